@@ -1,0 +1,158 @@
+#include "foundation/modGeneral.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QWidget>
+
+#include "foundation/seams.h"
+#include "foundation/vbformat.h"
+
+namespace modGeneral {
+
+namespace {
+MainWindowLink* g_main = nullptr;
+QList<QPointer<QWidget>> g_forms;
+bool g_busy = false;
+}  // namespace
+
+void SetMainWindowLink(MainWindowLink* link) { g_main = link; }
+MainWindowLink* MainWindow() { return g_main; }
+
+void CreateWorkspace() {
+    g_wsMain.name = "MainWS";
+    g_wsMain.user = "admin";
+    g_wsMain.password = QString();
+    g_wsMain.created = true;
+}
+
+void OpenLocalDB() {
+    try {
+        ShowStatus("Opening Database", true);
+        SetBusyCursor(true);
+        g_strDBPath = AppPath() + "/Data/velkor.mdb";
+        if (!g_wsMain.created) RaiseError(vberr::ObjectNotSet, "Object variable or With block variable not set");
+        g_dbLocal = dao::Database::open(g_strDBPath);
+        SetBusyCursor(false);
+        ShowStatus(QString(), false);
+    } catch (const std::exception& e) {
+        LogErrors("modGeneral.OpenLocalDB", ErrNumber(e), ErrDescription(e));
+        ShowError(ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void CloseProgram() {
+    try { if (g_main) g_main->saveWindowSettings(); } catch (...) {}
+    try { UnloadAllForms(); } catch (...) {}
+    try { g_dbLocal.close(); } catch (...) {}
+    g_dbLocal = dao::Database();
+}
+
+void LogErrors(const QString& source, int number, const QString& description) {
+    const QString path = AppPath() + "/velkor_errors.log";
+    try {
+        QFile f(path);
+        if (QFileInfo(path).exists() && QFileInfo(path).size() > 32000) {
+            if (!f.remove()) RaiseError(75, "Path/File access error");
+        }
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            if (f.error() == QFileDevice::PermissionsError) RaiseError(70, "Permission denied");
+            RaiseError(75, "Path/File access error");
+        }
+        const QDateTime now = Now();
+        const QString num = number < 0 ? QString::number(number) : " " + QString::number(number);
+        const QString line = "\"" + vb::Format(now, "dd mmm yyyy") + "\",\"" + vb::Format(now, "hh:mm:ss") + "\",\"" +
+                             source + "\",\"" + num + "\",\"" + description + "\"\r\n";
+        const QByteArray bytes = line.toUtf8();
+        if (f.write(bytes) != bytes.size()) RaiseError(61, "Disk full");
+        f.close();
+    } catch (const VbError& e) {
+        MsgBox(QString::number(e.number) + ": " + e.description, vbCritical | vbOKOnly, kAppTitle);
+        CloseProgram();
+    }
+}
+
+void ShowError(int number, const QString& description) {
+    SetBusyCursor(false);
+    MsgBox("The following Error occurred:\n\nDescription : " + description + "\nNumber : " + QString::number(number),
+           vbOKOnly, kAppTitle);
+}
+
+void ShowStatus(const QString& text, bool busy) {
+    QString shown;
+    if (text.isEmpty()) {
+        SetBusyCursor(false);
+        shown = "Ready...";
+    } else if (busy) {
+        shown = text + ", please wait...";
+    } else {
+        shown = text;
+    }
+    if (g_main) g_main->setStatusText(shown);
+}
+
+QString StatusText() { return g_main ? g_main->statusText() : QString(); }
+
+int ErrNumber(const std::exception& e) {
+    if (const auto* v = dynamic_cast<const VbError*>(&e)) return v->number;
+    return 5;  // "Invalid procedure call or argument"
+}
+QString ErrDescription(const std::exception& e) {
+    if (const auto* v = dynamic_cast<const VbError*>(&e)) return v->description;
+    return QString::fromUtf8(e.what());
+}
+void LogCaught(const QString& source, const std::exception& e) { LogErrors(source, ErrNumber(e), ErrDescription(e)); }
+
+void RegisterForm(QWidget* w) {
+    if (!w) return;
+    for (const auto& p : g_forms)
+        if (p == w) return;
+    g_forms.append(QPointer<QWidget>(w));
+    QObject::connect(w, &QObject::destroyed, [w]() { UnregisterForm(w); });
+}
+
+void UnregisterForm(QWidget* w) {
+    for (int i = g_forms.size() - 1; i >= 0; --i)
+        if (g_forms[i].isNull() || g_forms[i] == w) g_forms.removeAt(i);
+}
+
+QList<QWidget*> OpenForms() {
+    QList<QWidget*> out;
+    for (const auto& p : g_forms)
+        if (p && (p->isVisible() || (p->parentWidget() && p->parentWidget()->isVisible()))) out << p.data();
+    return out;
+}
+
+void UnloadAllForms() {
+    QWidget* mainW = g_main ? g_main->mainWidget() : nullptr;
+    const QList<QPointer<QWidget>> forms = g_forms;
+    for (int i = forms.size() - 1; i >= 0; --i) {
+        QWidget* w = forms[i].data();
+        if (!w || w == mainW) continue;
+        try {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+                QPointer<QMdiSubWindow> guard(sub);
+                sub->close();
+            } else {
+                w->close();
+            }
+        } catch (...) {
+            // A window that fails to close stays open; go on with the next.
+        }
+    }
+}
+
+void DisablePrintDelete() {
+    if (g_main) g_main->setRecordCommandsEnabled(false);
+}
+
+void SetBusyCursor(bool busy) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    if (busy && !g_busy) QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!busy && g_busy) QApplication::restoreOverrideCursor();
+    g_busy = busy;
+}
+
+}  // namespace modGeneral

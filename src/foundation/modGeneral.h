@@ -1,0 +1,107 @@
+#pragma once
+// Process-wide state and the shared procedures every window uses.
+#include <QString>
+#include <QVariant>
+
+#include "foundation/recordset.h"
+
+class QWidget;
+
+namespace modGeneral {
+
+// What the shared procedures need of the main window; the main window registers itself.
+class MainWindowLink {
+public:
+    virtual ~MainWindowLink() = default;
+    virtual QWidget* mainWidget() = 0;
+    virtual void setStatusText(const QString& text) = 0;
+    virtual QString statusText() const = 0;
+    // Print and Delete Item menu items and the main toolbar's Print button.
+    virtual void setRecordCommandsEnabled(bool enabled) = 0;
+    virtual void saveWindowSettings() = 0;
+};
+void SetMainWindowLink(MainWindowLink* link);
+MainWindowLink* MainWindow();
+
+// The database workspace of the run: name, user and password it was created with.
+struct Workspace {
+    QString name;
+    QString user;
+    QString password;
+    bool created = false;
+};
+
+// Database handles.
+inline Workspace g_wsMain;
+inline dao::Database g_dbLocal;
+inline QString g_strDBPath;
+
+// Current-record keys.
+inline long g_lngContactID = 0;
+inline long g_lngProjectID = 0;
+inline long g_lngConsultantID = 0;
+inline long g_lngRelContactID = 0;
+inline long g_lngRelConsultantID = 0;
+
+// Screen code of the main screen that loaded last, and the entry dialogs' mode (0 new, 2 edit).
+inline QString g_strActiveForm;
+inline long g_lngEditMode = 0;
+
+// The typed text of a pending name search, handed to the result window (never SQL).
+inline QString g_strNameSearchSQL;
+
+// Settings held in memory.
+inline bool g_blnAltColors = false;
+inline bool g_blnGridLines = false;
+inline bool g_blnSecurity = false;
+inline int g_intApptIncrement = 0;
+inline double g_varApptDaysBack = 0;
+inline QString g_strCompanyName;
+inline QString g_strTradingName;
+inline QString g_strCompanyAddress;
+inline QString g_strCompanyCountry;
+inline QString g_strCompanyPhone;
+inline QString g_strCompanyFax;
+inline QString g_strCompanyEmail;
+inline QString g_strCompanyWebsite;
+
+// Backup hand-over; empty means cancelled.
+inline QString g_strBackupPath;
+inline QString g_strRestoreFile;
+
+// Creates g_wsMain ("MainWS", user "admin", empty password).
+void CreateWorkspace();
+// Opens "Data/velkor.mdb" under the program folder into g_dbLocal.
+void OpenLocalDB();
+// Saves the window placement, closes every window but the main one and the database.
+void CloseProgram();
+
+// Appends one line to "velkor_errors.log" in the program folder.
+void LogErrors(const QString& source, int number, const QString& description);
+// The error box for the error just caught.
+void ShowError(int number, const QString& description);
+inline void ShowError(const VbError& e) { ShowError(e.number, e.description); }
+// Writes the status line of the main window.
+void ShowStatus(const QString& text, bool busy);
+// The status line's current text (empty when there is no main window).
+QString StatusText();
+
+// Logs an error caught by a handler: LogErrors with its number and description.
+void LogCaught(const QString& source, const std::exception& e);
+// Number and description of any caught exception (a VbError keeps its own).
+int ErrNumber(const std::exception& e);
+QString ErrDescription(const std::exception& e);
+
+// Window registry: every window registers itself so that UnloadAllForms can close
+// them newest first. The main window registers first and is never closed by it.
+void RegisterForm(QWidget* w);
+void UnregisterForm(QWidget* w);
+QList<QWidget*> OpenForms();
+void UnloadAllForms();
+// Disables Print, Delete Item and the toolbar's Print button of the main window.
+void DisablePrintDelete();
+
+// The hourglass pointer on and off.
+void SetBusyCursor(bool busy);
+
+}  // namespace modGeneral

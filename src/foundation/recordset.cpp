@@ -1,0 +1,1178 @@
+#include "foundation/recordset.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <cmath>
+#include <functional>
+
+#include "foundation/seams.h"
+#include "foundation/vbformat.h"
+
+namespace dao {
+
+void setTextColumnTest(std::function<bool(const QString&)> fn);
+
+namespace {
+
+const char* kRowId = "__vk_rowid";
+
+// ---- SQL functions and the collation, registered on every connection ------
+
+int collateText(void*, int n1, const void* p1, int n2, const void* p2) {
+    const auto* a = static_cast<const unsigned char*>(p1);
+    const auto* b = static_cast<const unsigned char*>(p2);
+    const int n = n1 < n2 ? n1 : n2;
+    for (int i = 0; i < n; ++i) {
+        unsigned char x = a[i], y = b[i];
+        if (x >= 0x80 || y >= 0x80) {
+            return compareText(QString::fromUtf8(reinterpret_cast<const char*>(a), n1),
+                               QString::fromUtf8(reinterpret_cast<const char*>(b), n2));
+        }
+        if (x >= 'A' && x <= 'Z') x += 32;
+        if (y >= 'A' && y <= 'Z') y += 32;
+        if (x != y) return x < y ? -1 : 1;
+    }
+    // One string is a prefix of the other in ASCII; the rest decides.
+    for (int i = n; i < n1; ++i)
+        if (a[i] >= 0x80) return compareText(QString::fromUtf8(reinterpret_cast<const char*>(a), n1),
+                                             QString::fromUtf8(reinterpret_cast<const char*>(b), n2));
+    for (int i = n; i < n2; ++i)
+        if (b[i] >= 0x80) return compareText(QString::fromUtf8(reinterpret_cast<const char*>(a), n1),
+                                             QString::fromUtf8(reinterpret_cast<const char*>(b), n2));
+    return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
+}
+
+QString argText(sqlite3_value* v) {
+    const auto* t = sqlite3_value_text(v);
+    return t ? QString::fromUtf8(reinterpret_cast<const char*>(t), sqlite3_value_bytes(v)) : QString();
+}
+void resultText(sqlite3_context* ctx, const QString& s) {
+    const QByteArray u = s.toUtf8();
+    sqlite3_result_text(ctx, u.constData(), u.size(), SQLITE_TRANSIENT);
+}
+bool anyNull(int argc, sqlite3_value** argv) {
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return true;
+    return false;
+}
+
+void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(2, argv)) { sqlite3_result_null(ctx); return; }
+    sqlite3_result_int(ctx, likeMatch(argText(argv[1]), argText(argv[0])) ? 1 : 0);
+}
+void fnNow(sqlite3_context* ctx, int, sqlite3_value**) { resultText(ctx, toStoredDateTime(Now())); }
+void fnDate(sqlite3_context* ctx, int, sqlite3_value**) { resultText(ctx, toStoredDate(Date())); }
+void fnTime(sqlite3_context* ctx, int, sqlite3_value**) { resultText(ctx, toStoredTime(Time())); }
+
+QDateTime argDate(sqlite3_value* v) {
+    if (sqlite3_value_type(v) == SQLITE_NULL) return QDateTime();
+    return fromStoredDateTime(argText(v));
+}
+template <int Part>
+void fnDatePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const QDateTime d = argDate(argv[0]);
+    if (!d.isValid()) { sqlite3_result_null(ctx); return; }
+    int r = 0;
+    switch (Part) {
+    case 0: r = d.date().year(); break;
+    case 1: r = d.date().month(); break;
+    case 2: r = d.date().day(); break;
+    case 3: r = d.time().hour(); break;
+    case 4: r = d.time().minute(); break;
+    case 5: r = d.time().second(); break;
+    case 6: r = d.date().dayOfWeek() % 7 + 1; break;  // Sunday is 1
+    }
+    sqlite3_result_int(ctx, r);
+}
+void fnDateValue(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const QDateTime d = argDate(argv[0]);
+    if (!d.isValid()) { sqlite3_result_null(ctx); return; }
+    resultText(ctx, toStoredDate(d.date()));
+}
+void fnTimeValue(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const QDateTime d = argDate(argv[0]);
+    if (!d.isValid()) { sqlite3_result_null(ctx); return; }
+    resultText(ctx, toStoredTime(d.time()));
+}
+void fnUCase(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    resultText(ctx, argText(argv[0]).toUpper());
+}
+void fnLCase(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    resultText(ctx, argText(argv[0]).toLower());
+}
+void fnLen(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    sqlite3_result_int(ctx, int(argText(argv[0]).size()));
+}
+void fnLeft(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (anyNull(1, argv)) { sqlite3_result_null(ctx); return; }
+    resultText(ctx, argText(argv[0]).left(sqlite3_value_int(argv[1])));
+}
+void fnRight(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (anyNull(1, argv)) { sqlite3_result_null(ctx); return; }
+    resultText(ctx, argText(argv[0]).right(sqlite3_value_int(argv[1])));
+}
+void fnMid(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(1, argv)) { sqlite3_result_null(ctx); return; }
+    const int start = sqlite3_value_int(argv[1]) - 1;
+    resultText(ctx, argc > 2 ? argText(argv[0]).mid(start, sqlite3_value_int(argv[2])) : argText(argv[0]).mid(start));
+}
+void fnNz(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) != SQLITE_NULL) sqlite3_result_value(ctx, argv[0]);
+    else if (argc > 1) sqlite3_result_value(ctx, argv[1]);
+    else resultText(ctx, QString());
+}
+void fnIIf(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const bool cond = sqlite3_value_type(argv[0]) != SQLITE_NULL && sqlite3_value_double(argv[0]) != 0;
+    sqlite3_result_value(ctx, cond ? argv[1] : argv[2]);
+}
+void fnFormat(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    bool ok = false;
+    const QDateTime d = parseDateText(argText(argv[0]), &ok);
+    if (ok) resultText(ctx, vb::Format(d, argText(argv[1])));
+    else resultText(ctx, argText(argv[0]));
+}
+void fnCLng(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    sqlite3_result_int64(ctx, std::llround(sqlite3_value_double(argv[0])));
+}
+void fnCStr(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    resultText(ctx, argText(argv[0]));
+}
+void fnInStr(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (anyNull(2, argv)) { sqlite3_result_null(ctx); return; }
+    sqlite3_result_int(ctx, int(argText(argv[0]).indexOf(argText(argv[1]), 0, Qt::CaseInsensitive)) + 1);
+}
+
+void registerAll(sqlite3* db) {
+    sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, collateText);
+    const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    struct F { const char* name; int argc; void (*fn)(sqlite3_context*, int, sqlite3_value**); int flags; };
+    const F fns[] = {
+        {"like", 2, fnLike, det}, {"now", 0, fnNow, SQLITE_UTF8}, {"date", 0, fnDate, SQLITE_UTF8},
+        {"time", 0, fnTime, SQLITE_UTF8}, {"year", 1, fnDatePart<0>, det}, {"month", 1, fnDatePart<1>, det},
+        {"day", 1, fnDatePart<2>, det}, {"hour", 1, fnDatePart<3>, det}, {"minute", 1, fnDatePart<4>, det},
+        {"second", 1, fnDatePart<5>, det}, {"weekday", 1, fnDatePart<6>, det}, {"datevalue", 1, fnDateValue, det},
+        {"timevalue", 1, fnTimeValue, det}, {"ucase", 1, fnUCase, det}, {"lcase", 1, fnLCase, det},
+        {"len", 1, fnLen, det}, {"vb_left", 2, fnLeft, det}, {"vb_right", 2, fnRight, det}, {"mid", 2, fnMid, det},
+        {"mid", 3, fnMid, det}, {"nz", 1, fnNz, det}, {"nz", 2, fnNz, det}, {"iif", 3, fnIIf, det},
+        {"format", 2, fnFormat, det}, {"clng", 1, fnCLng, det}, {"cint", 1, fnCLng, det}, {"cstr", 1, fnCStr, det},
+        {"instr", 2, fnInStr, det},
+    };
+    for (const F& f : fns) sqlite3_create_function_v2(db, f.name, f.argc, f.flags, nullptr, f.fn, nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+// ---- column descriptions ---------------------------------------------------
+
+struct ColMeta {
+    QString name;
+    FieldType kind = FieldType::Memo;
+    int size = 0;
+    bool defaultNow = false;
+    bool known = false;  // declared with one of our types
+};
+
+static ColMeta metaFromDecl(const QString& name, const QString& declIn, const QString& dflt = QString()) {
+    ColMeta m;
+    m.name = name;
+    const QString decl = declIn.trimmed().toUpper();
+    m.known = true;
+    if (decl.startsWith("VARCHAR")) {
+        m.kind = FieldType::Text;
+        static const QRegularExpression re(R"(\((\d+)\))");
+        const auto mm = re.match(decl);
+        m.size = mm.hasMatch() ? mm.captured(1).toInt() : 255;
+    } else if (decl == "LONGTEXT" || decl == "TEXT") {
+        m.kind = FieldType::Memo;
+    } else if (decl == "LONGINT") {
+        m.kind = FieldType::Long;
+    } else if (decl == "SMALLINT") {
+        m.kind = FieldType::Integer;
+    } else if (decl == "INTEGER") {
+        m.kind = FieldType::AutoNumber;
+    } else if (decl == "BOOLEAN") {
+        m.kind = FieldType::Boolean;
+    } else if (decl == "DATETIME") {
+        m.kind = FieldType::Date;
+        m.defaultNow = dflt.contains("now", Qt::CaseInsensitive);
+    } else {
+        m.known = false;
+    }
+    return m;
+}
+
+struct TableMeta {
+    QString name;
+    QVector<ColMeta> cols;
+    int indexOf(const QString& col) const {
+        for (int i = 0; i < cols.size(); ++i)
+            if (cols[i].name.compare(col, Qt::CaseInsensitive) == 0) return i;
+        return -1;
+    }
+};
+
+// ---- the connection --------------------------------------------------------
+
+class Connection {
+public:
+    sqlite3* db = nullptr;
+    QString path;
+    int changes = 0;
+    int transDepth = 0;
+    QHash<QString, TableMeta> meta;  // by lower-case table name
+    QSet<QString> textCols, otherCols;
+    bool colSetsBuilt = false;
+
+    ~Connection() { closeDb(); }
+    void closeDb() {
+        if (db) {
+            sqlite3_close_v2(db);
+            db = nullptr;
+        }
+    }
+    void invalidate() {
+        meta.clear();
+        colSetsBuilt = false;
+    }
+
+    [[noreturn]] void fail(int rc, const QString& context = QString()) const {
+        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString("database not open");
+        const int ext = db ? sqlite3_extended_errcode(db) : rc;
+        if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY)
+            RaiseError(vberr::DuplicateKey,
+                       "The changes you requested to the table were not successful because they would create "
+                       "duplicate values in the index, primary key, or relationship.  Change the data in the field "
+                       "or fields that contain duplicate data, remove the index, or redefine the index to permit "
+                       "duplicate entries and try again.");
+        if (ext == SQLITE_CONSTRAINT_CHECK)
+            RaiseError(vberr::FieldTooSmall,
+                       "The field is too small to accept the amount of data you attempted to add.  Try inserting "
+                       "or pasting less data.");
+        if (msg.startsWith("no such table")) {
+            const QString t = msg.section(':', 1).trimmed();
+            RaiseError(vberr::TableNotFound, "The Microsoft Jet database engine cannot find the input table or query '" +
+                                                 t + "'.  Make sure it exists and that its name is spelled correctly.");
+        }
+        if (msg.startsWith("no such column"))
+            RaiseError(3061, "Too few parameters. Expected 1.");
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            RaiseError(3260, "Couldn't update; currently locked.");
+        if ((rc & 0xff) == SQLITE_ERROR)
+            RaiseError(vberr::SyntaxError, "Syntax error in query expression '" + context + "'. (" + msg + ")");
+        RaiseError(vberr::GeneralDbError, msg);
+    }
+
+    void buildColSets() {
+        if (colSetsBuilt) return;
+        textCols.clear();
+        otherCols.clear();
+        for (const QString& t : tableNames()) {
+            const TableMeta& tm = table(t);
+            for (const ColMeta& c : tm.cols) {
+                if (c.kind == FieldType::Text || c.kind == FieldType::Memo) textCols.insert(c.name.toLower());
+                else otherCols.insert(c.name.toLower());
+            }
+        }
+        colSetsBuilt = true;
+    }
+
+    bool isTextColumn(const QString& name) {
+        buildColSets();
+        const QString l = name.toLower();
+        return textCols.contains(l) && !otherCols.contains(l);
+    }
+
+    sqlite3_stmt* prepare(const QString& sql) {
+        sqlite3_stmt* st = nullptr;
+        const QByteArray u = sql.toUtf8();
+        const int rc = sqlite3_prepare_v2(db, u.constData(), u.size(), &st, nullptr);
+        if (rc != SQLITE_OK) fail(rc, sql);
+        return st;
+    }
+
+    void bind(sqlite3_stmt* st, const QVariantList& params) {
+        for (int i = 0; i < params.size(); ++i) {
+            const QVariant& v = params[i];
+            const int idx = i + 1;
+            if (v.isNull() || !v.isValid()) { sqlite3_bind_null(st, idx); continue; }
+            switch (v.typeId()) {
+            case QMetaType::Bool: sqlite3_bind_int(st, idx, v.toBool() ? 1 : 0); break;
+            case QMetaType::Int: case QMetaType::UInt: case QMetaType::Long: case QMetaType::ULong:
+            case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::Short: case QMetaType::UShort:
+                sqlite3_bind_int64(st, idx, v.toLongLong()); break;
+            case QMetaType::Double: case QMetaType::Float: sqlite3_bind_double(st, idx, v.toDouble()); break;
+            case QMetaType::QDate: bindText(st, idx, toStoredDate(v.toDate())); break;
+            case QMetaType::QTime: bindText(st, idx, toStoredTime(v.toTime())); break;
+            case QMetaType::QDateTime: bindText(st, idx, toStoredDateTime(v.toDateTime())); break;
+            default: bindText(st, idx, v.toString()); break;
+            }
+        }
+    }
+    static void bindText(sqlite3_stmt* st, int idx, const QString& s) {
+        const QByteArray u = s.toUtf8();
+        sqlite3_bind_text(st, idx, u.constData(), u.size(), SQLITE_TRANSIENT);
+    }
+
+    int exec(const QString& sql, const QVariantList& params) {
+        sqlite3_stmt* st = prepare(sql);
+        bind(st, params);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
+        if (rc != SQLITE_DONE) {
+            sqlite3_finalize(st);
+            fail(rc, sql);
+        }
+        sqlite3_finalize(st);
+        changes = sqlite3_changes(db);
+        return changes;
+    }
+
+    QStringList tableNames() {
+        QStringList out;
+        sqlite3_stmt* st = prepare("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY rowid");
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        return out;
+    }
+
+    QString realTableName(const QString& name) {
+        for (const QString& t : tableNames())
+            if (t.compare(name, Qt::CaseInsensitive) == 0) return t;
+        return QString();
+    }
+
+    const TableMeta& table(const QString& name) {
+        const QString key = name.toLower();
+        auto it = meta.find(key);
+        if (it != meta.end()) return *it;
+        TableMeta tm;
+        tm.name = realTableName(name);
+        if (tm.name.isEmpty())
+            RaiseError(vberr::TableNotFound, "The Microsoft Jet database engine cannot find the input table or query '" +
+                                                 name + "'.  Make sure it exists and that its name is spelled correctly.");
+        sqlite3_stmt* st = prepare("PRAGMA table_info(" + quoteIdent(tm.name) + ")");
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            auto txt = [&](int c) {
+                const auto* p = sqlite3_column_text(st, c);
+                return p ? QString::fromUtf8(reinterpret_cast<const char*>(p)) : QString();
+            };
+            tm.cols.push_back(metaFromDecl(txt(1), txt(2), txt(4)));
+        }
+        sqlite3_finalize(st);
+        return *meta.insert(key, tm);
+    }
+
+    static QString quoteIdent(const QString& s) { return "\"" + QString(s).replace('"', "\"\"") + "\""; }
+};
+
+// Converts a value for storing in a column of the given description.
+static QVariant toStorage(const ColMeta& c, const QVariant& v) {
+    const bool isNull = v.isNull() || !v.isValid();
+    if (!c.known) return v;
+    switch (c.kind) {
+    case FieldType::Boolean:
+        if (isNull) return 0;
+        if (v.typeId() == QMetaType::QString) {
+            const QString s = v.toString().trimmed();
+            if (s.compare("true", Qt::CaseInsensitive) == 0 || s.compare("yes", Qt::CaseInsensitive) == 0) return 1;
+            if (s.compare("false", Qt::CaseInsensitive) == 0 || s.compare("no", Qt::CaseInsensitive) == 0 || s.isEmpty()) return 0;
+            bool ok = false;
+            const double d = s.toDouble(&ok);
+            if (!ok) RaiseError(vberr::TypeMismatch, "Data type conversion error.");
+            return d != 0 ? 1 : 0;
+        }
+        return v.toDouble() != 0 || v.toBool() ? 1 : 0;
+    case FieldType::Text:
+    case FieldType::Memo: {
+        if (isNull) return QVariant();
+        QString s;
+        if (v.typeId() == QMetaType::Bool) s = v.toBool() ? "True" : "False";
+        else s = v.toString();
+        if (c.kind == FieldType::Text && s.size() > c.size)
+            RaiseError(vberr::FieldTooSmall,
+                       "The field is too small to accept the amount of data you attempted to add.  Try inserting or "
+                       "pasting less data.");
+        return s;
+    }
+    case FieldType::Long:
+    case FieldType::Integer:
+    case FieldType::AutoNumber: {
+        if (isNull) return QVariant();
+        qlonglong n = 0;
+        if (v.typeId() == QMetaType::Bool) n = v.toBool() ? -1 : 0;
+        else if (v.typeId() == QMetaType::QString) {
+            const QString s = v.toString().trimmed();
+            if (s.isEmpty()) return QVariant();
+            bool ok = false;
+            const double d = s.toDouble(&ok);
+            if (!ok) RaiseError(vberr::TypeMismatch, "Data type conversion error.");
+            n = std::llround(d);
+        } else {
+            bool ok = false;
+            const double d = v.toDouble(&ok);
+            if (!ok) RaiseError(vberr::TypeMismatch, "Data type conversion error.");
+            n = std::llround(d);
+        }
+        const qlonglong lo = c.kind == FieldType::Integer ? -32768 : -2147483648LL;
+        const qlonglong hi = c.kind == FieldType::Integer ? 32767 : 2147483647LL;
+        if (n < lo || n > hi) RaiseError(6, "Overflow");
+        return n;
+    }
+    case FieldType::Date: {
+        if (isNull) return QVariant();
+        switch (v.typeId()) {
+        case QMetaType::QDate: return toStoredDate(v.toDate());
+        case QMetaType::QTime: return toStoredTime(v.toTime());
+        case QMetaType::QDateTime: return toStoredDateTime(v.toDateTime());
+        default: {
+            const QString s = v.toString().trimmed();
+            if (s.isEmpty()) return QVariant();
+            bool ok = false;
+            const QDateTime dt = parseDateText(s, &ok);
+            if (!ok) RaiseError(vberr::TypeMismatch, "Data type conversion error.");
+            return toStoredDateTime(dt);
+        }
+        }
+    }
+    }
+    return v;
+}
+
+static QVariant fromColumn(sqlite3_stmt* st, int c, const ColMeta* m) {
+    const int type = sqlite3_column_type(st, c);
+    if (m && m->known && m->kind == FieldType::Boolean)
+        return type == SQLITE_NULL ? false : QVariant(sqlite3_column_int64(st, c) != 0);
+    if (type == SQLITE_NULL) return QVariant();
+    if (m && m->known) {
+        switch (m->kind) {
+        case FieldType::Date:
+            if (type == SQLITE_TEXT)
+                return fromStoredDateTime(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                                            sqlite3_column_bytes(st, c)));
+            break;
+        case FieldType::Text:
+        case FieldType::Memo:
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+        default: break;
+        }
+    }
+    switch (type) {
+    case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(st, c));
+    case SQLITE_FLOAT: return sqlite3_column_double(st, c);
+    case SQLITE_BLOB: return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c));
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+    }
+}
+
+// ---- record sets -----------------------------------------------------------
+
+class RecordsetImpl {
+public:
+    std::shared_ptr<Connection> conn;
+    bool isTable = false;
+    QString baseTable;        // the table edits go to; empty when read-only
+    QString sql;              // translated query
+    QVariantList params;
+    QStringList names;        // result column names (without the row id)
+    QStringList origins;      // base-table column each result column comes from (may be empty)
+    QVector<ColMeta> cols;    // descriptions of the result columns
+    int rowIdCol = -1;        // index of the row id in a fetched row
+    QVector<QVector<QVariant>> rows;
+    QVector<bool> deleted;
+    bool loaded = false;
+    int pos = 0;              // current record; rows.size() means EOF, -1 BOF
+    // table record sets
+    QString indexName, indexColumn;
+    bool noMatch = false;
+    // edit buffer
+    enum class Mode { None, Edit, AddNew } mode = Mode::None;
+    QHash<QString, QVariant> buffer;  // by lower-case column name
+    qlonglong lastMod = 0;
+    bool open = true;
+
+    Connection& c() const {
+        if (!open || !conn || !conn->db) RaiseError(vberr::ObjectInvalid, "Object invalid or no longer set.");
+        return *conn;
+    }
+
+    void run() {
+        Connection& cn = c();
+        sqlite3_stmt* st = cn.prepare(sql);
+        cn.bind(st, params);
+        const int n = sqlite3_column_count(st);
+        names.clear();
+        origins.clear();
+        cols.clear();
+        rowIdCol = -1;
+        for (int i = 0; i < n; ++i) {
+            const QString name = QString::fromUtf8(sqlite3_column_name(st, i));
+            if (name == kRowId) { rowIdCol = i; }
+            const char* decl = sqlite3_column_decltype(st, i);
+            const char* origin = sqlite3_column_origin_name(st, i);
+            const char* table = sqlite3_column_table_name(st, i);
+            names << name;
+            origins << (origin ? QString::fromUtf8(origin) : QString());
+            ColMeta m = decl ? metaFromDecl(name, QString::fromUtf8(decl)) : ColMeta();
+            m.name = name;
+            Q_UNUSED(table);
+            cols << m;
+        }
+        rows.clear();
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            QVector<QVariant> row(n);
+            for (int i = 0; i < n; ++i) row[i] = fromColumn(st, i, &cols[i]);
+            rows.push_back(std::move(row));
+        }
+        if (rc != SQLITE_DONE) {
+            sqlite3_finalize(st);
+            cn.fail(rc, sql);
+        }
+        sqlite3_finalize(st);
+        deleted = QVector<bool>(rows.size(), false);
+        loaded = true;
+        pos = rows.isEmpty() ? 0 : 0;
+    }
+
+    void ensureLoaded() {
+        if (loaded) return;
+        const TableMeta& tm = c().table(baseTable);
+        sql = "SELECT rowid AS " + QString(kRowId) + ", * FROM " + Connection::quoteIdent(tm.name);
+        if (!indexColumn.isEmpty()) sql += " ORDER BY " + Connection::quoteIdent(indexColumn);
+        else sql += " ORDER BY rowid";
+        params.clear();
+        run();
+    }
+
+    int colIndex(const QString& name) const {
+        for (int i = 0; i < names.size(); ++i)
+            if (i != rowIdCol && names[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+        const int dot = name.lastIndexOf('.');
+        if (dot >= 0) {
+            const QString bare = name.mid(dot + 1);
+            for (int i = 0; i < names.size(); ++i)
+                if (i != rowIdCol && names[i].compare(bare, Qt::CaseInsensitive) == 0) return i;
+        }
+        return -1;
+    }
+
+    [[noreturn]] static void notFound(const QString& name) {
+        RaiseError(vberr::ItemNotFound, "Item not found in this collection. (" + name + ")");
+    }
+
+    bool atRecord() const { return pos >= 0 && pos < rows.size(); }
+
+    QVariant value(const QString& name) {
+        if (mode != Mode::None) {
+            const auto it = buffer.find(name.toLower());
+            if (it != buffer.end()) return *it;
+            if (mode == Mode::AddNew) {
+                const TableMeta& tm = c().table(baseTable);
+                const int ci = tm.indexOf(name.contains('.') ? name.section('.', -1) : name);
+                if (ci < 0 && colIndex(name) < 0) notFound(name);
+                if (ci >= 0 && tm.cols[ci].kind == FieldType::Boolean) return false;
+                return QVariant();
+            }
+        }
+        if (!loaded) ensureLoaded();
+        const int ci = colIndex(name);
+        if (ci < 0) notFound(name);
+        if (!atRecord()) RaiseError(vberr::NoCurrentRecord, "No current record.");
+        if (deleted[pos]) RaiseError(vberr::RecordDeleted, "Record is deleted.");
+        return rows[pos][ci];
+    }
+
+    void requireEditable() const {
+        if (baseTable.isEmpty()) RaiseError(vberr::ReadOnly, "Cannot update. Database or object is read-only.");
+    }
+};
+
+Recordset::Recordset() = default;
+Recordset::~Recordset() = default;
+Recordset::Recordset(Recordset&&) noexcept = default;
+Recordset& Recordset::operator=(Recordset&&) noexcept = default;
+Recordset::Recordset(std::unique_ptr<RecordsetImpl> impl) : d(std::move(impl)) {}
+
+static RecordsetImpl& live(const std::unique_ptr<RecordsetImpl>& d) {
+    if (!d || !d->open) RaiseError(vberr::ObjectInvalid, "Object invalid or no longer set.");
+    return *d;
+}
+
+bool Recordset::isOpen() const { return d && d->open; }
+bool Recordset::eof() const {
+    auto& r = live(d);
+    r.ensureLoaded();
+    return r.rows.isEmpty() || r.pos >= r.rows.size();
+}
+bool Recordset::bof() const {
+    auto& r = live(d);
+    r.ensureLoaded();
+    return r.rows.isEmpty() || r.pos < 0;
+}
+void Recordset::moveNext() {
+    auto& r = live(d);
+    r.ensureLoaded();
+    if (r.pos >= r.rows.size()) RaiseError(vberr::NoCurrentRecord, "No current record.");
+    r.mode = RecordsetImpl::Mode::None;
+    ++r.pos;
+}
+void Recordset::movePrevious() {
+    auto& r = live(d);
+    r.ensureLoaded();
+    if (r.pos < 0 || r.rows.isEmpty()) RaiseError(vberr::NoCurrentRecord, "No current record.");
+    r.mode = RecordsetImpl::Mode::None;
+    --r.pos;
+}
+void Recordset::moveFirst() {
+    auto& r = live(d);
+    r.ensureLoaded();
+    if (r.rows.isEmpty()) RaiseError(vberr::NoCurrentRecord, "No current record.");
+    r.mode = RecordsetImpl::Mode::None;
+    r.pos = 0;
+}
+void Recordset::moveLast() {
+    auto& r = live(d);
+    r.ensureLoaded();
+    if (r.rows.isEmpty()) RaiseError(vberr::NoCurrentRecord, "No current record.");
+    r.mode = RecordsetImpl::Mode::None;
+    r.pos = int(r.rows.size()) - 1;
+}
+int Recordset::recordCount() const {
+    auto& r = live(d);
+    if (!r.loaded && r.isTable) {
+        sqlite3_stmt* st = r.c().prepare("SELECT COUNT(*) FROM " + Connection::quoteIdent(r.c().table(r.baseTable).name));
+        sqlite3_step(st);
+        const int n = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        return n;
+    }
+    r.ensureLoaded();
+    int n = 0;
+    for (bool del : r.deleted) n += del ? 0 : 1;
+    return n;
+}
+
+QVariant Recordset::field(const QString& name) const { return live(d).value(name); }
+bool Recordset::isNull(const QString& name) const {
+    const QVariant v = field(name);
+    return v.isNull() || !v.isValid();
+}
+QString Recordset::text(const QString& name) const {
+    const QVariant v = field(name);
+    if (v.isNull() || !v.isValid()) return QString("");
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = v.toDateTime();
+        if (dt.date() == QDate(1899, 12, 30)) return vb::Format(dt, "h:nn:ss AMPM");
+        if (dt.time() == QTime(0, 0)) return vb::Format(dt, "dd mmm yyyy");
+        return vb::Format(dt, "dd mmm yyyy h:nn:ss AMPM");
+    }
+    if (v.typeId() == QMetaType::Bool) return v.toBool() ? "True" : "False";
+    return v.toString();
+}
+qlonglong Recordset::toLong(const QString& name) const {
+    const QVariant v = field(name);
+    if (v.typeId() == QMetaType::Bool) return v.toBool() ? -1 : 0;
+    return v.isNull() ? 0 : std::llround(v.toDouble());
+}
+bool Recordset::flag(const QString& name) const {
+    const QVariant v = field(name);
+    if (v.isNull() || !v.isValid()) return false;
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        return s.compare("true", Qt::CaseInsensitive) == 0 || (s.toDouble() != 0);
+    }
+    return v.toDouble() != 0 || v.toBool();
+}
+QDateTime Recordset::dateTime(const QString& name) const {
+    const QVariant v = field(name);
+    if (v.isNull()) return QDateTime();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
+    return fromStoredDateTime(v.toString());
+}
+QStringList Recordset::fieldNames() const {
+    auto& r = live(d);
+    if (r.isTable && !r.loaded) {
+        QStringList out;
+        for (const ColMeta& c : r.c().table(r.baseTable).cols) out << c.name;
+        return out;
+    }
+    r.ensureLoaded();
+    QStringList out;
+    for (int i = 0; i < r.names.size(); ++i)
+        if (i != r.rowIdCol) out << r.names[i];
+    return out;
+}
+bool Recordset::hasField(const QString& name) const {
+    for (const QString& f : fieldNames())
+        if (f.compare(name, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+void Recordset::edit() {
+    auto& r = live(d);
+    r.requireEditable();
+    r.ensureLoaded();
+    if (!r.atRecord() || r.deleted[r.pos]) RaiseError(vberr::NoCurrentRecord, "No current record.");
+    if (r.rowIdCol < 0) RaiseError(vberr::ReadOnly, "Cannot update. Database or object is read-only.");
+    r.mode = RecordsetImpl::Mode::Edit;
+    r.buffer.clear();
+}
+void Recordset::addNew() {
+    auto& r = live(d);
+    r.requireEditable();
+    r.mode = RecordsetImpl::Mode::AddNew;
+    r.buffer.clear();
+    // Defaults the program relies on: Booleans false, a "now" stamp from the clock.
+    const TableMeta& tm = r.c().table(r.baseTable);
+    for (const ColMeta& c : tm.cols)
+        if (c.kind == FieldType::Date && c.defaultNow) r.buffer.insert(c.name.toLower(), Now());
+}
+void Recordset::set(const QString& name, const QVariant& value) {
+    auto& r = live(d);
+    if (r.mode == RecordsetImpl::Mode::None) RaiseError(vberr::UpdateWithoutEdit, "Update or CancelUpdate without AddNew or Edit.");
+    const TableMeta& tm = r.c().table(r.baseTable);
+    const QString bare = name.contains('.') ? name.section('.', -1) : name;
+    const int ci = tm.indexOf(bare);
+    if (ci < 0) RecordsetImpl::notFound(name);
+    const QVariant stored = toStorage(tm.cols[ci], value);  // refuses what the column cannot hold
+    Q_UNUSED(stored);
+    QVariant shown = value;
+    if (tm.cols[ci].kind == FieldType::Date && !value.isNull()) shown = fromStoredDateTime(toStorage(tm.cols[ci], value).toString());
+    if (tm.cols[ci].kind == FieldType::Boolean) shown = toStorage(tm.cols[ci], value).toInt() != 0;
+    if ((tm.cols[ci].kind == FieldType::Long || tm.cols[ci].kind == FieldType::Integer) && !value.isNull())
+        shown = toStorage(tm.cols[ci], value);
+    r.buffer.insert(tm.cols[ci].name.toLower(), shown);
+}
+bool Recordset::editing() const { return d && d->mode != RecordsetImpl::Mode::None; }
+void Recordset::cancelUpdate() {
+    auto& r = live(d);
+    r.mode = RecordsetImpl::Mode::None;
+    r.buffer.clear();
+}
+void Recordset::update() {
+    auto& r = live(d);
+    if (r.mode == RecordsetImpl::Mode::None) RaiseError(vberr::UpdateWithoutEdit, "Update or CancelUpdate without AddNew or Edit.");
+    Connection& cn = r.c();
+    const TableMeta& tm = cn.table(r.baseTable);
+    QStringList cols;
+    QVariantList vals;
+    for (auto it = r.buffer.begin(); it != r.buffer.end(); ++it) {
+        const int ci = tm.indexOf(it.key());
+        cols << Connection::quoteIdent(tm.cols[ci].name);
+        vals << toStorage(tm.cols[ci], it.value());
+    }
+    if (r.mode == RecordsetImpl::Mode::AddNew) {
+        QString sql = "INSERT INTO " + Connection::quoteIdent(tm.name);
+        if (cols.isEmpty()) sql += " DEFAULT VALUES";
+        else sql += " (" + cols.join(',') + ") VALUES (" + QString("?,").repeated(cols.size()).chopped(1) + ")";
+        cn.exec(sql, vals);
+        r.lastMod = sqlite3_last_insert_rowid(cn.db);
+        if (r.loaded) {
+            // The new record joins the end of the set; the current record stays.
+            sqlite3_stmt* st = cn.prepare("SELECT * FROM " + Connection::quoteIdent(tm.name) + " WHERE rowid = ?");
+            sqlite3_bind_int64(st, 1, r.lastMod);
+            if (sqlite3_step(st) == SQLITE_ROW) {
+                QVector<QVariant> row(r.names.size());
+                const int n = sqlite3_column_count(st);
+                for (int i = 0; i < n; ++i) {
+                    const QString cname = QString::fromUtf8(sqlite3_column_name(st, i));
+                    const int ri = r.colIndex(cname);
+                    if (ri >= 0) row[ri] = fromColumn(st, i, &tm.cols[i]);
+                }
+                if (r.rowIdCol >= 0) row[r.rowIdCol] = r.lastMod;
+                r.rows.push_back(row);
+                r.deleted.push_back(false);
+            }
+            sqlite3_finalize(st);
+        }
+    } else {
+        const qlonglong rowid = r.rows[r.pos][r.rowIdCol].toLongLong();
+        if (!cols.isEmpty()) {
+            QStringList sets;
+            for (const QString& c : cols) sets << c + " = ?";
+            vals << rowid;
+            cn.exec("UPDATE " + Connection::quoteIdent(tm.name) + " SET " + sets.join(',') + " WHERE rowid = ?", vals);
+            for (auto it = r.buffer.begin(); it != r.buffer.end(); ++it) {
+                const int ri = r.colIndex(it.key());
+                if (ri >= 0) r.rows[r.pos][ri] = it.value();
+            }
+        }
+        r.lastMod = rowid;
+    }
+    r.mode = RecordsetImpl::Mode::None;
+    r.buffer.clear();
+}
+void Recordset::remove() {
+    auto& r = live(d);
+    r.requireEditable();
+    r.ensureLoaded();
+    if (!r.atRecord() || r.deleted[r.pos]) RaiseError(vberr::NoCurrentRecord, "No current record.");
+    if (r.rowIdCol < 0) RaiseError(vberr::ReadOnly, "Cannot update. Database or object is read-only.");
+    const TableMeta& tm = r.c().table(r.baseTable);
+    r.c().exec("DELETE FROM " + Connection::quoteIdent(tm.name) + " WHERE rowid = ?", {r.rows[r.pos][r.rowIdCol]});
+    r.deleted[r.pos] = true;
+    r.mode = RecordsetImpl::Mode::None;
+}
+qlonglong Recordset::lastModified() const { return live(d).lastMod; }
+
+void Recordset::setIndex(const QString& indexName) {
+    auto& r = live(d);
+    if (!r.isTable) RaiseError(vberr::NotSupported, "Operation is not supported for this type of object.");
+    Connection& cn = r.c();
+    const TableMeta& tm = cn.table(r.baseTable);
+    const QString physical = tm.name + "_" + indexName;
+    sqlite3_stmt* st = cn.prepare("SELECT ii.name FROM sqlite_master m, pragma_index_info(m.name) ii "
+                                  "WHERE m.type = 'index' AND m.tbl_name = ? COLLATE NOCASE AND m.name = ? COLLATE NOCASE");
+    Connection::bindText(st, 1, tm.name);
+    Connection::bindText(st, 2, physical);
+    QString column;
+    if (sqlite3_step(st) == SQLITE_ROW) column = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    if (column.isEmpty())
+        RaiseError(3800, "'" + indexName + "' is not an index in this table.");
+    r.indexName = indexName;
+    r.indexColumn = column;
+    r.loaded = false;
+}
+void Recordset::seek(const QString& op, const QVariant& key) {
+    auto& r = live(d);
+    if (!r.isTable) RaiseError(vberr::NotSupported, "Operation is not supported for this type of object.");
+    if (r.indexColumn.isEmpty()) RaiseError(3019, "Operation invalid without a current index.");
+    static const QStringList ops = {"=", ">=", ">", "<=", "<"};
+    if (!ops.contains(op)) RaiseError(vberr::NotSupported, "Operation is not supported for this type of object.");
+    Connection& cn = r.c();
+    const TableMeta& tm = cn.table(r.baseTable);
+    const int ci = tm.indexOf(r.indexColumn);
+    const QString col = Connection::quoteIdent(r.indexColumn);
+    QString order = op.startsWith('<') ? " DESC" : "";
+    r.sql = "SELECT rowid AS " + QString(kRowId) + ", * FROM " + Connection::quoteIdent(tm.name) + " WHERE " + col + " " +
+            op + " ? ORDER BY " + col + order + " LIMIT 1";
+    r.params = {ci >= 0 ? toStorage(tm.cols[ci], key) : key};
+    r.run();
+    r.noMatch = r.rows.isEmpty();
+    r.mode = RecordsetImpl::Mode::None;
+    // After a seek the set holds the record found (or none: no current record).
+    r.pos = 0;
+}
+bool Recordset::noMatch() const { return live(d).noMatch; }
+void Recordset::close() {
+    if (d) {
+        d->open = false;
+        d->rows.clear();
+    }
+}
+
+// ---- the database ----------------------------------------------------------
+
+Database::Database() = default;
+Database::~Database() = default;
+Database::Database(const Database&) = default;
+Database& Database::operator=(const Database&) = default;
+Database::Database(std::shared_ptr<Connection> c) : conn(std::move(c)) {}
+
+Connection& Database::live() const {
+    if (!conn || !conn->db) RaiseError(vberr::ObjectNotSet, "Object variable or With block variable not set");
+    return *conn;
+}
+
+static std::shared_ptr<Connection> openConnection(const QString& path, int flags) {
+    auto c = std::make_shared<Connection>();
+    c->path = path;
+    const QByteArray p = QFile::encodeName(path);
+    const int rc = sqlite3_open_v2(p.constData(), &c->db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        c->closeDb();
+        if (!QFileInfo::exists(path)) RaiseError(vberr::FileNotFound, "Could not find file '" + QDir::toNativeSeparators(path) + "'.");
+        RaiseError(3051, "The Microsoft Jet database engine cannot open the file '" + path +
+                             "'.  It is already opened exclusively by another user, or you need permission to view its data.");
+    }
+    sqlite3_busy_timeout(c->db, 5000);
+    sqlite3_extended_result_codes(c->db, 1);
+    registerAll(c->db);
+    // A file that is not a database is refused here rather than at the first query.
+    char* err = nullptr;
+    if (sqlite3_exec(c->db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err) != SQLITE_OK) {
+        sqlite3_free(err);
+        c->closeDb();
+        RaiseError(3343, "Unrecognized database format '" + path + "'.");
+    }
+    return c;
+}
+
+Database Database::open(const QString& path) {
+    if (!QFileInfo(path).isFile()) RaiseError(vberr::FileNotFound, "Could not find file '" + QDir::toNativeSeparators(path) + "'.");
+    return Database(openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX));
+}
+Database Database::create(const QString& path) {
+    if (QFileInfo::exists(path)) RaiseError(3204, "Database already exists.");
+    return Database(openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX));
+}
+
+bool Database::isOpen() const { return conn && conn->db; }
+QString Database::path() const { return conn ? conn->path : QString(); }
+void Database::close() {
+    if (conn) conn->closeDb();
+    conn.reset();
+}
+
+Recordset Database::openRecordset(const QString& sqlIn, const QVariantList& paramsIn) {
+    Connection& cn = live();
+    setTextColumnTest([&cn](const QString& col) { return cn.isTextColumn(col); });
+    QVariantList params = paramsIn;
+    QString sql = translateSql(sqlIn, params);
+    setTextColumnTest(nullptr);
+    auto impl = std::make_unique<RecordsetImpl>();
+    impl->conn = conn;
+    // A query on one table is editable: its rows carry their row id.
+    static const QRegularExpression single(
+        R"(^\s*SELECT\s+(?!DISTINCT\b)(.*?)\s+FROM\s+(\[[^\]]+\]|[A-Za-z_][A-Za-z0-9_]*)(\s+(AS\s+)?[A-Za-z_][A-Za-z0-9_]*)?\s*(WHERE\b.*|ORDER\b.*|GROUP\b.*|LIMIT\b.*)?$)",
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const auto m = single.match(sql);
+    if (m.hasMatch() && !sql.contains(QRegularExpression(R"(\bJOIN\b|\bUNION\b)", QRegularExpression::CaseInsensitiveOption)) &&
+        !m.captured(1).contains(QRegularExpression(R"(\b(COUNT|MAX|MIN|SUM|AVG)\s*\()", QRegularExpression::CaseInsensitiveOption))) {
+        QString table = m.captured(2);
+        if (table.startsWith('[')) table = table.mid(1, table.size() - 2);
+        const QString alias = m.captured(3).trimmed().section(QRegularExpression("\\s+"), -1);
+        const bool aliasIsKeyword = QStringList{"WHERE", "ORDER", "GROUP", "LIMIT"}.contains(alias.toUpper());
+        const QString real = cn.realTableName(table);
+        if (!real.isEmpty() && !aliasIsKeyword) {
+            const QString prefix = alias.isEmpty() ? QString() : alias + ".";
+            const int selectEnd = m.capturedStart(1);
+            sql = sql.left(selectEnd) + prefix + "rowid AS " + kRowId + ", " + sql.mid(selectEnd);
+            impl->baseTable = real;
+        }
+    }
+    impl->sql = sql;
+    impl->params = params;
+    impl->run();
+    return Recordset(std::move(impl));
+}
+
+Recordset Database::openTable(const QString& table) {
+    Connection& cn = live();
+    auto impl = std::make_unique<RecordsetImpl>();
+    impl->conn = conn;
+    impl->isTable = true;
+    impl->baseTable = cn.table(table).name;
+    return Recordset(std::move(impl));
+}
+
+int Database::execute(const QString& sqlIn, const QVariantList& paramsIn) {
+    Connection& cn = live();
+    setTextColumnTest([&cn](const QString& col) { return cn.isTextColumn(col); });
+    QVariantList params = paramsIn;
+    const QString sql = translateSql(sqlIn, params);
+    setTextColumnTest(nullptr);
+    return cn.exec(sql, params);
+}
+int Database::recordsAffected() const { return live().changes; }
+void Database::executeNative(const QString& sql) {
+    Connection& cn = live();
+    char* err = nullptr;
+    const QByteArray u = sql.toUtf8();
+    const int rc = sqlite3_exec(cn.db, u.constData(), nullptr, nullptr, &err);
+    if (err) sqlite3_free(err);
+    cn.invalidate();
+    if (rc != SQLITE_OK) cn.fail(rc, sql);
+}
+
+void Database::beginTrans() {
+    Connection& cn = live();
+    cn.exec(cn.transDepth == 0 ? "BEGIN" : QString("SAVEPOINT vk%1").arg(cn.transDepth), {});
+    ++cn.transDepth;
+}
+void Database::commitTrans() {
+    Connection& cn = live();
+    if (cn.transDepth == 0) RaiseError(3034, "You tried to commit or rollback a transaction without first beginning a transaction.");
+    --cn.transDepth;
+    cn.exec(cn.transDepth == 0 ? "COMMIT" : QString("RELEASE vk%1").arg(cn.transDepth), {});
+}
+void Database::rollback() {
+    Connection& cn = live();
+    if (cn.transDepth == 0) RaiseError(3034, "You tried to commit or rollback a transaction without first beginning a transaction.");
+    --cn.transDepth;
+    if (cn.transDepth == 0) cn.exec("ROLLBACK", {});
+    else {
+        cn.exec(QString("ROLLBACK TO vk%1").arg(cn.transDepth), {});
+        cn.exec(QString("RELEASE vk%1").arg(cn.transDepth), {});
+    }
+    cn.invalidate();
+}
+bool Database::inTransaction() const { return conn && conn->db && conn->transDepth > 0; }
+
+QStringList Database::tableNames() const { return live().tableNames(); }
+bool Database::tableExists(const QString& name) const {
+    try {
+        return !live().realTableName(name).isEmpty();
+    } catch (...) {
+        return false;
+    }
+}
+bool Database::fieldExists(const QString& table, const QString& field) const {
+    try {
+        return live().table(table).indexOf(field) >= 0;
+    } catch (...) {
+        return false;
+    }
+}
+QStringList Database::fieldNames(const QString& table) const {
+    QStringList out;
+    for (const ColMeta& c : live().table(table).cols) out << c.name;
+    return out;
+}
+QStringList Database::indexNames(const QString& table) const {
+    Connection& cn = live();
+    const QString real = cn.table(table).name;
+    QStringList out;
+    sqlite3_stmt* st = cn.prepare("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? COLLATE NOCASE ORDER BY rowid");
+    Connection::bindText(st, 1, real);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const QString n = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        if (n.startsWith(real + "_", Qt::CaseInsensitive)) out << n.mid(real.size() + 1);
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+static QString columnDdl(const FieldDef& f) {
+    const QString q = Connection::quoteIdent(f.name);
+    if (!f.defaultExpr.isEmpty() && f.type != FieldType::Boolean) {
+        FieldDef plain = f;
+        plain.defaultExpr.clear();
+        const QString dflt = f.defaultExpr.compare("Now()", Qt::CaseInsensitive) == 0
+                                 ? QString("(datetime('now','localtime'))")
+                                 : f.defaultExpr;
+        return columnDdl(plain) + " DEFAULT " + dflt;
+    }
+    switch (f.type) {
+    case FieldType::AutoNumber: return q + " INTEGER PRIMARY KEY AUTOINCREMENT";
+    case FieldType::Long: return q + " LONGINT";
+    case FieldType::Integer: return q + " SMALLINT";
+    case FieldType::Boolean: return q + " BOOLEAN NOT NULL DEFAULT 0";
+    case FieldType::Date: return q + " DATETIME";
+    case FieldType::Memo: return q + " LONGTEXT COLLATE NOCASE";
+    case FieldType::Text: {
+        const int n = f.size > 0 ? f.size : 255;
+        return q + QString(" VARCHAR(%1) COLLATE NOCASE CHECK (length(%2) <= %1)").arg(n).arg(q);
+    }
+    }
+    return q;
+}
+
+void Database::createTable(const TableDef& def) {
+    Connection& cn = live();
+    if (!cn.realTableName(def.name).isEmpty()) RaiseError(vberr::TableExists, "Table '" + def.name + "' already exists.");
+    QStringList cols;
+    for (const FieldDef& f : def.fields) cols << columnDdl(f);
+    cn.exec("CREATE TABLE " + Connection::quoteIdent(def.name) + " (" + cols.join(", ") + ")", {});
+    cn.invalidate();
+}
+void Database::appendField(const QString& table, const FieldDef& field) {
+    Connection& cn = live();
+    const QString real = cn.table(table).name;
+    if (field.type == FieldType::AutoNumber) RaiseError(vberr::NotSupported, "Operation is not supported for this type of object.");
+    cn.exec("ALTER TABLE " + Connection::quoteIdent(real) + " ADD COLUMN " + columnDdl(field), {});
+    cn.invalidate();
+}
+void Database::createIndex(const QString& table, const IndexDef& index) {
+    Connection& cn = live();
+    const QString real = cn.table(table).name;
+    // Index names are per table for the program, global for SQLite.
+    cn.exec(QString("CREATE %1INDEX %2 ON %3 (%4)")
+                .arg(index.primary ? "UNIQUE " : "", Connection::quoteIdent(real + "_" + index.name),
+                     Connection::quoteIdent(real), Connection::quoteIdent(index.field)),
+            {});
+    cn.invalidate();
+}
+
+void Database::compactInto(const QString& targetPath) {
+    Connection& cn = live();
+    if (QFileInfo::exists(targetPath)) RaiseError(3204, "Database already exists.");
+    cn.exec("VACUUM INTO ?", {targetPath});
+}
+
+bool Database::integrityOk() {
+    Connection& cn = live();
+    sqlite3_stmt* st = cn.prepare("PRAGMA integrity_check");
+    bool ok = false;
+    if (sqlite3_step(st) == SQLITE_ROW) ok = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
+    sqlite3_finalize(st);
+    return ok;
+}
+
+sqlite3* Database::handle() const { return conn ? conn->db : nullptr; }
+
+}  // namespace dao
+
+namespace dao {
+
+void applySchemaFile(Database& db, const QString& schemaPath) {
+    QFile f(schemaPath);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) RaiseError(vberr::FileNotFound, "Could not find file '" + schemaPath + "'.");
+    const QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
+    static const QRegularExpression colRe(R"(^(\w+)\s+(\w+)(?:\((\d+)\))?(?:\s+DEFAULT\s+(\S+))?$)");
+    TableDef current;
+    QVector<QPair<QString, IndexDef>> indexes;
+    auto flush = [&]() {
+        if (current.name.isEmpty()) return;
+        db.createTable(current);
+        for (const auto& ix : indexes) db.createIndex(ix.first, ix.second);
+        current = TableDef();
+        indexes.clear();
+    };
+    db.beginTrans();
+    for (QString line : lines) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith('#')) continue;
+        if (line.startsWith("TABLE ")) {
+            flush();
+            current.name = line.mid(6).trimmed();
+        } else if (line.startsWith("INDEX ")) {
+            const QStringList p = line.mid(6).split(' ', Qt::SkipEmptyParts);
+            indexes.push_back({current.name, IndexDef{p.value(0), p.value(1), p.value(2) == "PRIMARY"}});
+        } else if (line.startsWith("ROW ")) {
+            flush();
+            const QString rest = line.mid(4).trimmed();
+            const QString table = rest.section(' ', 0, 0);
+            Recordset rs = db.openTable(table);
+            rs.addNew();
+            for (const QString& pair : rest.section(' ', 1).split(';', Qt::SkipEmptyParts))
+                rs.set(pair.section('=', 0, 0).trimmed(), pair.section('=', 1).trimmed());
+            rs.update();
+        } else {
+            const auto m = colRe.match(line);
+            if (!m.hasMatch()) RaiseError(vberr::SyntaxError, "Bad schema line: " + line);
+            FieldDef fd;
+            fd.name = m.captured(1);
+            const QString t = m.captured(2);
+            if (t == "Long") fd.type = FieldType::Long;
+            else if (t == "Integer") fd.type = FieldType::Integer;
+            else if (t == "Boolean") fd.type = FieldType::Boolean;
+            else if (t == "Date") fd.type = FieldType::Date;
+            else if (t == "Text") fd.type = FieldType::Text;
+            else if (t == "Memo") fd.type = FieldType::Memo;
+            else if (t == "AutoNumber") fd.type = FieldType::AutoNumber;
+            else RaiseError(vberr::SyntaxError, "Bad column type: " + line);
+            fd.size = m.captured(3).toInt();
+            fd.defaultExpr = m.captured(4);
+            current.fields.push_back(fd);
+        }
+    }
+    flush();
+    db.commitTrans();
+}
+
+}  // namespace dao

@@ -1,0 +1,176 @@
+#pragma once
+// The record-set layer: one SQLite database file spoken to in the program's
+// SQL dialect (#date# literals, LIKE with *, True/False, TOP, DELETE * FROM,
+// bracketed names), with query record sets read forward and edited in place,
+// table record sets positioned by Seek on a named index, statements, and the
+// table, field and index definitions of the schema upgrade.
+//
+// Values: text comes back as QString, Long/Integer as qlonglong, Boolean as
+// bool (never null), Date/Time as QDateTime (a time of day alone carries the
+// date 30 Dec 1899), a missing value as a null QVariant.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+
+#include "foundation/vberror.h"
+
+struct sqlite3;
+
+namespace dao {
+
+enum class FieldType { Long, Integer, Boolean, Date, Text, Memo, AutoNumber };
+
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::Text;
+    int size = 0;  // Text only; 0 means 255
+    QString defaultExpr;  // "0", "Now()" or empty for none
+};
+
+struct IndexDef {
+    QString name;   // the name the program knows, unique within its table
+    QString field;
+    bool primary = false;
+};
+
+struct TableDef {
+    QString name;
+    QVector<FieldDef> fields;
+};
+
+class Connection;  // shared SQLite connection
+class RecordsetImpl;
+
+class Recordset {
+public:
+    Recordset();
+    ~Recordset();
+    Recordset(Recordset&&) noexcept;
+    Recordset& operator=(Recordset&&) noexcept;
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    bool isOpen() const;
+    bool eof() const;
+    bool bof() const;
+    void moveNext();
+    void movePrevious();
+    void moveFirst();
+    void moveLast();
+    // The number of records (exact, also before moveLast).
+    int recordCount() const;
+
+    // Current record. A field name is matched without regard to case; "Table.Column" is accepted.
+    QVariant field(const QString& name) const;
+    QVariant operator[](const QString& name) const { return field(name); }
+    bool isNull(const QString& name) const;
+    QString text(const QString& name) const;       // null reads ""
+    qlonglong toLong(const QString& name) const;   // null reads 0
+    bool flag(const QString& name) const;          // null reads false
+    QDateTime dateTime(const QString& name) const; // null reads an invalid date-time
+    QStringList fieldNames() const;
+    bool hasField(const QString& name) const;
+
+    // Editing: edit() or addNew(), set the fields, update(). cancelUpdate() drops the buffer.
+    void edit();
+    void addNew();
+    void set(const QString& name, const QVariant& value);
+    void update();
+    void cancelUpdate();
+    bool editing() const;
+    void remove();  // deletes the current record
+    // The key (rowid) of the record last added or changed.
+    qlonglong lastModified() const;
+
+    // Table record sets only.
+    void setIndex(const QString& indexName);
+    void seek(const QString& op, const QVariant& key);
+    bool noMatch() const;
+
+    void close();
+
+private:
+    friend class Database;
+    explicit Recordset(std::unique_ptr<RecordsetImpl> impl);
+    std::unique_ptr<RecordsetImpl> d;
+};
+
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database&);
+    Database& operator=(const Database&);
+
+    // Opens an existing file shared for reading and writing; never creates one.
+    static Database open(const QString& path);
+    // Creates a new empty database file (used by the build and by tests only).
+    static Database create(const QString& path);
+
+    bool isOpen() const;
+    QString path() const;
+    void close();
+
+    // A query record set (dynaset), editable when it reads one table.
+    Recordset openRecordset(const QString& sql, const QVariantList& params = {});
+    // A whole table, for adding rows and for Seek.
+    Recordset openTable(const QString& table);
+    // Runs a statement; returns the number of rows it changed.
+    int execute(const QString& sql, const QVariantList& params = {});
+    int recordsAffected() const;
+    // Runs SQLite's own SQL, untranslated (schema scripts, pragmas).
+    void executeNative(const QString& sql);
+
+    void beginTrans();
+    void commitTrans();
+    void rollback();
+    bool inTransaction() const;
+
+    // Schema.
+    QStringList tableNames() const;
+    bool tableExists(const QString& name) const;         // without regard to case
+    bool fieldExists(const QString& table, const QString& field) const;
+    QStringList fieldNames(const QString& table) const;
+    QStringList indexNames(const QString& table) const;  // the names the program knows
+    void createTable(const TableDef& def);
+    void appendField(const QString& table, const FieldDef& field);
+    void createIndex(const QString& table, const IndexDef& index);
+
+    // Writes a consistent, compacted copy of the open database to a new file.
+    void compactInto(const QString& targetPath);
+    // Runs "PRAGMA integrity_check"; true when the answer is "ok".
+    bool integrityOk();
+
+    sqlite3* handle() const;
+
+private:
+    explicit Database(std::shared_ptr<Connection> c);
+    std::shared_ptr<Connection> conn;
+    Connection& live() const;  // raises 91 when no database is open
+};
+
+// Builds a database from a schema file: blocks of "TABLE name", one "column Type[(size)] [DEFAULT expr]"
+// line per column, "INDEX name column [PRIMARY]" lines, and "ROW table col=value;col=value" rows.
+void applySchemaFile(Database& db, const QString& schemaPath);
+
+// Canonical stored form of a date-time: "yyyy-MM-dd hh:mm:ss"; a time of day alone is on 30 Dec 1899.
+QString toStoredDateTime(const QDateTime& dt);
+QString toStoredDate(const QDate& d);
+QString toStoredTime(const QTime& t);
+QDateTime fromStoredDateTime(const QString& s);
+// Parses the date and time texts the program writes ("09:30 AM", "07 Mar 2012", "03/07/2012", ...).
+QDateTime parseDateText(const QString& text, bool* ok = nullptr);
+
+// Translates the program's SQL dialect into SQLite's. Parameters may be rewritten
+// (a prefix LIKE adds its bounds), so they are passed by reference.
+QString translateSql(const QString& sql, QVariantList& params);
+
+// Text comparison of the database: case-insensitive beyond ASCII, accents after letters.
+int compareText(const QString& a, const QString& b);
+// LIKE with *, ?, # and [ ] classes, without regard to case.
+bool likeMatch(const QString& value, const QString& pattern);
+
+}  // namespace dao

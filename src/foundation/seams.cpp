@@ -1,0 +1,144 @@
+#include "foundation/seams.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QUrl>
+
+const QString kAppTitle = QStringLiteral("Velkor Contact Manager");
+
+namespace {
+std::function<int(const MsgBoxRequest&)> g_msgBox;
+std::function<QString(const InputBoxRequest&)> g_inputBox;
+std::function<QString(const FileDialogRequest&)> g_fileDialog;
+std::function<QDateTime()> g_clock;
+QString g_appPath;
+seams::SettingsBackend g_settings;
+std::function<bool(const QString&)> g_shellOpen;
+
+QWidget* dialogParent() { return QApplication::activeWindow(); }
+
+int realMsgBox(const MsgBoxRequest& r) {
+    QMessageBox box(dialogParent());
+    box.setWindowTitle(r.title);
+    box.setText(r.prompt);
+    switch (r.icon()) {
+    case vbCritical: box.setIcon(QMessageBox::Critical); break;
+    case vbQuestion: box.setIcon(QMessageBox::Question); break;
+    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+    case vbInformation: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    struct B { QMessageBox::StandardButton sb; int result; };
+    QVector<B> buttons;
+    switch (r.buttons()) {
+    case vbOKCancel: buttons = {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}}; break;
+    case vbAbortRetryIgnore: buttons = {{QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry}, {QMessageBox::Ignore, vbIgnore}}; break;
+    case vbYesNoCancel: buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}}; break;
+    case vbYesNo: buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}}; break;
+    case vbRetryCancel: buttons = {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}}; break;
+    default: buttons = {{QMessageBox::Ok, vbOK}}; break;
+    }
+    for (const B& b : buttons) box.addButton(b.sb);
+    int def = 0;
+    if (r.style & vbDefaultButton2) def = 1;
+    if (r.style & vbDefaultButton3) def = 2;
+    if (def < buttons.size()) box.setDefaultButton(buttons[def].sb);
+    box.exec();
+    const auto clicked = box.standardButton(box.clickedButton());
+    for (const B& b : buttons)
+        if (b.sb == clicked) return b.result;
+    // Closed with the title bar: Cancel where there is one, else the last button.
+    for (const B& b : buttons)
+        if (b.result == vbCancel) return vbCancel;
+    return buttons.last().result;
+}
+
+QString realInputBox(const InputBoxRequest& r) {
+    bool ok = false;
+    const QString s = QInputDialog::getText(dialogParent(), r.title, r.prompt, QLineEdit::Normal, r.defaultText, &ok);
+    return ok ? s : QString();
+}
+
+QString realFileDialog(const FileDialogRequest& r) {
+    switch (r.kind) {
+    case FileDialogRequest::Open: return QFileDialog::getOpenFileName(dialogParent(), r.caption, r.dir, r.filter);
+    case FileDialogRequest::Save: return QFileDialog::getSaveFileName(dialogParent(), r.caption, r.dir, r.filter);
+    case FileDialogRequest::Folder: return QFileDialog::getExistingDirectory(dialogParent(), r.caption, r.dir);
+    }
+    return QString();
+}
+
+QString settingsKey(const QString& section, const QString& key) { return section + "/" + key; }
+}  // namespace
+
+int MsgBox(const QString& prompt, int style, const QString& title) {
+    MsgBoxRequest r{prompt, style, title.isEmpty() ? kAppTitle : title};
+    return g_msgBox ? g_msgBox(r) : realMsgBox(r);
+}
+QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
+    InputBoxRequest r{prompt, title.isEmpty() ? kAppTitle : title, defaultText};
+    return g_inputBox ? g_inputBox(r) : realInputBox(r);
+}
+QString GetOpenFileName(const QString& caption, const QString& dir, const QString& filter) {
+    FileDialogRequest r{FileDialogRequest::Open, caption, dir, filter};
+    return g_fileDialog ? g_fileDialog(r) : realFileDialog(r);
+}
+QString GetSaveFileName(const QString& caption, const QString& dir, const QString& filter) {
+    FileDialogRequest r{FileDialogRequest::Save, caption, dir, filter};
+    return g_fileDialog ? g_fileDialog(r) : realFileDialog(r);
+}
+QString GetExistingDirectory(const QString& caption, const QString& dir) {
+    FileDialogRequest r{FileDialogRequest::Folder, caption, dir, QString()};
+    return g_fileDialog ? g_fileDialog(r) : realFileDialog(r);
+}
+
+QDateTime Now() {
+    const QDateTime dt = g_clock ? g_clock() : QDateTime::currentDateTime();
+    // Whole seconds, as the database keeps them.
+    return QDateTime(dt.date(), QTime(dt.time().hour(), dt.time().minute(), dt.time().second()));
+}
+QDate Date() { return Now().date(); }
+QTime Time() { return Now().time(); }
+
+QString AppPath() {
+    if (!g_appPath.isEmpty()) return g_appPath;
+    return QCoreApplication::applicationDirPath();
+}
+
+QString GetSetting(const QString& app, const QString& section, const QString& key, const QString& defaultValue) {
+    if (g_settings.get) return g_settings.get(app, section, key, defaultValue);
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Velkor", app);
+    return s.value(settingsKey(section, key), defaultValue).toString();
+}
+void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value) {
+    if (g_settings.save) { g_settings.save(app, section, key, value); return; }
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Velkor", app);
+    s.setValue(settingsKey(section, key), value);
+}
+void DeleteSetting(const QString& app, const QString& section, const QString& key) {
+    if (g_settings.remove) { g_settings.remove(app, section, key); return; }
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Velkor", app);
+    s.remove(settingsKey(section, key));
+}
+
+bool ShellOpen(const QString& pathOrUrl) {
+    if (g_shellOpen) return g_shellOpen(pathOrUrl);
+    const QUrl url = pathOrUrl.contains("://") ? QUrl(pathOrUrl) : QUrl::fromLocalFile(pathOrUrl);
+    return QDesktopServices::openUrl(url);
+}
+
+namespace seams {
+void setMsgBoxHandler(std::function<int(const MsgBoxRequest&)> fn) { g_msgBox = std::move(fn); }
+void setInputBoxHandler(std::function<QString(const InputBoxRequest&)> fn) { g_inputBox = std::move(fn); }
+void setFileDialogHandler(std::function<QString(const FileDialogRequest&)> fn) { g_fileDialog = std::move(fn); }
+void setClock(std::function<QDateTime()> fn) { g_clock = std::move(fn); }
+void setAppPath(const QString& path) { g_appPath = path; }
+void setSettingsBackend(SettingsBackend backend) { g_settings = std::move(backend); }
+void setShellOpenHandler(std::function<bool(const QString&)> fn) { g_shellOpen = std::move(fn); }
+}  // namespace seams

@@ -1,0 +1,85 @@
+#pragma once
+// Everything that blocks or reaches outside the program goes through here, so
+// that tests can drive it: message and input boxes, file dialogs, the clock,
+// the program folder, the per-user settings store and opening documents.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <functional>
+
+class QWidget;
+
+// Message box buttons, icons and answers.
+enum MsgBoxStyle : int {
+    vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3, vbYesNo = 4, vbRetryCancel = 5,
+    vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64,
+    vbDefaultButton2 = 256, vbDefaultButton3 = 512,
+};
+enum MsgBoxResult : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+
+extern const QString kAppTitle;  // "Velkor Contact Manager"
+
+struct MsgBoxRequest {
+    QString prompt;
+    int style = vbOKOnly;   // buttons + icon + default button
+    QString title;          // never empty: the program's title when the caller names none
+    int buttons() const { return style & 0x7; }
+    int icon() const { return style & 0x70; }
+};
+
+struct InputBoxRequest {
+    QString prompt;
+    QString title;
+    QString defaultText;
+};
+
+struct FileDialogRequest {
+    enum Kind { Open, Save, Folder } kind = Open;
+    QString caption;
+    QString dir;
+    QString filter;
+};
+
+// Shows a message box and returns the answer (vbOK, vbYes, ...).
+int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = QString());
+// Asks for one line of text; an empty string means cancelled.
+QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString());
+// File and folder dialogs; an empty string means cancelled.
+QString GetOpenFileName(const QString& caption, const QString& dir, const QString& filter);
+QString GetSaveFileName(const QString& caption, const QString& dir, const QString& filter);
+QString GetExistingDirectory(const QString& caption, const QString& dir);
+
+// The clock.
+QDateTime Now();
+QDate Date();
+QTime Time();
+
+// The folder that holds the program (the executable's folder).
+QString AppPath();
+
+// The per-user settings store, addressed by application, section and key; all values are strings.
+QString GetSetting(const QString& app, const QString& section, const QString& key, const QString& defaultValue = QString());
+void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value);
+void DeleteSetting(const QString& app, const QString& section, const QString& key);
+
+// Opens a document or address with the program the desktop associates with it.
+bool ShellOpen(const QString& pathOrUrl);
+
+// Test drivers: each replaces one platform piece; an empty function restores it.
+namespace seams {
+void setMsgBoxHandler(std::function<int(const MsgBoxRequest&)> fn);
+void setInputBoxHandler(std::function<QString(const InputBoxRequest&)> fn);
+void setFileDialogHandler(std::function<QString(const FileDialogRequest&)> fn);
+void setClock(std::function<QDateTime()> fn);
+void setAppPath(const QString& path);
+// A settings backend: get returns defaultValue when the key is absent.
+struct SettingsBackend {
+    std::function<QString(const QString&, const QString&, const QString&, const QString&)> get;
+    std::function<void(const QString&, const QString&, const QString&, const QString&)> save;
+    std::function<void(const QString&, const QString&, const QString&)> remove;
+};
+void setSettingsBackend(SettingsBackend backend);
+void setShellOpenHandler(std::function<bool(const QString&)> fn);
+}  // namespace seams

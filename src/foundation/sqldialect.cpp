@@ -1,0 +1,437 @@
+// Text comparison, LIKE, stored date forms and the translation of the
+// program's SQL dialect into SQLite's.
+#include <QRegularExpression>
+#include <QSet>
+#include <functional>
+
+#include "foundation/recordset.h"
+
+namespace dao {
+
+// ---- text comparison -------------------------------------------------------
+
+namespace {
+QString primaryKey(const QString& s) {
+    // Letters without their accents, folded: "É" and "e" share a place.
+    const QString decomposed = s.normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(decomposed.size());
+    for (QChar c : decomposed) {
+        const auto cat = c.category();
+        if (cat == QChar::Mark_NonSpacing || cat == QChar::Mark_SpacingCombining || cat == QChar::Mark_Enclosing)
+            continue;
+        out += c;
+    }
+    return out.toCaseFolded();
+}
+}  // namespace
+
+int compareText(const QString& a, const QString& b) {
+    const int p = primaryKey(a).compare(primaryKey(b));
+    if (p != 0) return p < 0 ? -1 : 1;
+    const int s = a.toCaseFolded().normalized(QString::NormalizationForm_C)
+                      .compare(b.toCaseFolded().normalized(QString::NormalizationForm_C));
+    return s < 0 ? -1 : (s > 0 ? 1 : 0);
+}
+
+// ---- LIKE ------------------------------------------------------------------
+
+namespace {
+bool likeAt(const QString& v, int vi, const QString& p, int pi) {
+    while (pi < p.size()) {
+        const QChar pc = p[pi];
+        if (pc == '*') {
+            while (pi < p.size() && p[pi] == '*') ++pi;
+            if (pi == p.size()) return true;
+            for (int k = vi; k <= v.size(); ++k)
+                if (likeAt(v, k, p, pi)) return true;
+            return false;
+        }
+        if (vi >= v.size()) return false;
+        if (pc == '?') {
+            ++vi; ++pi;
+        } else if (pc == '#') {
+            if (!v[vi].isDigit()) return false;
+            ++vi; ++pi;
+        } else if (pc == '[') {
+            const int close = p.indexOf(']', pi + 1);
+            if (close < 0) {  // a lone bracket is itself
+                if (v[vi] != pc) return false;
+                ++vi; ++pi;
+                continue;
+            }
+            QString cls = p.mid(pi + 1, close - pi - 1);
+            bool negate = false;
+            if (cls.startsWith('!')) { negate = true; cls.remove(0, 1); }
+            bool hit = false;
+            const QChar c = v[vi];
+            for (int k = 0; k < cls.size(); ++k) {
+                if (k + 2 < cls.size() && cls[k + 1] == '-') {
+                    if (c >= cls[k] && c <= cls[k + 2]) hit = true;
+                    k += 2;
+                } else if (cls[k] == c) {
+                    hit = true;
+                }
+            }
+            if (hit == negate) return false;
+            ++vi;
+            pi = close + 1;
+        } else {
+            if (v[vi] != pc) return false;
+            ++vi; ++pi;
+        }
+    }
+    return vi == v.size();
+}
+}  // namespace
+
+bool likeMatch(const QString& value, const QString& pattern) {
+    return likeAt(value.toCaseFolded(), 0, pattern.toCaseFolded(), 0);
+}
+
+// ---- stored dates ----------------------------------------------------------
+
+static const QDate kTimeBase(1899, 12, 30);
+
+QString toStoredDateTime(const QDateTime& dt) { return dt.toString("yyyy-MM-dd hh:mm:ss"); }
+QString toStoredDate(const QDate& d) { return d.toString("yyyy-MM-dd") + " 00:00:00"; }
+QString toStoredTime(const QTime& t) { return "1899-12-30 " + t.toString("hh:mm:ss"); }
+
+QDateTime fromStoredDateTime(const QString& s) {
+    QDateTime dt = QDateTime::fromString(s, "yyyy-MM-dd hh:mm:ss");
+    if (!dt.isValid()) dt = QDateTime::fromString(s, "yyyy-MM-dd");
+    if (!dt.isValid()) {
+        bool ok = false;
+        dt = parseDateText(s, &ok);
+    }
+    return dt;
+}
+
+namespace {
+int monthFromName(const QString& m) {
+    static const char* names[] = {"jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
+    const QString l = m.left(3).toLower();
+    for (int i = 0; i < 12; ++i)
+        if (l == QLatin1String(names[i])) return i + 1;
+    return 0;
+}
+
+bool parseTimePart(const QString& text, QTime* out) {
+    static const QRegularExpression re(R"(^(\d{1,2}):(\d{2})(?::(\d{2}))?\s*([AaPp][Mm]?)?$)");
+    const auto m = re.match(text.trimmed());
+    if (!m.hasMatch()) return false;
+    int h = m.captured(1).toInt();
+    const int mi = m.captured(2).toInt();
+    const int s = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
+    const QString ap = m.captured(4).toUpper();
+    if (!ap.isEmpty()) {
+        if (h < 1 || h > 12) return false;
+        if (ap.startsWith('P') && h != 12) h += 12;
+        if (ap.startsWith('A') && h == 12) h = 0;
+    }
+    const QTime t(h, mi, s);
+    if (!t.isValid()) return false;
+    *out = t;
+    return true;
+}
+
+bool parseDatePart(const QString& text, QDate* out) {
+    const QString s = text.trimmed();
+    static const QRegularExpression us(R"(^(\d{1,2})/(\d{1,2})/(\d{2}|\d{4})$)");
+    static const QRegularExpression iso(R"(^(\d{4})-(\d{1,2})-(\d{1,2})$)");
+    static const QRegularExpression named(R"(^(\d{1,2})[ -]([A-Za-z]{3,9})[ -](\d{4})$)");
+    static const QRegularExpression namedUs(R"(^([A-Za-z]{3,9}) (\d{1,2}),? (\d{4})$)");
+    QDate d;
+    if (auto m = us.match(s); m.hasMatch()) {
+        int y = m.captured(3).toInt();
+        if (m.captured(3).size() == 2) y += y < 30 ? 2000 : 1900;
+        d = QDate(y, m.captured(1).toInt(), m.captured(2).toInt());
+    } else if (auto m = iso.match(s); m.hasMatch()) {
+        d = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    } else if (auto m = named.match(s); m.hasMatch()) {
+        const int mo = monthFromName(m.captured(2));
+        if (mo) d = QDate(m.captured(3).toInt(), mo, m.captured(1).toInt());
+    } else if (auto m = namedUs.match(s); m.hasMatch()) {
+        const int mo = monthFromName(m.captured(1));
+        if (mo) d = QDate(m.captured(3).toInt(), mo, m.captured(2).toInt());
+    }
+    if (!d.isValid()) return false;
+    *out = d;
+    return true;
+}
+}  // namespace
+
+QDateTime parseDateText(const QString& text, bool* ok) {
+    if (ok) *ok = false;
+    const QString s = text.trimmed();
+    if (s.isEmpty()) return QDateTime();
+    QTime t;
+    if (parseTimePart(s, &t)) {
+        if (ok) *ok = true;
+        return QDateTime(kTimeBase, t);
+    }
+    QDate d;
+    if (parseDatePart(s, &d)) {
+        if (ok) *ok = true;
+        return QDateTime(d, QTime(0, 0));
+    }
+    // A date followed by a time: split at the first blank that leaves a valid time.
+    for (int i = s.indexOf(' '); i > 0; i = s.indexOf(' ', i + 1)) {
+        if (parseDatePart(s.left(i), &d) && parseTimePart(s.mid(i + 1), &t)) {
+            if (ok) *ok = true;
+            return QDateTime(d, t);
+        }
+    }
+    const QDateTime iso = QDateTime::fromString(s, "yyyy-MM-dd hh:mm:ss");
+    if (iso.isValid()) {
+        if (ok) *ok = true;
+        return iso;
+    }
+    return QDateTime();
+}
+
+// ---- the dialect -----------------------------------------------------------
+
+namespace {
+enum class Tok { Space, Ident, Bracket, String, DqString, DateLit, Number, Param, Punct };
+struct Token {
+    Tok type;
+    QString text;
+};
+
+QVector<Token> tokenize(const QString& sql) {
+    QVector<Token> out;
+    const int n = sql.size();
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        int j = i;
+        if (c.isSpace()) {
+            while (j < n && sql[j].isSpace()) ++j;
+            out.push_back({Tok::Space, sql.mid(i, j - i)});
+        } else if (c.isLetter() || c == '_') {
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == '_')) ++j;
+            out.push_back({Tok::Ident, sql.mid(i, j - i)});
+        } else if (c.isDigit() || (c == '.' && i + 1 < n && sql[i + 1].isDigit())) {
+            while (j < n && (sql[j].isDigit() || sql[j] == '.')) ++j;
+            out.push_back({Tok::Number, sql.mid(i, j - i)});
+        } else if (c == '[') {
+            j = sql.indexOf(']', i);
+            if (j < 0) RaiseError(vberr::SyntaxError, "Syntax error in query. Incomplete query clause.");
+            ++j;
+            out.push_back({Tok::Bracket, sql.mid(i, j - i)});
+        } else if (c == '\'' || c == '"') {
+            QString val;
+            ++j;
+            for (;;) {
+                if (j >= n) RaiseError(vberr::SyntaxError, "Syntax error in string in query expression '" + sql + "'.");
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) { val += c; j += 2; continue; }
+                    ++j;
+                    break;
+                }
+                val += sql[j++];
+            }
+            out.push_back({c == '\'' ? Tok::String : Tok::DqString, val});
+        } else if (c == '#') {
+            j = sql.indexOf('#', i + 1);
+            if (j < 0) RaiseError(vberr::SyntaxError, "Syntax error in date in query expression '" + sql + "'.");
+            out.push_back({Tok::DateLit, sql.mid(i + 1, j - i - 1)});
+            ++j;
+        } else if (c == '?') {
+            ++j;
+            out.push_back({Tok::Param, "?"});
+        } else {
+            ++j;
+            // two-character operators
+            if (j < n && ((c == '<' && (sql[j] == '>' || sql[j] == '=')) || (c == '>' && sql[j] == '=') ||
+                          (c == '!' && sql[j] == '=') || (c == '|' && sql[j] == '|')))
+                ++j;
+            out.push_back({Tok::Punct, sql.mid(i, j - i)});
+        }
+        i = j;
+    }
+    return out;
+}
+
+QString quoteString(const QString& s) {
+    QString q = s;
+    q.replace('\'', "''");
+    return "'" + q + "'";
+}
+
+bool is(const Token& t, const char* word) {
+    return t.type == Tok::Ident && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+// A LIKE pattern of the form "text*" with no other wildcard.
+bool prefixOf(const QString& pattern, QString* prefix) {
+    if (pattern.size() < 2 || !pattern.endsWith('*')) return false;
+    const QString head = pattern.left(pattern.size() - 1);
+    for (QChar c : head)
+        if (c == '*' || c == '?' || c == '#' || c == '[') return false;
+    *prefix = head;
+    return true;
+}
+
+thread_local std::function<bool(const QString&)> g_isTextColumn;
+}  // namespace
+
+void setTextColumnTest(std::function<bool(const QString&)> fn) { g_isTextColumn = std::move(fn); }
+
+QString translateSql(const QString& sql, QVariantList& params) {
+    QVector<Token> toks = tokenize(sql);
+    QVariantList outParams;
+    int inParam = 0;
+    auto next = [&](int k) {  // index of the next non-space token after k, or -1
+        for (int m = k + 1; m < toks.size(); ++m)
+            if (toks[m].type != Tok::Space) return m;
+        return -1;
+    };
+    auto prev = [&](int k) {
+        for (int m = k - 1; m >= 0; --m)
+            if (toks[m].type != Tok::Space) return m;
+        return -1;
+    };
+
+    // Pending TOP limits per parenthesis depth.
+    QVector<QString> topAtDepth(1);
+    int depth = 0;
+    QString out;
+    out.reserve(sql.size() + 32);
+
+    QVector<int> outPos(toks.size() + 1, 0);  // where each token's output begins
+    for (int k = 0; k < toks.size(); ++k) {
+        outPos[k] = out.size();
+        Token& t = toks[k];
+        switch (t.type) {
+        case Tok::Space: out += t.text; break;
+        case Tok::String: out += quoteString(t.text); break;
+        case Tok::DqString: out += quoteString(t.text); break;
+        case Tok::Number: out += t.text; break;
+        case Tok::Bracket: out += t.text; break;
+        case Tok::Param:
+            if (inParam >= params.size()) RaiseError(3061, QString("Too few parameters. Expected %1.").arg(inParam + 1));
+            outParams.push_back(params[inParam++]);
+            out += "?";
+            break;
+        case Tok::DateLit: {
+            bool ok = false;
+            const QDateTime dt = parseDateText(t.text, &ok);
+            if (!ok) RaiseError(vberr::SyntaxError, "Syntax error in date in query expression '#" + t.text + "#'.");
+            out += quoteString(toStoredDateTime(dt));
+            break;
+        }
+        case Tok::Punct:
+            if (t.text == "(") {
+                ++depth;
+                if (topAtDepth.size() <= depth) topAtDepth.resize(depth + 1);
+                topAtDepth[depth].clear();
+                out += t.text;
+            } else if (t.text == ")") {
+                if (depth > 0 && !topAtDepth[depth].isEmpty()) {
+                    out += " LIMIT " + topAtDepth[depth];
+                    topAtDepth[depth].clear();
+                }
+                if (depth > 0) --depth;
+                out += t.text;
+            } else if (t.text == "&") {
+                out += "||";
+            } else if (t.text == ";") {
+                // a trailing semicolon ends the statement
+            } else {
+                out += t.text;
+            }
+            break;
+        case Tok::Ident: {
+            if (is(t, "True")) { out += "1"; break; }
+            if (is(t, "False")) { out += "0"; break; }
+            if (is(t, "Mod")) { out += "%"; break; }
+            if (is(t, "DISTINCTROW")) { out += "DISTINCT"; break; }
+            if (is(t, "Group")) {
+                const int nx = next(k);
+                if (nx >= 0 && is(toks[nx], "BY")) out += t.text;
+                else out += "[" + t.text + "]";
+                break;
+            }
+            if (is(t, "Default") || is(t, "Value")) { out += "[" + t.text + "]"; break; }
+            if (is(t, "Left") || is(t, "Right")) {
+                const int nx = next(k);
+                if (nx >= 0 && toks[nx].type == Tok::Punct && toks[nx].text == "(") { out += "vb_" + t.text.toLower(); break; }
+                out += t.text;
+                break;
+            }
+            if (is(t, "DELETE")) {
+                out += t.text;
+                // DELETE * FROM / DELETE Table.* FROM
+                int nx = next(k);
+                if (nx >= 0 && toks[nx].type == Tok::Punct && toks[nx].text == "*") {
+                    k = nx;
+                } else if (nx >= 0 && toks[nx].type != Tok::Punct) {
+                    const int dot = next(nx);
+                    const int star = dot >= 0 ? next(dot) : -1;
+                    if (dot >= 0 && toks[dot].text == "." && star >= 0 && toks[star].text == "*") k = star;
+                }
+                break;
+            }
+            if (is(t, "SELECT")) {
+                out += t.text;
+                int nx = next(k);
+                if (nx >= 0 && (is(toks[nx], "DISTINCT") || is(toks[nx], "DISTINCTROW"))) {
+                    out += " DISTINCT";
+                    k = nx;
+                    nx = next(k);
+                }
+                if (nx >= 0 && is(toks[nx], "TOP")) {
+                    const int num = next(nx);
+                    if (num < 0 || toks[num].type != Tok::Number) RaiseError(vberr::SyntaxError, "Syntax error in query. Incomplete query clause.");
+                    topAtDepth[depth] = toks[num].text;
+                    k = num;
+                }
+                break;
+            }
+            if (is(t, "LIKE")) {
+                // column LIKE 'prefix*' gets index bounds on the column.
+                const int pv = prev(k);
+                const int pat = next(k);
+                QString prefix;
+                QVariant patValue;
+                if (pat >= 0 && toks[pat].type == Tok::String) patValue = toks[pat].text;
+                else if (pat >= 0 && toks[pat].type == Tok::Param && inParam < params.size()) patValue = params[inParam];
+                const bool plainColumn = pv >= 0 && (toks[pv].type == Tok::Ident || toks[pv].type == Tok::Bracket) &&
+                                         !is(toks[pv], "NOT");
+                if (plainColumn && patValue.typeId() == QMetaType::QString && prefixOf(patValue.toString(), &prefix)) {
+                    int start = pv;
+                    const int dot = prev(pv);
+                    if (dot >= 0 && toks[dot].text == "." && prev(dot) >= 0) start = prev(dot);
+                    const QString bare = toks[pv].text.startsWith('[') ? toks[pv].text.mid(1, toks[pv].text.size() - 2)
+                                                                       : toks[pv].text;
+                    if (!g_isTextColumn || g_isTextColumn(bare)) {
+                        // Rewrite the column already written into the bounded form.
+                        const QString col = out.mid(outPos[start], outPos[k] - outPos[start]).trimmed();
+                        out.truncate(outPos[start]);
+                        out += "(" + col + " >= ? AND " + col + " < ? AND " + col + " LIKE ";
+                        outParams.push_back(prefix);
+                        outParams.push_back(prefix + QChar(0xFFFF));
+                        if (toks[pat].type == Tok::String) out += quoteString(toks[pat].text);
+                        else { out += "?"; outParams.push_back(params[inParam++]); }
+                        out += ")";
+                        k = pat;
+                        break;
+                    }
+                }
+                out += t.text;
+                break;
+            }
+            out += t.text;
+            break;
+        }
+        }
+    }
+    if (!topAtDepth[0].isEmpty()) out += " LIMIT " + topAtDepth[0];
+    if (inParam < params.size()) RaiseError(vberr::SyntaxError, "More parameters than placeholders in the query.");
+    params = outParams;
+    return out;
+}
+
+}  // namespace dao

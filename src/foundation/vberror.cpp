@@ -1,0 +1,3 @@
+#include "foundation/vberror.h"
+
+void RaiseError(int number, const QString& description) { throw VbError(number, description); }

@@ -1,0 +1,104 @@
+#include "testenv.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "foundation/recordset.h"
+#include "foundation/schemaupgrade.h"
+
+int firstButton(int style) {
+    switch (style & 0x7) {
+    case vbOKCancel: return vbOK;
+    case vbAbortRetryIgnore: return vbAbort;
+    case vbYesNoCancel: return vbYes;
+    case vbYesNo: return vbYes;
+    case vbRetryCancel: return vbRetry;
+    default: return vbOK;
+    }
+}
+
+TestEnv::TestEnv(Db db) {
+    QDir().mkpath(dir() + "/Data");
+    QDir().mkpath(dir() + "/Templates");
+    QDir().mkpath(dir() + "/Help");
+    seams::setAppPath(dir());
+    seams::setMsgBoxHandler([this](const MsgBoxRequest& r) {
+        boxes << r;
+        if (onBox) onBox(r);
+        return answers.isEmpty() ? firstButton(r.style) : answers.takeFirst();
+    });
+    seams::setInputBoxHandler([this](const InputBoxRequest& r) {
+        inputs << r;
+        return inputAnswers.isEmpty() ? QString() : inputAnswers.takeFirst();
+    });
+    seams::setFileDialogHandler([this](const FileDialogRequest& r) {
+        fileDialogs << r;
+        return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+    });
+    seams::setClock([this]() { return now; });
+    seams::SettingsBackend sb;
+    sb.get = [this](const QString&, const QString& section, const QString& key, const QString& dflt) {
+        return settings.value(section + "/" + key, dflt);
+    };
+    sb.save = [this](const QString&, const QString& section, const QString& key, const QString& value) {
+        settings[section + "/" + key] = value;
+    };
+    sb.remove = [this](const QString&, const QString& section, const QString& key) { settings.remove(section + "/" + key); };
+    seams::setSettingsBackend(sb);
+    seams::setShellOpenHandler([this](const QString& p) {
+        opened << p;
+        return true;
+    });
+    modGeneral::CreateWorkspace();
+    if (db != Db::None) {
+        makeDatabase(dbPath(), db);
+        openDatabase();
+    }
+}
+
+TestEnv::~TestEnv() {
+    try {
+        modGeneral::g_dbLocal.close();
+    } catch (...) {
+    }
+    modGeneral::g_dbLocal = dao::Database();
+    seams::setMsgBoxHandler({});
+    seams::setInputBoxHandler({});
+    seams::setFileDialogHandler({});
+    seams::setClock({});
+    seams::setSettingsBackend({});
+    seams::setShellOpenHandler({});
+    seams::setAppPath(QString());
+}
+
+void TestEnv::makeDatabase(const QString& path, Db kind) {
+    QFile::remove(path);
+    dao::Database db = dao::Database::create(path);
+    dao::applySchemaFile(db, VK_SCHEMA_FILE);
+    if (kind == Db::Current) {
+        // The upgrade works on g_dbLocal and speaks through message boxes.
+        dao::Database saved = modGeneral::g_dbLocal;
+        modGeneral::g_dbLocal = db;
+        auto quiet = [](const MsgBoxRequest&) { return int(vbOK); };
+        seams::setMsgBoxHandler(quiet);
+        modGeneral::UpdateDatabase();
+        modGeneral::g_dbLocal = saved;
+    }
+    db.close();
+}
+
+void TestEnv::openDatabase() {
+    auto handler = [this](const MsgBoxRequest& r) {
+        boxes << r;
+        if (onBox) onBox(r);
+        return answers.isEmpty() ? firstButton(r.style) : answers.takeFirst();
+    };
+    seams::setMsgBoxHandler(handler);
+    modGeneral::OpenLocalDB();
+}
+
+QStringList TestEnv::boxTexts() const {
+    QStringList out;
+    for (const auto& b : boxes) out << b.prompt;
+    return out;
+}
