@@ -508,16 +508,48 @@ public:
         return *conn;
     }
 
-    void run() {
+    // A table's seeks repeat one statement: it is prepared once and kept.
+    sqlite3_stmt* kept = nullptr;
+    QString keptSql;
+    bool keptDescribed = false;
+    void dropKept() {
+        if (kept) sqlite3_finalize(kept);
+        kept = nullptr;
+        keptSql.clear();
+        keptDescribed = false;
+    }
+    ~RecordsetImpl() { dropKept(); }
+
+    void run(bool keep = false) {
         Connection& cn = c();
-        sqlite3_stmt* st = cn.prepare(sql);
+        sqlite3_stmt* st = nullptr;
+        if (keep && kept && keptSql == sql) {
+            st = kept;
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        } else {
+            if (keep) dropKept();
+            st = cn.prepare(sql);
+            if (keep) {
+                kept = st;
+                keptSql = sql;
+            }
+        }
+        auto release = [&]() {
+            if (st == kept) sqlite3_reset(st);
+            else sqlite3_finalize(st);
+        };
         cn.bind(st, params);
         const int n = sqlite3_column_count(st);
-        names.clear();
-        origins.clear();
-        cols.clear();
-        rowIdCol = -1;
-        for (int i = 0; i < n; ++i) {
+        // A kept statement describes the same columns every time.
+        const bool described = st == kept && keptDescribed;
+        if (!described) {
+            names.clear();
+            origins.clear();
+            cols.clear();
+            rowIdCol = -1;
+        }
+        for (int i = 0; i < n && !described; ++i) {
             const QString name = QString::fromUtf8(sqlite3_column_name(st, i));
             if (name == kRowId) { rowIdCol = i; }
             const char* decl = sqlite3_column_decltype(st, i);
@@ -530,6 +562,7 @@ public:
             Q_UNUSED(table);
             cols << m;
         }
+        if (st == kept) keptDescribed = true;
         rows.clear();
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -538,10 +571,10 @@ public:
             rows.push_back(std::move(row));
         }
         if (rc != SQLITE_DONE) {
-            sqlite3_finalize(st);
+            release();
             cn.fail(rc, sql);
         }
-        sqlite3_finalize(st);
+        release();
         deleted = QVector<bool>(rows.size(), false);
         loaded = true;
         pos = rows.isEmpty() ? 0 : 0;
@@ -861,7 +894,7 @@ void Recordset::seek(const QString& op, const QVariant& key) {
     r.sql = "SELECT rowid AS " + QString(kRowId) + ", * FROM " + Connection::quoteIdent(tm.name) + " WHERE " + col + " " +
             op + " ? ORDER BY " + col + order + " LIMIT 1";
     r.params = {ci >= 0 ? toStorage(tm.cols[ci], key) : key};
-    r.run();
+    r.run(true);
     r.noMatch = r.rows.isEmpty();
     r.mode = RecordsetImpl::Mode::None;
     // After a seek the set holds the record found (or none: no current record).
@@ -870,6 +903,7 @@ void Recordset::seek(const QString& op, const QVariant& key) {
 bool Recordset::noMatch() const { return live(d).noMatch; }
 void Recordset::close() {
     if (d) {
+        d->dropKept();
         d->open = false;
         d->rows.clear();
     }

@@ -64,7 +64,45 @@ long keyOf(const QString& rowKey) {
     return k;
 }
 
-QString fmt(const QVariant& v, const char* format) { return v.isNull() ? QString() : vb::Format(v, format); }
+// Holds one read transaction while a loader reads, so that its many small
+// lookups do not each take and drop the database lock.
+class ReadSnapshot {
+public:
+    ReadSnapshot() {
+        try {
+            g_dbLocal.beginTrans();
+            m_on = true;
+        } catch (...) {
+        }
+    }
+    ~ReadSnapshot() {
+        if (!m_on) return;
+        try {
+            g_dbLocal.commitTrans();
+        } catch (...) {
+        }
+    }
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+private:
+    bool m_on = false;
+};
+
+// Formats of one fill: long lists repeat few distinct dates and times.
+class FormatCache {
+public:
+    QString operator()(const QVariant& v, const char* format) {
+        if (v.isNull()) return QString();
+        if (v.typeId() != QMetaType::QDateTime) return vb::Format(v, format);
+        const QDateTime dt = v.toDateTime();
+        const QPair<qint64, const char*> key(dt.date().toJulianDay() * 86400 + dt.time().msecsSinceStartOfDay() / 1000, format);
+        auto it = m_cache.constFind(key);
+        if (it == m_cache.constEnd()) it = m_cache.insert(key, vb::Format(dt, format));
+        return *it;
+    }
+private:
+    QHash<QPair<qint64, const char*>, QString> m_cache;
+};
 }  // namespace
 
 // ---- outlines ---------------------------------------------------------------
@@ -103,6 +141,16 @@ frmHome::Openers& frmHome::openers() {
     static Openers o;
     return o;
 }
+
+const char* const frmHome::kRecNamesSql =
+    "SELECT TOP 100 ContID, Setting, ShownName FROM Contacts WHERE Setting = 'Default' ORDER BY ContID DESC";
+const char* const frmHome::kProjectsSql = "SELECT ProjID, PName, Status FROM Projects ORDER BY PName";
+const char* const frmHome::kToDoSql =
+    "SELECT RefNum, Subject, DueDate, DueTime, Completed, Private FROM ToDo WHERE Completed = False AND Private = False "
+    "ORDER BY DueDate DESC, DueTime DESC";
+const char* const frmHome::kNotesSql =
+    "SELECT RefNum, fkContID, fkProjID, NType, TextBody FROM Attach WHERE NType = 'N'  AND fkContID <= 0 AND "
+    "fkProjID <= 0";
 
 const QStringList& frmHome::periods() {
     static const QStringList p = {"All Appointments", "Today",      "Tomorrow",   "Yesterday",
@@ -348,8 +396,8 @@ void frmHome::stripe(HomeList* list) {
 
 void frmHome::LoadContactInfo() {
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT TOP 100 ContID, Setting, ShownName FROM Contacts WHERE Setting = 'Default' ORDER BY ContID DESC");
+        ReadSnapshot snapshot;
+        dao::Recordset rs = g_dbLocal.openRecordset(kRecNamesSql);
         lvRecNames->hide();
         lvRecNames->clear();
         try {
@@ -372,7 +420,7 @@ void frmHome::LoadContactInfo() {
 
 void frmHome::LoadProjects() {
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset("SELECT ProjID, PName, Status FROM Projects ORDER BY PName");
+        dao::Recordset rs = g_dbLocal.openRecordset(kProjectsSql);
         lvProjects->hide();
         lvProjects->clear();
         try {
@@ -397,18 +445,17 @@ void frmHome::LoadProjects() {
 
 void frmHome::LoadToDo() {
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT RefNum, Subject, DueDate, DueTime, Completed, Private FROM ToDo WHERE Completed = False AND "
-            "Private = False ORDER BY DueDate DESC, DueTime DESC");
+        dao::Recordset rs = g_dbLocal.openRecordset(kToDoSql);
         lvToDo->hide();
         lvToDo->clear();
+        FormatCache format;
         try {
             for (; !rs.eof(); rs.moveNext()) {
                 const QVariant id = rs.field("RefNum");
                 if (id.isNull()) continue;
                 lvToDo->addRow("ID" + QString::number(id.toLongLong()),
-                               {rs.text("Subject"), fmt(rs.field("DueDate"), "dd mmm"),
-                                fmt(rs.field("DueTime"), "hh:nn AMPM")});
+                               {rs.text("Subject"), format(rs.field("DueDate"), "dd mmm"),
+                                format(rs.field("DueTime"), "hh:nn AMPM")});
             }
         } catch (...) {
             lvToDo->show();
@@ -423,9 +470,7 @@ void frmHome::LoadToDo() {
 
 void frmHome::LoadNotes() {
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT RefNum, fkContID, fkProjID, NType, TextBody FROM Attach WHERE NType = 'N'  AND fkContID <= 0 AND "
-            "fkProjID <= 0");
+        dao::Recordset rs = g_dbLocal.openRecordset(kNotesSql);
         lvNotes->hide();
         lvNotes->clear();
         try {
@@ -447,6 +492,69 @@ void frmHome::LoadNotes() {
 
 // ---- the appointment panel ----------------------------------------------------
 
+frmHome::PeriodRange frmHome::periodRange(const QString& period, const QDate& today, double daysBack) {
+    PeriodRange r;
+    r.words = "All Appointments ";
+    auto week = [&]() {
+        const int first = int(QLocale().firstDayOfWeek());
+        return (today.dayOfWeek() - first + 7) % 7 + 1;
+    };
+    const QDate month1(today.year(), today.month(), 1);
+    if (period == "Today") {
+        r.words = "Today "; r.from = r.to = today;
+    } else if (period == "Tomorrow") {
+        r.words = "Tomorrow "; r.from = r.to = today.addDays(1);
+    } else if (period == "Yesterday") {
+        r.words = "Yesterday "; r.from = r.to = today.addDays(-1);
+    } else if (period == "This Week") {
+        r.words = "This Week "; const int w = week(); r.from = today.addDays(1 - w); r.to = today.addDays(7 - w);
+    } else if (period == "Next Week") {
+        r.words = "Next Week "; const int w = week(); r.from = today.addDays(8 - w); r.to = today.addDays(14 - w);
+    } else if (period == "Last Week") {
+        r.words = "Last Week "; const int w = week(); r.from = today.addDays(-6 - w); r.to = today.addDays(-w);
+    } else if (period == "This Month") {
+        r.words = "This Month "; r.from = month1; r.to = month1.addMonths(1).addDays(-1);
+    } else if (period == "Next Month") {
+        r.words = "Next Month "; r.from = month1.addMonths(1); r.to = month1.addMonths(2).addDays(-1);
+    } else if (period == "Last Month") {
+        r.words = "Last Month "; r.from = month1.addMonths(-1); r.to = month1.addDays(-1);
+    } else if (period == "Full Listing") {
+        r.words = "Full Listing "; r.bounded = false;
+    } else {
+        // "All Appointments", and any other text: from the days back on; a fraction reaches the earlier day.
+        r.from = today.addDays(-qint64(std::ceil(daysBack)));
+    }
+    return r;
+}
+
+QString frmHome::apptSql(const PeriodRange& range, bool service, qlonglong serviceKey, bool status, qlonglong statusKey,
+                         long consultantKey) {
+    // Only keys, dates and False enter the text.
+    const QString p = service ? "b." : "";
+    QString sql;
+    QStringList conds;
+    if (service) {
+        sql = "SELECT b.RefNum , b.fkContID, b.Subject, b.DateFrom, b.DateTo, b.TimeFrom, b.TimeTo, b.Private, "
+              "b.ConsultantID FROM Appts b LEFT JOIN CApptServices s ON b.RefNum = s.ApptRefNum WHERE s.ApptCode = " +
+              QString::number(serviceKey) + " ";
+    } else {
+        sql = "SELECT RefNum, fkContID, Subject, DateFrom, DateTo, TimeFrom, TimeTo, Private, ConsultantID FROM Appts ";
+    }
+    if (range.bounded) {
+        if (!range.to.isValid()) conds << p + "DateFrom >= " + vb::DateLiteral(range.from);
+        else if (range.from == range.to) conds << p + "DateFrom = " + vb::DateLiteral(range.from);
+        else
+            conds << p + "DateFrom >= " + vb::DateLiteral(range.from) + " AND " + p + "DateFrom <= " +
+                         vb::DateLiteral(range.to);
+    }
+    if (status) conds << p + "StatusRefNum = " + QString::number(statusKey);
+    conds << p + "Private = False";
+    if (consultantKey >= 1) conds << p + "ConsultantID = " + QString::number(consultantKey);
+    sql += (service ? "AND " : "WHERE ") + conds.join(" AND ");
+    sql += service ? " ORDER BY b.DateFrom DESC, b.TimeFrom DESC" : " ORDER BY DateFrom DESC, TimeFrom DESC";
+    return sql;
+}
+
 void frmHome::LoadAppts(long consultantKey) {
     const int fill = ++m_apptFill;
     QPointer<frmHome> self(this);
@@ -454,113 +562,87 @@ void frmHome::LoadAppts(long consultantKey) {
     try {
         const QDate today = Date();
         const QString period = cmb_Period->currentIndex() >= 0 ? cmb_Period->currentText() : QString();
-        QString words = "All Appointments ";
-        QDate from, to;
-        bool bounded = true;
-        auto week = [&]() {
-            const int first = int(QLocale().firstDayOfWeek());
-            return (today.dayOfWeek() - first + 7) % 7 + 1;
-        };
-        const QDate month1(today.year(), today.month(), 1);
-        if (period == "Today") {
-            words = "Today "; from = to = today;
-        } else if (period == "Tomorrow") {
-            words = "Tomorrow "; from = to = today.addDays(1);
-        } else if (period == "Yesterday") {
-            words = "Yesterday "; from = to = today.addDays(-1);
-        } else if (period == "This Week") {
-            words = "This Week "; const int w = week(); from = today.addDays(1 - w); to = today.addDays(7 - w);
-        } else if (period == "Next Week") {
-            words = "Next Week "; const int w = week(); from = today.addDays(8 - w); to = today.addDays(14 - w);
-        } else if (period == "Last Week") {
-            words = "Last Week "; const int w = week(); from = today.addDays(-6 - w); to = today.addDays(-w);
-        } else if (period == "This Month") {
-            words = "This Month "; from = month1; to = month1.addMonths(1).addDays(-1);
-        } else if (period == "Next Month") {
-            words = "Next Month "; from = month1.addMonths(1); to = month1.addMonths(2).addDays(-1);
-        } else if (period == "Last Month") {
-            words = "Last Month "; from = month1.addMonths(-1); to = month1.addDays(-1);
-        } else if (period == "Full Listing") {
-            words = "Full Listing "; bounded = false;
-        } else {
-            // "All Appointments", and any other text: from the days back on; a fraction reaches the earlier day.
-            from = today.addDays(-qint64(std::ceil(g_varApptDaysBack)));
-        }
+        const PeriodRange range = periodRange(period, today, g_varApptDaysBack);
 
         const bool service = cmb_Services->currentIndex() >= 0 && !cmb_Services->currentText().trimmed().isEmpty();
         const bool status = cmb_Status->currentIndex() >= 0 && !cmb_Status->currentText().trimmed().isEmpty();
 
-        QString caption = "Appointments:   " + words;
+        QString caption = "Appointments:   " + range.words;
         if (consultantKey >= 1)
             caption += " for " + (TabStrip1->currentIndex() >= 0 ? TabStrip1->tabText(TabStrip1->currentIndex()) : QString());
         if (service) caption += ", " + cmb_Services->currentText() + " ";
         if (status) caption += ", " + cmb_Status->currentText() + " ";
         lblAppts->setText(caption);
 
-        // Only keys, dates and False enter the text.
-        const QString p = service ? "b." : "";
-        QString sql;
-        QStringList conds;
-        if (service) {
-            sql = "SELECT b.RefNum , b.fkContID, b.Subject, b.DateFrom, b.DateTo, b.TimeFrom, b.TimeTo, b.Private, "
-                  "b.ConsultantID FROM Appts b LEFT JOIN CApptServices s ON b.RefNum = s.ApptRefNum WHERE s.ApptCode = " +
-                  QString::number(cmb_Services->currentData().toLongLong()) + " ";
-        } else {
-            sql = "SELECT RefNum, fkContID, Subject, DateFrom, DateTo, TimeFrom, TimeTo, Private, ConsultantID FROM Appts ";
+        const QString sql = apptSql(range, service, cmb_Services->currentData().toLongLong(), status,
+                                    cmb_Status->currentData().toLongLong(), consultantKey);
+        // The rows are read first, under one read snapshot and without letting window
+        // events run (so nothing else can write inside it); the list is then filled
+        // row by row, letting events run before each.
+        struct Row {
+            QString key;
+            QStringList cells;
+            bool grey = false;
+        };
+        QVector<Row> rows;
+        bool readFailed = false;
+        int errNumber = 0;
+        QString errText;
+        {
+            ReadSnapshot snapshot;
+            dao::Recordset rs = g_dbLocal.openRecordset(sql);
+            dao::Recordset contacts = g_dbLocal.openTable("Contacts");
+            const bool contactsHaveRows = contacts.recordCount() > 0;
+            if (contactsHaveRows) contacts.setIndex("PrimaryKey");
+            QHash<qlonglong, QString> consultants;  // one lookup per consultant and fill
+            const int year = today.year();
+            FormatCache format;
+            try {
+                for (; !rs.eof(); rs.moveNext()) {
+                    const QVariant id = rs.field("RefNum");
+                    if (id.isNull()) continue;
+                    const QDateTime dateFrom = rs.dateTime("DateFrom");
+                    const QString name = GetContactPerson(contacts, contactsHaveRows, rs.field("fkContID"));
+                    QString consultant;
+                    const QVariant cid = rs.field("ConsultantID");
+                    if (!cid.isNull()) {
+                        auto it = consultants.find(cid.toLongLong());
+                        if (it == consultants.end())
+                            it = consultants.insert(cid.toLongLong(),
+                                                    homeLookups::ConvertConsultantName(long(cid.toLongLong())));
+                        consultant = *it;
+                    }
+                    QString start;
+                    if (dateFrom.isValid())
+                        start = format(dateFrom, dateFrom.date().year() != year ? "ddd dd mmm yyyy" : "ddd dd mmm");
+                    rows.push_back({"ID" + QString::number(id.toLongLong()),
+                                    {start, format(rs.field("DateTo"), "ddd dd mmm"),
+                                     format(rs.field("TimeFrom"), "hh:nn AMPM"), format(rs.field("TimeTo"), "hh:nn AMPM"),
+                                     name, rs.text("Subject"), consultant},
+                                    dateFrom.isValid() && dateFrom.date() < today});
+                }
+            } catch (const std::exception& e) {
+                // The rows read so far are still shown.
+                readFailed = true;
+                errNumber = ErrNumber(e);
+                errText = ErrDescription(e);
+            }
         }
-        if (bounded) {
-            if (!to.isValid()) conds << p + "DateFrom >= " + vb::DateLiteral(from);
-            else if (from == to) conds << p + "DateFrom = " + vb::DateLiteral(from);
-            else conds << p + "DateFrom >= " + vb::DateLiteral(from) + " AND " + p + "DateFrom <= " + vb::DateLiteral(to);
-        }
-        if (status) conds << p + "StatusRefNum = " + QString::number(cmb_Status->currentData().toLongLong());
-        conds << p + "Private = False";
-        if (consultantKey >= 1) conds << p + "ConsultantID = " + QString::number(consultantKey);
-        sql += (service ? "AND " : "WHERE ") + conds.join(" AND ");
-        sql += service ? " ORDER BY b.DateFrom DESC, b.TimeFrom DESC" : " ORDER BY DateFrom DESC, TimeFrom DESC";
-
-        dao::Recordset rs = g_dbLocal.openRecordset(sql);
-        dao::Recordset contacts = g_dbLocal.openTable("Contacts");
-        const bool contactsHaveRows = contacts.recordCount() > 0;
-        if (contactsHaveRows) contacts.setIndex("PrimaryKey");
-        QHash<qlonglong, QString> consultants;  // one lookup per consultant and fill
 
         lvAppts->hide();
         hidden = true;
         lvAppts->clear();
-        const int year = today.year();
-        while (!rs.eof()) {
+        for (const Row& row : rows) {
             QCoreApplication::processEvents();
             // A reload that ran meanwhile owns the list now; a closed window has none.
             if (!self || fill != m_apptFill) return;
-            const QVariant id = rs.field("RefNum");
-            if (!id.isNull()) {
-                const QDateTime dateFrom = rs.dateTime("DateFrom");
-                QString name = GetContactPerson(contacts, contactsHaveRows, rs.field("fkContID"));
-                QString consultant;
-                const QVariant cid = rs.field("ConsultantID");
-                if (!cid.isNull()) {
-                    auto it = consultants.find(cid.toLongLong());
-                    if (it == consultants.end())
-                        it = consultants.insert(cid.toLongLong(), homeLookups::ConvertConsultantName(long(cid.toLongLong())));
-                    consultant = *it;
-                }
-                QString start;
-                if (dateFrom.isValid())
-                    start = vb::Format(dateFrom, dateFrom.date().year() != year ? "ddd dd mmm yyyy" : "ddd dd mmm");
-                QTreeWidgetItem* item = lvAppts->addRow(
-                    "ID" + QString::number(id.toLongLong()),
-                    {start, fmt(rs.field("DateTo"), "ddd dd mmm"), fmt(rs.field("TimeFrom"), "hh:nn AMPM"),
-                     fmt(rs.field("TimeTo"), "hh:nn AMPM"), name, rs.text("Subject"), consultant});
-                if (dateFrom.isValid() && dateFrom.date() < today)
-                    for (int c = 0; c < 7; ++c) item->setForeground(c, kGrey);
-            }
-            rs.moveNext();
+            QTreeWidgetItem* item = lvAppts->addRow(row.key, row.cells);
+            if (row.grey)
+                for (int c = 0; c < 7; ++c) item->setForeground(c, kGrey);
         }
         lvAppts->show();
         if (g_blnAltColors) lvAppts->setStripeColor(picGrdClr->palette().color(QPalette::Window));
-        rs.close();
-        contacts.close();
+        if (readFailed) LogErrors("frmHome.LoadAppts", errNumber, errText);
     } catch (const std::exception& e) {
         if (self && hidden && fill == m_apptFill) lvAppts->show();
         LogErrors("frmHome.LoadAppts", ErrNumber(e), ErrDescription(e));

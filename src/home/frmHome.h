@@ -80,6 +80,22 @@ public:
     // Texts of the period list, in order.
     static const QStringList& periods();
 
+    // The panels' queries.
+    static const char* const kRecNamesSql;
+    static const char* const kProjectsSql;
+    static const char* const kToDoSql;
+    static const char* const kNotesSql;
+    // A period's caption words and its range of start dates (no bound for "Full Listing").
+    struct PeriodRange {
+        QString words;
+        bool bounded = true;
+        QDate from, to;  // `to` invalid: no upper bound
+    };
+    static PeriodRange periodRange(const QString& period, const QDate& today, double daysBack);
+    // The appointment query for a period, an optional service and status key and a consultant (0: all).
+    static QString apptSql(const PeriodRange& range, bool service, qlonglong serviceKey, bool status,
+                           qlonglong statusKey, long consultantKey);
+
     // Controls.
     QWidget* picBanner = nullptr;
     QLabel* Image1 = nullptr;
