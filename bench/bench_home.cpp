@@ -31,7 +31,7 @@ namespace {
 constexpr int kContacts = 100000, kProjects = 20000, kToDos = 100000, kAppts = 200000, kNotes = 100000;
 constexpr int kConsultants = 12, kServices = 8, kStatuses = 5;
 const QDate kToday(2026, 3, 9);
-const char* kGeneration = "home-large-v1";
+const char* kGeneration = "home-large-v2";
 
 sqlite3* db() { return g_dbLocal.handle(); }
 
@@ -193,10 +193,7 @@ int rawCatalogues() {
            rawSimple("SELECT ContID, FName, LName FROM Consultants");
 }
 
-double median(QVector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
+// The best of the runs: the machine's other load only ever adds time.
 double timeMs(const std::function<void()>& f, int runs) {
     QVector<double> t;
     for (int i = 0; i < runs; ++i) {
@@ -205,7 +202,7 @@ double timeMs(const std::function<void()>& f, int runs) {
         f();
         t << e.nsecsElapsed() / 1e6;
     }
-    return median(t);
+    return *std::min_element(t.begin(), t.end());
 }
 
 // ---- plans ----------------------------------------------------------------------
@@ -217,15 +214,16 @@ QStringList plan(const QString& sql) {
     return out;
 }
 
-// A whole-table scan of a large table, or a sort of the rows an index could have given in order.
-QString planProblem(const QStringList& lines, bool wholeTableNeeded, bool sortAllowed) {
-    static const QStringList large = {"Contacts", "Projects", "ToDo", "Appts", "Attach", "CPhone", "CApptServices"};
+// A whole-table scan (plain, or in index order without a limit), or a sort of
+// every row where an index could give them in order.
+QString planProblem(const QStringList& lines, bool wholeTableNeeded, bool sortAllowed, bool limited) {
     for (const QString& l : lines) {
-        for (const QString& t : large) {
-            const bool scan = l.startsWith("SCAN " + t) && (l == "SCAN " + t || l.startsWith("SCAN " + t + " "));
-            if (scan && !wholeTableNeeded) return "scans " + t;
+        if (l.startsWith("SCAN ") && !wholeTableNeeded) {
+            const bool inIndexOrder = l.contains(" USING ") && l.contains("INDEX");
+            if (!inIndexOrder) return "scans the whole table (" + l.mid(5) + ")";
+            if (!limited) return "reads the whole table in index order (" + l.mid(5) + ")";
         }
-        if (l.contains("TEMP B-TREE FOR ORDER BY") && !sortAllowed) return "sorts every row";
+        if (l.contains("TEMP B-TREE FOR ORDER BY") && !sortAllowed) return "sorts every selected row";
     }
     return QString();
 }
@@ -286,30 +284,51 @@ int main(int argc, char** argv) {
     rawAppts(frmHome::apptSql(frmHome::periodRange("All Appointments", kToday, 30), false, 0, false, 0, 0));
 
     frmHome* home = frmHome::open();
-    struct Row { QString panel; int rows; double layer; double raw; };
+    struct Row { QString panel; int rows; double layer; double raw; double dao; };
     QVector<Row> table;
+    // The panel's main query alone through the record-set layer, every field read.
+    auto daoOnly = [](const QString& sql) {
+        return [sql] {
+            dao::Recordset rs = g_dbLocal.openRecordset(sql);
+            const QStringList names = rs.fieldNames();
+            for (; !rs.eof(); rs.moveNext())
+                for (const QString& n : names) (void)rs.field(n);
+        };
+    };
     auto measure = [&](const QString& panel, QTreeWidget* list, const std::function<void()>& load,
-                       const std::function<int()>& raw) {
+                       const std::function<int()>& raw, const QString& mainSql) {
         const double tl = timeMs(load, runs);
         int n = 0;
         const double tr = timeMs([&] { n = raw(); }, runs);
-        table << Row{panel, list ? list->topLevelItemCount() : n, tl, tr};
+        const double td = mainSql.isEmpty() ? 0 : timeMs(daoOnly(mainSql), runs);
+        table << Row{panel, list ? list->topLevelItemCount() : n, tl, tr, td};
     };
-    measure("recent names", home->lvRecNames, [&] { home->LoadContactInfo(); }, rawRecNames);
-    measure("projects", home->lvProjects, [&] { home->LoadProjects(); }, [] { return rawSimple(frmHome::kProjectsSql); });
-    measure("open to-dos", home->lvToDo, [&] { home->LoadToDo(); }, [] { return rawSimple(frmHome::kToDoSql); });
-    measure("general notes", home->lvNotes, [&] { home->LoadNotes(); }, [] { return rawSimple(frmHome::kNotesSql); });
+    measure("recent names", home->lvRecNames, [&] { home->LoadContactInfo(); }, rawRecNames, frmHome::kRecNamesSql);
+    measure("projects", home->lvProjects, [&] { home->LoadProjects(); }, [] { return rawSimple(frmHome::kProjectsSql); },
+            frmHome::kProjectsSql);
+    measure("open to-dos", home->lvToDo, [&] { home->LoadToDo(); }, [] { return rawSimple(frmHome::kToDoSql); },
+            frmHome::kToDoSql);
+    measure("general notes", home->lvNotes, [&] { home->LoadNotes(); }, [] { return rawSimple(frmHome::kNotesSql); },
+            frmHome::kNotesSql);
     const QString allSql = frmHome::apptSql(frmHome::periodRange("All Appointments", kToday, 30), false, 0, false, 0, 0);
-    measure("appointments (All)", home->lvAppts, [&] { home->LoadAppts(0); }, [&] { return rawAppts(allSql); });
+    measure("appointments (All)", home->lvAppts, [&] { home->LoadAppts(0); }, [&] { return rawAppts(allSql); }, allSql);
     measure("service/status lists", nullptr, [&] {
         home->cmb_Services->clear();
         home->cmb_Status->clear();
         home->LoadServices();
         home->LoadStatus();
-    }, rawCatalogues);
+    }, rawCatalogues, QString());
 
     // The whole opening: load, first layout, consultant tabs.
-    const double full = timeMs([] { delete frmHome::open(); }, runs);
+    QVector<double> fullRuns;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer e;
+        e.start();
+        frmHome* h = frmHome::open();
+        fullRuns << e.nsecsElapsed() / 1e6;
+        delete h;  // closing is not part of the load
+    }
+    const double full = *std::min_element(fullRuns.begin(), fullRuns.end());
     const double rawFull = timeMs([&] {
         rawRecNames();
         rawSimple(frmHome::kProjectsSql);
@@ -319,9 +338,13 @@ int main(int argc, char** argv) {
         rawCatalogues();
     }, runs);
 
-    std::printf("%-26s %8s %12s %12s %7s\n", "panel", "rows", "home (ms)", "raw (ms)", "ratio");
+    std::printf("Times are the best of %d runs.\n\n", runs);
+    std::printf("home: the window's loader (queries, lookups, list rows); raw: the same queries and lookups through\n"
+                "the sqlite3 C API; main query: the panel's main query alone through the record-set layer.\n\n");
+    std::printf("%-26s %8s %12s %12s %7s %16s\n", "panel", "rows", "home (ms)", "raw (ms)", "ratio", "main query (ms)");
     for (const Row& r : table)
-        std::printf("%-26s %8d %12.2f %12.2f %7.2f\n", qPrintable(r.panel), r.rows, r.layer, r.raw, r.raw > 0 ? r.layer / r.raw : 0);
+        std::printf("%-26s %8d %12.2f %12.2f %7.2f %16.2f\n", qPrintable(r.panel), r.rows, r.layer, r.raw,
+                    r.raw > 0 ? r.layer / r.raw : 0, r.dao);
     std::printf("%-26s %8s %12.2f %12.2f %7.2f  %s\n", "FULL LOAD (open home page)", "", full, rawFull, full / rawFull,
                 full / rawFull <= 2.0 ? "(target <= 2: met)" : "(target <= 2: NOT met)");
 
@@ -370,7 +393,7 @@ int main(int argc, char** argv) {
     int problems = 0;
     for (const Q& q : queries) {
         const QStringList p = plan(q.sql);
-        const QString problem = planProblem(p, q.wholeTable, q.sortOk);
+        const QString problem = planProblem(p, q.wholeTable, q.sortOk, q.sql.contains(" TOP "));
         std::printf("  %-26s %s\n", q.name, problem.isEmpty() ? (q.wholeTable ? "ok (lists the whole table)" : "ok") : qPrintable("PROBLEM: " + problem));
         for (const QString& l : p) std::printf("      %s\n", qPrintable(l));
         if (!problem.isEmpty()) ++problems;

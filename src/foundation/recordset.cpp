@@ -244,6 +244,7 @@ public:
     void invalidate() {
         meta.clear();
         colSetsBuilt = false;
+        knownTables.clear();
     }
 
     [[noreturn]] void fail(int rc, const QString& context = QString()) const {
@@ -347,8 +348,13 @@ public:
         return out;
     }
 
+    // Table names as last read; a name not found there is looked up afresh.
+    QStringList knownTables;
     QString realTableName(const QString& name) {
-        for (const QString& t : tableNames())
+        for (const QString& t : knownTables)
+            if (t.compare(name, Qt::CaseInsensitive) == 0) return t;
+        knownTables = tableNames();
+        for (const QString& t : knownTables)
             if (t.compare(name, Qt::CaseInsensitive) == 0) return t;
         return QString();
     }
@@ -497,6 +503,7 @@ public:
     // table record sets
     QString indexName, indexColumn;
     bool noMatch = false;
+    QString seekOp, seekColumn, seekSql;  // the statement of the last seek
     // edit buffer
     enum class Mode { None, Edit, AddNew } mode = Mode::None;
     QHash<QString, QVariant> buffer;  // by lower-case column name
@@ -591,6 +598,8 @@ public:
     }
 
     int colIndex(const QString& name) const {
+        for (int i = 0; i < names.size(); ++i)  // the usual case: the name as the query spells it
+            if (i != rowIdCol && names[i] == name) return i;
         for (int i = 0; i < names.size(); ++i)
             if (i != rowIdCol && names[i].compare(name, Qt::CaseInsensitive) == 0) return i;
         const int dot = name.lastIndexOf('.');
@@ -889,10 +898,15 @@ void Recordset::seek(const QString& op, const QVariant& key) {
     Connection& cn = r.c();
     const TableMeta& tm = cn.table(r.baseTable);
     const int ci = tm.indexOf(r.indexColumn);
-    const QString col = Connection::quoteIdent(r.indexColumn);
-    QString order = op.startsWith('<') ? " DESC" : "";
-    r.sql = "SELECT rowid AS " + QString(kRowId) + ", * FROM " + Connection::quoteIdent(tm.name) + " WHERE " + col + " " +
-            op + " ? ORDER BY " + col + order + " LIMIT 1";
+    if (r.seekOp != op || r.seekColumn != r.indexColumn) {
+        const QString col = Connection::quoteIdent(r.indexColumn);
+        QString order = op.startsWith('<') ? " DESC" : "";
+        r.seekSql = "SELECT rowid AS " + QString(kRowId) + ", * FROM " + Connection::quoteIdent(tm.name) + " WHERE " +
+                    col + " " + op + " ? ORDER BY " + col + order + " LIMIT 1";
+        r.seekOp = op;
+        r.seekColumn = r.indexColumn;
+    }
+    r.sql = r.seekSql;
     r.params = {ci >= 0 ? toStorage(tm.cols[ci], key) : key};
     r.run(true);
     r.noMatch = r.rows.isEmpty();
@@ -974,12 +988,14 @@ Recordset Database::openRecordset(const QString& sqlIn, const QVariantList& para
     static const QRegularExpression single(
         R"(^\s*SELECT\s+(?!DISTINCT\b)(.*?)\s+FROM\s+(\[[^\]]+\]|[A-Za-z_][A-Za-z0-9_]*)(\s+(AS\s+)?[A-Za-z_][A-Za-z0-9_]*)?\s*(WHERE\b.*|ORDER\b.*|GROUP\b.*|LIMIT\b.*)?$)",
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression joins(R"(\bJOIN\b|\bUNION\b)", QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression aggregates(R"(\b(COUNT|MAX|MIN|SUM|AVG)\s*\()", QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression blanks("\\s+");
     const auto m = single.match(sql);
-    if (m.hasMatch() && !sql.contains(QRegularExpression(R"(\bJOIN\b|\bUNION\b)", QRegularExpression::CaseInsensitiveOption)) &&
-        !m.captured(1).contains(QRegularExpression(R"(\b(COUNT|MAX|MIN|SUM|AVG)\s*\()", QRegularExpression::CaseInsensitiveOption))) {
+    if (m.hasMatch() && !sql.contains(joins) && !m.captured(1).contains(aggregates)) {
         QString table = m.captured(2);
         if (table.startsWith('[')) table = table.mid(1, table.size() - 2);
-        const QString alias = m.captured(3).trimmed().section(QRegularExpression("\\s+"), -1);
+        const QString alias = m.captured(3).trimmed().section(blanks, -1);
         const bool aliasIsKeyword = QStringList{"WHERE", "ORDER", "GROUP", "LIMIT"}.contains(alias.toUpper());
         const QString real = cn.realTableName(table);
         if (!real.isEmpty() && !aliasIsKeyword) {
@@ -1010,6 +1026,12 @@ int Database::execute(const QString& sqlIn, const QVariantList& paramsIn) {
     QVariantList params = paramsIn;
     const QString sql = translateSql(sqlIn, params);
     setTextColumnTest(nullptr);
+    static const QRegularExpression ddl(R"(^\s*(CREATE|DROP|ALTER)\b)", QRegularExpression::CaseInsensitiveOption);
+    if (sql.contains(ddl)) {
+        const int n = cn.exec(sql, params);
+        cn.invalidate();
+        return n;
+    }
     return cn.exec(sql, params);
 }
 int Database::recordsAffected() const { return live().changes; }
@@ -1050,7 +1072,9 @@ bool Database::inTransaction() const { return conn && conn->db && conn->transDep
 QStringList Database::tableNames() const { return live().tableNames(); }
 bool Database::tableExists(const QString& name) const {
     try {
-        return !live().realTableName(name).isEmpty();
+        for (const QString& t : live().tableNames())  // read afresh: never a cached answer
+            if (t.compare(name, Qt::CaseInsensitive) == 0) return true;
+        return false;
     } catch (...) {
         return false;
     }
@@ -1108,6 +1132,7 @@ static QString columnDdl(const FieldDef& f) {
 
 void Database::createTable(const TableDef& def) {
     Connection& cn = live();
+    cn.knownTables.clear();
     if (!cn.realTableName(def.name).isEmpty()) RaiseError(vberr::TableExists, "Table '" + def.name + "' already exists.");
     QStringList cols;
     for (const FieldDef& f : def.fields) cols << columnDdl(f);
@@ -1124,10 +1149,12 @@ void Database::appendField(const QString& table, const FieldDef& field) {
 void Database::createIndex(const QString& table, const IndexDef& index) {
     Connection& cn = live();
     const QString real = cn.table(table).name;
-    // Index names are per table for the program, global for SQLite.
+    // Index names are per table for the program, global for SQLite. "A,B" names a two-column index.
+    QStringList cols;
+    for (const QString& f : index.field.split(',', Qt::SkipEmptyParts)) cols << Connection::quoteIdent(f.trimmed());
     cn.exec(QString("CREATE %1INDEX %2 ON %3 (%4)")
                 .arg(index.primary ? "UNIQUE " : "", Connection::quoteIdent(real + "_" + index.name),
-                     Connection::quoteIdent(real), Connection::quoteIdent(index.field)),
+                     Connection::quoteIdent(real), cols.join(", ")),
             {});
     cn.invalidate();
 }

@@ -400,17 +400,20 @@ void frmHome::LoadContactInfo() {
         dao::Recordset rs = g_dbLocal.openRecordset(kRecNamesSql);
         lvRecNames->hide();
         lvRecNames->clear();
+        QList<QTreeWidgetItem*> rows;
         try {
             for (; !rs.eof(); rs.moveNext()) {
                 const QVariant id = rs.field("ContID");
                 if (id.isNull()) continue;
                 const long key = long(id.toLongLong());
-                lvRecNames->addRow("ID" + QString::number(key), {rs.text("ShownName"), homeLookups::GetPhoneNum(key)});
+                rows << HomeList::makeRow("ID" + QString::number(key), {rs.text("ShownName"), homeLookups::GetPhoneNum(key)});
             }
         } catch (...) {
+            lvRecNames->appendRows(rows);
             lvRecNames->show();
             throw;
         }
+        lvRecNames->appendRows(rows);
         lvRecNames->show();
         stripe(lvRecNames);
     } catch (const std::exception& e) {
@@ -423,6 +426,7 @@ void frmHome::LoadProjects() {
         dao::Recordset rs = g_dbLocal.openRecordset(kProjectsSql);
         lvProjects->hide();
         lvProjects->clear();
+        QList<QTreeWidgetItem*> rows;
         try {
             for (; !rs.eof(); rs.moveNext()) {
                 const QVariant id = rs.field("ProjID");
@@ -430,12 +434,14 @@ void frmHome::LoadProjects() {
                 const QString status = rs.text("Status");
                 // Case matters: "complete" is still listed.
                 if (status == "Complete" || status == "Closed") continue;
-                lvProjects->addRow("ID" + QString::number(id.toLongLong()), {rs.text("PName"), "* " + status});
+                rows << HomeList::makeRow("ID" + QString::number(id.toLongLong()), {rs.text("PName"), "* " + status});
             }
         } catch (...) {
+            lvProjects->appendRows(rows);
             lvProjects->show();
             throw;
         }
+        lvProjects->appendRows(rows);
         lvProjects->show();
         stripe(lvProjects);
     } catch (const std::exception& e) {
@@ -449,18 +455,21 @@ void frmHome::LoadToDo() {
         lvToDo->hide();
         lvToDo->clear();
         FormatCache format;
+        QList<QTreeWidgetItem*> rows;
         try {
             for (; !rs.eof(); rs.moveNext()) {
                 const QVariant id = rs.field("RefNum");
                 if (id.isNull()) continue;
-                lvToDo->addRow("ID" + QString::number(id.toLongLong()),
+                rows << HomeList::makeRow("ID" + QString::number(id.toLongLong()),
                                {rs.text("Subject"), format(rs.field("DueDate"), "dd mmm"),
                                 format(rs.field("DueTime"), "hh:nn AMPM")});
             }
         } catch (...) {
+            lvToDo->appendRows(rows);
             lvToDo->show();
             throw;
         }
+        lvToDo->appendRows(rows);
         lvToDo->show();
         stripe(lvToDo);
     } catch (const std::exception& e) {
@@ -473,16 +482,19 @@ void frmHome::LoadNotes() {
         dao::Recordset rs = g_dbLocal.openRecordset(kNotesSql);
         lvNotes->hide();
         lvNotes->clear();
+        QList<QTreeWidgetItem*> rows;
         try {
             for (; !rs.eof(); rs.moveNext()) {
                 const QVariant id = rs.field("RefNum");
                 if (id.isNull()) continue;
-                lvNotes->addRow("ID" + QString::number(id.toLongLong()), {rs.text("TextBody")});
+                rows << HomeList::makeRow("ID" + QString::number(id.toLongLong()), {rs.text("TextBody")});
             }
         } catch (...) {
+            lvNotes->appendRows(rows);
             lvNotes->show();
             throw;
         }
+        lvNotes->appendRows(rows);
         lvNotes->show();
         stripe(lvNotes);
     } catch (const std::exception& e) {
@@ -632,14 +644,21 @@ void frmHome::LoadAppts(long consultantKey) {
         lvAppts->hide();
         hidden = true;
         lvAppts->clear();
+        QList<QTreeWidgetItem*> items;
+        items.reserve(rows.size());
         for (const Row& row : rows) {
             QCoreApplication::processEvents();
             // A reload that ran meanwhile owns the list now; a closed window has none.
-            if (!self || fill != m_apptFill) return;
-            QTreeWidgetItem* item = lvAppts->addRow(row.key, row.cells);
+            if (!self || fill != m_apptFill) {
+                qDeleteAll(items);
+                return;
+            }
+            QTreeWidgetItem* item = HomeList::makeRow(row.key, row.cells);
             if (row.grey)
                 for (int c = 0; c < 7; ++c) item->setForeground(c, kGrey);
+            items << item;
         }
+        lvAppts->appendRows(items);
         lvAppts->show();
         if (g_blnAltColors) lvAppts->setStripeColor(picGrdClr->palette().color(QPalette::Window));
         if (readFailed) LogErrors("frmHome.LoadAppts", errNumber, errText);

@@ -18,12 +18,19 @@ HomeList::HomeList(const QStringList& columns, bool headerShown, QWidget* parent
     header()->setSectionsMovable(false);
 }
 
-QTreeWidgetItem* HomeList::addRow(const QString& key, const QStringList& cells) {
+QTreeWidgetItem* HomeList::makeRow(const QString& key, const QStringList& cells) {
     auto* item = new QTreeWidgetItem(cells);
     item->setData(0, Qt::UserRole, key);
+    return item;
+}
+
+QTreeWidgetItem* HomeList::addRow(const QString& key, const QStringList& cells) {
+    QTreeWidgetItem* item = makeRow(key, cells);
     addTopLevelItem(item);
     return item;
 }
+
+void HomeList::appendRows(const QList<QTreeWidgetItem*>& rows) { addTopLevelItems(rows); }
 
 QString HomeList::rowKey(const QTreeWidgetItem* item) { return item ? item->data(0, Qt::UserRole).toString() : QString(); }
 

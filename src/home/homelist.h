@@ -12,6 +12,9 @@ public:
 
     // Adds a row with its key, text and sub-items; returns it.
     QTreeWidgetItem* addRow(const QString& key, const QStringList& cells);
+    // A row not yet in the list; appendRows adds such rows in one step.
+    static QTreeWidgetItem* makeRow(const QString& key, const QStringList& cells);
+    void appendRows(const QList<QTreeWidgetItem*>& rows);
     static QString rowKey(const QTreeWidgetItem* item);
 
     void setGridLines(bool on);
