@@ -647,12 +647,12 @@ int frmContEntry::boxIndexOf(QObject* o) const {
 }
 
 bool frmContEntry::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == picBanner && event->type() == QEvent::Resize) {
+    if (tbsMain && watched == picBanner && event->type() == QEvent::Resize) {
         // The tabs stay flush with the banner's right edge.
         twips::place(tbsMain, twips::W(picBanner) - twips::W(tbsMain), twips::keep);
         return false;
     }
-    if (watched == lvUserDef->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    if (lvUserDef && watched == lvUserDef->viewport() && event->type() == QEvent::MouseButtonRelease) {
         auto* me = static_cast<QMouseEvent*>(event);
         if (me->button() == Qt::RightButton) lvUserDef_MouseUp(me->globalPosition().toPoint());
         return false;
