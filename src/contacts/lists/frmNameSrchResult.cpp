@@ -1,6 +1,7 @@
 #include "contacts/lists/frmNameSrchResult.h"
 
 #include <QFrame>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -110,31 +111,60 @@ void frmNameSrchResult::Form_Load() {
 
 void frmNameSrchResult::LoadContactInfo() {
     try {
-        // The typed text is the start of a shown name; it is bound, never spliced into the query.
+        // The typed text is the start of a shown name; it is bound, never spliced into a query.
+        const QVariantList term = {g_strNameSearchSQL + "*"};
+        const QString matches = "SELECT ContID FROM Contacts WHERE ShownName LIKE ?";
+        // The found contacts' Home phone, Personal e-mail and Home address, each read in one query.
+        QHash<long, QString> phones, mails;
+        QHash<long, QStringList> homes;
+        {
+            dao::Recordset ph = g_dbLocal.openRecordset(
+                "SELECT fkContID, PhoneNum FROM CPhone WHERE fkLookup = 'Home' AND fkContID IN (" + matches +
+                    ") ORDER BY RefNum", term);
+            for (; !ph.eof(); ph.moveNext()) {
+                const long id = long(ph.toLong("fkContID"));
+                if (!phones.contains(id)) phones.insert(id, ph.text("PhoneNum"));
+            }
+            dao::Recordset em = g_dbLocal.openRecordset(
+                "SELECT fkContID, Email FROM CEMail WHERE fkLookup = 'Personal' AND fkContID IN (" + matches +
+                    ") ORDER BY RefNum", term);
+            for (; !em.eof(); em.moveNext()) {
+                const long id = long(em.toLong("fkContID"));
+                if (!mails.contains(id)) mails.insert(id, em.text("Email"));
+            }
+            dao::Recordset ad = g_dbLocal.openRecordset(
+                "SELECT fkContID, Street, City, State, Zip FROM CAddress WHERE fkLookup = 'Home' AND fkContID IN (" +
+                    matches + ") ORDER BY RefNum", term);
+            const char* cols[4] = {"Street", "City", "State", "Zip"};
+            for (; !ad.eof(); ad.moveNext()) {
+                QStringList& cells = homes[long(ad.toLong("fkContID"))];
+                cells.resize(4);
+                // A later row overwrites what an earlier one gave, value by value.
+                for (int c = 0; c < 4; ++c)
+                    if (!ad.isNull(cols[c])) cells[c] = ad.text(cols[c]);
+            }
+        }
         dao::Recordset rs = g_dbLocal.openRecordset("SELECT ContID, ShownName, JobTitle FROM Contacts WHERE ShownName LIKE ?",
-                                                    {g_strNameSearchSQL + "*"});
+                                                    term);
         lvResult->clear();
         const int n = rs.recordCount();
+        QList<QTreeWidgetItem*> items;
+        items.reserve(n);
         while (!rs.eof()) {
             const long id = long(rs.toLong("ContID"));
             QStringList cells(8);
             cells[0] = rs.text("ShownName");
             if (!rs.isNull("JobTitle")) cells[1] = rs.text("JobTitle");
-            cells[2] = contacts_stopgap::GetPhoneNum(id);
-            cells[3] = contacts_stopgap::GetEMail(id);
-            dao::Recordset ad = g_dbLocal.openRecordset(
-                "SELECT fkContID, fkLookup, Street, City, State, Zip FROM CAddress WHERE fkContID = ? AND fkLookup = ?",
-                {qlonglong(id), "Home"});
-            while (!ad.eof()) {
-                const char* cols[4] = {"Street", "City", "State", "Zip"};
-                for (int c = 0; c < 4; ++c)
-                    if (!ad.isNull(cols[c])) cells[4 + c] = ad.text(cols[c]);
-                ad.moveNext();
-            }
-            ad.close();
-            contacts_stopgap::addRow(lvResult, "ID" + QString::number(id), cells);
+            cells[2] = phones.value(id);
+            cells[3] = mails.value(id);
+            const QStringList home = homes.value(id);
+            for (int c = 0; c < home.size(); ++c) cells[4 + c] = home[c];
+            auto* item = new QTreeWidgetItem(cells);
+            item->setData(0, Qt::UserRole, "ID" + QString::number(id));
+            items << item;
             rs.moveNext();
         }
+        lvResult->addTopLevelItems(items);
         ShowStatus("Found: " + QString::number(n) + " Records", false);
         rs.close();
         if (g_blnAltColors) contacts_stopgap::paintStripes(lvResult, picGrdClr());

@@ -223,6 +223,8 @@ void frmContEntry::buildBanner() {
     tbsMain->setFocusPolicy(Qt::StrongFocus);  // a click on a tab takes the focus, as leaving a box should
     tbsMain->setDrawBase(false);
     tbsMain->setExpanding(false);
+    tbsMain->setUsesScrollButtons(false);
+    tbsMain->setStyleSheet("QTabBar::tab { padding: 2px 5px; }");
     twips::place(tbsMain, 12000 - 3795, 150, 3795, 315);
     connect(tbsMain, &QTabBar::tabBarClicked, this, [this](int i) {
         if (i < 0) return;
