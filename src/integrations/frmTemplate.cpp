@@ -401,5 +401,6 @@ void frmTemplate::closeEvent(QCloseEvent* e) {
             LogCaught("frmTemplate.cmdOpts_Click", ex);
         }
     }
-    QDialog::closeEvent(e);
+    // Not QDialog's own handling: it would run Cancel (and its question) once more.
+    e->accept();
 }
