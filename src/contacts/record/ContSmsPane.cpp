@@ -464,19 +464,24 @@ void ContSmsPane::layoutPane() {
     place(LvSMSTemplates, right, listTop + 20, colW, tplH);
     place(lbl_CurrentTemplate, right, listTop + 20 + tplH + 400, colW, 200);
     place(lblSMSTemplates, right, listTop + 20 - titleH - 25, colW, titleH);
-    btnNewTemplate->setGeometry(px(right + colW - 1425 - 20), px(listTop + 20 - titleH - 25 + 10), px(1425), px(285));
-    place(cmd_DefaultSMS, right, listTop + 20 + tplH + 75, 1425, 315);
-    place(cmd_LocalDefault, right + 1425 + 100, listTop + 20 + tplH + 75, 1425, 315);
+    // Buttons keep their designed widths unless their captions need more in this font.
+    const int newW = qMax(1425, btnNewTemplate->sizeHint().width() * 15);
+    const int dfltW = qMax(1425, cmd_DefaultSMS->sizeHint().width() * 15);
+    const int localW = qMax(1425, cmd_LocalDefault->sizeHint().width() * 15);
+    const int sendW = qMax(1455, qMax(cmd_SendSMS->sizeHint().width(), cmd_SendEmail->sizeHint().width()) * 15);
+    btnNewTemplate->setGeometry(px(right + colW - newW - 20), px(listTop + 20 - titleH - 25 + 10), px(newW), px(285));
+    place(cmd_DefaultSMS, right, listTop + 20 + tplH + 75, dfltW, 315);
+    place(cmd_LocalDefault, right + dfltW + 100, listTop + 20 + tplH + 75, localW, 315);
     const int txtTop = listTop + listH / 2;
     place(TxtNewSMS, right, txtTop, colW, listH / 2);
     place(lblSMSTextEntry, right, txtTop - titleH - 20, colW, titleH);
     place(lblSMSTextInfo, right, txtTop + listH / 2 + 100, colW, 480);
-    place(cmd_SendSMS, 225 + listW - 1455, listTop + listH + 100, 1455, 375);
-    place(cmd_SendEmail, 225 + listW - 1455 - 1455 - 100, listTop + listH + 100, 1455, 375);
+    place(cmd_SendSMS, 225 + listW - sendW, listTop + listH + 100, sendW, 375);
+    place(cmd_SendEmail, 225 + listW - sendW - sendW - 100, listTop + listH + 100, sendW, 375);
     frm_SkypeStatus->move(px(225), px(listTop + listH));
     if (LvSMSPane->columnCount() == 5 && listW > 0) {
         LvSMSPane->setColumnWidth(0, px(listW * 6 / 10));
         for (int c = 1; c < 5; ++c) LvSMSPane->setColumnWidth(c, px(listW / 10));
     }
-    LvSMSTemplates->setColumnWidth(0, px(colW));
+    LvSMSTemplates->setColumnWidth(0, qMax(0, LvSMSTemplates->viewport()->width() - 1));
 }
