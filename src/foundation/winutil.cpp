@@ -95,6 +95,8 @@ void SetDropDownHeight(QComboBox* combo, int heightPixels) {
     if (rowH <= 0) rowH = QFontMetrics(v->font()).height() + 2;
     const int frame = 2 * v->frameWidth() + 2;
     combo->setMaxVisibleItems(qMax(1, (heightPixels - frame) / rowH));
+    // Styles that open the list over the box ignore the item count: bound the list's window too.
+    v->window()->setMaximumHeight(qMax(rowH + frame, heightPixels));
 }
 
 void Pause(double seconds) {
