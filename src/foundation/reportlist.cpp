@@ -128,7 +128,6 @@ void ReportList::clearRows() {
 
 void ReportList::finishFill() {
     if (m_sortable && !isSortingEnabled()) setSortingEnabled(true);
-    setGridLines(modGeneral::g_blnGridLines);
     if (modGeneral::g_blnAltColors) modGeneral::AltLVBackground(this, stripeColor());
 }
 

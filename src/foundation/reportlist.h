@@ -7,7 +7,7 @@
 //     for (; !rs.eof(); rs.moveNext())
 //         lv->addRow(ReportList::idKey(rs.toLong("ContID")),
 //                    {rs.text("ShownName"), rs.text("JobTitle")});
-//     lv->finishFill();                                  // sorts (if sortable), stripes, grid lines
+//     lv->finishFill();                                  // sorts (if sortable), stripes
 //
 // - Columns are given in twips (15 twips = 1 pixel): addColumn("Name", 2400).
 // - Each row carries a key string, by convention "ID" followed by the record key
@@ -18,8 +18,8 @@
 //   column, by text without regard to case, or by the value given with setSortKey.
 // - Alternating rows: finishFill() calls AltLVBackground with stripeColor() while
 //   g_blnAltColors is on (rows 1, 3, 5 ... plain, rows 2, 4, 6 ... striped; an empty
-//   list has no stripes). Grid lines follow g_blnGridLines (read when the list is
-//   made and again in finishFill) or setGridLines.
+//   list has no stripes). Grid lines follow g_blnGridLines as it is when the list
+//   is made; setGridLines changes them.
 // - rowClicked(key) and rowDoubleClicked(key) tell which row the user clicked.
 // Row numbers are positions as shown (0 = top row).
 #include <QColor>
@@ -50,7 +50,7 @@ public:
     void removeRow(int row);
     // Removes every row; columns stay. Sorting waits until finishFill().
     void clearRows();
-    // Ends a fill: sorts when sortable, then applies grid lines and the stripes.
+    // Ends a fill: sorts when sortable, then stripes the rows while g_blnAltColors is on.
     void finishFill();
 
     // Cells and keys; an out-of-range row or column reads "" (or -1) and writes nothing.

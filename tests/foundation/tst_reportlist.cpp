@@ -222,11 +222,9 @@ private slots:
         };
         QVERIFY(lineAt(withGrid));
         QVERIFY(!lineAt(plain));
-        // finishFill follows the switch.
-        g_blnGridLines = true;
-        plain.finishFill();
+        plain.setGridLines(true);
         QVERIFY(plain.gridLines());
-        g_blnGridLines = false;
+        QVERIFY(lineAt(plain));
     }
 };
 
