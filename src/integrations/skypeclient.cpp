@@ -1,8 +1,6 @@
 #include "integrations/skypeclient.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
+#include "foundation/winutil.h"
 
 namespace skype {
 
@@ -26,14 +24,7 @@ void Pause(double seconds) {
         g_pause(seconds);
         return;
     }
-    // A monotonic timer: the wait ends on time also across midnight or a clock change.
-    QElapsedTimer t;
-    t.start();
-    const qint64 ms = qint64(seconds * 1000.0);
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents();
-        QThread::msleep(4);
-    }
+    modGeneral::Pause(seconds);
 }
 
 void setPauseHandler(std::function<void(double)> handler) { g_pause = std::move(handler); }

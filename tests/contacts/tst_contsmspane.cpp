@@ -365,8 +365,10 @@ private slots:
         add("failed", env->now, false, 2);  // Booleans are never Null here
         add("odd type", env->now, true, 3);
         add("other contact", env->now, true, 1, 8);
+        g_blnAltColors = true;
         ContSmsPane p;
         p.LoadSMSHistory();
+        QVERIFY(p.LvSMSPane->striped());
         QStringList texts;
         for (int i = 0; i < p.LvSMSPane->topLevelItemCount(); ++i) texts << p.LvSMSPane->topLevelItem(i)->text(0);
         texts.sort();

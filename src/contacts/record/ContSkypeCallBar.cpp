@@ -1,18 +1,13 @@
 #include "contacts/record/ContSkypeCallBar.h"
 
+#include "foundation/lookups.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 
 using namespace modGeneral;
 
 ContSkypeCallBar::ContSkypeCallBar(QWidget* parent) : QWidget(parent) {
-    voiceNumberSource = [] {
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT PhoneNum FROM CPhone WHERE fkContID = ? AND fkLookup = 'Skype'", {qlonglong(g_lngContactID)});
-        const QString n = rs.eof() ? QString() : rs.text("PhoneNum");
-        rs.close();
-        return n;
-    };
+    voiceNumberSource = [] { return GetSkypeVoiceCallNum(qlonglong(g_lngContactID)); };
     const char* captions[3] = {"Call Now", "Hang Up", "Mute Call"};
     const int lefts[3] = {4920, 5880, 6820};
     for (int i = 0; i < 3; ++i) {

@@ -4,7 +4,9 @@
 #include <QHeaderView>
 #include <QResizeEvent>
 
+#include "foundation/lookups.h"
 #include "foundation/modGeneral.h"
+#include "foundation/winutil.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
 #include "integrations/frmTemplate.h"
@@ -50,9 +52,7 @@ ContSmsPane::ContSmsPane(QWidget* parent) : QWidget(parent) {
     smsNumberSource = [] {
         return storedValue("SELECT PhoneNum FROM CPhone WHERE fkContID = ? AND fkLookup = ?", "Other");
     };
-    personalEmailSource = [] {
-        return storedValue("SELECT Email FROM CEMail WHERE fkContID = ? AND fkLookup = ?", "Personal");
-    };
+    personalEmailSource = [] { return GetEMail(g_lngContactID); };
 
     auto title = [this](const QString& text) {
         auto* l = new QLabel(text, this);
@@ -69,16 +69,15 @@ ContSmsPane::ContSmsPane(QWidget* parent) : QWidget(parent) {
     lblSMSTextEntry->setToolTip(
         "This is the text message that can be sent to the person. Created using templates above.");
 
-    LvSMSPane = new QTreeWidget(this);
+    LvSMSPane = new ReportList(this);
     LvSMSPane->setObjectName("LvSMSPane");
-    LvSMSPane->setRootIsDecorated(false);
-    LvSMSPane->setHeaderLabels({"Message", "Date Sent", "Time Sent", "Status", "Type"});
-    LvSMSPane->setSelectionBehavior(QAbstractItemView::SelectRows);
+    LvSMSPane->setStripeColor(kStripeContacts);
+    for (const char* c : {"Message", "Date Sent", "Time Sent", "Status", "Type"}) LvSMSPane->addColumn(c, 1440);
 
-    LvSMSTemplates = new QTreeWidget(this);
+    LvSMSTemplates = new ReportList(this);
     LvSMSTemplates->setObjectName("LvSMSTemplates");
-    LvSMSTemplates->setRootIsDecorated(false);
-    LvSMSTemplates->setHeaderLabels({"Date"});
+    LvSMSTemplates->setStripeColor(kStripeContacts);
+    LvSMSTemplates->addColumn("Date", 2400);
     LvSMSTemplates->setToolTip(lblSMSTemplates->toolTip());
 
     lbl_CurrentTemplate = new QLabel("Current Template:", this);
@@ -146,13 +145,13 @@ void ContSmsPane::TxtNewSMS_Change() { lblSMSTextInfo->setText(smsfields::Length
 
 void ContSmsPane::LoadActiveSMSTemplates() {
     try {
-        LvSMSTemplates->clear();
+        LvSMSTemplates->clearRows();
         QString globalDefault;
         bool haveGlobal = false;
         dao::Recordset rs = g_dbLocal.openRecordset("SELECT * FROM SMSTemplates");
         while (!rs.eof()) {
             QCoreApplication::processEvents();
-            new QTreeWidgetItem(LvSMSTemplates, QStringList{rs.text("Description")});
+            LvSMSTemplates->addRow(QString(), {rs.text("Description")});
             if (rs.flag("Default")) {
                 globalDefault = rs.text("Description");
                 haveGlobal = true;
@@ -223,12 +222,10 @@ void ContSmsPane::ReplaceSMSFields() {
 }
 
 void ContSmsPane::addHistoryRow(const QString& text, const QDateTime& when, bool ok, int type, bool colourType) {
-    auto* item = new QTreeWidgetItem(LvSMSPane);
-    item->setText(0, text);
-    item->setText(1, vb::Format(when, "dd mmm yyyy"));
-    item->setText(2, vb::Format(when, "hh:nn AMPM"));
-    item->setText(3, ok ? "OK" : "FAIL");
-    item->setText(4, type == 1 ? "sms" : type == 2 ? "email" : QString());
+    const int r = LvSMSPane->addRow(QString(), {text, vb::Format(when, "dd mmm yyyy"), vb::Format(when, "hh:nn AMPM"),
+                                                 ok ? "OK" : "FAIL",
+                                                 type == 1 ? "sms" : type == 2 ? "email" : QString()});
+    QTreeWidgetItem* item = LvSMSPane->row(r);
     const QColor colour = ok ? kOkColour : kFailColour;
     for (int c = 0; c < (colourType ? 5 : 4); ++c) item->setForeground(c, colour);
 }
@@ -237,7 +234,7 @@ void ContSmsPane::LoadSMSHistory() {
     SetBusyCursor(true);
     try {
         const QDate from = Date().addDays(-365);
-        LvSMSPane->clear();
+        LvSMSPane->clearRows();
         dao::Recordset rs = g_dbLocal.openRecordset(
             "SELECT * FROM SMSHistory WHERE DateTimeSent >= " + vb::DateLiteral(from) + " AND ContID = ?",
             {qlonglong(g_lngContactID)});
@@ -249,7 +246,7 @@ void ContSmsPane::LoadSMSHistory() {
             rs.moveNext();
         }
         rs.close();
-        LvSMSPane->setAlternatingRowColors(g_blnAltColors);
+        LvSMSPane->finishFill();
     } catch (const std::exception& e) {
         LogCaught("frmContEntry.LoadSMSHistory", e);
     }
@@ -480,8 +477,8 @@ void ContSmsPane::layoutPane() {
     place(cmd_SendEmail, 225 + listW - sendW - sendW - 100, listTop + listH + 100, sendW, 375);
     frm_SkypeStatus->move(px(225), px(listTop + listH));
     if (LvSMSPane->columnCount() == 5 && listW > 0) {
-        LvSMSPane->setColumnWidth(0, px(listW * 6 / 10));
-        for (int c = 1; c < 5; ++c) LvSMSPane->setColumnWidth(c, px(listW / 10));
+        LvSMSPane->setColumnWidthTwips(0, listW * 6 / 10);
+        for (int c = 1; c < 5; ++c) LvSMSPane->setColumnWidthTwips(c, listW / 10);
     }
     LvSMSTemplates->setColumnWidth(0, qMax(0, LvSMSTemplates->viewport()->width() - 1));
 }

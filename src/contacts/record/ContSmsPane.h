@@ -9,10 +9,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QWidget>
 #include <functional>
 
+#include "foundation/reportlist.h"
 #include "integrations/modSkypeSMS.h"
 
 class ContSmsPane : public QWidget, public modSkypeSMS::StatusView {
@@ -53,9 +53,9 @@ public:
 
     // Controls.
     QLabel* LblSMSHistory = nullptr;
-    QTreeWidget* LvSMSPane = nullptr;
+    ReportList* LvSMSPane = nullptr;
     QLabel* lblSMSTemplates = nullptr;
-    QTreeWidget* LvSMSTemplates = nullptr;
+    ReportList* LvSMSTemplates = nullptr;
     QLabel* lbl_CurrentTemplate = nullptr;
     QLabel* lblSMSTextEntry = nullptr;
     QPlainTextEdit* TxtNewSMS = nullptr;

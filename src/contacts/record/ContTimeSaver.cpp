@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "contacts/record/ContSmsPane.h"
+#include "foundation/lookups.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "integrations/mailclient.h"
@@ -11,13 +12,7 @@ using namespace modGeneral;
 
 ContTimeSaver::ContTimeSaver(QWidget* parent) : QWidget(parent) {
     setObjectName("picTimeSaver");
-    personalEmailSource = [] {
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT Email FROM CEMail WHERE fkContID = ? AND fkLookup = 'Personal'", {qlonglong(g_lngContactID)});
-        const QString a = rs.eof() ? QString() : rs.text("Email");
-        rs.close();
-        return a;
-    };
+    personalEmailSource = [] { return GetEMail(g_lngContactID); };
     auto* lay = new QVBoxLayout(this);
     auto* head = new QLabel("<b>Time - Saver</b>", this);
     lay->addWidget(head);
