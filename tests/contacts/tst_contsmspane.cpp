@@ -494,6 +494,21 @@ private slots:
         QCOMPARE(g_lngEditMode, 0L);
     }
 
+    void callButtonsOfTheBanner() {
+        sim->running = true;
+        sim->callStates = {SimulatedSkype::Refused};
+        QWidget banner;
+        QPushButton call("Call Now", &banner), hang("Hang Up", &banner), mute("Mute Call", &banner);
+        QLabel status(&banner);
+        call.setEnabled(false);
+        ContSkypeCallBar bar(&call, &hang, &mute, &status, &banner);
+        QVERIFY(call.isEnabled());
+        call.click();
+        QCOMPARE(status.text(), QString("Call refused"));
+        hang.click();
+        QVERIFY(!modSkypeCall::HasCurrentCall());
+    }
+
     void callButtons() {
         sim->running = true;
         sim->callStates = {SimulatedSkype::Ringing, SimulatedSkype::Busy};
