@@ -1,7 +1,6 @@
 #pragma once
-// TEMPORARY: small stand-ins for the shared lookups, list fillers and list
-// painting that the foundation is getting; replaced by the foundation's own
-// once they are in. Keep this file small.
+// The contact windows' lists as the shared ReportList, behind the few calls the
+// windows make (the lists are held as QTreeWidget).
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -20,9 +19,5 @@ QString rowKey(const QTreeWidgetItem* item);
 void setGridLines(QTreeWidget* list, bool on);
 // Alternate rows in the stripe colour.
 void paintStripes(QTreeWidget* list, const QColor& colour);
-
-// The contact's "Home" phone number and "Personal" e-mail address ("" when none).
-QString GetPhoneNum(long contId);
-QString GetEMail(long contId);
 
 }  // namespace contacts_stopgap

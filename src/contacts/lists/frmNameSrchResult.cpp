@@ -13,6 +13,7 @@
 #include "contacts/stopgap.h"
 #include "contacts/twips.h"
 #include "foundation/modGeneral.h"
+#include "foundation/reportlist.h"
 #include "foundation/seams.h"
 #include "shell/frmMain.h"
 
@@ -160,7 +161,7 @@ void frmNameSrchResult::LoadContactInfo() {
             const QStringList home = homes.value(id);
             for (int c = 0; c < home.size(); ++c) cells[4 + c] = home[c];
             auto* item = new QTreeWidgetItem(cells);
-            item->setData(0, Qt::UserRole, "ID" + QString::number(id));
+            item->setData(0, ReportList::KeyRole, ReportList::idKey(id));
             items << item;
             rs.moveNext();
         }
