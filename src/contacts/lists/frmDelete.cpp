@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/modGeneral.h"
+#include "contacts/lists/relstopgap.h"
 #include "foundation/seams.h"
 
 using namespace modGeneral;
@@ -18,9 +19,6 @@ QPointer<frmDelete> g_instance;
 // The record whose windows are being closed after its delete.
 int g_deletedType = frmDelete::None;
 long g_deletedKey = 0;
-
-// Stand-in until the main window's screen registry offers the home page.
-void ShowHomePage() {}
 
 int px(double twips) { return int(twips / 15.0 + 0.5); }
 }  // namespace
@@ -175,7 +173,7 @@ void frmDelete::Completed(const QString& doneText, int type, long key) {
     UnloadAllForms();
     g_deletedType = None;
     g_deletedKey = 0;
-    ShowHomePage();
+    relstopgap::OpenHome();
     close();
 }
 
