@@ -34,6 +34,7 @@ frmNameSrchContactResult::frmNameSrchContactResult(QWidget* parent)
     lay->addWidget(picBanner);
     lvResult = new ReportList(this);
     lvResult->setObjectName("lvResult");
+    lvResult->setStripeColor(QColor(0xE5, 0xDF, 0xED));  // the swatch &HEDDFE5
     for (const char* h : {"Name", "Job Title", "Phone", "E-Mail", "Address", "City", "St.", "ZIP"})
         lvResult->addColumn(h, 1500);
     lay->addWidget(lvResult, 1);

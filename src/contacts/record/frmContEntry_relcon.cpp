@@ -40,6 +40,7 @@ RelatedContactsPanel::RelatedContactsPanel(QWidget* parent) : QWidget(parent) {
     lay->addLayout(top);
     lvRelCon = new ReportList(this);
     lvRelCon->setObjectName("lvRelCon");
+    lvRelCon->setStripeColor(QColor(0xED, 0xF3, 0xF3));  // the record's swatch &H00F3F3ED
     lvRelCon->addColumn(" Name:", 2000);
     lvRelCon->addColumn(" Memo:", 2000);
     lvRelCon->addColumn(" Phone:", 1300);

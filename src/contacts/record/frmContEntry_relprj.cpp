@@ -24,6 +24,7 @@ RelatedProjectsPanel::RelatedProjectsPanel(QWidget* parent) : QWidget(parent) {
     lay->addWidget(cmdRelProj);
     lvRelPrj = new ReportList(this);
     lvRelPrj->setObjectName("lvRelPrj");
+    lvRelPrj->setStripeColor(QColor(0xED, 0xF3, 0xF3));  // the record's swatch &H00F3F3ED
     lvRelPrj->addColumn("Project", 2116);
     lvRelPrj->addColumn("Status", 1189);
     lay->addWidget(lvRelPrj, 1);
