@@ -30,7 +30,7 @@ frmCompany::frmCompany(QWidget* parent) : QDialog(parent) {
     auto* intro = new QLabel("Please enter your company details before proceeding.", this);
     intro->setGeometry(tw(240), tw(180), tw(6500), tw(300));
 
-    const int labelX = tw(240), boxX = tw(1800), boxW = tw(4900), rowH = tw(315);
+    const int labelX = tw(240), boxX = tw(2000), boxW = tw(4700), rowH = tw(315);
     int y = tw(600);
     auto addRow = [&](const QString& caption, bool required, QWidget* box, int height, int width) {
         auto* l = new QLabel(required ? requiredCaption(caption) : caption, this);
@@ -63,13 +63,13 @@ frmCompany::frmCompany(QWidget* parent) : QDialog(parent) {
     addRow("Country", false, Text4, rowH, boxW);
     addRow("Phone", false, Text5, rowH, boxW);
     const int faxY = y;
-    addRow("Fax", false, Text6, rowH, tw(3200));
+    addRow("Fax", false, Text6, rowH, tw(3000));
     addRow("E-mail", false, Text7, rowH, boxW);
     addRow("Website", false, Text8, rowH, boxW);
 
     auto* legend = new QLabel(requiredCaption("Required"), this);
     legend->setTextFormat(Qt::RichText);
-    legend->setGeometry(boxX + tw(3400), faxY, tw(1500), rowH);
+    legend->setGeometry(boxX + tw(3200), faxY, tw(1500), rowH);
 
     Command1 = new QPushButton("OK", this);
     Command1->setObjectName("Command1");

@@ -462,6 +462,9 @@ void frmMain::updateCommandAvailability() {
     drpNote->setEnabled(mnuEditNewNote->isEnabled());
     drpToDo->setEnabled(mnuEditNewToDo->isEnabled());
     drpAppt->setEnabled(mnuEditNewAppt->isEnabled());
+    bool anyNew = false;
+    for (QAction* a : tbrNewMenu->actions()) anyNew = anyNew || (!a->isSeparator() && a->isEnabled());
+    tbrNew->setEnabled(anyNew);
 }
 
 // ---- Start-up --------------------------------------------------------------
