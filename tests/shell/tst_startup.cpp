@@ -9,6 +9,8 @@
 #include <QtTest>
 
 #include "modaldriver.h"
+#include "shell/Main.h"
+#include "shell/frmAbout.h"
 #include "shell/frmCompany.h"
 #include "shelltest.h"
 
@@ -149,6 +151,22 @@ private slots:
         QVERIFY(running.isLocked());
     }
 
+    void mainShowsTheSplashBeforeRefusing() {
+        TestEnv env;
+        const QString lockPath = env.dir() + "/velkor.lock";
+        frmMain::setInstanceLockPath(lockPath);
+        QLockFile running(lockPath);
+        QVERIFY(running.tryLock(0));
+        QStringList order;
+        frmAbout::setPauseHook([&](double) { order << "pause"; });
+        env.onBox = [&](const MsgBoxRequest& r) { order << r.prompt.section('\n', 0, 0); };
+        QVERIFY(!Main());
+        frmAbout::setPauseHook({});
+        QCOMPARE(order, QStringList({"pause", "pause", "pause", "pause", "Velkor Contact Manager is already running."}));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!frmMain::instance());
+    }
+
     void lockOfAnEndedInstanceDoesNotBlock() {
         TestEnv env;
         const QString lockPath = env.dir() + "/velkor.lock";
@@ -252,6 +270,34 @@ private slots:
         QCOMPARE(shown[1].type, QString("AP"));
         QCOMPARE(shown[1].apptID, 52L);
         QVERIFY(shown[1].remindID > 0);
+    }
+
+    void missingDatabase_data() {
+        QTest::addColumn<QString>("security");
+        QTest::addColumn<bool>("staysOpen");
+        QTest::newRow("security off") << "0" << true;
+        QTest::newRow("security on") << "-1" << false;
+    }
+    void missingDatabase() {
+        QFETCH(QString, security);
+        QFETCH(bool, staysOpen);
+        TestEnv env(TestEnv::Db::None);
+        frmMain::setInstanceLockPath(env.dir() + "/velkor.lock");
+        env.settings["Velkor Contact Manager/Security"] = security;
+        bool logonShown = false;
+        screens::setLogonOpener([&] {
+            logonShown = true;
+            return true;
+        });
+        frmMain w;
+        QCOMPARE(w.MDIForm_Load(), staysOpen);
+        // The database's own message, then the start-up's.
+        QCOMPARE(env.boxes.size(), 2);
+        QVERIFY(errorLog(env).contains("\"frmMain.MDIForm_Load\""));
+        QVERIFY(!logonShown);
+        // Without the logon the program does not stay open with security on.
+        QCOMPARE(w.isVisible(), staysOpen);
+        QCOMPARE(w.remindersLive(), staysOpen);
     }
 
     void errorDuringStartUpIsLoggedAndShown() {
