@@ -1,17 +1,16 @@
 #include "shell/frmAbout.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QThread>
 
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
+#include "foundation/winutil.h"
 
 namespace {
 int tw(int twips) { return twips / 15; }
@@ -30,13 +29,7 @@ void splashPause(double seconds) {
         pauseHook()(seconds);
         return;
     }
-    QElapsedTimer t;
-    t.start();
-    const qint64 ms = qint64(seconds * 1000);
-    while (t.elapsed() < ms) {
-        QThread::msleep(4);
-        QCoreApplication::processEvents();
-    }
+    modGeneral::Pause(seconds);
 }
 
 QPixmap logoPixmap(const QSize& size) {

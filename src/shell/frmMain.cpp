@@ -21,6 +21,8 @@
 
 #include "foundation/schemaupgrade.h"
 #include "foundation/seams.h"
+#include "foundation/systray.h"
+#include "foundation/winutil.h"
 #include "foundation/vbformat.h"
 #include "shell/frmAbout.h"
 #include "shell/screens.h"
@@ -135,7 +137,10 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 frmMain::~frmMain() {
-    if (m_tray) m_tray->hide();
+    if (modSysTray::TrayIcon()->contextMenu() == mnuTrayPop) {
+        modSysTray::RemoveTrayIcon();
+        modSysTray::TrayIcon()->setContextMenu(nullptr);
+    }
     if (MainWindow() == this) SetMainWindowLink(nullptr);
     if (g_instance == this) g_instance = nullptr;
 }
@@ -374,7 +379,8 @@ void frmMain::buildToolStrip() {
     const QString searchTip = "Contact Search Format:  LASTNAME, FIRSTNAME";
     txtSrch->setToolTip(searchTip);
     Label1->setToolTip(searchTip);
-    txtSrch->installEventFilter(this);
+    // Typing replaces the previous search.
+    HighLightOnFocus(txtSrch);
     connect(txtSrch, &QLineEdit::returnPressed, this, [this] {
         try {
             GetNamesList();
@@ -440,11 +446,6 @@ bool frmMain::eventFilter(QObject* o, QEvent* e) {
     if (o == picStatus && e->type() == QEvent::Resize) {
         // The status text runs across the strip, 75 twips in from either side.
         lblStatus->setGeometry(tw(75), tw(75), qMax(0, picStatus->width() - tw(150)), tw(240));
-    } else if (o == txtSrch && e->type() == QEvent::FocusIn) {
-        // Typing replaces the previous search.
-        QTimer::singleShot(0, txtSrch, [le = QPointer<QLineEdit>(txtSrch)] {
-            if (le) le->selectAll();
-        });
     }
     return QMainWindow::eventFilter(o, e);
 }
@@ -694,7 +695,7 @@ void frmMain::closeEvent(QCloseEvent* e) {
 
 bool frmMain::trayAvailable() const {
     if (g_trayOverride >= 0) return g_trayOverride == 1;
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    return modSysTray::TrayAvailable();
 }
 
 void frmMain::setTrayAvailableOverride(int v) { g_trayOverride = v; }
@@ -709,21 +710,19 @@ void frmMain::HideToTray() {
     }
 }
 
+// The shared icon: the reminder window takes it down when it closes.
 void frmMain::AddTrayIcon() {
     if (!trayAvailable()) return;
-    if (!m_tray) {
-        m_tray = new QSystemTrayIcon(windowIcon(), this);
-        m_tray->setToolTip("Velkor Contact Manager\r\nAppointment / To Do Reminder");
-        m_tray->setContextMenu(mnuTrayPop);
-    }
-    m_tray->show();
-    m_blnTrayShown = true;
+    QSystemTrayIcon* icon = modSysTray::TrayIcon();
+    icon->setIcon(windowIcon());
+    // A right click opens the menu; a left or double click does nothing.
+    icon->setContextMenu(mnuTrayPop);
+    modSysTray::AddTrayIcon();
 }
 
-void frmMain::RemoveTrayIcon() {
-    if (m_tray) m_tray->hide();
-    m_blnTrayShown = false;
-}
+void frmMain::RemoveTrayIcon() { modSysTray::RemoveTrayIcon(); }
+
+bool frmMain::trayIconShown() const { return modSysTray::TrayIconShown(); }
 
 void frmMain::mnuTrayPopRestore_Click() {
     if (isMinimized()) showNormal();

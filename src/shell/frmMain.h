@@ -16,7 +16,6 @@ class QAction;
 class QLineEdit;
 class QLockFile;
 class QMenu;
-class QSystemTrayIcon;
 class QTimer;
 class QToolBar;
 struct ReminderRow;
@@ -70,7 +69,7 @@ public:
     // window is minimised instead of hidden).
     void AddTrayIcon();
     void RemoveTrayIcon();
-    bool trayIconShown() const { return m_blnTrayShown; }
+    bool trayIconShown() const;
     bool trayAvailable() const;
     void mnuTrayPopRestore_Click();
     void mnuTrayPopClose_Click();
@@ -226,8 +225,6 @@ private:
 
     QMdiArea* m_mdi = nullptr;
     std::unique_ptr<QLockFile> m_lock;
-    QSystemTrayIcon* m_tray = nullptr;
-    bool m_blnTrayShown = false;
     bool m_blnNoRemindersToday = false;
     bool m_blnRemindersLive = false;
     bool m_blnReminderOpen = false;
