@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "foundation/lookups.h"
 #include "foundation/schemaupgrade.h"
 #include "foundation/seams.h"
 #include "foundation/systray.h"
@@ -76,22 +77,6 @@ const QString kContQry = "frmContQry";
 const QString kProjQry = "frmProjQry";
 const QString kPrintContact = "frmPrintContact";
 const QString kPrintProject = "frmPrintProject";
-
-QString shownNameOf(long contID) {
-    dao::Recordset rs = g_dbLocal.openRecordset("SELECT ContID, ShownName, FullName FROM Contacts WHERE ContID = ?",
-                                                {qlonglong(contID)});
-    const QString name = rs.eof() ? QString() : rs.text("ShownName");
-    rs.close();
-    return name;
-}
-
-QString projectNameOf(long projID) {
-    dao::Recordset rs =
-        g_dbLocal.openRecordset("SELECT ProjID, PName FROM Projects WHERE ProjID = ?", {qlonglong(projID)});
-    const QString name = rs.eof() ? QString() : rs.text("PName");
-    rs.close();
-    return name;
-}
 
 // Runs the reload that a pop-up command was handed, only while its window is open.
 void reloadPopupOwner(const QPointer<QWidget>& owner, const std::function<void()>& reload) {
@@ -1011,7 +996,7 @@ void frmMain::popupRCMemo(QWidget* owner, std::function<void()> reload, const QP
 void frmMain::mnuDelContactFld_Click() {
     try {
         const QString prompt = "Are you sure you want to DELETE [ " + m_strContUserFld + " ]\n" +
-                               "as a User Defined Field from contact " + shownNameOf(g_lngContactID) + " ?";
+                               "as a User Defined Field from contact " + ConvertContactName(g_lngContactID, false) + " ?";
         if (MsgBox(prompt, vbQuestion | vbYesNo, kAppTitle) != vbYes) return;
         g_dbLocal.execute("DELETE * FROM CUFldValues WHERE RefNum = ?", {qlonglong(m_lngContUserFld)});
         reloadPopupOwner(m_popupOwner, m_fnPopupReload);
@@ -1026,7 +1011,7 @@ void frmMain::mnuDelContactFld_Click() {
 void frmMain::mnuDelProjectFld_Click() {
     try {
         const QString prompt = "Are you sure you want to DELETE [ " + m_strProjUserFld + " ]\n" +
-                               "as a User Defined Field from project " + projectNameOf(g_lngProjectID) + " ?";
+                               "as a User Defined Field from project " + ConvertProjectName(g_lngProjectID) + " ?";
         if (MsgBox(prompt, vbQuestion | vbYesNo, kAppTitle) != vbYes) return;
         g_dbLocal.execute("DELETE * FROM PUFldValues WHERE RefNum = ?", {qlonglong(m_lngProjUserFld)});
         reloadPopupOwner(m_popupOwner, m_fnPopupReload);
