@@ -28,7 +28,7 @@ frmBackupPathSelect::frmBackupPathSelect(QWidget* owner) : QDialog(owner) {
     Dir1 = new QListWidget(this);
     place(Dir1, 360, 720, 5895, 2115);
     Label1 = new QLabel("Select path to backup database", this);
-    place(Label1, 360, 3120, 2775, 255);
+    place(Label1, 360, 3180, 3060, 255);
     CancelButton = new QPushButton("Cancel", this);
     place(CancelButton, 3480, 3120, 1215, 375);
     OKButton = new QPushButton("OK", this);

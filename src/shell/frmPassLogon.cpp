@@ -62,18 +62,18 @@ frmPassLogon::frmPassLogon(QWidget* owner) : QDialog(owner) {
     const char* captions[2] = {"Enter User Name:", "Enter Password:"};
     for (int i = 0; i < 2; ++i) {
         Label3[i] = new QLabel(captions[i], this);
-        place(Label3[i], 120, 840 + i * 420, 1400, 255);
+        place(Label3[i], 120, 840 + i * 420, 1560, 255);
         Text1[i] = new QLineEdit(this);
         Text1[i]->setObjectName(QString("Text1_%1").arg(i));
         formkit::FlatBorder(Text1[i]);
         formkit::highLightOnFocus(Text1[i]);
-        place(Text1[i], 1560, 800 + i * 420, 2900, 300);
+        place(Text1[i], 1740, 800 + i * 420, 2800, 300);
         Text1[i]->installEventFilter(this);
     }
     Text1[0]->setMaxLength(50);
     Text1[1]->setMaxLength(15);
     Text1[1]->setEchoMode(QLineEdit::Password);
-    place(Label2[1], 1560, 1540, 2900, 255);
+    place(Label2[1], 1740, 1540, 2800, 255);
     cmdOpts[0] = new QPushButton("&OK", this);
     cmdOpts[1] = new QPushButton("&Cancel", this);
     for (int i = 0; i < 2; ++i) {

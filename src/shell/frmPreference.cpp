@@ -80,21 +80,26 @@ frmPreference::frmPreference(QWidget* owner) : QDialog(owner) {
     place(heading, 60, 60, 4800, 255);
     chkAltColor = new QCheckBox("Check this to have all populated lists show an alternating grid color", picLists);
     chkGridLines = new QCheckBox("Check this so that all of the system grid lists will show standard grid lines", picLists);
-    place(chkAltColor, 60, 420, 4800, 300);
-    place(chkGridLines, 60, 780, 4800, 300);
-    for (QCheckBox* c : {chkAltColor, chkGridLines}) c->setStyleSheet("QCheckBox { font-size: 7pt; }");
+    place(chkAltColor, 60, 390, 4800, 420);
+    place(chkGridLines, 60, 810, 4800, 420);
+    // A check box does not wrap its caption: break the long ones by hand.
+    for (QCheckBox* c : {chkAltColor, chkGridLines}) {
+        const QString t = c->text();
+        const int mid = t.indexOf(' ', t.size() / 2);
+        if (mid > 0) c->setText(t.left(mid) + "\n" + t.mid(mid + 1));
+    }
     displayDays = new QLineEdit(picLists);
     displayDays->setObjectName("displayDays");
     displayDays->setMaxLength(3);
-    place(displayDays, 60, 1260, 495, 300);
+    place(displayDays, 60, 1350, 495, 300);
     auto* daysLabel = new QLabel(
         "Days to display passed appointments from current day. Shown as gray color in list. Default is 30 days.",
         picLists);
     daysLabel->setWordWrap(true);
-    place(daysLabel, 660, 1200, 4140, 615);
+    place(daysLabel, 660, 1290, 4140, 615);
     fraIncrement = new QGroupBox("Set Appointment Time Increments", picLists);
     fraIncrement->setToolTip("Sets the available time increments for scheduling appointments.");
-    place(fraIncrement, 60, 1980, 4740, 1500);
+    place(fraIncrement, 60, 2040, 4740, 1500);
     const char* captions[6] = {"5 Minutes", "10 Minutes", "15 Minutes", "20 Minutes", "30 Minutes", "1 Hour"};
     for (int i = 0; i < 6; ++i) {
         Option5[i] = new QRadioButton(captions[i], fraIncrement);

@@ -176,14 +176,14 @@ frmSecurity::frmSecurity(QWidget* owner) : QDialog(owner) {
     const char* labels[3] = {"User Name:", "Enter Password:", "Validate Password:"};
     for (int i = 0; i < 3; ++i) {
         Label1[i] = new QLabel(labels[i], this);
-        place(Label1[i], 3000, 1040 + i * 380, 1400, 255);
+        place(Label1[i], 3000, 1040 + i * 380, 1560, 255);
         Text1[i] = new QLineEdit(this);
         Text1[i]->setObjectName(QString("Text1_%1").arg(i));
         Text1[i]->setMaxLength(i == 0 ? 50 : 15);
         if (i > 0) Text1[i]->setEchoMode(QLineEdit::Password);
         formkit::FlatBorder(Text1[i]);
         formkit::highLightOnFocus(Text1[i]);
-        place(Text1[i], 4440, 1000 + i * 380, 2800, 300);
+        place(Text1[i], 4620, 1000 + i * 380, 2625, 300);
         connect(Text1[i], &QLineEdit::textChanged, this, [this]() {
             m_blnChanged = true;
             cmdOpts[3]->setEnabled(true);
@@ -192,7 +192,8 @@ frmSecurity::frmSecurity(QWidget* owner) : QDialog(owner) {
     Label2 = new QLabel("Password Max. Length is 15 characters (letters or numbers)", this);
     Label2->setStyleSheet("color: #800000;");
     Label2->setFont(QFont("Small Fonts", 7));
-    place(Label2, 3000, 2160, 3700, 255);
+    Label2->setWordWrap(true);
+    place(Label2, 3000, 2130, 3720, 390);
 
     cmdOpts[0] = new QPushButton("&Add New User", this);
     cmdOpts[1] = new QPushButton("&Remove User", this);
@@ -201,8 +202,8 @@ frmSecurity::frmSecurity(QWidget* owner) : QDialog(owner) {
     cmdOpts[3]->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     cmdOpts[3]->setToolTip("Save");
     cmdOpts[4] = new QPushButton("&Close", this);
-    place(cmdOpts[3], 6840, 2100, 400, 360);
-    place(cmdOpts[2], 4440, 2520, 1700, 375);
+    place(cmdOpts[3], 6840, 2130, 405, 360);
+    place(cmdOpts[2], 4620, 2640, 1700, 375);
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
