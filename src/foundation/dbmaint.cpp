@@ -39,11 +39,10 @@ void checkCandidate(const QString& path, const QString& sourcePath) {
     try {
         if (!cand.integrityOk()) RaiseError(3049, "The database file '" + QDir::toNativeSeparators(path) + "' is damaged.");
         if (!sourcePath.isEmpty()) {
-            dao::Database src = sourcePath == modGeneral::g_dbLocal.path() && modGeneral::g_dbLocal.isOpen()
-                                    ? modGeneral::g_dbLocal
-                                    : dao::Database::open(sourcePath);
-            if (rowCounts(cand) != rowCounts(src))
-                RaiseError(3049, "The copy '" + QDir::toNativeSeparators(path) + "' does not hold every row.");
+            dao::Database src = dao::Database::open(sourcePath);
+            const bool same = rowCounts(cand) == rowCounts(src);
+            src.close();
+            if (!same) RaiseError(3049, "The copy '" + QDir::toNativeSeparators(path) + "' does not hold every row.");
         }
     } catch (...) {
         cand.close();
@@ -73,14 +72,20 @@ void CompactDB() {
     try {
         ShowStatus("Compacting Velkor Contact Manager database.", true);
         UnloadAllForms();
-        // The copy is taken from the open database: VACUUM INTO gives a consistent image.
-        dao::Database source = g_dbLocal.isOpen() ? g_dbLocal : dao::Database::open(dbPath);
         if (QFileInfo::exists(target)) RaiseError(3204, "Database already exists.");
+        // VACUUM INTO on a connection of its own gives a consistent image, also while
+        // a record set of the shared connection is still being read.
+        dao::Database source = dao::Database::open(dbPath);
         madeTarget = true;
-        source.compactInto(target);
+        try {
+            source.compactInto(target);
+        } catch (...) {
+            source.close();
+            throw;
+        }
+        source.close();
         dbfiles::runCandidateHook(target);
         dbfiles::checkCandidate(target, dbPath);
-        if (!g_dbLocal.isOpen()) source.close();
         // Nothing may hold the old file while it is swapped.
         g_dbLocal.close();
         g_dbLocal = dao::Database();
@@ -135,11 +140,17 @@ CopyOutcome BackupData() {
             RaiseError(75, "The backup folder is the database's own folder. Please choose another folder.");
         part = dest + ".part";
         QFile::remove(part);
-        dao::Database source = g_dbLocal.isOpen() ? g_dbLocal : dao::Database::open(dbPath);
-        source.compactInto(part);
-        if (!g_dbLocal.isOpen()) source.close();
+        // A connection of its own: VACUUM INTO copies one consistent image of the file.
+        dao::Database source = dao::Database::open(dbPath);
+        try {
+            source.compactInto(part);
+        } catch (...) {
+            source.close();
+            throw;
+        }
+        source.close();
         dbfiles::runCandidateHook(part);
-        dbfiles::checkCandidate(part);
+        dbfiles::checkCandidate(part, dbPath);
         dbfiles::replaceFile(part, dest);
         part.clear();
         out.ok = true;

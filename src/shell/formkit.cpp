@@ -1,9 +1,5 @@
 #include "shell/formkit.h"
 
-#include <QEvent>
-#include <QLineEdit>
-#include <QTextEdit>
-#include <QTimer>
 
 namespace formkit {
 
@@ -22,35 +18,5 @@ QLabel* shadedHeader(QWidget* parent, const QString& text) {
     l->setPalette(p);
     return l;
 }
-
-void FlatBorder(QWidget* w) {
-    if (auto* f = qobject_cast<QFrame*>(w)) {
-        f->setFrameShape(QFrame::Box);
-        f->setFrameShadow(QFrame::Plain);
-        f->setLineWidth(1);
-    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        e->setStyleSheet("QLineEdit { border: 1px solid #808080; }");
-    }
-}
-
-namespace {
-class SelectAllOnFocus : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::FocusIn) {
-            // After the focus change has settled, or a mouse click would undo it.
-            QTimer::singleShot(0, o, [o]() {
-                if (auto* l = qobject_cast<QLineEdit*>(o)) l->selectAll();
-                if (auto* t = qobject_cast<QTextEdit*>(o)) t->selectAll();
-            });
-        }
-        return false;
-    }
-};
-}  // namespace
-
-void highLightOnFocus(QLineEdit* box) { box->installEventFilter(new SelectAllOnFocus(box)); }
-void highLightOnFocus(QTextEdit* box) { box->installEventFilter(new SelectAllOnFocus(box)); }
 
 }  // namespace formkit

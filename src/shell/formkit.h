@@ -1,11 +1,8 @@
 #pragma once
-// Small helpers the security and settings dialogs share: twip placement, the
-// shaded headers, flat borders and whole-text selection on focus.
+// Small helpers the security and settings dialogs share: twip placement and
+// the shaded headers.
 #include <QLabel>
 #include <QWidget>
-
-class QLineEdit;
-class QTextEdit;
 
 namespace formkit {
 // Twips to pixels (15 twips a pixel).
@@ -14,9 +11,4 @@ constexpr int tw(int twips) { return twips / 15; }
 void place(QWidget* w, int left, int top, int width, int height);
 // A bold label on the shaded header colour.
 QLabel* shadedHeader(QWidget* parent, const QString& text);
-// A thin flat frame instead of the sunken one.
-void FlatBorder(QWidget* w);
-// Selects the whole text whenever the box gets the focus.
-void highLightOnFocus(QLineEdit* box);
-void highLightOnFocus(QTextEdit* box);
 }  // namespace formkit

@@ -11,6 +11,7 @@
 
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
+#include "foundation/winutil.h"
 #include "shell/formkit.h"
 #include "shell/frmSecurity.h"
 
@@ -65,8 +66,8 @@ frmPassLogon::frmPassLogon(QWidget* owner) : QDialog(owner) {
         place(Label3[i], 120, 840 + i * 420, 1560, 255);
         Text1[i] = new QLineEdit(this);
         Text1[i]->setObjectName(QString("Text1_%1").arg(i));
-        formkit::FlatBorder(Text1[i]);
-        formkit::highLightOnFocus(Text1[i]);
+        modAPI::FlatBorder(Text1[i]);
+        modGeneral::HighLightOnFocus(Text1[i]);
         place(Text1[i], 1740, 800 + i * 420, 2800, 300);
         Text1[i]->installEventFilter(this);
     }

@@ -17,6 +17,7 @@
 #include "foundation/modGeneral.h"
 #include "foundation/screenhooks.h"
 #include "foundation/seams.h"
+#include "foundation/winutil.h"
 #include "shell/formkit.h"
 
 using namespace modGeneral;
@@ -135,7 +136,7 @@ frmPreference::frmPreference(QWidget* owner) : QDialog(owner) {
         } else {
             auto* box = new QLineEdit(picComp);
             box->setMaxLength(255);
-            formkit::highLightOnFocus(box);
+            modGeneral::HighLightOnFocus(box);
             connect(box, &QLineEdit::textChanged, this, [this]() {
                 if (!m_filling) m_blnChanged = true;
             });
@@ -195,7 +196,7 @@ void frmPreference::setBoxText(int i, const QString& text) {
 void frmPreference::Form_Load() {
     try {
         m_rsCompany = g_dbLocal.openTable("Company");
-        for (QWidget* w : Text1) formkit::FlatBorder(w);
+        for (QWidget* w : Text1) modAPI::FlatBorder(w);
         InitializeScreen();
     } catch (const std::exception& e) {
         LogErrors("frmPreference.Form_Load", ErrNumber(e), ErrDescription(e));

@@ -17,6 +17,7 @@
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "shell/modEncrypt.h"
+#include "foundation/winutil.h"
 #include "shell/formkit.h"
 
 using namespace modGeneral;
@@ -181,8 +182,8 @@ frmSecurity::frmSecurity(QWidget* owner) : QDialog(owner) {
         Text1[i]->setObjectName(QString("Text1_%1").arg(i));
         Text1[i]->setMaxLength(i == 0 ? 50 : 15);
         if (i > 0) Text1[i]->setEchoMode(QLineEdit::Password);
-        formkit::FlatBorder(Text1[i]);
-        formkit::highLightOnFocus(Text1[i]);
+        modAPI::FlatBorder(Text1[i]);
+        modGeneral::HighLightOnFocus(Text1[i]);
         place(Text1[i], 4620, 1000 + i * 380, 2625, 300);
         connect(Text1[i], &QLineEdit::textChanged, this, [this]() {
             m_blnChanged = true;

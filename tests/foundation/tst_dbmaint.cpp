@@ -246,6 +246,9 @@ void tst_DbMaint::backupReplacesEarlierCopy() {
     g_strBackupPath = env.dir() + "/Backup";
     QVERIFY(modAPI::BackupData().ok);
     addRows(7);
+    // Also while a record set is still being read.
+    dao::Recordset reading = g_dbLocal.openRecordset("SELECT * FROM Security");
+    reading.moveNext();
     QVERIFY(modAPI::BackupData().ok);
     QVERIFY(env.boxes.isEmpty());
     QCOMPARE(countsOf(g_strBackupPath + "/velkor.mdb").value("Security"), 12);
