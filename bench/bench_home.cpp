@@ -21,6 +21,7 @@
 
 #include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
+#include "foundation/reportlist.h"
 #include "foundation/schemaupgrade.h"
 #include "foundation/seams.h"
 #include "home/frmHome.h"

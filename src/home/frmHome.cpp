@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -18,13 +19,18 @@
 #include "foundation/recordset.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
-#include "home/homelookups.h"
+#include "foundation/lookups.h"
+#include "foundation/reportlist.h"
 #include "shell/frmMain.h"
+#include "shell/screens.h"
 
 using namespace modGeneral;
 
 namespace {
 QPointer<frmHome> g_open;
+
+// Start-up, the View menu, a deletion, a compaction and a restore open the home page by name.
+const screens::Registration s_opener(screens::kHome, [] { frmHome::open(); });
 
 constexpr double kTwipsPerPixel = 15.0;
 const QColor kBannerGreen(0, 102, 51);
@@ -36,6 +42,14 @@ const QColor kGrey(128, 128, 128);
 const QColor kShadow[5] = {QColor(154, 178, 143), QColor(206, 218, 200), QColor(214, 228, 207), QColor(224, 233, 220),
                            QColor(229, 238, 223)};
 const char* kNothingSelected = "There is nothing from the list to select";
+constexpr int kTwipsRole = Qt::UserRole + 50;  // a column's width in twips as the layout set it
+
+// A list row not yet in its list: long fills add their rows in one step.
+QTreeWidgetItem* makeRow(const QString& key, const QStringList& cells) {
+    auto* item = new QTreeWidgetItem(cells);
+    item->setData(0, ReportList::KeyRole, key);
+    return item;
+}
 
 int px(double twips) { return int(std::lround(twips / kTwipsPerPixel)); }
 
@@ -186,7 +200,7 @@ QRectF frmHome::twips(const QWidget* w) const {
 }
 
 double frmHome::colTwips(QTreeWidget* list, int column) const {
-    const QVariant v = list->headerItem()->data(column - 1, Qt::UserRole + 1);
+    const QVariant v = list->headerItem()->data(column - 1, kTwipsRole);
     return v.isValid() ? v.toDouble() : list->columnWidth(column - 1) * kTwipsPerPixel;
 }
 
@@ -251,16 +265,12 @@ void frmHome::buildControls() {
     setDesign(lblRecNames, 75, 600, 3990, 240);
     lblRecNameHdr = titleLabel(" Contact Name:" + QString(29, ' ') + "Phone:", kHeaderBack, this);
     setDesign(lblRecNameHdr, 75, 840, 3990, 240);
-    lvRecNames = new HomeList({"Contact Name", "Phone"}, false, this);
+    lvRecNames = makeList({"Contact Name", "Phone"}, {2600, 1300}, false);
     setDesign(lvRecNames, 120, 1065, 3990, 3500);
-    lvRecNames->setColumnWidth(0, px(2600));
-    lvRecNames->setColumnWidth(1, px(1300));
     lblProjects = titleLabel(" All Projects", kTitleBack, this);
     setDesign(lblProjects, 75, 4800, 3990, 240);
-    lvProjects = new HomeList({"Project", "Status"}, false, this);
+    lvProjects = makeList({"Project", "Status"}, {2600, 1300}, false);
     setDesign(lvProjects, 75, 5040, 3990, 2000);
-    lvProjects->setColumnWidth(0, px(2600));
-    lvProjects->setColumnWidth(1, px(1300));
 
     // To-dos (top middle).
     lblToDo = titleLabel(" Contacts To Do List", kTitleBack, this);
@@ -269,7 +279,7 @@ void frmHome::buildControls() {
     setDesign(lblToDoSubjHdr, 4290, 830, 2435, 240);
     lblToDoDueHdr = titleLabel(" Due:", kHeaderBack, this);
     setDesign(lblToDoDueHdr, 6725, 830, 1065, 240);
-    lvToDo = new HomeList({"Subject", "Due", "DueTime"}, false, this);
+    lvToDo = makeList({"Subject", "Due", "DueTime"}, {1700, 800, 995}, false);
     setDesign(lvToDo, 4290, 1070, 3500, 1980);
 
     // Appointments and notes (right of the left column, below the top row).
@@ -277,9 +287,9 @@ void frmHome::buildControls() {
     setDesign(lblAppts, 4290, 3600, 7500, 240);
     lblApptsHdr = titleLabel(QString(), kHeaderBack, this);
     setDesign(lblApptsHdr, 4290, 3840, 7500, 240);
-    lvAppts = new HomeList({"DateFrom", "DateTo", "TimeFrom", "TimeTo", "Name", "Subject", "Consultant"}, true, this);
+    lvAppts = makeList({"DateFrom", "DateTo", "TimeFrom", "TimeTo", "Name", "Subject", "Consultant"},
+                       {1000, 1000, 1000, 1000, 1500, 1000, 1500}, true);
     setDesign(lvAppts, 4290, 3840, 7500, 2000);
-    lvAppts->setColumnWidth(6, px(1500));
     TabStrip1 = new QTabBar(this);
     TabStrip1->setToolTip("Add consultants for linking to appointments go to... Edit->New->Consultant");
     TabStrip1->setExpanding(false);
@@ -289,7 +299,7 @@ void frmHome::buildControls() {
     setDesign(TabStrip1, 4310, 3260, 2000, 300);
     lblNotes = titleLabel(" Notes", kTitleBack, this);
     setDesign(lblNotes, 4290, 6300, 7500, 240);
-    lvNotes = new HomeList({"Content"}, false, this);
+    lvNotes = makeList({"Content"}, {7215}, false);
     setDesign(lvNotes, 4290, 6540, 7500, 1500);
 
     // Calendar (top right).
@@ -330,11 +340,6 @@ void frmHome::buildControls() {
     cmb_Services->raise();
     cmb_Status->raise();
 
-    connect(lvRecNames, &HomeList::listClicked, this, &frmHome::lvRecNames_Click);
-    connect(lvProjects, &HomeList::listClicked, this, &frmHome::lvProjects_Click);
-    connect(lvToDo, &HomeList::listClicked, this, &frmHome::lvToDo_Click);
-    connect(lvNotes, &HomeList::listClicked, this, &frmHome::lvNotes_Click);
-    connect(lvAppts, &HomeList::listClicked, this, &frmHome::lvAppts_Click);
     connect(CalMain, &QCalendarWidget::clicked, this, &frmHome::CalMain_DateClick);
     // Choosing a list item, also by code; clearing a list (no item) is no choice.
     connect(cmb_Period, &QComboBox::currentIndexChanged, this, [this](int i) { if (i >= 0) cmb_Period_Click(); });
@@ -347,14 +352,44 @@ void frmHome::buildControls() {
     });
 }
 
+ReportList* frmHome::makeList(const QStringList& columns, const QList<int>& widths, bool headerShown) {
+    auto* list = new ReportList(this);
+    for (int c = 0; c < columns.size(); ++c) list->addColumn(columns[c], widths.value(c, 1000));
+    list->setHeaderHidden(!headerShown);
+    list->setStripeColor(kStripe);
+    // The lists answer every click, also where there is no row.
+    list->viewport()->installEventFilter(this);
+    return list;
+}
+
+bool frmHome::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        for (ReportList* l : {lvRecNames, lvProjects, lvToDo, lvNotes, lvAppts}) {
+            // The press has already selected the row under the pointer.
+            if (l && watched == l->viewport()) {
+                listClicked(l);
+                break;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void frmHome::listClicked(ReportList* list) {
+    if (list == lvRecNames) lvRecNames_Click();
+    else if (list == lvProjects) lvProjects_Click();
+    else if (list == lvToDo) lvToDo_Click();
+    else if (list == lvNotes) lvNotes_Click();
+    else if (list == lvAppts) lvAppts_Click();
+}
+
 // ---- opening ------------------------------------------------------------------
 
 void frmHome::Form_Load() {
     try {
         SetBusyCursor(true);
         ShowStatus(" Loading Home Screen", true);
-        if (frmMain* m = frmMain::instance())
-            m->statusBar()->setStyleSheet("QStatusBar { background-color: rgb(0, 102, 51); }");
+        if (frmMain* m = frmMain::instance()) m->setStatusColor(kBannerGreen);
         setBack(this, QApplication::palette().color(QPalette::Button));
         CalMain->setSelectedDate(Date());
         LoadContactInfo();
@@ -366,7 +401,7 @@ void frmHome::Form_Load() {
         LoadStatus();
         cmb_Period->setCurrentIndex(0);
         g_strActiveForm = "Home";
-        for (HomeList* l : {lvAppts, lvNotes, lvProjects, lvRecNames, lvToDo}) l->setGridLines(g_blnGridLines);
+        for (ReportList* l : {lvAppts, lvNotes, lvProjects, lvRecNames, lvToDo}) l->setGridLines(g_blnGridLines);
         SetBusyCursor(false);
         ShowStatus(QString(), false);
     } catch (const std::exception& e) {
@@ -390,32 +425,28 @@ void frmHome::Form_Initialize() {
 
 // ---- the four panels ----------------------------------------------------------
 
-void frmHome::stripe(HomeList* list) {
-    if (g_blnAltColors) list->setStripeColor(picGrdClr->palette().color(QPalette::Window));
-}
-
 void frmHome::LoadContactInfo() {
     try {
         ReadSnapshot snapshot;
         dao::Recordset rs = g_dbLocal.openRecordset(kRecNamesSql);
         lvRecNames->hide();
-        lvRecNames->clear();
+        lvRecNames->clearRows();
         QList<QTreeWidgetItem*> rows;
         try {
             for (; !rs.eof(); rs.moveNext()) {
                 const QVariant id = rs.field("ContID");
                 if (id.isNull()) continue;
                 const long key = long(id.toLongLong());
-                rows << HomeList::makeRow("ID" + QString::number(key), {rs.text("ShownName"), homeLookups::GetPhoneNum(key)});
+                rows << makeRow("ID" + QString::number(key), {rs.text("ShownName"), GetPhoneNum(key)});
             }
         } catch (...) {
-            lvRecNames->appendRows(rows);
+            lvRecNames->addTopLevelItems(rows);
             lvRecNames->show();
             throw;
         }
-        lvRecNames->appendRows(rows);
+        lvRecNames->addTopLevelItems(rows);
         lvRecNames->show();
-        stripe(lvRecNames);
+        lvRecNames->finishFill();
     } catch (const std::exception& e) {
         LogErrors("frmHome.LoadContactInfo", ErrNumber(e), ErrDescription(e));
     }
@@ -425,7 +456,7 @@ void frmHome::LoadProjects() {
     try {
         dao::Recordset rs = g_dbLocal.openRecordset(kProjectsSql);
         lvProjects->hide();
-        lvProjects->clear();
+        lvProjects->clearRows();
         QList<QTreeWidgetItem*> rows;
         try {
             for (; !rs.eof(); rs.moveNext()) {
@@ -434,16 +465,16 @@ void frmHome::LoadProjects() {
                 const QString status = rs.text("Status");
                 // Case matters: "complete" is still listed.
                 if (status == "Complete" || status == "Closed") continue;
-                rows << HomeList::makeRow("ID" + QString::number(id.toLongLong()), {rs.text("PName"), "* " + status});
+                rows << makeRow("ID" + QString::number(id.toLongLong()), {rs.text("PName"), "* " + status});
             }
         } catch (...) {
-            lvProjects->appendRows(rows);
+            lvProjects->addTopLevelItems(rows);
             lvProjects->show();
             throw;
         }
-        lvProjects->appendRows(rows);
+        lvProjects->addTopLevelItems(rows);
         lvProjects->show();
-        stripe(lvProjects);
+        lvProjects->finishFill();
     } catch (const std::exception& e) {
         LogErrors("frmHome.LoadProjects", ErrNumber(e), ErrDescription(e));
     }
@@ -453,25 +484,25 @@ void frmHome::LoadToDo() {
     try {
         dao::Recordset rs = g_dbLocal.openRecordset(kToDoSql);
         lvToDo->hide();
-        lvToDo->clear();
+        lvToDo->clearRows();
         FormatCache format;
         QList<QTreeWidgetItem*> rows;
         try {
             for (; !rs.eof(); rs.moveNext()) {
                 const QVariant id = rs.field("RefNum");
                 if (id.isNull()) continue;
-                rows << HomeList::makeRow("ID" + QString::number(id.toLongLong()),
+                rows << makeRow("ID" + QString::number(id.toLongLong()),
                                {rs.text("Subject"), format(rs.field("DueDate"), "dd mmm"),
                                 format(rs.field("DueTime"), "hh:nn AMPM")});
             }
         } catch (...) {
-            lvToDo->appendRows(rows);
+            lvToDo->addTopLevelItems(rows);
             lvToDo->show();
             throw;
         }
-        lvToDo->appendRows(rows);
+        lvToDo->addTopLevelItems(rows);
         lvToDo->show();
-        stripe(lvToDo);
+        lvToDo->finishFill();
     } catch (const std::exception& e) {
         LogErrors("frmHome.LoadToDo", ErrNumber(e), ErrDescription(e));
     }
@@ -481,22 +512,22 @@ void frmHome::LoadNotes() {
     try {
         dao::Recordset rs = g_dbLocal.openRecordset(kNotesSql);
         lvNotes->hide();
-        lvNotes->clear();
+        lvNotes->clearRows();
         QList<QTreeWidgetItem*> rows;
         try {
             for (; !rs.eof(); rs.moveNext()) {
                 const QVariant id = rs.field("RefNum");
                 if (id.isNull()) continue;
-                rows << HomeList::makeRow("ID" + QString::number(id.toLongLong()), {rs.text("TextBody")});
+                rows << makeRow("ID" + QString::number(id.toLongLong()), {rs.text("TextBody")});
             }
         } catch (...) {
-            lvNotes->appendRows(rows);
+            lvNotes->addTopLevelItems(rows);
             lvNotes->show();
             throw;
         }
-        lvNotes->appendRows(rows);
+        lvNotes->addTopLevelItems(rows);
         lvNotes->show();
-        stripe(lvNotes);
+        lvNotes->finishFill();
     } catch (const std::exception& e) {
         LogErrors("frmHome.LoadNotes", ErrNumber(e), ErrDescription(e));
     }
@@ -621,7 +652,7 @@ void frmHome::LoadAppts(long consultantKey) {
                         auto it = consultants.find(cid.toLongLong());
                         if (it == consultants.end())
                             it = consultants.insert(cid.toLongLong(),
-                                                    homeLookups::ConvertConsultantName(long(cid.toLongLong())));
+                                                    ConvertConsultantName(long(cid.toLongLong())).toString());
                         consultant = *it;
                     }
                     QString start;
@@ -643,7 +674,7 @@ void frmHome::LoadAppts(long consultantKey) {
 
         lvAppts->hide();
         hidden = true;
-        lvAppts->clear();
+        lvAppts->clearRows();
         QList<QTreeWidgetItem*> items;
         items.reserve(rows.size());
         for (const Row& row : rows) {
@@ -653,14 +684,14 @@ void frmHome::LoadAppts(long consultantKey) {
                 qDeleteAll(items);
                 return;
             }
-            QTreeWidgetItem* item = HomeList::makeRow(row.key, row.cells);
+            QTreeWidgetItem* item = makeRow(row.key, row.cells);
             if (row.grey)
                 for (int c = 0; c < 7; ++c) item->setForeground(c, kGrey);
             items << item;
         }
-        lvAppts->appendRows(items);
+        lvAppts->addTopLevelItems(items);
         lvAppts->show();
-        if (g_blnAltColors) lvAppts->setStripeColor(picGrdClr->palette().color(QPalette::Window));
+        lvAppts->finishFill();
         if (readFailed) LogErrors("frmHome.LoadAppts", errNumber, errText);
     } catch (const std::exception& e) {
         if (self && hidden && fill == m_apptFill) lvAppts->show();
@@ -719,8 +750,8 @@ void frmHome::LoadStatus() {
 void frmHome::display_Consultants() {
     QPointer<frmHome> self(this);
     try {
-        QStringList entries;
-        if (!homeLookups::LoadConsultantsNames(&entries)) return;  // the designed tab stays
+        const QStringList entries = LoadConsultantsNames();
+        if (entries.isEmpty()) return;  // unreadable: the designed tab stays
         QSignalBlocker block(TabStrip1);
         while (TabStrip1->count() > 0) TabStrip1->removeTab(0);
         double width = 0;
@@ -799,7 +830,7 @@ bool frmHome::selectedKey(QTreeWidget* list, long* key) {
         MsgBox(kNothingSelected, vbOKOnly, kAppTitle);
         return false;
     }
-    *key = keyOf(HomeList::rowKey(sel.first()));
+    *key = keyOf(sel.first()->data(0, ReportList::KeyRole).toString());
     return true;
 }
 
@@ -816,7 +847,7 @@ void frmHome::lvRecNames_Click() {
         if (!selectedKey(lvRecNames, &key)) return;
         g_lngContactID = key;
         UnloadAllForms();
-        if (openers().contactRecord) openers().contactRecord();
+        screens::openContactRecord();
     } catch (const std::exception& e) {
         clickFailed("frmHome.lvRecNames_Click", "An un-known error occurred while opening the Contacts screen!", e);
     }
@@ -828,7 +859,7 @@ void frmHome::lvProjects_Click() {
         if (!selectedKey(lvProjects, &key)) return;
         g_lngProjectID = key;
         UnloadAllForms();
-        if (openers().projectRecord) openers().projectRecord();
+        screens::open("frmProjEntry");
     } catch (const std::exception& e) {
         clickFailed("frmHome.lvProjects_Click", "An un-known error occurred while opening the Projects screen!", e);
     }
@@ -868,7 +899,17 @@ void frmHome::lvAppts_Click() {
 }
 
 void frmHome::cmdNew_Click(int index) {
-    if (openers().newItem) openers().newItem(index);
+    // The main window's Edit > New commands report their own failures.
+    frmMain* m = frmMain::instance();
+    if (!m) return;
+    switch (index) {
+    case 0: m->mnuEditNewName_Click(); break;
+    case 1: m->mnuEditNewProject_Click(); break;
+    case 2: m->mnuEditNewToDo_Click(); break;
+    case 3: m->mnuEditNewNote_Click(); break;
+    case 4: m->mnuEditNewAppt_Click(); break;
+    default: break;
+    }
 }
 
 void frmHome::CalMain_DateClick(const QDate& date) {
@@ -893,7 +934,7 @@ void frmHome::place(QWidget* w, double left, double top, double width, double he
 
 void frmHome::placeCol(QTreeWidget* list, int column, double width) {
     if (width < 0) RaiseError(380, "Invalid property value");
-    list->headerItem()->setData(column - 1, Qt::UserRole + 1, width);
+    list->headerItem()->setData(column - 1, kTwipsRole, width);
     list->setColumnWidth(column - 1, px(width));
 }
 

@@ -10,13 +10,13 @@
 #include <QWidget>
 #include <functional>
 
-#include "home/homelist.h"
 
 class QCalendarWidget;
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QTabBar;
+class ReportList;
 
 namespace dao { class Recordset; }
 
@@ -40,16 +40,15 @@ public:
     // Loads the home page as the main screen (the caller has closed the other windows).
     static frmHome* open();
 
-    // Where the home page sends the user. Windows that are not built yet stay
-    // empty hooks: the click does nothing visible.
+    // The dialogs and views that open on a given record or date. The windows set
+    // these when they are built; until then the click does nothing visible. (The
+    // contact and project records are opened by name: they read g_lngContactID and
+    // g_lngProjectID.)
     struct Openers {
-        std::function<void()> contactRecord;        // frmContEntry for g_lngContactID
-        std::function<void()> projectRecord;        // frmProjEntry for g_lngProjectID
         std::function<void(long)> toDo;             // frmToDo, edit mode 2, m_lngToDoID
         std::function<void(long)> note;             // frmNotes, edit mode 2, m_lngNoteID
         std::function<void(long)> appt;             // frmAppt, edit mode 2, m_lngApptID
-        std::function<void(const QDate&)> dayView;  // frmCalDay on m_vSrchDate
-        std::function<void(int)> newItem;           // the main window's Edit > New commands, by button index
+        std::function<void(const QDate&)> dayView;  // frmCalDay on m_vSrchDate, m_blnIsSystem False
     };
     static Openers& openers();
 
@@ -109,18 +108,18 @@ public:
     QComboBox* cmb_Status = nullptr;
     QLabel* lblRecNames = nullptr;
     QLabel* lblRecNameHdr = nullptr;
-    HomeList* lvRecNames = nullptr;
+    ReportList* lvRecNames = nullptr;
     QLabel* lblProjects = nullptr;
-    HomeList* lvProjects = nullptr;
+    ReportList* lvProjects = nullptr;
     QLabel* lblToDo = nullptr;
     QLabel* lblToDoSubjHdr = nullptr;
     QLabel* lblToDoDueHdr = nullptr;
-    HomeList* lvToDo = nullptr;
+    ReportList* lvToDo = nullptr;
     QLabel* lblNotes = nullptr;
-    HomeList* lvNotes = nullptr;
+    ReportList* lvNotes = nullptr;
     QLabel* lblAppts = nullptr;
     QLabel* lblApptsHdr = nullptr;
-    HomeList* lvAppts = nullptr;
+    ReportList* lvAppts = nullptr;
     QTabBar* TabStrip1 = nullptr;
     QWidget* picCal = nullptr;
     QCalendarWidget* CalMain = nullptr;
@@ -147,6 +146,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void buildControls();
@@ -155,7 +155,8 @@ private:
     void filterChanged(const QString& source);
     // The selected row's record key; false (after the message) when no row is selected.
     bool selectedKey(QTreeWidget* list, long* key);
-    void stripe(HomeList* list);
+    ReportList* makeList(const QStringList& columns, const QList<int>& widths, bool headerShown);
+    void listClicked(ReportList* list);
 
     // Placement in twips; a negative width or height is refused (the control keeps its place).
     void place(QWidget* w, double left, double top, double width, double height);

@@ -8,6 +8,9 @@
 #include <QtTest>
 
 #include "foundation/modGeneral.h"
+#include "foundation/reportlist.h"
+#include "shell/frmMain.h"
+#include "shell/screens.h"
 #include "home/frmHome.h"
 #include "testenv.h"
 
@@ -16,9 +19,9 @@ using namespace modGeneral;
 namespace {
 void exec(const QString& sql, const QVariantList& params = {}) { g_dbLocal.execute(sql, params); }
 
-QStringList keys(QTreeWidget* list) {
+QStringList keys(ReportList* list) {
     QStringList out;
-    for (int i = 0; i < list->topLevelItemCount(); ++i) out << HomeList::rowKey(list->topLevelItem(i));
+    for (int i = 0; i < list->rowCount(); ++i) out << list->key(i);
     return out;
 }
 QStringList column(QTreeWidget* list, int c) {
@@ -400,16 +403,20 @@ void tst_Home::clicks() {
     addAppt(21, 7, "a", QDate(2026, 3, 10), QTime(9, 0));
     QStringList calls;
     frmHome::Openers& o = frmHome::openers();
-    o.contactRecord = [&] { calls << QString("contact %1").arg(g_lngContactID); };
-    o.projectRecord = [&] { calls << QString("project %1").arg(g_lngProjectID); };
     o.toDo = [&](long k) { calls << QString("todo %1 mode %2").arg(k).arg(g_lngEditMode); };
     o.note = [&](long k) { calls << QString("note %1 mode %2").arg(k).arg(g_lngEditMode); };
     o.appt = [&](long k) { calls << QString("appt %1 mode %2").arg(k).arg(g_lngEditMode); };
     o.dayView = [&](const QDate& d) { calls << "day " + d.toString(Qt::ISODate); };
-    o.newItem = [&](int i) { calls << QString("new %1").arg(i); };
+    // Records and the main window's New commands are opened by window name.
+    frmMain main;
+    screens::registerOpener("frmContEntry", [&] { calls << QString("contact %1").arg(g_lngContactID); });
+    screens::registerOpener("frmProjEntry", [&] { calls << QString("project %1").arg(g_lngProjectID); });
+    for (const char* w : {"frmNewName", "frmNewProject", "frmToDo", "frmNotes", "frmAppt"})
+        screens::registerOpener(w, [&calls, w] { calls << QString("%1 mode %2").arg(w).arg(g_lngEditMode); });
 
     frmHome* h = openHome();
-    auto clickRow = [](HomeList* list) {
+    auto clickRow = [](ReportList* list) {
+        QVERIFY(list->rowCount() > 0);
         list->setCurrentItem(list->topLevelItem(0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
     };
@@ -420,23 +427,29 @@ void tst_Home::clicks() {
     h->cmdNew[4]->click();
     h->cmdNew[0]->click();
     clickRow(h->lvProjects);
-    QCOMPARE(calls, (QStringList{"todo 12 mode 2", "note 33 mode 2", "appt 21 mode 2", "new 4", "new 0", "project 4"}));
+    QCOMPARE(calls, (QStringList{"todo 12 mode 2", "note 33 mode 2", "appt 21 mode 2", "frmAppt mode 0",
+                                 "frmNewName mode 0", "project 4"}));
     QVERIFY(!h->isVisible());  // every window closed before the record opens
     calls.clear();
-    h->show();
+    h = openHome();
+    QCOMPARE(main.picStatus->palette().color(QPalette::Window), QColor(0, 102, 51));
+    QCOMPARE(main.statusText(), QString("Ready..."));
     clickRow(h->lvRecNames);
+    QVERIFY(!h->isVisible());
     h->CalMain_DateClick(QDate(2026, 3, 20));
     QCOMPARE(calls, (QStringList{"contact 7", "day 2026-03-20"}));
     QCOMPARE(frmHome::m_blnIsSystem, false);
     QCOMPARE(frmHome::m_vSrchDate, QDate(2026, 3, 20));
     QVERIFY(env->boxes.isEmpty());
+    for (const char* w : {"frmContEntry", "frmProjEntry", "frmNewName", "frmNewProject", "frmToDo", "frmNotes", "frmAppt"})
+        screens::registerOpener(w, {});
 }
 
 void tst_Home::clickWithoutSelectionSays() {
     bool opened = false;
-    frmHome::openers().contactRecord = [&] { opened = true; };
+    screens::registerOpener("frmContEntry", [&] { opened = true; });
     frmHome* h = openHome();
-    for (HomeList* list : {h->lvRecNames, h->lvProjects, h->lvToDo, h->lvNotes, h->lvAppts})
+    for (ReportList* list : {h->lvRecNames, h->lvProjects, h->lvToDo, h->lvNotes, h->lvAppts})
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(env->boxes.size(), 5);
     for (const MsgBoxRequest& b : env->boxes) {
@@ -446,6 +459,7 @@ void tst_Home::clickWithoutSelectionSays() {
     }
     QVERIFY(!opened);
     QVERIFY(h->isVisible());
+    screens::registerOpener("frmContEntry", {});
 }
 
 void tst_Home::reloadWhileClosedChangesNothing() {
