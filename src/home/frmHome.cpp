@@ -149,7 +149,8 @@ frmHome::~frmHome() {
     if (g_open == this) g_open = nullptr;
 }
 
-frmHome* frmHome::instance() { return g_open.data(); }
+// A home page that was closed but is not yet released counts as closed.
+frmHome* frmHome::instance() { return g_open && screens::IsOpen(g_open) ? g_open.data() : nullptr; }
 
 frmHome::Openers& frmHome::openers() {
     static Openers o;

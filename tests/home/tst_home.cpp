@@ -86,7 +86,11 @@ void tst_Home::init() {
 }
 
 void tst_Home::cleanup() {
-    if (frmHome* h = frmHome::instance()) delete h;
+    // Every home page of the test, closed or not.
+    QList<QPointer<QWidget>> homes;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<frmHome*>(w)) homes << w;
+    for (const QPointer<QWidget>& w : homes) delete w.data();
     delete env;
     env = nullptr;
 }
@@ -430,6 +434,7 @@ void tst_Home::clicks() {
     QCOMPARE(calls, (QStringList{"todo 12 mode 2", "note 33 mode 2", "appt 21 mode 2", "frmAppt mode 0",
                                  "frmNewName mode 0", "project 4"}));
     QVERIFY(!h->isVisible());  // every window closed before the record opens
+    QVERIFY(!frmHome::instance());  // reloads asked for now change nothing
     calls.clear();
     h = openHome();
     QCOMPARE(main.picStatus->palette().color(QPalette::Window), QColor(0, 102, 51));
