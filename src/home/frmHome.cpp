@@ -358,6 +358,8 @@ ReportList* frmHome::makeList(const QStringList& columns, const QList<int>& widt
     for (int c = 0; c < columns.size(); ++c) list->addColumn(columns[c], widths.value(c, 1000));
     list->setHeaderHidden(!headerShown);
     list->setStripeColor(kStripe);
+    // One line a row: the view need not measure thousands of rows to size itself.
+    list->setUniformRowHeights(true);
     // The lists answer every click, also where there is no row.
     list->viewport()->installEventFilter(this);
     return list;
