@@ -1,0 +1,131 @@
+#include "contacts/lists/modContactLists.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QMetaObject>
+#include <QTableView>
+#include <QWidget>
+
+#include "foundation/modGeneral.h"
+
+namespace modContactLists {
+
+const double kContactColumnShares[8] = {0.17, 0.10, 0.12, 0.15, 0.17, 0.15, 0.04, 0.10};
+
+QStringList ContactHeaders() {
+    return {"Name", "Job Title", "Phone", "E-Mail", "Address", "City", "St.", "ZIP"};
+}
+
+QString ContactColumnsSelect() {
+    return "c.ContID AS ContID, c.ShownName AS ShownName, c.JobTitle AS JobTitle, p.PhoneNum AS PhoneNum, "
+           "e.Email AS Email, a.Street AS Street, a.City AS City, a.State AS State, a.Zip AS Zip ";
+}
+
+// The first "Home" phone and "Personal" e-mail, as the name lookups give them;
+// of several "Home" addresses the last one, as the row-by-row fill left it.
+QString ContactColumnsJoins() {
+    return "LEFT JOIN CPhone AS p ON p.RefNum = (SELECT MIN(RefNum) FROM CPhone "
+           "WHERE fkContID = c.ContID AND fkLookup = 'Home') "
+           "LEFT JOIN CEMail AS e ON e.RefNum = (SELECT MIN(RefNum) FROM CEMail "
+           "WHERE fkContID = c.ContID AND fkLookup = 'Personal') "
+           "LEFT JOIN CAddress AS a ON a.RefNum = (SELECT MAX(RefNum) FROM CAddress "
+           "WHERE fkContID = c.ContID AND fkLookup = 'Home') ";
+}
+
+clsReportModel::Row ContactRowFrom(const dao::Recordset& rs) {
+    clsReportModel::Row row;
+    row.key = rs.toLong("ContID");
+    row.cells.reserve(8);
+    for (const char* col : {"ShownName", "JobTitle", "PhoneNum", "Email", "Street", "City", "State", "Zip"})
+        row.cells << rs.text(col);
+    return row;
+}
+
+QTableView* NewReportView(QWidget* parent, clsReportModel* model) {
+    auto* v = new QTableView(parent);
+    v->setModel(model);
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->setWordWrap(false);
+    v->setCornerButtonEnabled(false);
+    v->verticalHeader()->hide();
+    v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    v->verticalHeader()->setDefaultSectionSize(v->fontMetrics().height() + 4);
+    v->horizontalHeader()->setHighlightSections(false);
+    v->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    v->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    ApplyListSettings(v);
+    return v;
+}
+
+void ApplyListSettings(QTableView* view) {
+    view->setShowGrid(modGeneral::g_blnGridLines);
+    view->setAlternatingRowColors(modGeneral::g_blnAltColors);
+    QPalette pal = view->palette();
+    pal.setColor(QPalette::AlternateBase, VbColor(0xF3F3ED));
+    view->setPalette(pal);
+}
+
+void SizeColumns(QTableView* view, const double* shares, int count) {
+    const int w = view->viewport()->width();
+    for (int i = 0; i < count; ++i) {
+        int px = int(w * shares[i]);
+        if (i == count - 1) px -= 265 / 15;
+        view->setColumnWidth(i, qMax(px, 10));
+    }
+}
+
+namespace {
+QWidget* mainW() {
+    auto* link = modGeneral::MainWindow();
+    return link ? link->mainWidget() : nullptr;
+}
+}  // namespace
+
+QWidget* MainWidget() { return mainW(); }
+
+void SetStatusStripColor(const QColor& color) {
+    QWidget* m = mainW();
+    if (!m) return;
+    if (auto* strip = m->findChild<QWidget*>("picStatus")) {
+        QPalette pal = strip->palette();
+        pal.setColor(QPalette::Window, color);
+        strip->setAutoFillBackground(true);
+        strip->setPalette(pal);
+    }
+}
+
+void SetStatusCounter(const QString& text) {
+    QWidget* m = mainW();
+    if (!m) return;
+    if (auto* lbl = m->findChild<QLabel*>("Label2")) lbl->setText(text);
+}
+
+QString StatusCounter() {
+    QWidget* m = mainW();
+    if (!m) return {};
+    auto* lbl = m->findChild<QLabel*>("Label2");
+    return lbl ? lbl->text() : QString();
+}
+
+QColor VbColor(unsigned int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+
+bool CallOpener(const QPointer<QObject>& opener, const char* method) {
+    if (opener.isNull()) return false;
+    return QMetaObject::invokeMethod(opener.data(), method, Qt::DirectConnection);
+}
+
+bool CallOpener(const QPointer<QObject>& opener, const char* method, const QString& arg) {
+    if (opener.isNull()) return false;
+    return QMetaObject::invokeMethod(opener.data(), method, Qt::DirectConnection, Q_ARG(QString, arg));
+}
+
+void CentreOnOwner(QWidget* dialog) {
+    QWidget* owner = dialog->parentWidget();
+    if (!owner) return;
+    const QPoint c = owner->mapToGlobal(owner->rect().center());
+    dialog->move(c - QPoint(dialog->width() / 2, dialog->height() / 2));
+}
+
+}  // namespace modContactLists

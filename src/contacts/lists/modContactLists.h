@@ -1,0 +1,59 @@
+#pragma once
+// What the contact list windows and contact dialogs share: the eight contact
+// columns read in one joined query, the report list they are shown in, and
+// the hand-back to the window that opened a dialog.
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include "contacts/lists/clsReportModel.h"
+#include "foundation/recordset.h"
+
+class QTableView;
+class QWidget;
+
+namespace modContactLists {
+
+// "Name", "Job Title", "Phone", "E-Mail", "Address", "City", "St.", "ZIP".
+QStringList ContactHeaders();
+// Shares of the list width of the eight columns.
+extern const double kContactColumnShares[8];
+
+// The select list and joins that give, for contact alias c, its shown name,
+// job title, "Home" phone, "Personal" e-mail and "Home" address; column names
+// ContID, ShownName, JobTitle, PhoneNum, Email, Street, City, State, Zip.
+QString ContactColumnsSelect();
+QString ContactColumnsJoins();
+
+// A row of the eight columns from a record set of that shape.
+clsReportModel::Row ContactRowFrom(const dao::Recordset& rs);
+
+// A report-view list: whole rows selected, fixed row height, grid lines and
+// stripes from the settings.
+QTableView* NewReportView(QWidget* parent, clsReportModel* model);
+void ApplyListSettings(QTableView* view);
+// Column widths by shares of the list width; the last one less 265 twips.
+void SizeColumns(QTableView* view, const double* shares, int count);
+
+// The main window's status strip colour and its counter label, when it has them.
+void SetStatusStripColor(const QColor& color);
+void SetStatusCounter(const QString& text);
+QString StatusCounter();
+
+// A colour written as VB's &HBBGGRR.
+QColor VbColor(unsigned int bgr);
+
+// Calls a public method of the window that opened a dialog, only while that
+// window is still open. False when it is gone or has no such method.
+bool CallOpener(const QPointer<QObject>& opener, const char* method);
+bool CallOpener(const QPointer<QObject>& opener, const char* method, const QString& arg);
+
+// The main window, owner of the dialogs (nullptr when there is none).
+QWidget* MainWidget();
+// Centres a dialog on its owner.
+void CentreOnOwner(QWidget* dialog);
+
+}  // namespace modContactLists
