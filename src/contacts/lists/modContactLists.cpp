@@ -128,4 +128,43 @@ void CentreOnOwner(QWidget* dialog) {
     dialog->move(c - QPoint(dialog->width() / 2, dialog->height() / 2));
 }
 
+void SetupDialog(QWidget* dialog, const QString& caption) {
+    dialog->setWindowTitle(caption);
+    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    modGeneral::RegisterForm(dialog);
+}
+
+QWidget* NewDialogBanner(QWidget* parent, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    l->setAutoFillBackground(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, VbColor(0xE6E3DE));
+    l->setPalette(p);
+    l->setMinimumHeight(24);
+    return l;
+}
+
+QWidget* NewExampleLabel(QWidget* parent, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setPointSizeF(f.pointSizeF() * 0.85);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, QColor(0x80, 0, 0));
+    l->setPalette(p);
+    return l;
+}
+
+void LockBox(QWidget* box, bool locked) {
+    box->setEnabled(!locked);
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, locked ? box->palette().color(QPalette::Button) : QColor(Qt::white));
+    box->setPalette(p);
+}
+
 }  // namespace modContactLists

@@ -55,5 +55,14 @@ bool CallOpener(const QPointer<QObject>& opener, const char* method, const QStri
 QWidget* MainWidget();
 // Centres a dialog on its owner.
 void CentreOnOwner(QWidget* dialog);
+// A fixed dialog frame without minimise and maximise buttons, deleted when
+// closed, known to the window registry.
+void SetupDialog(QWidget* dialog, const QString& caption);
+// A bold banner line on a light grey band.
+QWidget* NewDialogBanner(QWidget* parent, const QString& text);
+// The small dark-red example line under a box.
+QWidget* NewExampleLabel(QWidget* parent, const QString& text);
+// Disables a box and paints it in the button-face colour, or the reverse.
+void LockBox(QWidget* box, bool locked);
 
 }  // namespace modContactLists
