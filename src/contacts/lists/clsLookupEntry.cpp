@@ -82,4 +82,5 @@ void clsLookupEntry::PostEntry() {
     close();
 }
 
-void clsLookupEntry::closeEvent(QCloseEvent* e) { QDialog::closeEvent(e); }
+void clsLookupEntry::closeEvent(QCloseEvent* e) { QWidget::closeEvent(e);  // not QDialog's, which would run reject()
+    m_blnUnloaded = true; }

@@ -26,6 +26,8 @@ public:
 
     QLineEdit* Text1 = nullptr;
     QPushButton* cmdOpts[2] = {};
+    // Set once the window has unloaded; it is deleted soon after.
+    bool m_blnUnloaded = false;
 
 protected:
     clsLookupEntry(const Texts& texts, QObject* opener, QWidget* parent);

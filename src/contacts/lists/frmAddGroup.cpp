@@ -19,10 +19,10 @@ namespace {
 QPointer<frmAddGroup> g_instance;
 }
 
-frmAddGroup* frmAddGroup::instance() { return g_instance.data(); }
+frmAddGroup* frmAddGroup::instance() { return g_instance && !g_instance->m_blnUnloaded ? g_instance.data() : nullptr; }
 
 frmAddGroup* frmAddGroup::Open(frmSelectGrp* picker) {
-    if (!g_instance) g_instance = new frmAddGroup(picker);
+    if (!g_instance || g_instance->m_blnUnloaded) g_instance = new frmAddGroup(picker);
     g_instance->show();
     CentreOnOwner(g_instance);
     g_instance->raise();
@@ -110,5 +110,6 @@ void frmAddGroup::closeEvent(QCloseEvent* e) {
     } catch (const std::exception& ex) {
         LogErrors("frmAddGroup.Form_Unload", ErrNumber(ex), ErrDescription(ex));
     }
-    QDialog::closeEvent(e);
+    QWidget::closeEvent(e);  // not QDialog's, which would run reject()
+    m_blnUnloaded = true;
 }

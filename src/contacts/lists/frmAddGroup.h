@@ -20,6 +20,9 @@ public:
     QLineEdit* Text1 = nullptr;
     QPushButton* cmdOpts[2] = {};
 
+    // Set once the window has unloaded; it is deleted soon after.
+    bool m_blnUnloaded = false;
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     void reject() override { cmdOpts_Click(1); }

@@ -41,10 +41,10 @@ protected:
 };
 }  // namespace
 
-frmAddrDetail* frmAddrDetail::instance() { return g_instance.data(); }
+frmAddrDetail* frmAddrDetail::instance() { return g_instance && !g_instance->m_blnUnloaded ? g_instance.data() : nullptr; }
 
 frmAddrDetail* frmAddrDetail::Open(QObject* opener, const QString& addrType) {
-    if (!g_instance) g_instance = new frmAddrDetail(opener, addrType, MainWidget());
+    if (!g_instance || g_instance->m_blnUnloaded) g_instance = new frmAddrDetail(opener, addrType, MainWidget());
     g_instance->m_opener = opener;
     g_instance->show();
     CentreOnOwner(g_instance);
@@ -207,5 +207,6 @@ void frmAddrDetail::closeEvent(QCloseEvent* e) {
     } catch (const std::exception& ex) {
         LogErrors("frmAddrDetail.Form_Unload", ErrNumber(ex), ErrDescription(ex));
     }
-    QDialog::closeEvent(e);
+    QWidget::closeEvent(e);  // not QDialog's, which would run reject()
+    m_blnUnloaded = true;
 }

@@ -29,10 +29,10 @@ QPointer<frmNameDetail> g_instance;
 const QString kBlank = " ";
 }  // namespace
 
-frmNameDetail* frmNameDetail::instance() { return g_instance.data(); }
+frmNameDetail* frmNameDetail::instance() { return g_instance && !g_instance->m_blnUnloaded ? g_instance.data() : nullptr; }
 
 frmNameDetail* frmNameDetail::Open(QObject* opener) {
-    if (!g_instance) g_instance = new frmNameDetail(opener, MainWidget());
+    if (!g_instance || g_instance->m_blnUnloaded) g_instance = new frmNameDetail(opener, MainWidget());
     g_instance->m_opener = opener;
     g_instance->show();
     CentreOnOwner(g_instance);
@@ -314,5 +314,6 @@ void frmNameDetail::closeEvent(QCloseEvent* e) {
     } catch (const std::exception& ex) {
         LogErrors("frmNameDetail.Form_Unload", ErrNumber(ex), ErrDescription(ex));
     }
-    QDialog::closeEvent(e);
+    QWidget::closeEvent(e);  // not QDialog's, which would run reject()
+    m_blnUnloaded = true;
 }

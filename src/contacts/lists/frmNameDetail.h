@@ -37,6 +37,9 @@ public:
     QString m_strFullName;
     QString m_strShownName;
 
+    // Set once the window has unloaded; it is deleted soon after.
+    bool m_blnUnloaded = false;
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     void reject() override { cmdOpts_Click(1); }

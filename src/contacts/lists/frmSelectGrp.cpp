@@ -20,10 +20,10 @@ namespace {
 QPointer<frmSelectGrp> g_instance;
 }
 
-frmSelectGrp* frmSelectGrp::instance() { return g_instance.data(); }
+frmSelectGrp* frmSelectGrp::instance() { return g_instance && !g_instance->m_blnUnloaded ? g_instance.data() : nullptr; }
 
 frmSelectGrp* frmSelectGrp::Open(QObject* opener) {
-    if (!g_instance) g_instance = new frmSelectGrp(opener, MainWidget());
+    if (!g_instance || g_instance->m_blnUnloaded) g_instance = new frmSelectGrp(opener, MainWidget());
     g_instance->m_opener = opener;
     g_instance->show();
     CentreOnOwner(g_instance);
@@ -209,5 +209,6 @@ void frmSelectGrp::closeEvent(QCloseEvent* e) {
         }
     }
     if (auto* add = frmAddGroup::instance()) add->close();
-    QDialog::closeEvent(e);
+    QWidget::closeEvent(e);  // not QDialog's, which would run reject()
+    m_blnUnloaded = true;
 }

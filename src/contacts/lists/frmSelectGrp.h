@@ -27,6 +27,9 @@ public:
     QString m_strGroups;
     bool m_blnCancelled = false;
 
+    // Set once the window has unloaded; it is deleted soon after.
+    bool m_blnUnloaded = false;
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     void reject() override {}  // Esc is not Cancel here

@@ -13,10 +13,10 @@ const clsLookupEntry::Texts kTexts = {
     "You Must Enter A Contact Job Title", "Validate : Contact Job Title Description", "frmSetJobTitle.PostEntry"};
 }  // namespace
 
-frmSetJobTitle* frmSetJobTitle::instance() { return g_instance.data(); }
+frmSetJobTitle* frmSetJobTitle::instance() { return g_instance && !g_instance->m_blnUnloaded ? g_instance.data() : nullptr; }
 
 frmSetJobTitle* frmSetJobTitle::Open(QObject* opener) {
-    if (!g_instance) g_instance = new frmSetJobTitle(opener, modContactLists::MainWidget());
+    if (!g_instance || g_instance->m_blnUnloaded) g_instance = new frmSetJobTitle(opener, modContactLists::MainWidget());
     g_instance->m_opener = opener;
     g_instance->show();
     modContactLists::CentreOnOwner(g_instance);

@@ -12,10 +12,10 @@ const clsLookupEntry::Texts kTexts = {
     "You Must Enter A Contact Prefix Description", "Validate : Contact Prefix Description", "frmSetPrefix.PostEntry"};
 }  // namespace
 
-frmSetPrefix* frmSetPrefix::instance() { return g_instance.data(); }
+frmSetPrefix* frmSetPrefix::instance() { return g_instance && !g_instance->m_blnUnloaded ? g_instance.data() : nullptr; }
 
 frmSetPrefix* frmSetPrefix::Open(QObject* opener) {
-    if (!g_instance) g_instance = new frmSetPrefix(opener, modContactLists::MainWidget());
+    if (!g_instance || g_instance->m_blnUnloaded) g_instance = new frmSetPrefix(opener, modContactLists::MainWidget());
     g_instance->m_opener = opener;
     g_instance->show();
     modContactLists::CentreOnOwner(g_instance);

@@ -12,10 +12,10 @@ const clsLookupEntry::Texts kTexts = {
     "You Must Enter A Contact Suffix Description", "Validate : Contact Suffix Description", "frmSetSuffix.PostEntry"};
 }  // namespace
 
-frmSetSuffix* frmSetSuffix::instance() { return g_instance.data(); }
+frmSetSuffix* frmSetSuffix::instance() { return g_instance && !g_instance->m_blnUnloaded ? g_instance.data() : nullptr; }
 
 frmSetSuffix* frmSetSuffix::Open(QObject* opener) {
-    if (!g_instance) g_instance = new frmSetSuffix(opener, modContactLists::MainWidget());
+    if (!g_instance || g_instance->m_blnUnloaded) g_instance = new frmSetSuffix(opener, modContactLists::MainWidget());
     g_instance->m_opener = opener;
     g_instance->show();
     modContactLists::CentreOnOwner(g_instance);

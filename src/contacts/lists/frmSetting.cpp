@@ -18,10 +18,10 @@ QPointer<frmSetting> g_instance;
 const char* kValues[3] = {"Hidden", "Default", "Private"};
 }  // namespace
 
-frmSetting* frmSetting::instance() { return g_instance.data(); }
+frmSetting* frmSetting::instance() { return g_instance && !g_instance->m_blnUnloaded ? g_instance.data() : nullptr; }
 
 frmSetting* frmSetting::Open(QObject* opener) {
-    if (!g_instance) g_instance = new frmSetting(opener, MainWidget());
+    if (!g_instance || g_instance->m_blnUnloaded) g_instance = new frmSetting(opener, MainWidget());
     g_instance->m_opener = opener;
     g_instance->show();
     CentreOnOwner(g_instance);
@@ -132,5 +132,6 @@ void frmSetting::closeEvent(QCloseEvent* e) {
             LogErrors("frmSetting.Form_Unload", ErrNumber(ex), ErrDescription(ex));
         }
     }
-    QDialog::closeEvent(e);
+    QWidget::closeEvent(e);  // not QDialog's, which would run reject()
+    m_blnUnloaded = true;
 }

@@ -23,6 +23,9 @@ public:
     QString m_strSetting;
     bool m_blnCancelled = false;
 
+    // Set once the window has unloaded; it is deleted soon after.
+    bool m_blnUnloaded = false;
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     void reject() override { cmdOpts_Click(1); }

@@ -18,10 +18,10 @@ namespace {
 QPointer<frmSwtContactLoad> g_instance;
 }
 
-frmSwtContactLoad* frmSwtContactLoad::instance() { return g_instance.data(); }
+frmSwtContactLoad* frmSwtContactLoad::instance() { return g_instance && !g_instance->m_blnUnloaded ? g_instance.data() : nullptr; }
 
 frmSwtContactLoad* frmSwtContactLoad::Open(long contactId) {
-    if (!g_instance) g_instance = new frmSwtContactLoad(MainWidget());
+    if (!g_instance || g_instance->m_blnUnloaded) g_instance = new frmSwtContactLoad(MainWidget());
     g_instance->m_lngContactID = contactId;
     g_instance->show();
     g_instance->raise();
@@ -66,7 +66,8 @@ void frmSwtContactLoad::cmdOpts_Click(int index) {
 
 // Form_Unload: OK closes every window and opens the picked contact.
 void frmSwtContactLoad::closeEvent(QCloseEvent* e) {
-    QDialog::closeEvent(e);
+    QWidget::closeEvent(e);  // not QDialog's, which would run reject()
+    m_blnUnloaded = true;
     if (!m_blnLoadContact) return;
     m_blnLoadContact = false;
     try {

@@ -18,6 +18,9 @@ public:
     long m_lngContactID = 0;
     bool m_blnLoadContact = false;
 
+    // Set once the window has unloaded; it is deleted soon after.
+    bool m_blnUnloaded = false;
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     void reject() override { cmdOpts_Click(1); }

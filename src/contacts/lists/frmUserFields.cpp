@@ -24,10 +24,10 @@ namespace {
 QPointer<frmUserFields> g_instance;
 }
 
-frmUserFields* frmUserFields::instance() { return g_instance.data(); }
+frmUserFields* frmUserFields::instance() { return g_instance && !g_instance->m_blnUnloaded ? g_instance.data() : nullptr; }
 
 frmUserFields* frmUserFields::Open(QObject* opener) {
-    if (!g_instance) g_instance = new frmUserFields(opener, MainWidget());
+    if (!g_instance || g_instance->m_blnUnloaded) g_instance = new frmUserFields(opener, MainWidget());
     g_instance->m_opener = opener;
     g_instance->show();
     CentreOnOwner(g_instance);
@@ -319,5 +319,6 @@ void frmUserFields::closeEvent(QCloseEvent* e) {
     } catch (const std::exception& ex) {
         LogErrors("frmUserFields.Form_Unload", ErrNumber(ex), ErrDescription(ex));
     }
-    QDialog::closeEvent(e);
+    QWidget::closeEvent(e);  // not QDialog's, which would run reject()
+    m_blnUnloaded = true;
 }

@@ -37,6 +37,9 @@ public:
     long m_lngValueID = 0;
     long m_lngEditMode = 0;
 
+    // Set once the window has unloaded; it is deleted soon after.
+    bool m_blnUnloaded = false;
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     void reject() override { cmdOpts_Click(2); }
