@@ -25,7 +25,7 @@ test: build
 
 bench: build
 	cmake --build $(BUILD) --target benches -j $(JOBS)
-	for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+	cd $(BUILD) && for b in ./bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
 clean:
 	rm -rf $(BUILD)

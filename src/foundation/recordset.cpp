@@ -451,24 +451,30 @@ static QVariant toStorage(const ColMeta& c, const QVariant& v) {
 }
 
 static QVariant fromColumn(sqlite3_stmt* st, int c, const ColMeta* m) {
-    const int type = sqlite3_column_type(st, c);
-    if (m && m->known && m->kind == FieldType::Boolean)
-        return type == SQLITE_NULL ? false : QVariant(sqlite3_column_int64(st, c) != 0);
-    if (type == SQLITE_NULL) return QVariant();
     if (m && m->known) {
         switch (m->kind) {
-        case FieldType::Date:
+        case FieldType::Text:
+        case FieldType::Memo: {
+            // A null text reads as a null pointer: no separate type test needed.
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+            if (!p) return QVariant();
+            return QString::fromUtf8(p, sqlite3_column_bytes(st, c));
+        }
+        case FieldType::Boolean:
+            return sqlite3_column_type(st, c) == SQLITE_NULL ? false : QVariant(sqlite3_column_int64(st, c) != 0);
+        case FieldType::Date: {
+            const int type = sqlite3_column_type(st, c);
+            if (type == SQLITE_NULL) return QVariant();
             if (type == SQLITE_TEXT)
                 return fromStoredDateTime(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
                                                             sqlite3_column_bytes(st, c)));
             break;
-        case FieldType::Text:
-        case FieldType::Memo:
-            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+        }
         default: break;
         }
     }
-    switch (type) {
+    switch (sqlite3_column_type(st, c)) {
+    case SQLITE_NULL: return QVariant();
     case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(st, c));
     case SQLITE_FLOAT: return sqlite3_column_double(st, c);
     case SQLITE_BLOB: return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c));
@@ -485,15 +491,22 @@ public:
     bool isTable = false;
     QString baseTable;        // the table edits go to; empty when read-only
     QString sql;              // translated query
+    QString sqlWithRowId;     // the same query carrying each row's id, for edits (empty: not editable)
     QVariantList params;
     QStringList names;        // result column names (without the row id)
     QStringList origins;      // base-table column each result column comes from (may be empty)
     QVector<ColMeta> cols;    // descriptions of the result columns
     int rowIdCol = -1;        // index of the row id in a fetched row
-    QVector<QVector<QVariant>> rows;
+    QVector<QVariant> cells;  // row after row, names.size() to a row
+    int rowCount = 0;
     QVector<bool> deleted;
+    QVariant& cell(int row, int col) { return cells[qsizetype(row) * names.size() + col]; }
     bool loaded = false;
-    int pos = 0;              // current record; rows.size() means EOF, -1 BOF
+    int pos = 0;              // current record; rowCount means EOF, -1 BOF
+    // A plain forward read is served straight from the statement; anything else
+    // (moving back, counting, editing) first caches the whole result.
+    sqlite3_stmt* st = nullptr;
+    bool streaming = false;
     // table record sets
     QString indexName, indexColumn;
     bool noMatch = false;
@@ -503,14 +516,22 @@ public:
     qlonglong lastMod = 0;
     bool open = true;
 
+    ~RecordsetImpl() { finish(); }
+    void finish() {
+        if (st) sqlite3_finalize(st);
+        st = nullptr;
+    }
+
     Connection& c() const {
         if (!open || !conn || !conn->db) RaiseError(vberr::ObjectInvalid, "Object invalid or no longer set.");
         return *conn;
     }
 
-    void run() {
+    // Prepares the query and reads the column descriptions; leaves the statement before its first row.
+    void start() {
+        finish();
         Connection& cn = c();
-        sqlite3_stmt* st = cn.prepare(sql);
+        st = cn.prepare(sql);
         cn.bind(st, params);
         const int n = sqlite3_column_count(st);
         names.clear();
@@ -519,32 +540,77 @@ public:
         rowIdCol = -1;
         for (int i = 0; i < n; ++i) {
             const QString name = QString::fromUtf8(sqlite3_column_name(st, i));
-            if (name == kRowId) { rowIdCol = i; }
+            if (name == kRowId) rowIdCol = i;
             const char* decl = sqlite3_column_decltype(st, i);
             const char* origin = sqlite3_column_origin_name(st, i);
-            const char* table = sqlite3_column_table_name(st, i);
             names << name;
             origins << (origin ? QString::fromUtf8(origin) : QString());
             ColMeta m = decl ? metaFromDecl(name, QString::fromUtf8(decl)) : ColMeta();
             m.name = name;
-            Q_UNUSED(table);
             cols << m;
         }
-        rows.clear();
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            QVector<QVariant> row(n);
-            for (int i = 0; i < n; ++i) row[i] = fromColumn(st, i, &cols[i]);
-            rows.push_back(std::move(row));
-        }
-        if (rc != SQLITE_DONE) {
-            sqlite3_finalize(st);
-            cn.fail(rc, sql);
-        }
-        sqlite3_finalize(st);
-        deleted = QVector<bool>(rows.size(), false);
+        cells.clear();
+        rowCount = 0;
+        deleted.clear();
+        pos = 0;
+    }
+
+    // Steps once; false at the end (the statement is then finished).
+    bool step() {
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) return true;
+        finish();
+        if (rc != SQLITE_DONE) c().fail(rc, sql);
+        return false;
+    }
+
+    void cacheCurrent() {
+        const int n = int(names.size());
+        for (int i = 0; i < n; ++i) cells.push_back(fromColumn(st, i, &cols[i]));
+        ++rowCount;
+        deleted.push_back(false);
+    }
+
+    // Opens the query for a forward read, positioned on its first row.
+    void runStreaming() {
+        start();
+        streaming = step();
         loaded = true;
-        pos = rows.isEmpty() ? 0 : 0;
+        if (!streaming) rowCount = 0;
+    }
+
+    // Reads the whole result into the cache.
+    void run() {
+        start();
+        while (step()) cacheCurrent();
+        streaming = false;
+        loaded = true;
+        pos = 0;
+    }
+
+    // Edits need each row's id: re-read the result with it, keeping the position.
+    void needRowIds() {
+        materialize();
+        if (rowIdCol >= 0 || sqlWithRowId.isEmpty()) return;
+        const int keep = pos;
+        sql = sqlWithRowId;
+        run();
+        pos = keep;
+    }
+
+    void materialize() {
+        if (!streaming) return;
+        streaming = false;
+        if (pos == 0 && st) {
+            // Nothing passed yet: keep reading the same statement.
+            do cacheCurrent();
+            while (step());
+            pos = 0;
+            return;
+        }
+        const int keep = pos;
+        run();
+        pos = keep;
     }
 
     void ensureLoaded() {
@@ -557,31 +623,55 @@ public:
         run();
     }
 
-    int colIndex(const QString& name) const {
+    static bool sameName(const QString& a, QAnyStringView b) {
+        if (a.size() != b.size()) return false;
+        return b.visit([&a](auto v) {
+            using V = decltype(v);
+            if constexpr (std::is_same_v<V, QStringView>) {
+                return QStringView(a) == v;
+            } else {
+                const char* p = reinterpret_cast<const char*>(v.data());
+                const QChar* q = a.constData();
+                for (qsizetype i = 0; i < v.size(); ++i) {
+                    const auto byte = static_cast<unsigned char>(p[i]);
+                    if (byte >= 0x80 && std::is_same_v<V, QUtf8StringView>) return false;  // left to the full compare
+                    if (q[i].unicode() != byte) return false;
+                }
+                return true;
+            }
+        });
+    }
+
+    int colIndex(QAnyStringView name) const {
+        // Callers nearly always spell the name as the query does: try that first.
         for (int i = 0; i < names.size(); ++i)
-            if (i != rowIdCol && names[i].compare(name, Qt::CaseInsensitive) == 0) return i;
-        const int dot = name.lastIndexOf('.');
+            if (i != rowIdCol && sameName(names[i], name)) return i;
+        for (int i = 0; i < names.size(); ++i)
+            if (i != rowIdCol && QAnyStringView::compare(names[i], name, Qt::CaseInsensitive) == 0) return i;
+        const QString full = name.toString();
+        const int dot = full.lastIndexOf('.');
         if (dot >= 0) {
-            const QString bare = name.mid(dot + 1);
+            const QString bare = full.mid(dot + 1);
             for (int i = 0; i < names.size(); ++i)
                 if (i != rowIdCol && names[i].compare(bare, Qt::CaseInsensitive) == 0) return i;
         }
         return -1;
     }
 
-    [[noreturn]] static void notFound(const QString& name) {
-        RaiseError(vberr::ItemNotFound, "Item not found in this collection. (" + name + ")");
+    [[noreturn]] static void notFound(QAnyStringView name) {
+        RaiseError(vberr::ItemNotFound, "Item not found in this collection. (" + name.toString() + ")");
     }
 
-    bool atRecord() const { return pos >= 0 && pos < rows.size(); }
+    bool atRecord() const { return pos >= 0 && pos < rowCount; }
 
-    QVariant value(const QString& name) {
+    QVariant value(QAnyStringView name) {
         if (mode != Mode::None) {
-            const auto it = buffer.find(name.toLower());
+            const QString key = name.toString();
+            const auto it = buffer.find(key.toLower());
             if (it != buffer.end()) return *it;
             if (mode == Mode::AddNew) {
                 const TableMeta& tm = c().table(baseTable);
-                const int ci = tm.indexOf(name.contains('.') ? name.section('.', -1) : name);
+                const int ci = tm.indexOf(key.contains('.') ? key.section('.', -1) : key);
                 if (ci < 0 && colIndex(name) < 0) notFound(name);
                 if (ci >= 0 && tm.cols[ci].kind == FieldType::Boolean) return false;
                 return QVariant();
@@ -590,9 +680,19 @@ public:
         if (!loaded) ensureLoaded();
         const int ci = colIndex(name);
         if (ci < 0) notFound(name);
+        if (streaming) {
+            if (!st) RaiseError(vberr::NoCurrentRecord, "No current record.");
+            return fromColumn(st, ci, &cols[ci]);
+        }
         if (!atRecord()) RaiseError(vberr::NoCurrentRecord, "No current record.");
         if (deleted[pos]) RaiseError(vberr::RecordDeleted, "Record is deleted.");
-        return rows[pos][ci];
+        return cell(pos, ci);
+    }
+
+    // The column of a plain forward read, or -1 when the value must go through value().
+    int streamColumn(QAnyStringView name) const {
+        if (!streaming || mode != Mode::None || !st) return -1;
+        return colIndex(name);
     }
 
     void requireEditable() const {
@@ -615,40 +715,52 @@ bool Recordset::isOpen() const { return d && d->open; }
 bool Recordset::eof() const {
     auto& r = live(d);
     r.ensureLoaded();
-    return r.rows.isEmpty() || r.pos >= r.rows.size();
+    if (r.streaming) return r.st == nullptr;
+    return r.rowCount == 0 || r.pos >= r.rowCount;
 }
 bool Recordset::bof() const {
     auto& r = live(d);
     r.ensureLoaded();
-    return r.rows.isEmpty() || r.pos < 0;
+    if (r.streaming) return false;
+    return r.rowCount == 0 || r.pos < 0;
 }
 void Recordset::moveNext() {
     auto& r = live(d);
     r.ensureLoaded();
-    if (r.pos >= r.rows.size()) RaiseError(vberr::NoCurrentRecord, "No current record.");
+    if (r.streaming) {
+        if (!r.st) RaiseError(vberr::NoCurrentRecord, "No current record.");
+        r.mode = RecordsetImpl::Mode::None;
+        ++r.pos;
+        r.step();
+        return;
+    }
+    if (r.pos >= r.rowCount) RaiseError(vberr::NoCurrentRecord, "No current record.");
     r.mode = RecordsetImpl::Mode::None;
     ++r.pos;
 }
 void Recordset::movePrevious() {
     auto& r = live(d);
     r.ensureLoaded();
-    if (r.pos < 0 || r.rows.isEmpty()) RaiseError(vberr::NoCurrentRecord, "No current record.");
+    r.materialize();
+    if (r.pos < 0 || r.rowCount == 0) RaiseError(vberr::NoCurrentRecord, "No current record.");
     r.mode = RecordsetImpl::Mode::None;
     --r.pos;
 }
 void Recordset::moveFirst() {
     auto& r = live(d);
     r.ensureLoaded();
-    if (r.rows.isEmpty()) RaiseError(vberr::NoCurrentRecord, "No current record.");
+    r.materialize();
+    if (r.rowCount == 0) RaiseError(vberr::NoCurrentRecord, "No current record.");
     r.mode = RecordsetImpl::Mode::None;
     r.pos = 0;
 }
 void Recordset::moveLast() {
     auto& r = live(d);
     r.ensureLoaded();
-    if (r.rows.isEmpty()) RaiseError(vberr::NoCurrentRecord, "No current record.");
+    r.materialize();
+    if (r.rowCount == 0) RaiseError(vberr::NoCurrentRecord, "No current record.");
     r.mode = RecordsetImpl::Mode::None;
-    r.pos = int(r.rows.size()) - 1;
+    r.pos = r.rowCount - 1;
 }
 int Recordset::recordCount() const {
     auto& r = live(d);
@@ -660,18 +772,26 @@ int Recordset::recordCount() const {
         return n;
     }
     r.ensureLoaded();
+    r.materialize();
     int n = 0;
     for (bool del : r.deleted) n += del ? 0 : 1;
     return n;
 }
 
-QVariant Recordset::field(const QString& name) const { return live(d).value(name); }
-bool Recordset::isNull(const QString& name) const {
+QVariant Recordset::field(QAnyStringView name) const { return live(d).value(name); }
+bool Recordset::isNull(QAnyStringView name) const {
     const QVariant v = field(name);
     return v.isNull() || !v.isValid();
 }
-QString Recordset::text(const QString& name) const {
+QString Recordset::text(QAnyStringView name) const {
+    auto& r = live(d);
+    const int ci = r.streamColumn(name);
+    if (ci >= 0 && r.cols[ci].known && (r.cols[ci].kind == FieldType::Text || r.cols[ci].kind == FieldType::Memo)) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(r.st, ci));
+        return p ? QString::fromUtf8(p, sqlite3_column_bytes(r.st, ci)) : QString("");
+    }
     const QVariant v = field(name);
+    if (v.typeId() == QMetaType::QString) return v.toString();
     if (v.isNull() || !v.isValid()) return QString("");
     if (v.typeId() == QMetaType::QDateTime) {
         const QDateTime dt = v.toDateTime();
@@ -682,12 +802,18 @@ QString Recordset::text(const QString& name) const {
     if (v.typeId() == QMetaType::Bool) return v.toBool() ? "True" : "False";
     return v.toString();
 }
-qlonglong Recordset::toLong(const QString& name) const {
+qlonglong Recordset::toLong(QAnyStringView name) const {
+    auto& r = live(d);
+    const int ci = r.streamColumn(name);
+    if (ci >= 0 && sqlite3_column_type(r.st, ci) == SQLITE_INTEGER &&
+        !(r.cols[ci].known && r.cols[ci].kind == FieldType::Boolean))
+        return sqlite3_column_int64(r.st, ci);
     const QVariant v = field(name);
+    if (v.typeId() == QMetaType::LongLong) return v.toLongLong();
     if (v.typeId() == QMetaType::Bool) return v.toBool() ? -1 : 0;
     return v.isNull() ? 0 : std::llround(v.toDouble());
 }
-bool Recordset::flag(const QString& name) const {
+bool Recordset::flag(QAnyStringView name) const {
     const QVariant v = field(name);
     if (v.isNull() || !v.isValid()) return false;
     if (v.typeId() == QMetaType::QString) {
@@ -696,7 +822,7 @@ bool Recordset::flag(const QString& name) const {
     }
     return v.toDouble() != 0 || v.toBool();
 }
-QDateTime Recordset::dateTime(const QString& name) const {
+QDateTime Recordset::dateTime(QAnyStringView name) const {
     const QVariant v = field(name);
     if (v.isNull()) return QDateTime();
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
@@ -715,9 +841,9 @@ QStringList Recordset::fieldNames() const {
         if (i != r.rowIdCol) out << r.names[i];
     return out;
 }
-bool Recordset::hasField(const QString& name) const {
+bool Recordset::hasField(QAnyStringView name) const {
     for (const QString& f : fieldNames())
-        if (f.compare(name, Qt::CaseInsensitive) == 0) return true;
+        if (QAnyStringView::compare(f, name, Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 
@@ -725,6 +851,7 @@ void Recordset::edit() {
     auto& r = live(d);
     r.requireEditable();
     r.ensureLoaded();
+    r.needRowIds();
     if (!r.atRecord() || r.deleted[r.pos]) RaiseError(vberr::NoCurrentRecord, "No current record.");
     if (r.rowIdCol < 0) RaiseError(vberr::ReadOnly, "Cannot update. Database or object is read-only.");
     r.mode = RecordsetImpl::Mode::Edit;
@@ -733,6 +860,7 @@ void Recordset::edit() {
 void Recordset::addNew() {
     auto& r = live(d);
     r.requireEditable();
+    if (r.loaded) r.materialize();
     r.mode = RecordsetImpl::Mode::AddNew;
     r.buffer.clear();
     // Defaults the program relies on: Booleans false, a "now" stamp from the clock.
@@ -785,21 +913,22 @@ void Recordset::update() {
             sqlite3_stmt* st = cn.prepare("SELECT * FROM " + Connection::quoteIdent(tm.name) + " WHERE rowid = ?");
             sqlite3_bind_int64(st, 1, r.lastMod);
             if (sqlite3_step(st) == SQLITE_ROW) {
-                QVector<QVariant> row(r.names.size());
+                const int base = int(r.cells.size());
+                r.cells.resize(base + r.names.size());
+                ++r.rowCount;
                 const int n = sqlite3_column_count(st);
                 for (int i = 0; i < n; ++i) {
                     const QString cname = QString::fromUtf8(sqlite3_column_name(st, i));
                     const int ri = r.colIndex(cname);
-                    if (ri >= 0) row[ri] = fromColumn(st, i, &tm.cols[i]);
+                    if (ri >= 0) r.cell(r.rowCount - 1, ri) = fromColumn(st, i, &tm.cols[i]);
                 }
-                if (r.rowIdCol >= 0) row[r.rowIdCol] = r.lastMod;
-                r.rows.push_back(row);
+                if (r.rowIdCol >= 0) r.cell(r.rowCount - 1, r.rowIdCol) = r.lastMod;
                 r.deleted.push_back(false);
             }
             sqlite3_finalize(st);
         }
     } else {
-        const qlonglong rowid = r.rows[r.pos][r.rowIdCol].toLongLong();
+        const qlonglong rowid = r.cell(r.pos, r.rowIdCol).toLongLong();
         if (!cols.isEmpty()) {
             QStringList sets;
             for (const QString& c : cols) sets << c + " = ?";
@@ -807,7 +936,7 @@ void Recordset::update() {
             cn.exec("UPDATE " + Connection::quoteIdent(tm.name) + " SET " + sets.join(',') + " WHERE rowid = ?", vals);
             for (auto it = r.buffer.begin(); it != r.buffer.end(); ++it) {
                 const int ri = r.colIndex(it.key());
-                if (ri >= 0) r.rows[r.pos][ri] = it.value();
+                if (ri >= 0) r.cell(r.pos, ri) = it.value();
             }
         }
         r.lastMod = rowid;
@@ -819,10 +948,11 @@ void Recordset::remove() {
     auto& r = live(d);
     r.requireEditable();
     r.ensureLoaded();
+    r.needRowIds();
     if (!r.atRecord() || r.deleted[r.pos]) RaiseError(vberr::NoCurrentRecord, "No current record.");
     if (r.rowIdCol < 0) RaiseError(vberr::ReadOnly, "Cannot update. Database or object is read-only.");
     const TableMeta& tm = r.c().table(r.baseTable);
-    r.c().exec("DELETE FROM " + Connection::quoteIdent(tm.name) + " WHERE rowid = ?", {r.rows[r.pos][r.rowIdCol]});
+    r.c().exec("DELETE FROM " + Connection::quoteIdent(tm.name) + " WHERE rowid = ?", {r.cell(r.pos, r.rowIdCol)});
     r.deleted[r.pos] = true;
     r.mode = RecordsetImpl::Mode::None;
 }
@@ -862,7 +992,7 @@ void Recordset::seek(const QString& op, const QVariant& key) {
             op + " ? ORDER BY " + col + order + " LIMIT 1";
     r.params = {ci >= 0 ? toStorage(tm.cols[ci], key) : key};
     r.run();
-    r.noMatch = r.rows.isEmpty();
+    r.noMatch = r.rowCount == 0;
     r.mode = RecordsetImpl::Mode::None;
     // After a seek the set holds the record found (or none: no current record).
     r.pos = 0;
@@ -870,8 +1000,9 @@ void Recordset::seek(const QString& op, const QVariant& key) {
 bool Recordset::noMatch() const { return live(d).noMatch; }
 void Recordset::close() {
     if (d) {
+        d->finish();
         d->open = false;
-        d->rows.clear();
+        d->cells.clear();
     }
 }
 
@@ -914,11 +1045,11 @@ static std::shared_ptr<Connection> openConnection(const QString& path, int flags
 
 Database Database::open(const QString& path) {
     if (!QFileInfo(path).isFile()) RaiseError(vberr::FileNotFound, "Could not find file '" + QDir::toNativeSeparators(path) + "'.");
-    return Database(openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX));
+    return Database(openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX));
 }
 Database Database::create(const QString& path) {
     if (QFileInfo::exists(path)) RaiseError(3204, "Database already exists.");
-    return Database(openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX));
+    return Database(openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX));
 }
 
 bool Database::isOpen() const { return conn && conn->db; }
@@ -951,13 +1082,13 @@ Recordset Database::openRecordset(const QString& sqlIn, const QVariantList& para
         if (!real.isEmpty() && !aliasIsKeyword) {
             const QString prefix = alias.isEmpty() ? QString() : alias + ".";
             const int selectEnd = m.capturedStart(1);
-            sql = sql.left(selectEnd) + prefix + "rowid AS " + kRowId + ", " + sql.mid(selectEnd);
+            impl->sqlWithRowId = sql.left(selectEnd) + prefix + "rowid AS " + kRowId + ", " + sql.mid(selectEnd);
             impl->baseTable = real;
         }
     }
     impl->sql = sql;
     impl->params = params;
-    impl->run();
+    impl->runStreaming();
     return Recordset(std::move(impl));
 }
 

@@ -8,6 +8,7 @@
 // Values: text comes back as QString, Long/Integer as qlonglong, Boolean as
 // bool (never null), Date/Time as QDateTime (a time of day alone carries the
 // date 30 Dec 1899), a missing value as a null QVariant.
+#include <QAnyStringView>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -64,15 +65,15 @@ public:
     int recordCount() const;
 
     // Current record. A field name is matched without regard to case; "Table.Column" is accepted.
-    QVariant field(const QString& name) const;
-    QVariant operator[](const QString& name) const { return field(name); }
-    bool isNull(const QString& name) const;
-    QString text(const QString& name) const;       // null reads ""
-    qlonglong toLong(const QString& name) const;   // null reads 0
-    bool flag(const QString& name) const;          // null reads false
-    QDateTime dateTime(const QString& name) const; // null reads an invalid date-time
+    QVariant field(QAnyStringView name) const;
+    QVariant operator[](QAnyStringView name) const { return field(name); }
+    bool isNull(QAnyStringView name) const;
+    QString text(QAnyStringView name) const;       // null reads ""
+    qlonglong toLong(QAnyStringView name) const;   // null reads 0
+    bool flag(QAnyStringView name) const;          // null reads false
+    QDateTime dateTime(QAnyStringView name) const; // null reads an invalid date-time
     QStringList fieldNames() const;
-    bool hasField(const QString& name) const;
+    bool hasField(QAnyStringView name) const;
 
     // Editing: edit() or addNew(), set the fields, update(). cancelUpdate() drops the buffer.
     void edit();

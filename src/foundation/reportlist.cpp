@@ -1,0 +1,202 @@
+#include "foundation/reportlist.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+#include "foundation/modGeneral.h"
+#include "foundation/recordset.h"
+#include "foundation/winutil.h"
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+// Sorts like the list view did: by text without regard to case, unless a sort key is given.
+class ReportItem : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& other) const override {
+        const int col = treeWidget() ? treeWidget()->sortColumn() : 0;
+        const QVariant a = data(col, ReportList::SortRole);
+        const QVariant b = other.data(col, ReportList::SortRole);
+        if (a.isValid() && b.isValid()) return QVariant::compare(a, b) == QPartialOrdering::Less;
+        return dao::compareText(text(col), other.text(col)) < 0;
+    }
+};
+
+// Draws thin lines under and right of each cell when grid lines are on.
+class GridDelegate : public QStyledItemDelegate {
+public:
+    explicit GridDelegate(ReportList* list) : QStyledItemDelegate(list), m_list(list) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& idx) const override {
+        QStyledItemDelegate::paint(p, opt, idx);
+        if (!m_list->gridLines()) return;
+        p->save();
+        p->setPen(QColor(0xC0, 0xC0, 0xC0));
+        const QRect r = opt.rect;
+        p->drawLine(r.bottomLeft(), r.bottomRight());
+        p->drawLine(r.topRight(), r.bottomRight());
+        p->restore();
+    }
+
+private:
+    ReportList* m_list;
+};
+
+}  // namespace
+
+ReportList::ReportList(QWidget* parent) : QTreeWidget(parent) {
+    setColumnCount(0);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setAllColumnsShowFocus(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSortingEnabled(false);
+    header()->setStretchLastSection(false);
+    header()->setSectionsClickable(false);
+    setItemDelegate(new GridDelegate(this));
+    m_gridLines = modGeneral::g_blnGridLines;
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it, int) {
+        if (it) emit rowClicked(it->data(0, KeyRole).toString());
+    });
+    connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* it, int) {
+        if (it) emit rowDoubleClicked(it->data(0, KeyRole).toString());
+    });
+}
+
+QString ReportList::idKey(qlonglong id) { return "ID" + QString::number(id); }
+
+qlonglong ReportList::idOf(const QString& key) {
+    QString digits = key.trimmed();
+    if (digits.startsWith("ID", Qt::CaseInsensitive)) digits = digits.mid(2);
+    bool ok = false;
+    const qlonglong v = digits.toLongLong(&ok);
+    return ok ? v : 0;
+}
+
+int ReportList::addColumn(const QString& title, int widthTwips, Qt::Alignment align) {
+    const int col = columnCount();
+    setColumnCount(col + 1);
+    QTreeWidgetItem* h = headerItem();
+    h->setText(col, title);
+    h->setTextAlignment(col, align | Qt::AlignVCenter);
+    setColumnWidthTwips(col, widthTwips);
+    if (align != Qt::AlignLeft) {
+        // Existing rows take the column's alignment too.
+        for (int r = 0; r < rowCount(); ++r) topLevelItem(r)->setTextAlignment(col, align | Qt::AlignVCenter);
+    }
+    return col;
+}
+
+void ReportList::setColumnWidthTwips(int column, int widthTwips) {
+    if (column < 0 || column >= columnCount()) return;
+    setColumnWidth(column, qMax(0, widthTwips) / kTwipsPerPixel);
+}
+
+int ReportList::columnWidthTwips(int column) const {
+    if (column < 0 || column >= columnCount()) return 0;
+    return columnWidth(column) * kTwipsPerPixel;
+}
+
+int ReportList::addRow(const QString& key, const QStringList& cells) {
+    auto* it = new ReportItem();
+    it->setData(0, KeyRole, key);
+    const QTreeWidgetItem* h = headerItem();
+    for (int c = 0; c < columnCount(); ++c) {
+        const int align = h->data(c, Qt::TextAlignmentRole).toInt();
+        if (align) it->setTextAlignment(c, Qt::Alignment(align));
+    }
+    for (int c = 0; c < cells.size(); ++c) it->setText(c, cells[c]);
+    addTopLevelItem(it);
+    return indexOfTopLevelItem(it);
+}
+
+void ReportList::removeRow(int r) {
+    if (r < 0 || r >= rowCount()) return;
+    delete takeTopLevelItem(r);
+}
+
+void ReportList::clearRows() {
+    // Sorting on while rows are added re-sorts after each one and moves rows under the caller.
+    if (isSortingEnabled()) setSortingEnabled(false);
+    clear();
+}
+
+void ReportList::finishFill() {
+    if (m_sortable && !isSortingEnabled()) setSortingEnabled(true);
+    if (modGeneral::g_blnAltColors) modGeneral::AltLVBackground(this, stripeColor());
+}
+
+QString ReportList::cell(int r, int column) const {
+    const QTreeWidgetItem* it = topLevelItem(r);
+    if (!it || column < 0 || column >= columnCount()) return QString();
+    return it->text(column);
+}
+
+void ReportList::setCell(int r, int column, const QString& text) {
+    QTreeWidgetItem* it = topLevelItem(r);
+    if (!it || column < 0 || column >= columnCount()) return;
+    it->setText(column, text);
+}
+
+void ReportList::setSortKey(int r, int column, const QVariant& value) {
+    QTreeWidgetItem* it = topLevelItem(r);
+    if (!it || column < 0 || column >= columnCount()) return;
+    it->setData(column, SortRole, value);
+}
+
+QString ReportList::key(int r) const {
+    const QTreeWidgetItem* it = topLevelItem(r);
+    return it ? it->data(0, KeyRole).toString() : QString();
+}
+
+int ReportList::findKey(const QString& k) const {
+    for (int r = 0; r < rowCount(); ++r)
+        if (topLevelItem(r)->data(0, KeyRole).toString() == k) return r;
+    return -1;
+}
+
+int ReportList::currentRow() const {
+    const QList<QTreeWidgetItem*> sel = selectedItems();
+    if (!sel.isEmpty()) return indexOfTopLevelItem(sel.first());
+    return -1;
+}
+
+QString ReportList::currentKey() const { return key(currentRow()); }
+
+void ReportList::selectRow(int r) {
+    QTreeWidgetItem* it = topLevelItem(r);
+    if (!it) {
+        clearSelection();
+        setCurrentItem(nullptr);
+        return;
+    }
+    setCurrentItem(it);
+    it->setSelected(true);
+    scrollToItem(it);
+}
+
+bool ReportList::selectKey(const QString& k) {
+    const int r = findKey(k);
+    if (r < 0) return false;
+    selectRow(r);
+    return true;
+}
+
+void ReportList::setSortable(bool on) {
+    m_sortable = on;
+    header()->setSectionsClickable(on);
+    setSortingEnabled(on);
+}
+
+QColor ReportList::stripeColor() const { return m_stripe.isValid() ? m_stripe : palette().color(QPalette::AlternateBase); }
+
+void ReportList::setGridLines(bool on) {
+    if (m_gridLines == on) return;
+    m_gridLines = on;
+    viewport()->update();
+}

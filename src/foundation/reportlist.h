@@ -1,0 +1,90 @@
+#pragma once
+// ReportList: the report-view list every window uses for its lists.
+//
+// A fill looks like this:
+//
+//     lv->clearRows();                                   // rows go, columns stay
+//     for (; !rs.eof(); rs.moveNext())
+//         lv->addRow(ReportList::idKey(rs.toLong("ContID")),
+//                    {rs.text("ShownName"), rs.text("JobTitle")});
+//     lv->finishFill();                                  // sorts (if sortable), stripes
+//
+// - Columns are given in twips (15 twips = 1 pixel): addColumn("Name", 2400).
+// - Each row carries a key string, by convention "ID" followed by the record key
+//   (idKey/idOf convert). Keys are not checked for uniqueness: findKey gives the
+//   first row with that key.
+// - Rows are full-row selected, one at a time, never edited in place.
+// - Sorting is off unless setSortable(true); then clicking a header sorts by that
+//   column, by text without regard to case, or by the value given with setSortKey.
+// - Alternating rows: finishFill() calls AltLVBackground with stripeColor() while
+//   g_blnAltColors is on (rows 1, 3, 5 ... plain, rows 2, 4, 6 ... striped; an empty
+//   list has no stripes). Grid lines follow g_blnGridLines as it is when the list
+//   is made; setGridLines changes them.
+// - rowClicked(key) and rowDoubleClicked(key) tell which row the user clicked.
+// Row numbers are positions as shown (0 = top row).
+#include <QColor>
+#include <QStringList>
+#include <QTreeWidget>
+
+class ReportList : public QTreeWidget {
+    Q_OBJECT
+public:
+    static constexpr int KeyRole = Qt::UserRole + 1;
+    static constexpr int SortRole = Qt::UserRole + 2;
+
+    explicit ReportList(QWidget* parent = nullptr);
+
+    // "ID" followed by the key's digits, and back (0 when the text holds no number).
+    static QString idKey(qlonglong id);
+    static qlonglong idOf(const QString& key);
+
+    // Columns. Returns the new column's index.
+    int addColumn(const QString& title, int widthTwips, Qt::Alignment align = Qt::AlignLeft);
+    void setColumnWidthTwips(int column, int widthTwips);
+    int columnWidthTwips(int column) const;
+
+    // Rows.
+    int rowCount() const { return topLevelItemCount(); }
+    // Adds a row with its key and cell texts (missing cells stay empty); returns its row number.
+    int addRow(const QString& key, const QStringList& cells = {});
+    void removeRow(int row);
+    // Removes every row; columns stay. Sorting waits until finishFill().
+    void clearRows();
+    // Ends a fill: sorts when sortable, then stripes the rows while g_blnAltColors is on.
+    void finishFill();
+
+    // Cells and keys; an out-of-range row or column reads "" (or -1) and writes nothing.
+    QString cell(int row, int column) const;
+    void setCell(int row, int column, const QString& text);
+    // A value sorted on in place of the cell's text (numbers, dates).
+    void setSortKey(int row, int column, const QVariant& value);
+    QString key(int row) const;
+    int findKey(const QString& key) const;  // -1 when no row has it
+    QTreeWidgetItem* row(int row) const { return topLevelItem(row); }
+
+    // The selected row.
+    int currentRow() const;
+    QString currentKey() const;  // "" when none
+    void selectRow(int row);     // -1 clears the selection
+    bool selectKey(const QString& key);
+
+    // Sorting (off by default).
+    void setSortable(bool on);
+    bool sortable() const { return m_sortable; }
+
+    // Looks.
+    void setStripeColor(const QColor& c) { m_stripe = c; }
+    QColor stripeColor() const;
+    bool striped() const { return alternatingRowColors(); }
+    void setGridLines(bool on);
+    bool gridLines() const { return m_gridLines; }
+
+signals:
+    void rowClicked(const QString& key);
+    void rowDoubleClicked(const QString& key);
+
+private:
+    bool m_sortable = false;
+    bool m_gridLines = false;
+    QColor m_stripe;
+};

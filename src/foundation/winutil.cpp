@@ -1,0 +1,154 @@
+#include "foundation/winutil.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextEdit>
+#include <QThread>
+#include <QTimer>
+
+#include "foundation/modGeneral.h"
+#include "foundation/vberror.h"
+
+namespace modGeneral {
+
+void AltLVBackground(QAbstractItemView* list, const QColor& stripe) {
+    try {
+        if (!list) RaiseError(vberr::ObjectNotSet, "Object variable or With block variable not set");
+        const bool hasRows = list->model() && list->model()->rowCount() > 0;
+        if (!hasRows) {
+            list->setAlternatingRowColors(false);
+            list->viewport()->update();
+            return;
+        }
+        QPalette pal = list->palette();
+        pal.setColor(QPalette::Active, QPalette::AlternateBase, stripe);
+        pal.setColor(QPalette::Inactive, QPalette::AlternateBase, stripe);
+        pal.setColor(QPalette::Disabled, QPalette::AlternateBase, stripe);
+        list->setPalette(pal);
+        list->setAlternatingRowColors(true);
+        list->viewport()->update();
+    } catch (const std::exception& e) {
+        LogErrors("modGeneral.AltLVBackground", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+namespace {
+// A text box: a line edit that is not the inner editor of a combo box or date/number
+// picker, or a multi-line text box.
+bool isTextBox(QWidget* w) {
+    if (qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)) return true;
+    if (!qobject_cast<QLineEdit*>(w)) return false;
+    QWidget* p = w->parentWidget();
+    return !(qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractSpinBox*>(p));
+}
+
+class HighLightFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::FocusIn) {
+            // After the focus event: a mouse press that gave the focus would undo the selection.
+            QPointer<QWidget> w = qobject_cast<QWidget*>(o);
+            QTimer::singleShot(0, w, [w]() {
+                if (w && w->hasFocus()) highLight();
+            });
+        }
+        return false;
+    }
+};
+}  // namespace
+
+void highLight() {
+    try {
+        QWidget* w = QApplication::focusWidget();
+        if (!w || !isTextBox(w)) return;
+        if (auto* le = qobject_cast<QLineEdit*>(w)) {
+            le->setSelection(0, le->text().length());
+        } else if (auto* te = qobject_cast<QTextEdit*>(w)) {
+            te->selectAll();
+        } else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
+            pe->selectAll();
+        }
+    } catch (const std::exception& e) {
+        LogErrors("modGeneral.highLight", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void HighLightOnFocus(QWidget* textBox) {
+    if (!textBox) return;
+    if (textBox->property("vkHighLight").toBool()) return;
+    textBox->setProperty("vkHighLight", true);
+    textBox->installEventFilter(new HighLightFilter(textBox));
+}
+
+void SetDropDownHeight(QComboBox* combo, int heightPixels) {
+    if (!combo) RaiseError(vberr::ObjectNotSet, "Object variable or With block variable not set");
+    QAbstractItemView* v = combo->view();
+    int rowH = combo->count() > 0 ? v->sizeHintForRow(0) : 0;
+    if (rowH <= 0) rowH = QFontMetrics(v->font()).height() + 2;
+    const int frame = 2 * v->frameWidth() + 2;
+    combo->setMaxVisibleItems(qMax(1, (heightPixels - frame) / rowH));
+    // Styles that open the list over the box ignore the item count: bound the list's window too.
+    v->window()->setMaximumHeight(qMax(rowH + frame, heightPixels));
+}
+
+void Pause(double seconds) {
+    if (!(seconds > 0)) return;
+    // A monotonic timer: the wait lasts as long across midnight or a clock change.
+    QElapsedTimer t;
+    t.start();
+    const qint64 targetMs = qint64(seconds * 1000.0 + 0.5);
+    while (t.elapsed() < targetMs) {
+        QThread::msleep(4);
+        QCoreApplication::processEvents();
+    }
+}
+
+QString FixQuotes(const QString& text) {
+    QString out = text;
+    return out.replace("'", "''");
+}
+
+}  // namespace modGeneral
+
+namespace modAPI {
+
+void FlatBorder(QWidget* control) {
+    try {
+        if (!control) RaiseError(vberr::ObjectNotSet, "Object variable or With block variable not set");
+        if (control->property("vkFlatBorder").toBool()) return;
+        control->setProperty("vkFlatBorder", true);
+        if (auto* f = qobject_cast<QFrame*>(control)) {
+            // List views, text areas and other framed controls: one plain line.
+            f->setFrameStyle(QFrame::Box | QFrame::Plain);
+            f->setLineWidth(1);
+            QPalette pal = f->palette();
+            pal.setColor(QPalette::WindowText, QColor(0xA0, 0xA0, 0xA0));
+            f->setPalette(pal);
+        } else {
+            // Line edits, combo boxes and date pickers draw their frame through the style.
+            QString sheet = control->styleSheet();
+            if (qobject_cast<QLineEdit*>(control))
+                sheet += " QLineEdit { border: 1px solid #a0a0a0; padding: 1px; }";
+            else if (qobject_cast<QComboBox*>(control))
+                sheet += " QComboBox { border: 1px solid #a0a0a0; padding: 1px 18px 1px 3px; }";
+            else if (qobject_cast<QAbstractSpinBox*>(control))
+                sheet += " QAbstractSpinBox { border: 1px solid #a0a0a0; padding: 1px; }";
+            else
+                return;
+            control->setStyleSheet(sheet.trimmed());
+        }
+        control->update();
+    } catch (const std::exception& e) {
+        modGeneral::LogErrors("modAPI.FlatBorder", modGeneral::ErrNumber(e), modGeneral::ErrDescription(e));
+    }
+}
+
+}  // namespace modAPI

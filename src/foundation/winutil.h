@@ -1,0 +1,48 @@
+#pragma once
+// Small window utilities: striped lists, whole-text selection on focus, flat
+// borders, a taller drop-down list, a responsive wait and apostrophe doubling.
+#include <QColor>
+#include <QString>
+
+class QAbstractItemView;
+class QComboBox;
+class QWidget;
+
+namespace modGeneral {
+
+// A colour written as the old colour values are: &H00BBGGRR (blue high, red low).
+constexpr QRgb VbColor(quint32 bgr) { return qRgb(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+
+// The stripe colour of each window's lists.
+inline const QColor kStripeContacts = QColor(VbColor(0x00F3F3ED));  // frmNames, frmContQry, frmContEntry, frmConsultants, frmConsultantEntry
+inline const QColor kStripeSearch = QColor(VbColor(0x00EDDFE5));    // frmNameSrchResult, frmNameSrchContactResult, frmNameSrchConsultResult
+inline const QColor kStripeHome = QColor(VbColor(0x00EEF4F0));      // frmHome
+inline const QColor kStripeProjects = QColor(VbColor(0x00DEE6F0));  // frmProjEntry, frmProjects, frmProjQry
+inline const QColor kStripeToDo = QColor(VbColor(0x00EEE7E0));      // frmToDoList
+inline const QColor kStripeCalList = QColor(VbColor(0x00EFF2F2));   // frmCalList
+
+// Alternating rows: rows 1, 3, 5 ... in the list's own background, rows 2, 4, 6 ... in
+// the stripe colour; a list without rows loses its stripes. Failures are only logged.
+void AltLVBackground(QAbstractItemView* list, const QColor& stripe);
+
+// Selects the whole text of the focused text box, so the next keystroke replaces it.
+// Any other focused control (combo box, date picker, ...) is left alone.
+void highLight();
+// Calls highLight whenever the given text box gets the focus.
+void HighLightOnFocus(QWidget* textBox);
+
+// Makes the combo box's opened list about this many pixels high.
+void SetDropDownHeight(QComboBox* combo, int heightPixels);
+
+// Waits the given seconds while window events keep running; 0 or less returns at once.
+void Pause(double seconds);
+
+// Doubles every apostrophe, for a text placed inside a quoted query literal.
+QString FixQuotes(const QString& text);
+
+}  // namespace modGeneral
+
+namespace modAPI {
+// Gives an input control a thin flat border in place of the sunken 3-D one.
+void FlatBorder(QWidget* control);
+}  // namespace modAPI

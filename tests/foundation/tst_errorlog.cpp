@@ -1,0 +1,135 @@
+// The error log's line format and size limit, the error box, the status line,
+// and opening the database.
+#include <QtTest>
+
+#include "foundation/modGeneral.h"
+#include "shell/frmMain.h"
+#include "testenv.h"
+
+using namespace modGeneral;
+
+class TestErrorLog : public QObject {
+    Q_OBJECT
+    QString logPath(const TestEnv& env) const { return env.dir() + "/velkor_errors.log"; }
+    QByteArray readLog(const TestEnv& env) const {
+        QFile f(logPath(env));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private slots:
+    void lineFormat_data() {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("positive number has a leading blank")
+            << 91 << "Object variable or With block variable not set"
+            << QByteArray("\"09 Mar 2026\",\"07:05:09\",\"modGeneral.OpenLocalDB\",\" 91\",\"Object variable or With block variable not set\"\r\n");
+        QTest::newRow("negative number has none")
+            << -2147467259 << "Unspecified error"
+            << QByteArray("\"09 Mar 2026\",\"07:05:09\",\"modGeneral.OpenLocalDB\",\"-2147467259\",\"Unspecified error\"\r\n");
+        QTest::newRow("zero") << 0 << "" << QByteArray("\"09 Mar 2026\",\"07:05:09\",\"modGeneral.OpenLocalDB\",\" 0\",\"\"\r\n");
+        QTest::newRow("quotes kept as they are")
+            << 3075 << "Syntax error in \"x\""
+            << QByteArray("\"09 Mar 2026\",\"07:05:09\",\"modGeneral.OpenLocalDB\",\" 3075\",\"Syntax error in \"x\"\"\r\n");
+    }
+    void lineFormat() {
+        QFETCH(int, number);
+        QFETCH(QString, description);
+        QFETCH(QByteArray, expected);
+        TestEnv env(TestEnv::Db::None);
+        env.now = QDateTime(QDate(2026, 3, 9), QTime(7, 5, 9));
+        LogErrors("modGeneral.OpenLocalDB", number, description);
+        QCOMPARE(readLog(env), expected);
+        LogErrors("modGeneral.OpenLocalDB", number, description);
+        QCOMPARE(readLog(env), expected + expected);
+    }
+
+    void restartsAbove32000Bytes_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("restarted");
+        QTest::newRow("32000 bytes: appended") << 32000 << false;
+        QTest::newRow("32001 bytes: started again") << 32001 << true;
+    }
+    void restartsAbove32000Bytes() {
+        QFETCH(int, size);
+        QFETCH(bool, restarted);
+        TestEnv env(TestEnv::Db::None);
+        QFile f(logPath(env));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(size, 'x'));
+        f.close();
+        LogErrors("frmX.Proc", 5, "boom");
+        const QByteArray log = readLog(env);
+        QCOMPARE(log.startsWith("xxx"), !restarted);
+        QVERIFY(log.endsWith("\"frmX.Proc\",\" 5\",\"boom\"\r\n"));
+        if (restarted) QVERIFY(log.startsWith("\"09 Mar 2026\""));
+    }
+
+    void unwritableLogClosesEverything() {
+        TestEnv env;
+        frmMain main;
+        main.show();
+        auto* dialog = new QWidget;
+        RegisterForm(dialog);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->show();
+        QPointer<QWidget> guard(dialog);
+        // A folder where the log file should be makes it unwritable.
+        QDir().mkpath(logPath(env));
+        LogErrors("frmX.Proc", 5, "lost");
+        QCOMPARE(env.boxes.size(), 1);
+        QCOMPARE(env.boxes[0].icon(), int(vbCritical));
+        QVERIFY(env.boxes[0].prompt.contains(": "));
+        QCOMPARE(env.boxes[0].title, QString("Velkor Contact Manager"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(guard.isNull());
+        QVERIFY(!g_dbLocal.isOpen());
+        QVERIFY(main.isVisible());
+    }
+
+    void errorBox() {
+        TestEnv env(TestEnv::Db::None);
+        ShowError(-5, "Bad thing");
+        QCOMPARE(env.boxes.size(), 1);
+        QCOMPARE(env.boxes[0].prompt, QString("The following Error occurred:\n\nDescription : Bad thing\nNumber : -5"));
+        QCOMPARE(env.boxes[0].icon(), 0);
+        QCOMPARE(env.boxes[0].title, QString("Velkor Contact Manager"));
+    }
+
+    void statusLine() {
+        TestEnv env(TestEnv::Db::None);
+        frmMain main;
+        ShowStatus("Opening Database", true);
+        QCOMPARE(main.lblStatus->text(), QString("Opening Database, please wait..."));
+        ShowStatus(" Loading Calendar Month View", false);
+        QCOMPARE(main.lblStatus->text(), QString(" Loading Calendar Month View"));
+        ShowStatus("", true);
+        QCOMPARE(main.lblStatus->text(), QString("Ready..."));
+    }
+
+    void missingDatabase() {
+        TestEnv env(TestEnv::Db::None);
+        frmMain main;
+        OpenLocalDB();
+        QVERIFY(!g_dbLocal.isOpen());
+        QCOMPARE(g_strDBPath, env.dir() + "/Data/velkor.mdb");
+        const QByteArray log = readLog(env);
+        QVERIFY(log.contains("\"modGeneral.OpenLocalDB\",\" 3024\""));
+        QCOMPARE(env.boxes.size(), 1);
+        QVERIFY(env.boxes[0].prompt.contains("Number : 3024"));
+        QCOMPARE(main.lblStatus->text(), QString("Opening Database, please wait..."));
+    }
+
+    void openingShowsReadyAfterwards() {
+        TestEnv env(TestEnv::Db::Base);
+        QVERIFY(g_dbLocal.isOpen());
+        frmMain main;
+        OpenLocalDB();
+        QVERIFY(g_dbLocal.isOpen());
+        QCOMPARE(main.lblStatus->text(), QString("Ready..."));
+        QVERIFY(env.boxes.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestErrorLog)
+#include "tst_errorlog.moc"

@@ -1,0 +1,326 @@
+// The record-set layer against a real database file: the query dialect, the
+// comparison rules, the stored forms of dates, and record-set editing.
+#include <QtTest>
+#include <sqlite3.h>
+
+#include "foundation/modGeneral.h"
+#include "foundation/recordset.h"
+#include "testenv.h"
+
+using modGeneral::g_dbLocal;
+
+class TestRecordset : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+
+    void addContact(int id, const QString& shown, const QString& setting = "Default") {
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName, Setting, CTYPE) VALUES (?, ?, ?, 'I')", {id, shown, setting});
+    }
+    QStringList shownNames(const QString& sql, const QVariantList& params = {}) {
+        QStringList out;
+        dao::Recordset rs = g_dbLocal.openRecordset(sql, params);
+        while (!rs.eof()) {
+            out << rs.text("ShownName");
+            rs.moveNext();
+        }
+        return out;
+    }
+
+private slots:
+    void init() {
+        env = std::make_unique<TestEnv>();
+        addContact(1, "Smith, Anna");
+        addContact(2, "smithers");
+        addContact(3, "Émile Zola");
+        addContact(4, "émile Dupont", "Hidden");
+        addContact(5, "O'Brien");
+        addContact(6, "Zeta");
+        addContact(7, "Eve");
+    }
+    void cleanup() { env.reset(); }
+
+    void dialectQueries_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("params");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("LIKE prefix with star") << "SELECT ShownName FROM Contacts WHERE ShownName LIKE 'smi*' ORDER BY ContID"
+                                               << QVariantList{} << QStringList{"Smith, Anna", "smithers"};
+        QTest::newRow("LIKE bound prefix") << "SELECT ShownName FROM Contacts WHERE ShownName LIKE ? ORDER BY ContID"
+                                           << QVariantList{"SMI*"} << QStringList{"Smith, Anna", "smithers"};
+        QTest::newRow("LIKE question mark") << "SELECT ShownName FROM Contacts WHERE ShownName LIKE '?ve'"
+                                            << QVariantList{} << QStringList{"Eve"};
+        QTest::newRow("LIKE inner star") << "SELECT ShownName FROM Contacts WHERE ShownName LIKE '*ol*'"
+                                         << QVariantList{} << QStringList{"Émile Zola"};
+        QTest::newRow("percent is literal") << "SELECT ShownName FROM Contacts WHERE ShownName LIKE 'smi%'"
+                                            << QVariantList{} << QStringList{};
+        QTest::newRow("accented LIKE ignores case") << "SELECT ShownName FROM Contacts WHERE ShownName LIKE 'ÉMILE*' ORDER BY ContID"
+                                                    << QVariantList{} << QStringList{"Émile Zola", "émile Dupont"};
+        QTest::newRow("accented equality ignores case") << "SELECT ShownName FROM Contacts WHERE ShownName = 'ÉMILE DUPONT'"
+                                                        << QVariantList{} << QStringList{"émile Dupont"};
+        QTest::newRow("accent is not a different case") << "SELECT ShownName FROM Contacts WHERE ShownName = 'Emile Zola'"
+                                                        << QVariantList{} << QStringList{};
+        QTest::newRow("quote inside a bound value") << "SELECT ShownName FROM Contacts WHERE ShownName = ?"
+                                                    << QVariantList{"o'brien"} << QStringList{"O'Brien"};
+        QTest::newRow("quote doubled in a literal") << "SELECT ShownName FROM Contacts WHERE ShownName = 'O''Brien'"
+                                                    << QVariantList{} << QStringList{"O'Brien"};
+        QTest::newRow("double-quoted string") << "SELECT ShownName FROM Contacts WHERE Setting = \"hidden\""
+                                              << QVariantList{} << QStringList{"émile Dupont"};
+        QTest::newRow("TOP with ORDER BY") << "SELECT TOP 2 ShownName FROM Contacts ORDER BY ContID DESC"
+                                           << QVariantList{} << QStringList{"Eve", "Zeta"};
+        QTest::newRow("DISTINCT") << "SELECT DISTINCT Setting AS ShownName FROM Contacts ORDER BY Setting"
+                                  << QVariantList{} << QStringList{"Default", "Hidden"};
+        QTest::newRow("bracketed names") << "SELECT [ShownName] FROM [Contacts] WHERE [ContID] = 6"
+                                         << QVariantList{} << QStringList{"Zeta"};
+        QTest::newRow("ampersand joins text") << "SELECT ShownName & '!' AS ShownName FROM Contacts WHERE ContID = 7"
+                                              << QVariantList{} << QStringList{"Eve!"};
+        QTest::newRow("names ignore case") << "SELECT shownname FROM contacts WHERE contid = 7"
+                                           << QVariantList{} << QStringList{"Eve"};
+        QTest::newRow("subquery with TOP") << "SELECT ShownName FROM Contacts WHERE ContID IN (SELECT TOP 1 ContID FROM Contacts ORDER BY ContID)"
+                                           << QVariantList{} << QStringList{"Smith, Anna"};
+    }
+    void dialectQueries() {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, params);
+        QFETCH(QStringList, expected);
+        QCOMPARE(shownNames(sql, params), expected);
+    }
+
+    void orderByFoldsCaseAndAccents() {
+        const QStringList got = shownNames("SELECT ShownName FROM Contacts ORDER BY ShownName");
+        QCOMPARE(got, (QStringList{"émile Dupont", "Émile Zola", "Eve", "O'Brien", "Smith, Anna", "smithers", "Zeta"}));
+    }
+
+    void reservedWordColumns() {
+        g_dbLocal.execute("UPDATE Contacts SET Group = 'VIP,Staff' WHERE ContID = 1");
+        g_dbLocal.execute("INSERT INTO SMSTemplates (Description, Template, Default) VALUES ('A', 'x', True)");
+        g_dbLocal.execute("INSERT INTO CUFldValues (fkContID, fkUserFld, Value) VALUES (1, 'Colour', 'Red')");
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT Group FROM Contacts WHERE Group LIKE '*VIP*'");
+        QCOMPARE(rs.recordCount(), 1);
+        QCOMPARE(rs.text("Group"), QString("VIP,Staff"));
+        dao::Recordset t = g_dbLocal.openRecordset("SELECT * FROM SMSTemplates WHERE Default = True");
+        QVERIFY(t.flag("Default"));
+        dao::Recordset v = g_dbLocal.openRecordset("SELECT value FROM CUFldValues WHERE Value = 'red'");
+        QCOMPARE(v.text("Value"), QString("Red"));
+        dao::Recordset g = g_dbLocal.openRecordset("SELECT Setting, COUNT(*) AS N FROM Contacts GROUP BY Setting ORDER BY Setting");
+        QCOMPARE(g.toLong("N"), 6);
+    }
+
+    void deleteStarFrom() {
+        QCOMPARE(g_dbLocal.execute("DELETE * FROM Contacts WHERE ContID = ?", {7}), 1);
+        QCOMPARE(g_dbLocal.execute("DELETE Contacts.* FROM Contacts WHERE ContID = 6"), 1);
+        QCOMPARE(g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM Contacts").toLong("N"), 5);
+    }
+
+    void maxOfEmptyTableIsNull() {
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT MAX(ProjID)AS MAXID FROM Projects");
+        QVERIFY(!rs.eof());
+        QVERIFY(rs.isNull("MAXID"));
+        dao::Recordset c = g_dbLocal.openRecordset("SELECT MAX(ContID)AS MAXID FROM Contacts");
+        QCOMPARE(c.toLong("MAXID"), 7);
+    }
+
+    void leftJoin() {
+        g_dbLocal.execute("INSERT INTO CPhone (fkContID, fkLookup, PhoneNum) VALUES (6, 'Home', '555')");
+        dao::Recordset rs = g_dbLocal.openRecordset(
+            "SELECT Contacts.ContID, Contacts.ShownName, CPhone.PhoneNum FROM Contacts LEFT JOIN CPhone ON "
+            "(Contacts.ContID = CPhone.fkContID AND CPhone.fkLookup = 'Home') WHERE Contacts.ContID IN (6, 7) ORDER BY Contacts.ContID");
+        QCOMPARE(rs.text("PhoneNum"), QString("555"));
+        QCOMPARE(rs.toLong("Contacts.ContID"), 6);
+        rs.moveNext();
+        QVERIFY(rs.isNull("PhoneNum"));
+        QVERIFY_THROWS_EXCEPTION(VbError, rs.edit());
+    }
+
+    void unsetBooleanReadsFalse() {
+        g_dbLocal.execute("INSERT INTO ToDo (Subject) VALUES ('call back')");
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT * FROM ToDo WHERE Completed = False AND Private = False");
+        QCOMPARE(rs.recordCount(), 1);
+        QCOMPARE(rs.field("Urgent"), QVariant(false));
+        QVERIFY(!rs.isNull("Urgent"));
+    }
+
+    void dateLiterals_data() {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<int>("count");
+        QTest::newRow("date equals a stored date") << "DueDate = #03/07/2012#" << 1;
+        QTest::newRow("short date form") << "DueDate = #3/7/2012#" << 1;
+        QTest::newRow("month first, not day first") << "DueDate = #07/03/2012#" << 0;
+        QTest::newRow("range") << "DueDate >= #03/01/2012# AND DueDate < #04/01/2012#" << 2;
+        QTest::newRow("time of day") << "DueTime = #9:30 AM#" << 1;
+        QTest::newRow("afternoon time") << "DueTime = #2:05 PM#" << 1;
+        QTest::newRow("order by date then time") << "DueDate > #01/01/2000# ORDER BY DueDate, DueTime" << 2;
+    }
+    void dateLiterals() {
+        QFETCH(QString, where);
+        QFETCH(int, count);
+        dao::Recordset add = g_dbLocal.openTable("ToDo");
+        add.addNew();
+        add.set("Subject", "a");
+        add.set("DueDate", QDate(2012, 3, 7));
+        add.set("DueTime", "09:30 AM");
+        add.update();
+        add.addNew();
+        add.set("Subject", "b");
+        add.set("DueDate", "31 Mar 2012");
+        add.set("DueTime", "02:05 PM");
+        add.update();
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT * FROM ToDo WHERE " + where);
+        QCOMPARE(rs.recordCount(), count);
+    }
+
+    void dateTimeStampAgainstDateLiteral() {
+        // A stamp with a time of day lies after midnight of its day and before the next.
+        g_dbLocal.execute("INSERT INTO Attach (NType, TextBody, DateStamp) VALUES ('N', 'x', ?)",
+                          {QDateTime(QDate(2026, 3, 9), QTime(14, 22, 5))});
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT * FROM Attach WHERE DateStamp >= #03/09/2026# AND DateStamp < #03/10/2026#");
+        QCOMPARE(rs.recordCount(), 1);
+        QCOMPARE(rs.toLong("fkContID"), 0);
+    }
+
+    void addNewStampsFromTheClock() {
+        env->now = QDateTime(QDate(2025, 12, 24), QTime(16, 45, 12));
+        dao::Recordset t = g_dbLocal.openTable("Attach");
+        t.addNew();
+        t.set("NType", "C");
+        t.update();
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT * FROM Attach");
+        QCOMPARE(rs.dateTime("DateStamp"), env->now);
+        QCOMPARE(rs.toLong("fkProjID"), 0);
+    }
+
+    void textOverflowRefused() {
+        dao::Recordset t = g_dbLocal.openTable("Contacts");
+        t.addNew();
+        t.set("ContID", 99);
+        try {
+            t.set("FName", QString(31, 'x'));
+            QFAIL("an over-long value was accepted");
+        } catch (const VbError& e) {
+            QCOMPARE(e.number, 3163);
+        }
+        t.set("FName", QString(30, 'x'));
+        t.update();
+        try {
+            g_dbLocal.execute("UPDATE Contacts SET Prefix = ? WHERE ContID = 99", {QString(21, 'p')});
+            QFAIL("an over-long value was written by a statement");
+        } catch (const VbError& e) {
+            QCOMPARE(e.number, 3163);
+        }
+    }
+
+    void seekEditUpdate() {
+        dao::Recordset t = g_dbLocal.openTable("Contacts");
+        t.setIndex("PrimaryKey");
+        t.seek("=", 5);
+        QVERIFY(!t.noMatch());
+        QCOMPARE(t.text("ShownName"), QString("O'Brien"));
+        t.edit();
+        t.set("ShownName", "O'Brien, Pat");
+        t.update();
+        t.seek("=", 42);
+        QVERIFY(t.noMatch());
+        QVERIFY_THROWS_EXCEPTION(VbError, t.edit());
+        QCOMPARE(shownNames("SELECT ShownName FROM Contacts WHERE ContID = 5"), QStringList{"O'Brien, Pat"});
+    }
+
+    void queryRecordsetEditAddDelete() {
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT * FROM Contacts WHERE ContID = ?", {6});
+        rs.edit();
+        rs.set("FName", "Zed");
+        rs.update();
+        QCOMPARE(rs.text("FName"), QString("Zed"));
+        rs.addNew();
+        rs.set("ContID", 50);
+        rs.set("ShownName", "New One");
+        rs.update();
+        QCOMPARE(rs.text("ShownName"), QString("Zeta"));  // the current record stays
+        rs.remove();
+        QVERIFY_THROWS_EXCEPTION(VbError, rs.field("ShownName"));
+        QCOMPARE(shownNames("SELECT ShownName FROM Contacts WHERE ContID IN (6, 50)"), QStringList{"New One"});
+    }
+
+    void duplicateKeyRefused() {
+        dao::Recordset t = g_dbLocal.openTable("Contacts");
+        t.addNew();
+        t.set("ContID", 1);
+        try {
+            t.update();
+            QFAIL("a duplicate key was accepted");
+        } catch (const VbError& e) {
+            QCOMPARE(e.number, 3022);
+        }
+    }
+
+    void navigationErrors() {
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT * FROM Contacts WHERE ContID = 0");
+        QVERIFY(rs.eof());
+        QCOMPARE(rs.recordCount(), 0);
+        try {
+            rs.field("ShownName");
+            QFAIL("read past the end");
+        } catch (const VbError& e) {
+            QCOMPARE(e.number, 3021);
+            QCOMPARE(e.description, QString("No current record."));
+        }
+        dao::Recordset all = g_dbLocal.openRecordset("SELECT * FROM Contacts ORDER BY ContID");
+        all.moveLast();
+        QCOMPARE(all.toLong("ContID"), 7);
+        all.moveFirst();
+        QCOMPARE(all.toLong("contid"), 1);
+        try {
+            all.field("NoSuchField");
+            QFAIL("an unknown field was read");
+        } catch (const VbError& e) {
+            QCOMPARE(e.number, 3265);
+        }
+    }
+
+    void noDatabaseIsError91() {
+        g_dbLocal.close();
+        try {
+            g_dbLocal.openRecordset("SELECT * FROM Contacts");
+            QFAIL("a closed database answered");
+        } catch (const VbError& e) {
+            QCOMPARE(e.number, 91);
+        }
+    }
+
+    void transactionRollsBack() {
+        g_dbLocal.beginTrans();
+        g_dbLocal.execute("DELETE * FROM Contacts");
+        g_dbLocal.rollback();
+        QCOMPARE(g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM Contacts").toLong("N"), 7);
+    }
+
+    void prefixSearchUsesTheIndex() {
+        QVariantList params{"smi*"};
+        const QString sql = dao::translateSql("SELECT ContID FROM Contacts WHERE ShownName LIKE ?", params);
+        QCOMPARE(params.size(), 3);
+        sqlite3_stmt* st = nullptr;
+        const QByteArray q = ("EXPLAIN QUERY PLAN " + sql).toUtf8();
+        QCOMPARE(sqlite3_prepare_v2(g_dbLocal.handle(), q.constData(), -1, &st, nullptr), SQLITE_OK);
+        for (int i = 0; i < params.size(); ++i) {
+            const QByteArray v = params[i].toString().toUtf8();
+            sqlite3_bind_text(st, i + 1, v.constData(), v.size(), SQLITE_TRANSIENT);
+        }
+        QString plan;
+        while (sqlite3_step(st) == SQLITE_ROW) plan += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))) + ";";
+        sqlite3_finalize(st);
+        QVERIFY2(plan.contains("USING INDEX Contacts_ShownName"), qPrintable(plan));
+    }
+
+    void fileStaysOpenableWithoutOurCollation() {
+        // Plain SQLite (built-in NOCASE) reads and checks the file.
+        g_dbLocal.close();
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(env->dbPath()).constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(raw, "SELECT ShownName FROM Contacts WHERE ShownName = 'zeta' ORDER BY ShownName", -1, &st, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+        sqlite3_finalize(st);
+        sqlite3_close(raw);
+    }
+};
+
+QTEST_MAIN(TestRecordset)
+#include "tst_recordset.moc"

@@ -1,0 +1,232 @@
+// The shared report list: keys, cells, sorting, clicks, stripes and grid lines.
+#include <QFile>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "foundation/reportlist.h"
+#include "foundation/winutil.h"
+#include "testenv.h"
+
+using namespace modGeneral;
+
+namespace {
+// The colour in the middle of a row's first cell, as painted.
+QColor rowColour(ReportList& lv, int row) {
+    const QRect r = lv.visualItemRect(lv.row(row));
+    const QImage img = lv.viewport()->grab().toImage();
+    return img.pixelColor(r.left() + 3, r.center().y());
+}
+void fill(ReportList& lv, int n) {
+    lv.clearRows();
+    for (int i = 1; i <= n; ++i) lv.addRow(ReportList::idKey(i), {""});
+    lv.finishFill();
+}
+}  // namespace
+
+class TestReportList : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        g_blnAltColors = false;
+        g_blnGridLines = false;
+    }
+
+    void keys() {
+        QCOMPARE(ReportList::idKey(42), QString("ID42"));
+        QCOMPARE(ReportList::idOf("ID42"), 42);
+        QCOMPARE(ReportList::idOf("ID-3"), -3);
+        QCOMPARE(ReportList::idOf("nonsense"), 0);
+
+        ReportList lv;
+        QCOMPARE(lv.addColumn("Name", 3000), 0);
+        QCOMPARE(lv.addColumn("Phone", 1500, Qt::AlignRight), 1);
+        QCOMPARE(lv.columnWidthTwips(0), 3000);
+        QCOMPARE(lv.columnWidth(0), 200);
+        QCOMPARE(lv.columnWidth(1), 100);
+        QCOMPARE(lv.addRow("ID7", {"Smith", "555"}), 0);
+        QCOMPARE(lv.addRow("ID9", {"Jones"}), 1);  // a missing cell is empty
+        QCOMPARE(lv.rowCount(), 2);
+        QCOMPARE(lv.findKey("ID9"), 1);
+        QCOMPARE(lv.findKey("ID8"), -1);
+        QCOMPARE(lv.key(0), QString("ID7"));
+        QCOMPARE(lv.key(5), QString());
+        QCOMPARE(lv.cell(1, 1), QString(""));
+        QCOMPARE(lv.cell(1, 7), QString());
+        lv.setCell(1, 1, "777");
+        lv.setCell(9, 1, "ignored");
+        QCOMPARE(lv.cell(1, 1), QString("777"));
+        QCOMPARE(lv.row(0)->textAlignment(1) & Qt::AlignRight, int(Qt::AlignRight));
+        lv.setColumnWidthTwips(1, 3000);
+        QCOMPARE(lv.columnWidthTwips(1), 3000);
+
+        QVERIFY(lv.selectKey("ID9"));
+        QCOMPARE(lv.currentRow(), 1);
+        QCOMPARE(lv.currentKey(), QString("ID9"));
+        QVERIFY(!lv.selectKey("ID1"));
+        lv.selectRow(-1);
+        QCOMPARE(lv.currentKey(), QString(""));
+
+        lv.removeRow(0);
+        QCOMPARE(lv.findKey("ID9"), 0);
+        lv.clearRows();
+        QCOMPARE(lv.rowCount(), 0);
+        QCOMPARE(lv.columnCount(), 2);
+    }
+
+    void lookAndBehaviour() {
+        ReportList lv;
+        QCOMPARE(lv.selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(lv.selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(lv.editTriggers(), QAbstractItemView::NoEditTriggers);
+        QVERIFY(!lv.isSortingEnabled());
+        QVERIFY(!lv.rootIsDecorated());
+    }
+
+    void sortingOnlyWhenAsked() {
+        ReportList lv;
+        lv.addColumn("Name", 1500);
+        lv.addColumn("Amount", 1500);
+        const QStringList names{"beta", "Alpha", "gamma"};
+        const QList<int> amounts{10, 9, 100};
+        lv.clearRows();
+        for (int i = 0; i < 3; ++i) {
+            const int r = lv.addRow(ReportList::idKey(i), {names[i], QString::number(amounts[i])});
+            lv.setSortKey(r, 1, amounts[i]);
+        }
+        lv.finishFill();
+        QCOMPARE(lv.cell(0, 0), QString("beta"));  // as added
+
+        lv.setSortable(true);
+        lv.sortByColumn(0, Qt::AscendingOrder);
+        QCOMPARE(lv.cell(0, 0), QString("Alpha"));  // without regard to case
+        QCOMPARE(lv.cell(1, 0), QString("beta"));
+        lv.sortByColumn(1, Qt::AscendingOrder);
+        QCOMPARE(lv.cell(0, 1), QString("9"));      // by number, not text
+        QCOMPARE(lv.cell(2, 1), QString("100"));
+        QCOMPARE(lv.key(2), QString("ID2"));
+
+        // A refill keeps the rows where addRow says they are, then sorts.
+        lv.clearRows();
+        QCOMPARE(lv.addRow("IDz", {"zulu"}), 0);
+        QCOMPARE(lv.addRow("IDa", {"alpha"}), 1);
+        lv.setSortKey(0, 1, 5);
+        lv.setSortKey(1, 1, 1);
+        lv.finishFill();
+        QCOMPARE(lv.key(0), QString("IDa"));
+    }
+
+    void clicksGiveTheKey() {
+        ReportList lv;
+        lv.addColumn("Name", 3000);
+        lv.addColumn("Phone", 3000);
+        lv.addRow("ID1", {"One", "1"});
+        lv.addRow("ID2", {"Two", "2"});
+        lv.resize(500, 200);
+        lv.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&lv));
+        QSignalSpy clicked(&lv, &ReportList::rowClicked);
+        QSignalSpy dbl(&lv, &ReportList::rowDoubleClicked);
+        const QRect r = lv.visualItemRect(lv.row(1));
+        // A click on any column selects the whole row and names its key.
+        QTest::mouseClick(lv.viewport(), Qt::LeftButton, {}, QPoint(300, r.center().y()));
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(clicked.first().first().toString(), QString("ID2"));
+        QCOMPARE(lv.currentKey(), QString("ID2"));
+        const QPoint first(20, lv.visualItemRect(lv.row(0)).center().y());
+        QTest::mouseClick(lv.viewport(), Qt::LeftButton, {}, first);
+        QTest::mouseDClick(lv.viewport(), Qt::LeftButton, {}, first);
+        QCOMPARE(dbl.count(), 1);
+        QCOMPARE(dbl.first().first().toString(), QString("ID1"));
+    }
+
+    void stripes() {
+        ReportList lv;
+        lv.addColumn("Name", 3000);
+        lv.setStripeColor(kStripeProjects);
+        lv.resize(300, 300);
+        lv.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&lv));
+        const QColor base = lv.palette().color(QPalette::Base);
+        QVERIFY(base != kStripeProjects);
+
+        g_blnAltColors = true;
+        fill(lv, 5);
+        QVERIFY(lv.striped());
+        QCOMPARE(rowColour(lv, 0), base);
+        QCOMPARE(rowColour(lv, 1), kStripeProjects);
+        QCOMPARE(rowColour(lv, 2), base);
+        QCOMPARE(rowColour(lv, 3), kStripeProjects);
+
+        // The same again gives the same stripes.
+        fill(lv, 5);
+        QCOMPARE(rowColour(lv, 1), kStripeProjects);
+        QCOMPARE(rowColour(lv, 2), base);
+
+        // One row still striped, an empty list not.
+        fill(lv, 1);
+        QVERIFY(lv.striped());
+        fill(lv, 0);
+        QVERIFY(!lv.striped());
+
+        // Switched off: a fill leaves the list as it is (the windows call it only while on).
+        g_blnAltColors = false;
+        fill(lv, 4);
+        QVERIFY(!lv.striped());
+        QCOMPARE(rowColour(lv, 1), base);
+    }
+
+    void stripeColoursOfTheWindows() {
+        QCOMPARE(kStripeContacts, QColor(0xED, 0xF3, 0xF3));
+        QCOMPARE(kStripeSearch, QColor(0xE5, 0xDF, 0xED));
+        QCOMPARE(kStripeHome, QColor(0xF0, 0xF4, 0xEE));
+        QCOMPARE(kStripeProjects, QColor(0xF0, 0xE6, 0xDE));
+        QCOMPARE(kStripeToDo, QColor(0xE0, 0xE7, 0xEE));
+        QCOMPARE(kStripeCalList, QColor(0xF2, 0xF2, 0xEF));
+    }
+
+    void altBackgroundOnNoListIsLogged() {
+        TestEnv env(TestEnv::Db::None);
+        AltLVBackground(nullptr, Qt::red);
+        QFile f(env.dir() + "/velkor_errors.log");
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().contains("\"modGeneral.AltLVBackground\",\" 91\""));
+        QVERIFY(env.boxes.isEmpty());
+    }
+
+    void gridLines() {
+        g_blnGridLines = true;
+        ReportList withGrid;
+        QVERIFY(withGrid.gridLines());
+        g_blnGridLines = false;
+        ReportList plain;
+        QVERIFY(!plain.gridLines());
+
+        for (ReportList* lv : {&withGrid, &plain}) {
+            lv->addColumn("A", 1500);
+            lv->addColumn("B", 1500);
+            lv->addRow("ID1", {"", ""});
+            lv->addRow("ID2", {"", ""});
+            lv->resize(300, 200);
+            lv->show();
+            QVERIFY(QTest::qWaitForWindowExposed(lv));
+        }
+        // A line under the first row and at the end of its first cell.
+        auto lineAt = [](ReportList& lv) {
+            const QRect r = lv.visualItemRect(lv.row(0));
+            const QImage img = lv.viewport()->grab().toImage();
+            const QColor under = img.pixelColor(r.left() + 30, r.bottom());
+            const QColor right = img.pixelColor(lv.columnWidth(0) - 1, r.center().y());
+            const QColor inside = img.pixelColor(r.left() + 30, r.center().y());
+            return under != inside && right != inside;
+        };
+        QVERIFY(lineAt(withGrid));
+        QVERIFY(!lineAt(plain));
+        plain.setGridLines(true);
+        QVERIFY(plain.gridLines());
+        QVERIFY(lineAt(plain));
+    }
+};
+
+QTEST_MAIN(TestReportList)
+#include "tst_reportlist.moc"

@@ -1,0 +1,99 @@
+// Bringing an older database up to date at start-up.
+#include <QtTest>
+
+#include "foundation/modGeneral.h"
+#include "foundation/schemaupgrade.h"
+#include "testenv.h"
+
+using namespace modGeneral;
+
+class TestSchemaUpgrade : public QObject {
+    Q_OBJECT
+private slots:
+    void baseDatabaseGainsEverything() {
+        TestEnv env(TestEnv::Db::Base);
+        QCOMPARE(g_dbLocal.tableNames().size(), 24);
+        UpdateDatabase();
+        QCOMPARE(g_dbLocal.tableNames().size(), 39);
+        QCOMPARE(env.boxTexts(), (QStringList{"The database is not current.\nIt will be updated for you automatically",
+                                              "Update Complete."}));
+        QCOMPARE(env.boxes[0].title, QString("Updating Database"));
+        QCOMPARE(env.boxes[1].title, QString("Velkor Contact Manager"));
+        for (const auto& [table, field] : QList<QPair<QString, QString>>{
+                 {"Appts", "ConsultantID"}, {"Appts", "StatusRefNum"}, {"Remind", "fkToDoCons"}, {"Company", "Increment"}})
+            QVERIFY2(g_dbLocal.fieldExists(table, field), qPrintable(table + "." + field));
+        QCOMPARE(g_dbLocal.indexNames("Appts").filter("ConsultantID").size(), 1);
+        QVERIFY(!g_dbLocal.indexNames("Company").contains("Increment"));
+        QCOMPARE(g_dbLocal.indexNames("CPhoneConsult"), (QStringList{"PrimaryKey", "fkContID", "RefNum", "PhoneNum"}));
+        QCOMPARE(g_dbLocal.indexNames("CApptStatus"), QStringList{"StatusRefNum"});
+        QCOMPARE(g_dbLocal.indexNames("Security"), (QStringList{"PrimaryKey", "RefNum"}));
+        QCOMPARE(g_dbLocal.fieldNames("ConsSchedule").mid(2, 3), (QStringList{"Mon1", "Mon2", "Tue1"}));
+        // Everything created is empty, and the new tables take rows.
+        QCOMPARE(g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM Security").toLong("N"), 0);
+        dao::Recordset st = g_dbLocal.openTable("CApptStatus");
+        st.setIndex("StatusRefNum");
+        st.addNew();
+        st.set("Description", "Booked");
+        st.update();
+        st.seek("=", 1);
+        QVERIFY(!st.noMatch());
+        QCOMPARE(st.text("Description"), QString("Booked"));
+    }
+
+    void secondRunDoesNothing() {
+        TestEnv env(TestEnv::Db::Current);
+        const QStringList before = g_dbLocal.tableNames();
+        UpdateDatabase();
+        QVERIFY(env.boxes.isEmpty());
+        QCOMPARE(g_dbLocal.tableNames(), before);
+    }
+
+    void tableNamesIgnoreCase() {
+        TestEnv env(TestEnv::Db::Base);
+        // An older file may spell the consultant e-mail table and the users table differently.
+        g_dbLocal.executeNative("CREATE TABLE CEMailConsult (RefNum INTEGER PRIMARY KEY AUTOINCREMENT, fkContID LONGINT)");
+        g_dbLocal.executeNative("CREATE TABLE security (RefNum INTEGER PRIMARY KEY AUTOINCREMENT, UserName VARCHAR(50))");
+        UpdateDatabase();
+        QVERIFY(env.boxes.isEmpty());
+        QCOMPARE(g_dbLocal.tableNames().filter("CEmailConsult", Qt::CaseInsensitive), QStringList{"CEMailConsult"});
+        QCOMPARE(g_dbLocal.tableNames().filter("Security", Qt::CaseInsensitive), QStringList{"security"});
+        QCOMPARE(g_dbLocal.tableNames().size(), 39);
+    }
+
+    void onlyUsersMissing() {
+        TestEnv env(TestEnv::Db::Current);
+        g_dbLocal.executeNative("DROP TABLE Security");
+        UpdateDatabase();
+        QCOMPARE(env.boxes.size(), 2);
+        QVERIFY(g_dbLocal.tableExists("Security"));
+    }
+
+    void existingColumnValuesStayEmpty() {
+        TestEnv env(TestEnv::Db::Base);
+        g_dbLocal.execute("INSERT INTO Appts (Subject, DateFrom) VALUES ('Checkup', #03/07/2012#)");
+        g_dbLocal.execute("INSERT INTO Company (CompName) VALUES ('Acme')");
+        UpdateDatabase();
+        dao::Recordset a = g_dbLocal.openRecordset("SELECT * FROM Appts");
+        QVERIFY(a.isNull("ConsultantID"));
+        QVERIFY(a.isNull("StatusRefNum"));
+        QVERIFY(g_dbLocal.openRecordset("SELECT * FROM Company").isNull("Increment"));
+    }
+
+    void missingCompanyTableRaises() {
+        TestEnv env(TestEnv::Db::Base);
+        g_dbLocal.executeNative("DROP TABLE Company");
+        QVERIFY_THROWS_EXCEPTION(VbError, UpdateDatabase());
+        // The silent steps before it ran.
+        QVERIFY(g_dbLocal.tableExists("CApptStatus"));
+        QVERIFY(!g_dbLocal.tableExists("Security"));
+    }
+
+    void noDatabaseRaisesAtIncrement() {
+        TestEnv env(TestEnv::Db::None);
+        QVERIFY(!TableExists("Contacts"));
+        QVERIFY_THROWS_EXCEPTION(VbError, UpdateDatabase());
+    }
+};
+
+QTEST_MAIN(TestSchemaUpgrade)
+#include "tst_schemaupgrade.moc"
