@@ -6,7 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QTableView>
+#include "foundation/reportlist.h"
 #include <cstdio>
 
 #include "contacts/lists/frmNames.h"
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents();
         w->cboView->setCurrentIndex(w->cboView->findText("All Contacts"));
         bool seen = false;
-        QObject::connect(w->m_model, &QAbstractItemModel::rowsInserted, w, [&]() {
+        QObject::connect(w->lvResult->model(), &QAbstractItemModel::rowsInserted, w, [&]() {
             if (!seen) {
                 seen = true;
                 QCoreApplication::processEvents();  // the first screen is painted
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
         w->cboView_Click();
         const double fill = ms(f);
         line("list window: first screen shown", firstScreen, firstScreen < 200 ? "target < 200 ms: met" : "target < 200 ms: MISSED");
-        line("list window: full fill, all contacts", fill, QString::number(w->m_model->rowCount()) + " rows");
+        line("list window: full fill, all contacts", fill, QString::number(w->lvResult->rowCount()) + " rows");
         line("ratio full fill / raw query", fill / raw,
              fill / raw < 3 ? "target < 3: met" : "target < 3: MISSED");
     }
@@ -136,11 +136,11 @@ int main(int argc, char** argv) {
         f.start();
         w->cboView->setCurrentIndex(w->cboView->findText("Default"));
         w->cboView_Click();
-        line("list window: view \"Default\"", ms(f), QString::number(w->m_model->rowCount()) + " rows");
+        line("list window: view \"Default\"", ms(f), QString::number(w->lvResult->rowCount()) + " rows");
         f.restart();
         w->cboGroup->setCurrentIndex(w->cboGroup->findText("All"));
         w->cboGroup_Click();
-        line("list window: group \"All\"", ms(f), QString::number(w->m_model->rowCount()) + " rows");
+        line("list window: group \"All\"", ms(f), QString::number(w->lvResult->rowCount()) + " rows");
     }
 
     // The export of "All Contacts".

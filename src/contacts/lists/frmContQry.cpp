@@ -7,13 +7,14 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSet>
-#include <QTableView>
 #include <QVBoxLayout>
 
 #include "contacts/lists/modContactLists.h"
 #include "contacts/lists/modListExport.h"
 #include "contacts/lists/modRecordWindow.h"
 #include "foundation/modGeneral.h"
+#include "foundation/reportlist.h"
+#include "foundation/winutil.h"
 #include "foundation/seams.h"
 
 using namespace modGeneral;
@@ -29,7 +30,7 @@ frmContQry::frmContQry(QWidget* parent) : QWidget(parent) {
     banner->setFixedHeight(465 / 15);
     banner->setAutoFillBackground(true);
     QPalette bp = banner->palette();
-    bp.setColor(QPalette::Window, VbColor(0x666633));
+    bp.setColor(QPalette::Window, QColor(VbColor(0x666633)));
     bp.setColor(QPalette::WindowText, Qt::white);
     banner->setPalette(bp);
     QFont bold("Tahoma", 9);
@@ -76,10 +77,7 @@ frmContQry::frmContQry(QWidget* parent) : QWidget(parent) {
     lblSaveAs->setCursor(Qt::PointingHandCursor);
     bl->addWidget(lblSaveAs);
 
-    m_model = new clsReportModel(ContactHeaders(), this);
-    lvResult = NewReportView(this, m_model);
-    lvResult->setObjectName("lvResult");
-    lvResult->setStyleSheet("QTableView { border: 1px solid #B4CCCC; }");
+    lvResult = NewContactList(this);
 
     auto* vl = new QVBoxLayout(this);
     vl->setContentsMargins(1, 0, 1, 1);
@@ -89,7 +87,7 @@ frmContQry::frmContQry(QWidget* parent) : QWidget(parent) {
 
     connect(cboUserDef, qOverload<int>(&QComboBox::activated), this, [this](int) { cboUserDef_Click(); });
     connect(cboValue, qOverload<int>(&QComboBox::activated), this, [this](int) { cboValue_Click(); });
-    connect(lvResult, &QAbstractItemView::clicked, this, [this](const QModelIndex&) { lvResult_Click(); });
+    connect(lvResult, &ReportList::rowClicked, this, [this](const QString&) { lvResult_Click(); });
     connect(lblSaveAs, &QLabel::linkActivated, this, [this](const QString&) { lblSaveAs_Click(); });
 
     Form_Load();
@@ -101,12 +99,12 @@ void frmContQry::Form_Load() {
     try {
         SetBusyCursor(true);
         ShowStatus(" Loading Contact Query Screen", true);
-        SetStatusStripColor(VbColor(0x8000));
+        SetStatusStripColor(QColor(VbColor(0x8000)));
         LoadAllFields();
         m_strOperator = "=";
         optWhere[0]->setChecked(true);
         g_strActiveForm = QString();
-        ApplyListSettings(lvResult);
+        lvResult->setGridLines(g_blnGridLines);
         SetBusyCursor(false);
         ShowStatus(QString(), false);
     } catch (const std::exception& e) {
@@ -193,10 +191,10 @@ void frmContQry::RunQuery() {
                             ContactColumnsJoins() + "WHERE v.fkUserFld = ? AND v.Value " + op +
                             " ? ORDER BY v.fkContID, v.RefNum";
         dao::Recordset rs = g_dbLocal.openRecordset(sql, {m_strField, m_strValue});
-        m_model->clear();
+        lvResult->clearRows();
         const int n = rs.recordCount();
         QSet<qlonglong> listed;
-        QVector<clsReportModel::Row> rows;
+        QVector<ReportList::Row> rows;
         for (; !rs.eof(); rs.moveNext()) {
             if (rs.isNull("fkContID") || rs.isNull("ContID") || rs.isNull("ShownName")) continue;
             const qlonglong id = rs.toLong("ContID");
@@ -205,24 +203,24 @@ void frmContQry::RunQuery() {
             rows << ContactRowFrom(rs);
         }
         rs.close();
-        m_model->appendRows(std::move(rows));
+        lvResult->addRows(std::move(rows));
+        lvResult->finishFill();
         ShowStatus("Showing: " + QString::number(n) + " Records (of " + QString::number(n) + " total)", false);
     } catch (const std::exception& e) {
         LogErrors("frmContQry.RunQuery", ErrNumber(e), ErrDescription(e));
         ShowError(ErrNumber(e), ErrDescription(e));
     }
     SetBusyCursor(false);
-    ApplyListSettings(lvResult);
 }
 
 void frmContQry::lvResult_Click() {
     try {
-        const QModelIndex cur = lvResult->selectionModel() ? lvResult->selectionModel()->currentIndex() : QModelIndex();
-        if (!cur.isValid() || m_model->rowCount() == 0) {
+        const QString key = lvResult->currentKey();
+        if (key.isEmpty()) {
             MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
             return;
         }
-        g_lngContactID = long(m_model->rowKey(cur.row()).mid(2).toLongLong());
+        g_lngContactID = long(ReportList::idOf(key));
         UnloadAllForms();
         modRecordWindow::OpenContactRecord();
     } catch (const std::exception& e) {

@@ -3,12 +3,11 @@
 // compares with a given value by =, <, > or <>.
 #include <QWidget>
 
-#include "contacts/lists/clsReportModel.h"
 
 class QComboBox;
 class QLabel;
 class QRadioButton;
-class QTableView;
+class ReportList;
 
 class frmContQry : public QWidget {
     Q_OBJECT
@@ -31,8 +30,7 @@ public:
     QRadioButton* optWhere[4] = {};
     QComboBox* cboValue = nullptr;
     QLabel* lblSaveAs = nullptr;
-    QTableView* lvResult = nullptr;
-    clsReportModel* m_model = nullptr;
+    ReportList* lvResult = nullptr;
 
     QString m_strField;
     QString m_strOperator;

@@ -5,13 +5,14 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QTableView>
 #include <QVBoxLayout>
 
 #include "contacts/lists/modContactLists.h"
 #include "contacts/lists/modListExport.h"
 #include "contacts/lists/modRecordWindow.h"
 #include "foundation/modGeneral.h"
+#include "foundation/reportlist.h"
+#include "foundation/winutil.h"
 #include "foundation/seams.h"
 
 using namespace modGeneral;
@@ -33,7 +34,7 @@ frmNames::frmNames(QWidget* parent) : QWidget(parent) {
     banner->setFixedHeight(465 / 15);
     banner->setAutoFillBackground(true);
     QPalette bp = banner->palette();
-    bp.setColor(QPalette::Window, VbColor(0x666633));
+    bp.setColor(QPalette::Window, QColor(VbColor(0x666633)));
     bp.setColor(QPalette::WindowText, Qt::white);
     banner->setPalette(bp);
     QFont bold("Tahoma", 9);
@@ -71,10 +72,7 @@ frmNames::frmNames(QWidget* parent) : QWidget(parent) {
     bl->addStretch(1);
     bl->addWidget(lblSaveAs);
 
-    m_model = new clsReportModel(ContactHeaders(), this);
-    lvResult = NewReportView(this, m_model);
-    lvResult->setObjectName("lvResult");
-    lvResult->setStyleSheet("QTableView { border: 1px solid #B4CCCC; }");
+    lvResult = NewContactList(this);
 
     auto* vl = new QVBoxLayout(this);
     vl->setContentsMargins(1, 0, 1, 1);
@@ -84,7 +82,7 @@ frmNames::frmNames(QWidget* parent) : QWidget(parent) {
 
     connect(cboView, qOverload<int>(&QComboBox::activated), this, [this](int) { cboView_Click(); });
     connect(cboGroup, qOverload<int>(&QComboBox::activated), this, [this](int) { cboGroup_Click(); });
-    connect(lvResult, &QAbstractItemView::clicked, this, [this](const QModelIndex&) { lvResult_Click(); });
+    connect(lvResult, &ReportList::rowClicked, this, [this](const QString&) { lvResult_Click(); });
     connect(lblSaveAs, &QLabel::linkActivated, this, [this](const QString&) { lblSaveAs_Click(); });
 
     Form_Load();
@@ -96,7 +94,7 @@ void frmNames::Form_Load() {
     try {
         SetBusyCursor(true);
         ShowStatus(" Loading Names List", true);
-        SetStatusStripColor(VbColor(0x666633));
+        SetStatusStripColor(QColor(VbColor(0x666633)));
         cboView->clear();
         cboView->addItems({"All Contacts", "Default", "Hidden", "Private"});
         cboGroup->clear();
@@ -108,7 +106,7 @@ void frmNames::Form_Load() {
         cboView->setCurrentIndex(cboView->findText("Default"));
         cboView_Click();
         g_strActiveForm = QString();
-        ApplyListSettings(lvResult);
+        lvResult->setGridLines(g_blnGridLines);
         SetBusyCursor(false);
     } catch (const std::exception& e) {
         LogErrors("frmNames.Form_Load", ErrNumber(e), ErrDescription(e));
@@ -150,20 +148,20 @@ void frmNames::LoadContactInfo() {
             params << m_strView;
         }
         sql += "ORDER BY c.ShownName, c.ContID";
-        m_model->clear();
+        lvResult->clearRows();
 
-        QVector<qlonglong> firstKeys;
+        QVector<QString> firstKeys;
         {
             const QString firstSql = "SELECT TOP " + QString::number(kFirstBatch) + sql.mid(6);
             dao::Recordset first = g_dbLocal.openRecordset(firstSql, params);
-            QVector<clsReportModel::Row> rows;
+            QVector<ReportList::Row> rows;
             for (; !first.eof(); first.moveNext()) {
                 if (first.text("ShownName").isEmpty()) continue;
                 rows << ContactRowFrom(first);
                 firstKeys << rows.last().key;
             }
             first.close();
-            m_model->appendRows(std::move(rows));
+            lvResult->addRows(std::move(rows));
             setUpdatesEnabled(true);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             if (!self) return;
@@ -172,11 +170,11 @@ void frmNames::LoadContactInfo() {
         dao::Recordset rs = g_dbLocal.openRecordset(sql, params);
         const int n = rs.recordCount();
         if (rs.eof()) {
-            m_model->clear();
+            lvResult->clearRows();
             ShowStatus(QString(), false);
         } else {
             // A contact without a shown name gets no row, but counts.
-            QVector<clsReportModel::Row> all;
+            QVector<ReportList::Row> all;
             all.reserve(n);
             for (; !rs.eof(); rs.moveNext())
                 if (!rs.text("ShownName").isEmpty()) all << ContactRowFrom(rs);
@@ -184,16 +182,17 @@ void frmNames::LoadContactInfo() {
             bool same = all.size() >= from;
             for (int i = 0; same && i < from; ++i) same = all[i].key == firstKeys[i];
             if (!same) {  // changed meanwhile: the whole query replaces the first screen
-                m_model->clear();
+                lvResult->clearRows();
                 from = 0;
             }
             for (int i = from; i < all.size(); i += kBatch) {
                 const int end = qMin(int(all.size()), i + kBatch);
-                m_model->appendRows(QVector<clsReportModel::Row>(all.begin() + i, all.begin() + end));
+                lvResult->addRows(QVector<ReportList::Row>(all.begin() + i, all.begin() + end));
                 SetStatusCounter(" " + QString::number(end));
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                 if (!self) return;
             }
+            lvResult->finishFill();
             ShowStatus("Found: " + QString::number(n) + " Records", false);
         }
         SetStatusCounter(QString());
@@ -215,7 +214,7 @@ void frmNames::LoadFilteredNamesList() {
     m_blnFilling = true;
     try {
         SetBusyCursor(true);
-        m_model->clear();
+        lvResult->clearRows();
         const QString sql = "SELECT " + ContactColumnsSelect() + ", c.[Group] AS Grp FROM Contacts AS c " +
                             ContactColumnsJoins() + "WHERE c.Setting = 'Default' ORDER BY c.ShownName, c.ContID";
         dao::Recordset rs = g_dbLocal.openRecordset(sql);
@@ -223,15 +222,16 @@ void frmNames::LoadFilteredNamesList() {
             ShowStatus(QString(), false);
         } else {
             const bool everyGroup = m_strGroup == "All";
-            QVector<clsReportModel::Row> rows;
+            QVector<ReportList::Row> rows;
             for (; !rs.eof(); rs.moveNext()) {
                 if (!everyGroup && (rs.isNull("Grp") || !rs.text("Grp").contains(m_strGroup, Qt::CaseSensitive)))
                     continue;
                 if (rs.isNull("ShownName")) continue;
                 rows << ContactRowFrom(rs);
             }
-            m_model->appendRows(std::move(rows));
-            ShowStatus("Found: " + QString::number(m_model->rowCount()) + " Records", false);
+            lvResult->addRows(std::move(rows));
+            lvResult->finishFill();
+            ShowStatus("Found: " + QString::number(lvResult->rowCount()) + " Records", false);
         }
         rs.close();
     } catch (const std::exception& e) {
@@ -259,12 +259,12 @@ void frmNames::LoadAllGroups() {
 
 void frmNames::lvResult_Click() {
     try {
-        const QModelIndex cur = lvResult->selectionModel() ? lvResult->selectionModel()->currentIndex() : QModelIndex();
-        if (!cur.isValid() || m_model->rowCount() == 0) {
+        const QString key = lvResult->currentKey();
+        if (key.isEmpty()) {
             MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
             return;
         }
-        g_lngContactID = long(m_model->rowKey(cur.row()).mid(2).toLongLong());
+        g_lngContactID = long(ReportList::idOf(key));
         UnloadAllForms();
         modRecordWindow::OpenContactRecord();
     } catch (const std::exception& e) {

@@ -4,11 +4,10 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "contacts/lists/clsReportModel.h"
 
 class QComboBox;
 class QLabel;
-class QTableView;
+class ReportList;
 
 class frmNames : public QWidget {
     Q_OBJECT
@@ -26,8 +25,7 @@ public:
     QComboBox* cboView = nullptr;
     QComboBox* cboGroup = nullptr;
     QLabel* lblSaveAs = nullptr;
-    QTableView* lvResult = nullptr;
-    clsReportModel* m_model = nullptr;
+    ReportList* lvResult = nullptr;
 
     QString m_strView;
     QString m_strGroup;

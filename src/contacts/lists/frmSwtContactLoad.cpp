@@ -10,6 +10,7 @@
 #include "contacts/lists/modContactLists.h"
 #include "contacts/lists/modRecordWindow.h"
 #include "foundation/modGeneral.h"
+#include "foundation/winutil.h"
 
 using namespace modGeneral;
 using namespace modContactLists;
@@ -43,7 +44,7 @@ frmSwtContactLoad::frmSwtContactLoad(QWidget* parent) : QDialog(parent) {
     lbl->setFont(f);
     lbl->setAutoFillBackground(true);
     QPalette p = lbl->palette();
-    p.setColor(QPalette::Window, VbColor(0xDEE3E6));
+    p.setColor(QPalette::Window, QColor(VbColor(0xDEE3E6)));
     lbl->setPalette(p);
     vl->addWidget(lbl);
     auto* hl = new QHBoxLayout;

@@ -3,10 +3,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMetaObject>
-#include <QTableView>
 #include <QWidget>
 
 #include "foundation/modGeneral.h"
+#include "foundation/winutil.h"
 
 namespace modContactLists {
 
@@ -32,47 +32,30 @@ QString ContactColumnsJoins() {
            "WHERE fkContID = c.ContID AND fkLookup = 'Home') ";
 }
 
-clsReportModel::Row ContactRowFrom(const dao::Recordset& rs) {
-    clsReportModel::Row row;
-    row.key = rs.toLong("ContID");
+ReportList::Row ContactRowFrom(const dao::Recordset& rs) {
+    ReportList::Row row;
+    row.key = ReportList::idKey(rs.toLong("ContID"));
     row.cells.reserve(8);
     for (const char* col : {"ShownName", "JobTitle", "PhoneNum", "Email", "Street", "City", "State", "Zip"})
         row.cells << rs.text(col);
     return row;
 }
 
-QTableView* NewReportView(QWidget* parent, clsReportModel* model) {
-    auto* v = new QTableView(parent);
-    v->setModel(model);
-    v->setSelectionBehavior(QAbstractItemView::SelectRows);
-    v->setSelectionMode(QAbstractItemView::SingleSelection);
-    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    v->setWordWrap(false);
-    v->setCornerButtonEnabled(false);
-    v->verticalHeader()->hide();
-    v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    v->verticalHeader()->setDefaultSectionSize(v->fontMetrics().height() + 4);
-    v->horizontalHeader()->setHighlightSections(false);
-    v->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    v->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    ApplyListSettings(v);
-    return v;
+ReportList* NewContactList(QWidget* parent) {
+    auto* lv = new ReportList(parent);
+    lv->setObjectName("lvResult");
+    for (const QString& h : ContactHeaders()) lv->addColumn(h, 1500);
+    lv->setStripeColor(modGeneral::kStripeContacts);
+    lv->setStyleSheet("QTreeView#lvResult { border: 1px solid #B4CCCC; }");
+    return lv;
 }
 
-void ApplyListSettings(QTableView* view) {
-    view->setShowGrid(modGeneral::g_blnGridLines);
-    view->setAlternatingRowColors(modGeneral::g_blnAltColors);
-    QPalette pal = view->palette();
-    pal.setColor(QPalette::AlternateBase, VbColor(0xF3F3ED));
-    view->setPalette(pal);
-}
-
-void SizeColumns(QTableView* view, const double* shares, int count) {
-    const int w = view->viewport()->width();
+void SizeColumns(ReportList* list, const double* shares, int count) {
+    const int w = list->viewport()->width() * 15;  // twips
     for (int i = 0; i < count; ++i) {
-        int px = int(w * shares[i]);
-        if (i == count - 1) px -= 265 / 15;
-        view->setColumnWidth(i, qMax(px, 10));
+        int tw = int(w * shares[i]);
+        if (i == count - 1) tw -= 265;
+        list->setColumnWidthTwips(i, qMax(tw, 150));
     }
 }
 
@@ -109,8 +92,6 @@ QString StatusCounter() {
     return lbl ? lbl->text() : QString();
 }
 
-QColor VbColor(unsigned int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
-
 bool CallOpener(const QPointer<QObject>& opener, const char* method) {
     if (opener.isNull()) return false;
     return QMetaObject::invokeMethod(opener.data(), method, Qt::DirectConnection);
@@ -143,7 +124,7 @@ QWidget* NewDialogBanner(QWidget* parent, const QString& text) {
     l->setFont(f);
     l->setAutoFillBackground(true);
     QPalette p = l->palette();
-    p.setColor(QPalette::Window, VbColor(0xE6E3DE));
+    p.setColor(QPalette::Window, QColor(modGeneral::VbColor(0xE6E3DE)));
     l->setPalette(p);
     l->setMinimumHeight(24);
     return l;

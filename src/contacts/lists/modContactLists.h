@@ -9,10 +9,9 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "contacts/lists/clsReportModel.h"
+#include "foundation/reportlist.h"
 #include "foundation/recordset.h"
 
-class QTableView;
 class QWidget;
 
 namespace modContactLists {
@@ -28,23 +27,19 @@ extern const double kContactColumnShares[8];
 QString ContactColumnsSelect();
 QString ContactColumnsJoins();
 
-// A row of the eight columns from a record set of that shape.
-clsReportModel::Row ContactRowFrom(const dao::Recordset& rs);
+// A row of the eight columns from a record set of that shape, keyed "ID" + ContID.
+ReportList::Row ContactRowFrom(const dao::Recordset& rs);
 
-// A report-view list: whole rows selected, fixed row height, grid lines and
-// stripes from the settings.
-QTableView* NewReportView(QWidget* parent, clsReportModel* model);
-void ApplyListSettings(QTableView* view);
+// The result list of the contact list and query windows: the eight columns,
+// the contacts' stripe colour, framed in &HCCCCB4.
+ReportList* NewContactList(QWidget* parent);
 // Column widths by shares of the list width; the last one less 265 twips.
-void SizeColumns(QTableView* view, const double* shares, int count);
+void SizeColumns(ReportList* list, const double* shares, int count);
 
 // The main window's status strip colour and its counter label, when it has them.
 void SetStatusStripColor(const QColor& color);
 void SetStatusCounter(const QString& text);
 QString StatusCounter();
-
-// A colour written as VB's &HBBGGRR.
-QColor VbColor(unsigned int bgr);
 
 // Calls a public method of the window that opened a dialog, only while that
 // window is still open. False when it is gone or has no such method.

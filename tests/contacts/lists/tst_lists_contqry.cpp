@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTableView>
+#include "foundation/reportlist.h"
 #include <QtTest>
 
 #include "contacts/lists/frmContQry.h"
@@ -17,7 +17,7 @@ class TestFrmContQry : public QObject {
 private:
     QStringList names(frmContQry& w) {
         QStringList out;
-        for (int r = 0; r < w.m_model->rowCount(); ++r) out << w.m_model->cell(r, 0);
+        for (int r = 0; r < w.lvResult->rowCount(); ++r) out << w.lvResult->cell(r, 0);
         return out;
     }
     void seed() {
@@ -59,7 +59,7 @@ private slots:
         QCOMPARE(w.cboUserDef->itemText(0), QString("Empty"));
         QCOMPARE(w.m_strOperator, QString("="));
         QVERIFY(w.optWhere[0]->isChecked());
-        QCOMPARE(w.m_model->rowCount(), 0);
+        QCOMPARE(w.lvResult->rowCount(), 0);
         QCOMPARE(main.status, QString("Ready..."));
     }
 
@@ -123,7 +123,7 @@ private slots:
         frmContQry w;
         w.cboValue->setEditText("10");
         w.cboValue_KeyPress(13);
-        QCOMPARE(w.m_model->rowCount(), 0);
+        QCOMPARE(w.lvResult->rowCount(), 0);
         QCOMPARE(main.status, QString("Showing: 0 Records (of 0 total)"));
     }
 
@@ -141,7 +141,7 @@ private slots:
         w.m_strOperator = "OR 1=1 OR Value =";
         w.cboValue->setEditText("10");
         w.cboValue_KeyPress(13);
-        QCOMPARE(w.m_model->rowCount(), 0);
+        QCOMPARE(w.lvResult->rowCount(), 0);
         QCOMPARE(env.boxes.size(), 1);
     }
 
@@ -156,9 +156,9 @@ private slots:
         w.cboValue_Click();
         QCOMPARE(names(w), QStringList{"Three, C"});
         QStringList cells;
-        for (int c = 0; c < 8; ++c) cells << w.m_model->cell(0, c);
+        for (int c = 0; c < 8; ++c) cells << w.lvResult->cell(0, c);
         QCOMPARE(cells, (QStringList{"Three, C", "", "555", "", "3 Low Rd", "Leeds", "WY", "LS1"}));
-        QCOMPARE(w.m_model->rowKey(0), QString("ID3"));
+        QCOMPARE(w.lvResult->key(0), QString("ID3"));
 
         const QString path = env.dir() + "/q.csv";
         env.fileAnswers << path;

@@ -1,9 +1,8 @@
 // The comma-separated export: the bytes of the file and the steps around it.
 #include <QFile>
-#include <QTableView>
 #include <QtTest>
 
-#include "contacts/lists/clsReportModel.h"
+#include "foundation/reportlist.h"
 #include "contacts/lists/modContactLists.h"
 #include "contacts/lists/modListExport.h"
 #include "listsfixtures.h"
@@ -57,9 +56,8 @@ private slots:
 
     void emptyListSaysSoAndAsksNothing() {
         TestEnv env;
-        clsReportModel model(modContactLists::ContactHeaders());
-        QTableView view;
-        view.setModel(&model);
+        ReportList view;
+        for (const QString& h : modContactLists::ContactHeaders()) view.addColumn(h, 1500);
         QVERIFY(!modListExport::ExportList(&view, modContactLists::ContactHeaders(), "frmNames.lblSaveAs_Click"));
         QCOMPARE(env.boxTexts(), QStringList{"There are no item's in the list to save."});
         QCOMPARE(env.boxes.first().title, kAppTitle);
@@ -68,12 +66,11 @@ private slots:
 
     void writesHeaderAndRowsAsShown() {
         TestEnv env;
-        clsReportModel model(modContactLists::ContactHeaders());
-        model.appendRows({{7, {"Hale, Nora", "Chef, \"Head\"", "", "nora@example.org", "1 High St\nFlat 2", "Zürich",
+        ReportList view;
+        for (const QString& h : modContactLists::ContactHeaders()) view.addColumn(h, 1500);
+        view.addRows({{"ID7", {"Hale, Nora", "Chef, \"Head\"", "", "nora@example.org", "1 High St\nFlat 2", "Zürich",
                                "", "=1+1"}},
-                          {9, {"Zed, Al", "", "+41 44 000", "", "", "", "", ""}}});
-        QTableView view;
-        view.setModel(&model);
+                          {"ID9", {"Zed, Al", "", "+41 44 000", "", "", "", "", ""}}});
         const QString path = env.dir() + "/out.csv";
         env.fileAnswers << path;
         QVERIFY(modListExport::ExportList(&view, modContactLists::ContactHeaders(), "frmNames.lblSaveAs_Click"));
@@ -92,15 +89,14 @@ private slots:
         QVERIFY(env.fileDialogs[0].filter.contains("*.csv"));
         QCOMPARE(env.fileDialogs[0].dir, env.dir() + "/Templates");
         // The last row stays selected.
-        QCOMPARE(view.selectionModel()->currentIndex().row(), 1);
+        QCOMPARE(view.currentRow(), 1);
     }
 
     void secondExportOffersThePathOfTheFirstAndReplacesTheFile() {
         TestEnv env;
-        clsReportModel model({"Name"});
-        model.appendRows({{1, {"A"}}});
-        QTableView view;
-        view.setModel(&model);
+        ReportList view;
+        view.addColumn("Name", 1500);
+        view.addRow("ID1", {"A"});
         const QString path = env.dir() + "/again.csv";
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -115,10 +111,9 @@ private slots:
 
     void cancelWritesAndSaysNothing() {
         TestEnv env;
-        clsReportModel model({"Name"});
-        model.appendRows({{1, {"A"}}});
-        QTableView view;
-        view.setModel(&model);
+        ReportList view;
+        view.addColumn("Name", 1500);
+        view.addRow("ID1", {"A"});
         QVERIFY(!modListExport::ExportList(&view, {"Name"}, "x"));
         QCOMPARE(env.fileDialogs.size(), 1);
         QVERIFY(env.boxes.isEmpty());
@@ -128,10 +123,9 @@ private slots:
 
     void aFileThatCannotBeWrittenIsLoggedAndShown() {
         TestEnv env;
-        clsReportModel model({"Name"});
-        model.appendRows({{1, {"A"}}});
-        QTableView view;
-        view.setModel(&model);
+        ReportList view;
+        view.addColumn("Name", 1500);
+        view.addRow("ID1", {"A"});
         env.fileAnswers << env.dir() + "/no such folder/out.csv";
         QVERIFY(!modListExport::ExportList(&view, {"Name"}, "frmContQry.lblSaveAs_Click"));
         QCOMPARE(env.boxes.size(), 1);

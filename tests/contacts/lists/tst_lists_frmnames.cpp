@@ -1,7 +1,7 @@
 // The contact list: view and group filters, the counts line, the columns, opening a contact.
 #include <QComboBox>
 #include <QFile>
-#include <QTableView>
+#include "foundation/reportlist.h"
 #include <QtTest>
 
 #include "contacts/lists/frmNames.h"
@@ -16,7 +16,7 @@ class TestFrmNames : public QObject {
 private:
     QStringList names(frmNames& w) {
         QStringList out;
-        for (int r = 0; r < w.m_model->rowCount(); ++r) out << w.m_model->cell(r, 0);
+        for (int r = 0; r < w.lvResult->rowCount(); ++r) out << w.lvResult->cell(r, 0);
         return out;
     }
     void chooseView(frmNames& w, const QString& text) {
@@ -69,15 +69,15 @@ private slots:
         fx::FakeMain main;
         seed();
         frmNames w;
-        const int r = w.m_model->findKey(1);
+        const int r = w.lvResult->findKey("ID1");
         QVERIFY(r >= 0);
-        QCOMPARE(w.m_model->rowKey(r), QString("ID1"));
+        QCOMPARE(w.lvResult->key(r), QString("ID1"));
         QStringList cells;
-        for (int c = 0; c < 8; ++c) cells << w.m_model->cell(r, c);
+        for (int c = 0; c < 8; ++c) cells << w.lvResult->cell(r, c);
         QCOMPARE(cells, (QStringList{"Hale, Nora", "Chef", "020 1", "nora@example.org", "1 High St", "Zürich", "ZH", "8000"}));
         // A contact without those rows has empty cells, nothing borrowed from a neighbour.
-        const int a = w.m_model->findKey(2);
-        for (int c = 1; c < 8; ++c) QCOMPARE(w.m_model->cell(a, c), QString());
+        const int a = w.lvResult->findKey("ID2");
+        for (int c = 1; c < 8; ++c) QCOMPARE(w.lvResult->cell(a, c), QString());
     }
 
     void viewFilters_data() {
@@ -109,7 +109,7 @@ private slots:
         fx::contact(1, "Hale, Nora", "Default");
         frmNames w;
         chooseView(w, "Private");
-        QCOMPARE(w.m_model->rowCount(), 0);
+        QCOMPARE(w.lvResult->rowCount(), 0);
         QCOMPARE(main.status, QString("Ready..."));
     }
 
@@ -158,10 +158,9 @@ private slots:
         QPointer<frmNames> w = new frmNames;
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->show();
-        const int r = w->m_model->findKey(1);
-        const QModelIndex idx = w->m_model->index(r, 2);
-        w->lvResult->setCurrentIndex(idx);
-        QTest::mouseClick(w->lvResult->viewport(), Qt::LeftButton, {}, w->lvResult->visualRect(idx).center());
+        const int r = w->lvResult->findKey("ID1");
+        w->lvResult->scrollToItem(w->lvResult->row(r));
+        QTest::mouseClick(w->lvResult->viewport(), Qt::LeftButton, {}, w->lvResult->visualItemRect(w->lvResult->row(r)).center());
         QCOMPARE(opened, 1);
         QCOMPARE(seen, 1L);
         QTRY_VERIFY(w.isNull());  // closed with the other windows
@@ -199,7 +198,7 @@ private slots:
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->show();
         bool closedInside = false;
-        QObject::connect(w->m_model, &QAbstractItemModel::rowsInserted, w, [&]() {
+        QObject::connect(w->lvResult->model(), &QAbstractItemModel::rowsInserted, w, [&]() {
             if (w->filling() && w->isVisible()) {
                 w->close();
                 closedInside = w.isNull() || !w->isVisible();
