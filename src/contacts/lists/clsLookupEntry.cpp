@@ -11,6 +11,7 @@
 
 #include "contacts/lists/modContactLists.h"
 #include "foundation/modGeneral.h"
+#include "foundation/winutil.h"
 #include "foundation/seams.h"
 
 using namespace modGeneral;
@@ -27,6 +28,8 @@ clsLookupEntry::clsLookupEntry(const Texts& texts, QObject* opener, QWidget* par
     Text1->setObjectName("Text1");
     Text1->setMaxLength(texts.maxLength);
     Text1->setMinimumWidth(220);
+    modAPI::FlatBorder(Text1);
+    HighLightOnFocus(Text1);
     row->addWidget(Text1, 1);
     vl->addLayout(row);
     vl->addWidget(NewExampleLabel(this, texts.example));

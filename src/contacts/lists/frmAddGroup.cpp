@@ -10,6 +10,7 @@
 #include "contacts/lists/frmSelectGrp.h"
 #include "contacts/lists/modContactLists.h"
 #include "foundation/modGeneral.h"
+#include "foundation/winutil.h"
 #include "foundation/seams.h"
 
 using namespace modGeneral;
@@ -41,6 +42,8 @@ frmAddGroup::frmAddGroup(frmSelectGrp* picker) : QDialog(picker), m_picker(picke
     Text1->setObjectName("Text1");
     Text1->setMaxLength(100);
     Text1->setMinimumWidth(220);
+    modAPI::FlatBorder(Text1);
+    HighLightOnFocus(Text1);
     row->addWidget(Text1, 1);
     vl->addLayout(row);
     vl->addWidget(NewExampleLabel(this, "Example : Summer Mailing"));

@@ -12,6 +12,7 @@
 
 #include "contacts/lists/modContactLists.h"
 #include "foundation/modGeneral.h"
+#include "foundation/winutil.h"
 #include "foundation/seams.h"
 
 using namespace modGeneral;
@@ -65,6 +66,8 @@ frmAddrDetail::frmAddrDetail(QObject* opener, const QString& addrType, QWidget* 
     txtStreet->setObjectName("Text1_0");
     txtStreet->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtStreet->setFixedHeight(txtStreet->fontMetrics().lineSpacing() * 3 + 10);
+    modAPI::FlatBorder(txtStreet);
+    HighLightOnFocus(txtStreet);
     grid->addWidget(new QLabel("Street:", this), 0, 0, Qt::AlignTop);
     grid->addWidget(txtStreet, 0, 1);
     const char* labels[5] = {"", "City:", "State/Province:", "ZIP/Postal Code:", "Country/Region:"};
@@ -73,6 +76,8 @@ frmAddrDetail::frmAddrDetail(QObject* opener, const QString& addrType, QWidget* 
         Text1[i] = new QLineEdit(this);
         Text1[i]->setObjectName(QString("Text1_%1").arg(i));
         Text1[i]->setMaxLength(lengths[i]);
+        modAPI::FlatBorder(Text1[i]);
+        HighLightOnFocus(Text1[i]);
         grid->addWidget(new QLabel(labels[i], this), i, 0);
         grid->addWidget(Text1[i], i, 1);
     }

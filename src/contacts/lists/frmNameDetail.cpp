@@ -16,6 +16,7 @@
 #include "contacts/lists/modContactLists.h"
 #include "contacts/lists/modContactNames.h"
 #include "foundation/modGeneral.h"
+#include "foundation/winutil.h"
 #include "foundation/seams.h"
 
 using namespace modGeneral;
@@ -67,6 +68,7 @@ frmNameDetail::frmNameDetail(QObject* opener, QWidget* parent) : QDialog(parent)
         Combo1[i] = new QComboBox(this);
         Combo1[i]->setObjectName(QString("Combo1_%1").arg(i));
         Combo1[i]->setMinimumContentsLength(12);
+        modAPI::FlatBorder(Combo1[i]);
         connect(Combo1[i], qOverload<int>(&QComboBox::activated), this, [this, i](int) { Combo1_Click(i); });
     }
     const int lengths[4] = {30, 20, 50, 0};
@@ -74,6 +76,8 @@ frmNameDetail::frmNameDetail(QObject* opener, QWidget* parent) : QDialog(parent)
         Text1[i] = new QLineEdit(this);
         Text1[i]->setObjectName(QString("Text1_%1").arg(i));
         if (lengths[i] > 0) Text1[i]->setMaxLength(lengths[i]);
+        modAPI::FlatBorder(Text1[i]);
+        HighLightOnFocus(Text1[i]);
     }
     QWidget* fields[5] = {Combo1[0], Text1[0], Text1[1], Text1[2], Combo1[1]};
     for (int i = 0; i < 5; ++i) {

@@ -11,6 +11,7 @@
 #include "contacts/lists/frmAddGroup.h"
 #include "contacts/lists/modContactLists.h"
 #include "foundation/modGeneral.h"
+#include "foundation/winutil.h"
 #include "foundation/seams.h"
 
 using namespace modGeneral;
@@ -45,6 +46,7 @@ frmSelectGrp::frmSelectGrp(QObject* opener, QWidget* parent) : QDialog(parent), 
     lstGroup = new QListWidget(this);
     lstGroup->setObjectName("lstGroup");
     lstGroup->setMinimumSize(220, 200);
+    modAPI::FlatBorder(lstGroup);
     hl->addWidget(lstGroup, 1);
     auto* buttons = new QVBoxLayout;
     const char* captions[4] = {"&New ...", "&Remove", "&OK", "&Cancel"};

@@ -15,6 +15,7 @@
 
 #include "contacts/lists/modContactLists.h"
 #include "foundation/modGeneral.h"
+#include "foundation/winutil.h"
 #include "foundation/seams.h"
 
 using namespace modGeneral;
@@ -52,6 +53,7 @@ frmUserFields::frmUserFields(QObject* opener, QWidget* parent) : QDialog(parent)
     lstUserFld->setObjectName("lstUserFld");
     lstUserFld->setFont(bf);
     lstUserFld->setMinimumSize(200, 180);
+    modAPI::FlatBorder(lstUserFld);
     top->addWidget(lstUserFld, 1);
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName("Text1");
@@ -71,6 +73,8 @@ frmUserFields::frmUserFields(QObject* opener, QWidget* parent) : QDialog(parent)
     txtValue->setObjectName("txtValue");
     txtValue->setMaxLength(100);
     txtValue->installEventFilter(this);
+    modAPI::FlatBorder(txtValue);
+    HighLightOnFocus(txtValue);
     valueRow->addWidget(txtValue, 1);
     tbrSave = new QToolBar(this);
     tbrSave->setObjectName("tbrSave");
@@ -210,7 +214,6 @@ bool frmUserFields::eventFilter(QObject* obj, QEvent* ev) {
             return true;
         }
     }
-    if (obj == txtValue && ev->type() == QEvent::FocusIn) txtValue->selectAll();
     return QDialog::eventFilter(obj, ev);
 }
 

@@ -54,6 +54,22 @@ private slots:
         QCOMPARE(got, want);
     }
 
+    void batchRowsKeepOrderKeysAndCells() {
+        ReportList lv;
+        lv.addColumn("Name", 1500);
+        lv.addColumn("Size", 900, Qt::AlignRight);
+        lv.addRow("ID1", {"first"});
+        lv.addRows({{"ID5", {"b", "2"}}, {"ID3", {"a"}}});
+        QCOMPARE(lv.rowCount(), 3);
+        QCOMPARE(lv.key(1), QString("ID5"));
+        QCOMPARE(lv.cell(1, 1), QString("2"));
+        QCOMPARE(lv.cell(2, 1), QString());
+        QCOMPARE(lv.findKey("ID3"), 2);
+        QCOMPARE(Qt::Alignment(lv.row(1)->textAlignment(1)) & Qt::AlignRight, Qt::AlignRight);
+        lv.addRows({});
+        QCOMPARE(lv.rowCount(), 3);
+    }
+
     void emptyListSaysSoAndAsksNothing() {
         TestEnv env;
         ReportList view;
