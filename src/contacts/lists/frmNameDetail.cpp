@@ -14,7 +14,7 @@
 #include "contacts/lists/frmSetPrefix.h"
 #include "contacts/lists/frmSetSuffix.h"
 #include "contacts/lists/modContactLists.h"
-#include "contacts/lists/modContactNames.h"
+#include "contacts/lists/contactnames.h"
 #include "foundation/modGeneral.h"
 #include "foundation/winutil.h"
 #include "foundation/seams.h"
@@ -266,8 +266,9 @@ void frmNameDetail::CombineNames() {
         m_parts[4] = ListPart(1);
         m_parts[5] = Text1[3]->text();
         if (m_strCType == "I") {
-            m_strFullName = modContactNames::ComposeFullName(m_parts[0], m_parts[1], m_parts[2], m_parts[3], m_parts[4]);
-            m_strShownName = modContactNames::ComposeShownName(m_parts[1], m_parts[2], m_parts[3]);
+            const ContactNames::Parts parts{m_parts[0], m_parts[1], m_parts[2], m_parts[3], m_parts[4]};
+            m_strFullName = ContactNames::FullName(parts);
+            m_strShownName = ContactNames::ShownName(parts);
         } else {
             m_strShownName = m_parts[5];
         }

@@ -1,10 +1,12 @@
 #include "contacts/lists/modContactLists.h"
 
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMetaObject>
 #include <QWidget>
 
+#include "contacts/record/frmContEntry.h"
 #include "foundation/modGeneral.h"
 #include "foundation/winutil.h"
 
@@ -94,6 +96,20 @@ QString StatusCounter() {
 
 bool CallOpener(const QPointer<QObject>& opener, const char* method) {
     if (opener.isNull()) return false;
+    if (auto* rec = qobject_cast<frmContEntry*>(opener.data())) {
+        static const QHash<QByteArray, void (frmContEntry::*)()> loaders = {
+            {"LoadMainContactInfo", &frmContEntry::LoadMainContactInfo},
+            {"LoadContactCombo", &frmContEntry::LoadContactCombo},
+            {"LoadAddressInfo", &frmContEntry::LoadAddressInfo},
+            {"LoadUserDefInfo", &frmContEntry::LoadUserDefInfo},
+            {"LoadJobTitles", &frmContEntry::LoadJobTitles},
+        };
+        const auto fn = loaders.value(QByteArray(method));
+        if (!fn) return false;
+        (rec->*fn)();
+        return true;
+    }
+    // Other record windows declare their reload methods invokable.
     return QMetaObject::invokeMethod(opener.data(), method, Qt::DirectConnection);
 }
 

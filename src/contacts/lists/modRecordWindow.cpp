@@ -3,20 +3,11 @@
 #include <QMdiSubWindow>
 #include <QWidget>
 
+#include "contacts/record/frmContEntry.h"
+
 namespace modRecordWindow {
 
-namespace {
-std::function<void()>& contactOpener() {
-    static std::function<void()> fn;
-    return fn;
-}
-}  // namespace
-
-void OpenContactRecord() {
-    if (contactOpener()) contactOpener()();
-}
-
-void SetContactRecordOpener(std::function<void()> open) { contactOpener() = std::move(open); }
+void OpenContactRecord() { frmContEntry::ShowRecord(); }
 
 void CloseScreen(QWidget* w) {
     if (!w) return;

@@ -13,7 +13,7 @@
 #include "contacts/lists/frmSetting.h"
 #include "contacts/lists/frmSwtContactLoad.h"
 #include "contacts/lists/frmUserFields.h"
-#include "contacts/lists/modRecordWindow.h"
+#include "contacts/record/frmContEntry.h"
 #include "listsfixtures.h"
 #include "testenv.h"
 
@@ -296,8 +296,8 @@ private slots:
     void switcherOkLoadsThePickedContact() {
         TestEnv env;
         fx::FakeMain main;
-        long opened = 0;
-        modRecordWindow::SetContactRecordOpener([&]() { opened = g_lngContactID; });
+        fx::contact(5, "Five, E");
+        fx::contact(7, "Seven, G");
         g_lngContactID = 1;
         QPointer<QWidget> other = new QWidget;
         other->setAttribute(Qt::WA_DeleteOnClose);
@@ -306,27 +306,47 @@ private slots:
         QPointer<frmSwtContactLoad> d = frmSwtContactLoad::Open(5);
         QCOMPARE(frmSwtContactLoad::Open(7), d.data());  // one window, now asking about 7
         d->cmdOpts[0]->click();
-        QCOMPARE(opened, 7L);
         QCOMPARE(g_lngContactID, 7L);
+        QPointer<frmContEntry> rec = frmContEntry::instance();
+        QVERIFY(rec);
+        QCOMPARE(rec->boxText(1), QString("Seven, G"));
         QTRY_VERIFY(other.isNull());
         QTRY_VERIFY(d.isNull());
-        modRecordWindow::SetContactRecordOpener({});
+        rec->close();
+        QTRY_VERIFY(rec.isNull());
     }
 
     void switcherCancelLoadsNothing() {
         TestEnv env;
         fx::FakeMain main;
-        int opened = 0;
-        modRecordWindow::SetContactRecordOpener([&]() { ++opened; });
+        fx::contact(5, "Five, E");
         g_lngContactID = 1;
         QPointer<frmSwtContactLoad> d = frmSwtContactLoad::Open(5);
         QTest::keyClick(d, Qt::Key_Escape);
         QTRY_VERIFY(d.isNull());
         d = frmSwtContactLoad::Open(5);
         d->close();
-        QCOMPARE(opened, 0);
+        QVERIFY(!frmContEntry::instance());
         QCOMPARE(g_lngContactID, 1L);
-        modRecordWindow::SetContactRecordOpener({});
+    }
+
+    // ---- with the real record window as opener ----
+    void visibilityReloadsTheRecordWindow() {
+        TestEnv env;
+        fx::FakeMain main;
+        fx::contact(3, "Hale, Nora", "Default");
+        g_lngContactID = 3;
+        QPointer<frmContEntry> rec = frmContEntry::ShowRecord();
+        QCOMPARE(rec->boxText(17), QString("Default"));
+        QCOMPARE(g_strActiveForm, QString("CEnt"));
+        QPointer<frmSetting> d = frmSetting::Open(rec);
+        d->optSet[2]->click();
+        d->cmdOpts[0]->click();
+        QTRY_VERIFY(d.isNull());
+        QCOMPARE(setting("Contacts", "ContID", 3), QString("Private"));
+        QCOMPARE(rec->boxText(17), QString("Private"));
+        rec->close();
+        QTRY_VERIFY(rec.isNull());
     }
 };
 

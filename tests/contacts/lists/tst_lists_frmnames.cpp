@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "contacts/lists/frmNames.h"
-#include "contacts/lists/modRecordWindow.h"
+#include "contacts/record/frmContEntry.h"
 #include "listsfixtures.h"
 #include "testenv.h"
 
@@ -152,19 +152,19 @@ private slots:
         TestEnv env;
         fx::FakeMain main;
         seed();
-        int opened = 0;
-        long seen = 0;
-        modRecordWindow::SetContactRecordOpener([&]() { ++opened; seen = g_lngContactID; });
         QPointer<frmNames> w = new frmNames;
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->show();
         const int r = w->lvResult->findKey("ID1");
         w->lvResult->scrollToItem(w->lvResult->row(r));
         QTest::mouseClick(w->lvResult->viewport(), Qt::LeftButton, {}, w->lvResult->visualItemRect(w->lvResult->row(r)).center());
-        QCOMPARE(opened, 1);
-        QCOMPARE(seen, 1L);
+        QCOMPARE(g_lngContactID, 1L);
+        QPointer<frmContEntry> rec = frmContEntry::instance();
+        QVERIFY(rec);
+        QCOMPARE(rec->boxText(1), QString("Hale, Nora"));
         QTRY_VERIFY(w.isNull());  // closed with the other windows
-        modRecordWindow::SetContactRecordOpener({});
+        rec->close();
+        QTRY_VERIFY(rec.isNull());
     }
 
     void clickingWithNothingSelectedSaysSo() {

@@ -8,7 +8,7 @@
 #include "contacts/lists/frmNameDetail.h"
 #include "contacts/lists/frmSetPrefix.h"
 #include "contacts/lists/frmSetSuffix.h"
-#include "contacts/lists/modContactNames.h"
+#include "contacts/lists/contactnames.h"
 #include "listsfixtures.h"
 #include "testenv.h"
 
@@ -60,8 +60,9 @@ private slots:
         QFETCH(QStringList, parts);
         QFETCH(QString, full);
         QFETCH(QString, shown);
-        QCOMPARE(modContactNames::ComposeFullName(parts[0], parts[1], parts[2], parts[3], parts[4]), full);
-        QCOMPARE(modContactNames::ComposeShownName(parts[1], parts[2], parts[3]), shown);
+        const ContactNames::Parts p{parts[0], parts[1], parts[2], parts[3], parts[4]};
+        QCOMPARE(ContactNames::FullName(p), full);
+        QCOMPARE(ContactNames::ShownName(p), shown);
     }
 
     void opensOnTheStoredParts() {
