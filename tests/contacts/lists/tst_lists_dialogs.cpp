@@ -348,6 +348,25 @@ private slots:
         rec->close();
         QTRY_VERIFY(rec.isNull());
     }
+
+    void addressDeleteUnlocksTheRecordWindowsBox() {
+        TestEnv env;
+        fx::FakeMain main;
+        fx::contact(3, "Hale, Nora", "Default");
+        fx::address(3, "Home", "1 High St", "Leeds");
+        g_lngContactID = 3;
+        QPointer<frmContEntry> rec = frmContEntry::ShowRecord();
+        QVERIFY(rec->boxLocked(5));
+        QVERIFY(rec->boxText(5).contains("1 High St"));
+        QPointer<frmAddrDetail> d = frmAddrDetail::Open(rec, "Home");
+        env.answers << vbYes;
+        d->cmdOpts[2]->click();
+        QTRY_VERIFY(d.isNull());
+        QCOMPARE(rec->boxText(5), QString());
+        QVERIFY(!rec->boxLocked(5));
+        rec->close();
+        QTRY_VERIFY(rec.isNull());
+    }
 };
 
 QTEST_MAIN(TestDialogs)

@@ -8,6 +8,7 @@
 #include "contacts/lists/frmNameDetail.h"
 #include "contacts/lists/frmSetPrefix.h"
 #include "contacts/lists/frmSetSuffix.h"
+#include "contacts/record/frmContEntry.h"
 #include "contacts/lists/contactnames.h"
 #include "listsfixtures.h"
 #include "testenv.h"
@@ -249,6 +250,21 @@ private slots:
         d->cmdOpts[0]->click();
         QCOMPARE(col("Prefix").toString(), QString("Sir"));
         QCOMPARE(col("FullName").toString(), QString("Sir Nora Lee Hale"));
+    }
+
+    void theRecordWindowShowsTheNewNames() {
+        TestEnv env;
+        fx::FakeMain main;
+        person();
+        QPointer<frmContEntry> rec = frmContEntry::ShowRecord();
+        QCOMPARE(rec->boxText(1), QString("Hale, Nora Lee"));
+        frmNameDetail* d = frmNameDetail::Open(rec);
+        d->Text1[0]->setText("Nia");
+        d->cmdOpts[0]->click();
+        QCOMPARE(rec->boxText(1), QString("Hale, Nia Lee"));
+        QCOMPARE(rec->cboContList->currentText(), QString("Hale, Nia Lee"));
+        rec->close();
+        QTRY_VERIFY(rec.isNull());
     }
 };
 
