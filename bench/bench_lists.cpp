@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
         w = new frmNames();
         w->resize(1200, 800);
         w->show();
+        w->Form_Load();
         QCoreApplication::processEvents();
         w->cboView->setCurrentIndex(w->cboView->findText("All Contacts"));
         bool seen = false;

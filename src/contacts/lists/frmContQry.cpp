@@ -16,6 +16,8 @@
 #include "foundation/reportlist.h"
 #include "foundation/winutil.h"
 #include "foundation/seams.h"
+#include "shell/frmMain.h"
+#include "shell/screens.h"
 
 using namespace modGeneral;
 using namespace modContactLists;
@@ -90,10 +92,25 @@ frmContQry::frmContQry(QWidget* parent) : QWidget(parent) {
     connect(lvResult, &ReportList::rowClicked, this, [this](const QString&) { lvResult_Click(); });
     connect(lblSaveAs, &QLabel::linkActivated, this, [this](const QString&) { lblSaveAs_Click(); });
 
-    Form_Load();
 }
 
 frmContQry::~frmContQry() = default;
+
+frmContQry* frmContQry::ShowScreen() {
+    auto* w = new frmContQry();
+    if (frmMain* m = frmMain::instance()) {
+        m->showMainScreen(w);
+    } else {
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->showMaximized();
+    }
+    w->Form_Load();
+    return w;
+}
+
+namespace {
+const screens::Registration kOpener("frmContQry", [] { frmContQry::ShowScreen(); });
+}
 
 void frmContQry::Form_Load() {
     try {

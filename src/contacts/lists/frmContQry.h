@@ -13,6 +13,9 @@ class frmContQry : public QWidget {
     Q_OBJECT
 public:
     explicit frmContQry(QWidget* parent = nullptr);
+
+    // Opens the window as the main screen and fills it (the other windows are closed by the caller).
+    static frmContQry* ShowScreen();
     ~frmContQry() override;
 
     void Form_Load();

@@ -14,6 +14,8 @@
 #include "foundation/reportlist.h"
 #include "foundation/winutil.h"
 #include "foundation/seams.h"
+#include "shell/frmMain.h"
+#include "shell/screens.h"
 
 using namespace modGeneral;
 using namespace modContactLists;
@@ -85,10 +87,25 @@ frmNames::frmNames(QWidget* parent) : QWidget(parent) {
     connect(lvResult, &ReportList::rowClicked, this, [this](const QString&) { lvResult_Click(); });
     connect(lblSaveAs, &QLabel::linkActivated, this, [this](const QString&) { lblSaveAs_Click(); });
 
-    Form_Load();
 }
 
 frmNames::~frmNames() = default;
+
+frmNames* frmNames::ShowScreen() {
+    auto* w = new frmNames();
+    if (frmMain* m = frmMain::instance()) {
+        m->showMainScreen(w);
+    } else {
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->showMaximized();
+    }
+    w->Form_Load();
+    return w;
+}
+
+namespace {
+const screens::Registration kOpener("frmNames", [] { frmNames::ShowScreen(); });
+}
 
 void frmNames::Form_Load() {
     try {

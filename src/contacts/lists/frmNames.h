@@ -13,6 +13,9 @@ class frmNames : public QWidget {
     Q_OBJECT
 public:
     explicit frmNames(QWidget* parent = nullptr);
+
+    // Opens the window as the main screen and fills it (the other windows are closed by the caller).
+    static frmNames* ShowScreen();
     ~frmNames() override;
 
     // Event handlers, public so that the main window and tests can drive them.

@@ -8,6 +8,7 @@
 
 #include "contacts/lists/frmContQry.h"
 #include "listsfixtures.h"
+#include "shell/screens.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -55,6 +56,7 @@ private slots:
         fx::FakeMain main;
         seed();
         frmContQry w;
+        w.Form_Load();
         QCOMPARE(w.cboUserDef->count(), 3);
         QCOMPARE(w.cboUserDef->itemText(0), QString("Empty"));
         QCOMPARE(w.m_strOperator, QString("="));
@@ -68,6 +70,7 @@ private slots:
         fx::FakeMain main;
         seed();
         frmContQry w;
+        w.Form_Load();
         w.cboUserDef->setCurrentIndex(w.cboUserDef->findText("Size"));
         w.cboUserDef_Click();
         QStringList values;
@@ -110,6 +113,7 @@ private slots:
         fx::FakeMain main;
         seed();
         frmContQry w;
+        w.Form_Load();
         run(w, field, op, value);
         QCOMPARE(names(w), expected);
         QCOMPARE(main.status, status);
@@ -121,6 +125,7 @@ private slots:
         fx::FakeMain main;
         seed();
         frmContQry w;
+        w.Form_Load();
         w.cboValue->setEditText("10");
         w.cboValue_KeyPress(13);
         QCOMPARE(w.lvResult->rowCount(), 0);
@@ -137,6 +142,7 @@ private slots:
         fx::FakeMain main;
         seed();
         frmContQry w;
+        w.Form_Load();
         w.m_strField = "Size";
         w.m_strOperator = "OR 1=1 OR Value =";
         w.cboValue->setEditText("10");
@@ -150,6 +156,7 @@ private slots:
         fx::FakeMain main;
         seed();
         frmContQry w;
+        w.Form_Load();
         w.cboUserDef->setCurrentIndex(w.cboUserDef->findText("Nick's name"));
         w.cboUserDef_Click();
         w.cboValue->setCurrentIndex(w.cboValue->findText("Smith"));
@@ -168,10 +175,25 @@ private slots:
         QVERIFY(f.readAll().endsWith("\"Three, C\",\"\",\"555\",\"\",\"3 Low Rd\",\"Leeds\",\"WY\",\"LS1\"\r\n"));
     }
 
+    void theMainWindowOpensItByName() {
+        TestEnv env;
+        fx::FakeMain main;
+        seed();
+        QVERIFY(screens::open("frmContQry"));
+        frmContQry* w = nullptr;
+        for (QWidget* f : OpenForms())
+            if (auto* q = qobject_cast<frmContQry*>(f)) w = q;
+        QVERIFY(w);
+        QCOMPARE(w->cboUserDef->count(), 3);
+        QCOMPARE(main.status, QString("Ready..."));
+        w->close();
+    }
+
     void exportOfTheEmptyListSaysSo() {
         TestEnv env;
         fx::FakeMain main;
         frmContQry w;
+        w.Form_Load();
         w.lblSaveAs_Click();
         QCOMPARE(env.boxTexts(), QStringList{"There are no item's in the list to save."});
     }

@@ -6,6 +6,7 @@
 
 #include "contacts/lists/frmNames.h"
 #include "contacts/record/frmContEntry.h"
+#include "shell/screens.h"
 #include "listsfixtures.h"
 #include "testenv.h"
 
@@ -52,6 +53,7 @@ private slots:
         fx::FakeMain main;
         seed();
         frmNames w;
+        w.Form_Load();
         QCOMPARE(w.cboView->currentText(), QString("Default"));
         QCOMPARE(w.cboGroup->currentIndex(), -1);
         QCOMPARE(names(w), (QStringList{"Abbot, Ann", "Bell, Bo", "Eve, Em", "Hale, Nora"}));
@@ -69,6 +71,7 @@ private slots:
         fx::FakeMain main;
         seed();
         frmNames w;
+        w.Form_Load();
         const int r = w.lvResult->findKey("ID1");
         QVERIFY(r >= 0);
         QCOMPARE(w.lvResult->key(r), QString("ID1"));
@@ -98,6 +101,7 @@ private slots:
         fx::FakeMain main;
         seed();
         frmNames w;
+        w.Form_Load();
         chooseView(w, view);
         QCOMPARE(names(w), expected);
         QCOMPARE(main.status, status);
@@ -108,6 +112,7 @@ private slots:
         fx::FakeMain main;
         fx::contact(1, "Hale, Nora", "Default");
         frmNames w;
+        w.Form_Load();
         chooseView(w, "Private");
         QCOMPARE(w.lvResult->rowCount(), 0);
         QCOMPARE(main.status, QString("Ready..."));
@@ -130,6 +135,7 @@ private slots:
         fx::FakeMain main;
         seed();
         frmNames w;
+        w.Form_Load();
         chooseView(w, "Hidden");
         chooseGroup(w, group);
         QCOMPARE(names(w), expected);
@@ -144,6 +150,7 @@ private slots:
         fx::contact(1, "A, A", "Default", QVariant(), "Alligators");
         fx::contact(2, "B, B", "Default", QVariant(), QVariant());
         frmNames w;
+        w.Form_Load();
         chooseGroup(w, "All");
         QCOMPARE(names(w), (QStringList{"A, A", "B, B"}));
     }
@@ -153,6 +160,7 @@ private slots:
         fx::FakeMain main;
         seed();
         QPointer<frmNames> w = new frmNames;
+        w->Form_Load();
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->show();
         const int r = w->lvResult->findKey("ID1");
@@ -167,10 +175,29 @@ private slots:
         QTRY_VERIFY(rec.isNull());
     }
 
+    void theMainWindowOpensItByName() {
+        TestEnv env;
+        fx::FakeMain main;
+        seed();
+        QVERIFY(screens::hasOpener("frmNames"));
+        QVERIFY(screens::open("frmNames"));
+        QPointer<frmNames> w = main.findChild<frmNames*>();
+        if (!w) {
+            for (QWidget* f : OpenForms())
+                if (auto* n = qobject_cast<frmNames*>(f)) w = n;
+        }
+        QVERIFY(w);
+        QCOMPARE(w->lvResult->rowCount(), 4);
+        QCOMPARE(main.status, QString("Found: 6 Records"));
+        w->close();
+        QTRY_VERIFY(w.isNull());
+    }
+
     void clickingWithNothingSelectedSaysSo() {
         TestEnv env;
         fx::FakeMain main;
         frmNames w;
+        w.Form_Load();
         w.lvResult_Click();
         QCOMPARE(env.boxTexts(), QStringList{"There is nothing from the list to select"});
     }
@@ -180,6 +207,7 @@ private slots:
         fx::FakeMain main;
         seed();
         frmNames w;
+        w.Form_Load();
         chooseView(w, "Hidden");
         const QString path = env.dir() + "/names.csv";
         env.fileAnswers << path;
@@ -195,6 +223,7 @@ private slots:
         fx::FakeMain main;
         seed();
         QPointer<frmNames> w = new frmNames;
+        w->Form_Load();
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->show();
         bool closedInside = false;
