@@ -59,10 +59,13 @@ QStringList rows(const ReportList* lv) {
     return out;
 }
 
+// Owns the waits of one test, so a wait that no window answered ends with its test.
+QObject* g_waits = nullptr;
+
 // Runs action on the next modal window of class T that shows up.
 template <class T>
 void whenModal(std::function<void(T*)> action) {
-    auto* timer = new QTimer();
+    auto* timer = new QTimer(g_waits);
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, action] {
         if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
@@ -84,6 +87,12 @@ QString logText(const TestEnv& env) {
 class TestRelateContacts : public QObject {
     Q_OBJECT
 private slots:
+    void init() { g_waits = new QObject; }
+    void cleanup() {
+        delete g_waits;
+        g_waits = nullptr;
+    }
+
     // ---- the search ----
     void search_data() {
         QTest::addColumn<QString>("typed");

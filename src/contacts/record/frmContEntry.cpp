@@ -1,5 +1,7 @@
 #include "contacts/record/frmContEntry.h"
 
+#include "contacts/lists/frmDelete.h"
+
 #include <QAbstractListModel>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -526,6 +528,7 @@ void frmContEntry::onSubWindowActivated(QWidget* sub) {
 }
 
 void frmContEntry::Form_Load() {
+    m_lngShownID = g_lngContactID;
     try {
         SetBusyCursor(true);
         ShowStatus(" Loading Contact Information Screen", true);
@@ -593,9 +596,11 @@ void frmContEntry::closeEvent(QCloseEvent* e) {
 
 void frmContEntry::Form_Unload() {
     if (m_blnUnloaded) return;
+    // A record just deleted has nothing left to save into.
+    const bool deleted = frmDelete::RecordDeleted(frmDelete::Contact, m_lngShownID);
     // Quick notes are not taken yet (the box is read-only), so there is none to post.
-    if (m_intEditIndex != 999) Text1_LostFocus(m_intEditIndex);
-    if (m_blnCommentsDirty) {
+    if (!deleted && m_intEditIndex != 999) Text1_LostFocus(m_intEditIndex);
+    if (!deleted && m_blnCommentsDirty) {
         g_lngEditMode = m_blnNoComments ? 0 : 2;
         PostCommentEntry();
     }
