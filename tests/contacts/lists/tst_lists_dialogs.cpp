@@ -9,6 +9,8 @@
 #include <QtTest>
 
 #include "contacts/lists/frmAddrDetail.h"
+#include "contacts/lists/frmNameDetail.h"
+#include "contacts/lists/frmSelectGrp.h"
 #include "contacts/lists/frmSetJobTitle.h"
 #include "contacts/lists/frmSetting.h"
 #include "contacts/lists/frmSwtContactLoad.h"
@@ -364,6 +366,34 @@ private slots:
         QTRY_VERIFY(d.isNull());
         QCOMPARE(rec->boxText(5), QString());
         QVERIFY(!rec->boxLocked(5));
+        rec->close();
+        QTRY_VERIFY(rec.isNull());
+    }
+
+    void theRecordWindowsButtonsOpenTheDialogs() {
+        TestEnv env;
+        fx::FakeMain main;
+        fx::contact(3, "Hale, Nora", "Default");
+        fx::address(3, "Work", "Work St");
+        g_lngContactID = 3;
+        QPointer<frmContEntry> rec = frmContEntry::ShowRecord();
+        rec->picPop[7]->click();
+        QVERIFY(frmSetting::instance());
+        frmSetting::instance()->close();
+        rec->picPop[4]->click();
+        QVERIFY(frmAddrDetail::instance());
+        QCOMPARE(frmAddrDetail::instance()->m_strAddrType, QString("Work"));
+        QCOMPARE(frmAddrDetail::instance()->street(), QString("Work St"));
+        frmAddrDetail::instance()->close();
+        rec->cmdUserFld->click();
+        QVERIFY(frmUserFields::instance());
+        frmUserFields::instance()->close();
+        rec->picPop[0]->click();
+        QVERIFY(frmNameDetail::instance());
+        frmNameDetail::instance()->close();
+        rec->picPop[1]->click();
+        QVERIFY(frmSelectGrp::instance());
+        frmSelectGrp::instance()->close();
         rec->close();
         QTRY_VERIFY(rec.isNull());
     }
