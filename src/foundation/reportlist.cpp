@@ -102,34 +102,35 @@ int ReportList::columnWidthTwips(int column) const {
     return columnWidth(column) * kTwipsPerPixel;
 }
 
-int ReportList::addRow(const QString& key, const QStringList& cells) {
+QTreeWidgetItem* ReportList::makeItem(const QString& key, const QStringList& cells, const QVector<int>& aligns) const {
     auto* it = new ReportItem();
     it->setData(0, KeyRole, key);
-    const QTreeWidgetItem* h = headerItem();
-    for (int c = 0; c < columnCount(); ++c) {
-        const int align = h->data(c, Qt::TextAlignmentRole).toInt();
-        if (align) it->setTextAlignment(c, Qt::Alignment(align));
-    }
+    for (int c = 0; c < aligns.size(); ++c)
+        if (aligns[c] && aligns[c] != int(Qt::AlignLeft | Qt::AlignVCenter)) it->setTextAlignment(c, Qt::Alignment(aligns[c]));
     for (int c = 0; c < cells.size(); ++c) it->setText(c, cells[c]);
+    return it;
+}
+
+QVector<int> ReportList::columnAligns() const {
+    const QTreeWidgetItem* h = headerItem();
+    QVector<int> aligns(columnCount());
+    for (int c = 0; c < columnCount(); ++c) aligns[c] = h->data(c, Qt::TextAlignmentRole).toInt();
+    return aligns;
+}
+
+int ReportList::addRow(const QString& key, const QStringList& cells) {
+    QTreeWidgetItem* it = makeItem(key, cells, columnAligns());
     addTopLevelItem(it);
-    return indexOfTopLevelItem(it);
+    // A new row goes last unless the list keeps itself sorted; only then is a search needed.
+    return isSortingEnabled() ? indexOfTopLevelItem(it) : topLevelItemCount() - 1;
 }
 
 void ReportList::addRows(const QVector<Row>& rows) {
     if (rows.isEmpty()) return;
+    const QVector<int> aligns = columnAligns();
     QList<QTreeWidgetItem*> items;
     items.reserve(rows.size());
-    const QTreeWidgetItem* h = headerItem();
-    QVector<int> aligns(columnCount());
-    for (int c = 0; c < columnCount(); ++c) aligns[c] = h->data(c, Qt::TextAlignmentRole).toInt();
-    for (const Row& row : rows) {
-        auto* it = new ReportItem();
-        it->setData(0, KeyRole, row.key);
-        for (int c = 0; c < columnCount(); ++c)
-            if (aligns[c] && aligns[c] != int(Qt::AlignLeft | Qt::AlignVCenter)) it->setTextAlignment(c, Qt::Alignment(aligns[c]));
-        for (int c = 0; c < row.cells.size(); ++c) it->setText(c, row.cells[c]);
-        items << it;
-    }
+    for (const Row& row : rows) items << makeItem(row.key, row.cells, aligns);
     addTopLevelItems(items);
 }
 

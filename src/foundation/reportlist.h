@@ -53,6 +53,12 @@ public:
         QStringList cells;
     };
     void addRows(const QVector<Row>& rows);
+
+private:
+    QTreeWidgetItem* makeItem(const QString& key, const QStringList& cells, const QVector<int>& aligns) const;
+    QVector<int> columnAligns() const;
+
+public:
     void removeRow(int row);
     // Removes every row; columns stay. Sorting waits until finishFill().
     void clearRows();
