@@ -233,6 +233,11 @@ public:
     QHash<QString, TableMeta> meta;  // by lower-case table name
     QSet<QString> textCols, otherCols;
     bool colSetsBuilt = false;
+    // Record sets being read forward straight from their statement.
+    QSet<RecordsetImpl*> streams;
+    // Finishes every forward read (caching the rest of its rows), so that nothing
+    // holds a statement open across a schema change, a compaction, a rollback or a close.
+    void quiesce();
 
     ~Connection() { closeDb(); }
     void closeDb() {
@@ -527,7 +532,10 @@ public:
         dropKept();
     }
     void finish() {
-        if (st) sqlite3_finalize(st);
+        if (st) {
+            sqlite3_finalize(st);
+            if (conn) conn->streams.remove(this);
+        }
         st = nullptr;
     }
 
@@ -627,6 +635,7 @@ public:
     void runStreaming() {
         start();
         streaming = step();
+        if (streaming) conn->streams.insert(this);
         loaded = true;
         if (!streaming) rowCount = 0;
     }
@@ -751,6 +760,17 @@ public:
         if (baseTable.isEmpty()) RaiseError(vberr::ReadOnly, "Cannot update. Database or object is read-only.");
     }
 };
+
+void Connection::quiesce() {
+    const QSet<RecordsetImpl*> live = streams;
+    for (RecordsetImpl* r : live) {
+        try {
+            r->materialize();
+        } catch (...) {
+            r->finish();
+        }
+    }
+}
 
 Recordset::Recordset() = default;
 Recordset::~Recordset() = default;
@@ -1114,7 +1134,10 @@ Database Database::create(const QString& path) {
 bool Database::isOpen() const { return conn && conn->db; }
 QString Database::path() const { return conn ? conn->path : QString(); }
 void Database::close() {
-    if (conn) conn->closeDb();
+    if (conn) {
+        conn->quiesce();
+        conn->closeDb();
+    }
     conn.reset();
 }
 
@@ -1169,6 +1192,7 @@ int Database::execute(const QString& sqlIn, const QVariantList& paramsIn) {
     setTextColumnTest(nullptr);
     static const QRegularExpression ddl(R"(^\s*(CREATE|DROP|ALTER)\b)", QRegularExpression::CaseInsensitiveOption);
     if (sql.contains(ddl)) {
+        cn.quiesce();
         const int n = cn.exec(sql, params);
         cn.invalidate();
         return n;
@@ -1178,6 +1202,7 @@ int Database::execute(const QString& sqlIn, const QVariantList& paramsIn) {
 int Database::recordsAffected() const { return live().changes; }
 void Database::executeNative(const QString& sql) {
     Connection& cn = live();
+    cn.quiesce();
     char* err = nullptr;
     const QByteArray u = sql.toUtf8();
     const int rc = sqlite3_exec(cn.db, u.constData(), nullptr, nullptr, &err);
@@ -1199,6 +1224,7 @@ void Database::commitTrans() {
 }
 void Database::rollback() {
     Connection& cn = live();
+    cn.quiesce();
     if (cn.transDepth == 0) RaiseError(3034, "You tried to commit or rollback a transaction without first beginning a transaction.");
     --cn.transDepth;
     if (cn.transDepth == 0) cn.exec("ROLLBACK", {});
@@ -1273,6 +1299,7 @@ static QString columnDdl(const FieldDef& f) {
 
 void Database::createTable(const TableDef& def) {
     Connection& cn = live();
+    cn.quiesce();
     cn.knownTables.clear();
     if (!cn.realTableName(def.name).isEmpty()) RaiseError(vberr::TableExists, "Table '" + def.name + "' already exists.");
     QStringList cols;
@@ -1282,6 +1309,7 @@ void Database::createTable(const TableDef& def) {
 }
 void Database::appendField(const QString& table, const FieldDef& field) {
     Connection& cn = live();
+    cn.quiesce();
     const QString real = cn.table(table).name;
     if (field.type == FieldType::AutoNumber) RaiseError(vberr::NotSupported, "Operation is not supported for this type of object.");
     cn.exec("ALTER TABLE " + Connection::quoteIdent(real) + " ADD COLUMN " + columnDdl(field), {});
@@ -1289,6 +1317,7 @@ void Database::appendField(const QString& table, const FieldDef& field) {
 }
 void Database::createIndex(const QString& table, const IndexDef& index) {
     Connection& cn = live();
+    cn.quiesce();
     const QString real = cn.table(table).name;
     // Index names are per table for the program, global for SQLite. "A,B" names a two-column index.
     QStringList cols;
@@ -1302,6 +1331,7 @@ void Database::createIndex(const QString& table, const IndexDef& index) {
 
 void Database::compactInto(const QString& targetPath) {
     Connection& cn = live();
+    cn.quiesce();
     if (QFileInfo::exists(targetPath)) RaiseError(3204, "Database already exists.");
     cn.exec("VACUUM INTO ?", {targetPath});
 }

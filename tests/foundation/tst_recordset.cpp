@@ -309,6 +309,22 @@ private slots:
         QVERIFY2(plan.contains("USING INDEX Contacts_ShownName"), qPrintable(plan));
     }
 
+    void halfReadSetDoesNotBlockMaintenance() {
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT ShownName FROM Contacts ORDER BY ContID");
+        rs.moveNext();
+        const QString copy = env->dir() + "/copy.mdb";
+        g_dbLocal.compactInto(copy);
+        QVERIFY(QFile::exists(copy));
+        g_dbLocal.createIndex("Contacts", {"CompName", "CompName", false});
+        // The half-read set goes on where it was.
+        QStringList rest;
+        for (; !rs.eof(); rs.moveNext()) rest << rs.text("ShownName");
+        QCOMPARE(rest.size(), 6);
+        QCOMPARE(rest.first(), QString("smithers"));
+        rs.moveFirst();
+        QCOMPARE(rs.text("ShownName"), QString("Smith, Anna"));
+    }
+
     void fileStaysOpenableWithoutOurCollation() {
         // Plain SQLite (built-in NOCASE) reads and checks the file.
         g_dbLocal.close();
