@@ -1,12 +1,10 @@
 #include <QApplication>
 
-#include "shell/frmMain.h"
+#include "shell/Main.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    auto* w = new frmMain;
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->show();
-    if (!w->MDIForm_Load()) return 0;
+    app.setQuitOnLastWindowClosed(false);
+    if (!Main()) return 0;
     return app.exec();
 }

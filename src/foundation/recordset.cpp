@@ -1072,8 +1072,9 @@ Recordset Database::openRecordset(const QString& sqlIn, const QVariantList& para
         R"(^\s*SELECT\s+(?!DISTINCT\b)(.*?)\s+FROM\s+(\[[^\]]+\]|[A-Za-z_][A-Za-z0-9_]*)(\s+(AS\s+)?[A-Za-z_][A-Za-z0-9_]*)?\s*(WHERE\b.*|ORDER\b.*|GROUP\b.*|LIMIT\b.*)?$)",
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const auto m = single.match(sql);
-    if (m.hasMatch() && !sql.contains(QRegularExpression(R"(\bJOIN\b|\bUNION\b)", QRegularExpression::CaseInsensitiveOption)) &&
-        !m.captured(1).contains(QRegularExpression(R"(\b(COUNT|MAX|MIN|SUM|AVG)\s*\()", QRegularExpression::CaseInsensitiveOption))) {
+    static const QRegularExpression joins(R"(\bJOIN\b|\bUNION\b)", QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression aggregates(R"(\b(COUNT|MAX|MIN|SUM|AVG)\s*\()", QRegularExpression::CaseInsensitiveOption);
+    if (m.hasMatch() && !sql.contains(joins) && !m.captured(1).contains(aggregates)) {
         QString table = m.captured(2);
         if (table.startsWith('[')) table = table.mid(1, table.size() - 2);
         const QString alias = m.captured(3).trimmed().section(QRegularExpression("\\s+"), -1);

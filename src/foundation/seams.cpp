@@ -60,9 +60,13 @@ int realMsgBox(const MsgBoxRequest& r) {
 }
 
 QString realInputBox(const InputBoxRequest& r) {
-    bool ok = false;
-    const QString s = QInputDialog::getText(dialogParent(), r.title, r.prompt, QLineEdit::Normal, r.defaultText, &ok);
-    return ok ? s : QString();
+    QInputDialog dlg(dialogParent());
+    dlg.setWindowTitle(r.title);
+    dlg.setLabelText(r.prompt);
+    dlg.setTextValue(r.defaultText);
+    dlg.setTextEchoMode(r.password ? QLineEdit::Password : QLineEdit::Normal);
+    if (r.pos.x() >= 0 && r.pos.y() >= 0) dlg.move(r.pos);
+    return dlg.exec() == QDialog::Accepted ? dlg.textValue() : QString();
 }
 
 QString realFileDialog(const FileDialogRequest& r) {
@@ -83,6 +87,10 @@ int MsgBox(const QString& prompt, int style, const QString& title) {
 }
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
     InputBoxRequest r{prompt, title.isEmpty() ? kAppTitle : title, defaultText};
+    return g_inputBox ? g_inputBox(r) : realInputBox(r);
+}
+QString PasswordBox(const QString& prompt, const QString& title, QPoint pos) {
+    InputBoxRequest r{prompt, title.isEmpty() ? kAppTitle : title, QString(), true, pos};
     return g_inputBox ? g_inputBox(r) : realInputBox(r);
 }
 QString GetOpenFileName(const QString& caption, const QString& dir, const QString& filter) {

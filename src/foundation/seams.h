@@ -4,6 +4,7 @@
 // the program folder, the per-user settings store and opening documents.
 #include <QDate>
 #include <QDateTime>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -33,6 +34,8 @@ struct InputBoxRequest {
     QString prompt;
     QString title;
     QString defaultText;
+    bool password = false;    // the entry shows "*" for each character
+    QPoint pos{-1, -1};       // top left on the screen in pixels; negative: centred
 };
 
 struct FileDialogRequest {
@@ -46,6 +49,8 @@ struct FileDialogRequest {
 int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = QString());
 // Asks for one line of text; an empty string means cancelled.
 QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString());
+// The same for a password: the entry shows "*"; pos as in InputBoxRequest.
+QString PasswordBox(const QString& prompt, const QString& title = QString(), QPoint pos = QPoint(-1, -1));
 // File and folder dialogs; an empty string means cancelled.
 QString GetOpenFileName(const QString& caption, const QString& dir, const QString& filter);
 QString GetSaveFileName(const QString& caption, const QString& dir, const QString& filter);

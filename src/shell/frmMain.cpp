@@ -1,68 +1,743 @@
 #include "shell/frmMain.h"
 
-#include <QMenuBar>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QLockFile>
 #include <QMdiSubWindow>
-#include <QStatusBar>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
 
+#include "foundation/lookups.h"
 #include "foundation/schemaupgrade.h"
 #include "foundation/seams.h"
+#include "foundation/systray.h"
+#include "foundation/winutil.h"
+#include "foundation/vbformat.h"
+#include "shell/frmAbout.h"
+#include "shell/screens.h"
+#include "shell/settings.h"
 
 using namespace modGeneral;
 
+// One due reminder as read from table Remind.
+struct ReminderRow {
+    long remindID = 0;
+    long toDoID = 0;
+    long apptID = 0;
+    QString type;
+};
+
 namespace {
 frmMain* g_instance = nullptr;
+QString g_lockPath;
+int g_trayOverride = -1;
+
+int tw(int twips) { return twips / 15; }
+
+const QString kSorry = QStringLiteral("\nSorry for the inconvenience");
+
+void failureBox(const QString& message) { MsgBox(message + kSorry, vbOKOnly, kAppTitle); }
+
+QIcon themeIcon(const char* name, QStyle::StandardPixmap fallback) {
+    return QIcon::fromTheme(name, QApplication::style()->standardIcon(fallback));
 }
+
+// Window names of the commands whose windows other parts of the program provide.
+const QString kImportContacts = "frmImportContacts";
+const QString kCompactDB = "CompactDB";
+const QString kBackupDB = "mnuFileBackupDB_Click";
+const QString kRestoreDB = "mnuFileRestoreDB_Click";
+const QString kNewName = "frmNewName";
+const QString kNewProject = "frmNewProject";
+const QString kNotes = "frmNotes";
+const QString kToDo = "frmToDo";
+const QString kAppt = "frmAppt";
+const QString kNewConsultant = "frmNewConsultant";
+const QString kEditStatus = "frmEditStatus";
+const QString kEditServices = "frmEditServices";
+const QString kSecurity = "frmSecurity";
+const QString kNames = "frmNames";
+const QString kProjects = "frmProjects";
+const QString kCalMnth = "frmCalMnth";
+const QString kToDoList = "frmToDoList";
+const QString kConsultants = "frmConsultants";
+const QString kContQry = "frmContQry";
+const QString kProjQry = "frmProjQry";
+const QString kPrintContact = "frmPrintContact";
+const QString kPrintProject = "frmPrintProject";
+
+// Runs the reload that a pop-up command was handed, only while its window is open.
+void reloadPopupOwner(const QPointer<QWidget>& owner, const std::function<void()>& reload) {
+    if (!reload) return;
+    screens::ReloadIfOpen(owner, [&reload](QWidget*) { reload(); });
+}
+}  // namespace
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     g_instance = this;
     setWindowTitle(kAppTitle);
     setObjectName("frmMain");
-    m_mdi = new QMdiArea(this);
-    setCentralWidget(m_mdi);
+    setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
 
-    QMenu* file = menuBar()->addMenu("&File");
-    mnuFilePrint = file->addAction("Print");
-    file->addSeparator();
-    QAction* exitAct = file->addAction("Exit");
-    connect(exitAct, &QAction::triggered, this, &QWidget::close);
-    QMenu* edit = menuBar()->addMenu("&Edit");
-    mnuEditDelete = edit->addAction("Delete Item");
+    auto* central = new QWidget(this);
+    auto* v = new QVBoxLayout(central);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    m_mdi = new QMdiArea(central);
+    m_mdi->setBackground(palette().brush(QPalette::Dark));
+    v->addWidget(m_mdi, 1);
+    setCentralWidget(central);
 
-    QToolBar* tb = addToolBar("Main");
-    tbrPrint = tb->addAction("Print");
+    buildMenus();
+    buildToolStrip();
+    buildStatusStrip();
+    v->addWidget(picStatus);
 
-    lblStatus = new QLabel("Ready...", this);
-    statusBar()->addWidget(lblStatus, 1);
+    // The minimum size: 12000 by 9000 twips.
+    setMinimumSize(tw(12000), tw(9000));
+
+    // The reminder timer ticks from the main window's load on; due reminders are
+    // acted on only once start-up has passed the logon.
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(60000);
+    connect(Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
+    Timer1->start();
 
     SetMainWindowLink(this);
     RegisterForm(this);
+    updateCommandAvailability();
 }
 
 frmMain::~frmMain() {
+    if (modSysTray::TrayIcon()->contextMenu() == mnuTrayPop) {
+        modSysTray::RemoveTrayIcon();
+        modSysTray::TrayIcon()->setContextMenu(nullptr);
+    }
     if (MainWindow() == this) SetMainWindowLink(nullptr);
     if (g_instance == this) g_instance = nullptr;
 }
 
 frmMain* frmMain::instance() { return g_instance; }
 
+// ---- Building --------------------------------------------------------------
+
+void frmMain::buildMenus() {
+    QMenuBar* bar = menuBar();
+    auto add = [this](QMenu* menu, const QString& caption, const char* name, const QKeySequence& key = {}) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(name);
+        if (!key.isEmpty()) {
+            a->setShortcut(key);
+            a->setShortcutContext(Qt::WindowShortcut);
+        }
+        return a;
+    };
+
+    mnuFile = bar->addMenu("&File");
+    mnuFile->setObjectName("mnuFile");
+    mnuImportContacts = add(mnuFile, "Import Contacts", "mnuImportContacts");
+    mnuFileDBUtil = mnuFile->addMenu("Database Utilities");
+    mnuFileDBUtil->setObjectName("mnuFileDBUtil");
+    mnuFileCompDB = add(mnuFileDBUtil, "Compact/Repair Database", "mnuFileCompDB");
+    mnuFileDBUtil->addSeparator();
+    mnuFileBackupDB = add(mnuFileDBUtil, "Backup Data ...", "mnuFileBackupDB");
+    mnuFileDBUtil->addSeparator();
+    mnuFileRestoreDB = add(mnuFileDBUtil, "Restore Data ...", "mnuFileRestoreDB");
+    mnuFile->addSeparator();
+    mnuFilePrint = add(mnuFile, "Print", "mnuFilePrint", QKeySequence("Ctrl+P"));
+    mnuFile->addSeparator();
+    mnuFileExit = add(mnuFile, "Exit", "mnuFileExit");
+
+    mnuEdit = bar->addMenu("&Edit");
+    mnuEdit->setObjectName("mnuEdit");
+    mnuEditDelete = add(mnuEdit, "Delete Item", "mnuEditDelete", QKeySequence("Ctrl+E"));
+    mnuEdit->addSeparator();
+    mnuEditNew = mnuEdit->addMenu("New");
+    mnuEditNew->setObjectName("mnuEditNew");
+    mnuEditNewName = add(mnuEditNew, "Contact ...", "mnuEditNewName", QKeySequence("Ctrl+N"));
+    mnuEditNewProject = add(mnuEditNew, "Project ...", "mnuEditNewProject", QKeySequence("Ctrl+R"));
+    mnuEditNew->addSeparator();
+    mnuEditNewNote = add(mnuEditNew, "Note ...", "mnuEditNewNote", QKeySequence("Ctrl+O"));
+    mnuEditNewToDo = add(mnuEditNew, "To Do ...", "mnuEditNewToDo", QKeySequence("Ctrl+T"));
+    mnuEditNewAppt = add(mnuEditNew, "Appointment ...", "mnuEditNewAppt", QKeySequence("Ctrl+A"));
+    mnuEditNew->addSeparator();
+    mnuEditNewConsultant = add(mnuEditNew, "Consultant", "mnuEditNewConsultant");
+    mnuEdit->addSeparator();
+    mnuEditStatus = add(mnuEdit, "Add/Edit Status", "mnuEditStatus");
+    mnuEditServices = add(mnuEdit, "Add/Edit Services", "mnuEditServices");
+    mnuEdit->addSeparator();
+    mnuEditPrefer = add(mnuEdit, "Preferences", "mnuEditPrefer");
+    mnuEditPwd = add(mnuEdit, "Set/Edit Password", "mnuEditPwd");
+
+    mnuView = bar->addMenu("&View");
+    mnuView->setObjectName("mnuView");
+    mnuViewHome = add(mnuView, "Home", "mnuViewHome", QKeySequence("Ctrl+H"));
+    mnuView->addSeparator();
+    mnuViewNames = add(mnuView, "Contacts", "mnuViewNames", QKeySequence(Qt::Key_F4));
+    mnuViewProj = add(mnuView, "Projects", "mnuViewProj", QKeySequence(Qt::Key_F5));
+    mnuViewCal = add(mnuView, "Calendar", "mnuViewCal", QKeySequence(Qt::Key_F6));
+    mnuViewToDo = add(mnuView, "To Do", "mnuViewToDo", QKeySequence(Qt::Key_F7));
+    mnuViewConsultants = add(mnuView, "Consultants", "mnuViewConsultants");
+    mnuView->addSeparator();
+    mnuViewCQry = add(mnuView, "Contact Query (User Defined)", "mnuViewCQry", QKeySequence(Qt::Key_F2));
+    mnuViewPQry = add(mnuView, "Project Query (User Defined)", "mnuViewPQry", QKeySequence(Qt::Key_F3));
+
+    mnuHelp = bar->addMenu("&Help");
+    mnuHelp->setObjectName("mnuHelp");
+    mnuHelpFiles = add(mnuHelp, "Velkor Management Help", "mnuHelpFiles", QKeySequence(Qt::Key_F1));
+    mnuHelp->addSeparator();
+    mnuHelpAbout = add(mnuHelp, "About ...", "mnuHelpAbout");
+
+    // Hidden pop-up menus: never in the menu bar.
+    mnuDelContFld = new QMenu(this);
+    mnuDelContFld->setObjectName("mnuDelContFld");
+    mnuDelContactFld = add(mnuDelContFld, "Delete...", "mnuDelContactFld");
+    mnuDelProjFld = new QMenu(this);
+    mnuDelProjFld->setObjectName("mnuDelProjFld");
+    mnuDelProjectFld = add(mnuDelProjFld, "Delete ...", "mnuDelProjectFld");
+    mnuRCMemoPop = new QMenu(this);
+    mnuRCMemoPop->setObjectName("mnuRCMemoPop");
+    mnuRCMemoPopEdit = add(mnuRCMemoPop, "Edit Related Contact Memo ?", "mnuRCMemoPopEdit");
+    mnuTrayPop = new QMenu(this);
+    mnuTrayPop->setObjectName("mnuTrayPop");
+    mnuTrayPopRestore = add(mnuTrayPop, "Restore Velkor - Main Screen", "mnuTrayPopRestore");
+    mnuTrayPop->addSeparator();
+    mnuTrayPopClose = add(mnuTrayPop, "Close Velkor", "mnuTrayPopClose");
+
+    // Commands handled here.
+    connect(mnuFilePrint, &QAction::triggered, this, &frmMain::mnuFilePrint_Click);
+    connect(mnuFileExit, &QAction::triggered, this, [this] { close(); });
+    connect(mnuEditDelete, &QAction::triggered, this, &frmMain::mnuEditDelete_Click);
+    connect(mnuEditNewName, &QAction::triggered, this, &frmMain::mnuEditNewName_Click);
+    connect(mnuEditNewProject, &QAction::triggered, this, &frmMain::mnuEditNewProject_Click);
+    connect(mnuEditNewNote, &QAction::triggered, this, &frmMain::mnuEditNewNote_Click);
+    connect(mnuEditNewToDo, &QAction::triggered, this, &frmMain::mnuEditNewToDo_Click);
+    connect(mnuEditNewAppt, &QAction::triggered, this, &frmMain::mnuEditNewAppt_Click);
+    connect(mnuEditNewConsultant, &QAction::triggered, this, &frmMain::mnuEditNewConsultantName_Click);
+    connect(mnuViewHome, &QAction::triggered, this, &frmMain::mnuViewHome_Click);
+    connect(mnuViewNames, &QAction::triggered, this, &frmMain::mnuViewNames_Click);
+    connect(mnuViewProj, &QAction::triggered, this, &frmMain::mnuViewProj_Click);
+    connect(mnuViewCal, &QAction::triggered, this, &frmMain::mnuViewCal_Click);
+    connect(mnuViewToDo, &QAction::triggered, this, &frmMain::mnuViewToDo_Click);
+    connect(mnuViewConsultants, &QAction::triggered, this, &frmMain::mnuViewConsultants_Click);
+    connect(mnuViewCQry, &QAction::triggered, this, &frmMain::mnuViewCQry_Click);
+    connect(mnuViewPQry, &QAction::triggered, this, &frmMain::mnuViewPQry_Click);
+    connect(mnuHelpFiles, &QAction::triggered, this, &frmMain::mnuHelpFiles_Click);
+    connect(mnuHelpAbout, &QAction::triggered, this, &frmMain::mnuHelpAbout_Click);
+    connect(mnuDelContactFld, &QAction::triggered, this, &frmMain::mnuDelContactFld_Click);
+    connect(mnuDelProjectFld, &QAction::triggered, this, &frmMain::mnuDelProjectFld_Click);
+    connect(mnuRCMemoPopEdit, &QAction::triggered, this, &frmMain::mnuRCMemoPopEdit_Click);
+    connect(mnuTrayPopRestore, &QAction::triggered, this, &frmMain::mnuTrayPopRestore_Click);
+    connect(mnuTrayPopClose, &QAction::triggered, this, &frmMain::mnuTrayPopClose_Click);
+
+    // Commands whose windows come from elsewhere: they open what is registered.
+    connect(mnuImportContacts, &QAction::triggered, this,
+            [this] { runCommand(kImportContacts, "frmMain.mnuImportContacts_Click"); });
+    connect(mnuFileCompDB, &QAction::triggered, this, [this] { runCommand(kCompactDB, "frmMain.mnuFileCompDB_Click"); });
+    connect(mnuFileBackupDB, &QAction::triggered, this,
+            [this] { runCommand(kBackupDB, "frmMain.mnuFileBackupDB_Click"); });
+    connect(mnuFileRestoreDB, &QAction::triggered, this,
+            [this] { runCommand(kRestoreDB, "frmMain.mnuFileRestoreDB_Click"); });
+    connect(mnuEditStatus, &QAction::triggered, this, [this] { runCommand(kEditStatus, "frmMain.mnuEditStatus_Click"); });
+    connect(mnuEditServices, &QAction::triggered, this,
+            [this] { runCommand(kEditServices, "frmMain.mnuEditServices_Click"); });
+    connect(mnuEditPrefer, &QAction::triggered, this,
+            [this] { runCommand(screens::kPreferences, "frmMain.mnuEditPrefer_Click"); });
+    connect(mnuEditPwd, &QAction::triggered, this, [this] {
+        g_lngEditMode = 0;
+        runCommand(kSecurity, "frmMain.mnuEditPwd_Click");
+    });
+
+    m_openerCommands = {
+        {mnuImportContacts, kImportContacts}, {mnuFileCompDB, kCompactDB},
+        {mnuFileBackupDB, kBackupDB},         {mnuFileRestoreDB, kRestoreDB},
+        {mnuEditNewName, kNewName},           {mnuEditNewProject, kNewProject},
+        {mnuEditNewNote, kNotes},             {mnuEditNewToDo, kToDo},
+        {mnuEditNewAppt, kAppt},              {mnuEditNewConsultant, kNewConsultant},
+        {mnuEditStatus, kEditStatus},         {mnuEditServices, kEditServices},
+        {mnuEditPrefer, screens::kPreferences}, {mnuEditPwd, kSecurity},
+        {mnuViewHome, screens::kHome},        {mnuViewNames, kNames},
+        {mnuViewProj, kProjects},             {mnuViewCal, kCalMnth},
+        {mnuViewToDo, kToDoList},             {mnuViewConsultants, kConsultants},
+        {mnuViewCQry, kContQry},              {mnuViewPQry, kProjQry},
+    };
+}
+
+void frmMain::buildToolStrip() {
+    QToolBar* strip = addToolBar("Tool Strip");
+    strip->setObjectName("CoolBar1");
+    strip->setMovable(false);
+    strip->setFloatable(false);
+    strip->toggleViewAction()->setVisible(false);
+    strip->setContextMenuPolicy(Qt::PreventContextMenu);
+
+    Picture1 = new QWidget(strip);
+    Picture1->setObjectName("Picture1");
+    Picture1->setMinimumHeight(tw(390));
+    auto* h = new QHBoxLayout(Picture1);
+    h->setContentsMargins(0, 0, tw(100), 0);
+    h->setSpacing(0);
+
+    auto makeBar = [this](const char* name) {
+        auto* b = new QToolBar(Picture1);
+        b->setObjectName(name);
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setIconSize(QSize(20, 20));
+        return b;
+    };
+    auto button = [](QToolBar* bar, const QString& caption, const QString& key, const QString& tip, const QIcon& icon) {
+        QAction* a = bar->addAction(icon, caption);
+        a->setObjectName("tbr" + key);
+        a->setData(key);
+        a->setToolTip(tip);
+        return a;
+    };
+
+    tbrNav = makeBar("tbrNav");
+    tbrHome = button(tbrNav, "Home", "Home", "Go To Home Screen", themeIcon("go-home", QStyle::SP_DirHomeIcon));
+    tbrNav->addSeparator();
+    connect(tbrHome, &QAction::triggered, this, [this] { tbrNav_ButtonClick("Home"); });
+
+    tbrMain = makeBar("tbrMain");
+    tbrNew = button(tbrMain, "New", "New", "Add A New Item", themeIcon("document-new", QStyle::SP_FileIcon));
+    tbrNewMenu = new QMenu(this);
+    tbrNewMenu->setObjectName("tbrNewMenu");
+    auto drop = [this](const QString& caption, const char* key) {
+        QAction* a = tbrNewMenu->addAction(caption);
+        a->setObjectName(key);
+        a->setData(QString(key));
+        connect(a, &QAction::triggered, this, [this, key] { tbrMain_ButtonMenuClick(key); });
+        return a;
+    };
+    drpName = drop("Contact ...", "drpName");
+    drpPrj = drop("Project ...", "drpPrj");
+    tbrNewMenu->addSeparator();
+    drpCst = drop("Consultant...", "drpCst");
+    tbrNewMenu->addSeparator();
+    drpNote = drop("Note ...", "drpNote");
+    drpToDo = drop("To Do ...", "drpToDo");
+    drpAppt = drop("Appointment ...", "drpAppt");
+    tbrNew->setMenu(tbrNewMenu);
+    if (auto* tb = qobject_cast<QToolButton*>(tbrMain->widgetForAction(tbrNew)))
+        tb->setPopupMode(QToolButton::MenuButtonPopup);
+    tbrMain->addSeparator();
+    tbrNames = button(tbrMain, "Contacts", "Names", "View The Names Listing Screen",
+                      themeIcon("x-office-address-book", QStyle::SP_FileDialogDetailedView));
+    tbrMain->addSeparator();
+    tbrPrj = button(tbrMain, "Project", "Prj", "View The Projects Screen", themeIcon("folder", QStyle::SP_DirIcon));
+    tbrMain->addSeparator();
+    tbrCal = button(tbrMain, "Schedule", "Cal", "View The Calendar Screen",
+                    themeIcon("x-office-calendar", QStyle::SP_FileDialogInfoView));
+    tbrMain->addSeparator();
+    tbrToDo = button(tbrMain, "To Do", "ToDo", "View The To Do List Screen",
+                     themeIcon("task-due", QStyle::SP_DialogApplyButton));
+    tbrMain->addSeparator();
+    tbrPrint = button(tbrMain, "Print", "Print", "Print The Currently Active Item",
+                      themeIcon("document-print", QStyle::SP_DialogSaveButton));
+    tbrMain->addSeparator();
+    for (QAction* a : {tbrNew, tbrNames, tbrPrj, tbrCal, tbrToDo, tbrPrint}) {
+        const QString key = a->data().toString();
+        connect(a, &QAction::triggered, this, [this, key] { tbrMain_ButtonClick(key); });
+    }
+
+    Label1 = new QLabel("Search:", Picture1);
+    Label1->setObjectName("Label1");
+    txtSrch = new QLineEdit(Picture1);
+    txtSrch->setObjectName("txtSrch");
+    QFont f("Tahoma");
+    f.setPointSizeF(8.25);
+    txtSrch->setFont(f);
+    txtSrch->setFixedWidth(tw(2300));
+    const QString searchTip = "Contact Search Format:  LASTNAME, FIRSTNAME";
+    txtSrch->setToolTip(searchTip);
+    Label1->setToolTip(searchTip);
+    // Typing replaces the previous search.
+    HighLightOnFocus(txtSrch);
+    connect(txtSrch, &QLineEdit::returnPressed, this, [this] {
+        try {
+            GetNamesList();
+        } catch (const std::exception& e) {
+            LogErrors("frmMain.txtSrch_KeyPress", ErrNumber(e), ErrDescription(e));
+        }
+    });
+
+    tbrGo = makeBar("tbrGo");
+    tbrGo->setToolTip("Search contact now");
+    tbrGo->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    tbrFind = tbrGo->addAction(themeIcon("edit-find", QStyle::SP_FileDialogContentsView), QString());
+    tbrFind->setObjectName("tbrFind");
+    tbrFind->setData(QString("Find"));
+    tbrFind->setToolTip("Find Entered Name");
+    connect(tbrFind, &QAction::triggered, this, [this] { tbrGo_ButtonClick("Find"); });
+
+    h->addWidget(tbrNav);
+    h->addSpacing(tw(60));
+    h->addWidget(tbrMain);
+    h->addStretch(1);
+    h->addWidget(Label1);
+    h->addSpacing(tw(75));
+    h->addWidget(txtSrch);
+    h->addWidget(tbrGo);
+    strip->addWidget(Picture1);
+}
+
+void frmMain::buildStatusStrip() {
+    picStatus = new QWidget(this);
+    picStatus->setObjectName("picStatus");
+    picStatus->setFixedHeight(tw(375));
+    picStatus->setAutoFillBackground(true);
+    setStatusColor(QColor(0, 128, 0));
+
+    QFont f("Tahoma");
+    f.setPointSizeF(9);
+    f.setBold(true);
+    lblStatus = new QLabel(" Ready ...", picStatus);
+    lblStatus->setObjectName("lblStatus");
+    lblStatus->setFont(f);
+    lblStatus->setStyleSheet("color: white; background: transparent");
+    lblStatus->setGeometry(tw(75), tw(75), tw(4000), tw(240));
+    Label2 = new QLabel(picStatus);
+    Label2->setObjectName("Label2");
+    Label2->setFont(f);
+    Label2->setStyleSheet("color: white; background: transparent");
+    Label2->setGeometry(tw(5880), tw(75), tw(1200), tw(240));
+    picTray = new QLabel(picStatus);
+    picTray->setObjectName("picTray");
+    picTray->setPixmap(windowIcon().pixmap(16, 16));
+    picTray->hide();
+    picStatus->installEventFilter(this);
+}
+
+void frmMain::setStatusColor(const QColor& c) {
+    QPalette pal = picStatus->palette();
+    pal.setColor(QPalette::Window, c);
+    picStatus->setPalette(pal);
+}
+
+bool frmMain::eventFilter(QObject* o, QEvent* e) {
+    if (o == picStatus && e->type() == QEvent::Resize) {
+        // The status text runs across the strip, 75 twips in from either side.
+        lblStatus->setGeometry(tw(75), tw(75), qMax(0, picStatus->width() - tw(150)), tw(240));
+    }
+    return QMainWindow::eventFilter(o, e);
+}
+
+void frmMain::updateCommandAvailability() {
+    for (const auto& [action, window] : m_openerCommands) action->setEnabled(screens::hasOpener(window));
+    tbrHome->setEnabled(mnuViewHome->isEnabled());
+    tbrNames->setEnabled(mnuViewNames->isEnabled());
+    tbrPrj->setEnabled(mnuViewProj->isEnabled());
+    tbrCal->setEnabled(mnuViewCal->isEnabled());
+    tbrToDo->setEnabled(mnuViewToDo->isEnabled());
+    drpName->setEnabled(mnuEditNewName->isEnabled());
+    drpPrj->setEnabled(mnuEditNewProject->isEnabled());
+    drpCst->setEnabled(mnuEditNewConsultant->isEnabled());
+    drpNote->setEnabled(mnuEditNewNote->isEnabled());
+    drpToDo->setEnabled(mnuEditNewToDo->isEnabled());
+    drpAppt->setEnabled(mnuEditNewAppt->isEnabled());
+    bool anyNew = false;
+    for (QAction* a : tbrNewMenu->actions()) anyNew = anyNew || (!a->isSeparator() && a->isEnabled());
+    tbrNew->setEnabled(anyNew);
+}
+
+// ---- Start-up --------------------------------------------------------------
+
+void frmMain::setInstanceLockPath(const QString& path) { g_lockPath = path; }
+
+QString frmMain::instanceLockPath() {
+    if (!g_lockPath.isEmpty()) return g_lockPath;
+    // Beside the per-user settings store.
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (dir.isEmpty()) dir = QDir::tempPath();
+    return dir + "/Velkor/velkor.lock";
+}
+
+bool frmMain::acquireInstanceLock() {
+    const QString path = instanceLockPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    m_lock = std::make_unique<QLockFile>(path);
+    // Only a lock whose process has gone counts as stale: a crashed instance leaves no block behind.
+    m_lock->setStaleLockTime(0);
+    if (m_lock->tryLock(0)) return true;
+    m_lock.reset();
+    return false;
+}
+
+void frmMain::MDIForm_Initialize() { frmAbout::runSplash(); }
+
 bool frmMain::MDIForm_Load() {
-    try {
-        CreateWorkspace();
-    } catch (const std::exception& e) {
-        ShowError(ErrNumber(e), ErrDescription(e));
+    // 1. One instance at a time.
+    if (!acquireInstanceLock()) {
+        MsgBox("Velkor Contact Manager is already running.\nPlease also check the SYSTEM TRAY.\n"
+               "If appointments are current for today Velkor Contact Manager will run as a service in the System "
+               "Tray.",
+               vbCritical | vbOKOnly, kAppTitle);
+        m_blnEmerShutdown = true;
+        close();
         return false;
     }
+    // 2. The main window stays in the task list: without it a hidden frame could not be found again.
+    // Until the security switch is read nothing of the database is open.
+    bool logonPassed = true;
     try {
-        DisablePrintDelete();
-        OpenLocalDB();
-        UpdateDatabase();
+        PlaceWindow();  // 3
+        try {           // 4
+            CreateWorkspace();
+        } catch (const std::exception& e) {
+            ShowError(ErrNumber(e), ErrDescription(e));
+            m_blnEmerShutdown = true;
+            close();
+            return false;
+        }
+        if (!isVisible()) show();  // 5
+        LoadRegistrySettings();    // 6
+        logonPassed = !g_blnSecurity;
+        DisablePrintDelete();  // 7
+        OpenLocalDB();         // 8
+        UpdateDatabase();      // 9
+        if (g_blnSecurity) {  // 10
+            if (!RunLogon()) return false;
+            logonPassed = true;
+        }
+        CheckReminderList();  // 11
+        LoadAppSettings();    // 12
+        LoadHomePage();       // 13
+        if (g_intApptIncrement == 0) {  // 14
+            MsgBox("Please set your appointment time increments.\n"
+                   "Available appointment times will be then set for selection.\n"
+                   "eg. appointments can be scheduled for every 5, 10, 20, or 30 minutes.",
+                   vbOKOnly);
+            screens::openPreferences();
+        }
     } catch (const std::exception& e) {
         LogErrors("frmMain.MDIForm_Load", ErrNumber(e), ErrDescription(e));
         ShowError(ErrNumber(e), ErrDescription(e));
+        if (!logonPassed) {
+            // Security is on and the logon was never reached: the program must not stay open.
+            m_blnEmerShutdown = true;
+            close();
+            return false;
+        }
+    }
+    StartReminders();  // 15
+    return true;
+}
+
+void frmMain::PlaceWindow() {
+    int state = qRound(SettingNumber(modAPI::GetAppSetting("WindowState", "2")));
+    // A state the program never writes (edited outside it) opens maximised.
+    if (state != 0 && state != 1 && state != 2) state = 2;
+    if (state == 2) {
+        showMaximized();
+        return;
+    }
+    // 1 (minimised when stored) opens normal, like 0.
+    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    const int left = int(SettingNumber(modAPI::GetAppSetting("WindowLeft", "1500")));
+    const int top = int(SettingNumber(modAPI::GetAppSetting("WindowTop", "1500")));
+    const int width = int(SettingNumber(modAPI::GetAppSetting("WindowWidth", "12000")));
+    const int height = int(SettingNumber(modAPI::GetAppSetting("WindowHeight", "9000")));
+    move(tw(left), tw(top));
+    show();
+    resize(tw(width), tw(height));
+}
+
+bool frmMain::RunLogon() {
+    bool passed = false;
+    if (screens::hasLogonOpener()) {
+        passed = screens::openLogon();
+    } else {
+        LogErrors("frmMain.MDIForm_Load", 0, "No logon window is available; the program ends.");
+    }
+    if (!passed) m_blnEmerShutdown = true;
+    if (m_blnEmerShutdown) {
+        close();
+        return false;
     }
     return true;
 }
+
+// The home page opens as the first main screen once it is part of the program.
+void frmMain::LoadHomePage() { screens::openHome(); }
+
+void frmMain::StartReminders() {
+    m_blnRemindersLive = true;
+    if (!Timer1->isActive()) Timer1->start();
+    if (!m_dtFirstDeferredTick.isValid()) return;
+    // Catch up with the reminders that fell due while start-up waited (logon, company details).
+    const QDateTime now = Now();
+    const QTime from = m_dtFirstDeferredTick.date() == now.date() ? m_dtFirstDeferredTick.time() : QTime(0, 0);
+    m_dtFirstDeferredTick = QDateTime();
+    try {
+        dao::Recordset rs = g_dbLocal.openRecordset(
+            "SELECT RefNum, RemDate, RemTime, fkToDoID, fkApptID, Type, Completed FROM Remind WHERE RemDate = " +
+            vb::DateLiteral(now.date()) + " AND RemTime >= " + vb::TimeLiteral(QTime(from.hour(), from.minute())) +
+            " AND RemTime <= " + vb::TimeLiteral(QTime(now.time().hour(), now.time().minute())) +
+            " AND Completed = False ORDER BY RemTime, RefNum");
+        QList<ReminderRow> due;
+        for (; !rs.eof(); rs.moveNext())
+            due << ReminderRow{long(rs.toLong("RefNum")), long(rs.toLong("fkToDoID")), long(rs.toLong("fkApptID")),
+                               rs.text("Type")};
+        rs.close();
+        for (const ReminderRow& r : due) showReminder(r);
+        CheckReminderList();
+    } catch (const std::exception& e) {
+        LogErrors("frmMain.Timer1_Timer", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+// ---- Reminders -------------------------------------------------------------
+
+void frmMain::CheckReminderList() {
+    try {
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT RemDate, Completed FROM Remind WHERE RemDate = " +
+                                                    vb::DateLiteral(Date()) + " AND Completed = False");
+        m_blnNoRemindersToday = rs.eof();
+        rs.close();
+    } catch (const std::exception& e) {
+        LogErrors("frmMain.CheckReminderList", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmMain::Timer1_Timer() {
+    try {
+        if (!m_blnRemindersLive) {
+            // Start-up has not passed the logon yet: remember the wait and catch up at its end.
+            if (!m_dtFirstDeferredTick.isValid()) m_dtFirstDeferredTick = Now();
+            if (g_dbLocal.isOpen()) CheckReminderList();
+            return;
+        }
+        const QDateTime now = Now();
+        dao::Recordset rs = g_dbLocal.openRecordset(
+            "SELECT RefNum, RemDate, RemTime, fkToDoID, fkApptID, Type, Completed FROM Remind WHERE RemDate = " +
+            vb::DateLiteral(now.date()) + " AND RemTime = " + vb::TimeLiteral(now.time()) + " AND Completed = False");
+        ReminderRow r;
+        if (!rs.eof()) {
+            r.remindID = long(rs.toLong("RefNum"));
+            r.toDoID = long(rs.toLong("fkToDoID"));
+            r.apptID = long(rs.toLong("fkApptID"));
+            r.type = rs.text("Type");
+        }
+        rs.close();
+        showReminder(r);
+        CheckReminderList();
+    } catch (const std::exception& e) {
+        LogErrors("frmMain.Timer1_Timer", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmMain::showReminder(const ReminderRow& r) {
+    if (r.type != "AP" && r.type != "TD" && r.type != "TC") return;
+    // One reminder window at a time: a reminder due meanwhile is left alone.
+    if (m_blnReminderOpen) return;
+    screens::ReminderRequest req;
+    req.remindID = r.remindID;
+    req.type = r.type;
+    if (r.type == "AP") req.apptID = r.apptID;
+    else req.toDoID = r.toDoID;
+    m_blnReminderOpen = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{m_blnReminderOpen};
+    screens::openReminder(req);
+}
+
+// ---- Close request and the notification area -------------------------------
+
+void frmMain::closeEvent(QCloseEvent* e) {
+    if (m_blnEmerShutdown) {
+        e->accept();
+        return;
+    }
+    if (m_blnNoRemindersToday) {
+        if (MsgBox("Close Velkor Contact Manager?", vbQuestion | vbYesNo, "Confirm Close") == vbYes) {
+            CloseProgram();
+            RemoveTrayIcon();
+            e->accept();
+        } else {
+            e->ignore();
+        }
+        return;
+    }
+    MsgBox("Reminders are active for today.\nMinimising Velkor Contact manager to System Tray.", vbOKOnly);
+    e->ignore();
+    HideToTray();
+}
+
+bool frmMain::trayAvailable() const {
+    if (g_trayOverride >= 0) return g_trayOverride == 1;
+    return modSysTray::TrayAvailable();
+}
+
+void frmMain::setTrayAvailableOverride(int v) { g_trayOverride = v; }
+
+void frmMain::HideToTray() {
+    if (trayAvailable()) {
+        hide();
+        AddTrayIcon();
+    } else {
+        // No notification area: hiding would leave no way back, so minimise.
+        showMinimized();
+    }
+}
+
+// The shared icon: the reminder window takes it down when it closes.
+void frmMain::AddTrayIcon() {
+    if (!trayAvailable()) return;
+    QSystemTrayIcon* icon = modSysTray::TrayIcon();
+    icon->setIcon(windowIcon());
+    // A right click opens the menu; a left or double click does nothing.
+    icon->setContextMenu(mnuTrayPop);
+    modSysTray::AddTrayIcon();
+}
+
+void frmMain::RemoveTrayIcon() { modSysTray::RemoveTrayIcon(); }
+
+bool frmMain::trayIconShown() const { return modSysTray::TrayIconShown(); }
+
+void frmMain::mnuTrayPopRestore_Click() {
+    if (isMinimized()) showNormal();
+    show();
+    raise();
+    activateWindow();
+    RemoveTrayIcon();
+}
+
+void frmMain::mnuTrayPopClose_Click() {
+    m_blnNoRemindersToday = true;
+    RemoveTrayIcon();
+    if (close()) return;
+    // The close question was answered No: the program stays hidden, so it needs its icon back.
+    if (isHidden()) AddTrayIcon();
+}
+
+// ---- Placement -------------------------------------------------------------
+
+int frmMain::windowStateCode() const {
+    if (isMinimized()) return 1;
+    if (isMaximized()) return 2;
+    return 0;
+}
+
+QRect frmMain::normalPlacement() const { return QRect(pos(), size()); }
+
+void frmMain::saveWindowSettings() { SaveWindowSettings(); }
+
+// ---- Screens ---------------------------------------------------------------
 
 void frmMain::showMainScreen(QWidget* form) {
     form->setAttribute(Qt::WA_DeleteOnClose);
@@ -80,4 +755,291 @@ void frmMain::setRecordCommandsEnabled(bool enabled) {
     tbrPrint->setEnabled(enabled);
 }
 
-void frmMain::saveWindowSettings() {}
+// ---- Commands --------------------------------------------------------------
+
+void frmMain::openView(const QString& window, const char* source, const QString& message) {
+    try {
+        UnloadAllForms();
+        screens::open(window);
+    } catch (const std::exception& e) {
+        LogErrors(source, ErrNumber(e), ErrDescription(e));
+        failureBox(message);
+    }
+}
+
+void frmMain::openDialog(const QString& window, const char* source, const QString& message, bool newItem) {
+    try {
+        if (newItem) g_lngEditMode = 0;
+        screens::open(window);
+    } catch (const std::exception& e) {
+        LogErrors(source, ErrNumber(e), ErrDescription(e));
+        failureBox(message);
+    }
+}
+
+// Commands that report nothing themselves: what they open reports its own failures.
+void frmMain::runCommand(const QString& window, const char* source) {
+    try {
+        screens::open(window);
+    } catch (const std::exception& e) {
+        LogErrors(source, ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmMain::mnuEditNewName_Click() {
+    openDialog(kNewName, "frmMain.mnuEditNewName_Click",
+               "An un-known error occurred while opening the New Contact Name dialog!", false);
+}
+void frmMain::mnuEditNewProject_Click() {
+    openDialog(kNewProject, "frmMain.mnuEditNewProject_Click",
+               "An un-known error occurred while opening the Projects dialog!", false);
+}
+void frmMain::mnuEditNewNote_Click() {
+    openDialog(kNotes, "frmMain.mnuEditNewNote_Click",
+               "An un-known error occurred  while opening the Notes/Calls dialog!", true);
+}
+void frmMain::mnuEditNewToDo_Click() {
+    openDialog(kToDo, "frmMain.mnuEditNewToDo_Click", "An un-known error occurred while opening the To Do dialog!",
+               true);
+}
+void frmMain::mnuEditNewAppt_Click() {
+    openDialog(kAppt, "frmMain.mnuEditNewAppt_Click",
+               "An un-known error occurred while opening the Appointments dialog!", true);
+}
+void frmMain::mnuEditNewConsultantName_Click() {
+    openDialog(kNewConsultant, "frmMain.mnuEditNewConsultantName_Click",
+               "An un-known error occurred while opening the New Consultant Name dialog!", false);
+}
+
+void frmMain::mnuViewHome_Click() {
+    openView(screens::kHome, "frmMain.mnuViewHome_Click", "An un-known error occurred  while opening the Home Screen!");
+}
+void frmMain::mnuViewNames_Click() {
+    openView(kNames, "frmMain.mnuViewNames_Click", "An un-known error occurred  while opening the Names Screen!");
+}
+void frmMain::mnuViewProj_Click() {
+    openView(kProjects, "frmMain.mnuViewProj_Click", "An un-known error occurred while opening the Projects Screen!");
+}
+void frmMain::mnuViewCal_Click() {
+    openView(kCalMnth, "frmMain.mnuViewCal_Click", "An un-known error occurred while opening the Calendar Screen!");
+}
+void frmMain::mnuViewToDo_Click() {
+    openView(kToDoList, "frmMain.mnuViewToDo_Click", "An un-known error occurred while opening the To Do Screen!");
+}
+void frmMain::mnuViewConsultants_Click() {
+    openView(kConsultants, "frmMain.mnuViewConsultants_Click",
+             "An un-known error occurred while opening the Consultants Screen!");
+}
+void frmMain::mnuViewCQry_Click() {
+    openView(kContQry, "frmMain.mnuViewCQry_Click",
+             "An un-known error occurred while opening the Contact Query Screen!");
+}
+void frmMain::mnuViewPQry_Click() {
+    openView(kProjQry, "frmMain.mnuViewPQry_Click",
+             "An un-known error occurred while opening the Projects Query Screen!");
+}
+
+void frmMain::mnuFilePrint_Click() {
+    try {
+        if (g_strActiveForm == "CEnt") {
+            screens::open(kPrintContact);
+        } else if (g_strActiveForm == "PEnt") {
+            screens::open(kPrintProject);
+        } else {
+            MsgBox("Printing is available for a Contact Persons details and a Projects details.\n"
+                   "Please select these modules if you wish to print details.",
+                   vbOKCancel, "Printing");
+        }
+    } catch (const std::exception& e) {
+        LogErrors("frmMain.mnuFilePrint_Click", ErrNumber(e), ErrDescription(e));
+        failureBox("An un-known error occurred while Printing!");
+    }
+}
+
+void frmMain::mnuEditDelete_Click() {
+    struct Item {
+        const char* code;
+        int type;
+        const char* first;
+        const char* second;
+        const char* title;
+    };
+    static const Item items[] = {
+        {"CEnt", 1, "Are you sure you want to DELETE this Contact File", "and all of their related components and files?",
+         "Warning : Deleting Contact Files"},
+        {"PEnt", 2, "Are you sure you want to DELETE this Project File", "and all of it's related components and files?",
+         "Warning : Deleting Project Files"},
+        {"TEnt", 3, "Are you sure you want to DELETE this Consultant File",
+         "and all of their related components and files?", "Warning : Deleting Consultant Files"},
+    };
+    try {
+        for (const Item& it : items) {
+            if (g_strActiveForm != it.code) continue;
+            const QString prompt = QString(it.first) + "\n" + it.second + "\nThis deletion is final and cannot be reversed!";
+            if (MsgBox(prompt, vbCritical | vbYesNo, it.title) == vbYes) screens::openDelete(it.type);
+            return;
+        }
+    } catch (const std::exception& e) {
+        LogErrors("frmMain.mnuEditDelete_Click", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmMain::mnuHelpFiles_Click() {
+    // The result is ignored: a missing page shows nothing.
+    ShellOpen(AppPath() + "/Help/VKHelp.html");
+}
+
+void frmMain::mnuHelpAbout_Click() {
+    try {
+        frmAbout::showAbout();
+    } catch (const std::exception& e) {
+        LogErrors("frmMain.mnuHelpAbout_Click", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmMain::tbrMain_ButtonClick(const QString& key) {
+    try {
+        if (key == "Names") mnuViewNames_Click();
+        else if (key == "Prj") mnuViewProj_Click();
+        else if (key == "Cal") mnuViewCal_Click();
+        else if (key == "ToDo") mnuViewToDo_Click();
+        else if (key == "Print") mnuFilePrint_Click();
+        // "New" itself does nothing: its arrow opens the drop-down menu.
+    } catch (const std::exception& e) {
+        LogErrors("frmMain.tbrMain_ButtonClick", ErrNumber(e), ErrDescription(e));
+        failureBox("An un-known error occurred!");
+    }
+}
+
+void frmMain::tbrMain_ButtonMenuClick(const QString& key) {
+    try {
+        if (key == "drpName") mnuEditNewName_Click();
+        else if (key == "drpPrj") mnuEditNewProject_Click();
+        else if (key == "drpCst") mnuEditNewConsultantName_Click();
+        else if (key == "drpNote") mnuEditNewNote_Click();
+        else if (key == "drpToDo") mnuEditNewToDo_Click();
+        else if (key == "drpAppt") mnuEditNewAppt_Click();
+    } catch (const std::exception& e) {
+        LogErrors("frmMain.tbrMain_ButtonMenuClick", ErrNumber(e), ErrDescription(e));
+        failureBox("An un-known error occurred!");
+    }
+}
+
+void frmMain::tbrNav_ButtonClick(const QString& key) {
+    try {
+        if (key == "Home") mnuViewHome_Click();
+    } catch (const std::exception& e) {
+        LogErrors("frmMain.tbrNav_ButtonClick", ErrNumber(e), ErrDescription(e));
+        failureBox("An un-known error occurred!");
+    }
+}
+
+void frmMain::tbrGo_ButtonClick(const QString& key) {
+    try {
+        if (key == "Find") GetNamesList();
+    } catch (const std::exception& e) {
+        LogErrors("frmMain.tbrGo_ButtonClick", ErrNumber(e), ErrDescription(e));
+        failureBox("An un-known error occurred while retrieving the Contact Name!");
+    }
+}
+
+// ---- Name search -----------------------------------------------------------
+
+void frmMain::GetNamesList() {
+    const QString text = txtSrch->text();
+    if (text.isEmpty()) return;
+    try {
+        // The result window gets the typed term; the text is bound, never put into the SQL.
+        g_strNameSearchSQL = text;
+        dao::Recordset rs = g_dbLocal.openRecordset(
+            "SELECT ContID, ShownName, JobTitle FROM Contacts WHERE ShownName LIKE ?", {text + "*"});
+        const int count = rs.recordCount();
+        if (count == 0) {
+            rs.close();
+            MsgBox("No names match your criteria.", vbOKOnly, kAppTitle);
+        } else if (count == 1) {
+            g_lngContactID = long(rs.toLong("ContID"));
+            rs.close();
+            UnloadAllForms();
+            screens::openContactRecord();
+        } else {
+            rs.close();
+            UnloadAllForms();
+            screens::openNameSearchResults(text);
+        }
+        g_strNameSearchSQL.clear();
+    } catch (const std::exception& e) {
+        LogErrors("frmMain.GetNamesList", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+// ---- Pop-up menus of the record windows ------------------------------------
+
+void frmMain::popupDelContFld(QWidget* owner, std::function<void()> reload, const QPoint& globalPos) {
+    m_popupOwner = owner;
+    m_fnPopupReload = std::move(reload);
+    mnuDelContFld->exec(globalPos);
+}
+
+void frmMain::popupDelProjFld(QWidget* owner, std::function<void()> reload, const QPoint& globalPos) {
+    m_popupOwner = owner;
+    m_fnPopupReload = std::move(reload);
+    mnuDelProjFld->exec(globalPos);
+}
+
+void frmMain::popupRCMemo(QWidget* owner, std::function<void()> reload, const QPoint& globalPos) {
+    m_popupOwner = owner;
+    m_fnPopupReload = std::move(reload);
+    mnuRCMemoPop->exec(globalPos);
+}
+
+void frmMain::mnuDelContactFld_Click() {
+    try {
+        const QString prompt = "Are you sure you want to DELETE [ " + m_strContUserFld + " ]\n" +
+                               "as a User Defined Field from contact " + ConvertContactName(g_lngContactID, false) + " ?";
+        if (MsgBox(prompt, vbQuestion | vbYesNo, kAppTitle) != vbYes) return;
+        g_dbLocal.execute("DELETE * FROM CUFldValues WHERE RefNum = ?", {qlonglong(m_lngContUserFld)});
+        reloadPopupOwner(m_popupOwner, m_fnPopupReload);
+        m_lngContUserFld = 0;
+        m_strContUserFld.clear();
+    } catch (const std::exception& e) {
+        LogErrors("frmMain.mnuDelContactFld_Click", ErrNumber(e), ErrDescription(e));
+        failureBox("An un-known error occurred while Deleting the Contact Field!");
+    }
+}
+
+void frmMain::mnuDelProjectFld_Click() {
+    try {
+        const QString prompt = "Are you sure you want to DELETE [ " + m_strProjUserFld + " ]\n" +
+                               "as a User Defined Field from project " + ConvertProjectName(g_lngProjectID) + " ?";
+        if (MsgBox(prompt, vbQuestion | vbYesNo, kAppTitle) != vbYes) return;
+        g_dbLocal.execute("DELETE * FROM PUFldValues WHERE RefNum = ?", {qlonglong(m_lngProjUserFld)});
+        reloadPopupOwner(m_popupOwner, m_fnPopupReload);
+        m_lngProjUserFld = 0;
+        m_strProjUserFld.clear();
+    } catch (const std::exception& e) {
+        LogErrors("frmMain.mnuDelProjectFld_Click", ErrNumber(e), ErrDescription(e));
+        failureBox("An un-known error occurred while Deleting the Project Field!");
+    }
+}
+
+void frmMain::mnuRCMemoPopEdit_Click() {
+    try {
+        dao::Recordset rs =
+            g_dbLocal.openRecordset("SELECT * FROM RelateCont WHERE MasterContID = ? AND SubContID = ?",
+                                    {qlonglong(g_lngContactID), qlonglong(m_lngRelContID)});
+        if (!rs.eof()) {
+            const QString memo =
+                InputBox("Enter the new Related Contact Memo", "Edit Related Contact Memo", m_strOldRCMemo);
+            if (memo.isEmpty()) return;
+            rs.edit();
+            rs.set("LinkMemo", memo);
+            rs.update();
+        }
+        rs.close();
+        reloadPopupOwner(m_popupOwner, m_fnPopupReload);
+    } catch (const std::exception& e) {
+        LogErrors("frmMain.mnuRCMemoPopEdit_Click", ErrNumber(e), ErrDescription(e));
+        failureBox("An un-known error occurred while editing the Related Contact Memo!");
+    }
+}

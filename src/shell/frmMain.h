@@ -1,13 +1,24 @@
 #pragma once
 // The main window: a frame of maximised child windows with menus, toolbars,
-// the name search box and the status strip.
+// the name search box and the status strip; start-up, the close rule, the
+// notification icon and the reminder timer.
+#include <QDateTime>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QPointer>
+#include <functional>
+#include <memory>
 
 #include "foundation/modGeneral.h"
 
 class QAction;
+class QLineEdit;
+class QLockFile;
+class QMenu;
+class QTimer;
+class QToolBar;
+struct ReminderRow;
 
 class frmMain : public QMainWindow, public modGeneral::MainWindowLink {
     Q_OBJECT
@@ -18,12 +29,16 @@ public:
     // The one main window of the run (nullptr before it is made).
     static frmMain* instance();
 
+    // The splash, shown while the main window is being made.
+    void MDIForm_Initialize();
     // Runs the load sequence; false when the program is to end.
     bool MDIForm_Load();
 
     // Shows a main screen as a maximised child window.
     void showMainScreen(QWidget* form);
     QMdiArea* mdiArea() const { return m_mdi; }
+    // The status strip's colour, set by each main screen when it loads.
+    void setStatusColor(const QColor& c);
 
     // MainWindowLink
     QWidget* mainWidget() override { return this; }
@@ -32,11 +47,187 @@ public:
     void setRecordCommandsEnabled(bool enabled) override;
     void saveWindowSettings() override;
 
+    // Placement as stored: 0 normal, 1 minimised, 2 maximised; and the normal
+    // position and size in pixels.
+    int windowStateCode() const;
+    QRect normalPlacement() const;
+
+    // Enables each command whose window can be opened, disables the others.
+    void updateCommandAvailability();
+
+    // Reminders.
+    void CheckReminderList();
+    void Timer1_Timer();
+    bool noRemindersToday() const { return m_blnNoRemindersToday; }
+    // True once start-up has passed the logon: from then on due reminders are shown.
+    bool remindersLive() const { return m_blnRemindersLive; }
+
+    // The name search.
+    void GetNamesList();
+
+    // Notification icon (where the desktop has no notification area the main
+    // window is minimised instead of hidden).
+    void AddTrayIcon();
+    void RemoveTrayIcon();
+    bool trayIconShown() const;
+    bool trayAvailable() const;
+    void mnuTrayPopRestore_Click();
+    void mnuTrayPopClose_Click();
+
+    // Commands; the five new-item commands are called by the home page too.
+    void mnuEditNewName_Click();
+    void mnuEditNewProject_Click();
+    void mnuEditNewNote_Click();
+    void mnuEditNewToDo_Click();
+    void mnuEditNewAppt_Click();
+    void mnuEditNewConsultantName_Click();
+    void mnuFilePrint_Click();
+    void mnuEditDelete_Click();
+    void mnuViewHome_Click();
+    void mnuViewNames_Click();
+    void mnuViewProj_Click();
+    void mnuViewCal_Click();
+    void mnuViewToDo_Click();
+    void mnuViewConsultants_Click();
+    void mnuViewCQry_Click();
+    void mnuViewPQry_Click();
+    void mnuHelpFiles_Click();
+    void mnuHelpAbout_Click();
+    void mnuDelContactFld_Click();
+    void mnuDelProjectFld_Click();
+    void mnuRCMemoPopEdit_Click();
+    void tbrMain_ButtonClick(const QString& key);
+    void tbrMain_ButtonMenuClick(const QString& key);
+    void tbrNav_ButtonClick(const QString& key);
+    void tbrGo_ButtonClick(const QString& key);
+
+    // The hidden pop-up menus, shown by the record windows over themselves. The
+    // record sets the public variables below and passes itself and its list's
+    // reload; the reload runs only while that window is still open.
+    void popupDelContFld(QWidget* owner, std::function<void()> reload, const QPoint& globalPos);
+    void popupDelProjFld(QWidget* owner, std::function<void()> reload, const QPoint& globalPos);
+    void popupRCMemo(QWidget* owner, std::function<void()> reload, const QPoint& globalPos);
+
+    // Start-up and close.
+    bool m_blnEmerShutdown = false;
+
+    // Hand-over from the record windows to the pop-up menus.
+    long m_lngContUserFld = 0;
+    QString m_strContUserFld;
+    long m_lngProjUserFld = 0;
+    QString m_strProjUserFld;
+    long m_lngRelContID = 0;
+    QString m_strOldRCMemo;
+    QPointer<QWidget> m_popupOwner;
+    std::function<void()> m_fnPopupReload;
+
+    // Menus.
+    QMenu* mnuFile = nullptr;
+    QMenu* mnuFileDBUtil = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QMenu* mnuEditNew = nullptr;
+    QMenu* mnuView = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuImportContacts = nullptr;
+    QAction* mnuFileCompDB = nullptr;
+    QAction* mnuFileBackupDB = nullptr;
+    QAction* mnuFileRestoreDB = nullptr;
     QAction* mnuFilePrint = nullptr;
+    QAction* mnuFileExit = nullptr;
     QAction* mnuEditDelete = nullptr;
+    QAction* mnuEditNewName = nullptr;
+    QAction* mnuEditNewProject = nullptr;
+    QAction* mnuEditNewNote = nullptr;
+    QAction* mnuEditNewToDo = nullptr;
+    QAction* mnuEditNewAppt = nullptr;
+    QAction* mnuEditNewConsultant = nullptr;
+    QAction* mnuEditStatus = nullptr;
+    QAction* mnuEditServices = nullptr;
+    QAction* mnuEditPrefer = nullptr;
+    QAction* mnuEditPwd = nullptr;
+    QAction* mnuViewHome = nullptr;
+    QAction* mnuViewNames = nullptr;
+    QAction* mnuViewProj = nullptr;
+    QAction* mnuViewCal = nullptr;
+    QAction* mnuViewToDo = nullptr;
+    QAction* mnuViewConsultants = nullptr;
+    QAction* mnuViewCQry = nullptr;
+    QAction* mnuViewPQry = nullptr;
+    QAction* mnuHelpFiles = nullptr;
+    QAction* mnuHelpAbout = nullptr;
+    // Hidden pop-up menus.
+    QMenu* mnuDelContFld = nullptr;
+    QAction* mnuDelContactFld = nullptr;
+    QMenu* mnuDelProjFld = nullptr;
+    QAction* mnuDelProjectFld = nullptr;
+    QMenu* mnuRCMemoPop = nullptr;
+    QAction* mnuRCMemoPopEdit = nullptr;
+    QMenu* mnuTrayPop = nullptr;
+    QAction* mnuTrayPopRestore = nullptr;
+    QAction* mnuTrayPopClose = nullptr;
+
+    // Tool strip.
+    QWidget* Picture1 = nullptr;
+    QToolBar* tbrNav = nullptr;
+    QToolBar* tbrMain = nullptr;
+    QToolBar* tbrGo = nullptr;
+    QAction* tbrHome = nullptr;
+    QAction* tbrNew = nullptr;
+    QAction* tbrNames = nullptr;
+    QAction* tbrPrj = nullptr;
+    QAction* tbrCal = nullptr;
+    QAction* tbrToDo = nullptr;
     QAction* tbrPrint = nullptr;
+    QAction* tbrFind = nullptr;
+    QMenu* tbrNewMenu = nullptr;
+    QAction* drpName = nullptr;
+    QAction* drpPrj = nullptr;
+    QAction* drpCst = nullptr;
+    QAction* drpNote = nullptr;
+    QAction* drpToDo = nullptr;
+    QAction* drpAppt = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* txtSrch = nullptr;
+
+    // Status strip.
+    QWidget* picStatus = nullptr;
     QLabel* lblStatus = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* picTray = nullptr;
+
+    QTimer* Timer1 = nullptr;
+
+    // Where the single-instance lock lives (an empty path restores the default,
+    // beside the settings store).
+    static void setInstanceLockPath(const QString& path);
+    static QString instanceLockPath();
+    // Whether a notification area is there: -1 asks the desktop, 0 none, 1 one.
+    static void setTrayAvailableOverride(int v);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    void buildMenus();
+    void buildToolStrip();
+    void buildStatusStrip();
+    bool acquireInstanceLock();
+    void PlaceWindow();
+    bool RunLogon();
+    void LoadHomePage();
+    void StartReminders();
+    void showReminder(const ReminderRow& r);
+    void HideToTray();
+    void openView(const QString& window, const char* source, const QString& message);
+    void openDialog(const QString& window, const char* source, const QString& message, bool newItem);
+    void runCommand(const QString& window, const char* source);
+
     QMdiArea* m_mdi = nullptr;
+    std::unique_ptr<QLockFile> m_lock;
+    bool m_blnNoRemindersToday = false;
+    bool m_blnRemindersLive = false;
+    bool m_blnReminderOpen = false;
+    QDateTime m_dtFirstDeferredTick;
+    QList<QPair<QAction*, QString>> m_openerCommands;
 };

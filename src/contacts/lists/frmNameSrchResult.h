@@ -1,0 +1,38 @@
+#pragma once
+// "Name Search Results": the contacts whose shown name begins with the typed
+// text, when more than one matched; a click opens one in its record window.
+#include <QWidget>
+
+class QLabel;
+class QFrame;
+class QTreeWidget;
+
+class frmNameSrchResult : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmNameSrchResult(QWidget* parent = nullptr);
+    ~frmNameSrchResult() override;
+
+    // Opening: the caller has put the typed text into g_strNameSearchSQL. Closes
+    // every other window, lists the matches as the main screen, then empties it.
+    static frmNameSrchResult* ShowResults();
+    static frmNameSrchResult* instance();
+
+    QWidget* picBanner = nullptr;
+    QLabel* lblBanner = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* Image2 = nullptr;
+    QTreeWidget* lvResult = nullptr;
+    QFrame* shpResult = nullptr;
+    QColor picGrdClr() const;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void Form_Load();
+    void LoadContactInfo();
+    void lvResult_Click();
+    void Form_Resize();
+};

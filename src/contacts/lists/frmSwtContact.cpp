@@ -1,0 +1,72 @@
+#include "contacts/lists/frmSwtContact.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "contacts/lists/relstopgap.h"
+#include "foundation/modGeneral.h"
+
+using namespace modGeneral;
+
+frmSwtContact::frmSwtContact(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    setObjectName("frmSwtContact");
+    setWindowTitle("Linked contact");
+    QFont f("Tahoma");
+    f.setPointSizeF(8.25);
+    setFont(f);
+    setFixedSize(5520 / 15, 1005 / 15);
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 4);
+    lblQuestion = new QLabel("Would you like to load or unlink this contact information?", this);
+    QFont bold = f;
+    bold.setBold(true);
+    lblQuestion->setFont(bold);
+    lblQuestion->setAutoFillBackground(true);
+    QPalette pal = lblQuestion->palette();
+    pal.setColor(QPalette::Window, QColor(0xE6, 0xE3, 0xDE));
+    lblQuestion->setPalette(pal);
+    lay->addWidget(lblQuestion);
+    auto* row = new QHBoxLayout();
+    const char* captions[] = {"Load Contact", "&Cancel", "Unlink Contact"};
+    const char* tips[] = {"Displays the selected contact details.", "Return to contact details.",
+                          "Contact is unlinked from current contact."};
+    for (int i = 0; i < 3; ++i) {
+        cmdOpts[i] = new QPushButton(captions[i], this);
+        cmdOpts[i]->setObjectName(QString("cmdOpts%1").arg(i));
+        cmdOpts[i]->setToolTip(tips[i]);
+        cmdOpts[i]->setAutoDefault(false);
+        connect(cmdOpts[i], &QPushButton::clicked, this, [this, i] { cmdOpts_Click(i); });
+    }
+    // Left to right: Unlink, Load, Cancel. Enter means Unlink.
+    for (int i : {2, 0, 1}) row->addWidget(cmdOpts[i]);
+    cmdOpts[2]->setDefault(true);
+    lay->addLayout(row);
+    RegisterForm(this);
+}
+
+void frmSwtContact::cmdOpts_Click(int index) {
+    m_intChoice = index == 0 ? LoadContact : index == 1 ? Cancel : Unlink;
+    if (index == 1)
+        reject();
+    else
+        accept();
+}
+
+int frmSwtContact::Ask(long contID) {
+    QWidget* owner = MainWindow() ? MainWindow()->mainWidget() : nullptr;
+    QPointer<frmSwtContact> dlg = new frmSwtContact(owner);
+    dlg->m_lngContactID = contID;
+    dlg->exec();  // Esc rejects without a button: the choice stays 0 unless Cancel was pressed
+    const int choice = dlg ? dlg->m_intChoice : Closed;
+    delete dlg.data();
+    if (choice == LoadContact) {
+        UnloadAllForms();
+        g_lngContactID = contID;
+        relstopgap::OpenContactRecord();
+    }
+    return choice;
+}

@@ -1,0 +1,912 @@
+#include "contacts/record/frmContEntry.h"
+
+#include <QAbstractListModel>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "contacts/stopgap.h"
+#include "contacts/twips.h"
+#include "foundation/modGeneral.h"
+#include "foundation/seams.h"
+#include "shell/frmMain.h"
+
+using namespace modGeneral;
+using twips::px;
+
+namespace {
+
+QPointer<frmContEntry> g_instance;
+
+const QColor kTitleBack(180, 204, 204);
+const QColor kHeaderBack(225, 236, 236);
+const QColor kCaptionText(105, 105, 105);
+const QColor kBannerGreen(0, 192, 0);
+const QColor kStripe(0xED, 0xF3, 0xF3);  // &H00F3F3ED
+const QColor kPopWhite(255, 255, 255);
+const QColor kPopPressed(128, 128, 128);
+const QColor kPictureBack(0xB4, 0xCC, 0xCC);  // &H00CCCCB4
+
+void setBack(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c);
+    p.setColor(QPalette::Button, c);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+QLabel* label(QWidget* parent, const QString& text, double l, double t, double w, double h,
+              const QColor& back = QColor(), bool bold = false) {
+    auto* lb = new QLabel(text, parent);
+    twips::place(lb, l, t, w, h);
+    if (back.isValid()) setBack(lb, back);
+    if (bold) {
+        QFont f = lb->font();
+        f.setBold(true);
+        lb->setFont(f);
+    }
+    return lb;
+}
+
+QPushButton* button(QWidget* parent, const QString& text, double l, double t, double w, double h) {
+    auto* b = new QPushButton(text, parent);
+    twips::place(b, l, t, w, h);
+    return b;
+}
+
+QFrame* shape(QWidget* parent) {
+    auto* f = new QFrame(parent);
+    f->setFrameShape(QFrame::Box);
+    f->setStyleSheet("QFrame { border: 1px solid rgb(180,204,204); background: transparent; }");
+    f->lower();
+    return f;
+}
+
+// The main window's status strip takes the colour of the screen shown.
+void colourStatusStrip(const QColor& c) {
+    if (MainWindowLink* m = MainWindow())
+        if (QWidget* mw = m->mainWidget())
+            if (auto* strip = mw->findChild<QWidget*>("picStatus")) setBack(strip, c);
+}
+
+// The switcher list: every "Default" contact; a plain model keeps a long list quick to fill.
+class ContactListModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+    void reset(QStringList names, QVector<qlonglong> ids) {
+        beginResetModel();
+        m_names = std::move(names);
+        m_ids = std::move(ids);
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_names.size(); }
+    QVariant data(const QModelIndex& i, int role) const override {
+        if (!i.isValid() || i.row() >= m_names.size()) return {};
+        if (role == Qt::DisplayRole || role == Qt::EditRole) return m_names[i.row()];
+        if (role == Qt::UserRole) return m_ids[i.row()];
+        return {};
+    }
+
+private:
+    QStringList m_names;
+    QVector<qlonglong> m_ids;
+};
+
+struct ProfileRow {
+    int index;
+    const char* caption;
+    int top;
+    int height;
+    int button;  // -1 none
+    int maxLen;
+};
+// Top to bottom as the profile box shows them.
+const ProfileRow kRows[] = {
+    {0, "Name", 255, 240, 0, 100},
+    {1, "Shown As", 510, 240, -1, 100},
+    {2, "Groups", 765, 240, 1, 150},
+    {17, "Setting", 1020, 240, 7, 50},
+    {3, "Company", 1275, 240, -1, 100},
+    {4, "Job Title", 1530, 240, 2, 100},
+    {5, "Address : Home", 1785, 440, 3, 170},
+    {6, "Address : Work", 2235, 440, 4, 170},
+    {7, "Address : Bill To", 2685, 440, 5, 170},
+    {8, "Address : Ship To", 3135, 440, 6, 170},
+    {9, "Phone : Home", 3585, 240, 8, 25},
+    {10, "Phone : Work", 3840, 240, 9, 25},
+    {11, "Phone : Mobile", 4095, 240, 10, 25},
+    {12, "Skype: Mobile SMS", 4350, 240, 11, 25},
+    {18, "Skype : Voice Call", 4600, 240, 16, 50},
+    {13, "Phone : Fax", 4855, 240, 12, 25},
+    {14, "E-Mail : Personal", 5110, 240, 13, 50},
+    {15, "E-Mail : Work", 5365, 240, 14, 50},
+    {16, "E-Mail : Other", 5620, 240, 15, 50},
+};
+
+const char* kPopTips[frmContEntry::kBoxes] = {
+    "Modify this Name entry",
+    "Add or remove Group settings for this Contact",
+    "Add a Job Title to this record",
+    "Modify this Address Record",
+    "Modify this Address Record",
+    "Modify this Address Record",
+    "Modify this Address Record",
+    "Modify the setting attribute of this record",
+    "Delete this Phone Number Record",
+    "Delete this Phone Number Record",
+    "Delete this Phone Number Record",
+    "Delete this SMS Mobile Number Record",
+    "Delete this Phone Number Record",
+    "Delete this E-Mail Record",
+    "Delete this E-Mail Record",
+    "Delete this E-Mail Record",
+    "Delete this Skype voice Sall number?",
+    "Remove profile image",
+    "Add profile image JPG or BMP. 1 MB max. image file reccommended for fast display.",
+};
+
+bool isAddressBox(int i) { return i >= 5 && i <= 8; }
+
+QString sorry(const QString& what) { return what + "\nSorry for the inconvenience"; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Construction (the designed window)
+
+frmContEntry::frmContEntry(QWidget* parent) : QWidget(parent) {
+    setObjectName("frmContEntry");
+    setWindowTitle("Contact Information");
+    g_instance = this;
+    resize(px(12000), px(9000));
+    buildBanner();
+    buildProfile();
+    buildInfoPanels();
+    buildPanes();
+    // Initialise: the banner's background spans the window.
+    twips::place(Image4, 0, 0, twips::W(this), 470);
+    RegisterForm(this);
+}
+
+frmContEntry::~frmContEntry() {
+    if (!m_blnUnloaded && m_blnLoaded) Form_Unload();
+    if (g_instance == this) g_instance = nullptr;
+}
+
+frmContEntry* frmContEntry::instance() { return g_instance.data(); }
+
+QColor frmContEntry::picGrdClr() const { return kStripe; }
+
+void frmContEntry::buildBanner() {
+    picBanner = new QWidget(this);
+    picBanner->setObjectName("picBanner");
+    setBack(picBanner, kBannerGreen);
+    twips::place(picBanner, 0, 0, 12000, 470);
+    picBanner->installEventFilter(this);
+    Image4 = label(picBanner, QString(), 0, 0, 375, 470, kBannerGreen);
+    Image1 = label(picBanner, QString(), 75, 0, 480, 480);
+    lblBanner = label(picBanner, " Contacts :", 450, 75, 1080, 240, QColor(), true);
+    lblBanner->setStyleSheet("color: white;");
+    cboContList = new QComboBox(picBanner);
+    cboContList->setObjectName("cboContList");
+    cboContList->setEditable(true);
+    cboContList->setInsertPolicy(QComboBox::NoInsert);
+    cboContList->setModel(new ContactListModel(cboContList));
+    cboContList->setMaxVisibleItems(450 / qMax(1, cboContList->fontMetrics().height() + 4));
+    cboContList->setStyleSheet("QComboBox { background: rgb(0,192,0); color: white; font-weight: bold; }");
+    twips::place(cboContList, 1560, 50, 3180, 330);
+    const char* calls[3] = {"Call Now", "Hang Up", "Mute Call"};
+    const int callLeft[3] = {4920, 5880, 6820};
+    for (int i = 0; i < 3; ++i) {
+        SkypeCall[i] = button(picBanner, calls[i], callLeft[i], 20, 855, 450);
+        SkypeCall[i]->setEnabled(false);
+    }
+    SkypeCallStatus = label(picBanner, QString(), 7800, 50, 3015, 350);
+    tbsMain = new QTabBar(picBanner);
+    tbsMain->setObjectName("tbsMain");
+    for (const char* t : {"Info", "Comments", "History", "SMS/Email"}) tbsMain->addTab(t);
+    tbsMain->setFocusPolicy(Qt::StrongFocus);  // a click on a tab takes the focus, as leaving a box should
+    tbsMain->setDrawBase(false);
+    tbsMain->setExpanding(false);
+    tbsMain->setUsesScrollButtons(false);
+    tbsMain->setStyleSheet("QTabBar::tab { padding: 2px 5px; }");
+    twips::place(tbsMain, 12000 - 3795, 150, 3795, 315);
+    connect(tbsMain, &QTabBar::tabBarClicked, this, [this](int i) {
+        if (i < 0) return;
+        tbsMain->setCurrentIndex(i);
+        tbsMain_Click(i + 1);
+    });
+    SkypeTimer = new QTimer(this);  // the status check comes with the messenger client
+    SkypeTimer->setInterval(3000);
+}
+
+void frmContEntry::buildProfile() {
+    picProfile = new QWidget(this);
+    picProfile->setObjectName("picProfile");
+    setBack(picProfile, kTitleBack);
+    twips::place(picProfile, 120, 600, 3605, 5885);
+    lblProfileHdr = label(picProfile, " Name Profile", 0, 0, 3605, 240, QColor(), true);
+    for (const ProfileRow& r : kRows) {
+        const int i = r.index;
+        const double capLeft = (i == 18) ? 0 : 15;
+        const double capHeight = isAddressBox(i) ? 435 : r.height;
+        Label1[i] = label(picProfile, r.caption, capLeft, r.top, 1365, capHeight, kHeaderBack);
+        Label1[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        QPalette lp = Label1[i]->palette();
+        lp.setColor(QPalette::WindowText, kCaptionText);
+        Label1[i]->setPalette(lp);
+        const double boxLeft = (i == 13 || (i >= 14 && i <= 16)) ? 1395 : 1390;
+        if (isAddressBox(i)) {
+            auto* te = new QPlainTextEdit(picProfile);
+            te->setTabChangesFocus(true);
+            te->setFrameShape(QFrame::NoFrame);
+            te->setLineWrapMode(QPlainTextEdit::NoWrap);
+            te->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            te->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            te->viewport()->installEventFilter(this);
+            te->viewport()->setMouseTracking(true);
+            connect(te, &QPlainTextEdit::textChanged, this, [this, i, te]() {
+                if (m_blnFilling) return;
+                // Addresses hold at most 170 characters, line breaks counted as two.
+                if (boxText(i).size() > 170) {
+                    QString t = boxText(i).left(170);
+                    if (t.endsWith('\r')) t.chop(1);
+                    m_blnFilling = true;
+                    te->setPlainText(QString(t).replace("\r\n", "\n"));
+                    te->moveCursor(QTextCursor::End);
+                    m_blnFilling = false;
+                }
+                Text1_Change(i);
+            });
+            Text1[i] = te;
+        } else {
+            auto* le = new QLineEdit(picProfile);
+            le->setFrame(false);
+            le->setMaxLength(r.maxLen);
+            le->setMouseTracking(true);
+            connect(le, &QLineEdit::textEdited, this, [this, i]() { Text1_Change(i); });
+            Text1[i] = le;
+        }
+        Text1[i]->setObjectName(QString("Text1_%1").arg(i));
+        Text1[i]->installEventFilter(this);
+        twips::place(Text1[i], boxLeft, r.top, 2190, r.height);
+        if (r.button >= 0) {
+            const int b = r.button;
+            const double popLeft = (i == 18) ? 3360 : ((i == 13 || (i >= 14 && i <= 16)) ? 3345 : 3340);
+            picPop[b] = button(picProfile, QString(), popLeft, r.top, b == 2 ? 240 : 220, 220);
+        }
+    }
+    for (int i : {0, 1, 2, 17}) setBoxLocked(i, true);
+    for (int b = 0; b <= 16; ++b) {
+        if (!picPop[b]) continue;
+        picPop[b]->setObjectName(QString("picPop_%1").arg(b));
+        picPop[b]->setToolTip(kPopTips[b]);
+        setBack(picPop[b], kPopWhite);
+        connect(picPop[b], &QPushButton::pressed, this, [this, b]() { setBack(picPop[b], kPopPressed); });
+        connect(picPop[b], &QPushButton::released, this, [this, b]() { setBack(picPop[b], kPopWhite); });
+        connect(picPop[b], &QPushButton::clicked, this, [this, b]() { picPop_Click(b); });
+    }
+    // The name, group and visibility dialogs come with the contact dialogs.
+    for (int b : {0, 1}) picPop[b]->setEnabled(false);
+    const QString prefixTip = "Enter the number with its country prefix (a plus sign and the country code), "
+                              "without the leading 0";
+    Label1[12]->setToolTip(prefixTip);
+    Label1[18]->setToolTip(prefixTip);
+    Text1[12]->setToolTip(prefixTip);
+
+    lstJobTitle = new QListWidget(picProfile);
+    lstJobTitle->setObjectName("lstJobTitle");
+    QPalette jp = lstJobTitle->palette();
+    jp.setColor(QPalette::Text, kCaptionText);
+    lstJobTitle->setPalette(jp);
+    twips::place(lstJobTitle, 1390, 1785, 2115, 2175);
+    lstJobTitle->hide();
+    connect(lstJobTitle, &QListWidget::itemClicked, this, &frmContEntry::lstJobTitle_Click);
+}
+
+void frmContEntry::buildInfoPanels() {
+    // Related projects and the profile picture, under the profile box.
+    lblRelPrj = label(this, " Related Projects", 120, 6560, 3615, 240, kTitleBack, true);
+    cmdRelProj = button(this, "Add Related Project ...", 2000, 6560, 1700, 240);
+    cmdRelProj->setEnabled(false);
+    lblRelPrjHdr = label(this, " Project:", 120, 6800, 3615, 240, kHeaderBack);
+    lvRelPrj = contacts_stopgap::makeReportList(this, {"Project", "Status"}, false);
+    shpRelPrj = shape(this);
+    lblProfileImageHdr = label(this, "Contact Profile Image", 120, 8000, 3615, 240, kTitleBack, true);
+    for (int b : {17, 18}) {
+        picPop[b] = button(this, b == 18 ? "+" : "-", 0, 0, 220, 220);
+        picPop[b]->setObjectName(QString("picPop_%1").arg(b));
+        picPop[b]->setToolTip(kPopTips[b]);
+        picPop[b]->setEnabled(false);  // the profile picture comes with its own panel
+        setBack(picPop[b], kPictureBack);
+    }
+    picScale = new QLabel(this);
+    picScale->setObjectName("picScale");
+    picScale->setAlignment(Qt::AlignCenter);
+    twips::place(picScale, 120, 8240, 3615, 3615);
+
+    // Note and call history; the new history item.
+    lblHist = label(this, " Note && Call History", 3875, 600, 4000, 240, kTitleBack, true);
+    lblHist->setTextFormat(Qt::PlainText);
+    lblHist->setText(" Note & Call History");
+    lvHist = contacts_stopgap::makeReportList(this, {"Date", "Subject"}, true);
+    shpHist = shape(this);
+    lblNewHist = label(this, "New:", 8000, 600, 4000, 240, kTitleBack, true);
+    cmdHist = button(this, "Add To History", 0, 0, 1200, 240);
+    cmdHist->setEnabled(false);
+    optNType[0] = new QRadioButton("Note", this);
+    optNType[1] = new QRadioButton("Call", this);
+    optNType[0]->setChecked(true);
+    for (int i = 0; i < 2; ++i) {
+        twips::place(optNType[i], 0, 0, 900, 240);
+        optNType[i]->setEnabled(false);
+        connect(optNType[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on) m_strNoteType = i == 0 ? "N" : "C";
+        });
+    }
+    txtNewNote = new QPlainTextEdit(this);
+    txtNewNote->setObjectName("txtNewNote");
+    txtNewNote->setReadOnly(true);  // quick notes are added with the history panel
+    txtNewNote->setEnabled(false);
+    shpNewHist = shape(this);
+
+    lblAppts = label(this, " Appointments", 0, 0, 100, 240, kTitleBack, true);
+    QPalette ap = lblAppts->palette();
+    ap.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    lblAppts->setPalette(ap);
+    cmdAppts = button(this, "New Appt ...", 0, 0, 1100, 240);
+    cmdAppts->setEnabled(false);
+    lvAppts = contacts_stopgap::makeReportList(this, {"DateFrom", "DateTo", "TimeFrom", "TimeTo", "Subject"}, true);
+    shpAppts = shape(this);
+
+    lblRelCon = label(this, " Related Contacts", 0, 0, 100, 240, kTitleBack, true);
+    cmdRelCon = button(this, "Add  (new) Contact ...", 0, 0, 1800, 240);
+    cmdRelConExisting = button(this, "Add (existing) Contact...", 0, 0, 1800, 240);
+    cmdRelCon->setEnabled(false);
+    cmdRelConExisting->setEnabled(false);
+    const char* relHdr[4] = {" Name:", " Memo:", " Phone:", " E-Mail:"};
+    for (int i = 0; i < 4; ++i) lblRelConHdr[i] = label(this, relHdr[i], 0, 0, 100, 240, kHeaderBack);
+    lvRelCon = contacts_stopgap::makeReportList(this, {"Name", "Memo", "Phone", "E-Mail"}, false);
+    shpRelCon = shape(this);
+
+    lblUserDef = label(this, " User Defined Fields", 0, 0, 100, 240, kTitleBack, true);
+    cmdUserFld = button(this, "Add / Edit User Field ...", 0, 0, 1600, 240);
+    cmdUserFld->setEnabled(false);
+    lblUserDefHdr1 = label(this, " Field Name:", 0, 0, 100, 240, kHeaderBack);
+    lblUserDefHdr2 = label(this, " Field Value:", 0, 0, 100, 240, kHeaderBack);
+    lvUserDef = contacts_stopgap::makeReportList(this, {"Field Name", "Field Value"}, false);
+    lvUserDef->setObjectName("lvUserDef");
+    lvUserDef->setToolTip("Right click over the field to delete the User Defined contact Field");
+    lvUserDef->viewport()->installEventFilter(this);
+    mnuDelContFld = new QMenu(this);
+    mnuDelContactFld = mnuDelContFld->addAction("Delete...");
+    connect(mnuDelContactFld, &QAction::triggered, this, &frmContEntry::mnuDelContactFld_Click);
+    shpUserDef = shape(this);
+
+    lblToDo = label(this, " To Do", 0, 0, 100, 240, kTitleBack, true);
+    cmdToDo = button(this, "New To Do ...", 0, 0, 1100, 240);
+    cmdToDo->setEnabled(false);
+    lblToDoHdr = label(this, " Subject:", 0, 0, 100, 240, kHeaderBack);
+    lblToDoHdrDue = label(this, " Due:", 0, 0, 100, 240, kHeaderBack);
+    lvToDo = contacts_stopgap::makeReportList(this, {"Subject", "Due Date", "Due Time"}, false);
+    shpToDo = shape(this);
+}
+
+void frmContEntry::buildPanes() {
+    // Comments
+    picPane2 = new QWidget(this);
+    picPane2->setObjectName("picPane2");
+    setBack(picPane2, palette().color(QPalette::Window));
+    lblCommentBanner = label(picPane2, "Free-Form Contact Comments", 225, 225, 6000, 315, kTitleBack, true);
+    txtComments = new QPlainTextEdit(picPane2);
+    txtComments->setObjectName("txtComments");
+    txtComments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    {
+        QPalette cp = txtComments->palette();
+        cp.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xEA));
+        txtComments->setPalette(cp);
+    }
+    connect(txtComments, &QPlainTextEdit::textChanged, this, [this]() { m_blnCommentsDirty = true; });
+    lblMsg[0] = label(picPane2, "Type", 0, 0, 465, 240);
+    lblMsg[1] = label(picPane2, " a comment of any length", 0, 0, 2000, 240);
+    lblMsg[2] = label(picPane2, "in the box. It will be saved", 0, 0, 2500, 240);
+    lblMsg[3] = label(picPane2, "automatically.", 0, 0, 2500, 240);
+    picTimeSaver = new QWidget(picPane2);
+    picTimeSaver->setObjectName("picTimeSaver");
+    twips::place(picTimeSaver, 0, 3000, 2600, 2400);
+    label(picTimeSaver, "Time - Saver", 0, 0, 2600, 240, kTitleBack, true);
+    label(picTimeSaver, "1. Highlight part of the text with your mouse.", 0, 300, 2600, 480)->setWordWrap(true);
+    label(picTimeSaver, "2. Click on an action below to transform the selection.", 0, 800, 2600, 480)->setWordWrap(true);
+    const char* links[5] = {"Save it as a To Do", "Send it as an E-mail", nullptr, "Save it as an Appt",
+                            "Save it as a Note"};
+    int top = 1320;
+    for (int i = 0; i < 5; ++i) {
+        if (!links[i]) continue;
+        lblHyper[i] = label(picTimeSaver, links[i], 100, top, 2400, 240);
+        lblHyper[i]->setEnabled(false);  // the time-saver comes with the message sending
+        top += 260;
+    }
+
+    // History
+    picPane3 = new QWidget(this);
+    picPane3->setObjectName("picPane3");
+    setBack(picPane3, palette().color(QPalette::Window));
+    lblHistBanner = label(picPane3, "History -", 225, 225, 6000, 315, kTitleBack, true);
+    lblHistView = label(picPane3, "View :", 0, 0, 500, 240, kTitleBack);
+    cboHistFilter = new QComboBox(picPane3);
+    cboHistFilter->setObjectName("cboHistFilter");
+    twips::place(cboHistFilter, 0, 0, 2200, 300);
+    cmdAddFile = button(picPane3, "Add A File ...", 0, 0, 1100, 240);
+    cmdAddFile->hide();
+    lblHistHdr1 = label(picPane3, " Date:", 0, 0, 100, 240, kHeaderBack);
+    lblHistHdr2 = label(picPane3, " Type:", 0, 0, 100, 240, kHeaderBack);
+    lblHistHdr3 = label(picPane3, " Subject / File:", 0, 0, 100, 240, kHeaderBack);
+    lvHistPane = contacts_stopgap::makeReportList(picPane3, {"Date", "Type", "Subject"}, false);
+    shpHistPane = shape(picPane3);
+
+    // SMS/Email
+    PicPane4 = new QWidget(this);
+    PicPane4->setObjectName("PicPane4");
+    setBack(PicPane4, palette().color(QPalette::Window));
+    LblSMSHistory = label(PicPane4, "SMS Contact History", 225, 225, 6000, 315, kTitleBack, true);
+    LvSMSPane = contacts_stopgap::makeReportList(PicPane4, {"Message", "Date Sent", "Time Sent", "Status", "Type"}, true);
+    lblSMSTemplates = label(PicPane4, "SMS Templates", 0, 0, 2500, 315, kTitleBack, true);
+    LvSMSTemplates = contacts_stopgap::makeReportList(PicPane4, {"Template"}, false);
+    btnNewTemplate = button(PicPane4, "New / Edit Template", 0, 0, 1425, 255);
+    lblSMSTextEntry = label(PicPane4, "SMS Text Entry", 0, 0, 2500, 315, kTitleBack, true);
+    TxtNewSMS = new QPlainTextEdit(PicPane4);
+    TxtNewSMS->setObjectName("TxtNewSMS");
+    lblSMSTextInfo = label(PicPane4, QString(), 0, 0, 2500, 240);
+    lbl_CurrentTemplate = label(PicPane4, "Current Template:", 0, 0, 2500, 375);
+    cmd_SendSMS = button(PicPane4, "Send SMS Now", 0, 0, 1455, 315);
+    cmd_SendEmail = button(PicPane4, "Send Email Now", 0, 0, 1455, 315);
+    cmd_DefaultSMS = button(PicPane4, "Set Global Default", 0, 0, 1425, 315);
+    cmd_LocalDefault = button(PicPane4, "Set Local Default", 0, 0, 1425, 315);
+    frm_SkypeStatus = new QWidget(PicPane4);
+    twips::place(frm_SkypeStatus, 0, 0, 3000, 500);
+    label(frm_SkypeStatus, "SMS Status", 0, 0, 1000, 240, QColor(), true);
+    ToggleSkype = button(frm_SkypeStatus, "On / Off", 0, 240, 900, 255);
+    lblSkypeStatus = label(frm_SkypeStatus, "UNKNOWN", 1000, 240, 1800, 255);
+    // Sending and the templates come with the message sending.
+    for (QPushButton* b : {btnNewTemplate, cmd_SendSMS, cmd_SendEmail, cmd_DefaultSMS, cmd_LocalDefault, ToggleSkype})
+        b->setEnabled(false);
+    TxtNewSMS->setReadOnly(true);
+
+    for (QWidget* p : {picPane2, picPane3, PicPane4}) {
+        p->hide();
+        p->raise();  // panes cover the Info controls
+    }
+    picBanner->raise();
+}
+
+// ---------------------------------------------------------------------------
+// Opening, activation and closing
+
+frmContEntry* frmContEntry::ShowRecord() {
+    UnloadAllForms();
+    auto* f = new frmContEntry();
+    f->Form_Load();
+    frmMain* m = frmMain::instance();
+    if (m) {
+        m->showMainScreen(f);
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget())) {
+            connect(m->mdiArea(), &QMdiArea::subWindowActivated, f,
+                    [f](QMdiSubWindow* w) { f->onSubWindowActivated(w); });
+            if (f->m_lastActiveSub != sub) f->onSubWindowActivated(sub);
+        }
+    } else {
+        f->setAttribute(Qt::WA_DeleteOnClose);
+        f->showMaximized();
+        f->Form_Activate();
+    }
+    return f;
+}
+
+void frmContEntry::onSubWindowActivated(QWidget* sub) {
+    // Only a change of the active child counts: the frame losing and regaining
+    // the focus to a dialog or another program is no activation of the record.
+    if (!sub) return;
+    if (sub == parentWidget() && m_lastActiveSub != sub) Form_Activate();
+    m_lastActiveSub = sub;
+}
+
+void frmContEntry::Form_Load() {
+    try {
+        SetBusyCursor(true);
+        ShowStatus(" Loading Contact Information Screen", true);
+        colourStatusStrip(QColor(0, 0, 128));  // &H800000
+        m_rsContact = g_dbLocal.openTable("Contacts");
+        m_rsAttach = g_dbLocal.openTable("Attach");
+        m_rsAddress = g_dbLocal.openTable("CAddress");
+        m_rsPhone = g_dbLocal.openTable("CPhone");
+        m_rsEMail = g_dbLocal.openTable("CEMail");
+        m_rsComments = g_dbLocal.openTable("CComments");
+        m_rsSMSHistory = g_dbLocal.openTable("SMSHistory");
+        m_blnLoaded = true;
+        m_strNoteType = "N";
+        cboHistFilter->clear();
+        cboHistFilter->addItems({"All Items", "Notes & Calls", "Documents", "To Do's", "E-mails", "Appointments",
+                                 "Invoices", "Bills"});
+        cboHistFilter->setCurrentIndex(-1);
+        LoadMainContactInfo();
+        LoadContactCombo();
+        LoadAddressInfo();
+        LoadPhoneInfo();
+        LoadEmailInfo();
+        LoadRelatedProjects();
+        LoadContactHistory();
+        LoadToDoInfo();
+        LoadApptsInfo();
+        LoadRelContactInfo();
+        LoadUserDefInfo();
+        LoadJobTitles();
+        LoadComments();
+        LoadProfileImage();
+        LoadActiveSMSTemplates();
+        LoadSMSHistory();
+        g_strActiveForm = "CEnt";
+        for (QTreeWidget* lv : {lvAppts, lvHist, lvHistPane, lvRelCon, lvRelPrj, lvToDo, lvUserDef, LvSMSPane})
+            contacts_stopgap::setGridLines(lv, g_blnGridLines);
+        if (MainWindowLink* m = MainWindow()) m->setRecordCommandsEnabled(true);
+        SetBusyCursor(false);
+        ShowStatus(QString(), false);
+    } catch (const std::exception& e) {
+        LogErrors("frmContEntry.Form_Load", ErrNumber(e), ErrDescription(e));
+        SetBusyCursor(false);
+        ShowStatus(QString(), false);
+        ShowError(ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmContEntry::Form_Activate() {
+    try {
+        if (boxText(17) == "Default") cboContList->setEditText(boxText(1));
+        // The history lists come with the history panel; the filter stands on "All Items".
+        cboHistFilter->setCurrentIndex(0);
+        m_blnAllHistoryItems = true;
+        m_intEditIndex = 999;
+        Label1[5]->setToolTip("number  streetname\r\ncity , state  zipcode\r\ncountry");
+    } catch (const std::exception& e) {
+        LogErrors("frmContEntry.Form_Activate", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmContEntry::closeEvent(QCloseEvent* e) {
+    Form_Unload();
+    e->accept();
+}
+
+void frmContEntry::Form_Unload() {
+    if (m_blnUnloaded) return;
+    // Quick notes are not taken yet (the box is read-only), so there is none to post.
+    if (m_intEditIndex != 999) Text1_LostFocus(m_intEditIndex);
+    if (m_blnCommentsDirty) {
+        g_lngEditMode = m_blnNoComments ? 0 : 2;
+        PostCommentEntry();
+    }
+    m_blnUnloaded = true;
+    for (dao::Recordset* rs : {&m_rsContact, &m_rsAttach, &m_rsAddress, &m_rsPhone, &m_rsEMail, &m_rsComments,
+                               &m_rsSMSHistory}) {
+        try {
+            rs->close();
+        } catch (...) {
+        }
+    }
+    DisablePrintDelete();
+    if (g_instance == this) g_instance = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Profile boxes
+
+QString frmContEntry::boxText(int index) const {
+    if (auto* le = qobject_cast<QLineEdit*>(Text1[index])) return le->text();
+    if (auto* te = qobject_cast<QPlainTextEdit*>(Text1[index])) return te->toPlainText().replace("\n", "\r\n");
+    return QString();
+}
+
+void frmContEntry::setBoxText(int index, const QString& text) {
+    const bool was = m_blnFilling;
+    m_blnFilling = true;
+    if (auto* le = qobject_cast<QLineEdit*>(Text1[index])) le->setText(text);
+    if (auto* te = qobject_cast<QPlainTextEdit*>(Text1[index])) te->setPlainText(QString(text).replace("\r\n", "\n"));
+    m_blnFilling = was;
+}
+
+bool frmContEntry::boxLocked(int index) const {
+    if (auto* le = qobject_cast<QLineEdit*>(Text1[index])) return le->isReadOnly();
+    if (auto* te = qobject_cast<QPlainTextEdit*>(Text1[index])) return te->isReadOnly();
+    return false;
+}
+
+void frmContEntry::setBoxLocked(int index, bool locked) {
+    if (auto* le = qobject_cast<QLineEdit*>(Text1[index])) le->setReadOnly(locked);
+    if (auto* te = qobject_cast<QPlainTextEdit*>(Text1[index])) te->setReadOnly(locked);
+}
+
+int frmContEntry::boxIndexOf(QObject* o) const {
+    for (int i = 0; i < kBoxes; ++i) {
+        if (Text1[i] == o) return i;
+        if (auto* te = qobject_cast<QPlainTextEdit*>(Text1[i]))
+            if (te->viewport() == o) return i;
+    }
+    return -1;
+}
+
+bool frmContEntry::eventFilter(QObject* watched, QEvent* event) {
+    if (tbsMain && watched == picBanner && event->type() == QEvent::Resize) {
+        // The tabs stay flush with the banner's right edge.
+        twips::place(tbsMain, twips::W(picBanner) - twips::W(tbsMain), twips::keep);
+        return false;
+    }
+    if (lvUserDef && watched == lvUserDef->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::RightButton) lvUserDef_MouseUp(me->globalPosition().toPoint());
+        return false;
+    }
+    const int i = boxIndexOf(watched);
+    if (i < 0 || m_blnUnloaded) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
+        // Switching to another program, a menu or a box of our own is no leaving of the field.
+        const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
+        if (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason || r == Qt::MenuBarFocusReason) break;
+        if (event->type() == QEvent::FocusIn) Text1_GotFocus(i);
+        else Text1_LostFocus(i);
+        break;
+    }
+    case QEvent::KeyPress: {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        const bool typing = (!ke->text().isEmpty() && ke->text().at(0).isPrint()) || ke->key() == Qt::Key_Backspace ||
+                            ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
+        if (typing && boxLocked(i) && QList<int>{0, 2, 5, 6, 7, 8, 17}.contains(i)) {
+            Text1_KeyPress(i);
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseMove:
+    case QEvent::Enter:
+        Text1[i]->setToolTip(boxText(i).replace("\r\n", "  "));
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmContEntry::Text1_GotFocus(int index) {
+    if (auto* le = qobject_cast<QLineEdit*>(Text1[index])) le->selectAll();
+    if (auto* te = qobject_cast<QPlainTextEdit*>(Text1[index])) te->selectAll();
+    m_strOldText = boxText(index);
+}
+
+void frmContEntry::Text1_Change(int index) {
+    if (!m_blnFilling) m_intEditIndex = index;
+}
+
+void frmContEntry::Text1_KeyPress(int index) {
+    MsgBox("Click on the green button to edit this field.", vbOKOnly, "Editing Fields");
+}
+
+void frmContEntry::Text1_LostFocus(int index) {
+    try {
+        m_strNewText = boxText(index);
+        if (m_strNewText == m_strOldText) {
+            m_intEditIndex = 999;
+            return;
+        }
+        const long mode = m_strOldText.isEmpty() ? 0 : 2;
+        bool keepIndex = false;
+        auto single = [&](void (frmContEntry::*saver)()) {
+            if (m_strNewText.isEmpty()) keepIndex = true;
+            else (this->*saver)();
+        };
+        switch (index) {
+        case 0: single(&frmContEntry::EditContactName); break;
+        case 1: case 2: break;
+        case 3: single(&frmContEntry::EditCompName); break;
+        case 4: single(&frmContEntry::EditJobTitle); break;
+        case 17: single(&frmContEntry::EditSetting); break;
+        case 5: ParseStrAddr(m_strNewText); g_lngEditMode = mode; EditAddress("Home", "EditHomeAddress", "the Home address", true); break;
+        case 6: ParseStrAddr(m_strNewText); g_lngEditMode = mode; EditAddress("Work", "EditWorkAddress", "the Work address", false); break;
+        case 7: ParseStrAddr(m_strNewText); g_lngEditMode = mode; EditAddress("Bill To", "EditBillingAddress", "the Billing address", false); break;
+        case 8: ParseStrAddr(m_strNewText); g_lngEditMode = mode; EditAddress("Ship To", "EditShippingAddress", "the Shipping address", false); break;
+        case 9: g_lngEditMode = mode; EditChildRow("CPhone", "PhoneNum", "Home", 9, "EditHomePhone", "the Home Phone"); break;
+        case 10: g_lngEditMode = mode; EditChildRow("CPhone", "PhoneNum", "Work", 10, "EditWorkPhone", "the Work Phone"); break;
+        case 11: g_lngEditMode = mode; EditChildRow("CPhone", "PhoneNum", "Mobile", 11, "EditMobilePhone", "the Mobile Phone"); break;
+        case 12: g_lngEditMode = mode; EditChildRow("CPhone", "PhoneNum", "Other", 12, "EditOtherPhone", "the SMS Mobile Phone"); break;
+        case 13: g_lngEditMode = mode; EditChildRow("CPhone", "PhoneNum", "Fax", 13, "EditFaxPhone", "the Fax Phone"); break;
+        case 18: g_lngEditMode = mode; EditChildRow("CPhone", "PhoneNum", "Skype", 18, "EditSkypeVoiceCall", "the Skype voice Call Phone"); break;
+        case 14: g_lngEditMode = mode; EditChildRow("CEMail", "Email", "Personal", 14, "EditPersonalEmail", "the Personal E-Mail"); break;
+        case 15: g_lngEditMode = mode; EditChildRow("CEMail", "Email", "Work", 15, "EditWorkEmail", "the Work E-Mail"); break;
+        case 16: g_lngEditMode = mode; EditChildRow("CEMail", "Email", "Other", 16, "EditOtherEmail", "the Other E-Mail"); break;
+        default: break;
+        }
+        if (!keepIndex) m_intEditIndex = 999;
+    } catch (const std::exception& e) {
+        LogErrors("frmContEntry.Text1_LostFocus", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+bool frmContEntry::EditContactRow(const QString& column, int box, const QString& source, const QString& failText) {
+    try {
+        m_rsContact.edit();
+        m_rsContact.set(column, boxText(box));
+        m_rsContact.update();
+        return true;
+    } catch (const std::exception& e) {
+        try {
+            if (m_rsContact.isOpen() && m_rsContact.editing()) m_rsContact.cancelUpdate();
+        } catch (...) {
+        }
+        LogErrors("frmContEntry." + source, ErrNumber(e), ErrDescription(e));
+        MsgBox(sorry(failText), vbOKOnly, kAppTitle);
+        return false;
+    }
+}
+
+void frmContEntry::EditContactName() {
+    EditContactRow("FullName", 0, "EditContactName", "An un-known error occurred editing the Contact Name!");
+}
+void frmContEntry::EditCompName() {
+    EditContactRow("CompName", 3, "EditCompName", "An un-known error occurred while editing the Company Name!");
+}
+void frmContEntry::EditJobTitle() {
+    EditContactRow("JobTitle", 4, "EditJobTitle", "An un-known error occurred while editing the Job Title!");
+}
+void frmContEntry::EditSetting() {
+    EditContactRow("Setting", 17, "EditSetting", "An un-known error occurred while editing the Contact Setting!");
+}
+
+void frmContEntry::picPop_Click(int index) {
+    try {
+        auto focusBox = [this](int i) { Text1[i]->setFocus(Qt::OtherFocusReason); };
+        if (index == 2) {
+            focusBox(4);
+            lstJobTitle->setVisible(!lstJobTitle->isVisible());
+            if (lstJobTitle->isVisible()) lstJobTitle->raise();
+        } else if (index >= 3 && index <= 7) {
+            const int box = index == 7 ? 17 : index + 2;
+            if (boxText(box).isEmpty()) {
+                MsgBox(index == 7 ? "Nothing to edit. Please enter the setting into the box."
+                                  : "Nothing to edit. Please enter the address into the box.",
+                       vbOKOnly, kAppTitle);
+                focusBox(box);
+            }
+            // A stored address or setting opens its dialog once the contact dialogs are in.
+        } else if (index >= 8 && index <= 16) {
+            static const char* kinds[] = {"Home", "Work", "Mobile", "Other", "Fax", "Personal", "Work", "Other", "Skype"};
+            if (MsgBox("Are you sure?", vbYesNo | vbQuestion, "Confirm Delete") != vbYes) return;
+            if (index >= 13 && index <= 15) DeleteEMails(kinds[index - 8]);
+            else DeletePhoneNums(kinds[index - 8]);
+        }
+    } catch (const std::exception& e) {
+        LogErrors("frmContEntry.picPop_Click", ErrNumber(e), ErrDescription(e));
+        MsgBox(sorry("An un-known error occurred!"), vbOKOnly, kAppTitle);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The contact row and the switcher
+
+void frmContEntry::LoadMainContactInfo() {
+    try {
+        const long id = g_lngContactID;
+        dao::Recordset any = g_dbLocal.openRecordset("SELECT TOP 1 ContID FROM Contacts");
+        const bool hasRows = !any.eof();
+        any.close();
+        if (hasRows) {
+            m_rsContact.setIndex("PrimaryKey");
+            m_rsContact.seek("=", qlonglong(id));
+        }
+        m_blnFilling = true;
+        for (int i : {0, 1, 2, 3, 4}) setBoxText(i, QString());
+        m_blnFilling = false;
+        // Reading a column without a current record fails and is logged: the boxes stay empty.
+        const QVariant full = m_rsContact.field("FullName");
+        setBoxText(0, full.toString());
+        if (!m_rsContact.isNull("ShownName")) setBoxText(1, m_rsContact.text("ShownName"));
+        if (!m_rsContact.isNull("Group")) setBoxText(2, m_rsContact.text("Group"));
+        if (!m_rsContact.isNull("CompName")) setBoxText(3, m_rsContact.text("CompName"));
+        if (!m_rsContact.isNull("JobTitle")) setBoxText(4, m_rsContact.text("JobTitle"));
+        if (!m_rsContact.isNull("CTYPE")) {
+            const QString t = m_rsContact.text("CTYPE");
+            if (t == "I") setBoxLocked(3, false);
+            if (t == "C") setBoxLocked(0, false);
+        }
+        if (!m_rsContact.isNull("Setting")) setBoxText(17, m_rsContact.text("Setting"));
+    } catch (const std::exception& e) {
+        m_blnFilling = false;
+        LogErrors("frmContEntry.LoadMainContactInfo", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmContEntry::LoadContactCombo() {
+    QStringList names;
+    QVector<qlonglong> ids;
+    try {
+        dao::Recordset rs = g_dbLocal.openRecordset(
+            "SELECT ContID, Setting, ShownName FROM Contacts WHERE Setting = 'Default' ORDER BY ShownName");
+        names.reserve(rs.recordCount());
+        ids.reserve(rs.recordCount());
+        while (!rs.eof()) {
+            names << rs.text("ShownName");
+            ids << rs.toLong("ContID");
+            rs.moveNext();
+        }
+        rs.close();
+    } catch (const std::exception& e) {
+        LogErrors("frmContEntry.LoadContactCombo", ErrNumber(e), ErrDescription(e));
+    }
+    const QString shown = cboContList->currentText();
+    static_cast<ContactListModel*>(cboContList->model())->reset(std::move(names), std::move(ids));
+    cboContList->setCurrentIndex(-1);
+    cboContList->setEditText(shown);
+}
+
+// ---------------------------------------------------------------------------
+// Job titles
+
+void frmContEntry::LoadJobTitles() {
+    try {
+        dao::Recordset rs =
+            g_dbLocal.openRecordset("SELECT ItemID, Description FROM Lookup WHERE ItemID = 'TITLE' ORDER BY Description");
+        lstJobTitle->clear();
+        lstJobTitle->addItem("<Add Field...>");
+        lstJobTitle->addItem(" ");
+        while (!rs.eof()) {
+            if (!rs.isNull("Description")) lstJobTitle->addItem(rs.text("Description"));
+            rs.moveNext();
+        }
+        rs.close();
+    } catch (const std::exception& e) {
+        LogErrors("frmContEntry.LoadJobTitles", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmContEntry::lstJobTitle_Click(QListWidgetItem* item) {
+    try {
+        if (!item) return;
+        if (item->text() != "<Add Field...>") {
+            setBoxText(4, item->text());
+            lstJobTitle->hide();
+            Text1[4]->setFocus(Qt::OtherFocusReason);
+            m_strOldText = boxText(4);  // the choice is saved here; leaving the box again is no change
+            EditJobTitle();
+        } else {
+            // New titles are added through the job-title dialog once the contact dialogs are in.
+            lstJobTitle->hide();
+        }
+    } catch (const std::exception& e) {
+        lstJobTitle->hide();
+        LogErrors("frmContEntry.lstJobTitle_Click", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+// Panels whose loaders come with the history, picture, related items and message
+// sending; until then their lists stay empty.
+void frmContEntry::LoadRelatedProjects() {}
+void frmContEntry::LoadContactHistory() {}
+void frmContEntry::LoadToDoInfo() {}
+void frmContEntry::LoadApptsInfo() {}
+void frmContEntry::LoadRelContactInfo() {}
+void frmContEntry::LoadProfileImage() {}
+void frmContEntry::LoadActiveSMSTemplates() {}
+void frmContEntry::LoadSMSHistory() {}

@@ -1,0 +1,258 @@
+#pragma once
+// The contact record window: one contact with its profile, addresses, phones,
+// e-mails, comments, user fields and the panels of its four tabs. Profile
+// boxes are saved one at a time when the user leaves them.
+#include <QWidget>
+#include <array>
+
+#include "foundation/recordset.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QAction;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabBar;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class frmContEntry : public QWidget {
+    Q_OBJECT
+public:
+    // Number of profile boxes (Text1 0 to 18).
+    static constexpr int kBoxes = 19;
+    // The address parts of a split (ParseStrAddr).
+    struct AddressParts {
+        QString street, city, state, zip, country;
+    };
+
+    explicit frmContEntry(QWidget* parent = nullptr);
+    ~frmContEntry() override;
+
+    // The open record window, or nullptr.
+    static frmContEntry* instance();
+    // Opening protocol: the caller has set g_lngContactID. Closes every other
+    // window, loads the record on that key and shows it as the main screen.
+    static frmContEntry* ShowRecord();
+
+    // Public loaders other windows call to refresh the open record.
+    void LoadMainContactInfo();
+    void LoadContactCombo();
+    void LoadAddressInfo();
+    void LoadPhoneInfo();
+    void LoadEmailInfo();
+    void LoadUserDefInfo();
+    void LoadJobTitles();
+    // Panels whose contents come with later work; each keeps its list as it is.
+    void LoadRelatedProjects();
+    void LoadContactHistory();
+    void LoadToDoInfo();
+    void LoadApptsInfo();
+    void LoadRelContactInfo();
+    void LoadProfileImage();
+    void LoadActiveSMSTemplates();
+    void LoadSMSHistory();
+
+    // Splits a typed address into its parts; returns false when the text ran
+    // out before the split was complete (the parts found so far are kept).
+    static bool SplitAddress(const QString& text, AddressParts& parts);
+    // The three-line display form of an address row.
+    static QString AddressDisplay(const QString& street, const QString& city, const QString& state,
+                                  const QString& zip, const QString& country);
+
+    // Text of a profile box; multi-line boxes give their lines joined by CR LF.
+    QString boxText(int index) const;
+    bool boxLocked(int index) const;
+
+    // ---- controls (named as the rest of the program knows them) ----
+    // Banner
+    QWidget* picBanner = nullptr;
+    QLabel* Image4 = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* lblBanner = nullptr;
+    QComboBox* cboContList = nullptr;
+    std::array<QPushButton*, 3> SkypeCall{};  // Call Now, Hang Up, Mute Call: wired with the messenger client
+    QLabel* SkypeCallStatus = nullptr;
+    QTabBar* tbsMain = nullptr;
+
+    // Profile box
+    QWidget* picProfile = nullptr;
+    QLabel* lblProfileHdr = nullptr;
+    std::array<QLabel*, kBoxes> Label1{};
+    std::array<QWidget*, kBoxes> Text1{};  // QLineEdit, or QPlainTextEdit for the addresses 5 to 8
+    std::array<QPushButton*, kBoxes> picPop{};
+    QListWidget* lstJobTitle = nullptr;
+
+    // Related projects and profile picture
+    QLabel* lblRelPrj = nullptr;
+    QPushButton* cmdRelProj = nullptr;  // opens the relate-project dialog (later)
+    QLabel* lblRelPrjHdr = nullptr;
+    QTreeWidget* lvRelPrj = nullptr;
+    QFrame* shpRelPrj = nullptr;
+    QLabel* lblProfileImageHdr = nullptr;
+    QLabel* picScale = nullptr;
+
+    // Note and call history, new history item
+    QLabel* lblHist = nullptr;
+    QTreeWidget* lvHist = nullptr;
+    QFrame* shpHist = nullptr;
+    QLabel* lblNewHist = nullptr;
+    QPushButton* cmdHist = nullptr;  // Add To History (later)
+    std::array<QRadioButton*, 2> optNType{};
+    QPlainTextEdit* txtNewNote = nullptr;
+    QFrame* shpNewHist = nullptr;
+
+    // Appointments
+    QLabel* lblAppts = nullptr;
+    QPushButton* cmdAppts = nullptr;  // New Appt ... (later)
+    QTreeWidget* lvAppts = nullptr;
+    QFrame* shpAppts = nullptr;
+
+    // Related contacts
+    QLabel* lblRelCon = nullptr;
+    QPushButton* cmdRelCon = nullptr;          // Add (new) Contact ... (later)
+    QPushButton* cmdRelConExisting = nullptr;  // Add (existing) Contact... (later)
+    std::array<QLabel*, 4> lblRelConHdr{};
+    QTreeWidget* lvRelCon = nullptr;
+    QFrame* shpRelCon = nullptr;
+
+    // User defined fields
+    QLabel* lblUserDef = nullptr;
+    QPushButton* cmdUserFld = nullptr;  // Add / Edit User Field ... (later)
+    QLabel* lblUserDefHdr1 = nullptr;
+    QLabel* lblUserDefHdr2 = nullptr;
+    QTreeWidget* lvUserDef = nullptr;
+    QFrame* shpUserDef = nullptr;
+    QMenu* mnuDelContFld = nullptr;  // right click on a user field: "Delete..."
+    QAction* mnuDelContactFld = nullptr;
+
+    // To do
+    QLabel* lblToDo = nullptr;
+    QPushButton* cmdToDo = nullptr;  // New To Do ... (later)
+    QLabel* lblToDoHdr = nullptr;
+    QLabel* lblToDoHdrDue = nullptr;
+    QTreeWidget* lvToDo = nullptr;
+    QFrame* shpToDo = nullptr;
+
+    // Comments pane
+    QWidget* picPane2 = nullptr;
+    QLabel* lblCommentBanner = nullptr;
+    QPlainTextEdit* txtComments = nullptr;
+    std::array<QLabel*, 4> lblMsg{};  // lblMsg1 to lblMsg4
+    QWidget* picTimeSaver = nullptr;
+    std::array<QLabel*, 5> lblHyper{};  // 0 To Do, 1 E-mail, 3 Appt, 4 Note (2 unused)
+
+    // History pane
+    QWidget* picPane3 = nullptr;
+    QLabel* lblHistBanner = nullptr;
+    QLabel* lblHistView = nullptr;
+    QComboBox* cboHistFilter = nullptr;
+    QPushButton* cmdAddFile = nullptr;  // never shown
+    QLabel* lblHistHdr1 = nullptr;
+    QLabel* lblHistHdr2 = nullptr;
+    QLabel* lblHistHdr3 = nullptr;
+    QTreeWidget* lvHistPane = nullptr;
+    QFrame* shpHistPane = nullptr;
+
+    // SMS/Email pane
+    QWidget* PicPane4 = nullptr;
+    QLabel* LblSMSHistory = nullptr;
+    QTreeWidget* LvSMSPane = nullptr;
+    QLabel* lblSMSTemplates = nullptr;
+    QTreeWidget* LvSMSTemplates = nullptr;
+    QPushButton* btnNewTemplate = nullptr;  // New / Edit Template (later)
+    QLabel* lblSMSTextEntry = nullptr;
+    QPlainTextEdit* TxtNewSMS = nullptr;
+    QLabel* lblSMSTextInfo = nullptr;
+    QLabel* lbl_CurrentTemplate = nullptr;
+    QPushButton* cmd_SendSMS = nullptr;       // later
+    QPushButton* cmd_SendEmail = nullptr;     // later
+    QPushButton* cmd_DefaultSMS = nullptr;    // later
+    QPushButton* cmd_LocalDefault = nullptr;  // later
+    QWidget* frm_SkypeStatus = nullptr;
+    QPushButton* ToggleSkype = nullptr;  // later
+    QLabel* lblSkypeStatus = nullptr;
+    QTimer* SkypeTimer = nullptr;
+
+    // The stripe colour handed to the list painter.
+    QColor picGrdClr() const;
+
+    // ---- state the Parts name ----
+    int m_intEditIndex = 999;
+    QString m_strNoteType = "N";
+    bool m_blnAllHistoryItems = false;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildBanner();
+    void buildProfile();
+    void buildInfoPanels();
+    void buildPanes();
+
+    void Form_Load();
+    void Form_Activate();
+    void Form_Unload();
+    void Form_Resize();
+    void onSubWindowActivated(QWidget* sub);
+
+    // Field editor
+    void Text1_GotFocus(int index);
+    void Text1_Change(int index);
+    void Text1_KeyPress(int index);
+    void Text1_LostFocus(int index);
+    void picPop_Click(int index);
+    void lstJobTitle_Click(QListWidgetItem* item);
+    void setBoxText(int index, const QString& text);
+    void setBoxLocked(int index, bool locked);
+    int boxIndexOf(QObject* o) const;
+
+    bool EditContactRow(const QString& column, int box, const QString& source, const QString& failText);
+    void EditContactName();
+    void EditCompName();
+    void EditJobTitle();
+    void EditSetting();
+
+    // Addresses
+    void ParseStrAddr(const QString& text);
+    void EditAddress(const QString& kind, const QString& saver, const QString& failWhat, bool reload);
+    // Phones and e-mails
+    void EditChildRow(const QString& table, const QString& column, const QString& kind, int box,
+                      const QString& saver, const QString& failWhat);
+    void DeletePhoneNums(const QString& kind);
+    void DeleteEMails(const QString& kind);
+
+    // User fields
+    void lvUserDef_MouseUp(const QPoint& globalPos);
+    void mnuDelContactFld_Click();
+    long m_lngContUserFld = 0;
+    QString m_strContUserFld;
+
+    // Tabs and comments
+    void tbsMain_Click(int index);
+    void LoadComments();
+    bool PostCommentEntry();
+
+    dao::Recordset m_rsContact, m_rsAttach, m_rsAddress, m_rsPhone, m_rsEMail, m_rsComments, m_rsSMSHistory;
+    QString m_strOldText, m_strNewText;
+    QString m_strStreet, m_strCity, m_strState, m_strZip, m_strCountry;
+    bool m_blnNoComments = true;
+    bool m_blnCommentsDirty = false;
+    long m_lngCommentRef = 0;
+
+    bool m_blnFilling = false;   // loaders are filling boxes: not the user's change
+    bool m_blnUnloaded = false;
+    bool m_blnLoaded = false;
+    QWidget* m_lastActiveSub = nullptr;
+};

@@ -1,0 +1,212 @@
+// The layout pass: every movable control placed by its rule from the window's
+// inner size, in twips. A placement with a negative size is skipped.
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QResizeEvent>
+#include <QTreeWidget>
+#include <cfenv>
+#include <cmath>
+
+#include "contacts/record/frmContEntry.h"
+#include "contacts/twips.h"
+
+using namespace twips;
+
+namespace {
+// Column widths in twips; a negative width is skipped.
+void columns(QTreeWidget* lv, std::initializer_list<double> widths) {
+    int c = 0;
+    for (double w : widths) {
+        if (w >= 0 && c < lv->columnCount()) lv->setColumnWidth(c, px(w));
+        ++c;
+    }
+}
+}  // namespace
+
+void frmContEntry::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    Form_Resize();
+}
+
+void frmContEntry::Form_Resize() {
+    if (isMinimized() || (parentWidget() && parentWidget()->isMinimized())) return;
+    setUpdatesEnabled(false);
+    const double Wd = W(this), Ht = H(this);
+    twips::place(picBanner, 0, 0, Wd, 470);
+    const double S = (Ht - H(picProfile) - 1370) / 1.5;
+    const double R = Ht - H(picProfile);
+
+    // A. Related projects header
+    place(lblRelPrj, L(picProfile), B(picProfile) + 75);
+    place(cmdRelProj, twips::R(lblRelPrj) - 1740, T(lblRelPrj));
+    place(lblRelPrjHdr, L(lblRelPrj), B(lblRelPrj), W(lblRelPrj));
+    // B. Related projects list
+    if (R - 1500 > 0) {
+        lvRelPrj->setVisible(true);
+        shpRelPrj->setVisible(true);
+        if (place(lvRelPrj, L(lblRelPrj), T(lblRelPrjHdr) + 240, W(lblRelPrj), (R - 1270) - S)) frame(shpRelPrj, lvRelPrj);
+    } else {
+        lvRelPrj->setVisible(false);
+        shpRelPrj->setVisible(false);
+        place(lvRelPrj, keep, keep, keep, 5);
+    }
+    // C. Profile picture header
+    auto pictureHeader = [this](double extra) {
+        place(lblProfileImageHdr, L(picProfile),
+              T(picProfile) + H(picProfile) + H(lblRelPrj) + H(lblRelPrjHdr) + H(lvRelPrj) + extra);
+        place(picPop[18], twips::R(lblProfileImageHdr) - W(picPop[18]) - W(picPop[17]) - 25, T(lblProfileImageHdr));
+        place(picPop[17], twips::R(lblProfileImageHdr) - W(picPop[17]), T(lblProfileImageHdr));
+    };
+    pictureHeader(125);
+    // D. Picture box
+    auto pictureBox = [this]() {
+        return place(picScale, L(lblProfileImageHdr), B(lblProfileImageHdr), W(lblProfileImageHdr),
+                     W(lblProfileImageHdr));
+    };
+    if (R - 1500 > 0) {
+        pictureBox();
+        picScale->setVisible(true);
+    } else {
+        picScale->setVisible(false);
+    }
+    // E. Picture to the bottom: the related projects list takes the room left.
+    if (B(picScale) < Ht) {
+        if (place(lvRelPrj, L(lblRelPrj), T(lblRelPrjHdr) + 240, W(lblRelPrj),
+                  Ht - H(picProfile) - 1470 - H(picScale) - H(lblProfileImageHdr)))
+            frame(shpRelPrj, lvRelPrj);
+        pictureHeader(175);
+        pictureBox();
+    }
+
+    // F. History and new note
+    const double half = (Wd - W(picProfile) - 450) * 0.5;
+    place(lblHist, twips::R(picProfile) + 150, T(picProfile), half);
+    if (place(lvHist, L(lblHist), T(lblHist) + 240, W(lblHist), Ht * 0.2)) {
+        columns(lvHist, {1000, W(lvHist) - 1285});
+        frame(shpHist, lvHist);
+    }
+    place(lblNewHist, twips::R(lblHist) + 150, T(lblHist), half);
+    place(cmdHist, twips::R(lblNewHist) - 1215, T(lblNewHist));
+    place(optNType[0], L(lblNewHist) + 525, T(lblNewHist));
+    place(optNType[1], L(lblNewHist) + 1500, T(lblNewHist));
+    if (place(txtNewNote, L(lblNewHist), T(lblNewHist) + 240, W(lblNewHist), H(lvHist))) frame(shpNewHist, txtNewNote);
+
+    // G. Appointments
+    const double wide = Wd - W(picProfile) - 300;
+    place(lblAppts, L(lblHist), B(lvHist) + 150, wide);
+    if (place(lvAppts, L(lblAppts), T(lblAppts) + 240, W(lblAppts), H(lvHist) + 240)) {
+        columns(lvAppts, {1125, 1125, 1125, 1125, W(lvAppts) - 4500});
+        frame(shpAppts, lvAppts);
+    }
+    place(cmdAppts, twips::R(lblAppts) - 1140, T(lblAppts));
+
+    // H. Related contacts
+    place(lblRelCon, L(lvAppts), B(lvAppts) + 150, wide);
+    place(cmdRelCon, twips::R(lblRelCon) - (W(cmdRelCon) + 100), T(lblRelCon));
+    place(cmdRelConExisting, twips::R(lblRelCon) - (W(cmdRelConExisting) + W(cmdRelCon) + 200), T(lblRelCon));
+    place(lblRelConHdr[0], L(lblRelCon), T(lblRelCon) + 240, W(lblRelCon) * 0.3);
+    place(lblRelConHdr[1], twips::R(lblRelConHdr[0]), T(lblRelConHdr[0]), W(lblRelCon) * 0.3);
+    place(lblRelConHdr[2], twips::R(lblRelConHdr[1]), T(lblRelConHdr[0]), W(lblRelCon) * 0.2);
+    place(lblRelConHdr[3], twips::R(lblRelConHdr[2]), T(lblRelConHdr[2]), W(lblRelCon) * 0.2);
+    if (place(lvRelCon, L(lblRelCon), T(lblRelConHdr[0]) + 240, W(lblRelCon), Ht * 0.15)) {
+        const double lw = W(lvRelCon);
+        columns(lvRelCon, {lw * 0.3, lw * 0.3, lw * 0.2, lw * 0.2 - 265});
+        frame(shpRelCon, lvRelCon);
+    }
+
+    // I. User defined fields
+    place(lblUserDef, L(lblRelCon), B(lvRelCon) + 150, W(lblRelCon) / 2);
+    place(cmdUserFld, twips::R(lblUserDef) - (W(cmdUserFld) + 100), T(lblUserDef));
+    place(lblUserDefHdr1, L(lblUserDef), T(lblUserDef) + 240, W(lblUserDef) * 0.5);
+    place(lblUserDefHdr2, L(lblUserDef) + W(lblUserDefHdr1), T(lblUserDefHdr1), W(lblUserDef) * 0.5);
+    place(lvUserDef, L(lblUserDef), T(lblUserDefHdr1) + 240, W(lblUserDef), Ht * 0.23);
+    if (B(lvUserDef) > Ht) {
+        std::fesetround(FE_TONEAREST);
+        const double delta = std::nearbyint(Ht - B(lvUserDef));  // halves to the even number
+        place(lvUserDef, L(lvUserDef), T(lvUserDef), W(lvUserDef), Ht * 0.23 + delta - 25);
+    }
+    columns(lvUserDef, {W(lvUserDef) * 0.5, W(lvUserDef) * 0.5 - 265});
+    frame(shpUserDef, lvUserDef);
+
+    // J. To do
+    place(lblToDo, twips::R(lvUserDef) + 150, B(lvRelCon) + 150, W(lvUserDef) - 150);
+    place(lblToDoHdr, L(lblToDo), T(lblToDo) + 240, W(lblToDo) - 1425);
+    place(lblToDoHdrDue, L(lblToDo) + W(lblToDo) * 0.6, T(lblToDo) + 240, W(lblToDo) * 0.4);
+    if (place(lvToDo, L(lblToDo), T(lblToDoHdr) + 240, W(lblToDo), H(lvUserDef))) {
+        const double lw = W(lvToDo);
+        columns(lvToDo, {lw * 0.6, lw * 0.2, lw * 0.1});
+        frame(shpToDo, lvToDo);
+    }
+    place(cmdToDo, twips::R(lblToDo) - 1200, T(lblToDo));
+
+    // K. Comments pane
+    place(picPane2, 0, 465, Wd, Ht - 465);
+    {
+        const double PW = W(picPane2), PH = H(picPane2), PT = 0;
+        place(lblCommentBanner, 225, PT + 225, PW - 450);
+        place(txtComments, 225, B(lblCommentBanner) + 225, PW * 0.75, PH - 1350);
+        place(lblMsg[0], twips::R(txtComments) + 225, T(txtComments));
+        place(lblMsg[1], twips::R(lblMsg[0]), T(lblMsg[0]));
+        place(lblMsg[2], L(lblMsg[0]), T(lblMsg[0]) + 240);
+        place(lblMsg[3], L(lblMsg[0]), T(lblMsg[2]) + 240);
+        place(picTimeSaver, L(lblMsg[0]), keep);
+    }
+
+    // L. History pane
+    place(picPane3, 0, 465, Wd, Ht - 465);
+    {
+        const double PH = H(picPane3), PT = 0;
+        place(lblHistBanner, 225, PT + 225, W(picPane3) - 450);
+        place(lblHistView, L(lblHistBanner) + 825, T(lblHistBanner));
+        place(cboHistFilter, L(lblHistBanner) + 1350, T(lblHistBanner));
+        place(cmdAddFile, twips::R(lblHistBanner) - 1140, T(lblHistBanner) + 37);
+        place(lblHistHdr1, L(lblHistBanner), T(lblHistBanner) + 540, W(lblHistBanner) * 0.12);
+        place(lblHistHdr2, twips::R(lblHistHdr1), T(lblHistHdr1), W(lblHistHdr1));
+        place(lblHistHdr3, twips::R(lblHistHdr2), T(lblHistHdr2), W(lblHistBanner) * 0.76 + 15);
+        if (place(lvHistPane, L(lblHistBanner), T(lblHistHdr1) + 240, W(lblHistBanner), PH - 1155)) {
+            const double lw = W(lvHistPane);
+            columns(lvHistPane, {lw * 0.12, lw * 0.12, lw * 0.76 - 265});
+            frame(shpHistPane, lvHistPane);
+        }
+    }
+
+    // M. Job-title list
+    place(lstJobTitle, L(Text1[4]), B(Text1[4]) + 15, W(Text1[4]));
+
+    // N. SMS/Email pane
+    place(PicPane4, 0, 465, Wd, Ht - 465);
+    {
+        const double PW = W(PicPane4), PH = H(picPane2), PT = 0;
+        place(LblSMSHistory, 225, PT + 225, PW * 0.7);
+        if (place(LvSMSPane, L(LblSMSHistory), B(LblSMSHistory) + 20, PW * 0.7, PH - 1155)) {
+            const double lw = W(LvSMSPane);
+            columns(LvSMSPane, {lw * 0.6, lw * 0.1, lw * 0.1, lw * 0.1, lw * 0.1});
+        }
+        place(TxtNewSMS, twips::R(LvSMSPane) + 150, T(LvSMSPane) + H(LvSMSPane) / 2, PW * 0.27, H(LvSMSPane) / 2);
+        place(lblSMSTextEntry, L(TxtNewSMS), T(TxtNewSMS) - H(lblSMSTextEntry) - 20, W(TxtNewSMS));
+        if (place(LvSMSTemplates, twips::R(LvSMSPane) + 150, T(LvSMSPane) + 20, PW * 0.27,
+                  H(LvSMSPane) / 2 - H(lblSMSTemplates) - H(lblSMSTextEntry) - H(lbl_CurrentTemplate) - 175))
+            columns(LvSMSTemplates, {W(LvSMSTemplates)});
+        place(lbl_CurrentTemplate, twips::R(LvSMSPane) + 150, B(LvSMSTemplates) + 400, W(LvSMSTemplates), 200);
+        place(lblSMSTemplates, L(LvSMSTemplates), T(LvSMSTemplates) - H(lblSMSTemplates) - 25, W(LvSMSTemplates));
+        place(btnNewTemplate, twips::R(lblSMSTemplates) - W(btnNewTemplate) - 20, T(lblSMSTemplates) + 10);
+        place(cmd_SendSMS, twips::R(LvSMSPane) - W(cmd_SendSMS), B(LvSMSPane) + 100);
+        place(cmd_SendEmail, twips::R(LvSMSPane) - W(cmd_SendSMS) - W(cmd_SendEmail) - 100, B(LvSMSPane) + 100);
+        place(cmd_DefaultSMS, L(LvSMSTemplates), B(LvSMSTemplates) + 75);
+        place(cmd_LocalDefault, L(LvSMSTemplates) + W(cmd_DefaultSMS) + 100, B(LvSMSTemplates) + 75);
+        place(lblSMSTextInfo, L(TxtNewSMS), B(TxtNewSMS) + 100, W(TxtNewSMS));
+        place(frm_SkypeStatus, L(LvSMSPane), B(LvSMSPane));
+    }
+
+    // The banner's background spans the window's outer width.
+    const QWidget* outer = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    place(Image4, keep, keep, W(outer), keep);
+    setUpdatesEnabled(true);
+}

@@ -1,0 +1,229 @@
+#include "contacts/record/frmContEntry_relcon.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "contacts/lists/frmNameSrchContactResult.h"
+#include "contacts/lists/frmNewLinkCont.h"
+#include "contacts/lists/frmNewLinkContact.h"
+#include "contacts/lists/frmSwtContact.h"
+#include "foundation/modGeneral.h"
+#include "foundation/seams.h"
+
+using namespace modGeneral;
+
+RelatedContactsPanel::RelatedContactsPanel(QWidget* parent) : QWidget(parent) {
+    setObjectName("RelatedContactsPanel");
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(2);
+    auto* top = new QHBoxLayout();
+    lblRelCon = new QLabel(" Related Contacts", this);
+    QFont bold = font();
+    bold.setBold(true);
+    lblRelCon->setFont(bold);
+    top->addWidget(lblRelCon, 1);
+    cmdRelConExisting = new QPushButton("Add (existing) Contact...", this);
+    cmdRelConExisting->setObjectName("cmdRelConExisting");
+    cmdRelConExisting->setToolTip("Add an existing contact to relate them to the current contact.");
+    cmdRelCon = new QPushButton("Add  (new) Contact ...", this);
+    cmdRelCon->setObjectName("cmdRelCon");
+    cmdRelCon->setToolTip(
+        "Add a brand new contact to relate to this current contact. They are then set as a hidden contact .");
+    top->addWidget(cmdRelConExisting);
+    top->addWidget(cmdRelCon);
+    lay->addLayout(top);
+    lvRelCon = new ReportList(this);
+    lvRelCon->setObjectName("lvRelCon");
+    lvRelCon->setStripeColor(QColor(0xED, 0xF3, 0xF3));  // the record's swatch &H00F3F3ED
+    lvRelCon->addColumn(" Name:", 2000);
+    lvRelCon->addColumn(" Memo:", 2000);
+    lvRelCon->addColumn(" Phone:", 1300);
+    lvRelCon->addColumn(" E-mail:", 1300);
+    lvRelCon->setToolTip(
+        "Left click to display or unlinkk  the Contact. Right click to edit the Contact memo.");
+    lvRelCon->viewport()->installEventFilter(this);
+    lay->addWidget(lvRelCon, 1);
+
+    mnuRCMemoPop = new QMenu(this);
+    QAction* edit = mnuRCMemoPop->addAction("Edit Related Contact Memo ?");
+    connect(edit, &QAction::triggered, this, &RelatedContactsPanel::mnuRCMemoPopEdit_Click);
+
+    connect(cmdRelConExisting, &QPushButton::clicked, this, &RelatedContactsPanel::cmdRelConExisting_Click);
+    connect(cmdRelCon, &QPushButton::clicked, this, &RelatedContactsPanel::cmdRelCon_Click);
+}
+
+bool RelatedContactsPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lvRelCon->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        // The row under the mouse is selected by the press; act once the button is up.
+        const QPoint global = me->globalPosition().toPoint();
+        const Qt::MouseButton button = me->button();
+        QPointer<RelatedContactsPanel> self(this);
+        QMetaObject::invokeMethod(
+            this, [self, button, global] { if (self) self->lvRelCon_MouseUp(button, global); }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void RelatedContactsPanel::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    const int w = lvRelCon->width() * 15;
+    lvRelCon->setColumnWidthTwips(0, int(w * 0.3));
+    lvRelCon->setColumnWidthTwips(1, int(w * 0.3));
+    lvRelCon->setColumnWidthTwips(2, int(w * 0.2));
+    lvRelCon->setColumnWidthTwips(3, int(w * 0.2) - 265);
+}
+
+void RelatedContactsPanel::LoadRelContactInfo() {
+    try {
+        dao::Recordset rs = g_dbLocal.openRecordset(
+            "SELECT MasterContID, LinkMemo, SubContID, SubContShowName FROM RelateCont WHERE MasterContID = ? "
+            "ORDER BY SubContShowName",
+            {qlonglong(g_lngContactID)});
+        lvRelCon->clearRows();
+        for (; !rs.eof(); rs.moveNext()) {
+            if (rs.isNull("SubContID") || rs.isNull("SubContShowName")) continue;
+            const long sub = long(rs.toLong("SubContID"));
+            const QString key = ReportList::idKey(sub);
+            if (lvRelCon->findKey(key) >= 0) {
+                // A second link to the same contact: listed once, the rest of the links still show.
+                LogErrors("frmContEntry.LoadRelContactInfo", 35602, "Key is not unique in collection");
+                continue;
+            }
+            lvRelCon->addRow(key, {rs.text("SubContShowName"), rs.text("LinkMemo"), GetPhoneNum(sub), GetEMail(sub)});
+        }
+        rs.close();
+    } catch (const std::exception& e) {
+        LogErrors("frmContEntry.LoadRelContactInfo", ErrNumber(e), ErrDescription(e));
+    }
+    lvRelCon->finishFill();
+}
+
+void RelatedContactsPanel::writeRelatedContact() {
+    try {
+        // A company has no full name: it is linked under its shown name.
+        QString name = ConvertContactName(g_lngRelContactID, true);
+        if (name.isEmpty()) name = ConvertContactName(g_lngRelContactID, false);
+        dao::Recordset rs = g_dbLocal.openTable("RelateCont");
+        rs.addNew();
+        rs.set("MasterContID", qlonglong(g_lngContactID));
+        rs.set("LinkMemo", QString(""));
+        rs.set("SubContID", qlonglong(g_lngRelContactID));
+        rs.set("SubContShowName", name);
+        rs.update();
+        rs.close();
+    } catch (const std::exception& e) {
+        LogErrors("frmContEntry.writeRelatedContact", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void RelatedContactsPanel::unlink_Contact(long lng_Contact_Unlink) {
+    const int row = lvRelCon->currentRow();
+    if (row < 0 || lvRelCon->key(row) != ReportList::idKey(lng_Contact_Unlink)) return;
+    lvRelCon->removeRow(row);
+    g_dbLocal.execute("DELETE * FROM RelateCont WHERE MasterContID = ? AND SubContID = ?",
+                      {qlonglong(g_lngContactID), qlonglong(lng_Contact_Unlink)});
+}
+
+void RelatedContactsPanel::lvRelCon_MouseUp(Qt::MouseButton button, const QPoint& globalPos) {
+    try {
+        if (button == Qt::LeftButton) {
+            m_unlink_Contact = false;
+            if (lvRelCon->currentRow() < 0) {
+                MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
+                return;
+            }
+            const long id = long(ReportList::idOf(lvRelCon->currentKey()));
+            QPointer<RelatedContactsPanel> self(this);
+            const int choice = frmSwtContact::Ask(id);
+            // "Load Contact" closed the record window: nothing more to do here.
+            if (!self || choice == frmSwtContact::LoadContact) return;
+            if (choice == frmSwtContact::Unlink) m_unlink_Contact = true;
+            if (m_unlink_Contact) unlink_Contact(id);
+        } else if (button == Qt::RightButton && lvRelCon->rowCount() > 0) {
+            if (lvRelCon->currentRow() < 0) {
+                MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
+                return;
+            }
+            m_lngRelContID = long(ReportList::idOf(lvRelCon->currentKey()));
+            m_strOldRCMemo = lvRelCon->cell(lvRelCon->currentRow(), 1);
+            mnuRCMemoPop->popup(globalPos.isNull() ? QCursor::pos() : globalPos);
+        }
+    } catch (const std::exception& e) {
+        LogErrors("frmContEntry.lvRelCon_MouseUp", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void RelatedContactsPanel::mnuRCMemoPopEdit_Click() {
+    try {
+        dao::Recordset rs = g_dbLocal.openRecordset(
+            "SELECT MasterContID, LinkMemo, SubContID FROM RelateCont WHERE MasterContID = ? AND SubContID = ?",
+            {qlonglong(g_lngContactID), qlonglong(m_lngRelContID)});
+        if (!rs.eof()) {
+            const QString memo =
+                InputBox("Enter the new Related Contact Memo", "Edit Related Contact Memo", m_strOldRCMemo);
+            if (memo.isEmpty()) return;  // Cancel or an emptied box keeps the old memo
+            rs.edit();
+            rs.set("LinkMemo", memo.left(255));
+            rs.update();
+        }
+        rs.close();
+        LoadRelContactInfo();
+    } catch (const std::exception& e) {
+        LogErrors("frmMain.mnuRCMemoPopEdit_Click", ErrNumber(e), ErrDescription(e));
+        MsgBox("An un-known error occurred while editing the Related Contact Memo!\r\nSorry for the inconvenience",
+               vbOKOnly, kAppTitle);
+    }
+}
+
+void RelatedContactsPanel::cmdRelConExisting_Click() {
+    try {
+        QWidget* owner = MainWindow() ? MainWindow()->mainWidget() : nullptr;
+        g_lngRelContactID = 0;
+        QPointer<RelatedContactsPanel> self(this);
+        {
+            QPointer<frmNewLinkContact> search = new frmNewLinkContact(owner);
+            search->exec();
+            delete search.data();
+        }
+        if (g_lngRelContactID == -1) {
+            QPointer<frmNameSrchContactResult> pick = new frmNameSrchContactResult(owner);
+            pick->exec();
+            delete pick.data();
+            if (g_lngRelContactID == -1) return;
+        }
+        if (g_lngRelContactID <= 0 || !self) return;
+        writeRelatedContact();
+        LoadRelContactInfo();
+    } catch (const std::exception& e) {
+        LogErrors("frmContEntry.cmdRelConExisting_Click", ErrNumber(e), ErrDescription(e));
+        MsgBox("An un-known error occurred while setting the Related Contact screen!\r\nSorry for the inconvenience",
+               vbOKOnly, kAppTitle);
+    }
+}
+
+void RelatedContactsPanel::cmdRelCon_Click() {
+    try {
+        QPointer<RelatedContactsPanel> self(this);
+        auto shownAs = [self]() -> QString {
+            if (self && self->m_shownAs) return self->m_shownAs();
+            return ConvertContactName(g_lngContactID, false);
+        };
+        auto reload = [self]() {
+            if (!self) return;
+            self->LoadRelContactInfo();
+            if (self->m_reloadContactCombo) self->m_reloadContactCombo();
+        };
+        frmNewLinkCont::Open(shownAs, reload);
+    } catch (const std::exception& e) {
+        LogErrors("frmContEntry.cmdRelCon_Click", ErrNumber(e), ErrDescription(e));
+        MsgBox("An un-known error occurred while setting the Related Contact screen!\r\nSorry for the inconvenience",
+               vbOKOnly, kAppTitle);
+    }
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The contact record's related-contacts panel: the contacts linked to the shown
+// contact (g_lngContactID) with their memo, home phone and personal e-mail;
+// a left click opens a linked contact or unlinks it, a right click edits the
+// link's memo; the two buttons link an existing contact or a new one.
+//
+// The record window hosts it in place of its own related-contacts controls and
+// forwards its LoadRelContactInfo here; it hands over how to read its "Shown As"
+// box and how to refill its switcher list.
+#include <QWidget>
+#include <functional>
+
+#include "contacts/lists/relstopgap.h"
+
+class QLabel;
+class QMenu;
+class QPushButton;
+
+class RelatedContactsPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit RelatedContactsPanel(QWidget* parent = nullptr);
+
+    // Refills the list for g_lngContactID.
+    void LoadRelContactInfo();
+    // Adds the link from g_lngContactID to g_lngRelContactID; does not refill.
+    void writeRelatedContact();
+    // Removes the selected row when it is the link to that contact, and its stored links.
+    void unlink_Contact(long lng_Contact_Unlink);
+
+    // Clicks on the list (also what the mouse handlers call).
+    void lvRelCon_MouseUp(Qt::MouseButton button, const QPoint& globalPos = QPoint());
+    // "Add (existing) Contact..." and "Add  (new) Contact ...".
+    void cmdRelConExisting_Click();
+    void cmdRelCon_Click();
+    // The memo edit behind the right click: "Edit Related Contact Memo ?".
+    void mnuRCMemoPopEdit_Click();
+
+    QLabel* lblRelCon = nullptr;
+    QPushButton* cmdRelConExisting = nullptr;
+    QPushButton* cmdRelCon = nullptr;
+    ReportList* lvRelCon = nullptr;
+    QMenu* mnuRCMemoPop = nullptr;
+
+    // Set True by the load-or-unlink choice when the user chose to unlink.
+    bool m_unlink_Contact = false;
+    // The row right-clicked last: its linked contact and the memo it showed.
+    long m_lngRelContID = 0;
+    QString m_strOldRCMemo;
+
+    // From the host: the "Shown As" text of the shown contact, and the switcher refill.
+    std::function<QString()> m_shownAs;
+    std::function<void()> m_reloadContactCombo;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* e) override;
+};

@@ -1,0 +1,85 @@
+#include "contacts/record/frmContEntry_relprj.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "foundation/modGeneral.h"
+#include "foundation/seams.h"
+
+using namespace modGeneral;
+
+RelatedProjectsPanel::RelatedProjectsPanel(QWidget* parent) : QWidget(parent) {
+    setObjectName("RelatedProjectsPanel");
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(2);
+    lblRelPrj = new QLabel(" Related Projects", this);
+    QFont bold = font();
+    bold.setBold(true);
+    lblRelPrj->setFont(bold);
+    lay->addWidget(lblRelPrj);
+    cmdRelProj = new QPushButton("Add Related Project ...", this);
+    cmdRelProj->setObjectName("cmdRelProj");
+    lay->addWidget(cmdRelProj);
+    lvRelPrj = new ReportList(this);
+    lvRelPrj->setObjectName("lvRelPrj");
+    lvRelPrj->setStripeColor(QColor(0xED, 0xF3, 0xF3));  // the record's swatch &H00F3F3ED
+    lvRelPrj->addColumn("Project", 2116);
+    lvRelPrj->addColumn("Status", 1189);
+    lay->addWidget(lvRelPrj, 1);
+    connect(cmdRelProj, &QPushButton::clicked, this, [this] {
+        if (m_addRelatedProject) m_addRelatedProject();
+    });
+    connect(lvRelPrj, &QTreeWidget::itemClicked, this, [this] { lvRelPrj_Click(); });
+}
+
+void RelatedProjectsPanel::LoadRelatedProjects() {
+    try {
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT fkProjID, fkContID FROM RelateProject WHERE fkContID = ?",
+                                                    {qlonglong(g_lngContactID)});
+        lvRelPrj->clearRows();
+        for (; !rs.eof(); rs.moveNext())
+            if (!rs.isNull("fkProjID")) GetProjectInfo(long(rs.toLong("fkProjID")));
+        rs.close();
+    } catch (const std::exception& e) {
+        LogErrors("frmContEntry.LoadRelatedProjects", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void RelatedProjectsPanel::GetProjectInfo(long projID) {
+    try {
+        dao::Recordset rs =
+            g_dbLocal.openRecordset("SELECT ProjID, PName, Status FROM Projects WHERE ProjID = ?", {qlonglong(projID)});
+        if (!rs.eof() && !rs.isNull("PName")) {
+            const QString key = ReportList::idKey(rs.toLong("ProjID"));
+            if (lvRelPrj->findKey(key) >= 0) {
+                // Related twice: listed once.
+                LogErrors("frmContEntry.GetProjectInfo", 35602, "Key is not unique in collection");
+            } else {
+                lvRelPrj->addRow(key, {rs.text("PName"), "* " + rs.text("Status")});
+            }
+        }
+        rs.close();
+    } catch (const std::exception& e) {
+        LogErrors("frmContEntry.GetProjectInfo", ErrNumber(e), ErrDescription(e));
+    }
+    lvRelPrj->finishFill();
+}
+
+void RelatedProjectsPanel::lvRelPrj_Click() {
+    try {
+        if (lvRelPrj->currentRow() < 0) {
+            MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
+            return;
+        }
+        g_lngProjectID = long(ReportList::idOf(lvRelPrj->currentKey()));
+        UnloadAllForms();
+        relstopgap::OpenProjectRecord();
+    } catch (const std::exception& e) {
+        LogErrors("frmContEntry.lvRelPrj_Click", ErrNumber(e), ErrDescription(e));
+        MsgBox("An un-known error occurred while opening the Related Project Information screen!\r\n"
+               "Sorry for the inconvenience",
+               vbOKOnly, kAppTitle);
+    }
+}

@@ -1,0 +1,219 @@
+#include "foundation/dbmaint.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "foundation/modGeneral.h"
+#include "foundation/recordset.h"
+#include "foundation/schemaupgrade.h"
+#include "foundation/screenhooks.h"
+#include "foundation/seams.h"
+
+namespace dbfiles {
+
+namespace {
+std::function<void(const QString&)> g_hook;
+
+QMap<QString, qlonglong> rowCounts(dao::Database& db) {
+    QMap<QString, qlonglong> out;
+    for (const QString& t : db.tableNames()) {
+        dao::Recordset rs = db.openRecordset("SELECT COUNT(*) AS N FROM [" + t + "]");
+        out.insert(t.toLower(), rs.toLong("N"));
+    }
+    return out;
+}
+}  // namespace
+
+void SetCandidateHook(std::function<void(const QString&)> fn) { g_hook = std::move(fn); }
+void runCandidateHook(const QString& path) {
+    if (g_hook) g_hook(path);
+}
+
+void checkCandidate(const QString& path, const QString& sourcePath) {
+    dao::Database cand = dao::Database::open(path);
+    try {
+        if (!cand.integrityOk()) RaiseError(3049, "The database file '" + QDir::toNativeSeparators(path) + "' is damaged.");
+        if (!sourcePath.isEmpty()) {
+            dao::Database src = dao::Database::open(sourcePath);
+            const bool same = rowCounts(cand) == rowCounts(src);
+            src.close();
+            if (!same) RaiseError(3049, "The copy '" + QDir::toNativeSeparators(path) + "' does not hold every row.");
+        }
+    } catch (...) {
+        cand.close();
+        throw;
+    }
+    cand.close();
+}
+
+void replaceFile(const QString& from, const QString& to) {
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        const int err = errno;
+        RaiseError(75, "Path/File access error: '" + QDir::toNativeSeparators(to) + "' (" +
+                           QString::fromLocal8Bit(std::strerror(err)) + ")");
+    }
+}
+
+}  // namespace dbfiles
+
+namespace modGeneral {
+
+void CompactDB() {
+    const QString dbPath = AppPath() + "/Data/velkor.mdb";
+    const QString target = dbPath.left(dbPath.size() - 1) + "N";
+    bool madeTarget = false;
+    bool done = false;
+    SetBusyCursor(true);
+    try {
+        ShowStatus("Compacting Velkor Contact Manager database.", true);
+        UnloadAllForms();
+        if (QFileInfo::exists(target)) RaiseError(3204, "Database already exists.");
+        // VACUUM INTO on a connection of its own gives a consistent image, also while
+        // a record set of the shared connection is still being read.
+        dao::Database source = dao::Database::open(dbPath);
+        madeTarget = true;
+        try {
+            source.compactInto(target);
+        } catch (...) {
+            source.close();
+            throw;
+        }
+        source.close();
+        dbfiles::runCandidateHook(target);
+        dbfiles::checkCandidate(target, dbPath);
+        // Nothing may hold the old file while it is swapped.
+        g_dbLocal.close();
+        g_dbLocal = dao::Database();
+        dbfiles::replaceFile(target, dbPath);
+        madeTarget = false;
+        done = true;
+    } catch (const std::exception& e) {
+        LogErrors("modGeneral.CompactDB", ErrNumber(e), ErrDescription(e));
+        // Our own half-made copy goes; a file found there before is left alone.
+        if (madeTarget) QFile::remove(target);
+    }
+    // Whatever happened, the program goes on with an open database.
+    if (!g_dbLocal.isOpen()) OpenLocalDB();
+    const bool reopened = g_dbLocal.isOpen();
+    if (reopened) LoadHomePage();
+    SetBusyCursor(false);
+    ShowStatus(QString(), false);
+    if (done && reopened) {
+        MsgBox("The database was sucessfully compacted", vbOKOnly, kAppTitle);
+    } else if (!done) {
+        MsgBox("An un-known error occurred while Compacting the Database!\nSorry for the inconvenience", vbOKOnly,
+               kAppTitle);
+    }
+}
+
+}  // namespace modGeneral
+
+namespace modAPI {
+
+bool FolderExists(const QString& path) {
+    if (path.isEmpty()) return false;
+    return QFileInfo(path).isDir();
+}
+
+CopyOutcome BackupData() {
+    using namespace modGeneral;
+    CopyOutcome out;
+    SetBusyCursor(true);
+    ShowStatus("Backing Up Data Files", true);
+    const QString dbPath = AppPath() + "/Data/velkor.mdb";
+    QString part;
+    try {
+        const QString defaultFolder = AppPath() + "/Backup";
+        if (!FolderExists(defaultFolder)) QDir().mkpath(defaultFolder);
+        const QString folder = g_strBackupPath;
+        if (folder.isEmpty()) RaiseError(76, "Path not found");
+        if (!FolderExists(folder) && !QDir().mkpath(folder))
+            RaiseError(76, "The folder '" + QDir::toNativeSeparators(folder) + "' could not be made.");
+        const QString dest = QDir(folder).absoluteFilePath("velkor.mdb");
+        // Replacing the database file itself would lose every later change.
+        if (QFileInfo(dest).canonicalFilePath() == QFileInfo(dbPath).canonicalFilePath() && QFileInfo::exists(dest))
+            RaiseError(75, "The backup folder is the database's own folder. Please choose another folder.");
+        part = dest + ".part";
+        QFile::remove(part);
+        // A connection of its own: VACUUM INTO copies one consistent image of the file.
+        dao::Database source = dao::Database::open(dbPath);
+        try {
+            source.compactInto(part);
+        } catch (...) {
+            source.close();
+            throw;
+        }
+        source.close();
+        dbfiles::runCandidateHook(part);
+        dbfiles::checkCandidate(part, dbPath);
+        dbfiles::replaceFile(part, dest);
+        part.clear();
+        out.ok = true;
+    } catch (const std::exception& e) {
+        LogErrors("modAPI.BackupData", ErrNumber(e), ErrDescription(e));
+        out.message = ErrDescription(e);
+        if (!part.isEmpty()) QFile::remove(part);
+    }
+    SetBusyCursor(false);
+    ShowStatus(QString(), false);
+    return out;
+}
+
+CopyOutcome RestoreData() {
+    using namespace modGeneral;
+    CopyOutcome out;
+    SetBusyCursor(true);
+    ShowStatus("Restoring Data Files", true);
+    const QString dataDir = AppPath() + "/Data";
+    const QString dbPath = dataDir + "/velkor.mdb";
+    const QString part = dataDir + "/velkor.mdb.restore";
+    bool madePart = false;
+    try {
+        const QString source = g_strRestoreFile;
+        if (source.isEmpty() || !QFileInfo(source).isFile())
+            RaiseError(53, "File not found: '" + QDir::toNativeSeparators(source) + "'");
+        const QString name = QFileInfo(source).fileName();
+        if (name.compare("velkor.mdb", Qt::CaseInsensitive) == 0 && QFileInfo::exists(dbPath)) {
+            SetBusyCursor(false);
+            const int answer = MsgBox("This folder already contains a file named 'velkor.mdb'.\n"
+                                      "Would you like to replace the existing file?",
+                                      vbYesNo | vbExclamation, "Confirm File Replace");
+            SetBusyCursor(true);
+            if (answer != vbYes) {
+                out.cancelled = true;
+                SetBusyCursor(false);
+                ShowStatus(QString(), false);
+                return out;
+            }
+        }
+        if (!QDir().mkpath(dataDir)) RaiseError(76, "Path not found");
+        QFile::remove(part);
+        madePart = true;
+        // The backup is not in use, so a plain copy is a consistent one; it is checked below.
+        if (!QFile::copy(source, part))
+            RaiseError(75, "Path/File access error: '" + QDir::toNativeSeparators(source) + "' could not be copied.");
+        const auto perms = QFileInfo::exists(dbPath) ? QFile::permissions(dbPath)
+                                                     : (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                                        QFile::WriteUser);
+        QFile::setPermissions(part, perms | QFile::WriteOwner | QFile::WriteUser);
+        dbfiles::runCandidateHook(part);
+        dbfiles::checkCandidate(part);
+        dbfiles::replaceFile(part, dbPath);
+        madePart = false;
+        out.ok = true;
+    } catch (const std::exception& e) {
+        LogErrors("modAPI.RestoreData", ErrNumber(e), ErrDescription(e));
+        out.message = ErrDescription(e);
+        if (madePart) QFile::remove(part);
+    }
+    SetBusyCursor(false);
+    ShowStatus(QString(), false);
+    return out;
+}
+
+}  // namespace modAPI

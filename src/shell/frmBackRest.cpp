@@ -1,0 +1,181 @@
+#include "shell/frmBackRest.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
+
+#include "foundation/modGeneral.h"
+#include "foundation/schemaupgrade.h"
+#include "foundation/screenhooks.h"
+#include "foundation/seams.h"
+#include "shell/formkit.h"
+#include "shell/frmBackupPathSelect.h"
+
+using namespace modGeneral;
+
+namespace {
+int g_tickMs = 700;
+QWidget* ownerWindow() { return MainWindow() ? MainWindow()->mainWidget() : nullptr; }
+}  // namespace
+
+void frmBackRest::setTickInterval(int ms) { g_tickMs = ms; }
+
+// ---- the two commands -----------------------------------------------------
+
+void frmBackRest::mnuFileBackupDB_Click() {
+    try {
+        {
+            frmBackupPathSelect chooser(ownerWindow());
+            chooser.setWindowTitle("Velkor Database Backup");
+            chooser.exec();
+        }
+        if (g_strBackupPath.isEmpty()) return;
+        modAPI::CopyOutcome outcome;
+        {
+            frmBackRest progress(ownerWindow());
+            progress.m_strType = "Backup";
+            progress.exec();
+            outcome = progress.outcome();
+        }
+        if (outcome.ok) {
+            MsgBox("Backup completed", vbOKOnly, "Velkor Database Backup");
+        } else {
+            MsgBox("The backup could not be made.\n" + outcome.message, vbOKOnly | vbExclamation,
+                   "Velkor Database Backup");
+        }
+    } catch (const std::exception& e) {
+        LogErrors("frmMain.mnuFileBackupDB_Click", ErrNumber(e), ErrDescription(e));
+        MsgBox("An un-known error occurred while Backing Up the Database!\nSorry for the inconvenience", vbOKOnly,
+               kAppTitle);
+    }
+}
+
+void frmBackRest::mnuFileRestoreDB_Click() {
+    try {
+        const QString backupDir = AppPath() + "/Backup";
+        g_strRestoreFile = GetOpenFileName("Velkor Database Restore", QFileInfo(backupDir).isDir() ? backupDir : AppPath(),
+                                           "Database(*.mdb)");
+        if (g_strRestoreFile.isEmpty()) return;
+        const int answer = MsgBox(
+            "Restoring the Database from backup files will replace the existing database.\nAre you sure you want to "
+            "Continue?",
+            vbYesNo, "Restore From Backup Data");
+        if (answer != vbYes) {
+            MsgBox("Database Restore Canceled", vbOKOnly, kAppTitle);
+            return;
+        }
+        UnloadAllForms();
+        g_dbLocal.close();
+        g_dbLocal = dao::Database();
+        modAPI::CopyOutcome outcome;
+        {
+            frmBackRest progress(ownerWindow());
+            progress.m_strType = "Restore";
+            progress.exec();
+            outcome = progress.outcome();
+        }
+        if (!outcome.ok && !outcome.cancelled) {
+            MsgBox("The database could not be restored.\n" + outcome.message + "\nThe database in use was kept.",
+                   vbOKOnly | vbExclamation, "Restore From Backup Data");
+        }
+    } catch (const std::exception& e) {
+        LogErrors("frmMain.mnuFileRestoreDB_Click", ErrNumber(e), ErrDescription(e));
+        MsgBox("An un-known error occurred while Restoring the Database!\nSorry for the inconvenience", vbOKOnly,
+               kAppTitle);
+    }
+    // The program never goes on without its database.
+    if (!g_dbLocal.isOpen()) {
+        OpenLocalDB();
+        if (g_dbLocal.isOpen()) LoadHomePage();
+    }
+}
+
+// ---- the progress window --------------------------------------------------
+
+frmBackRest::frmBackRest(QWidget* owner) : QDialog(owner) {
+    setObjectName("frmBackRest");
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setModal(true);
+    setFixedSize(formkit::tw(2415), formkit::tw(1740));
+    QFont f("Tahoma", 8);
+    f.setBold(true);
+    setFont(f);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, p.color(QPalette::ToolTipBase));
+    setPalette(p);
+    auto* border = new QFrame(this);
+    border->setFrameShape(QFrame::Box);
+    border->setGeometry(rect());
+    lblProgress = new QLabel(this);
+    lblProgress->setAlignment(Qt::AlignCenter);
+    lblProgress->setWordWrap(true);
+    formkit::place(lblProgress, 75, 675, 2265, 390);
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(g_tickMs);
+    connect(Timer1, &QTimer::timeout, this, &frmBackRest::Timer1_Timer);
+    RegisterForm(this);
+}
+
+frmBackRest::~frmBackRest() = default;
+
+void frmBackRest::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    // Once the window is on the screen.
+    if (!m_started) QTimer::singleShot(0, this, &frmBackRest::Form_Activate);
+}
+
+void frmBackRest::Form_Activate() {
+    if (m_started) return;
+    m_started = true;
+    const bool restore = m_strType == "Restore";
+    lblProgress->setText(restore ? "Restoring Program Data ..." : "Backing Up Current Data ...");
+    lblProgress->repaint();
+    m_outcome = restore ? modAPI::RestoreData() : modAPI::BackupData();
+    Timer1->setInterval(g_tickMs);
+    Timer1->start();
+}
+
+void frmBackRest::Timer1_Timer() {
+    ++m_intTicks;
+    if (m_intTicks < 3) return;
+    Timer1->stop();
+    if (m_strType == "Restore") {
+        // Reopen whatever the copy did: the old file when it failed, the restored one otherwise.
+        if (!g_dbLocal.isOpen()) OpenLocalDB();
+        m_reopened = g_dbLocal.isOpen();
+        if (m_reopened) {
+            try {
+                // A restored file from an older version is brought up to date at once.
+                UpdateDatabase();
+            } catch (const std::exception& e) {
+                LogErrors("frmBackRest.Timer1_Timer", ErrNumber(e), ErrDescription(e));
+            }
+        }
+        lblProgress->setText(m_outcome.ok && m_reopened ? "Data Restore Complete ..."
+                             : m_outcome.cancelled      ? "Data Restore Canceled ..."
+                                                        : "Data Restore Failed ...");
+        if (m_reopened) LoadHomePage();
+    } else {
+        lblProgress->setText(m_outcome.ok ? "Data Backup Complete ..." : "Data Backup Failed ...");
+    }
+    m_finished = true;
+    hide();
+    close();
+}
+
+void frmBackRest::keyPressEvent(QKeyEvent* e) {
+    // Nothing interrupts a copy under way.
+    if (e->key() == Qt::Key_Escape) return;
+    QDialog::keyPressEvent(e);
+}
+
+void frmBackRest::closeEvent(QCloseEvent* e) {
+    if (!m_finished) {
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+}

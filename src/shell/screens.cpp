@@ -1,0 +1,104 @@
+#include "shell/screens.h"
+
+#include <QHash>
+
+#include "foundation/modGeneral.h"
+
+namespace screens {
+
+namespace {
+// Function-local so that registrations made while other files are initialised find it ready.
+QHash<QString, Opener>& openers() {
+    static QHash<QString, Opener> map;
+    return map;
+}
+std::function<void(const QString&)>& searchResultsOpener() {
+    static std::function<void(const QString&)> fn;
+    return fn;
+}
+std::function<bool()>& logonOpener() {
+    static std::function<bool()> fn;
+    return fn;
+}
+std::function<void(const ReminderRequest&)>& reminderOpener() {
+    static std::function<void(const ReminderRequest&)> fn;
+    return fn;
+}
+std::function<void(int)>& deleteOpener() {
+    static std::function<void(int)> fn;
+    return fn;
+}
+}  // namespace
+
+void registerOpener(const QString& window, Opener fn) {
+    if (fn) openers().insert(window, std::move(fn));
+    else openers().remove(window);
+}
+
+bool hasOpener(const QString& window) { return openers().contains(window); }
+
+bool open(const QString& window) {
+    const auto it = openers().constFind(window);
+    if (it == openers().constEnd()) return false;
+    const Opener fn = it.value();  // a copy: the opener may re-register
+    fn();
+    return true;
+}
+
+bool openContactRecord() { return open(kContactRecord); }
+
+void setNameSearchResultsOpener(std::function<void(const QString&)> fn) {
+    searchResultsOpener() = std::move(fn);
+    // The plain opener keeps hasOpener() true for the window name.
+    if (searchResultsOpener())
+        registerOpener(kNameSearchResults, [] { searchResultsOpener()(modGeneral::g_strNameSearchSQL); });
+    else
+        registerOpener(kNameSearchResults, {});
+}
+
+bool openNameSearchResults(const QString& term) {
+    modGeneral::g_strNameSearchSQL = term;
+    return open(kNameSearchResults);
+}
+
+bool openHome() { return open(kHome); }
+bool openPreferences() { return open(kPreferences); }
+
+void setLogonOpener(std::function<bool()> fn) { logonOpener() = std::move(fn); }
+bool hasLogonOpener() { return bool(logonOpener()); }
+bool openLogon() {
+    const auto fn = logonOpener();
+    return fn ? fn() : false;
+}
+
+void setReminderOpener(std::function<void(const ReminderRequest&)> fn) { reminderOpener() = std::move(fn); }
+bool hasReminderOpener() { return bool(reminderOpener()); }
+bool openReminder(const ReminderRequest& r) {
+    const auto fn = reminderOpener();
+    if (!fn) return false;
+    fn(r);
+    return true;
+}
+
+void setDeleteOpener(std::function<void(int)> fn) { deleteOpener() = std::move(fn); }
+bool hasDeleteOpener() { return bool(deleteOpener()); }
+bool openDelete(int type) {
+    const auto fn = deleteOpener();
+    if (!fn) return false;
+    fn(type);
+    return true;
+}
+
+bool IsOpen(const QWidget* w) {
+    if (!w) return false;
+    const modGeneral::MainWindowLink* link = modGeneral::MainWindow();
+    const QWidget* mainW = link ? const_cast<modGeneral::MainWindowLink*>(link)->mainWidget() : nullptr;
+    for (const QWidget* p = w; p; p = p->parentWidget()) {
+        // The main window may be hidden in the notification area: its windows are still open.
+        if (p == mainW) return true;
+        if (p->isHidden()) return false;
+    }
+    return true;
+}
+
+}  // namespace screens

@@ -1,0 +1,143 @@
+// The name search result window: the contacts whose shown name begins with the
+// typed text, eight columns, the count in the status line, a click opens one.
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QTreeWidget>
+
+#include "contactfixture.h"
+#include "contacts/lists/frmNameSrchResult.h"
+
+using namespace modGeneral;
+
+class TestNameSearch : public QObject {
+    Q_OBJECT
+    frmNameSrchResult* search(const QString& term) {
+        g_strNameSearchSQL = term;
+        frmNameSrchResult* w = frmNameSrchResult::ShowResults();
+        QApplication::processEvents();
+        return w;
+    }
+    QStringList names(frmNameSrchResult* w) {
+        QStringList out;
+        for (int i = 0; i < w->lvResult->topLevelItemCount(); ++i) out << w->lvResult->topLevelItem(i)->text(0);
+        out.sort();
+        return out;
+    }
+
+private slots:
+    void matches_data() {
+        QTest::addColumn<QString>("term");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("none") << "Zz" << QStringList{};
+        QTest::newRow("one") << "Hale" << QStringList{"Hale, Nora"};
+        QTest::newRow("several") << "b" << QStringList{"Berg, Anna", "Bergman, Ivo", "bloggs, joe"};
+        QTest::newRow("apostrophe") << "O'B" << QStringList{"O'Brien, Kate"};
+        QTest::newRow("accented") << "Ém" << QStringList{"Émile, Zoé"};
+        QTest::newRow("accent folds case") << "ém" << QStringList{"Émile, Zoé"};
+        QTest::newRow("every name") << "*" << QStringList{"", "Berg, Anna", "Bergman, Ivo", "Hale, Nora",
+                                                        "O'Brien, Kate", "bloggs, joe", "Émile, Zoé"};
+        QTest::newRow("quote is text") << "' OR 1=1 --" << QStringList{};
+    }
+    void matches() {
+        QFETCH(QString, term);
+        QFETCH(QStringList, found);
+        TestEnv env;
+        fx::Screen s;
+        fx::addContact(1, "I", "Berg, Anna");
+        fx::addContact(2, "I", "Bergman, Ivo");
+        fx::addContact(3, "I", "Hale, Nora");
+        fx::addContact(4, "I", "O'Brien, Kate");
+        fx::addContact(5, "I", "Émile, Zoé");
+        fx::addContact(6, "I", "bloggs, joe");
+        fx::addContact(7, "C", "");       // an empty shown name
+        fx::addContact(8, "C", QString());  // no shown name at all
+        frmNameSrchResult* w = search(term);
+        QStringList expected = found;
+        expected.sort();
+        QCOMPARE(names(w), expected);
+        QCOMPARE(StatusText(), "Found: " + QString::number(found.size()) + " Records");
+        QCOMPARE(g_strNameSearchSQL, QString());  // handed over, then emptied
+        QCOMPARE(g_strActiveForm, QString(""));
+        QVERIFY(env.boxes.isEmpty());
+    }
+
+    void columnsAndCells() {
+        TestEnv env;
+        fx::Screen s;
+        fx::addContact(1, "I", "Berg, Anna");
+        fx::addContact(2, "I", "Bergman, Ivo");
+        g_dbLocal.execute("UPDATE Contacts SET JobTitle = 'Manager' WHERE ContID = 1");
+        fx::addChild("CPhone", "PhoneNum", 1, "Home", "555 1000");
+        fx::addChild("CPhone", "PhoneNum", 1, "Work", "555 2000");
+        fx::addChild("CEMail", "Email", 1, "Personal", "anna@home.example");
+        dao::Recordset a = g_dbLocal.openTable("CAddress");
+        a.addNew();
+        a.set("fkContID", 1);
+        a.set("fkLookup", "Home");
+        a.set("Street", "12 High St");
+        a.set("City", "Perth");
+        a.set("State", "WA");
+        a.set("Zip", "6000");
+        a.update();
+        frmNameSrchResult* w = search("Berg");
+        QCOMPARE(w->windowTitle(), QString("Name Search Results"));
+        QTreeWidget* lv = w->lvResult;
+        QCOMPARE(lv->columnCount(), 8);
+        QStringList headers;
+        for (int c = 0; c < 8; ++c) headers << lv->headerItem()->text(c);
+        QCOMPARE(headers, (QStringList{"Name", "Job Title", "Phone", "E-Mail", "Address", "City", "St.", "ZIP"}));
+        QTreeWidgetItem* anna = lv->findItems("Berg, Anna", Qt::MatchExactly).value(0);
+        QVERIFY(anna);
+        QStringList cells;
+        for (int c = 0; c < 8; ++c) cells << anna->text(c);
+        QCOMPARE(cells, (QStringList{"Berg, Anna", "Manager", "555 1000", "anna@home.example", "12 High St", "Perth",
+                                     "WA", "6000"}));
+        QTreeWidgetItem* ivo = lv->findItems("Bergman, Ivo", Qt::MatchExactly).value(0);
+        QVERIFY(ivo);
+        for (int c = 1; c < 8; ++c) QCOMPARE(ivo->text(c), QString());
+    }
+
+    void clickOpensTheContact() {
+        TestEnv env;
+        fx::Screen s;
+        fx::addContact(1, "I", "Berg, Anna");
+        fx::addContact(2, "I", "Bergman, Ivo");
+        QPointer<frmNameSrchResult> w = search("Berg");
+        QTreeWidgetItem* ivo = w->lvResult->findItems("Bergman, Ivo", Qt::MatchExactly).value(0);
+        QTest::mouseClick(w->lvResult->viewport(), Qt::LeftButton, {}, w->lvResult->visualItemRect(ivo).center());
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(g_lngContactID, 2L);
+        QVERIFY(frmContEntry::instance());
+        QCOMPARE(frmContEntry::instance()->boxText(1), QString("Bergman, Ivo"));
+        QVERIFY(w.isNull());  // the result window closed
+        QCOMPARE(s.main.mdiArea()->subWindowList().size(), 1);
+    }
+
+    void clickWithoutSelectionSaysSo() {
+        TestEnv env;
+        fx::Screen s;
+        frmNameSrchResult* w = search("Nobody");
+        QTest::mouseClick(w->lvResult->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(env.boxTexts(), QStringList{"There is nothing from the list to select"});
+        QVERIFY(!frmContEntry::instance());
+    }
+
+    void layoutKeepsTheListAndShares() {
+        TestEnv env;
+        frmNameSrchResult w;
+        w.show();
+        for (QSize sz : {QSize(800, 600), QSize(1400, 700)}) {
+            w.resize(sz);
+            QApplication::processEvents();
+            QCOMPARE(w.lvResult->geometry(), QRect(1, 32, sz.width() - 2, sz.height() - 33));
+            const double lw = w.lvResult->width() * 15.0;
+            QCOMPARE(w.lvResult->columnWidth(0), qRound(lw * 0.17 / 15));
+            QCOMPARE(w.lvResult->columnWidth(6), qRound(lw * 0.04 / 15));
+            QCOMPARE(w.lvResult->columnWidth(7), qRound((lw * 0.10 - 265) / 15));
+        }
+    }
+};
+
+QTEST_MAIN(TestNameSearch)
+#include "tst_namesearch.moc"

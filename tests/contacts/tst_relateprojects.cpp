@@ -1,0 +1,163 @@
+// Contacts and projects: the related-projects panel of the contact record and
+// the dialog that relates a contact to the shown project.
+#include <QtTest>
+
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "contacts/lists/frmSetRelContact.h"
+#include "contacts/record/frmContEntry_relprj.h"
+#include "foundation/modGeneral.h"
+#include "shell/frmMain.h"
+#include "testenv.h"
+
+using namespace modGeneral;
+
+namespace {
+int count(const QString& sql, const QVariantList& p = {}) { return g_dbLocal.openRecordset(sql, p).recordCount(); }
+QStringList rows(const ReportList* lv) {
+    QStringList out;
+    for (int r = 0; r < lv->rowCount(); ++r) out << lv->key(r) + "|" + lv->cell(r, 0) + "|" + lv->cell(r, 1);
+    return out;
+}
+QStringList relations(long proj) {
+    QStringList out;
+    dao::Recordset rs = g_dbLocal.openRecordset(
+        "SELECT fkContID, ContShowName FROM RelateProject WHERE fkProjID = ? ORDER BY RefNum", {qlonglong(proj)});
+    for (; !rs.eof(); rs.moveNext()) out << QString::number(rs.toLong("fkContID")) + "|" + rs.text("ContShowName");
+    return out;
+}
+void addContact(long id, const QString& shown, const QString& setting) {
+    g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName, Setting) VALUES (?, ?, ?)",
+                      {qlonglong(id), shown, setting});
+}
+QString logText(const TestEnv& env) {
+    QFile f(env.dir() + "/velkor_errors.log");
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+}  // namespace
+
+class TestRelateProjects : public QObject {
+    Q_OBJECT
+private slots:
+    void panelFill() {
+        TestEnv env;
+        auto ex = [](const QString& s) { g_dbLocal.execute(s); };
+        ex("INSERT INTO Projects (ProjID, PName, Status) VALUES (30, 'Roof', 'Open')");
+        ex("INSERT INTO Projects (ProjID, PName) VALUES (31, 'Porch')");
+        ex("INSERT INTO Projects (ProjID, Status) VALUES (32, 'Open')");  // no name
+        ex("INSERT INTO RelateProject (fkProjID, fkContID) VALUES (31, 5)");
+        ex("INSERT INTO RelateProject (fkProjID, fkContID) VALUES (30, 5)");
+        ex("INSERT INTO RelateProject (fkProjID, fkContID) VALUES (99, 5)");  // project gone
+        ex("INSERT INTO RelateProject (fkProjID, fkContID) VALUES (32, 5)");
+        ex("INSERT INTO RelateProject (fkProjID, fkContID) VALUES (31, 5)");  // related twice
+        ex("INSERT INTO RelateProject (fkProjID, fkContID) VALUES (30, 6)");  // another contact's
+        g_lngContactID = 5;
+        RelatedProjectsPanel panel;
+        panel.LoadRelatedProjects();
+        QCOMPARE(rows(panel.lvRelPrj), (QStringList{"ID31|Porch|* ", "ID30|Roof|* Open"}));
+        QVERIFY(logText(env).contains("frmContEntry.GetProjectInfo"));
+        g_lngContactID = 7;
+        panel.LoadRelatedProjects();
+        QCOMPARE(panel.lvRelPrj->rowCount(), 0);
+        panel.lvRelPrj_Click();
+        QCOMPARE(env.boxTexts(), QStringList{"There is nothing from the list to select"});
+    }
+
+    void panelClickOpensTheProject() {
+        TestEnv env;
+        frmMain main;
+        main.show();
+        g_dbLocal.execute("INSERT INTO Projects (ProjID, PName) VALUES (30, 'Roof')");
+        g_dbLocal.execute("INSERT INTO RelateProject (fkProjID, fkContID) VALUES (30, 5)");
+        g_lngContactID = 5;
+        g_lngProjectID = 0;
+        auto* record = new QWidget();
+        RegisterForm(record);
+        auto* panel = new RelatedProjectsPanel(record);
+        main.showMainScreen(record);
+        QPointer<QWidget> guard(record);
+        panel->LoadRelatedProjects();
+        panel->lvRelPrj->selectRow(0);
+        panel->lvRelPrj_Click();
+        QCOMPARE(g_lngProjectID, 30L);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(guard.isNull());  // the contact record closed first
+    }
+
+    void addButtonRunsTheHostsDialog() {
+        TestEnv env;
+        RelatedProjectsPanel panel;
+        int opened = 0;
+        panel.cmdRelProj->click();  // nothing handed over yet: nothing happens
+        panel.m_addRelatedProject = [&] { ++opened; };
+        panel.cmdRelProj->click();
+        QCOMPARE(opened, 1);
+    }
+
+    void relateContact() {
+        TestEnv env;
+        frmMain main;
+        addContact(1, "Smith, Anna", "Default");
+        addContact(2, "Jones, Mary", "Default");
+        addContact(3, "Hidden, Den", "Hidden");
+        addContact(4, "Private, Pat", "Private");
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, Setting) VALUES (5, 'Default')");  // no name
+        g_lngProjectID = 30;
+        int reloads = 0;
+        frmSetRelContact* d = frmSetRelContact::Open([&] { ++reloads; });
+        QVERIFY(d);
+        QCOMPARE(d->windowTitle(), QString("Add Related Contact"));
+        QStringList offered;
+        for (int i = 0; i < d->lstContact->count(); ++i)
+            offered << d->lstContact->item(i)->text() + "|" + d->lstContact->item(i)->data(Qt::UserRole).toString();
+        QCOMPARE(offered, (QStringList{"Jones, Mary|2", "Smith, Anna|1"}));
+        d->cmdOpts[0]->click();  // OK without a pick
+        QCOMPARE(env.boxTexts(), QStringList{"You must select a Contact from the list."});
+        QVERIFY(d->isVisible());
+        d->lstContact->setCurrentRow(1);
+        QCOMPARE(d->m_lngSelContID, 1L);
+        d->cmdOpts[0]->click();
+        QCOMPARE(relations(30), QStringList{"1|Smith, Anna"});
+        QCOMPARE(reloads, 1);
+        // No duplicate check: relating again stores a second row.
+        frmSetRelContact* again = frmSetRelContact::Open([&] { ++reloads; });
+        again->lstContact->setCurrentRow(1);
+        again->cmdOpts[0]->click();
+        QCOMPARE(relations(30), (QStringList{"1|Smith, Anna", "1|Smith, Anna"}));
+        QCOMPARE(reloads, 2);
+    }
+
+    void relateContactCancelAndClose() {
+        TestEnv env;
+        frmMain main;
+        addContact(1, "Smith, Anna", "Default");
+        g_lngProjectID = 30;
+        int reloads = 0;
+        frmSetRelContact* d = frmSetRelContact::Open([&] { ++reloads; });
+        d->lstContact->setCurrentRow(0);
+        d->cmdOpts[1]->click();
+        QCOMPARE(reloads, 0);
+        frmSetRelContact* d2 = frmSetRelContact::Open([&] { ++reloads; });
+        d2->close();
+        QCOMPARE(reloads, 1);
+        QCOMPARE(count("SELECT * FROM RelateProject"), 0);
+    }
+
+    void relateContactWithNoneToOffer() {
+        TestEnv env;
+        frmMain main;
+        addContact(3, "Hidden, Den", "Hidden");
+        g_lngProjectID = 30;
+        int reloads = 0;
+        QVERIFY(frmSetRelContact::Open([&] { ++reloads; }) == nullptr);
+        QCOMPARE(env.boxTexts(), QStringList{"There are no Contacts entered to select."});
+        QCOMPARE(reloads, 1);
+        QCOMPARE(count("SELECT * FROM RelateProject"), 0);
+        for (QWidget* w : OpenForms()) QVERIFY(!qobject_cast<frmSetRelContact*>(w));
+    }
+};
+
+QTEST_MAIN(TestRelateProjects)
+#include "tst_relateprojects.moc"

@@ -1,0 +1,66 @@
+#pragma once
+// What the main-window tests share: a fresh main window over a test program
+// folder, with the screens the tests need registered as recorders.
+#include <QFile>
+#include <QString>
+
+#include "foundation/modGeneral.h"
+#include "shell/frmMain.h"
+#include "shell/screens.h"
+#include "testenv.h"
+
+// Puts the settings held in memory back to their start values.
+inline void resetGlobals() {
+    using namespace modGeneral;
+    g_lngContactID = 0;
+    g_lngProjectID = 0;
+    g_strActiveForm.clear();
+    g_lngEditMode = 0;
+    g_strNameSearchSQL.clear();
+    g_blnAltColors = g_blnGridLines = g_blnSecurity = false;
+    g_intApptIncrement = 0;
+    g_varApptDaysBack = 0;
+    g_strCompanyName.clear();
+    g_strTradingName.clear();
+    g_strCompanyAddress.clear();
+    g_strCompanyCountry.clear();
+    g_strCompanyPhone.clear();
+    g_strCompanyFax.clear();
+    g_strCompanyEmail.clear();
+    g_strCompanyWebsite.clear();
+}
+
+// The error log of the test program folder.
+inline QString errorLog(const TestEnv& env) {
+    QFile f(env.dir() + "/velkor_errors.log");
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+// A company row with both names and an increment, so start-up asks nothing.
+inline void addCompany(const QString& comp = "Acme Pty Ltd", const QString& trading = "Acme", const QVariant& increment = 15) {
+    modGeneral::g_dbLocal.execute("INSERT INTO Company (CompName, TradingName, Increment) VALUES (?, ?, ?)",
+                                  {comp, trading, increment});
+}
+
+inline void addRemind(const QDate& d, const QTime& t, const QString& type, long toDo, long appt, bool completed) {
+    modGeneral::g_dbLocal.execute(
+        "INSERT INTO Remind (RemDate, RemTime, fkToDoID, fkApptID, Type, Completed) VALUES (?, ?, ?, ?, ?, ?)",
+        {d, t, qlonglong(toDo), qlonglong(appt), type, completed});
+}
+
+// Removes every opener the program registered, so a test decides what exists.
+inline void clearOpeners(const QStringList& names) {
+    for (const QString& n : names) screens::registerOpener(n, {});
+    screens::setLogonOpener({});
+    screens::setReminderOpener({});
+    screens::setDeleteOpener({});
+    screens::setNameSearchResultsOpener({});
+}
+
+inline const QStringList kAllWindows = {
+    "frmImportContacts", "CompactDB", "mnuFileBackupDB_Click", "mnuFileRestoreDB_Click", "frmNewName",
+    "frmNewProject", "frmNotes", "frmToDo", "frmAppt", "frmNewConsultant", "frmEditStatus", "frmEditServices",
+    "frmPreference", "frmSecurity", "frmHome", "frmNames", "frmProjects", "frmCalMnth", "frmToDoList",
+    "frmConsultants", "frmContQry", "frmProjQry", "frmPrintContact", "frmPrintProject", "frmContEntry",
+    "frmNameSrchResult"};

@@ -1,0 +1,248 @@
+// The backup and restore commands, their folder chooser and progress window.
+#include <QtTest>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include "foundation/dbmaint.h"
+#include "foundation/modGeneral.h"
+#include "foundation/screenhooks.h"
+#include "shell/frmBackRest.h"
+#include "shell/frmBackupPathSelect.h"
+#include "testenv.h"
+
+using namespace modGeneral;
+
+namespace {
+int users() {
+    dao::Recordset rs = g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM Security");
+    return int(rs.toLong("N"));
+}
+void addUsers(int n) {
+    for (int i = 0; i < n; ++i)
+        g_dbLocal.execute("INSERT INTO Security (UserName, [Password]) VALUES (?, ?)", {QString("u%1").arg(i), "x"});
+}
+// Answers the folder chooser when it shows: opens the folder and presses OK, or Cancel.
+void answerChooser(const QString& folder, bool ok, QString* caption = nullptr) {
+    QTimer::singleShot(0, [=]() {
+        auto* dlg = qobject_cast<frmBackupPathSelect*>(QApplication::activeModalWidget());
+        QVERIFY(dlg);
+        if (caption) *caption = dlg->windowTitle();
+        if (!ok) {
+            dlg->CancelButton->click();
+            return;
+        }
+        dlg->setPath(folder);
+        dlg->OKButton->click();
+    });
+}
+}  // namespace
+
+class tst_BackRest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void progressWindowTicks();
+    void chooserLoadsAndHandsOver();
+    void chooserCancelCopiesNothing();
+    void backupCommandCompletes();
+    void backupCommandReportsFailure();
+    void restoreCommandCancelled();
+    void restoreCommandAnsweredNo();
+    void restoreCommandRestoresAndReopens();
+    void restoreCommandFailureKeepsDatabase();
+
+private:
+    int m_homeLoads = 0;
+};
+
+void tst_BackRest::init() {
+    frmBackRest::setTickInterval(1);
+    m_homeLoads = 0;
+    SetHomePageLoader([this]() { ++m_homeLoads; });
+}
+
+void tst_BackRest::cleanup() {
+    SetHomePageLoader({});
+    frmBackRest::setTickInterval(700);
+}
+
+void tst_BackRest::progressWindowTicks() {
+    TestEnv env;
+    addUsers(3);
+    g_strBackupPath = env.dir() + "/Backup";
+    frmBackRest w;
+    w.m_strType = "Backup";
+    w.Form_Activate();
+    QCOMPARE(w.lblProgress->text(), QString("Backing Up Current Data ..."));
+    QVERIFY(QFileInfo(g_strBackupPath + "/velkor.mdb").isFile());
+    QVERIFY(w.Timer1->isActive());
+    w.Timer1->stop();  // driven by hand from here
+    w.show();
+    w.Timer1_Timer();
+    w.Timer1_Timer();
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.lblProgress->text(), QString("Backing Up Current Data ..."));
+    w.Timer1_Timer();
+    QCOMPARE(w.lblProgress->text(), QString("Data Backup Complete ..."));
+    QVERIFY(!w.isVisible());
+    QCOMPARE(w.ticks(), 3);
+    // The default pace is 700 ms a tick.
+    frmBackRest::setTickInterval(700);
+    frmBackRest paced;
+    QCOMPARE(paced.Timer1->interval(), 700);
+    QVERIFY(!paced.Timer1->isActive());
+}
+
+void tst_BackRest::chooserLoadsAndHandsOver() {
+    TestEnv env;
+    QDir().mkpath(env.dir() + "/Backup/sub");
+    g_strBackupPath = "left over";
+    frmBackupPathSelect dlg;
+    QVERIFY(g_strBackupPath.isEmpty());
+    QCOMPARE(dlg.path(), QDir(env.dir() + "/Backup").absolutePath());
+    QVERIFY(dlg.Drive1->count() >= 1);
+    QCOMPARE(dlg.Label1->text(), QString("Select path to backup database"));
+    // A single click only highlights; a double click opens.
+    QListWidgetItem* sub = dlg.Dir1->findItems("sub", Qt::MatchEndsWith).value(0);
+    QVERIFY(sub);
+    dlg.Dir1->setCurrentItem(sub);
+    QCOMPARE(dlg.path(), QDir(env.dir() + "/Backup").absolutePath());
+    emit dlg.Dir1->itemDoubleClicked(sub);
+    QCOMPARE(dlg.path(), QDir(env.dir() + "/Backup/sub").absolutePath());
+    dlg.OKButton->click();
+    QCOMPARE(g_strBackupPath, QDir(env.dir() + "/Backup/sub").absolutePath());
+}
+
+void tst_BackRest::chooserCancelCopiesNothing() {
+    TestEnv env;
+    QString caption;
+    answerChooser(QString(), false, &caption);
+    frmBackRest::mnuFileBackupDB_Click();
+    QCOMPARE(caption, QString("Velkor Database Backup"));
+    QVERIFY(g_strBackupPath.isEmpty());
+    QVERIFY(env.boxes.isEmpty());
+    QVERIFY(!QFileInfo::exists(env.dir() + "/Backup"));
+}
+
+void tst_BackRest::backupCommandCompletes() {
+    TestEnv env;
+    addUsers(5);
+    const QString target = env.dir() + "/usb";
+    QDir().mkpath(target);
+    answerChooser(target, true);
+    frmBackRest::mnuFileBackupDB_Click();
+    QCOMPARE(env.boxTexts(), QStringList{"Backup completed"});
+    QCOMPARE(env.boxes[0].title, QString("Velkor Database Backup"));
+    dao::Database copy = dao::Database::open(target + "/velkor.mdb");
+    dao::Recordset rs = copy.openRecordset("SELECT COUNT(*) AS N FROM Security");
+    QCOMPARE(rs.toLong("N"), 5);
+    rs.close();
+    copy.close();
+    QVERIFY(QFileInfo(env.dir() + "/Backup").isDir());
+    QVERIFY(g_dbLocal.isOpen());
+    QCOMPARE(m_homeLoads, 0);  // a backup leaves the screens as they were
+}
+
+void tst_BackRest::backupCommandReportsFailure() {
+    TestEnv env;
+    addUsers(2);
+    const QString target = env.dir() + "/usb";
+    QDir().mkpath(target);
+    dbfiles::SetCandidateHook([](const QString& p) {
+        QFile f(p);
+        if (f.open(QIODevice::ReadWrite)) {
+            f.seek(100);
+            f.write(QByteArray(int(f.size()) - 100, '\0'));
+        }
+    });
+    answerChooser(target, true);
+    frmBackRest::mnuFileBackupDB_Click();
+    dbfiles::SetCandidateHook({});
+    QCOMPARE(env.boxes.size(), 1);
+    QVERIFY(env.boxes[0].prompt.startsWith("The backup could not be made."));
+    QVERIFY(!env.boxTexts().contains("Backup completed"));
+    QVERIFY(!QFileInfo::exists(target + "/velkor.mdb"));
+    QCOMPARE(users(), 2);
+}
+
+void tst_BackRest::restoreCommandCancelled() {
+    TestEnv env;
+    frmBackRest::mnuFileRestoreDB_Click();
+    QCOMPARE(env.fileDialogs.size(), 1);
+    QCOMPARE(env.fileDialogs[0].caption, QString("Velkor Database Restore"));
+    QVERIFY(env.fileDialogs[0].filter.contains("*.mdb"));
+    QVERIFY(env.boxes.isEmpty());
+    QVERIFY(g_dbLocal.isOpen());
+    QCOMPARE(m_homeLoads, 0);
+}
+
+void tst_BackRest::restoreCommandAnsweredNo() {
+    TestEnv env;
+    env.fileAnswers << env.dir() + "/some.mdb";
+    env.answers << vbNo;
+    frmBackRest::mnuFileRestoreDB_Click();
+    QCOMPARE(env.boxes.size(), 2);
+    QCOMPARE(env.boxes[0].prompt, QString("Restoring the Database from backup files will replace the existing "
+                                          "database.\nAre you sure you want to Continue?"));
+    QCOMPARE(env.boxes[0].title, QString("Restore From Backup Data"));
+    QCOMPARE(env.boxes[0].style, int(vbYesNo));
+    QCOMPARE(env.boxes[1].prompt, QString("Database Restore Canceled"));
+    QVERIFY(g_dbLocal.isOpen());
+}
+
+void tst_BackRest::restoreCommandRestoresAndReopens() {
+    TestEnv env;
+    // A backup from an older version: no users table yet.
+    const QString old = env.dir() + "/old.mdb";
+    TestEnv::makeDatabase(old, TestEnv::Db::Base);
+    addUsers(4);
+    auto* other = new QWidget;
+    other->setAttribute(Qt::WA_DeleteOnClose);
+    RegisterForm(other);
+    other->show();
+    QPointer<QWidget> guard(other);
+    env.fileAnswers << old;
+    env.answers << vbYes;
+    frmBackRest::mnuFileRestoreDB_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(guard.isNull());
+    QVERIFY(g_dbLocal.isOpen());
+    QCOMPARE(g_dbLocal.path(), env.dbPath());
+    // Upgraded at once: the users table is there, empty, as in the old file.
+    QVERIFY(g_dbLocal.tableExists("Security"));
+    QCOMPARE(users(), 0);
+    QVERIFY(env.boxTexts().contains("Update Complete."));
+    QCOMPARE(m_homeLoads, 1);
+    QCOMPARE(QDir(env.dir() + "/Data").entryList(QDir::Files), QStringList{"velkor.mdb"});
+}
+
+void tst_BackRest::restoreCommandFailureKeepsDatabase() {
+    TestEnv env;
+    addUsers(6);
+    const QString bad = env.dir() + "/notes.mdb";
+    {
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("this is not a database at all");
+    }
+    env.fileAnswers << bad;
+    env.answers << vbYes;
+    frmBackRest::mnuFileRestoreDB_Click();
+    QCOMPARE(env.boxes.size(), 2);
+    QVERIFY(env.boxes[1].prompt.startsWith("The database could not be restored."));
+    QVERIFY(env.boxes[1].prompt.endsWith("The database in use was kept."));
+    QVERIFY(g_dbLocal.isOpen());
+    QCOMPARE(users(), 6);
+    QCOMPARE(m_homeLoads, 1);
+    QCOMPARE(QDir(env.dir() + "/Data").entryList(QDir::Files), QStringList{"velkor.mdb"});
+}
+
+QTEST_MAIN(tst_BackRest)
+#include "tst_backrest.moc"

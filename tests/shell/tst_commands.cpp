@@ -1,0 +1,525 @@
+// Menus, toolbars and pop-up menus of the main window; the About window and
+// the splash; the rule that a dialog reloads its opener only while it is open.
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+#include "modaldriver.h"
+#include "shell/frmAbout.h"
+#include "shelltest.h"
+
+using namespace modGeneral;
+
+namespace {
+QAction* byName(frmMain& w, const QString& name) { return w.findChild<QAction*>(name); }
+}  // namespace
+
+class TstCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        resetGlobals();
+        clearOpeners(kAllWindows);
+    }
+
+    void menuItems_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("shortcut");
+        QTest::newRow("") << "mnuImportContacts" << "Import Contacts" << "";
+        QTest::newRow("") << "mnuFileCompDB" << "Compact/Repair Database" << "";
+        QTest::newRow("") << "mnuFileBackupDB" << "Backup Data ..." << "";
+        QTest::newRow("") << "mnuFileRestoreDB" << "Restore Data ..." << "";
+        QTest::newRow("") << "mnuFilePrint" << "Print" << "Ctrl+P";
+        QTest::newRow("") << "mnuFileExit" << "Exit" << "";
+        QTest::newRow("") << "mnuEditDelete" << "Delete Item" << "Ctrl+E";
+        QTest::newRow("") << "mnuEditNewName" << "Contact ..." << "Ctrl+N";
+        QTest::newRow("") << "mnuEditNewProject" << "Project ..." << "Ctrl+R";
+        QTest::newRow("") << "mnuEditNewNote" << "Note ..." << "Ctrl+O";
+        QTest::newRow("") << "mnuEditNewToDo" << "To Do ..." << "Ctrl+T";
+        QTest::newRow("") << "mnuEditNewAppt" << "Appointment ..." << "Ctrl+A";
+        QTest::newRow("") << "mnuEditNewConsultant" << "Consultant" << "";
+        QTest::newRow("") << "mnuEditStatus" << "Add/Edit Status" << "";
+        QTest::newRow("") << "mnuEditServices" << "Add/Edit Services" << "";
+        QTest::newRow("") << "mnuEditPrefer" << "Preferences" << "";
+        QTest::newRow("") << "mnuEditPwd" << "Set/Edit Password" << "";
+        QTest::newRow("") << "mnuViewHome" << "Home" << "Ctrl+H";
+        QTest::newRow("") << "mnuViewNames" << "Contacts" << "F4";
+        QTest::newRow("") << "mnuViewProj" << "Projects" << "F5";
+        QTest::newRow("") << "mnuViewCal" << "Calendar" << "F6";
+        QTest::newRow("") << "mnuViewToDo" << "To Do" << "F7";
+        QTest::newRow("") << "mnuViewConsultants" << "Consultants" << "";
+        QTest::newRow("") << "mnuViewCQry" << "Contact Query (User Defined)" << "F2";
+        QTest::newRow("") << "mnuViewPQry" << "Project Query (User Defined)" << "F3";
+        QTest::newRow("") << "mnuHelpFiles" << "Velkor Management Help" << "F1";
+        QTest::newRow("") << "mnuHelpAbout" << "About ..." << "";
+        QTest::newRow("") << "mnuDelContactFld" << "Delete..." << "";
+        QTest::newRow("") << "mnuDelProjectFld" << "Delete ..." << "";
+        QTest::newRow("") << "mnuRCMemoPopEdit" << "Edit Related Contact Memo ?" << "";
+    }
+    void menuItems() {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QString, shortcut);
+        TestEnv env(TestEnv::Db::None);
+        frmMain w;
+        QAction* a = byName(w, name);
+        QVERIFY2(a, qPrintable(name));
+        QCOMPARE(a->text(), caption);
+        QCOMPARE(a->shortcut(), QKeySequence(shortcut));
+    }
+
+    void menuBarHoldsFourMenusOnly() {
+        TestEnv env(TestEnv::Db::None);
+        frmMain w;
+        QStringList top;
+        for (QAction* a : w.menuBar()->actions()) top << a->text();
+        QCOMPARE(top, QStringList({"&File", "&Edit", "&View", "&Help"}));
+        QStringList file;
+        for (QAction* a : w.mnuFile->actions()) file << (a->isSeparator() ? "-" : a->text());
+        QCOMPARE(file, QStringList({"Import Contacts", "Database Utilities", "-", "Print", "-", "Exit"}));
+        QStringList edit;
+        for (QAction* a : w.mnuEdit->actions()) edit << (a->isSeparator() ? "-" : a->text());
+        QCOMPARE(edit, QStringList({"Delete Item", "-", "New", "-", "Add/Edit Status", "Add/Edit Services", "-",
+                                    "Preferences", "Set/Edit Password"}));
+    }
+
+    void toolbarButtons() {
+        TestEnv env(TestEnv::Db::None);
+        frmMain w;
+        struct B {
+            QAction* a;
+            const char* caption;
+            const char* key;
+            const char* tip;
+        };
+        const B buttons[] = {{w.tbrHome, "Home", "Home", "Go To Home Screen"},
+                             {w.tbrNew, "New", "New", "Add A New Item"},
+                             {w.tbrNames, "Contacts", "Names", "View The Names Listing Screen"},
+                             {w.tbrPrj, "Project", "Prj", "View The Projects Screen"},
+                             {w.tbrCal, "Schedule", "Cal", "View The Calendar Screen"},
+                             {w.tbrToDo, "To Do", "ToDo", "View The To Do List Screen"},
+                             {w.tbrPrint, "Print", "Print", "Print The Currently Active Item"}};
+        for (const B& b : buttons) {
+            QCOMPARE(b.a->text(), QString(b.caption));
+            QCOMPARE(b.a->data().toString(), QString(b.key));
+            QCOMPARE(b.a->toolTip(), QString(b.tip));
+        }
+        QStringList drop;
+        for (QAction* a : w.tbrNewMenu->actions()) drop << (a->isSeparator() ? "-" : a->text());
+        QCOMPARE(drop, QStringList({"Contact ...", "Project ...", "-", "Consultant...", "-", "Note ...", "To Do ...",
+                                    "Appointment ..."}));
+        auto* newButton = qobject_cast<QToolButton*>(w.tbrMain->widgetForAction(w.tbrNew));
+        QVERIFY(newButton);
+        QCOMPARE(newButton->popupMode(), QToolButton::MenuButtonPopup);
+    }
+
+    void commandsWithoutTheirWindowAreDisabled() {
+        TestEnv env(TestEnv::Db::None);
+        frmMain w;
+        for (QAction* a : {w.mnuViewNames, w.mnuEditNewAppt, w.mnuEditPrefer, w.mnuImportContacts, w.mnuFileCompDB,
+                           w.tbrNames, w.tbrCal, w.drpAppt, w.tbrHome})
+            QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+        screens::registerOpener("frmNames", [] {});
+        screens::registerOpener("frmCalMnth", [] {});
+        screens::registerOpener("frmAppt", [] {});
+        w.updateCommandAvailability();
+        for (QAction* a : {w.mnuViewNames, w.tbrNames, w.mnuViewCal, w.tbrCal, w.mnuEditNewAppt, w.drpAppt})
+            QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
+        QVERIFY(!w.mnuViewProj->isEnabled());
+        // Exit, Help and About are always there.
+        QVERIFY(w.mnuFileExit->isEnabled());
+        QVERIFY(w.mnuHelpFiles->isEnabled());
+        QVERIFY(w.mnuHelpAbout->isEnabled());
+    }
+
+    void viewCommandClosesOtherWindowsFirst() {
+        TestEnv env(TestEnv::Db::None);
+        frmMain w;
+        w.show();
+        auto* dialog = new QWidget;
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        RegisterForm(dialog);
+        dialog->show();
+        QPointer<QWidget> guard(dialog);
+        bool dialogOpenAtLoad = true;
+        screens::registerOpener("frmProjects", [&] {
+            dialogOpenAtLoad = screens::IsOpen(guard);
+            auto* screen = new QWidget;
+            RegisterForm(screen);
+            frmMain::instance()->showMainScreen(screen);
+        });
+        w.updateCommandAvailability();
+        w.mnuViewProj->trigger();
+        QVERIFY(!dialogOpenAtLoad);
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+        QVERIFY(w.mdiArea()->subWindowList()[0]->isMaximized());
+        // The toolbar's button does the same.
+        w.tbrPrj->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+    }
+
+    void commandFailureIsLoggedAndShown_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("home") << "frmHome" << "mnuViewHome" << "frmMain.mnuViewHome_Click"
+                              << "An un-known error occurred  while opening the Home Screen!";
+        QTest::newRow("names") << "frmNames" << "mnuViewNames" << "frmMain.mnuViewNames_Click"
+                               << "An un-known error occurred  while opening the Names Screen!";
+        QTest::newRow("calendar") << "frmCalMnth" << "mnuViewCal" << "frmMain.mnuViewCal_Click"
+                                  << "An un-known error occurred while opening the Calendar Screen!";
+        QTest::newRow("contact query") << "frmContQry" << "mnuViewCQry" << "frmMain.mnuViewCQry_Click"
+                                       << "An un-known error occurred while opening the Contact Query Screen!";
+        QTest::newRow("new note") << "frmNotes" << "mnuEditNewNote" << "frmMain.mnuEditNewNote_Click"
+                                  << "An un-known error occurred  while opening the Notes/Calls dialog!";
+        QTest::newRow("new consultant") << "frmNewConsultant" << "mnuEditNewConsultant"
+                                        << "frmMain.mnuEditNewConsultantName_Click"
+                                        << "An un-known error occurred while opening the New Consultant Name dialog!";
+    }
+    void commandFailureIsLoggedAndShown() {
+        QFETCH(QString, window);
+        QFETCH(QString, action);
+        QFETCH(QString, source);
+        QFETCH(QString, message);
+        TestEnv env(TestEnv::Db::None);
+        screens::registerOpener(window, [] { throw VbError{3078, "Table not found."}; });
+        frmMain w;
+        byName(w, action)->trigger();
+        QVERIFY(errorLog(env).contains("\"" + source + "\",\" 3078\",\"Table not found.\""));
+        QCOMPARE(env.boxTexts(), QStringList{message + "\nSorry for the inconvenience"});
+        QCOMPARE(env.boxes[0].title, kAppTitle);
+        QCOMPARE(env.boxes[0].style, int(vbOKOnly));
+    }
+
+    void newItemCommandsSetEditMode_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("dropKey");
+        QTest::addColumn<long>("mode");
+        QTest::newRow("contact") << "frmNewName" << "drpName" << 2L;
+        QTest::newRow("project") << "frmNewProject" << "drpPrj" << 2L;
+        QTest::newRow("consultant") << "frmNewConsultant" << "drpCst" << 2L;
+        QTest::newRow("note") << "frmNotes" << "drpNote" << 0L;
+        QTest::newRow("to do") << "frmToDo" << "drpToDo" << 0L;
+        QTest::newRow("appointment") << "frmAppt" << "drpAppt" << 0L;
+    }
+    void newItemCommandsSetEditMode() {
+        QFETCH(QString, window);
+        QFETCH(QString, dropKey);
+        QFETCH(long, mode);
+        TestEnv env(TestEnv::Db::None);
+        long seen = -1;
+        int opened = 0;
+        screens::registerOpener(window, [&] {
+            seen = g_lngEditMode;
+            ++opened;
+        });
+        frmMain w;
+        w.updateCommandAvailability();
+        g_lngEditMode = 2;
+        byName(w, dropKey)->trigger();
+        QCOMPARE(opened, 1);
+        QCOMPARE(seen, mode);
+        // Dialogs open over the screen: nothing is closed.
+        QCOMPARE(env.boxes.size(), 0);
+    }
+
+    void newButtonItselfDoesNothing() {
+        TestEnv env(TestEnv::Db::None);
+        int opened = 0;
+        for (const char* n : {"frmNewName", "frmNewProject", "frmNotes", "frmToDo", "frmAppt", "frmNewConsultant"})
+            screens::registerOpener(n, [&] { ++opened; });
+        frmMain w;
+        w.tbrNew->trigger();
+        QCOMPARE(opened, 0);
+    }
+
+    void printFollowsTheScreenCode_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("opens");
+        QTest::newRow("contact") << "CEnt" << "frmPrintContact";
+        QTest::newRow("project") << "PEnt" << "frmPrintProject";
+        QTest::newRow("consultant") << "TEnt" << "";
+        QTest::newRow("home") << "Home" << "";
+    }
+    void printFollowsTheScreenCode() {
+        QFETCH(QString, code);
+        QFETCH(QString, opens);
+        TestEnv env(TestEnv::Db::None);
+        QStringList opened;
+        screens::registerOpener("frmPrintContact", [&] { opened << "frmPrintContact"; });
+        screens::registerOpener("frmPrintProject", [&] { opened << "frmPrintProject"; });
+        frmMain w;
+        g_strActiveForm = code;
+        w.setRecordCommandsEnabled(true);
+        w.mnuFilePrint->trigger();
+        if (opens.isEmpty()) {
+            QVERIFY(opened.isEmpty());
+            QCOMPARE(env.boxes.size(), 1);
+            QCOMPARE(env.boxes[0].prompt, QString("Printing is available for a Contact Persons details and a Projects "
+                                                  "details.\nPlease select these modules if you wish to print details."));
+            QCOMPARE(env.boxes[0].title, QString("Printing"));
+            QCOMPARE(env.boxes[0].style, int(vbOKCancel));
+        } else {
+            QCOMPARE(opened, QStringList{opens});
+            QCOMPARE(env.boxes.size(), 0);
+        }
+    }
+
+    void recordCommandsChangeTogether() {
+        TestEnv env(TestEnv::Db::None);
+        frmMain w;
+        w.setRecordCommandsEnabled(true);
+        QVERIFY(w.mnuFilePrint->isEnabled() && w.mnuEditDelete->isEnabled() && w.tbrPrint->isEnabled());
+        DisablePrintDelete();
+        QVERIFY(!w.mnuFilePrint->isEnabled() && !w.mnuEditDelete->isEnabled() && !w.tbrPrint->isEnabled());
+    }
+
+    void deleteItemAsks_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("type");  // handed to the delete window; 0 none
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("contact yes") << "CEnt" << int(vbYes) << 1
+                                     << "Are you sure you want to DELETE this Contact File\nand all of their related "
+                                        "components and files?\nThis deletion is final and cannot be reversed!"
+                                     << "Warning : Deleting Contact Files";
+        QTest::newRow("project yes") << "PEnt" << int(vbYes) << 2
+                                     << "Are you sure you want to DELETE this Project File\nand all of it's related "
+                                        "components and files?\nThis deletion is final and cannot be reversed!"
+                                     << "Warning : Deleting Project Files";
+        QTest::newRow("consultant no") << "TEnt" << int(vbNo) << 0
+                                       << "Are you sure you want to DELETE this Consultant File\nand all of their "
+                                          "related components and files?\nThis deletion is final and cannot be reversed!"
+                                       << "Warning : Deleting Consultant Files";
+        QTest::newRow("home") << "Home" << int(vbYes) << 0 << "" << "";
+    }
+    void deleteItemAsks() {
+        QFETCH(QString, code);
+        QFETCH(int, answer);
+        QFETCH(int, type);
+        QFETCH(QString, prompt);
+        QFETCH(QString, title);
+        TestEnv env(TestEnv::Db::None);
+        int handed = 0;
+        screens::setDeleteOpener([&](int t) { handed = t; });
+        frmMain w;
+        g_strActiveForm = code;
+        w.setRecordCommandsEnabled(true);
+        env.answers << answer;
+        w.mnuEditDelete->trigger();
+        QCOMPARE(handed, type);
+        if (prompt.isEmpty()) {
+            QCOMPARE(env.boxes.size(), 0);
+        } else {
+            QCOMPARE(env.boxes.size(), 1);
+            QCOMPARE(env.boxes[0].prompt, prompt);
+            QCOMPARE(env.boxes[0].title, title);
+            QCOMPARE(env.boxes[0].style, int(vbCritical | vbYesNo));
+        }
+    }
+
+    void deleteContactUserField() {
+        TestEnv env;
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName, FullName) VALUES (7, ?, ?)",
+                          {"O'Brien, Seán", "Seán O'Brien"});
+        g_dbLocal.execute("INSERT INTO CUFldValues (fkContID, fkUserFld, Value) VALUES (7, 'Shoe size', '44')");
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT RefNum FROM CUFldValues");
+        const long ref = long(rs.toLong("RefNum"));
+        rs.close();
+        g_lngContactID = 7;
+        frmMain w;
+        QWidget record;
+        record.show();
+        int reloads = 0;
+        w.m_popupOwner = &record;
+        w.m_fnPopupReload = [&] { ++reloads; };
+        w.m_lngContUserFld = ref;
+        w.m_strContUserFld = "Shoe size";
+
+        env.answers << vbNo;
+        w.mnuDelContactFld->trigger();
+        QCOMPARE(env.boxes[0].prompt,
+                 QString("Are you sure you want to DELETE [ Shoe size ]\nas a User Defined Field from contact O'Brien, Seán ?"));
+        QCOMPARE(env.boxes[0].style, int(vbQuestion | vbYesNo));
+        QCOMPARE(env.boxes[0].title, kAppTitle);
+        QCOMPARE(w.m_lngContUserFld, ref);
+        QCOMPARE(reloads, 0);
+        QCOMPARE(g_dbLocal.openRecordset("SELECT RefNum FROM CUFldValues").recordCount(), 1);
+
+        env.answers << vbYes;
+        w.mnuDelContactFld->trigger();
+        QCOMPARE(g_dbLocal.openRecordset("SELECT RefNum FROM CUFldValues").recordCount(), 0);
+        QCOMPARE(reloads, 1);
+        QCOMPARE(w.m_lngContUserFld, 0L);
+        QCOMPARE(w.m_strContUserFld, QString());
+    }
+
+    void deleteProjectUserFieldSkipsReloadOfAClosedRecord() {
+        TestEnv env;
+        g_dbLocal.execute("INSERT INTO Projects (ProjID, PName) VALUES (3, 'Kitchen refit')");
+        g_dbLocal.execute("INSERT INTO PUFldValues (fkProjID, fkUserFld, Value) VALUES (3, 'Budget code', 'K9')");
+        g_lngProjectID = 3;
+        frmMain w;
+        int reloads = 0;
+        auto* record = new QWidget;
+        record->show();
+        w.m_popupOwner = record;
+        w.m_fnPopupReload = [&] { ++reloads; };
+        w.m_lngProjUserFld = long(g_dbLocal.openRecordset("SELECT RefNum FROM PUFldValues").toLong("RefNum"));
+        w.m_strProjUserFld = "Budget code";
+        record->close();  // the record went while the question was open
+        env.answers << vbYes;
+        w.mnuDelProjectFld->trigger();
+        QCOMPARE(env.boxes[0].prompt,
+                 QString("Are you sure you want to DELETE [ Budget code ]\nas a User Defined Field from project Kitchen refit ?"));
+        QCOMPARE(g_dbLocal.openRecordset("SELECT RefNum FROM PUFldValues").recordCount(), 0);
+        QCOMPARE(reloads, 0);
+        delete record;
+    }
+
+    void editRelatedContactMemo_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<int>("reloads");
+        QTest::newRow("new memo") << "Sister's dentist" << "Sister's dentist" << 1;
+        QTest::newRow("cleared") << "" << "Old memo" << 0;
+    }
+    void editRelatedContactMemo() {
+        QFETCH(QString, answer);
+        QFETCH(QString, memo);
+        QFETCH(int, reloads);
+        TestEnv env;
+        g_dbLocal.execute("INSERT INTO RelateCont (MasterContID, SubContID, LinkMemo, SubContShowName) VALUES (5, 9, 'Old memo', 'X')");
+        g_lngContactID = 5;
+        frmMain w;
+        QWidget record;
+        record.show();
+        int n = 0;
+        w.m_popupOwner = &record;
+        w.m_fnPopupReload = [&] { ++n; };
+        w.m_lngRelContID = 9;
+        w.m_strOldRCMemo = "Old memo";
+        env.inputAnswers << answer;
+        w.mnuRCMemoPopEdit->trigger();
+        QCOMPARE(env.inputs.size(), 1);
+        QCOMPARE(env.inputs[0].prompt, QString("Enter the new Related Contact Memo"));
+        QCOMPARE(env.inputs[0].title, QString("Edit Related Contact Memo"));
+        QCOMPARE(env.inputs[0].defaultText, QString("Old memo"));
+        QCOMPARE(g_dbLocal.openRecordset("SELECT LinkMemo FROM RelateCont").text("LinkMemo"), memo);
+        QCOMPARE(n, reloads);
+        QCOMPARE(w.m_lngRelContID, 9L);  // the pair keeps its values
+    }
+
+    void helpOpensThePage() {
+        TestEnv env(TestEnv::Db::None);
+        frmMain w;
+        w.mnuHelpFiles->trigger();
+        QCOMPARE(env.opened, QStringList{env.dir() + "/Help/VKHelp.html"});
+    }
+
+    void aboutShowsVersionAndCloseButton() {
+        TestEnv env(TestEnv::Db::None);
+        frmMain w;
+        QString version;
+        bool closeVisible = false, progressVisible = true, owned = true;
+        ModalDriver driver([&](QWidget* dlg) {
+            auto* about = qobject_cast<frmAbout*>(dlg);
+            QVERIFY(about);
+            version = about->lblVersion->text();
+            closeVisible = about->cmdClose->isVisible();
+            progressVisible = about->Label4->isVisible();
+            owned = about->parentWidget() != nullptr;
+            QTest::mouseClick(about->Label3, Qt::LeftButton);
+            about->cmdClose->click();
+        });
+        w.mnuHelpAbout->trigger();
+        QCOMPARE(driver.count, 1);
+        QCOMPARE(version, QString("Version / Build %1.%2.%3").arg(VK_VERSION_MAJOR).arg(VK_VERSION_MINOR).arg(VK_VERSION_PATCH));
+        QVERIFY(closeVisible);
+        QVERIFY(!progressVisible);
+        QVERIFY(!owned);
+        QCOMPARE(env.opened, QStringList{frmAbout::kWebAddress});
+    }
+
+    void splashGainsAPointEveryHalfSecond() {
+        TestEnv env(TestEnv::Db::None);
+        QStringList texts;
+        QList<double> pauses;
+        QPointer<frmAbout> shown;
+        frmAbout::setPauseHook([&](double s) {
+            pauses << s;
+            for (QWidget* tl : QApplication::topLevelWidgets())
+                if (auto* a = qobject_cast<frmAbout*>(tl); a && a->isVisible()) {
+                    shown = a;
+                    texts << a->Label4->text();
+                    QVERIFY(!a->cmdClose->isVisible());
+                    QVERIFY(a->Label4->isVisible());
+                }
+        });
+        frmAbout::runSplash();
+        frmAbout::setPauseHook({});
+        QCOMPARE(pauses, QList<double>({0.5, 0.5, 0.5, 0.5}));
+        QCOMPARE(texts, QStringList({"Starting now, please wait", "Starting now, please wait.",
+                                     "Starting now, please wait..", "Starting now, please wait..."}));
+        QVERIFY(!shown);  // closed and gone
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void reloadOnlyWhileTheOpenerIsOpen() {
+        TestEnv env(TestEnv::Db::None);
+        frmMain w;
+        w.show();
+        int runs = 0;
+        auto reload = [&](QWidget*) { ++runs; };
+
+        auto* screen = new QWidget;
+        w.showMainScreen(screen);
+        QPointer<QWidget> opener(screen);
+        QVERIFY(screens::ReloadIfOpen(opener, reload));
+        // Hidden in the notification area: the screen is still open.
+        w.hide();
+        QVERIFY(screens::ReloadIfOpen(opener, reload));
+        w.show();
+        qobject_cast<QMdiSubWindow*>(screen->parentWidget())->close();
+        QVERIFY(!screens::ReloadIfOpen(opener, reload));  // closed, deletion pending
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!opener);
+        QVERIFY(!screens::ReloadIfOpen(opener, reload));
+        QCOMPARE(runs, 2);
+
+        auto* dialog = new QWidget;
+        QPointer<QWidget> dlg(dialog);
+        dialog->show();
+        QVERIFY(screens::ReloadIfOpen(dlg, reload));
+        dialog->close();
+        QVERIFY(!screens::ReloadIfOpen(dlg, reload));
+        delete dialog;
+        QVERIFY(!screens::ReloadIfOpen(dlg, reload));
+        QCOMPARE(runs, 3);
+    }
+
+    void statusStrip() {
+        TestEnv env(TestEnv::Db::None);
+        frmMain w;
+        QCOMPARE(w.lblStatus->text(), QString(" Ready ..."));
+        ShowStatus("Opening Database", true);
+        QCOMPARE(w.lblStatus->text(), QString("Opening Database, please wait..."));
+        ShowStatus(QString(), false);
+        QCOMPARE(w.lblStatus->text(), QString("Ready..."));
+        QCOMPARE(w.picStatus->palette().color(QPalette::Window), QColor(0, 128, 0));
+        QCOMPARE(w.picStatus->height(), 25);
+        QCOMPARE(w.minimumSize(), QSize(800, 600));
+    }
+};
+
+QTEST_MAIN(TstCommands)
+#include "tst_commands.moc"
