@@ -74,6 +74,8 @@ void frmContEntry::hostPanels() {
     m_timeSaver->selectedTextSource = [this] { return txtComments->textCursor().selectedText().replace(QChar(0x2029), "\r\n"); };
     m_timeSaver->personalEmailSource = [this] { return boxText(14); };
     fill(picTimeSaver, m_timeSaver);
+    for (QLabel* l : m_timeSaver->findChildren<QLabel*>()) l->setWordWrap(true);
+    picTimeSaver->resize(picTimeSaver->width(), qMax(picTimeSaver->height(), 220));
     for (int i : {0, 1, 3, 4}) lblHyper[i] = m_timeSaver->lblHyper[i];
 
     connect(cboContList, &QComboBox::activated, this, &frmContEntry::cboContList_Click);

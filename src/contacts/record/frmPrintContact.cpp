@@ -4,12 +4,14 @@
 #include <QGroupBox>
 #include <QPointer>
 
+#include "contacts/record/frmContEntry.h"
 #include "foundation/cmprinter.h"
 #include "foundation/lookups.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
 #include "foundation/winutil.h"
+#include "shell/screens.h"
 
 using namespace modGeneral;
 
@@ -21,6 +23,9 @@ constexpr double kFooterY = 26.3;
 const QString kFont = QStringLiteral("Tahoma");
 
 int px(int twips) { return twips / 15; }
+
+// The main window's Print command while a contact record is shown.
+const screens::Registration kOpener("frmPrintContact", [] { frmPrintContact::ShowDialog(); });
 void place(QWidget* w, int l, int t, int wd, int h) { w->setGeometry(px(l), px(t), px(wd), px(h)); }
 }  // namespace
 
@@ -111,6 +116,11 @@ frmPrintContact* frmPrintContact::instance() { return g_instance.data(); }
 frmPrintContact* frmPrintContact::ShowDialog(BoxTextFn boxText) {
     frmPrintContact* dlg = g_instance.data();
     if (!dlg) {
+        // The profile as the open record shows it, unsaved edits included.
+        if (!boxText && frmContEntry::instance()) {
+            QPointer<frmContEntry> rec = frmContEntry::instance();
+            boxText = [rec](int i) { return rec ? rec->boxText(i) : StoredBoxText(i); };
+        }
         QWidget* owner = MainWindow() ? MainWindow()->mainWidget() : nullptr;
         dlg = new frmPrintContact(owner, std::move(boxText));
         if (owner) dlg->move(owner->geometry().center() - dlg->rect().center());
