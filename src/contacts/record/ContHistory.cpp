@@ -85,6 +85,9 @@ ContHistory::ContHistory(QWidget* host, const Controls& c) : QObject(host), m_ho
     }
     lvHist->setObjectName("lvHist");
     lvHist->setHeaderHidden(true);
+    // The date column is narrow: a smaller picture leaves the date whole.
+    lvHist->setIconSize(QSize(12, 12));
+    lvHist->setIndentation(0);
     lvHist->setStripeColor(kStripeContacts);
     for (int i = 0; i < 2; ++i) {
         optNType[i] = c.optNType[i];

@@ -89,7 +89,7 @@ void frmContEntry::Form_Resize() {
     const double half = (Wd - W(picProfile) - 450) * 0.5;
     place(lblHist, twips::R(picProfile) + 150, T(picProfile), half);
     if (place(lvHist, L(lblHist), T(lblHist) + 240, W(lblHist), Ht * 0.2)) {
-        columns(lvHist, {1300, W(lvHist) - 1585});  // the date beside the note or call picture
+        columns(lvHist, {1000, W(lvHist) - 1285});
         frame(shpHist, lvHist);
     }
     place(lblNewHist, twips::R(lblHist) + 150, T(lblHist), half);
