@@ -115,6 +115,24 @@ int ReportList::addRow(const QString& key, const QStringList& cells) {
     return indexOfTopLevelItem(it);
 }
 
+void ReportList::addRows(const QVector<Row>& rows) {
+    if (rows.isEmpty()) return;
+    QList<QTreeWidgetItem*> items;
+    items.reserve(rows.size());
+    const QTreeWidgetItem* h = headerItem();
+    QVector<int> aligns(columnCount());
+    for (int c = 0; c < columnCount(); ++c) aligns[c] = h->data(c, Qt::TextAlignmentRole).toInt();
+    for (const Row& row : rows) {
+        auto* it = new ReportItem();
+        it->setData(0, KeyRole, row.key);
+        for (int c = 0; c < columnCount(); ++c)
+            if (aligns[c] && aligns[c] != int(Qt::AlignLeft | Qt::AlignVCenter)) it->setTextAlignment(c, Qt::Alignment(aligns[c]));
+        for (int c = 0; c < row.cells.size(); ++c) it->setText(c, row.cells[c]);
+        items << it;
+    }
+    addTopLevelItems(items);
+}
+
 void ReportList::removeRow(int r) {
     if (r < 0 || r >= rowCount()) return;
     delete takeTopLevelItem(r);

@@ -47,6 +47,12 @@ public:
     int rowCount() const { return topLevelItemCount(); }
     // Adds a row with its key and cell texts (missing cells stay empty); returns its row number.
     int addRow(const QString& key, const QStringList& cells = {});
+    // Adds many rows at once, in order: a long list fills far faster than row by row.
+    struct Row {
+        QString key;
+        QStringList cells;
+    };
+    void addRows(const QVector<Row>& rows);
     void removeRow(int row);
     // Removes every row; columns stay. Sorting waits until finishFill().
     void clearRows();

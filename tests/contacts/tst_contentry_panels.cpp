@@ -12,6 +12,7 @@
 #include "contacts/record/ContToDoAppts.h"
 #include "contacts/record/frmPrintContact.h"
 #include "contactfixture.h"
+#include "contacts/lists/frmSwtContactLoad.h"
 #include "foundation/cmprinter.h"
 #include "integrations/skypesim.h"
 #include "shell/screens.h"
@@ -151,11 +152,21 @@ private slots:
     void switcherAsksBeforeLoading() {
         frmContEntry* f = fx::open(7);
         QCOMPARE(f->cboContList->currentText(), QString("Lee, Ann"));
+        // Leaving the switcher's box is no choice.
+        f->cboContList->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        fx::focus(f, 3);
+        QVERIFY(!frmSwtContactLoad::instance());
+        // A pick in the switcher asks first.
         const int i = f->cboContList->findText("Lee, Bob");
         QVERIFY(i >= 0);
+        f->cboContList->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
         f->cboContList->setCurrentIndex(i);
         emit f->cboContList->activated(i);
         QApplication::processEvents();
+        QVERIFY(frmSwtContactLoad::instance());
+        QCOMPARE(frmSwtContactLoad::instance()->m_lngContactID, 8L);
         // Nothing is loaded without the confirmation.
         QCOMPARE(frmContEntry::instance(), f);
         QCOMPARE(g_lngContactID, 7L);

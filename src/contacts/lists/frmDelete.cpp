@@ -9,7 +9,11 @@
 #include <QVBoxLayout>
 
 #include "foundation/modGeneral.h"
-#include "contacts/lists/relstopgap.h"
+#include "foundation/lookups.h"
+#include "foundation/modGeneral.h"
+#include "foundation/recordset.h"
+#include "foundation/reportlist.h"
+#include "shell/screens.h"
 #include "foundation/seams.h"
 
 using namespace modGeneral;
@@ -173,7 +177,7 @@ void frmDelete::Completed(const QString& doneText, int type, long key) {
     UnloadAllForms();
     g_deletedType = None;
     g_deletedKey = 0;
-    relstopgap::OpenHome();
+    screens::openHome();
     close();
 }
 

@@ -4,7 +4,11 @@
 // g_lngRelContactID: the picked key, or -1 still when it closed without a pick.
 #include <QDialog>
 
-#include "contacts/lists/relstopgap.h"
+#include "foundation/lookups.h"
+#include "foundation/modGeneral.h"
+#include "foundation/recordset.h"
+#include "foundation/reportlist.h"
+#include "shell/screens.h"
 
 class QLabel;
 

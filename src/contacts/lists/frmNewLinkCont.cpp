@@ -10,7 +10,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "contacts/lists/relstopgap.h"
+#include "foundation/lookups.h"
+#include "foundation/modGeneral.h"
+#include "foundation/recordset.h"
+#include "foundation/reportlist.h"
+#include "shell/screens.h"
+#include "foundation/clsNameParse.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 

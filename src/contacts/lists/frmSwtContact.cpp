@@ -6,7 +6,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "contacts/lists/relstopgap.h"
+#include "foundation/lookups.h"
+#include "foundation/modGeneral.h"
+#include "foundation/recordset.h"
+#include "foundation/reportlist.h"
+#include "shell/screens.h"
 #include "foundation/modGeneral.h"
 
 using namespace modGeneral;
@@ -66,7 +70,7 @@ int frmSwtContact::Ask(long contID) {
     if (choice == LoadContact) {
         UnloadAllForms();
         g_lngContactID = contID;
-        relstopgap::OpenContactRecord();
+        screens::openContactRecord();
     }
     return choice;
 }

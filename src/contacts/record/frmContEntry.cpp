@@ -1,4 +1,12 @@
+#include "contacts/lists/frmAddrDetail.h"
+#include "contacts/lists/frmNameDetail.h"
+#include "contacts/lists/frmSelectGrp.h"
+#include "contacts/lists/frmSetJobTitle.h"
+#include "contacts/lists/frmSetting.h"
+#include "contacts/lists/frmUserFields.h"
 #include "contacts/record/frmContEntry.h"
+
+#include "contacts/lists/frmDelete.h"
 
 #include <QAbstractListModel>
 #include <QCloseEvent>
@@ -314,8 +322,6 @@ void frmContEntry::buildProfile() {
         connect(picPop[b], &QPushButton::released, this, [this, b]() { setBack(picPop[b], kPopWhite); });
         connect(picPop[b], &QPushButton::clicked, this, [this, b]() { picPop_Click(b); });
     }
-    // The name, group and visibility dialogs come with the contact dialogs.
-    for (int b : {0, 1}) picPop[b]->setEnabled(false);
     const QString prefixTip = "Enter the number with its country prefix (a plus sign and the country code), "
                               "without the leading 0";
     Label1[12]->setToolTip(prefixTip);
@@ -391,7 +397,15 @@ void frmContEntry::buildInfoPanels() {
 
     lblUserDef = label(this, " User Defined Fields", 0, 0, 100, 240, kTitleBack, true);
     cmdUserFld = button(this, "Add / Edit User Field ...", 0, 0, 1600, 240);
-    cmdUserFld->setEnabled(false);
+    cmdUserFld->setToolTip("Add a new or edit an existing User Defined Field");
+    connect(cmdUserFld, &QPushButton::clicked, this, [this]() {
+        try {
+            frmUserFields::Open(this);
+        } catch (const std::exception& e) {
+            LogErrors("frmContEntry.cmdUserFld_Click", ErrNumber(e), ErrDescription(e));
+            MsgBox(sorry("An un-known error occurred while setting the User Defined Fields screen!"), vbOKOnly, kAppTitle);
+        }
+    });
     lblUserDefHdr1 = label(this, " Field Name:", 0, 0, 100, 240, kHeaderBack);
     lblUserDefHdr2 = label(this, " Field Value:", 0, 0, 100, 240, kHeaderBack);
     lvUserDef = contacts_stopgap::makeReportList(this, {"Field Name", "Field Value"}, false);
@@ -531,6 +545,7 @@ void frmContEntry::onSubWindowActivated(QWidget* sub) {
 }
 
 void frmContEntry::Form_Load() {
+    m_lngShownID = g_lngContactID;
     try {
         SetBusyCursor(true);
         ShowStatus(" Loading Contact Information Screen", true);
@@ -599,9 +614,11 @@ void frmContEntry::closeEvent(QCloseEvent* e) {
 
 void frmContEntry::Form_Unload() {
     if (m_blnUnloaded) return;
-    if (m_history) m_history->PostNewHistoryItem();  // does nothing for an empty box
-    if (m_intEditIndex != 999) Text1_LostFocus(m_intEditIndex);
-    if (m_blnCommentsDirty) {
+    // A record just deleted has nothing left to save into.
+    const bool deleted = frmDelete::RecordDeleted(frmDelete::Contact, m_lngShownID);
+    if (!deleted && m_history) m_history->PostNewHistoryItem();  // does nothing for an empty box
+    if (!deleted && m_intEditIndex != 999) Text1_LostFocus(m_intEditIndex);
+    if (!deleted && m_blnCommentsDirty) {
         g_lngEditMode = m_blnNoComments ? 0 : 2;
         PostCommentEntry();
     }
@@ -784,7 +801,13 @@ void frmContEntry::EditSetting() {
 void frmContEntry::picPop_Click(int index) {
     try {
         auto focusBox = [this](int i) { Text1[i]->setFocus(Qt::OtherFocusReason); };
-        if (index == 2) {
+        if (index == 0) {
+            focusBox(0);
+            frmNameDetail::Open(this);
+        } else if (index == 1) {
+            focusBox(2);
+            frmSelectGrp::Open(this);
+        } else if (index == 2) {
             focusBox(4);
             lstJobTitle->setVisible(!lstJobTitle->isVisible());
             if (lstJobTitle->isVisible()) lstJobTitle->raise();
@@ -795,8 +818,12 @@ void frmContEntry::picPop_Click(int index) {
                                   : "Nothing to edit. Please enter the address into the box.",
                        vbOKOnly, kAppTitle);
                 focusBox(box);
+            } else if (index == 7) {
+                frmSetting::Open(this);
+            } else {
+                static const char* kinds[] = {"Home", "Work", "Bill To", "Ship To"};
+                frmAddrDetail::Open(this, kinds[index - 3]);
             }
-            // A stored address or setting opens its dialog once the contact dialogs are in.
         } else if (index >= 8 && index <= 16) {
             static const char* kinds[] = {"Home", "Work", "Mobile", "Other", "Fax", "Personal", "Work", "Other", "Skype"};
             if (MsgBox("Are you sure?", vbYesNo | vbQuestion, "Confirm Delete") != vbYes) return;
@@ -901,8 +928,8 @@ void frmContEntry::lstJobTitle_Click(QListWidgetItem* item) {
             m_strOldText = boxText(4);  // the choice is saved here; leaving the box again is no change
             EditJobTitle();
         } else {
-            // New titles are added through the job-title dialog once the contact dialogs are in.
             lstJobTitle->hide();
+            frmSetJobTitle::Open(this);
         }
     } catch (const std::exception& e) {
         lstJobTitle->hide();

@@ -266,6 +266,7 @@ private:
     bool m_blnNoComments = true;
     bool m_blnCommentsDirty = false;
     long m_lngCommentRef = 0;
+    long m_lngShownID = 0;  // the contact this window loaded
 
     bool m_blnFilling = false;   // loaders are filling boxes: not the user's change
     bool m_blnUnloaded = false;

@@ -1,6 +1,8 @@
 // The panels the record hosts: history and quick entry, to-dos and
 // appointments, the profile picture, the SMS/Email tab, the call buttons and
 // the comment time-saver; and the contact switcher.
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -9,6 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "contacts/lists/frmSwtContactLoad.h"
 #include "contacts/record/ContHistory.h"
 #include "contacts/record/ContProfileImage.h"
 #include "contacts/record/ContSkypeCallBar.h"
@@ -19,10 +22,6 @@
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 
-#if __has_include("contacts/lists/frmSwtContactLoad.h")
-#include "contacts/lists/frmSwtContactLoad.h"
-#define VK_HAVE_SWITCH_DIALOG 1
-#endif
 
 using namespace modGeneral;
 
@@ -90,11 +89,13 @@ void frmContEntry::LoadSMSHistory() { m_smsPane->LoadSMSHistory(); }
 
 void frmContEntry::cboContList_Click(int index) {
     try {
+        // The box also reports its text when the focus merely leaves it: only a pick
+        // made in the switcher itself (its list, or Enter in it) counts.
+        QWidget* fw = QApplication::focusWidget();
+        if (!cboContList->view()->isVisible() && fw != cboContList && !cboContList->isAncestorOf(fw)) return;
         const QVariant id = cboContList->itemData(index, Qt::UserRole);
         if (index < 0 || !id.isValid()) return;
-#ifdef VK_HAVE_SWITCH_DIALOG
         frmSwtContactLoad::Open(long(id.toLongLong()));
-#endif
     } catch (const std::exception& e) {
         LogErrors("frmContEntry.cboContList_Click", ErrNumber(e), ErrDescription(e));
         MsgBox("An un-known error occurred while loading the Contact List!\nSorry for the inconvenience", vbOKOnly,

@@ -10,7 +10,11 @@
 #include <QWidget>
 #include <functional>
 
-#include "contacts/lists/relstopgap.h"
+#include "foundation/lookups.h"
+#include "foundation/modGeneral.h"
+#include "foundation/recordset.h"
+#include "foundation/reportlist.h"
+#include "shell/screens.h"
 
 class QLabel;
 class QMenu;

@@ -75,7 +75,7 @@ void RelatedProjectsPanel::lvRelPrj_Click() {
         }
         g_lngProjectID = long(ReportList::idOf(lvRelPrj->currentKey()));
         UnloadAllForms();
-        relstopgap::OpenProjectRecord();
+        screens::open(QStringLiteral("frmProjEntry"));
     } catch (const std::exception& e) {
         LogErrors("frmContEntry.lvRelPrj_Click", ErrNumber(e), ErrDescription(e));
         MsgBox("An un-known error occurred while opening the Related Project Information screen!\r\n"

@@ -7,7 +7,11 @@
 #include <QWidget>
 #include <functional>
 
-#include "contacts/lists/relstopgap.h"
+#include "foundation/lookups.h"
+#include "foundation/modGeneral.h"
+#include "foundation/recordset.h"
+#include "foundation/reportlist.h"
+#include "shell/screens.h"
 
 class QLabel;
 class QPushButton;

@@ -1,0 +1,217 @@
+#include "contacts/lists/frmAddrDetail.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "contacts/lists/modContactLists.h"
+#include "foundation/modGeneral.h"
+#include "foundation/winutil.h"
+#include "foundation/seams.h"
+
+using namespace modGeneral;
+using namespace modContactLists;
+
+namespace {
+QPointer<frmAddrDetail> g_instance;
+
+// The street box keeps to 50 characters, line breaks included.
+class StreetBox : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+    int maxLength = 50;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        const QString t = e->text();
+        const bool inserts = !t.isEmpty() && t.at(0).isPrint();
+        const bool isBreak = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        if ((inserts || isBreak) && !textCursor().hasSelection() && toPlainText().size() >= maxLength) return;
+        QPlainTextEdit::keyPressEvent(e);
+    }
+    void insertFromMimeData(const QMimeData* src) override {
+        QPlainTextEdit::insertFromMimeData(src);
+        if (toPlainText().size() > maxLength) setPlainText(toPlainText().left(maxLength));
+    }
+};
+}  // namespace
+
+frmAddrDetail* frmAddrDetail::instance() { return g_instance && !g_instance->m_blnUnloaded ? g_instance.data() : nullptr; }
+
+frmAddrDetail* frmAddrDetail::Open(QObject* opener, const QString& addrType) {
+    if (!g_instance || g_instance->m_blnUnloaded) g_instance = new frmAddrDetail(opener, addrType, MainWidget());
+    g_instance->m_opener = opener;
+    g_instance->show();
+    CentreOnOwner(g_instance);
+    g_instance->raise();
+    g_instance->activateWindow();
+    return g_instance;
+}
+
+frmAddrDetail::frmAddrDetail(QObject* opener, const QString& addrType, QWidget* parent)
+    : QDialog(parent), m_strAddrType(addrType), m_opener(opener) {
+    setObjectName("frmAddrDetail");
+    SetupDialog(this, "Verify Contact Address Details");
+    auto* vl = new QVBoxLayout(this);
+    vl->addWidget(NewDialogBanner(this, " Verify that the address is correct"));
+    auto* grid = new QGridLayout;
+    auto* sb = new StreetBox(this);
+    txtStreet = sb;
+    txtStreet->setObjectName("Text1_0");
+    txtStreet->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtStreet->setFixedHeight(txtStreet->fontMetrics().lineSpacing() * 3 + 10);
+    modAPI::FlatBorder(txtStreet);
+    HighLightOnFocus(txtStreet);
+    grid->addWidget(new QLabel("Street:", this), 0, 0, Qt::AlignTop);
+    grid->addWidget(txtStreet, 0, 1);
+    const char* labels[5] = {"", "City:", "State/Province:", "ZIP/Postal Code:", "Country/Region:"};
+    const int lengths[5] = {50, 35, 25, 10, 50};
+    for (int i = 1; i < 5; ++i) {
+        Text1[i] = new QLineEdit(this);
+        Text1[i]->setObjectName(QString("Text1_%1").arg(i));
+        Text1[i]->setMaxLength(lengths[i]);
+        modAPI::FlatBorder(Text1[i]);
+        HighLightOnFocus(Text1[i]);
+        grid->addWidget(new QLabel(labels[i], this), i, 0);
+        grid->addWidget(Text1[i], i, 1);
+    }
+    vl->addLayout(grid);
+    auto* hl = new QHBoxLayout;
+    const char* captions[3] = {"&OK", "&Cancel", "&Delete"};
+    for (int i = 0; i < 3; ++i) {
+        cmdOpts[i] = new QPushButton(captions[i], this);
+        connect(cmdOpts[i], &QPushButton::clicked, this, [this, i]() { cmdOpts_Click(i); });
+    }
+    cmdOpts[0]->setDefault(true);
+    hl->addWidget(cmdOpts[2]);
+    hl->addStretch(1);
+    hl->addWidget(cmdOpts[0]);
+    hl->addWidget(cmdOpts[1]);
+    vl->addLayout(hl);
+    Form_Load();
+}
+
+QString frmAddrDetail::street() const { return txtStreet->toPlainText(); }
+
+void frmAddrDetail::Form_Load() {
+    try {
+        InitializeScreen();
+    } catch (const std::exception& e) {
+        LogErrors("frmAddrDetail.Form_Load", ErrNumber(e), ErrDescription(e));
+        ShowError(ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmAddrDetail::InitializeScreen() { LoadCurrentAddress(); }
+
+void frmAddrDetail::LoadCurrentAddress() {
+    try {
+        m_lngContactID = g_lngContactID;
+        m_strLoadedType = m_strAddrType;
+        m_rsCurrentAddress = g_dbLocal.openRecordset(
+            "SELECT fkContID, fkLookup, Street, City, State, Zip, Country FROM CAddress "
+            "WHERE fkContID = ? AND fkLookup = ?",
+            {qlonglong(m_lngContactID), m_strLoadedType});
+        if (!m_rsCurrentAddress.eof()) {
+            m_rsCurrentAddress.moveFirst();
+            if (!m_rsCurrentAddress.isNull("Street")) txtStreet->setPlainText(m_rsCurrentAddress.text("Street"));
+            const char* cols[5] = {"", "City", "State", "Zip", "Country"};
+            for (int i = 1; i < 5; ++i)
+                if (!m_rsCurrentAddress.isNull(cols[i])) Text1[i]->setText(m_rsCurrentAddress.text(cols[i]));
+        }
+    } catch (const std::exception& e) {
+        LogErrors("frmAddrDetail.LoadCurrentAddress", ErrNumber(e), ErrDescription(e));
+        MsgBox("An un-known error occurred while loading the Address Information!\nSorry for the inconvenience",
+               vbOKOnly, kAppTitle);
+    }
+}
+
+void frmAddrDetail::cmdOpts_Click(int index) {
+    try {
+        if (index == 0) {
+            if (ValidateEntry()) PostEntry();
+        } else if (index == 1) {
+            close();
+        } else if (index == 2) {
+            DeleteAddress();
+        }
+    } catch (const std::exception& e) {
+        LogErrors("frmAddrDetail.cmdOpts_Click", ErrNumber(e), ErrDescription(e));
+        MsgBox("An un-known error occurred!\nSorry for the inconvenience", vbOKOnly, kAppTitle);
+    }
+}
+
+bool frmAddrDetail::ValidateEntry() {
+    if (!street().isEmpty()) return true;
+    MsgBox("You Must Enter A Street Address", vbInformation | vbOKOnly, "Validate : Street Address");
+    txtStreet->setFocus();
+    return false;
+}
+
+void frmAddrDetail::PostEntry() {
+    try {
+        if (!m_rsCurrentAddress.isOpen() || m_rsCurrentAddress.eof())
+            RaiseError(vberr::NoCurrentRecord, "No current record.");
+        m_rsCurrentAddress.edit();
+        m_rsCurrentAddress.set("Street", street());
+        m_rsCurrentAddress.set("City", Text1[1]->text());
+        m_rsCurrentAddress.set("State", Text1[2]->text());
+        m_rsCurrentAddress.set("Zip", Text1[3]->text());
+        m_rsCurrentAddress.set("Country", Text1[4]->text());
+        m_rsCurrentAddress.update();
+    } catch (const std::exception& e) {
+        try { m_rsCurrentAddress.cancelUpdate(); } catch (...) {}
+        LogErrors("frmAddrDetail.PostEntry", ErrNumber(e), ErrDescription(e));
+        MsgBox("An un-known error occurred while Posting this entry!\nSorry for the inconvenience", vbOKOnly,
+               kAppTitle);
+        return;
+    }
+    QPointer<QObject> opener = m_opener;
+    close();
+    CallOpener(opener, "LoadAddressInfo");
+}
+
+void frmAddrDetail::DeleteAddress() {
+    try {
+        const int answer = MsgBox("Are you sure you want to DELETE this \n[ " + m_strLoadedType +
+                                      " ] address listing for this contact?",
+                                  vbQuestion | vbYesNo, "Warning : Delete Contact Address");
+        if (answer != vbYes) return;
+        g_dbLocal.execute("DELETE * FROM CAddress WHERE fkContID = ? AND fkLookup = ?",
+                          {qlonglong(m_lngContactID), m_strLoadedType});
+        CallOpener(m_opener, "LoadAddressInfo");
+        // The record window's box of that kind takes a new address again.
+        static const QMap<QString, QString> boxes = {
+            {"Home", "Text1_5"}, {"Work", "Text1_6"}, {"Bill To", "Text1_7"}, {"Ship To", "Text1_8"}};
+        if (m_opener && boxes.contains(m_strLoadedType)) {
+            if (auto* box = m_opener->findChild<QWidget*>(boxes.value(m_strLoadedType))) {
+                box->setEnabled(true);
+                if (auto* le = qobject_cast<QLineEdit*>(box)) le->setReadOnly(false);
+                if (auto* pe = qobject_cast<QPlainTextEdit*>(box)) pe->setReadOnly(false);
+                if (auto* te = qobject_cast<QTextEdit*>(box)) te->setReadOnly(false);
+            }
+        }
+    } catch (const std::exception& e) {
+        LogErrors("frmAddrDetail.DeleteAddress", ErrNumber(e), ErrDescription(e));
+        MsgBox("An un-known error occurred while deleting this address!\nSorry for the inconvenience", vbOKOnly,
+               kAppTitle);
+        return;
+    }
+    close();
+}
+
+void frmAddrDetail::closeEvent(QCloseEvent* e) {
+    try {
+        if (m_rsCurrentAddress.isOpen()) m_rsCurrentAddress.close();
+    } catch (const std::exception& ex) {
+        LogErrors("frmAddrDetail.Form_Unload", ErrNumber(ex), ErrDescription(ex));
+    }
+    QWidget::closeEvent(e);  // not QDialog's, which would run reject()
+    m_blnUnloaded = true;
+}

@@ -1,0 +1,259 @@
+#include "contacts/lists/frmContQry.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMap>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSet>
+#include <QVBoxLayout>
+
+#include "contacts/lists/modContactLists.h"
+#include "contacts/lists/modListExport.h"
+#include "contacts/lists/modRecordWindow.h"
+#include "foundation/modGeneral.h"
+#include "foundation/reportlist.h"
+#include "foundation/winutil.h"
+#include "foundation/seams.h"
+#include "shell/frmMain.h"
+#include "shell/screens.h"
+
+using namespace modGeneral;
+using namespace modContactLists;
+
+frmContQry::frmContQry(QWidget* parent) : QWidget(parent) {
+    setObjectName("frmContQry");
+    setWindowTitle("Contacts Query");
+    RegisterForm(this);
+
+    auto* banner = new QWidget(this);
+    banner->setObjectName("picBanner");
+    banner->setFixedHeight(465 / 15);
+    banner->setAutoFillBackground(true);
+    QPalette bp = banner->palette();
+    bp.setColor(QPalette::Window, QColor(VbColor(0x666633)));
+    bp.setColor(QPalette::WindowText, Qt::white);
+    banner->setPalette(bp);
+    QFont bold("Tahoma", 9);
+    bold.setBold(true);
+
+    auto* title = new QLabel(" Names -", banner);
+    title->setFont(bold);
+    auto* lblField = new QLabel("Field:", banner);
+    lblField->setFont(bold);
+    cboUserDef = new QComboBox(banner);
+    cboUserDef->setObjectName("cboUserDef");
+    cboUserDef->setFont(bold);
+    cboUserDef->setMinimumContentsLength(16);
+    cboUserDef->setStyleSheet("QComboBox { background: #00C000; color: #404040; }");
+    auto* bl = new QHBoxLayout(banner);
+    bl->setContentsMargins(4, 2, 4, 2);
+    bl->addWidget(title);
+    bl->addSpacing(12);
+    bl->addWidget(lblField);
+    bl->addWidget(cboUserDef);
+    const char* captions[4] = {"=", "<", ">", "<>"};
+    const char* tips[4] = {"Equals", "Less Than", "Greater Than", "Not Equal To"};
+    for (int i = 0; i < 4; ++i) {
+        optWhere[i] = new QRadioButton(captions[i], banner);
+        optWhere[i]->setObjectName(QString("optWhere_%1").arg(i));
+        optWhere[i]->setToolTip(tips[i]);
+        optWhere[i]->setStyleSheet("QRadioButton { color: white; background: #404040; padding: 1px 4px; }");
+        bl->addWidget(optWhere[i]);
+        connect(optWhere[i], &QRadioButton::clicked, this, [this, i]() { optWhere_Click(i); });
+    }
+    cboValue = new QComboBox(banner);
+    cboValue->setObjectName("cboValue");
+    cboValue->setEditable(true);
+    cboValue->setInsertPolicy(QComboBox::NoInsert);
+    cboValue->setFont(bold);
+    cboValue->setMinimumContentsLength(16);
+    cboValue->lineEdit()->setMaxLength(100);
+    cboValue->lineEdit()->installEventFilter(this);
+    bl->addWidget(cboValue);
+    bl->addStretch(1);
+    lblSaveAs = new QLabel("<a href=\"save\" style=\"color:white\">Save File As ...</a>", banner);
+    lblSaveAs->setObjectName("lblSaveAs");
+    lblSaveAs->setFont(QFont("Tahoma", 8));
+    lblSaveAs->setCursor(Qt::PointingHandCursor);
+    bl->addWidget(lblSaveAs);
+
+    lvResult = NewContactList(this);
+
+    auto* vl = new QVBoxLayout(this);
+    vl->setContentsMargins(1, 0, 1, 1);
+    vl->setSpacing(1);
+    vl->addWidget(banner);
+    vl->addWidget(lvResult, 1);
+
+    connect(cboUserDef, qOverload<int>(&QComboBox::activated), this, [this](int) { cboUserDef_Click(); });
+    connect(cboValue, qOverload<int>(&QComboBox::activated), this, [this](int) { cboValue_Click(); });
+    connect(lvResult, &ReportList::rowClicked, this, [this](const QString&) { lvResult_Click(); });
+    connect(lblSaveAs, &QLabel::linkActivated, this, [this](const QString&) { lblSaveAs_Click(); });
+
+}
+
+frmContQry::~frmContQry() = default;
+
+frmContQry* frmContQry::ShowScreen() {
+    auto* w = new frmContQry();
+    if (frmMain* m = frmMain::instance()) {
+        m->showMainScreen(w);
+    } else {
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->showMaximized();
+    }
+    w->Form_Load();
+    return w;
+}
+
+namespace {
+const screens::Registration kOpener("frmContQry", [] { frmContQry::ShowScreen(); });
+}
+
+void frmContQry::Form_Load() {
+    try {
+        SetBusyCursor(true);
+        ShowStatus(" Loading Contact Query Screen", true);
+        SetStatusStripColor(QColor(VbColor(0x8000)));
+        LoadAllFields();
+        m_strOperator = "=";
+        optWhere[0]->setChecked(true);
+        g_strActiveForm = QString();
+        lvResult->setGridLines(g_blnGridLines);
+        SetBusyCursor(false);
+        ShowStatus(QString(), false);
+    } catch (const std::exception& e) {
+        LogErrors("frmContQry.Form_Load", ErrNumber(e), ErrDescription(e));
+        ShowError(ErrNumber(e), ErrDescription(e));
+        SetBusyCursor(false);
+        ShowStatus(QString(), false);
+    }
+}
+
+void frmContQry::LoadAllFields() {
+    try {
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT Description FROM CUserFields ORDER BY Description");
+        for (; !rs.eof(); rs.moveNext())
+            if (!rs.isNull("Description")) cboUserDef->addItem(rs.text("Description"));
+        rs.close();
+    } catch (const std::exception& e) {
+        LogErrors("frmContQry.LoadAllFields", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmContQry::cboUserDef_Click() {
+    m_strField = cboUserDef->currentText();
+    LoadFieldValues();
+}
+
+void frmContQry::LoadFieldValues() {
+    try {
+        const QString typed = cboValue->currentText();
+        cboValue->clear();
+        dao::Recordset rs = g_dbLocal.openRecordset(
+            "SELECT DISTINCT fkUserFld, Value FROM CUFldValues WHERE fkUserFld = ? ORDER BY Value", {m_strField});
+        for (; !rs.eof(); rs.moveNext())
+            if (!rs.isNull("Value")) cboValue->addItem(rs.text("Value"));
+        rs.close();
+        cboValue->setCurrentIndex(-1);
+        cboValue->setEditText(typed);
+    } catch (const std::exception& e) {
+        LogErrors("frmContQry.LoadAllFields", ErrNumber(e), ErrDescription(e));
+        MsgBox("An un-known error occurred while loading the Values list!\nSorry for the inconvenience", vbOKOnly,
+               kAppTitle);
+    }
+}
+
+void frmContQry::optWhere_Click(int index) {
+    if (index >= 0 && index < 4) m_strOperator = optWhere[index]->text();
+}
+
+void frmContQry::cboValue_Click() {
+    RunQuery();
+}
+
+void frmContQry::cboValue_KeyPress(int keyAscii) {
+    if (keyAscii == 13) RunQuery();
+}
+
+bool frmContQry::eventFilter(QObject* obj, QEvent* ev) {
+    if (obj == cboValue->lineEdit() && ev->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(ev);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            cboValue_KeyPress(13);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(obj, ev);
+}
+
+// The operator comes from the option buttons; only these four reach the query.
+QString frmContQry::SqlOperator(const QString& caption) {
+    static const QMap<QString, QString> ops = {{"=", "="}, {"<", "<"}, {">", ">"}, {"<>", "<>"}};
+    return ops.value(caption);
+}
+
+// One joined query gives the value rows with their contacts' columns. The count
+// is of value rows; a contact is listed once, in key order.
+void frmContQry::RunQuery() {
+    try {
+        SetBusyCursor(true);
+        m_strValue = cboValue->currentText();
+        const QString op = SqlOperator(m_strOperator);
+        if (op.isEmpty()) RaiseError(5, "Invalid procedure call or argument");
+        const QString sql = "SELECT v.fkContID AS fkContID, " + ContactColumnsSelect() +
+                            "FROM (CUFldValues AS v LEFT JOIN Contacts AS c ON c.ContID = v.fkContID) " +
+                            ContactColumnsJoins() + "WHERE v.fkUserFld = ? AND v.Value " + op +
+                            " ? ORDER BY v.fkContID, v.RefNum";
+        dao::Recordset rs = g_dbLocal.openRecordset(sql, {m_strField, m_strValue});
+        lvResult->clearRows();
+        const int n = rs.recordCount();
+        QSet<qlonglong> listed;
+        QVector<ReportList::Row> rows;
+        for (; !rs.eof(); rs.moveNext()) {
+            if (rs.isNull("fkContID") || rs.isNull("ContID") || rs.isNull("ShownName")) continue;
+            const qlonglong id = rs.toLong("ContID");
+            if (listed.contains(id)) continue;
+            listed.insert(id);
+            rows << ContactRowFrom(rs);
+        }
+        rs.close();
+        lvResult->addRows(std::move(rows));
+        lvResult->finishFill();
+        ShowStatus("Showing: " + QString::number(n) + " Records (of " + QString::number(n) + " total)", false);
+    } catch (const std::exception& e) {
+        LogErrors("frmContQry.RunQuery", ErrNumber(e), ErrDescription(e));
+        ShowError(ErrNumber(e), ErrDescription(e));
+    }
+    SetBusyCursor(false);
+}
+
+void frmContQry::lvResult_Click() {
+    try {
+        const QString key = lvResult->currentKey();
+        if (key.isEmpty()) {
+            MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
+            return;
+        }
+        g_lngContactID = long(ReportList::idOf(key));
+        UnloadAllForms();
+        modRecordWindow::OpenContactRecord();
+    } catch (const std::exception& e) {
+        LogErrors("frmContQry.lvResult_Click", ErrNumber(e), ErrDescription(e));
+        MsgBox("An un-known error occurred loading the selected Contact information!\nSorry for the inconvenience",
+               vbOKOnly, kAppTitle);
+    }
+}
+
+void frmContQry::lblSaveAs_Click() {
+    modListExport::ExportList(lvResult, ContactHeaders(), "frmContQry.lblSaveAs_Click");
+}
+
+void frmContQry::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (isMinimized()) return;
+    SizeColumns(lvResult, kContactColumnShares, 8);
+}

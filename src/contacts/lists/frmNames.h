@@ -1,0 +1,48 @@
+#pragma once
+// The contact list: every contact of a visibility view or of a group, with
+// phone, e-mail and home address; a click opens the contact.
+#include <QPointer>
+#include <QWidget>
+
+
+class QComboBox;
+class QLabel;
+class ReportList;
+
+class frmNames : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmNames(QWidget* parent = nullptr);
+
+    // Opens the window as the main screen and fills it (the other windows are closed by the caller).
+    static frmNames* ShowScreen();
+    ~frmNames() override;
+
+    // Event handlers, public so that the main window and tests can drive them.
+    void Form_Load();
+    void cboView_Click();
+    void cboGroup_Click();
+    void lvResult_Click();
+    void lblSaveAs_Click();
+
+    QComboBox* cboView = nullptr;
+    QComboBox* cboGroup = nullptr;
+    QLabel* lblSaveAs = nullptr;
+    ReportList* lvResult = nullptr;
+
+    QString m_strView;
+    QString m_strGroup;
+    bool filling() const { return m_blnFilling; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void LoadContactInfo();
+    void LoadFilteredNamesList();
+    void LoadAllGroups();
+
+    bool m_blnFilling = false;
+    bool m_blnCloseAfterFill = false;
+};

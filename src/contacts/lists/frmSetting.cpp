@@ -1,0 +1,137 @@
+#include "contacts/lists/frmSetting.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "contacts/lists/modContactLists.h"
+#include "foundation/modGeneral.h"
+#include "foundation/seams.h"
+
+using namespace modGeneral;
+using namespace modContactLists;
+
+namespace {
+QPointer<frmSetting> g_instance;
+const char* kValues[3] = {"Hidden", "Default", "Private"};
+}  // namespace
+
+frmSetting* frmSetting::instance() { return g_instance && !g_instance->m_blnUnloaded ? g_instance.data() : nullptr; }
+
+frmSetting* frmSetting::Open(QObject* opener) {
+    if (!g_instance || g_instance->m_blnUnloaded) g_instance = new frmSetting(opener, MainWidget());
+    g_instance->m_opener = opener;
+    g_instance->show();
+    CentreOnOwner(g_instance);
+    g_instance->raise();
+    g_instance->activateWindow();
+    return g_instance;
+}
+
+frmSetting::frmSetting(QObject* opener, QWidget* parent) : QDialog(parent), m_opener(opener) {
+    setObjectName("frmSetting");
+    SetupDialog(this, "Select Contact Setting");
+    auto* vl = new QVBoxLayout(this);
+    vl->addWidget(NewDialogBanner(this, " Select the desired show/hide setting"));
+    const char* captions[3] = {"Hide in the drop-down Name Lists", "Show as Favorite (Default)", "Mark as Private"};
+    for (int i = 0; i < 3; ++i) {
+        optSet[i] = new QRadioButton(captions[i], this);
+        optSet[i]->setObjectName(QString("optSet_%1").arg(i));
+        vl->addWidget(optSet[i]);
+        connect(optSet[i], &QRadioButton::clicked, this, [this, i]() { optSet_Click(i); });
+    }
+    optSet[1]->setChecked(true);
+    auto* hl = new QHBoxLayout;
+    hl->addStretch(1);
+    cmdOpts[0] = new QPushButton("&OK", this);
+    cmdOpts[1] = new QPushButton("&Cancel", this);
+    cmdOpts[0]->setDefault(true);
+    for (int i = 0; i < 2; ++i) {
+        hl->addWidget(cmdOpts[i]);
+        connect(cmdOpts[i], &QPushButton::clicked, this, [this, i]() { cmdOpts_Click(i); });
+    }
+    vl->addLayout(hl);
+    Form_Load();
+}
+
+void frmSetting::Form_Load() {
+    try {
+        m_strSetting = "Default";
+        m_blnCancelled = false;
+    } catch (const std::exception& e) {
+        LogErrors("frmSetting.Form_Load", ErrNumber(e), ErrDescription(e));
+        ShowError(ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmSetting::optSet_Click(int index) {
+    if (index >= 0 && index < 3) m_strSetting = kValues[index];
+}
+
+void frmSetting::cmdOpts_Click(int index) {
+    try {
+        if (index == 0) {
+            if (g_strActiveForm == "CEnt") PostContactEntry();
+            else if (g_strActiveForm == "PEnt") PostProjectEntry();
+        } else if (index == 1) {
+            m_blnCancelled = true;
+            close();
+        }
+    } catch (const std::exception& e) {
+        LogErrors("frmSetting.cmdOpts_Click", ErrNumber(e), ErrDescription(e));
+        MsgBox("An un-known error occurred!\nSorry for the inconvenience", vbOKOnly, kAppTitle);
+    }
+}
+
+void frmSetting::PostContactEntry() {
+    try {
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT * FROM Contacts WHERE ContID = ?",
+                                                    {qlonglong(g_lngContactID)});
+        rs.edit();
+        rs.set("Setting", m_strSetting);
+        rs.update();
+        rs.close();
+    } catch (const std::exception& e) {
+        LogErrors("frmSetting.PostContactEntry", ErrNumber(e), ErrDescription(e));
+        MsgBox("An un-known error occurred while updating the record!\nSorry for the inconvenience", vbOKOnly,
+               kAppTitle);
+        return;
+    }
+    hide();
+    close();
+}
+
+void frmSetting::PostProjectEntry() {
+    try {
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT * FROM Projects WHERE ProjID = ?",
+                                                    {qlonglong(g_lngProjectID)});
+        rs.edit();
+        rs.set("Setting", m_strSetting);
+        rs.update();
+        rs.close();
+    } catch (const std::exception& e) {
+        LogErrors("frmSetting.PostProjectEntry", ErrNumber(e), ErrDescription(e));
+        MsgBox("An un-known error occurred while updating the record!\nSorry for the inconvenience", vbOKOnly,
+               kAppTitle);
+        return;
+    }
+    hide();
+    close();
+}
+
+// Form_Unload: unless cancelled, the record window that opened the dialog
+// shows the record again (only while it is still open).
+void frmSetting::closeEvent(QCloseEvent* e) {
+    if (!m_blnCancelled) {
+        try {
+            if (g_strActiveForm == "CEnt") CallOpener(m_opener, "LoadMainContactInfo");
+            else if (g_strActiveForm == "PEnt") CallOpener(m_opener, "LoadMainProjectInfo");
+        } catch (const std::exception& ex) {
+            LogErrors("frmSetting.Form_Unload", ErrNumber(ex), ErrDescription(ex));
+        }
+    }
+    QWidget::closeEvent(e);  // not QDialog's, which would run reject()
+    m_blnUnloaded = true;
+}

@@ -1,0 +1,82 @@
+#include "contacts/lists/frmSwtContactLoad.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "contacts/lists/modContactLists.h"
+#include "contacts/lists/modRecordWindow.h"
+#include "foundation/modGeneral.h"
+#include "foundation/winutil.h"
+
+using namespace modGeneral;
+using namespace modContactLists;
+
+namespace {
+QPointer<frmSwtContactLoad> g_instance;
+}
+
+frmSwtContactLoad* frmSwtContactLoad::instance() { return g_instance && !g_instance->m_blnUnloaded ? g_instance.data() : nullptr; }
+
+frmSwtContactLoad* frmSwtContactLoad::Open(long contactId) {
+    if (!g_instance || g_instance->m_blnUnloaded) g_instance = new frmSwtContactLoad(MainWidget());
+    g_instance->m_lngContactID = contactId;
+    g_instance->show();
+    g_instance->raise();
+    g_instance->activateWindow();
+    return g_instance;
+}
+
+frmSwtContactLoad::frmSwtContactLoad(QWidget* parent) : QDialog(parent) {
+    setObjectName("frmSwtContactLoad");
+    SetupDialog(this, "Load New Contact");
+    setWindowFlag(Qt::Tool);
+    resize(4065 / 15, 795 / 15);
+    auto* vl = new QVBoxLayout(this);
+    vl->setContentsMargins(0, 0, 4, 4);
+    auto* lbl = new QLabel("Would you like to load this contact information?", this);
+    lbl->setObjectName("Label1");
+    QFont f("Tahoma", 8);
+    f.setBold(true);
+    lbl->setFont(f);
+    lbl->setAutoFillBackground(true);
+    QPalette p = lbl->palette();
+    p.setColor(QPalette::Window, QColor(VbColor(0xDEE3E6)));
+    lbl->setPalette(p);
+    vl->addWidget(lbl);
+    auto* hl = new QHBoxLayout;
+    hl->addStretch(1);
+    cmdOpts[0] = new QPushButton("&OK", this);
+    cmdOpts[1] = new QPushButton("&Cancel", this);
+    cmdOpts[0]->setDefault(true);
+    for (int i = 0; i < 2; ++i) {
+        hl->addWidget(cmdOpts[i]);
+        connect(cmdOpts[i], &QPushButton::clicked, this, [this, i]() { cmdOpts_Click(i); });
+    }
+    vl->addLayout(hl);
+    m_blnLoadContact = false;
+}
+
+void frmSwtContactLoad::cmdOpts_Click(int index) {
+    m_blnLoadContact = index == 0;
+    close();
+}
+
+// Form_Unload: OK closes every window and opens the picked contact.
+void frmSwtContactLoad::closeEvent(QCloseEvent* e) {
+    QWidget::closeEvent(e);  // not QDialog's, which would run reject()
+    m_blnUnloaded = true;
+    if (!m_blnLoadContact) return;
+    m_blnLoadContact = false;
+    try {
+        const long id = m_lngContactID;
+        UnloadAllForms();
+        g_lngContactID = id;
+        modRecordWindow::OpenContactRecord();
+    } catch (const std::exception& ex) {
+        LogErrors("frmSwtContactLoad.Form_Unload", ErrNumber(ex), ErrDescription(ex));
+    }
+}

@@ -1,0 +1,167 @@
+#include "contacts/lists/modContactLists.h"
+
+#include <QHash>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMetaObject>
+#include <QWidget>
+
+#include "contacts/record/frmContEntry.h"
+#include "foundation/modGeneral.h"
+#include "foundation/winutil.h"
+
+namespace modContactLists {
+
+const double kContactColumnShares[8] = {0.17, 0.10, 0.12, 0.15, 0.17, 0.15, 0.04, 0.10};
+
+QStringList ContactHeaders() {
+    return {"Name", "Job Title", "Phone", "E-Mail", "Address", "City", "St.", "ZIP"};
+}
+
+QString ContactColumnsSelect() {
+    return "c.ContID AS ContID, c.ShownName AS ShownName, c.JobTitle AS JobTitle, p.PhoneNum AS PhoneNum, "
+           "e.Email AS Email, a.Street AS Street, a.City AS City, a.State AS State, a.Zip AS Zip ";
+}
+
+// The first "Home" phone and "Personal" e-mail, as the name lookups give them;
+// of several "Home" addresses the last one, as the row-by-row fill left it.
+QString ContactColumnsJoins() {
+    return "LEFT JOIN CPhone AS p ON p.RefNum = (SELECT MIN(RefNum) FROM CPhone "
+           "WHERE fkContID = c.ContID AND fkLookup = 'Home') "
+           "LEFT JOIN CEMail AS e ON e.RefNum = (SELECT MIN(RefNum) FROM CEMail "
+           "WHERE fkContID = c.ContID AND fkLookup = 'Personal') "
+           "LEFT JOIN CAddress AS a ON a.RefNum = (SELECT MAX(RefNum) FROM CAddress "
+           "WHERE fkContID = c.ContID AND fkLookup = 'Home') ";
+}
+
+ReportList::Row ContactRowFrom(const dao::Recordset& rs) {
+    ReportList::Row row;
+    row.key = ReportList::idKey(rs.toLong("ContID"));
+    row.cells.reserve(8);
+    for (const char* col : {"ShownName", "JobTitle", "PhoneNum", "Email", "Street", "City", "State", "Zip"})
+        row.cells << rs.text(col);
+    return row;
+}
+
+ReportList* NewContactList(QWidget* parent) {
+    auto* lv = new ReportList(parent);
+    lv->setObjectName("lvResult");
+    for (const QString& h : ContactHeaders()) lv->addColumn(h, 1500);
+    lv->setStripeColor(modGeneral::kStripeContacts);
+    lv->setStyleSheet("QTreeView#lvResult { border: 1px solid #B4CCCC; }");
+    return lv;
+}
+
+void SizeColumns(ReportList* list, const double* shares, int count) {
+    const int w = list->viewport()->width() * 15;  // twips
+    for (int i = 0; i < count; ++i) {
+        int tw = int(w * shares[i]);
+        if (i == count - 1) tw -= 265;
+        list->setColumnWidthTwips(i, qMax(tw, 150));
+    }
+}
+
+namespace {
+QWidget* mainW() {
+    auto* link = modGeneral::MainWindow();
+    return link ? link->mainWidget() : nullptr;
+}
+}  // namespace
+
+QWidget* MainWidget() { return mainW(); }
+
+void SetStatusStripColor(const QColor& color) {
+    QWidget* m = mainW();
+    if (!m) return;
+    if (auto* strip = m->findChild<QWidget*>("picStatus")) {
+        QPalette pal = strip->palette();
+        pal.setColor(QPalette::Window, color);
+        strip->setAutoFillBackground(true);
+        strip->setPalette(pal);
+    }
+}
+
+void SetStatusCounter(const QString& text) {
+    QWidget* m = mainW();
+    if (!m) return;
+    if (auto* lbl = m->findChild<QLabel*>("Label2")) lbl->setText(text);
+}
+
+QString StatusCounter() {
+    QWidget* m = mainW();
+    if (!m) return {};
+    auto* lbl = m->findChild<QLabel*>("Label2");
+    return lbl ? lbl->text() : QString();
+}
+
+bool CallOpener(const QPointer<QObject>& opener, const char* method) {
+    if (opener.isNull()) return false;
+    if (auto* rec = qobject_cast<frmContEntry*>(opener.data())) {
+        static const QHash<QByteArray, void (frmContEntry::*)()> loaders = {
+            {"LoadMainContactInfo", &frmContEntry::LoadMainContactInfo},
+            {"LoadContactCombo", &frmContEntry::LoadContactCombo},
+            {"LoadAddressInfo", &frmContEntry::LoadAddressInfo},
+            {"LoadUserDefInfo", &frmContEntry::LoadUserDefInfo},
+            {"LoadJobTitles", &frmContEntry::LoadJobTitles},
+        };
+        const auto fn = loaders.value(QByteArray(method));
+        if (!fn) return false;
+        (rec->*fn)();
+        return true;
+    }
+    // Other record windows declare their reload methods invokable.
+    return QMetaObject::invokeMethod(opener.data(), method, Qt::DirectConnection);
+}
+
+bool CallOpener(const QPointer<QObject>& opener, const char* method, const QString& arg) {
+    if (opener.isNull()) return false;
+    return QMetaObject::invokeMethod(opener.data(), method, Qt::DirectConnection, Q_ARG(QString, arg));
+}
+
+void CentreOnOwner(QWidget* dialog) {
+    QWidget* owner = dialog->parentWidget();
+    if (!owner) return;
+    const QPoint c = owner->mapToGlobal(owner->rect().center());
+    dialog->move(c - QPoint(dialog->width() / 2, dialog->height() / 2));
+}
+
+void SetupDialog(QWidget* dialog, const QString& caption) {
+    dialog->setWindowTitle(caption);
+    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    modGeneral::RegisterForm(dialog);
+}
+
+QWidget* NewDialogBanner(QWidget* parent, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    l->setAutoFillBackground(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, QColor(modGeneral::VbColor(0xE6E3DE)));
+    l->setPalette(p);
+    l->setMinimumHeight(24);
+    return l;
+}
+
+QWidget* NewExampleLabel(QWidget* parent, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setPointSizeF(f.pointSizeF() * 0.85);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, QColor(0x80, 0, 0));
+    l->setPalette(p);
+    return l;
+}
+
+void LockBox(QWidget* box, bool locked) {
+    box->setEnabled(!locked);
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, locked ? box->palette().color(QPalette::Button) : QColor(Qt::white));
+    box->setPalette(p);
+}
+
+}  // namespace modContactLists

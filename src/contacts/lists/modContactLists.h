@@ -1,0 +1,63 @@
+#pragma once
+// What the contact list windows and contact dialogs share: the eight contact
+// columns read in one joined query, the report list they are shown in, and
+// the hand-back to the window that opened a dialog.
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include "foundation/reportlist.h"
+#include "foundation/recordset.h"
+
+class QWidget;
+
+namespace modContactLists {
+
+// "Name", "Job Title", "Phone", "E-Mail", "Address", "City", "St.", "ZIP".
+QStringList ContactHeaders();
+// Shares of the list width of the eight columns.
+extern const double kContactColumnShares[8];
+
+// The select list and joins that give, for contact alias c, its shown name,
+// job title, "Home" phone, "Personal" e-mail and "Home" address; column names
+// ContID, ShownName, JobTitle, PhoneNum, Email, Street, City, State, Zip.
+QString ContactColumnsSelect();
+QString ContactColumnsJoins();
+
+// A row of the eight columns from a record set of that shape, keyed "ID" + ContID.
+ReportList::Row ContactRowFrom(const dao::Recordset& rs);
+
+// The result list of the contact list and query windows: the eight columns,
+// the contacts' stripe colour, framed in &HCCCCB4.
+ReportList* NewContactList(QWidget* parent);
+// Column widths by shares of the list width; the last one less 265 twips.
+void SizeColumns(ReportList* list, const double* shares, int count);
+
+// The main window's status strip colour and its counter label, when it has them.
+void SetStatusStripColor(const QColor& color);
+void SetStatusCounter(const QString& text);
+QString StatusCounter();
+
+// Calls a public method of the window that opened a dialog, only while that
+// window is still open. False when it is gone or has no such method.
+bool CallOpener(const QPointer<QObject>& opener, const char* method);
+bool CallOpener(const QPointer<QObject>& opener, const char* method, const QString& arg);
+
+// The main window, owner of the dialogs (nullptr when there is none).
+QWidget* MainWidget();
+// Centres a dialog on its owner.
+void CentreOnOwner(QWidget* dialog);
+// A fixed dialog frame without minimise and maximise buttons, deleted when
+// closed, known to the window registry.
+void SetupDialog(QWidget* dialog, const QString& caption);
+// A bold banner line on a light grey band.
+QWidget* NewDialogBanner(QWidget* parent, const QString& text);
+// The small dark-red example line under a box.
+QWidget* NewExampleLabel(QWidget* parent, const QString& text);
+// Disables a box and paints it in the button-face colour, or the reverse.
+void LockBox(QWidget* box, bool locked);
+
+}  // namespace modContactLists

@@ -1,0 +1,88 @@
+#include "contacts/lists/modListExport.h"
+
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QDir>
+#include <QItemSelectionModel>
+#include <QSaveFile>
+
+#include "foundation/modGeneral.h"
+#include "foundation/seams.h"
+
+namespace modListExport {
+
+namespace {
+QString g_lastPath;
+}
+
+QString LastExportPath() { return g_lastPath; }
+void ResetLastExportPath() { g_lastPath.clear(); }
+
+QString CsvField(const QString& value) {
+    QString v = value;
+    if (!v.isEmpty() && (v[0] == '=' || v[0] == '+' || v[0] == '-' || v[0] == '@')) v.prepend('\'');
+    v.replace('"', "\"\"");
+    return '"' + v + '"';
+}
+
+QString CsvLine(const QStringList& cells) {
+    QStringList quoted;
+    quoted.reserve(cells.size());
+    for (const QString& c : cells) quoted << CsvField(c);
+    return quoted.join(',') + "\r\n";
+}
+
+QByteArray CsvBytes(const QStringList& headers, const QVector<QStringList>& rows) {
+    QString out = CsvLine(headers);
+    for (const QStringList& r : rows) out += CsvLine(r);
+    return out.toUtf8();
+}
+
+bool ExportList(QAbstractItemView* list, const QStringList& headers, const QString& errorSource) {
+    try {
+        QAbstractItemModel* model = list ? list->model() : nullptr;
+        if (!model || model->rowCount() == 0) {
+            MsgBox("There are no item's in the list to save.", vbOKOnly, kAppTitle);
+            return false;
+        }
+        const QString start = g_lastPath.isEmpty() ? AppPath() + "/Templates" : g_lastPath;
+        const QString path =
+            GetSaveFileName("Save file as CSV File", start, "Comma Separated Values (*.csv)");
+        if (path.isEmpty()) return false;  // cancelled: nothing written, nothing said
+        g_lastPath = path;
+
+        // Written to a temporary file and put in place at the end, so a failed
+        // export never leaves half a file or spoils the file it was to replace.
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            if (file.error() == QFileDevice::PermissionsError) RaiseError(70, "Permission denied");
+            RaiseError(75, "Path/File access error");
+        }
+        auto writeLine = [&file](const QStringList& cells) {
+            const QByteArray bytes = CsvLine(cells).toUtf8();
+            if (file.write(bytes) != bytes.size()) RaiseError(61, "Disk full");
+        };
+        writeLine(headers);
+        const int rows = model->rowCount();
+        const int cols = int(headers.size());
+        for (int r = 0; r < rows; ++r) {
+            QStringList cells;
+            cells.reserve(cols);
+            for (int c = 0; c < cols; ++c) cells << model->index(r, c).data(Qt::DisplayRole).toString();
+            writeLine(cells);
+        }
+        if (!file.commit()) RaiseError(75, "Path/File access error");
+        if (list->selectionModel()) {
+            list->selectionModel()->setCurrentIndex(model->index(rows - 1, 0),
+                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+        MsgBox("The File was Sucessfully Created and Saved.", vbOKOnly, kAppTitle);
+        return true;
+    } catch (const std::exception& e) {
+        modGeneral::LogErrors(errorSource, modGeneral::ErrNumber(e), modGeneral::ErrDescription(e));
+        modGeneral::ShowError(modGeneral::ErrNumber(e), modGeneral::ErrDescription(e));
+        return false;
+    }
+}
+
+}  // namespace modListExport

@@ -1,0 +1,33 @@
+#pragma once
+// The comma-separated export shared by the list windows ("Save File As ...").
+// Every field is quoted (a quote inside is doubled), lines end with CR LF, the
+// file is UTF-8, and a cell that starts with =, +, - or @ is written with a
+// leading apostrophe so that a spreadsheet does not run it as a formula.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class QAbstractItemView;
+
+namespace modListExport {
+
+// One field as it stands in the file, quotes included.
+QString CsvField(const QString& value);
+// One line: the fields joined by commas, ending with CR LF.
+QString CsvLine(const QStringList& cells);
+// The whole file: the header line, then one line per row, as UTF-8 bytes.
+QByteArray CsvBytes(const QStringList& headers, const QVector<QStringList>& rows);
+
+// The export of a list window: the empty-list message, the save dialog (which
+// offers the path chosen in the previous export), the file and the closing
+// message. The first `headers.size()` columns of the view's model are written,
+// row by row as the list shows them; the last row is left selected.
+// Returns true when a file was written. Failures are logged under errorSource.
+bool ExportList(QAbstractItemView* list, const QStringList& headers, const QString& errorSource);
+
+// The path the dialog offers next (empty until the first export of the run).
+QString LastExportPath();
+void ResetLastExportPath();
+
+}  // namespace modListExport

@@ -1,0 +1,155 @@
+// The comma-separated export: the bytes of the file and the steps around it.
+#include <QFile>
+#include <QtTest>
+
+#include "foundation/reportlist.h"
+#include "contacts/lists/modContactLists.h"
+#include "contacts/lists/modListExport.h"
+#include "listsfixtures.h"
+#include "testenv.h"
+
+class TestListExport : public QObject {
+    Q_OBJECT
+private:
+    QByteArray readAll(const QString& path) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return f.readAll();
+    }
+    QString logText(const TestEnv& env) {
+        QFile f(env.dir() + "/velkor_errors.log");
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+private slots:
+    void init() { modListExport::ResetLastExportPath(); }
+
+    void field_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "Hale, Nora" << "\"Hale, Nora\"";
+        QTest::newRow("empty") << "" << "\"\"";
+        QTest::newRow("quote doubled") << "The \"Boss\"" << "\"The \"\"Boss\"\"\"";
+        QTest::newRow("only a quote") << "\"" << "\"\"\"\"";
+        QTest::newRow("line break kept") << "1 High St\r\nFlat 2" << "\"1 High St\r\nFlat 2\"";
+        QTest::newRow("equals") << "=SUM(A1:A9)" << "\"'=SUM(A1:A9)\"";
+        QTest::newRow("plus") << "+44 20 7946 0000" << "\"'+44 20 7946 0000\"";
+        QTest::newRow("minus") << "-5" << "\"'-5\"";
+        QTest::newRow("at") << "@cmd" << "\"'@cmd\"";
+        QTest::newRow("formula with quote") << "=\"x\"" << "\"'=\"\"x\"\"\"";
+        QTest::newRow("sign inside stays") << "a=b+c" << "\"a=b+c\"";
+        QTest::newRow("leading blank then sign") << " =1" << "\" =1\"";
+    }
+    void field() {
+        QFETCH(QString, value);
+        QFETCH(QString, expected);
+        QCOMPARE(modListExport::CsvField(value), expected);
+    }
+
+    void bytesOfAFile() {
+        const QByteArray got = modListExport::CsvBytes({"Name", "Job Title"}, {{"Émile Zoë", "Chef, \"Head\""}, {"", "-"}});
+        const QByteArray want = "\"Name\",\"Job Title\"\r\n"
+                                "\"\xC3\x89mile Zo\xC3\xAB\",\"Chef, \"\"Head\"\"\"\r\n"
+                                "\"\",\"'-\"\r\n";
+        QCOMPARE(got, want);
+    }
+
+    void batchRowsKeepOrderKeysAndCells() {
+        ReportList lv;
+        lv.addColumn("Name", 1500);
+        lv.addColumn("Size", 900, Qt::AlignRight);
+        lv.addRow("ID1", {"first"});
+        lv.addRows({{"ID5", {"b", "2"}}, {"ID3", {"a"}}});
+        QCOMPARE(lv.rowCount(), 3);
+        QCOMPARE(lv.key(1), QString("ID5"));
+        QCOMPARE(lv.cell(1, 1), QString("2"));
+        QCOMPARE(lv.cell(2, 1), QString());
+        QCOMPARE(lv.findKey("ID3"), 2);
+        QCOMPARE(Qt::Alignment(lv.row(1)->textAlignment(1)) & Qt::AlignRight, Qt::AlignRight);
+        lv.addRows({});
+        QCOMPARE(lv.rowCount(), 3);
+    }
+
+    void emptyListSaysSoAndAsksNothing() {
+        TestEnv env;
+        ReportList view;
+        for (const QString& h : modContactLists::ContactHeaders()) view.addColumn(h, 1500);
+        QVERIFY(!modListExport::ExportList(&view, modContactLists::ContactHeaders(), "frmNames.lblSaveAs_Click"));
+        QCOMPARE(env.boxTexts(), QStringList{"There are no item's in the list to save."});
+        QCOMPARE(env.boxes.first().title, kAppTitle);
+        QVERIFY(env.fileDialogs.isEmpty());
+    }
+
+    void writesHeaderAndRowsAsShown() {
+        TestEnv env;
+        ReportList view;
+        for (const QString& h : modContactLists::ContactHeaders()) view.addColumn(h, 1500);
+        view.addRows({{"ID7", {"Hale, Nora", "Chef, \"Head\"", "", "nora@example.org", "1 High St\nFlat 2", "Zürich",
+                               "", "=1+1"}},
+                          {"ID9", {"Zed, Al", "", "+41 44 000", "", "", "", "", ""}}});
+        const QString path = env.dir() + "/out.csv";
+        env.fileAnswers << path;
+        QVERIFY(modListExport::ExportList(&view, modContactLists::ContactHeaders(), "frmNames.lblSaveAs_Click"));
+
+        const QByteArray want =
+            "\"Name\",\"Job Title\",\"Phone\",\"E-Mail\",\"Address\",\"City\",\"St.\",\"ZIP\"\r\n"
+            "\"Hale, Nora\",\"Chef, \"\"Head\"\"\",\"\",\"nora@example.org\",\"1 High St\nFlat 2\",\"Z\xC3\xBCrich\",\"\","
+            "\"'=1+1\"\r\n"
+            "\"Zed, Al\",\"\",\"'+41 44 000\",\"\",\"\",\"\",\"\",\"\"\r\n";
+        QCOMPARE(readAll(path), want);
+        QCOMPARE(env.boxTexts(), QStringList{"The File was Sucessfully Created and Saved."});
+        // The dialog: title, filter, start folder.
+        QCOMPARE(env.fileDialogs.size(), 1);
+        QCOMPARE(env.fileDialogs[0].kind, FileDialogRequest::Save);
+        QCOMPARE(env.fileDialogs[0].caption, QString("Save file as CSV File"));
+        QVERIFY(env.fileDialogs[0].filter.contains("*.csv"));
+        QCOMPARE(env.fileDialogs[0].dir, env.dir() + "/Templates");
+        // The last row stays selected.
+        QCOMPARE(view.currentRow(), 1);
+    }
+
+    void secondExportOffersThePathOfTheFirstAndReplacesTheFile() {
+        TestEnv env;
+        ReportList view;
+        view.addColumn("Name", 1500);
+        view.addRow("ID1", {"A"});
+        const QString path = env.dir() + "/again.csv";
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old content that is longer than the export\r\n");
+        f.close();
+        env.fileAnswers << path << path;
+        QVERIFY(modListExport::ExportList(&view, {"Name"}, "x"));
+        QVERIFY(modListExport::ExportList(&view, {"Name"}, "x"));
+        QCOMPARE(env.fileDialogs[1].dir, path);
+        QCOMPARE(readAll(path), QByteArray("\"Name\"\r\n\"A\"\r\n"));
+    }
+
+    void cancelWritesAndSaysNothing() {
+        TestEnv env;
+        ReportList view;
+        view.addColumn("Name", 1500);
+        view.addRow("ID1", {"A"});
+        QVERIFY(!modListExport::ExportList(&view, {"Name"}, "x"));
+        QCOMPARE(env.fileDialogs.size(), 1);
+        QVERIFY(env.boxes.isEmpty());
+        QVERIFY(logText(env).isEmpty());
+        QCOMPARE(modListExport::LastExportPath(), QString());
+    }
+
+    void aFileThatCannotBeWrittenIsLoggedAndShown() {
+        TestEnv env;
+        ReportList view;
+        view.addColumn("Name", 1500);
+        view.addRow("ID1", {"A"});
+        env.fileAnswers << env.dir() + "/no such folder/out.csv";
+        QVERIFY(!modListExport::ExportList(&view, {"Name"}, "frmContQry.lblSaveAs_Click"));
+        QCOMPARE(env.boxes.size(), 1);
+        QVERIFY(env.boxes[0].prompt.startsWith("The following Error occurred:"));
+        QVERIFY(logText(env).contains("\"frmContQry.lblSaveAs_Click\""));
+        QVERIFY(!QFile::exists(env.dir() + "/no such folder/out.csv"));
+    }
+};
+
+QTEST_MAIN(TestListExport)
+#include "tst_lists_export.moc"

@@ -1,0 +1,244 @@
+// The contact list: view and group filters, the counts line, the columns, opening a contact.
+#include <QComboBox>
+#include <QFile>
+#include "foundation/reportlist.h"
+#include <QtTest>
+
+#include "contacts/lists/frmNames.h"
+#include "contacts/record/frmContEntry.h"
+#include "shell/screens.h"
+#include "listsfixtures.h"
+#include "testenv.h"
+
+using namespace modGeneral;
+
+class TestFrmNames : public QObject {
+    Q_OBJECT
+private:
+    QStringList names(frmNames& w) {
+        QStringList out;
+        for (int r = 0; r < w.lvResult->rowCount(); ++r) out << w.lvResult->cell(r, 0);
+        return out;
+    }
+    void chooseView(frmNames& w, const QString& text) {
+        w.cboView->setCurrentIndex(w.cboView->findText(text));
+        w.cboView_Click();
+    }
+    void chooseGroup(frmNames& w, const QString& text) {
+        w.cboGroup->setCurrentIndex(w.cboGroup->findText(text));
+        w.cboGroup_Click();
+    }
+    void seed() {
+        fx::contact(1, "Hale, Nora", "Default", "Chef", "Sales");
+        fx::contact(2, "Abbot, Ann", "Default", QVariant(), "Pre-Sales,Golf");
+        fx::contact(3, "Cole, Cy", "Hidden", QVariant(), "Sales");
+        fx::contact(4, "Dunn, Di", "Private");
+        fx::contact(5, QVariant(), "Default", "Ghost job", "Sales");  // no shown name
+        fx::contact(6, "", "Default", "Empty name job", "Sales");     // empty shown name
+        fx::contact(7, "Bell, Bo", "Default", QVariant(), "sales");   // other case
+        fx::contact(8, "Eve, Em", "Default", QVariant(), "Golf");
+        fx::lookup("GRP", "Sales");
+        fx::lookup("GRP", "Golf");
+        fx::lookup("GRP", "Alligators");
+        fx::phone(1, "Work", "999");
+        fx::phone(1, "Home", "020 1");
+        fx::email(1, "Personal", "nora@example.org");
+        fx::address(1, "Work", "Work St", "Worktown");
+        fx::address(1, "Home", "1 High St", "Zürich", "ZH", "8000");
+    }
+
+private slots:
+    void opensOnDefaultSortedWithCount() {
+        TestEnv env;
+        fx::FakeMain main;
+        seed();
+        frmNames w;
+        w.Form_Load();
+        QCOMPARE(w.cboView->currentText(), QString("Default"));
+        QCOMPARE(w.cboGroup->currentIndex(), -1);
+        QCOMPARE(names(w), (QStringList{"Abbot, Ann", "Bell, Bo", "Eve, Em", "Hale, Nora"}));
+        // Contacts 5 and 6 have no shown name: not listed, but counted.
+        QCOMPARE(main.status, QString("Found: 6 Records"));
+        QCOMPARE(g_strActiveForm, QString());
+        QCOMPARE(w.cboGroup->count(), 4);
+        QCOMPARE(w.cboGroup->itemText(0), QString("All"));
+        QCOMPARE(w.cboGroup->itemText(1), QString("Alligators"));
+        QCOMPARE(main.counter->text(), QString());
+    }
+
+    void columnsCarryPhoneEmailAndHomeAddress() {
+        TestEnv env;
+        fx::FakeMain main;
+        seed();
+        frmNames w;
+        w.Form_Load();
+        const int r = w.lvResult->findKey("ID1");
+        QVERIFY(r >= 0);
+        QCOMPARE(w.lvResult->key(r), QString("ID1"));
+        QStringList cells;
+        for (int c = 0; c < 8; ++c) cells << w.lvResult->cell(r, c);
+        QCOMPARE(cells, (QStringList{"Hale, Nora", "Chef", "020 1", "nora@example.org", "1 High St", "Zürich", "ZH", "8000"}));
+        // A contact without those rows has empty cells, nothing borrowed from a neighbour.
+        const int a = w.lvResult->findKey("ID2");
+        for (int c = 1; c < 8; ++c) QCOMPARE(w.lvResult->cell(a, c), QString());
+    }
+
+    void viewFilters_data() {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("all") << "All Contacts"
+                             << QStringList{"Abbot, Ann", "Bell, Bo", "Cole, Cy", "Dunn, Di", "Eve, Em", "Hale, Nora"}
+                             << "Found: 8 Records";
+        QTest::newRow("hidden") << "Hidden" << QStringList{"Cole, Cy"} << "Found: 1 Records";
+        QTest::newRow("private") << "Private" << QStringList{"Dunn, Di"} << "Found: 1 Records";
+    }
+    void viewFilters() {
+        QFETCH(QString, view);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, status);
+        TestEnv env;
+        fx::FakeMain main;
+        seed();
+        frmNames w;
+        w.Form_Load();
+        chooseView(w, view);
+        QCOMPARE(names(w), expected);
+        QCOMPARE(main.status, status);
+    }
+
+    void aViewWithoutContactsIsEmptyAndReady() {
+        TestEnv env;
+        fx::FakeMain main;
+        fx::contact(1, "Hale, Nora", "Default");
+        frmNames w;
+        w.Form_Load();
+        chooseView(w, "Private");
+        QCOMPARE(w.lvResult->rowCount(), 0);
+        QCOMPARE(main.status, QString("Ready..."));
+    }
+
+    void groupFilters_data() {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QStringList>("expected");
+        // "All" is no group filter: every "Default" contact (with a shown name; an empty one is a row).
+        QTest::newRow("All") << "All" << QStringList{"", "Abbot, Ann", "Bell, Bo", "Eve, Em", "Hale, Nora"};
+        // A substring: Sales also matches Pre-Sales; the case counts; Hidden Cole is left out.
+        QTest::newRow("Sales") << "Sales" << QStringList{"", "Abbot, Ann", "Hale, Nora"};
+        QTest::newRow("Golf") << "Golf" << QStringList{"Abbot, Ann", "Eve, Em"};
+        QTest::newRow("no members") << "Alligators" << QStringList{};
+    }
+    void groupFilters() {
+        QFETCH(QString, group);
+        QFETCH(QStringList, expected);
+        TestEnv env;
+        fx::FakeMain main;
+        seed();
+        frmNames w;
+        w.Form_Load();
+        chooseView(w, "Hidden");
+        chooseGroup(w, group);
+        QCOMPARE(names(w), expected);
+        QCOMPARE(main.status, "Found: " + QString::number(expected.size()) + " Records");
+        QCOMPARE(w.cboView->currentText(), QString("Hidden"));
+    }
+
+    void aGroupNamedAllIsStillAGroupFilterWhenChosenAsOtherText() {
+        // A contact whose group text holds "All" is not what the item "All" means.
+        TestEnv env;
+        fx::FakeMain main;
+        fx::contact(1, "A, A", "Default", QVariant(), "Alligators");
+        fx::contact(2, "B, B", "Default", QVariant(), QVariant());
+        frmNames w;
+        w.Form_Load();
+        chooseGroup(w, "All");
+        QCOMPARE(names(w), (QStringList{"A, A", "B, B"}));
+    }
+
+    void clickingARowOpensThatContact() {
+        TestEnv env;
+        fx::FakeMain main;
+        seed();
+        QPointer<frmNames> w = new frmNames;
+        w->Form_Load();
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+        const int r = w->lvResult->findKey("ID1");
+        w->lvResult->scrollToItem(w->lvResult->row(r));
+        QTest::mouseClick(w->lvResult->viewport(), Qt::LeftButton, {}, w->lvResult->visualItemRect(w->lvResult->row(r)).center());
+        QCOMPARE(g_lngContactID, 1L);
+        QPointer<frmContEntry> rec = frmContEntry::instance();
+        QVERIFY(rec);
+        QCOMPARE(rec->boxText(1), QString("Hale, Nora"));
+        QTRY_VERIFY(w.isNull());  // closed with the other windows
+        rec->close();
+        QTRY_VERIFY(rec.isNull());
+    }
+
+    void theMainWindowOpensItByName() {
+        TestEnv env;
+        fx::FakeMain main;
+        seed();
+        QVERIFY(screens::hasOpener("frmNames"));
+        QVERIFY(screens::open("frmNames"));
+        QPointer<frmNames> w = main.findChild<frmNames*>();
+        if (!w) {
+            for (QWidget* f : OpenForms())
+                if (auto* n = qobject_cast<frmNames*>(f)) w = n;
+        }
+        QVERIFY(w);
+        QCOMPARE(w->lvResult->rowCount(), 4);
+        QCOMPARE(main.status, QString("Found: 6 Records"));
+        w->close();
+        QTRY_VERIFY(w.isNull());
+    }
+
+    void clickingWithNothingSelectedSaysSo() {
+        TestEnv env;
+        fx::FakeMain main;
+        frmNames w;
+        w.Form_Load();
+        w.lvResult_Click();
+        QCOMPARE(env.boxTexts(), QStringList{"There is nothing from the list to select"});
+    }
+
+    void exportWritesTheListedRows() {
+        TestEnv env;
+        fx::FakeMain main;
+        seed();
+        frmNames w;
+        w.Form_Load();
+        chooseView(w, "Hidden");
+        const QString path = env.dir() + "/names.csv";
+        env.fileAnswers << path;
+        w.lblSaveAs_Click();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("\"Name\",\"Job Title\",\"Phone\",\"E-Mail\",\"Address\",\"City\",\"St.\",\"ZIP\"\r\n"
+                                         "\"Cole, Cy\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"));
+    }
+
+    void closingDuringAFillWaitsForItsEnd() {
+        TestEnv env;
+        fx::FakeMain main;
+        seed();
+        QPointer<frmNames> w = new frmNames;
+        w->Form_Load();
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+        bool closedInside = false;
+        QObject::connect(w->lvResult->model(), &QAbstractItemModel::rowsInserted, w, [&]() {
+            if (w->filling() && w->isVisible()) {
+                w->close();
+                closedInside = w.isNull() || !w->isVisible();
+            }
+        });
+        w->cboView->setCurrentIndex(w->cboView->findText("All Contacts"));
+        w->cboView_Click();
+        QVERIFY(!closedInside);
+        QTRY_VERIFY(w.isNull());
+    }
+};
+
+QTEST_MAIN(TestFrmNames)
+#include "tst_lists_frmnames.moc"
