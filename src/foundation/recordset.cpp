@@ -244,6 +244,7 @@ public:
     void invalidate() {
         meta.clear();
         colSetsBuilt = false;
+        knownTables.clear();
     }
 
     [[noreturn]] void fail(int rc, const QString& context = QString()) const {
@@ -347,8 +348,13 @@ public:
         return out;
     }
 
+    // Table names as last read; a name not found there is looked up afresh.
+    QStringList knownTables;
     QString realTableName(const QString& name) {
-        for (const QString& t : tableNames())
+        for (const QString& t : knownTables)
+            if (t.compare(name, Qt::CaseInsensitive) == 0) return t;
+        knownTables = tableNames();
+        for (const QString& t : knownTables)
             if (t.compare(name, Qt::CaseInsensitive) == 0) return t;
         return QString();
     }
@@ -516,10 +522,56 @@ public:
     qlonglong lastMod = 0;
     bool open = true;
 
-    ~RecordsetImpl() { finish(); }
+    ~RecordsetImpl() {
+        finish();
+        dropKept();
+    }
     void finish() {
         if (st) sqlite3_finalize(st);
         st = nullptr;
+    }
+
+    // A table's seeks repeat one statement: it is prepared once and kept.
+    sqlite3_stmt* kept = nullptr;
+    QString keptSql;
+    QString seekOp, seekColumn;
+    void dropKept() {
+        if (kept) sqlite3_finalize(kept);
+        kept = nullptr;
+        keptSql.clear();
+        seekOp.clear();
+        seekColumn.clear();
+    }
+
+    // Reads the whole result of the kept statement (prepared on first use).
+    void runKept() {
+        if (kept && keptSql == sql) {
+            sqlite3_reset(kept);
+            sqlite3_clear_bindings(kept);
+            cells.clear();
+            rowCount = 0;
+            deleted.clear();
+        } else {
+            if (kept) sqlite3_finalize(kept);
+            kept = nullptr;
+            start();  // prepares and describes the columns
+            kept = st;
+            st = nullptr;
+            keptSql = sql;
+        }
+        c().bind(kept, params);
+        const int n = int(names.size());
+        int rc;
+        while ((rc = sqlite3_step(kept)) == SQLITE_ROW) {
+            for (int i = 0; i < n; ++i) cells.push_back(fromColumn(kept, i, &cols[i]));
+            ++rowCount;
+            deleted.push_back(false);
+        }
+        if (rc != SQLITE_DONE) c().fail(rc, sql);
+        sqlite3_reset(kept);
+        streaming = false;
+        loaded = true;
+        pos = 0;
     }
 
     Connection& c() const {
@@ -986,12 +1038,18 @@ void Recordset::seek(const QString& op, const QVariant& key) {
     Connection& cn = r.c();
     const TableMeta& tm = cn.table(r.baseTable);
     const int ci = tm.indexOf(r.indexColumn);
-    const QString col = Connection::quoteIdent(r.indexColumn);
-    QString order = op.startsWith('<') ? " DESC" : "";
-    r.sql = "SELECT rowid AS " + QString(kRowId) + ", * FROM " + Connection::quoteIdent(tm.name) + " WHERE " + col + " " +
-            op + " ? ORDER BY " + col + order + " LIMIT 1";
+    if (!r.kept || r.seekOp != op || r.seekColumn != r.indexColumn) {
+        const QString col = Connection::quoteIdent(r.indexColumn);
+        QString order = op.startsWith('<') ? " DESC" : "";
+        r.sql = "SELECT rowid AS " + QString(kRowId) + ", * FROM " + Connection::quoteIdent(tm.name) + " WHERE " + col +
+                " " + op + " ? ORDER BY " + col + order + " LIMIT 1";
+        r.seekOp = op;
+        r.seekColumn = r.indexColumn;
+    } else {
+        r.sql = r.keptSql;
+    }
     r.params = {ci >= 0 ? toStorage(tm.cols[ci], key) : key};
-    r.run();
+    r.runKept();
     r.noMatch = r.rowCount == 0;
     r.mode = RecordsetImpl::Mode::None;
     // After a seek the set holds the record found (or none: no current record).
@@ -1001,6 +1059,7 @@ bool Recordset::noMatch() const { return live(d).noMatch; }
 void Recordset::close() {
     if (d) {
         d->finish();
+        d->dropKept();
         d->open = false;
         d->cells.clear();
     }
@@ -1108,6 +1167,12 @@ int Database::execute(const QString& sqlIn, const QVariantList& paramsIn) {
     QVariantList params = paramsIn;
     const QString sql = translateSql(sqlIn, params);
     setTextColumnTest(nullptr);
+    static const QRegularExpression ddl(R"(^\s*(CREATE|DROP|ALTER)\b)", QRegularExpression::CaseInsensitiveOption);
+    if (sql.contains(ddl)) {
+        const int n = cn.exec(sql, params);
+        cn.invalidate();
+        return n;
+    }
     return cn.exec(sql, params);
 }
 int Database::recordsAffected() const { return live().changes; }
@@ -1148,7 +1213,9 @@ bool Database::inTransaction() const { return conn && conn->db && conn->transDep
 QStringList Database::tableNames() const { return live().tableNames(); }
 bool Database::tableExists(const QString& name) const {
     try {
-        return !live().realTableName(name).isEmpty();
+        for (const QString& t : live().tableNames())  // read afresh: never a cached answer
+            if (t.compare(name, Qt::CaseInsensitive) == 0) return true;
+        return false;
     } catch (...) {
         return false;
     }
@@ -1206,6 +1273,7 @@ static QString columnDdl(const FieldDef& f) {
 
 void Database::createTable(const TableDef& def) {
     Connection& cn = live();
+    cn.knownTables.clear();
     if (!cn.realTableName(def.name).isEmpty()) RaiseError(vberr::TableExists, "Table '" + def.name + "' already exists.");
     QStringList cols;
     for (const FieldDef& f : def.fields) cols << columnDdl(f);
@@ -1222,10 +1290,12 @@ void Database::appendField(const QString& table, const FieldDef& field) {
 void Database::createIndex(const QString& table, const IndexDef& index) {
     Connection& cn = live();
     const QString real = cn.table(table).name;
-    // Index names are per table for the program, global for SQLite.
+    // Index names are per table for the program, global for SQLite. "A,B" names a two-column index.
+    QStringList cols;
+    for (const QString& f : index.field.split(',', Qt::SkipEmptyParts)) cols << Connection::quoteIdent(f.trimmed());
     cn.exec(QString("CREATE %1INDEX %2 ON %3 (%4)")
                 .arg(index.primary ? "UNIQUE " : "", Connection::quoteIdent(real + "_" + index.name),
-                     Connection::quoteIdent(real), Connection::quoteIdent(index.field)),
+                     Connection::quoteIdent(real), cols.join(", ")),
             {});
     cn.invalidate();
 }

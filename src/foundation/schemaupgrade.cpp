@@ -117,7 +117,7 @@ void CreateCServicesTable() {
 }
 void CreateCApptServicesTable() {
     createTable({"CApptServices", {Long("ApptRefNum"), Long("fkContID"), Long("ApptCode")}},
-                {Ix("ApptRefNum"), Ix("fkContID")});
+                {Ix("ApptRefNum"), Ix("fkContID"), Ix("ApptCode")});
 }
 void CreateCApptStatusTable() {
     createTable({"CApptStatus", {Auto("StatusRefNum"), Text("Description", 100)}}, {Ix("StatusRefNum")});

@@ -1,5 +1,6 @@
 // Text comparison, LIKE, stored date forms and the translation of the
 // program's SQL dialect into SQLite's.
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <functional>
@@ -97,7 +98,38 @@ QString toStoredDateTime(const QDateTime& dt) { return dt.toString("yyyy-MM-dd h
 QString toStoredDate(const QDate& d) { return d.toString("yyyy-MM-dd") + " 00:00:00"; }
 QString toStoredTime(const QTime& t) { return "1899-12-30 " + t.toString("hh:mm:ss"); }
 
+namespace {
+// The stored form "yyyy-MM-dd hh:mm:ss" read digit by digit; 0 when it is not that form.
+qint64 storedKey(const QString& s) {
+    if (s.size() != 19 || s[4] != '-' || s[7] != '-' || s[10] != ' ' || s[13] != ':' || s[16] != ':') return 0;
+    qint64 key = 0;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18}) {
+        const char16_t c = s[i].unicode();
+        if (c < '0' || c > '9') return 0;
+        key = key * 10 + (c - '0');
+    }
+    return key;
+}
+}  // namespace
+
 QDateTime fromStoredDateTime(const QString& s) {
+    // Lists read thousands of dates and few distinct ones; building a local
+    // date-time costs a time-zone lookup, so the values are kept.
+    if (const qint64 key = storedKey(s)) {
+        thread_local QHash<qint64, QDateTime> cache;
+        const auto it = cache.constFind(key);
+        if (it != cache.constEnd()) return *it;
+        const QDate d(int(key / 10000000000LL), int(key / 100000000LL % 100), int(key / 1000000 % 100));
+        const QTime t(int(key / 10000 % 100), int(key / 100 % 100), int(key % 100));
+        if (d.isValid() && t.isValid()) {
+            const QDateTime dt(d, t);
+            if (dt.isValid() && dt.date() == d && dt.time() == t) {
+                if (cache.size() > 100000) cache.clear();
+                cache.insert(key, dt);
+                return dt;
+            }
+        }
+    }
     QDateTime dt = QDateTime::fromString(s, "yyyy-MM-dd hh:mm:ss");
     if (!dt.isValid()) dt = QDateTime::fromString(s, "yyyy-MM-dd");
     if (!dt.isValid()) {

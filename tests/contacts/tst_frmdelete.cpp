@@ -192,7 +192,10 @@ private slots:
         QVERIFY(!frmDelete::RecordDeleted(frmDelete::Contact, 7));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(guard.isNull());
-        QVERIFY(OpenForms().size() == 1);
+        // What stays open is the main window and the home page it returned to.
+        QStringList open;
+        for (QWidget* f : OpenForms()) open << f->objectName();
+        QCOMPARE(open, (QStringList{"frmMain", "frmHome"}));
         QVERIFY(!logText(env).contains("frmDelete"));
     }
 

@@ -177,8 +177,10 @@ void frmDelete::Completed(const QString& doneText, int type, long key) {
     UnloadAllForms();
     g_deletedType = None;
     g_deletedKey = 0;
+    // Loading the home page lets window events run, which may already have released this window.
+    QPointer<frmDelete> self(this);
     screens::openHome();
-    close();
+    if (self) close();
 }
 
 void frmDelete::DeleteContact() {

@@ -1,0 +1,1094 @@
+#include "home/frmHome.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStatusBar>
+#include <QTabBar>
+#include <cmath>
+
+#include "foundation/modGeneral.h"
+#include "foundation/recordset.h"
+#include "foundation/seams.h"
+#include "foundation/vbformat.h"
+#include "foundation/lookups.h"
+#include "foundation/reportlist.h"
+#include "shell/frmMain.h"
+#include "shell/screens.h"
+
+using namespace modGeneral;
+
+namespace {
+QPointer<frmHome> g_open;
+
+// Start-up, the View menu, a deletion, a compaction and a restore open the home page by name.
+const screens::Registration s_opener(screens::kHome, [] { frmHome::open(); });
+
+constexpr double kTwipsPerPixel = 15.0;
+const QColor kBannerGreen(0, 102, 51);
+const QColor kTitleBack(190, 206, 183);
+const QColor kHeaderBack(229, 237, 225);
+const QColor kButtonBack(180, 204, 204);
+const QColor kStripe(240, 244, 238);
+const QColor kGrey(128, 128, 128);
+const QColor kShadow[5] = {QColor(154, 178, 143), QColor(206, 218, 200), QColor(214, 228, 207), QColor(224, 233, 220),
+                           QColor(229, 238, 223)};
+const char* kNothingSelected = "There is nothing from the list to select";
+constexpr int kTwipsRole = Qt::UserRole + 50;  // a column's width in twips as the layout set it
+
+// A list row not yet in its list: long fills add their rows in one step.
+QTreeWidgetItem* makeRow(const QString& key, const QStringList& cells) {
+    auto* item = new QTreeWidgetItem(cells);
+    item->setData(0, ReportList::KeyRole, key);
+    return item;
+}
+
+int px(double twips) { return int(std::lround(twips / kTwipsPerPixel)); }
+
+void setBack(QWidget* w, const QColor& c) {
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c);
+    w->setPalette(p);
+}
+
+QLabel* titleLabel(const QString& text, const QColor& back, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    setBack(l, back);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return l;
+}
+
+// "ID" + digits: the record key.
+long keyOf(const QString& rowKey) {
+    bool ok = false;
+    const long k = rowKey.mid(2).trimmed().toLong(&ok);
+    if (!ok) RaiseError(13, "Type mismatch");
+    return k;
+}
+
+// Holds one read transaction while a loader reads, so that its many small
+// lookups do not each take and drop the database lock.
+class ReadSnapshot {
+public:
+    ReadSnapshot() {
+        try {
+            g_dbLocal.beginTrans();
+            m_on = true;
+        } catch (...) {
+        }
+    }
+    ~ReadSnapshot() {
+        if (!m_on) return;
+        try {
+            g_dbLocal.commitTrans();
+        } catch (...) {
+        }
+    }
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+private:
+    bool m_on = false;
+};
+
+// Formats of one fill: long lists repeat few distinct dates and times.
+class FormatCache {
+public:
+    QString operator()(const QVariant& v, const char* format) {
+        if (v.isNull()) return QString();
+        if (v.typeId() != QMetaType::QDateTime) return vb::Format(v, format);
+        const QDateTime dt = v.toDateTime();
+        const QPair<qint64, const char*> key(dt.date().toJulianDay() * 86400 + dt.time().msecsSinceStartOfDay() / 1000, format);
+        auto it = m_cache.constFind(key);
+        if (it == m_cache.constEnd()) it = m_cache.insert(key, vb::Format(dt, format));
+        return *it;
+    }
+private:
+    QHash<QPair<qint64, const char*>, QString> m_cache;
+};
+}  // namespace
+
+// ---- outlines ---------------------------------------------------------------
+
+ShapeOutline::ShapeOutline(const QColor& border, QWidget* parent) : QWidget(parent), borderColor(border) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ShapeOutline::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setPen(borderColor);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(0, 0, width() - 1, height() - 1);
+}
+
+// ---- the window ---------------------------------------------------------------
+
+frmHome::frmHome(QWidget* parent) : QWidget(parent) {
+    setObjectName("frmHome");
+    setWindowTitle("Home Page");
+    QFont f("Tahoma");
+    f.setPointSizeF(8.25);
+    setFont(f);
+    buildControls();
+    RegisterForm(this);
+    g_open = this;
+}
+
+frmHome::~frmHome() {
+    if (g_open == this) g_open = nullptr;
+}
+
+// A home page that was closed but is not yet released counts as closed.
+frmHome* frmHome::instance() { return g_open && screens::IsOpen(g_open) ? g_open.data() : nullptr; }
+
+frmHome::Openers& frmHome::openers() {
+    static Openers o;
+    return o;
+}
+
+const char* const frmHome::kRecNamesSql =
+    "SELECT TOP 100 ContID, Setting, ShownName FROM Contacts WHERE Setting = 'Default' ORDER BY ContID DESC";
+const char* const frmHome::kProjectsSql = "SELECT ProjID, PName, Status FROM Projects ORDER BY PName";
+const char* const frmHome::kToDoSql =
+    "SELECT RefNum, Subject, DueDate, DueTime, Completed, Private FROM ToDo WHERE Completed = False AND Private = False "
+    "ORDER BY DueDate DESC, DueTime DESC";
+const char* const frmHome::kNotesSql =
+    "SELECT RefNum, fkContID, fkProjID, NType, TextBody FROM Attach WHERE NType = 'N'  AND fkContID <= 0 AND "
+    "fkProjID <= 0";
+
+const QStringList& frmHome::periods() {
+    static const QStringList p = {"All Appointments", "Today",      "Tomorrow",   "Yesterday",
+                                  "This Week",        "Next Week",  "Last Week",  "This Month",
+                                  "Next Month",       "Last Month", "Full Listing"};
+    return p;
+}
+
+frmHome* frmHome::open() {
+    auto* form = new frmHome;
+    form->Form_Load();
+    if (frmMain* m = frmMain::instance()) {
+        m->showMainScreen(form);
+    } else {
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->showMaximized();
+    }
+    form->Form_Resize();
+    form->Form_Initialize();
+    return form;
+}
+
+void frmHome::setDesign(QWidget* w, double left, double top, double width, double height) {
+    m_geo[w] = QRectF(left, top, width, height);
+    w->setGeometry(px(left), px(top), px(width), px(height));
+}
+
+QRectF frmHome::twips(const QWidget* w) const {
+    const auto it = m_geo.constFind(w);
+    if (it != m_geo.constEnd()) return *it;
+    const QRect r = w->geometry();
+    return QRectF(r.x() * kTwipsPerPixel, r.y() * kTwipsPerPixel, r.width() * kTwipsPerPixel, r.height() * kTwipsPerPixel);
+}
+
+double frmHome::colTwips(QTreeWidget* list, int column) const {
+    const QVariant v = list->headerItem()->data(column - 1, kTwipsRole);
+    return v.isValid() ? v.toDouble() : list->columnWidth(column - 1) * kTwipsPerPixel;
+}
+
+void frmHome::buildControls() {
+    setBack(this, palette().color(QPalette::Button));
+
+    picBanner = new QWidget(this);
+    picBanner->setObjectName("picBanner");
+    setBack(picBanner, kBannerGreen);
+    setDesign(picBanner, 0, 0, 12000, 465);
+    Image2 = new QLabel(picBanner);
+    Image2->setScaledContents(true);
+    setDesign(Image2, 0, 0, 12000, 465);
+    Image1 = new QLabel(picBanner);
+    Image1->setScaledContents(true);
+    setDesign(Image1, 60, 30, 405, 405);
+    lblBanner = new QLabel("Home Page", picBanner);
+    {
+        QFont bf = lblBanner->font();
+        bf.setBold(true);
+        lblBanner->setFont(bf);
+        QPalette p = lblBanner->palette();
+        p.setColor(QPalette::WindowText, Qt::white);
+        lblBanner->setPalette(p);
+    }
+    setDesign(lblBanner, 600, 90, 2500, 300);
+
+    const QString periodTip = QString("Display date range in the Appointments. ") + "\"All Appointments\"" +
+                              " = (default number of  days!)";
+    auto bannerLabel = [&](const QString& text, double width, const QString& tip) {
+        auto* l = new QLabel(text, picBanner);
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, Qt::white);
+        l->setPalette(p);
+        l->setToolTip(tip);
+        setDesign(l, 0, 120, width, 255);
+        return l;
+    };
+    lbl_Period = bannerLabel("Period:", 615, "Period Appointment list filter. " + periodTip);
+    lbl_Service = bannerLabel("Service:", 735,
+                              "Service Appointment list filter. Filter for displaying one type of Service in the "
+                              "Appointments list below.");
+    const QString statusTip =
+        "Status Appointment list filter. For displaying one type of status in Appointments list below.";
+    lbl_Status = bannerLabel("Status:", 615, statusTip);
+
+    cmb_Period = new QComboBox(picBanner);
+    cmb_Period->addItems(periods());
+    cmb_Period->setCurrentIndex(-1);
+    cmb_Period->setToolTip(periodTip);
+    setDesign(cmb_Period, 0, 50, 2175, 315);
+    cmb_Services = new QComboBox(this);
+    cmb_Services->setToolTip(
+        "Service Appointment list filter.Filter for displaying one type of Service in the Appointments list below");
+    setDesign(cmb_Services, 0, 50, 2175, 315);
+    cmb_Status = new QComboBox(this);
+    cmb_Status->setToolTip(statusTip);
+    setDesign(cmb_Status, 0, 50, 2175, 315);
+
+    // Recent names and projects (left column).
+    lblRecNames = titleLabel(" Recent Names", kTitleBack, this);
+    setDesign(lblRecNames, 75, 600, 3990, 240);
+    lblRecNameHdr = titleLabel(" Contact Name:" + QString(29, ' ') + "Phone:", kHeaderBack, this);
+    setDesign(lblRecNameHdr, 75, 840, 3990, 240);
+    lvRecNames = makeList({"Contact Name", "Phone"}, {2600, 1300}, false);
+    setDesign(lvRecNames, 120, 1065, 3990, 3500);
+    lblProjects = titleLabel(" All Projects", kTitleBack, this);
+    setDesign(lblProjects, 75, 4800, 3990, 240);
+    lvProjects = makeList({"Project", "Status"}, {2600, 1300}, false);
+    setDesign(lvProjects, 75, 5040, 3990, 2000);
+
+    // To-dos (top middle).
+    lblToDo = titleLabel(" Contacts To Do List", kTitleBack, this);
+    setDesign(lblToDo, 4290, 600, 3500, 240);
+    lblToDoSubjHdr = titleLabel(" Subject:", kHeaderBack, this);
+    setDesign(lblToDoSubjHdr, 4290, 830, 2435, 240);
+    lblToDoDueHdr = titleLabel(" Due:", kHeaderBack, this);
+    setDesign(lblToDoDueHdr, 6725, 830, 1065, 240);
+    lvToDo = makeList({"Subject", "Due", "DueTime"}, {1700, 800, 995}, false);
+    setDesign(lvToDo, 4290, 1070, 3500, 1980);
+
+    // Appointments and notes (right of the left column, below the top row).
+    lblAppts = titleLabel(" Appointments", kTitleBack, this);
+    setDesign(lblAppts, 4290, 3600, 7500, 240);
+    lblApptsHdr = titleLabel(QString(), kHeaderBack, this);
+    setDesign(lblApptsHdr, 4290, 3840, 7500, 240);
+    lvAppts = makeList({"DateFrom", "DateTo", "TimeFrom", "TimeTo", "Name", "Subject", "Consultant"},
+                       {1000, 1000, 1000, 1000, 1500, 1000, 1500}, true);
+    setDesign(lvAppts, 4290, 3840, 7500, 2000);
+    TabStrip1 = new QTabBar(this);
+    TabStrip1->setToolTip("Add consultants for linking to appointments go to... Edit->New->Consultant");
+    TabStrip1->setExpanding(false);
+    TabStrip1->setUsesScrollButtons(true);
+    TabStrip1->setDrawBase(false);
+    TabStrip1->addTab(QString());  // as designed: one tab without caption or key
+    setDesign(TabStrip1, 4310, 3260, 2000, 300);
+    lblNotes = titleLabel(" Notes", kTitleBack, this);
+    setDesign(lblNotes, 4290, 6300, 7500, 240);
+    lvNotes = makeList({"Content"}, {7215}, false);
+    setDesign(lvNotes, 4290, 6540, 7500, 1500);
+
+    // Calendar (top right).
+    picCal = new QWidget(this);
+    setDesign(picCal, 7935, 615, 3990, 2490);
+    CalMain = new QCalendarWidget(picCal);
+    CalMain->setToolTip("Click on a date to display appointments in calendar view");
+    CalMain->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    setDesign(CalMain, 232.5, 15, 3525, 2460);
+
+    // New buttons.
+    const char* captions[5] = {"New Contact", "New Project", "New To Do", "New Note", "New Appt"};
+    for (int i = 0; i < 5; ++i) {
+        cmdNew[i] = new QPushButton(captions[i], this);
+        QFont bf("Small Fonts");
+        bf.setPointSizeF(6.75);
+        cmdNew[i]->setFont(bf);
+        cmdNew[i]->setStyleSheet("QPushButton { background-color: rgb(180, 204, 204); border: 1px solid gray; }");
+        setDesign(cmdNew[i], 0, 0, 1140, 240);
+        connect(cmdNew[i], &QPushButton::clicked, this, [this, i]() { cmdNew_Click(i); });
+    }
+
+    picGrdClr = new QWidget(this);
+    setBack(picGrdClr, kStripe);
+    picGrdClr->hide();
+
+    auto outlines = [&](ShapeOutline** arr) {
+        for (int k = 0; k < 5; ++k) {
+            arr[k] = new ShapeOutline(kShadow[k], this);
+            arr[k]->lower();
+        }
+    };
+    outlines(shpRecNames);
+    outlines(shpProjects);
+    outlines(shpToDo);
+    outlines(shpNotes);
+    outlines(shpAppts);
+    cmb_Services->raise();
+    cmb_Status->raise();
+
+    connect(CalMain, &QCalendarWidget::clicked, this, &frmHome::CalMain_DateClick);
+    // Choosing a list item, also by code; clearing a list (no item) is no choice.
+    connect(cmb_Period, &QComboBox::currentIndexChanged, this, [this](int i) { if (i >= 0) cmb_Period_Click(); });
+    connect(cmb_Services, &QComboBox::currentIndexChanged, this, [this](int i) { if (i >= 0) cmb_Services_Click(); });
+    connect(cmb_Status, &QComboBox::currentIndexChanged, this, [this](int i) { if (i >= 0) cmb_Status_Click(); });
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this](int) { TabStrip1_Click(); });
+    // A click on the tab already selected reloads too: the appointment dialog relies on it.
+    connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int i) {
+        if (i >= 0 && i == TabStrip1->currentIndex()) TabStrip1_Click();
+    });
+}
+
+ReportList* frmHome::makeList(const QStringList& columns, const QList<int>& widths, bool headerShown) {
+    auto* list = new ReportList(this);
+    for (int c = 0; c < columns.size(); ++c) list->addColumn(columns[c], widths.value(c, 1000));
+    list->setHeaderHidden(!headerShown);
+    list->setStripeColor(kStripe);
+    // One line a row: the view need not measure thousands of rows to size itself.
+    list->setUniformRowHeights(true);
+    // The lists answer every click, also where there is no row.
+    list->viewport()->installEventFilter(this);
+    return list;
+}
+
+bool frmHome::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        for (ReportList* l : {lvRecNames, lvProjects, lvToDo, lvNotes, lvAppts}) {
+            // The press has already selected the row under the pointer.
+            if (l && watched == l->viewport()) {
+                listClicked(l);
+                break;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void frmHome::listClicked(ReportList* list) {
+    if (list == lvRecNames) lvRecNames_Click();
+    else if (list == lvProjects) lvProjects_Click();
+    else if (list == lvToDo) lvToDo_Click();
+    else if (list == lvNotes) lvNotes_Click();
+    else if (list == lvAppts) lvAppts_Click();
+}
+
+// ---- opening ------------------------------------------------------------------
+
+void frmHome::Form_Load() {
+    try {
+        SetBusyCursor(true);
+        ShowStatus(" Loading Home Screen", true);
+        if (frmMain* m = frmMain::instance()) m->setStatusColor(kBannerGreen);
+        setBack(this, QApplication::palette().color(QPalette::Button));
+        CalMain->setSelectedDate(Date());
+        LoadContactInfo();
+        LoadProjects();
+        LoadToDo();
+        LoadNotes();
+        LoadAppts(0);
+        LoadServices();
+        LoadStatus();
+        cmb_Period->setCurrentIndex(0);
+        g_strActiveForm = "Home";
+        for (ReportList* l : {lvAppts, lvNotes, lvProjects, lvRecNames, lvToDo}) l->setGridLines(g_blnGridLines);
+        SetBusyCursor(false);
+        ShowStatus(QString(), false);
+    } catch (const std::exception& e) {
+        SetBusyCursor(false);
+        LogErrors("frmHome.Form_Load", ErrNumber(e), ErrDescription(e));
+        ShowStatus(QString(), false);
+        ShowError(ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmHome::Form_Initialize() {
+    try {
+        QWidget* outer = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+        const QRectF g = twips(Image2);
+        setDesign(Image2, g.left(), g.top(), outer->frameGeometry().width() * kTwipsPerPixel, g.height());
+        display_Consultants();
+    } catch (const std::exception& e) {
+        LogErrors("frmHome.Form_Initialize", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+// ---- the four panels ----------------------------------------------------------
+
+void frmHome::LoadContactInfo() {
+    try {
+        ReadSnapshot snapshot;
+        dao::Recordset rs = g_dbLocal.openRecordset(kRecNamesSql);
+        lvRecNames->hide();
+        lvRecNames->clearRows();
+        QList<QTreeWidgetItem*> rows;
+        try {
+            for (; !rs.eof(); rs.moveNext()) {
+                const QVariant id = rs.field("ContID");
+                if (id.isNull()) continue;
+                const long key = long(id.toLongLong());
+                rows << makeRow("ID" + QString::number(key), {rs.text("ShownName"), GetPhoneNum(key)});
+            }
+        } catch (...) {
+            lvRecNames->addTopLevelItems(rows);
+            lvRecNames->show();
+            throw;
+        }
+        lvRecNames->addTopLevelItems(rows);
+        lvRecNames->show();
+        lvRecNames->finishFill();
+    } catch (const std::exception& e) {
+        LogErrors("frmHome.LoadContactInfo", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmHome::LoadProjects() {
+    try {
+        dao::Recordset rs = g_dbLocal.openRecordset(kProjectsSql);
+        lvProjects->hide();
+        lvProjects->clearRows();
+        QList<QTreeWidgetItem*> rows;
+        try {
+            for (; !rs.eof(); rs.moveNext()) {
+                const QVariant id = rs.field("ProjID");
+                if (id.isNull()) continue;
+                const QString status = rs.text("Status");
+                // Case matters: "complete" is still listed.
+                if (status == "Complete" || status == "Closed") continue;
+                rows << makeRow("ID" + QString::number(id.toLongLong()), {rs.text("PName"), "* " + status});
+            }
+        } catch (...) {
+            lvProjects->addTopLevelItems(rows);
+            lvProjects->show();
+            throw;
+        }
+        lvProjects->addTopLevelItems(rows);
+        lvProjects->show();
+        lvProjects->finishFill();
+    } catch (const std::exception& e) {
+        LogErrors("frmHome.LoadProjects", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmHome::LoadToDo() {
+    try {
+        dao::Recordset rs = g_dbLocal.openRecordset(kToDoSql);
+        lvToDo->hide();
+        lvToDo->clearRows();
+        FormatCache format;
+        QList<QTreeWidgetItem*> rows;
+        try {
+            for (; !rs.eof(); rs.moveNext()) {
+                const QVariant id = rs.field("RefNum");
+                if (id.isNull()) continue;
+                rows << makeRow("ID" + QString::number(id.toLongLong()),
+                               {rs.text("Subject"), format(rs.field("DueDate"), "dd mmm"),
+                                format(rs.field("DueTime"), "hh:nn AMPM")});
+            }
+        } catch (...) {
+            lvToDo->addTopLevelItems(rows);
+            lvToDo->show();
+            throw;
+        }
+        lvToDo->addTopLevelItems(rows);
+        lvToDo->show();
+        lvToDo->finishFill();
+    } catch (const std::exception& e) {
+        LogErrors("frmHome.LoadToDo", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmHome::LoadNotes() {
+    try {
+        dao::Recordset rs = g_dbLocal.openRecordset(kNotesSql);
+        lvNotes->hide();
+        lvNotes->clearRows();
+        QList<QTreeWidgetItem*> rows;
+        try {
+            for (; !rs.eof(); rs.moveNext()) {
+                const QVariant id = rs.field("RefNum");
+                if (id.isNull()) continue;
+                rows << makeRow("ID" + QString::number(id.toLongLong()), {rs.text("TextBody")});
+            }
+        } catch (...) {
+            lvNotes->addTopLevelItems(rows);
+            lvNotes->show();
+            throw;
+        }
+        lvNotes->addTopLevelItems(rows);
+        lvNotes->show();
+        lvNotes->finishFill();
+    } catch (const std::exception& e) {
+        LogErrors("frmHome.LoadNotes", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+// ---- the appointment panel ----------------------------------------------------
+
+frmHome::PeriodRange frmHome::periodRange(const QString& period, const QDate& today, double daysBack) {
+    PeriodRange r;
+    r.words = "All Appointments ";
+    auto week = [&]() {
+        const int first = int(QLocale().firstDayOfWeek());
+        return (today.dayOfWeek() - first + 7) % 7 + 1;
+    };
+    const QDate month1(today.year(), today.month(), 1);
+    if (period == "Today") {
+        r.words = "Today "; r.from = r.to = today;
+    } else if (period == "Tomorrow") {
+        r.words = "Tomorrow "; r.from = r.to = today.addDays(1);
+    } else if (period == "Yesterday") {
+        r.words = "Yesterday "; r.from = r.to = today.addDays(-1);
+    } else if (period == "This Week") {
+        r.words = "This Week "; const int w = week(); r.from = today.addDays(1 - w); r.to = today.addDays(7 - w);
+    } else if (period == "Next Week") {
+        r.words = "Next Week "; const int w = week(); r.from = today.addDays(8 - w); r.to = today.addDays(14 - w);
+    } else if (period == "Last Week") {
+        r.words = "Last Week "; const int w = week(); r.from = today.addDays(-6 - w); r.to = today.addDays(-w);
+    } else if (period == "This Month") {
+        r.words = "This Month "; r.from = month1; r.to = month1.addMonths(1).addDays(-1);
+    } else if (period == "Next Month") {
+        r.words = "Next Month "; r.from = month1.addMonths(1); r.to = month1.addMonths(2).addDays(-1);
+    } else if (period == "Last Month") {
+        r.words = "Last Month "; r.from = month1.addMonths(-1); r.to = month1.addDays(-1);
+    } else if (period == "Full Listing") {
+        r.words = "Full Listing "; r.bounded = false;
+    } else {
+        // "All Appointments", and any other text: from the days back on; a fraction reaches the earlier day.
+        r.from = today.addDays(-qint64(std::ceil(daysBack)));
+    }
+    return r;
+}
+
+QString frmHome::apptSql(const PeriodRange& range, bool service, qlonglong serviceKey, bool status, qlonglong statusKey,
+                         long consultantKey) {
+    // Only keys, dates and False enter the text.
+    const QString p = service ? "b." : "";
+    QString sql;
+    QStringList conds;
+    if (service) {
+        sql = "SELECT b.RefNum , b.fkContID, b.Subject, b.DateFrom, b.DateTo, b.TimeFrom, b.TimeTo, b.Private, "
+              "b.ConsultantID FROM Appts b LEFT JOIN CApptServices s ON b.RefNum = s.ApptRefNum WHERE s.ApptCode = " +
+              QString::number(serviceKey) + " ";
+    } else {
+        sql = "SELECT RefNum, fkContID, Subject, DateFrom, DateTo, TimeFrom, TimeTo, Private, ConsultantID FROM Appts ";
+    }
+    if (range.bounded) {
+        if (!range.to.isValid()) conds << p + "DateFrom >= " + vb::DateLiteral(range.from);
+        else if (range.from == range.to) conds << p + "DateFrom = " + vb::DateLiteral(range.from);
+        else
+            conds << p + "DateFrom >= " + vb::DateLiteral(range.from) + " AND " + p + "DateFrom <= " +
+                         vb::DateLiteral(range.to);
+    }
+    if (status) conds << p + "StatusRefNum = " + QString::number(statusKey);
+    conds << p + "Private = False";
+    if (consultantKey >= 1) conds << p + "ConsultantID = " + QString::number(consultantKey);
+    sql += (service ? "AND " : "WHERE ") + conds.join(" AND ");
+    sql += service ? " ORDER BY b.DateFrom DESC, b.TimeFrom DESC" : " ORDER BY DateFrom DESC, TimeFrom DESC";
+    return sql;
+}
+
+void frmHome::LoadAppts(long consultantKey) {
+    const int fill = ++m_apptFill;
+    QPointer<frmHome> self(this);
+    bool hidden = false;
+    try {
+        const QDate today = Date();
+        const QString period = cmb_Period->currentIndex() >= 0 ? cmb_Period->currentText() : QString();
+        const PeriodRange range = periodRange(period, today, g_varApptDaysBack);
+
+        const bool service = cmb_Services->currentIndex() >= 0 && !cmb_Services->currentText().trimmed().isEmpty();
+        const bool status = cmb_Status->currentIndex() >= 0 && !cmb_Status->currentText().trimmed().isEmpty();
+
+        QString caption = "Appointments:   " + range.words;
+        if (consultantKey >= 1)
+            caption += " for " + (TabStrip1->currentIndex() >= 0 ? TabStrip1->tabText(TabStrip1->currentIndex()) : QString());
+        if (service) caption += ", " + cmb_Services->currentText() + " ";
+        if (status) caption += ", " + cmb_Status->currentText() + " ";
+        lblAppts->setText(caption);
+
+        const QString sql = apptSql(range, service, cmb_Services->currentData().toLongLong(), status,
+                                    cmb_Status->currentData().toLongLong(), consultantKey);
+        // The rows are read first, under one read snapshot and without letting window
+        // events run (so nothing else can write inside it); the list is then filled
+        // row by row, letting events run before each.
+        struct Row {
+            QString key;
+            QStringList cells;
+            bool grey = false;
+        };
+        QVector<Row> rows;
+        bool readFailed = false;
+        int errNumber = 0;
+        QString errText;
+        {
+            ReadSnapshot snapshot;
+            dao::Recordset rs = g_dbLocal.openRecordset(sql);
+            dao::Recordset contacts = g_dbLocal.openTable("Contacts");
+            const bool contactsHaveRows = contacts.recordCount() > 0;
+            if (contactsHaveRows) contacts.setIndex("PrimaryKey");
+            QHash<qlonglong, QString> consultants;  // one lookup per consultant and fill
+            const int year = today.year();
+            FormatCache format;
+            try {
+                for (; !rs.eof(); rs.moveNext()) {
+                    const QVariant id = rs.field("RefNum");
+                    if (id.isNull()) continue;
+                    const QDateTime dateFrom = rs.dateTime("DateFrom");
+                    const QString name = GetContactPerson(contacts, contactsHaveRows, rs.field("fkContID"));
+                    QString consultant;
+                    const QVariant cid = rs.field("ConsultantID");
+                    if (!cid.isNull()) {
+                        auto it = consultants.find(cid.toLongLong());
+                        if (it == consultants.end())
+                            it = consultants.insert(cid.toLongLong(),
+                                                    ConvertConsultantName(long(cid.toLongLong())).toString());
+                        consultant = *it;
+                    }
+                    QString start;
+                    if (dateFrom.isValid())
+                        start = format(dateFrom, dateFrom.date().year() != year ? "ddd dd mmm yyyy" : "ddd dd mmm");
+                    rows.push_back({"ID" + QString::number(id.toLongLong()),
+                                    {start, format(rs.field("DateTo"), "ddd dd mmm"),
+                                     format(rs.field("TimeFrom"), "hh:nn AMPM"), format(rs.field("TimeTo"), "hh:nn AMPM"),
+                                     name, rs.text("Subject"), consultant},
+                                    dateFrom.isValid() && dateFrom.date() < today});
+                }
+            } catch (const std::exception& e) {
+                // The rows read so far are still shown.
+                readFailed = true;
+                errNumber = ErrNumber(e);
+                errText = ErrDescription(e);
+            }
+        }
+
+        lvAppts->hide();
+        hidden = true;
+        lvAppts->clearRows();
+        QList<QTreeWidgetItem*> items;
+        items.reserve(rows.size());
+        for (const Row& row : rows) {
+            QCoreApplication::processEvents();
+            // A reload that ran meanwhile owns the list now; a closed window has none.
+            if (!self || fill != m_apptFill) {
+                qDeleteAll(items);
+                return;
+            }
+            QTreeWidgetItem* item = makeRow(row.key, row.cells);
+            if (row.grey)
+                for (int c = 0; c < 7; ++c) item->setForeground(c, kGrey);
+            items << item;
+        }
+        lvAppts->addTopLevelItems(items);
+        lvAppts->show();
+        lvAppts->finishFill();
+        if (readFailed) LogErrors("frmHome.LoadAppts", errNumber, errText);
+    } catch (const std::exception& e) {
+        if (self && hidden && fill == m_apptFill) lvAppts->show();
+        LogErrors("frmHome.LoadAppts", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+QString frmHome::GetContactPerson(dao::Recordset& contacts, bool contactsHaveRows, const QVariant& key) {
+    // A row without a contact shows no name.
+    if (key.isNull() || !contactsHaveRows) return QString();
+    try {
+        contacts.seek("=", key.toLongLong());
+        if (!contacts.noMatch() && !contacts.isNull("ShownName")) return contacts.text("ShownName");
+    } catch (const std::exception& e) {
+        LogErrors("frmHome.GetContactPerson", ErrNumber(e), ErrDescription(e));
+    }
+    return QString();
+}
+
+void frmHome::LoadServices() {
+    try {
+        const bool chosen = cmb_Services->currentIndex() >= 0;
+        QSignalBlocker block(cmb_Services);
+        cmb_Services->addItem(" ", 0);
+        if (!chosen) cmb_Services->setCurrentIndex(-1);
+        dao::Recordset rs = g_dbLocal.openTable("CServices");
+        for (; !rs.eof(); rs.moveNext()) {
+            QCoreApplication::processEvents();
+            cmb_Services->addItem(rs.text("Service"), rs.toLong("RefNum"));
+            if (!chosen) cmb_Services->setCurrentIndex(-1);
+        }
+        rs.close();
+    } catch (const std::exception& e) {
+        LogErrors("frmHome.LoadServices", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmHome::LoadStatus() {
+    try {
+        const bool chosen = cmb_Status->currentIndex() >= 0;
+        QSignalBlocker block(cmb_Status);
+        cmb_Status->addItem(" ", 0);
+        if (!chosen) cmb_Status->setCurrentIndex(-1);
+        dao::Recordset rs = g_dbLocal.openTable("CApptStatus");
+        for (; !rs.eof(); rs.moveNext()) {
+            QCoreApplication::processEvents();
+            cmb_Status->addItem(rs.text("Description"), rs.toLong("StatusRefNum"));
+            if (!chosen) cmb_Status->setCurrentIndex(-1);
+        }
+        rs.close();
+    } catch (const std::exception& e) {
+        LogErrors("frmHome.LoadStatus", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmHome::display_Consultants() {
+    QPointer<frmHome> self(this);
+    try {
+        const QStringList entries = LoadConsultantsNames();
+        if (entries.isEmpty()) return;  // unreadable: the designed tab stays
+        QSignalBlocker block(TabStrip1);
+        while (TabStrip1->count() > 0) TabStrip1->removeTab(0);
+        double width = 0;
+        for (const QString& entry : entries) {
+            QCoreApplication::processEvents();
+            if (!self) return;
+            const int bar = int(entry.indexOf('|'));
+            const QString key = "ID" + (bar >= 0 ? entry.left(bar) : entry).trimmed();
+            const QString caption = bar >= 0 ? entry.mid(bar + 1) : QString();
+            const int i = TabStrip1->addTab(caption);
+            TabStrip1->setTabData(i, key);
+            width += TabStrip1->tabRect(i).width() * kTwipsPerPixel;
+        }
+        TabStrip1->setCurrentIndex(0);
+        const QRectF t = twips(lblAppts);
+        const double h = twips(TabStrip1).height();
+        setDesign(TabStrip1, t.left() + 20, t.top() - h - 40, std::min(width + 80, t.width()), h);
+    } catch (const std::exception& e) {
+        LogErrors("frmHome.display_Consultants", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+bool frmHome::SelectConsultantTab(const QString& key) {
+    for (int i = 0; i < TabStrip1->count(); ++i) {
+        if (TabStrip1->tabData(i).toString() == key) {
+            {
+                QSignalBlocker block(TabStrip1);
+                TabStrip1->setCurrentIndex(i);
+            }
+            TabStrip1_Click();
+            return true;
+        }
+    }
+    return false;
+}
+
+void frmHome::TabStrip1_Click() {
+    try {
+        const int i = TabStrip1->currentIndex();
+        const QString key = i >= 0 ? TabStrip1->tabData(i).toString() : QString();
+        const long consultant = keyOf(key);
+        SetBusyCursor(true);
+        LoadAppts(consultant);
+        SetBusyCursor(false);
+    } catch (const std::exception& e) {
+        SetBusyCursor(false);
+        LogErrors("frmHome.TabStrip1_Click", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmHome::filterChanged(const QString& source) {
+    try {
+        const int i = TabStrip1->currentIndex();
+        if (i < 0) return;
+        const QString key = TabStrip1->tabData(i).toString();
+        if (key.isEmpty()) return;  // the tabs are not built yet
+        const long consultant = keyOf(key);
+        SetBusyCursor(true);
+        LoadAppts(consultant);
+        SetBusyCursor(false);
+    } catch (const std::exception& e) {
+        SetBusyCursor(false);
+        LogErrors(source, ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmHome::cmb_Period_Click() { filterChanged("frmHome.cmb_Period_Click"); }
+void frmHome::cmb_Services_Click() { filterChanged("frmHome.cmb_Services_Click"); }
+void frmHome::cmb_Status_Click() { filterChanged("frmHome.cmb_Status_Click"); }
+
+// ---- clicks -------------------------------------------------------------------
+
+bool frmHome::selectedKey(QTreeWidget* list, long* key) {
+    const QList<QTreeWidgetItem*> sel = list->selectedItems();
+    if (sel.isEmpty()) {
+        MsgBox(kNothingSelected, vbOKOnly, kAppTitle);
+        return false;
+    }
+    *key = keyOf(sel.first()->data(0, ReportList::KeyRole).toString());
+    return true;
+}
+
+namespace {
+void clickFailed(const char* source, const char* text, const std::exception& e) {
+    LogErrors(source, ErrNumber(e), ErrDescription(e));
+    MsgBox(QString(text) + "\nSorry for the inconvenience", vbOKOnly, kAppTitle);
+}
+}  // namespace
+
+void frmHome::lvRecNames_Click() {
+    try {
+        long key = 0;
+        if (!selectedKey(lvRecNames, &key)) return;
+        g_lngContactID = key;
+        UnloadAllForms();
+        screens::openContactRecord();
+    } catch (const std::exception& e) {
+        clickFailed("frmHome.lvRecNames_Click", "An un-known error occurred while opening the Contacts screen!", e);
+    }
+}
+
+void frmHome::lvProjects_Click() {
+    try {
+        long key = 0;
+        if (!selectedKey(lvProjects, &key)) return;
+        g_lngProjectID = key;
+        UnloadAllForms();
+        screens::open("frmProjEntry");
+    } catch (const std::exception& e) {
+        clickFailed("frmHome.lvProjects_Click", "An un-known error occurred while opening the Projects screen!", e);
+    }
+}
+
+void frmHome::lvToDo_Click() {
+    try {
+        long key = 0;
+        if (!selectedKey(lvToDo, &key)) return;
+        g_lngEditMode = 2;
+        if (openers().toDo) openers().toDo(key);
+    } catch (const std::exception& e) {
+        clickFailed("frmHome.lvToDo_Click", "An un-known error occurred while opening the To Do dialog!", e);
+    }
+}
+
+void frmHome::lvNotes_Click() {
+    try {
+        long key = 0;
+        if (!selectedKey(lvNotes, &key)) return;
+        g_lngEditMode = 2;
+        if (openers().note) openers().note(key);
+    } catch (const std::exception& e) {
+        clickFailed("frmHome.lvNotes_Click", "An un-known error occurred while opening the Notes/Calls dialog!", e);
+    }
+}
+
+void frmHome::lvAppts_Click() {
+    try {
+        long key = 0;
+        if (!selectedKey(lvAppts, &key)) return;
+        g_lngEditMode = 2;
+        if (openers().appt) openers().appt(key);
+    } catch (const std::exception& e) {
+        clickFailed("frmHome.lvAppts_Click", "An un-known error occurred while opening the Appointments dialog!", e);
+    }
+}
+
+void frmHome::cmdNew_Click(int index) {
+    // The main window's Edit > New commands report their own failures.
+    frmMain* m = frmMain::instance();
+    if (!m) return;
+    switch (index) {
+    case 0: m->mnuEditNewName_Click(); break;
+    case 1: m->mnuEditNewProject_Click(); break;
+    case 2: m->mnuEditNewToDo_Click(); break;
+    case 3: m->mnuEditNewNote_Click(); break;
+    case 4: m->mnuEditNewAppt_Click(); break;
+    default: break;
+    }
+}
+
+void frmHome::CalMain_DateClick(const QDate& date) {
+    m_blnIsSystem = false;
+    m_vSrchDate = date;
+    UnloadAllForms();
+    if (openers().dayView) openers().dayView(date);
+}
+
+// ---- layout -------------------------------------------------------------------
+
+void frmHome::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    Form_Resize();
+}
+
+void frmHome::place(QWidget* w, double left, double top, double width, double height) {
+    if (width < 0 || height < 0) RaiseError(380, "Invalid property value");
+    m_geo[w] = QRectF(left, top, width, height);
+    w->setGeometry(px(left), px(top), px(width), px(height));
+}
+
+void frmHome::placeCol(QTreeWidget* list, int column, double width) {
+    if (width < 0) RaiseError(380, "Invalid property value");
+    list->headerItem()->setData(column - 1, kTwipsRole, width);
+    list->setColumnWidth(column - 1, px(width));
+}
+
+void frmHome::shadowRule(ShapeOutline* const* shapes, QWidget* list, QWidget* title, double labelsHeight) {
+    for (int k = 0; k < 5; ++k) {
+        try {
+            const QRectF L = twips(list);
+            const QRectF T = twips(title);
+            const double d = 15.0 * (k + 1);
+            place(shapes[k], L.left() - d, T.top() - d, L.width() + 2 * d, L.height() + labelsHeight + 30.0 * (k + 2));
+        } catch (...) {
+        }
+    }
+}
+
+void frmHome::Form_Resize() {
+    QWidget* sub = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : nullptr;
+    if (isMinimized() || window()->isMinimized() || (sub && sub->isMinimized())) return;
+    const double W = width() * kTwipsPerPixel;
+    const double H = height() * kTwipsPerPixel;
+    // Each placement stands alone: one that fails leaves its control as it was.
+    auto step = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (...) {
+        }
+    };
+    auto g = [this](const QWidget* w) { return twips(w); };
+    setUpdatesEnabled(false);
+
+    step([&] { const auto r = g(lvRecNames); place(lvRecNames, r.left(), r.top(), r.width(), (H - 1095) * 0.7); });
+    shadowRule(shpRecNames, lvRecNames, lblRecNames, g(lblRecNames).height() + g(lblRecNameHdr).height());
+    step([&] {
+        const auto r = g(lblProjects);
+        place(lblProjects, r.left(), g(lvRecNames).top() + g(lvRecNames).height() + 240, r.width(), r.height());
+    });
+    step([&] {
+        const auto r = g(lvProjects);
+        place(lvProjects, r.left(), g(lblProjects).top() + g(lblProjects).height(), r.width(), r.height());
+    });
+    step([&] {
+        const auto r = g(lvProjects);
+        place(lvProjects, r.left(), r.top(), r.width(), H - 1710 - g(lvRecNames).height());
+    });
+    shadowRule(shpProjects, lvProjects, lblProjects, g(lblProjects).height());
+    step([&] {
+        const auto r = g(picCal);
+        place(picCal, W - r.width() - 75, 615, r.width(), r.height());
+    });
+    step([&] {
+        const auto r = g(CalMain);
+        const auto c = g(picCal);
+        place(CalMain, (c.width() - r.width()) / 2, (c.height() - r.height()) / 2, r.width(), r.height());
+    });
+    step([&] {
+        const auto r = g(lblToDo);
+        place(lblToDo, g(lblRecNames).left() + g(lblRecNames).width() + 225, r.top(),
+              W - g(lblRecNames).width() - g(picCal).width() - 400, r.height());
+    });
+    step([&] {
+        const auto r = g(lblToDoDueHdr);
+        place(lblToDoDueHdr, g(lblToDo).left() + g(lblToDo).width() - 1065, r.top(), r.width(), r.height());
+    });
+    step([&] {
+        const auto r = g(lblToDoSubjHdr);
+        place(lblToDoSubjHdr, g(lblToDo).left(), g(lblToDoDueHdr).top(), g(lblToDo).width() - 1065, r.height());
+    });
+    step([&] {
+        place(lvToDo, g(lblToDo).left(), g(lblToDoSubjHdr).top() + 240, g(lblToDo).width(),
+              g(CalMain).height() - g(lblToDo).height() - g(lblToDoSubjHdr).height());
+    });
+    shadowRule(shpToDo, lvToDo, lblToDo, g(lblToDo).height() + g(lblToDoDueHdr).height());
+    step([&] { if (g(lvToDo).width() > 2000) placeCol(lvToDo, 1, g(lvToDo).width() - 1800); });
+    step([&] { placeCol(lvToDo, 2, 800); });
+    step([&] { placeCol(lvToDo, 3, 995); });
+    step([&] {
+        const auto r = g(lblAppts);
+        place(lblAppts, g(lblToDo).left(), g(lvToDo).top() + g(lvToDo).height() + 225 + g(TabStrip1).height(),
+              W - g(lvRecNames).width() - 600, r.height());
+    });
+    step([&] {
+        place(lvAppts, g(lblToDo).left(), g(lblAppts).top() + g(lblAppts).height(), g(lblAppts).width(),
+              (H - g(CalMain).height()) * 0.5);
+    });
+    for (int c = 1; c <= 4; ++c) step([&] { placeCol(lvAppts, c, 1000); });
+    step([&] { placeCol(lvAppts, 5, 1500); });
+    step([&] { placeCol(lvAppts, 6, 1000); });
+    step([&] { if (g(lvAppts).width() > 7000) placeCol(lvAppts, 6, g(lvAppts).width() - 7000); });
+    shadowRule(shpAppts, lvAppts, lblAppts, g(lblAppts).height());
+    step([&] {
+        const auto r = g(lblNotes);
+        place(lblNotes, g(lblToDo).left(),
+              g(lvToDo).top() + g(lvToDo).height() + g(lblAppts).height() + g(lvAppts).height() +
+                  g(TabStrip1).height() + 450,
+              g(lblAppts).width(), r.height());
+    });
+    step([&] {
+        place(lvNotes, g(lblNotes).left(), g(lblNotes).top() + 240, g(lblNotes).width(),
+              H - g(CalMain).height() - g(lvAppts).height() - 1725 - g(TabStrip1).height());
+    });
+    shadowRule(shpNotes, lvNotes, lblNotes, g(lblNotes).height());
+    step([&] { placeCol(lvNotes, 1, g(lvNotes).width() - 285); });
+    step([&] {
+        QWidget* outer = sub ? sub : this;
+        const auto r = g(Image2);
+        place(Image2, r.left(), r.top(), outer->frameGeometry().width() * kTwipsPerPixel, r.height());
+    });
+    QLabel* titles[5] = {lblRecNames, lblProjects, lblToDo, lblNotes, lblAppts};
+    const double lift[5] = {5, 0, 5, 0, 5};
+    for (int i = 0; i < 5; ++i) {
+        step([&] {
+            const auto t = g(titles[i]);
+            const auto b = g(cmdNew[i]);
+            place(cmdNew[i], t.left() + t.width() - b.width() - 10, t.top() - lift[i], b.width(), b.height());
+        });
+    }
+    step([&] { lblApptsHdr->setVisible(false); });
+    step([&] {
+        const auto r = g(TabStrip1);
+        place(TabStrip1, r.left(), r.top(), g(lblAppts).width(), r.height());
+    });
+    step([&] {
+        const auto r = g(cmb_Status);
+        place(cmb_Status, W - r.width() - 300, g(Image2).top() + 50, r.width(), r.height());
+    });
+    step([&] {
+        const auto r = g(cmb_Services);
+        place(cmb_Services, W - g(cmb_Status).width() - r.width() - g(lbl_Status).width() - 600, g(Image2).top() + 50,
+              r.width(), r.height());
+    });
+    step([&] {
+        const auto r = g(cmb_Period);
+        place(cmb_Period,
+              W - g(cmb_Status).width() - g(cmb_Services).width() - r.width() - g(lbl_Status).width() -
+                  g(lbl_Service).width() - 1000,
+              g(Image2).top() + 50, r.width(), r.height());
+    });
+    step([&] {
+        const auto r = g(lbl_Status);
+        place(lbl_Status, g(cmb_Status).left() - r.width(), r.top(), r.width(), r.height());
+    });
+    step([&] {
+        const auto r = g(lbl_Service);
+        place(lbl_Service, g(cmb_Services).left() - r.width(), r.top(), r.width(), r.height());
+    });
+    step([&] {
+        const auto r = g(lbl_Period);
+        place(lbl_Period, g(cmb_Period).left() - r.width(), r.top(), r.width(), r.height());
+    });
+    // The banner is aligned to the top: as wide as the window.
+    step([&] { place(picBanner, 0, 0, W, g(picBanner).height()); });
+
+    setUpdatesEnabled(true);
+}

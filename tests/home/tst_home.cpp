@@ -1,0 +1,577 @@
+// The home page: what each panel lists and in which order, the appointment
+// filters, clicks, reloads and the layout at several sizes.
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QPushButton>
+#include <QLabel>
+#include <QTabBar>
+#include <QtTest>
+
+#include "foundation/modGeneral.h"
+#include "foundation/reportlist.h"
+#include "shell/frmMain.h"
+#include "shell/screens.h"
+#include "home/frmHome.h"
+#include "testenv.h"
+
+using namespace modGeneral;
+
+namespace {
+void exec(const QString& sql, const QVariantList& params = {}) { g_dbLocal.execute(sql, params); }
+
+QStringList keys(ReportList* list) {
+    QStringList out;
+    for (int i = 0; i < list->rowCount(); ++i) out << list->key(i);
+    return out;
+}
+QStringList column(QTreeWidget* list, int c) {
+    QStringList out;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) out << list->topLevelItem(i)->text(c);
+    return out;
+}
+
+void addContact(long id, const QString& name, const QString& setting) {
+    exec("INSERT INTO Contacts (ContID, ShownName, Setting) VALUES (?, ?, ?)", {qlonglong(id), name, setting});
+}
+void addAppt(long id, const QVariant& contact, const QVariant& subject, const QVariant& from, const QVariant& timeFrom,
+             bool priv = false, const QVariant& consultant = QVariant(), const QVariant& status = QVariant()) {
+    exec("INSERT INTO Appts (RefNum, fkContID, Subject, DateFrom, DateTo, TimeFrom, TimeTo, Private, ConsultantID, "
+         "StatusRefNum) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+         {qlonglong(id), contact, subject, from, from, timeFrom,
+          timeFrom.isNull() ? QVariant() : QVariant(timeFrom.toTime().addSecs(3600)), priv, consultant, status});
+}
+}  // namespace
+
+class tst_Home : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void emptyDatabaseOpensQuietly();
+    void recentNamesAreTheNewestDefaultContacts();
+    void projectsLeaveOutCompleteAndClosed();
+    void toDosAreOpenAndPublicLatestFirst();
+    void notesAreGeneralNotesOnly();
+    void appointmentPeriods_data();
+    void appointmentPeriods();
+    void weekFollowsTheFirstDayOfTheWeek_data();
+    void weekFollowsTheFirstDayOfTheWeek();
+    void appointmentRowsShowFormatsAndGrey();
+    void filtersCombine();
+    void consultantTabs();
+    void rowsWithMissingValuesDoNotEndTheFill();
+    void reloadsRefillOnlyTheirPanel();
+    void catalogueRefillKeepsTheListAndSelectsNothing();
+    void clicks();
+    void clickWithoutSelectionSays();
+    void reloadWhileClosedChangesNothing();
+    void layoutAtDesignSize();
+    void layoutEdgeWidths_data();
+    void layoutEdgeWidths();
+    void layoutTinyAndMinimised();
+
+private:
+    TestEnv* env = nullptr;
+    frmHome* openHome() { return frmHome::open(); }
+};
+
+void tst_Home::init() {
+    env = new TestEnv;
+    g_varApptDaysBack = 30;
+    g_blnAltColors = false;
+    g_blnGridLines = false;
+    frmHome::openers() = frmHome::Openers();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));  // weeks start on Monday
+}
+
+void tst_Home::cleanup() {
+    // Every home page of the test, closed or not.
+    QList<QPointer<QWidget>> homes;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<frmHome*>(w)) homes << w;
+    for (const QPointer<QWidget>& w : homes) delete w.data();
+    delete env;
+    env = nullptr;
+}
+
+void tst_Home::emptyDatabaseOpensQuietly() {
+    frmHome* h = openHome();
+    QCOMPARE(h->lvRecNames->topLevelItemCount(), 0);
+    QCOMPARE(h->lvProjects->topLevelItemCount(), 0);
+    QCOMPARE(h->lvToDo->topLevelItemCount(), 0);
+    QCOMPARE(h->lvNotes->topLevelItemCount(), 0);
+    QCOMPARE(h->lvAppts->topLevelItemCount(), 0);
+    QVERIFY(env->boxes.isEmpty());
+    QCOMPARE(g_strActiveForm, QString("Home"));
+    QCOMPARE(h->cmb_Period->currentText(), QString("All Appointments"));
+    QCOMPARE(h->lblAppts->text(), QString("Appointments:   All Appointments "));
+    QCOMPARE(h->TabStrip1->count(), 1);
+    QCOMPARE(h->TabStrip1->tabText(0), QString("ALL"));
+    QCOMPARE(h->TabStrip1->tabData(0).toString(), QString("ID0"));
+    QCOMPARE(h->CalMain->selectedDate(), env->now.date());
+    QVERIFY(!QFile::exists(env->dir() + "/velkor_errors.log"));
+}
+
+void tst_Home::recentNamesAreTheNewestDefaultContacts() {
+    g_dbLocal.beginTrans();
+    for (int i = 1; i <= 150; ++i) addContact(i, QString("Name %1").arg(i), "Default");
+    addContact(151, "Hidden One", "Hidden");
+    addContact(152, "Private One", "Private");
+    g_dbLocal.commitTrans();
+    exec("INSERT INTO CPhone (fkContID, fkLookup, PhoneNum) VALUES (150, 'Home', '555 0150')");
+    exec("INSERT INTO CPhone (fkContID, fkLookup, PhoneNum) VALUES (149, 'Work', '555 0149')");
+    frmHome* h = openHome();
+    const QStringList k = keys(h->lvRecNames);
+    QCOMPARE(k.size(), 100);
+    QCOMPARE(k.first(), QString("ID150"));
+    QCOMPARE(k.last(), QString("ID51"));
+    QVERIFY(!column(h->lvRecNames, 0).contains("Hidden One"));
+    QVERIFY(!column(h->lvRecNames, 0).contains("Private One"));
+    QCOMPARE(h->lvRecNames->topLevelItem(0)->text(0), QString("Name 150"));
+    QCOMPARE(h->lvRecNames->topLevelItem(0)->text(1), QString("555 0150"));
+    QCOMPARE(h->lvRecNames->topLevelItem(1)->text(1), QString());  // a work phone is not shown
+    QVERIFY(h->lvRecNames->isHeaderHidden());
+}
+
+void tst_Home::projectsLeaveOutCompleteAndClosed() {
+    const QList<QPair<QString, QVariant>> rows = {{"Delta", "Complete"}, {"Alpha", "Active"},  {"Echo", "Closed"},
+                                                  {"Bravo", "complete"}, {"Charlie", QVariant()}, {"Foxtrot", "On Hold"}};
+    long id = 1;
+    for (const auto& r : rows)
+        exec("INSERT INTO Projects (ProjID, PName, Status, Setting) VALUES (?, ?, ?, ?)",
+             {qlonglong(id++), r.first, r.second, id % 2 ? "Hidden" : "Default"});
+    frmHome* h = openHome();
+    QCOMPARE(column(h->lvProjects, 0), (QStringList{"Alpha", "Bravo", "Charlie", "Foxtrot"}));
+    QCOMPARE(column(h->lvProjects, 1), (QStringList{"* Active", "* complete", "* ", "* On Hold"}));
+    QCOMPARE(keys(h->lvProjects), (QStringList{"ID2", "ID4", "ID5", "ID6"}));
+}
+
+void tst_Home::toDosAreOpenAndPublicLatestFirst() {
+    const QString ins = "INSERT INTO ToDo (RefNum, Subject, DueDate, DueTime, Completed, Private) VALUES (?, ?, ?, ?, ?, ?)";
+    exec(ins, {1, "Done", QDate(2026, 3, 20), QTime(9, 0), true, false});
+    exec(ins, {2, "Secret", QDate(2026, 3, 20), QTime(9, 0), false, true});
+    exec(ins, {3, "Morning", QDate(2026, 3, 12), QTime(9, 5), false, false});
+    exec(ins, {4, "Afternoon", QDate(2026, 3, 12), QTime(14, 30), false, false});
+    exec(ins, {5, "Overdue", QDate(2025, 12, 1), QTime(8, 0), false, false});
+    exec(ins, {6, "Someday", QVariant(), QVariant(), false, false});
+    frmHome* h = openHome();
+    QCOMPARE(column(h->lvToDo, 0), (QStringList{"Afternoon", "Morning", "Overdue", "Someday"}));
+    QCOMPARE(column(h->lvToDo, 1), (QStringList{"12 Mar", "12 Mar", "01 Dec", ""}));
+    QCOMPARE(column(h->lvToDo, 2), (QStringList{"02:30 PM", "09:05 AM", "08:00 AM", ""}));
+    QCOMPARE(keys(h->lvToDo).first(), QString("ID4"));
+}
+
+void tst_Home::notesAreGeneralNotesOnly() {
+    const QString ins = "INSERT INTO Attach (RefNum, fkContID, fkProjID, NType, TextBody, Priv) VALUES (?, ?, ?, ?, ?, ?)";
+    exec(ins, {1, 0, 0, "N", "General note", false});
+    exec(ins, {2, 7, 0, "N", "Contact note", false});
+    exec(ins, {3, 0, 4, "N", "Project note", false});
+    exec(ins, {4, QVariant(), 0, "N", "Null contact", false});
+    exec(ins, {5, 0, 0, "N", "Private general\nsecond line", true});
+    exec(ins, {6, 0, 0, "C", "A call", false});
+    exec(ins, {7, -1, 0, "N", "Negative key", false});
+    frmHome* h = openHome();
+    QCOMPARE(keys(h->lvNotes), (QStringList{"ID1", "ID5", "ID7"}));
+    QCOMPARE(h->lvNotes->topLevelItem(1)->text(0), QString("Private general\nsecond line"));
+}
+
+// Today is Monday 9 March 2026 (the test clock).
+void tst_Home::appointmentPeriods_data() {
+    QTest::addColumn<QString>("period");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("all") << "All Appointments" << "All Appointments " << QStringList{"ID9", "ID8", "ID6", "ID5", "ID4", "ID3", "ID2", "ID1"};
+    QTest::newRow("today") << "Today" << "Today " << QStringList{"ID4", "ID3"};
+    QTest::newRow("tomorrow") << "Tomorrow" << "Tomorrow " << QStringList{"ID5"};
+    QTest::newRow("yesterday") << "Yesterday" << "Yesterday " << QStringList{"ID2"};
+    QTest::newRow("this week") << "This Week" << "This Week " << QStringList{"ID6", "ID5", "ID4", "ID3"};
+    QTest::newRow("next week") << "Next Week" << "Next Week " << QStringList{"ID8"};
+    QTest::newRow("last week") << "Last Week" << "Last Week " << QStringList{"ID2", "ID1"};
+    QTest::newRow("this month") << "This Month" << "This Month " << QStringList{"ID8", "ID6", "ID5", "ID4", "ID3", "ID2", "ID1"};
+    QTest::newRow("next month") << "Next Month" << "Next Month " << QStringList{"ID9"};
+    QTest::newRow("last month") << "Last Month" << "Last Month " << QStringList{"ID10"};
+    QTest::newRow("full") << "Full Listing" << "Full Listing " << QStringList{"ID9", "ID8", "ID6", "ID5", "ID4", "ID3", "ID2", "ID1", "ID10", "ID11"};
+}
+
+void tst_Home::appointmentPeriods() {
+    QFETCH(QString, period);
+    QFETCH(QString, words);
+    QFETCH(QStringList, expected);
+    addAppt(1, 1, "Sun before", QDate(2026, 3, 8).addDays(-6), QTime(9, 0));   // Mon 2 Mar
+    addAppt(2, 1, "Yesterday", QDate(2026, 3, 8), QTime(9, 0));                 // Sun 8 Mar
+    addAppt(3, 1, "Today early", QDate(2026, 3, 9), QTime(8, 0));
+    addAppt(4, 1, "Today late", QDate(2026, 3, 9), QTime(16, 0));
+    addAppt(5, 1, "Tomorrow", QDate(2026, 3, 10), QTime(9, 0));
+    addAppt(6, 1, "Sunday", QDate(2026, 3, 15), QTime(9, 0));
+    addAppt(7, 1, "Private today", QDate(2026, 3, 9), QTime(12, 0), true);
+    addAppt(8, 1, "Next week", QDate(2026, 3, 16), QTime(9, 0));
+    addAppt(9, 1, "April", QDate(2026, 4, 30), QTime(9, 0));
+    addAppt(10, 1, "February", QDate(2026, 2, 1), QTime(9, 0));    // 36 days back
+    addAppt(11, 1, "Long ago", QDate(2024, 5, 1), QTime(9, 0));
+    frmHome* h = openHome();
+    h->cmb_Period->setCurrentText(period);
+    QCOMPARE(keys(h->lvAppts), expected);
+    QCOMPARE(h->lblAppts->text(), "Appointments:   " + words);
+}
+
+void tst_Home::weekFollowsTheFirstDayOfTheWeek_data() {
+    QTest::addColumn<int>("country");
+    QTest::addColumn<QStringList>("expected");
+    // Sunday 15 March 2026.
+    QTest::newRow("monday first") << int(QLocale::UnitedKingdom) << QStringList{"ID3", "ID2"};
+    QTest::newRow("sunday first") << int(QLocale::UnitedStates) << QStringList{"ID4", "ID3"};
+}
+
+void tst_Home::weekFollowsTheFirstDayOfTheWeek() {
+    QFETCH(int, country);
+    QFETCH(QStringList, expected);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::Country(country)));
+    env->now = QDateTime(QDate(2026, 3, 15), QTime(10, 0));
+    addAppt(1, 1, "Sat before", QDate(2026, 3, 7), QTime(9, 0));
+    addAppt(2, 1, "Monday", QDate(2026, 3, 9), QTime(9, 0));
+    addAppt(3, 1, "Sunday", QDate(2026, 3, 15), QTime(9, 0));
+    addAppt(4, 1, "Saturday after", QDate(2026, 3, 21), QTime(9, 0));
+    frmHome* h = openHome();
+    h->cmb_Period->setCurrentText("This Week");
+    QCOMPARE(keys(h->lvAppts), expected);
+}
+
+void tst_Home::appointmentRowsShowFormatsAndGrey() {
+    addContact(1, "Smith, Ann", "Default");
+    exec("INSERT INTO Consultants (ContID, FName, LName) VALUES (3, 'Bob', 'Jones')");
+    addAppt(1, 1, "Checkup", QDate(2026, 3, 9), QTime(8, 0), false, 3);      // today, time passed
+    addAppt(2, 1, "Earlier", QDate(2026, 3, 8), QTime(14, 0), false, 9);      // yesterday, unknown consultant
+    addAppt(3, 99, "Next year", QDate(2027, 1, 5), QTime(10, 15));            // unknown contact, no consultant
+    exec("UPDATE Appts SET DateTo = ? WHERE RefNum = 3", {QDate(2027, 1, 6)});
+    frmHome* h = openHome();
+    QCOMPARE(keys(h->lvAppts), (QStringList{"ID3", "ID1", "ID2"}));
+    QTreeWidgetItem* next = h->lvAppts->topLevelItem(0);
+    QCOMPARE(next->text(0), QString("Tue 05 Jan 2027"));
+    QCOMPARE(next->text(1), QString("Wed 06 Jan"));
+    QCOMPARE(next->text(2), QString("10:15 AM"));
+    QCOMPARE(next->text(3), QString("11:15 AM"));
+    QCOMPARE(next->text(4), QString());
+    QCOMPARE(next->text(6), QString());
+    QTreeWidgetItem* today = h->lvAppts->topLevelItem(1);
+    QCOMPARE(today->text(0), QString("Mon 09 Mar"));
+    QCOMPARE(today->text(4), QString("Smith, Ann"));
+    QCOMPARE(today->text(5), QString("Checkup"));
+    QCOMPARE(today->text(6), QString("Bob Jones"));
+    QVERIFY(today->foreground(0).color() != QColor(128, 128, 128));
+    QTreeWidgetItem* past = h->lvAppts->topLevelItem(2);
+    for (int c = 0; c < 7; ++c) QCOMPARE(past->foreground(c).color(), QColor(128, 128, 128));
+    QCOMPARE(past->text(6), QString());
+    QVERIFY(!h->lvAppts->isHeaderHidden());
+}
+
+void tst_Home::filtersCombine() {
+    exec("INSERT INTO CServices (RefNum, Service) VALUES (1, 'Massage')");
+    exec("INSERT INTO CServices (RefNum, Service) VALUES (2, 'Physio')");
+    exec("INSERT INTO CApptStatus (StatusRefNum, Description) VALUES (1, 'Booked')");
+    exec("INSERT INTO CApptStatus (StatusRefNum, Description) VALUES (2, 'Arrived')");
+    exec("INSERT INTO Consultants (ContID, FName, LName) VALUES (3, 'Bob', 'Jones')");
+    addAppt(1, 1, "a", QDate(2026, 3, 10), QTime(9, 0), false, 3, 1);
+    addAppt(2, 1, "b", QDate(2026, 3, 11), QTime(9, 0), false, 3, 2);
+    addAppt(3, 1, "c", QDate(2026, 3, 12), QTime(9, 0), false, QVariant(), 1);
+    addAppt(4, 1, "d", QDate(2026, 3, 13), QTime(9, 0), true, 3, 1);
+    for (int a : {1, 2, 4}) exec("INSERT INTO CApptServices (ApptRefNum, ApptCode) VALUES (?, 1)", {a});
+    exec("INSERT INTO CApptServices (ApptRefNum, ApptCode) VALUES (3, 2)");
+    frmHome* h = openHome();
+    QCOMPARE(h->cmb_Services->count(), 3);
+    QCOMPARE(h->cmb_Services->itemText(0), QString(" "));
+    QCOMPARE(h->cmb_Services->currentIndex(), -1);
+    QCOMPARE(h->cmb_Status->count(), 3);
+    QCOMPARE(keys(h->lvAppts), (QStringList{"ID3", "ID2", "ID1"}));
+
+    h->cmb_Services->setCurrentText("Massage");
+    QCOMPARE(keys(h->lvAppts), (QStringList{"ID2", "ID1"}));
+    QCOMPARE(h->lblAppts->text(), QString("Appointments:   All Appointments , Massage "));
+    h->cmb_Status->setCurrentText("Booked");
+    QCOMPARE(keys(h->lvAppts), (QStringList{"ID1"}));
+    QCOMPARE(h->lblAppts->text(), QString("Appointments:   All Appointments , Massage , Booked "));
+    h->cmb_Services->setCurrentIndex(0);  // the blank item: no service filter
+    QCOMPARE(keys(h->lvAppts), (QStringList{"ID3", "ID1"}));
+    QVERIFY(h->SelectConsultantTab("ID3"));
+    QCOMPARE(keys(h->lvAppts), (QStringList{"ID1"}));
+    QCOMPARE(h->lblAppts->text(), QString("Appointments:   All Appointments  for Bob Jones, Booked "));
+    h->cmb_Period->setCurrentText("Today");
+    QCOMPARE(keys(h->lvAppts), QStringList());
+    QCOMPARE(h->lblAppts->text(), QString("Appointments:   Today  for Bob Jones, Booked "));
+}
+
+void tst_Home::consultantTabs() {
+    exec("INSERT INTO Consultants (ContID, FName, LName) VALUES (5, 'Ann', 'Smith')");
+    exec("INSERT INTO Consultants (ContID, FName, LName) VALUES (2, 'Bob', NULL)");
+    addAppt(1, 1, "a", QDate(2026, 3, 10), QTime(9, 0), false, 5);
+    addAppt(2, 1, "b", QDate(2026, 3, 11), QTime(9, 0), false, 2);
+    addAppt(3, 1, "c", QDate(2026, 3, 12), QTime(9, 0));
+    frmHome* h = openHome();
+    QCOMPARE(h->TabStrip1->count(), 3);
+    QCOMPARE(h->TabStrip1->tabText(1), QString("Ann Smith"));
+    QCOMPARE(h->TabStrip1->tabText(2), QString("Bob "));
+    QCOMPARE(h->TabStrip1->tabData(2).toString(), QString("ID2"));
+    h->TabStrip1->setCurrentIndex(2);
+    QCOMPARE(keys(h->lvAppts), (QStringList{"ID2"}));
+    // The appointment dialog's closing refresh: the tab already selected reloads too.
+    addAppt(4, 1, "d", QDate(2026, 3, 13), QTime(9, 0), false, 2);
+    QVERIFY(h->SelectConsultantTab("ID2"));
+    QCOMPARE(keys(h->lvAppts), (QStringList{"ID4", "ID2"}));
+    QVERIFY(!h->SelectConsultantTab("ID77"));
+    QCOMPARE(keys(h->lvAppts), (QStringList{"ID4", "ID2"}));
+    h->TabStrip1->setCurrentIndex(0);
+    QCOMPARE(keys(h->lvAppts), (QStringList{"ID4", "ID3", "ID2", "ID1"}));
+    // The strip stands just above the appointment title.
+    QCOMPARE(h->twips(h->TabStrip1).top(), h->twips(h->lblAppts).top() - h->twips(h->TabStrip1).height() - 40);
+}
+
+void tst_Home::rowsWithMissingValuesDoNotEndTheFill() {
+    addContact(1, "Smith, Ann", "Default");
+    exec("INSERT INTO Contacts (ContID, ShownName, Setting) VALUES (2, NULL, 'Default')");
+    addContact(3, "Young, Al", "Default");
+    addAppt(1, 1, "First", QDate(2026, 3, 12), QTime(9, 0));
+    addAppt(2, QVariant(), QVariant(), QDate(2026, 3, 11), QVariant());  // no contact, subject or times
+    addAppt(3, 1, "Third", QDate(2026, 3, 10), QTime(9, 0));
+    exec("INSERT INTO Appts (RefNum, Subject, Private) VALUES (4, 'Undated', False)");
+    const QString todo = "INSERT INTO ToDo (RefNum, Subject, DueDate, DueTime) VALUES (?, ?, ?, ?)";
+    exec(todo, {1, "Later", QDate(2026, 4, 1), QTime(9, 0)});
+    exec(todo, {2, QVariant(), QDate(2026, 3, 20), QVariant()});
+    exec(todo, {3, "Sooner", QDate(2026, 3, 10), QTime(9, 0)});
+    exec("INSERT INTO Attach (RefNum, fkContID, fkProjID, NType, TextBody) VALUES (1, 0, 0, 'N', NULL)");
+    exec("INSERT INTO Attach (RefNum, fkContID, fkProjID, NType, TextBody) VALUES (2, 0, 0, 'N', 'after')");
+    exec("INSERT INTO Projects (ProjID, PName, Status) VALUES (1, NULL, NULL)");
+    exec("INSERT INTO Projects (ProjID, PName, Status) VALUES (2, 'Zulu', 'Active')");
+    g_varApptDaysBack = 30;
+    frmHome* h = openHome();
+    h->cmb_Period->setCurrentText("Full Listing");
+    QCOMPARE(keys(h->lvAppts), (QStringList{"ID1", "ID2", "ID3", "ID4"}));
+    QCOMPARE(h->lvAppts->topLevelItem(1)->text(4), QString());
+    QCOMPARE(h->lvAppts->topLevelItem(1)->text(5), QString());
+    QCOMPARE(h->lvAppts->topLevelItem(1)->text(2), QString());
+    QCOMPARE(h->lvAppts->topLevelItem(3)->text(0), QString());
+    QCOMPARE(h->lvAppts->topLevelItem(3)->text(5), QString("Undated"));
+    QCOMPARE(keys(h->lvToDo), (QStringList{"ID1", "ID2", "ID3"}));
+    QCOMPARE(h->lvToDo->topLevelItem(1)->text(0), QString());
+    QCOMPARE(keys(h->lvRecNames), (QStringList{"ID3", "ID2", "ID1"}));
+    QCOMPARE(keys(h->lvNotes), (QStringList{"ID1", "ID2"}));
+    QCOMPARE(keys(h->lvProjects), (QStringList{"ID1", "ID2"}));
+    QVERIFY(!QFile::exists(env->dir() + "/velkor_errors.log"));
+}
+
+void tst_Home::reloadsRefillOnlyTheirPanel() {
+    frmHome* h = openHome();
+    addContact(1, "New, Person", "Default");
+    exec("INSERT INTO ToDo (RefNum, Subject) VALUES (1, 'Call back')");
+    exec("INSERT INTO Attach (RefNum, fkContID, fkProjID, NType, TextBody) VALUES (1, 0, 0, 'N', 'memo')");
+    exec("INSERT INTO Projects (ProjID, PName) VALUES (1, 'P')");
+    addAppt(1, 1, "a", QDate(2026, 3, 10), QTime(9, 0));
+    h->LoadNotes();
+    QCOMPARE(h->lvNotes->topLevelItemCount(), 1);
+    QCOMPARE(h->lvToDo->topLevelItemCount(), 0);
+    QCOMPARE(h->lvRecNames->topLevelItemCount(), 0);
+    h->LoadToDo();
+    QCOMPARE(h->lvToDo->topLevelItemCount(), 1);
+    QCOMPARE(h->lvProjects->topLevelItemCount(), 0);
+    h->LoadContactInfo();
+    QCOMPARE(h->lvRecNames->topLevelItemCount(), 1);
+    QCOMPARE(h->lvAppts->topLevelItemCount(), 0);
+    h->LoadProjects();
+    QCOMPARE(h->lvProjects->topLevelItemCount(), 1);
+    h->LoadAppts(0);
+    QCOMPARE(h->lvAppts->topLevelItemCount(), 1);
+    h->LoadToDo();  // twice: no duplicates
+    QCOMPARE(h->lvToDo->topLevelItemCount(), 1);
+}
+
+void tst_Home::catalogueRefillKeepsTheListAndSelectsNothing() {
+    exec("INSERT INTO CServices (RefNum, Service) VALUES (1, 'Massage')");
+    addAppt(1, 1, "a", QDate(2026, 3, 10), QTime(9, 0));
+    frmHome* h = openHome();
+    h->cmb_Services->setCurrentText("Massage");
+    QCOMPARE(h->lvAppts->topLevelItemCount(), 0);
+    exec("INSERT INTO CServices (RefNum, Service) VALUES (2, 'Physio')");
+    h->cmb_Services->clear();
+    h->LoadServices();
+    QCOMPARE(h->cmb_Services->count(), 3);
+    QCOMPARE(h->cmb_Services->currentIndex(), -1);
+    QCOMPARE(h->lvAppts->topLevelItemCount(), 0);  // the rows change at the next filter change only
+    h->cmb_Period->setCurrentText("Full Listing");
+    QCOMPARE(h->lvAppts->topLevelItemCount(), 1);
+}
+
+void tst_Home::clicks() {
+    addContact(7, "Smith, Ann", "Default");
+    exec("INSERT INTO Projects (ProjID, PName, Status) VALUES (4, 'Roof', 'Active')");
+    exec("INSERT INTO ToDo (RefNum, Subject) VALUES (12, 'Call back')");
+    exec("INSERT INTO Attach (RefNum, fkContID, fkProjID, NType, TextBody) VALUES (33, 0, 0, 'N', 'memo')");
+    addAppt(21, 7, "a", QDate(2026, 3, 10), QTime(9, 0));
+    QStringList calls;
+    frmHome::Openers& o = frmHome::openers();
+    o.toDo = [&](long k) { calls << QString("todo %1 mode %2").arg(k).arg(g_lngEditMode); };
+    o.note = [&](long k) { calls << QString("note %1 mode %2").arg(k).arg(g_lngEditMode); };
+    o.appt = [&](long k) { calls << QString("appt %1 mode %2").arg(k).arg(g_lngEditMode); };
+    o.dayView = [&](const QDate& d) { calls << "day " + d.toString(Qt::ISODate); };
+    // Records and the main window's New commands are opened by window name.
+    frmMain main;
+    screens::registerOpener("frmContEntry", [&] { calls << QString("contact %1").arg(g_lngContactID); });
+    screens::registerOpener("frmProjEntry", [&] { calls << QString("project %1").arg(g_lngProjectID); });
+    for (const char* w : {"frmNewName", "frmNewProject", "frmToDo", "frmNotes", "frmAppt"})
+        screens::registerOpener(w, [&calls, w] { calls << QString("%1 mode %2").arg(w).arg(g_lngEditMode); });
+
+    frmHome* h = openHome();
+    auto clickRow = [](ReportList* list) {
+        QVERIFY(list->rowCount() > 0);
+        list->setCurrentItem(list->topLevelItem(0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+    };
+    clickRow(h->lvToDo);
+    clickRow(h->lvNotes);
+    clickRow(h->lvAppts);
+    QVERIFY(frmHome::instance());  // dialogs open over the home page
+    h->cmdNew[4]->click();
+    h->cmdNew[0]->click();
+    clickRow(h->lvProjects);
+    QCOMPARE(calls, (QStringList{"todo 12 mode 2", "note 33 mode 2", "appt 21 mode 2", "frmAppt mode 0",
+                                 "frmNewName mode 0", "project 4"}));
+    QVERIFY(!h->isVisible());  // every window closed before the record opens
+    QVERIFY(!frmHome::instance());  // reloads asked for now change nothing
+    calls.clear();
+    h = openHome();
+    QCOMPARE(main.picStatus->palette().color(QPalette::Window), QColor(0, 102, 51));
+    QCOMPARE(main.statusText(), QString("Ready..."));
+    clickRow(h->lvRecNames);
+    QVERIFY(!h->isVisible());
+    h->CalMain_DateClick(QDate(2026, 3, 20));
+    QCOMPARE(calls, (QStringList{"contact 7", "day 2026-03-20"}));
+    QCOMPARE(frmHome::m_blnIsSystem, false);
+    QCOMPARE(frmHome::m_vSrchDate, QDate(2026, 3, 20));
+    QVERIFY(env->boxes.isEmpty());
+    for (const char* w : {"frmContEntry", "frmProjEntry", "frmNewName", "frmNewProject", "frmToDo", "frmNotes", "frmAppt"})
+        screens::registerOpener(w, {});
+}
+
+void tst_Home::clickWithoutSelectionSays() {
+    bool opened = false;
+    screens::registerOpener("frmContEntry", [&] { opened = true; });
+    frmHome* h = openHome();
+    for (ReportList* list : {h->lvRecNames, h->lvProjects, h->lvToDo, h->lvNotes, h->lvAppts})
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(env->boxes.size(), 5);
+    for (const MsgBoxRequest& b : env->boxes) {
+        QCOMPARE(b.prompt, QString("There is nothing from the list to select"));
+        QCOMPARE(b.title, QString("Velkor Contact Manager"));
+        QCOMPARE(b.buttons(), int(vbOKOnly));
+    }
+    QVERIFY(!opened);
+    QVERIFY(h->isVisible());
+    screens::registerOpener("frmContEntry", {});
+}
+
+void tst_Home::reloadWhileClosedChangesNothing() {
+    frmHome* h = openHome();
+    QCOMPARE(frmHome::instance(), h);
+    delete h;
+    QVERIFY(frmHome::instance() == nullptr);
+}
+
+void tst_Home::layoutAtDesignSize() {
+    frmHome h;
+    h.resize(800, 600);  // 12000 x 9000 twips
+    h.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&h));
+    const double W = 12000, H = 9000;
+    QCOMPARE(h.twips(h.lvRecNames).height(), (H - 1095) * 0.7);
+    QCOMPARE(h.twips(h.lblProjects).top(), 1065 + (H - 1095) * 0.7 + 240);
+    QCOMPARE(h.twips(h.lvProjects).height(), H - 1710 - (H - 1095) * 0.7);
+    QCOMPARE(h.twips(h.picCal).left(), W - 3990 - 75);
+    QCOMPARE(h.twips(h.lblToDo).left(), 75 + 3990 + 225.0);
+    QCOMPARE(h.twips(h.lblToDo).width(), W - 3990 - 3990 - 400);
+    QCOMPARE(h.twips(h.lvToDo).height(), 2460 - 240 - 240.0);
+    QCOMPARE(h.colTwips(h.lvToDo, 1), W - 8380 - 1800);
+    QCOMPARE(h.colTwips(h.lvToDo, 3), 995.0);
+    QCOMPARE(h.twips(h.lblAppts).top(), 1070 + 1980 + 225 + 300.0);
+    QCOMPARE(h.twips(h.lvAppts).height(), (H - 2460) * 0.5);
+    QCOMPARE(h.twips(h.lvNotes).height(), H - 2460 - (H - 2460) * 0.5 - 1725 - 300);
+    QCOMPARE(h.colTwips(h.lvNotes, 1), W - 4590 - 285);
+    QCOMPARE(h.twips(h.cmb_Status).left(), W - 2175 - 300);
+    QCOMPARE(h.twips(h.lbl_Status).left() + h.twips(h.lbl_Status).width(), h.twips(h.cmb_Status).left());
+    QCOMPARE(h.twips(h.cmdNew[1]).left(), 75 + 3990 - 1140 - 10.0);
+    QCOMPARE(h.twips(h.cmdNew[1]).top(), h.twips(h.lblProjects).top());
+    QCOMPARE(h.twips(h.cmdNew[4]).top(), h.twips(h.lblAppts).top() - 5);
+    // Outline 4 of the to-dos: 75 twips out, two labels above the list.
+    const QRectF s = h.twips(h.shpToDo[4]);
+    QCOMPARE(s.left(), h.twips(h.lvToDo).left() - 75);
+    QCOMPARE(s.top(), 600 - 75.0);
+    QCOMPARE(s.height(), h.twips(h.lvToDo).height() + 480 + 180);
+    QVERIFY(!h.lblApptsHdr->isVisible());
+    // Pixels follow the twips.
+    QCOMPARE(h.picCal->geometry().left(), int((W - 3990 - 75) / 15));
+    // A second run at the same size changes nothing.
+    QHash<QWidget*, QRectF> before;
+    for (QWidget* w : h.findChildren<QWidget*>()) before[w] = h.twips(w);
+    h.Form_Resize();
+    for (QWidget* w : h.findChildren<QWidget*>()) QCOMPARE(h.twips(w), before[w]);
+}
+
+void tst_Home::layoutEdgeWidths_data() {
+    QTest::addColumn<int>("widthPx");
+    QTest::addColumn<double>("todoCol1");
+    QTest::addColumn<double>("apptCol6");
+    // lvToDo is W - 8380 wide, lvAppts W - 4590.
+    QTest::newRow("todo 2000") << 692 << -1.0 << 1000.0;           // to-do list exactly 2000: column 1 kept
+    QTest::newRow("todo 2015") << 693 << 215.0 << 1000.0;
+    QTest::newRow("appts 6990") << 772 << 1400.0 << 1000.0;
+    QTest::newRow("appts 7005") << 773 << (11595 - 8380 - 1800.0) << 5.0;
+}
+
+void tst_Home::layoutEdgeWidths() {
+    QFETCH(int, widthPx);
+    QFETCH(double, todoCol1);
+    QFETCH(double, apptCol6);
+    frmHome h;
+    const double designCol1 = h.colTwips(h.lvToDo, 1);
+    h.resize(widthPx, 600);
+    h.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&h));
+    QCOMPARE(h.colTwips(h.lvToDo, 1), todoCol1 < 0 ? designCol1 : todoCol1);
+    QCOMPARE(h.colTwips(h.lvAppts, 6), apptCol6);
+    QCOMPARE(h.colTwips(h.lvAppts, 5), 1500.0);
+}
+
+void tst_Home::layoutTinyAndMinimised() {
+    frmHome h;
+    h.resize(800, 600);
+    h.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&h));
+    const QRectF recNames = h.twips(h.lvRecNames);
+    const QRectF toDo = h.twips(h.lblToDo);
+    // Tiny: negative sizes are skipped, the rest is placed, nothing crashes.
+    h.resize(40, 30);
+    QCoreApplication::processEvents();
+    QCOMPARE(h.width(), 40);
+    QCOMPARE(h.twips(h.lvRecNames), recNames);
+    QCOMPARE(h.twips(h.lblProjects).top(), recNames.top() + recNames.height() + 240);
+    QCOMPARE(h.twips(h.lblToDo), toDo);
+    QCOMPARE(h.twips(h.picCal).left(), 600 - 3990 - 75.0);  // a negative left is a place like any other
+    h.resize(1, 1);
+    QCoreApplication::processEvents();
+    h.resize(0, 0);
+    QCoreApplication::processEvents();
+    // Minimised: nothing moves.
+    h.resize(800, 600);
+    QCoreApplication::processEvents();
+    QHash<QWidget*, QRectF> before;
+    for (QWidget* w : h.findChildren<QWidget*>()) before[w] = h.twips(w);
+    h.showMinimized();
+    h.resize(300, 200);
+    QCoreApplication::processEvents();
+    h.Form_Resize();
+    for (QWidget* w : h.findChildren<QWidget*>()) QCOMPARE(h.twips(w), before[w]);
+    h.showNormal();
+    h.resize(900, 700);
+    QCoreApplication::processEvents();
+    QCOMPARE(h.twips(h.picCal).left(), 900 * 15 - 3990 - 75.0);
+}
+
+QTEST_MAIN(tst_Home)
+#include "tst_home.moc"

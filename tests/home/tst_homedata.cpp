@@ -1,0 +1,132 @@
+// What the home page's loaders rely on in the record-set layer and the schema:
+// repeated seeks, table names kept between queries, stored dates, and the
+// indexes that keep the home queries from sorting or scanning whole tables.
+#include <sqlite3.h>
+
+#include <QtTest>
+
+#include "foundation/modGeneral.h"
+#include "foundation/recordset.h"
+#include "home/frmHome.h"
+#include "testenv.h"
+
+using namespace modGeneral;
+
+namespace {
+QStringList plan(const QString& sql) {
+    QVariantList none;
+    const QString native = dao::translateSql(sql, none);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(g_dbLocal.handle(), ("EXPLAIN QUERY PLAN " + native).toUtf8().constData(), -1, &st, nullptr);
+    QStringList out;
+    while (st && sqlite3_step(st) == SQLITE_ROW) out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+    sqlite3_finalize(st);
+    return out;
+}
+}  // namespace
+
+class tst_HomeData : public QObject {
+    Q_OBJECT
+private slots:
+    void repeatedSeeksFindEachRow();
+    void tablesCreatedAndDroppedBetweenQueries();
+    void storedDatesReadBack_data();
+    void storedDatesReadBack();
+    void newestContactsNeedNoSort();
+    void serviceFilterUsesAnIndex();
+};
+
+void tst_HomeData::repeatedSeeksFindEachRow() {
+    TestEnv env;
+    for (int i = 1; i <= 5; ++i)
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName) VALUES (?, ?)", {i * 10, QString("Name %1").arg(i * 10)});
+    dao::Recordset t = g_dbLocal.openTable("Contacts");
+    t.setIndex("PrimaryKey");
+    for (int k : {30, 10, 50, 30}) {
+        t.seek("=", k);
+        QVERIFY(!t.noMatch());
+        QCOMPARE(t.text("ShownName"), QString("Name %1").arg(k));
+    }
+    t.seek("=", 35);
+    QVERIFY(t.noMatch());
+    t.seek(">=", 35);  // another operator: another statement
+    QVERIFY(!t.noMatch());
+    QCOMPARE(t.toLong("ContID"), 40);
+    t.seek("=", 20);
+    QCOMPARE(t.text("ShownName"), QString("Name 20"));
+    t.setIndex("ShownName");  // another index: another statement
+    t.seek("=", "Name 50");
+    QCOMPARE(t.toLong("ContID"), 50);
+    // A row changed between seeks is read as it is now.
+    g_dbLocal.execute("UPDATE Contacts SET ShownName = 'Renamed' WHERE ContID = 50");
+    t.setIndex("PrimaryKey");
+    t.seek("=", 50);
+    QCOMPARE(t.text("ShownName"), QString("Renamed"));
+    t.close();
+    QVERIFY(!t.isOpen());
+}
+
+void tst_HomeData::tablesCreatedAndDroppedBetweenQueries() {
+    TestEnv env;
+    g_dbLocal.openRecordset("SELECT * FROM Contacts").close();  // the table names are read now
+    g_dbLocal.execute("CREATE TABLE Scratch (RefNum INTEGER PRIMARY KEY, Memo VARCHAR(20))");
+    QVERIFY(g_dbLocal.tableExists("Scratch"));
+    g_dbLocal.execute("INSERT INTO Scratch (Memo) VALUES ('a')");
+    dao::Recordset rs = g_dbLocal.openRecordset("SELECT RefNum, Memo FROM scratch");
+    rs.edit();  // found under its own name, so editable
+    rs.set("Memo", "b");
+    rs.update();
+    QCOMPARE(g_dbLocal.openRecordset("SELECT Memo FROM Scratch").text("Memo"), QString("b"));
+    rs.close();
+    g_dbLocal.execute("DROP TABLE Scratch");
+    QVERIFY(!g_dbLocal.tableExists("Scratch"));
+    try {
+        g_dbLocal.openRecordset("SELECT * FROM Scratch");
+        QFAIL("a dropped table was still found");
+    } catch (const VbError& e) {
+        QCOMPARE(e.number, int(vberr::TableNotFound));
+    }
+}
+
+void tst_HomeData::storedDatesReadBack_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QDateTime>("expected");
+    QTest::newRow("date") << "2026-03-09 00:00:00" << QDateTime(QDate(2026, 3, 9), QTime(0, 0));
+    QTest::newRow("time") << "1899-12-30 14:05:09" << QDateTime(QDate(1899, 12, 30), QTime(14, 5, 9));
+    QTest::newRow("both") << "2027-01-05 23:59:59" << QDateTime(QDate(2027, 1, 5), QTime(23, 59, 59));
+    QTest::newRow("again") << "2026-03-09 00:00:00" << QDateTime(QDate(2026, 3, 9), QTime(0, 0));
+    QTest::newRow("no such day") << "2026-02-30 00:00:00" << QDateTime();
+    QTest::newRow("date only") << "2026-03-09" << QDateTime(QDate(2026, 3, 9), QTime(0, 0));
+    QTest::newRow("typed") << "07 Mar 2012" << QDateTime(QDate(2012, 3, 7), QTime(0, 0));
+}
+
+void tst_HomeData::storedDatesReadBack() {
+    QFETCH(QString, stored);
+    QFETCH(QDateTime, expected);
+    const QDateTime got = dao::fromStoredDateTime(stored);
+    QCOMPARE(got.isValid(), expected.isValid());
+    if (expected.isValid()) QCOMPARE(got, expected);
+}
+
+void tst_HomeData::newestContactsNeedNoSort() {
+    TestEnv env;
+    const QStringList p = plan(frmHome::kRecNamesSql);
+    QVERIFY2(!p.join('\n').contains("TEMP B-TREE"), qPrintable(p.join('\n')));
+    QVERIFY2(p.join('\n').contains("SEARCH Contacts USING INDEX"), qPrintable(p.join('\n')));
+    // And the rows still come newest first.
+    for (int i = 1; i <= 3; ++i)
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName, Setting) VALUES (?, 'x', 'Default')", {i});
+    dao::Recordset rs = g_dbLocal.openRecordset(frmHome::kRecNamesSql);
+    QCOMPARE(rs.toLong("ContID"), 3);
+}
+
+void tst_HomeData::serviceFilterUsesAnIndex() {
+    TestEnv env;
+    const QString sql = frmHome::apptSql(frmHome::periodRange("All Appointments", QDate(2026, 3, 9), 30), true, 2,
+                                         false, 0, 0);
+    const QStringList p = plan(sql);
+    for (const QString& line : p) QVERIFY2(!(line.startsWith("SCAN ") && !line.contains("INDEX")), qPrintable(p.join('\n')));
+}
+
+QTEST_MAIN(tst_HomeData)
+#include "tst_homedata.moc"
