@@ -30,6 +30,10 @@
 
 #include "contacts/stopgap.h"
 #include "contacts/twips.h"
+#include "contacts/record/ContHistory.h"
+#include "contacts/record/ContProfileImage.h"
+#include "contacts/record/ContSmsPane.h"
+#include "foundation/reportlist.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "shell/frmMain.h"
@@ -93,6 +97,14 @@ void colourStatusStrip(const QColor& c) {
 }
 
 // The switcher list: every "Default" contact; a plain model keeps a long list quick to fill.
+// The lists the history, to-do and appointment panels fill.
+ReportList* panelList(QWidget* parent, const QStringList& columns, bool headerVisible) {
+    auto* l = new ReportList(parent);
+    for (const QString& c : columns) l->addColumn(c, 1000);
+    l->setHeaderHidden(!headerVisible);
+    return l;
+}
+
 class ContactListModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
@@ -186,6 +198,7 @@ frmContEntry::frmContEntry(QWidget* parent) : QWidget(parent) {
     buildProfile();
     buildInfoPanels();
     buildPanes();
+    hostPanels();
     // Initialise: the banner's background spans the window.
     twips::place(Image4, 0, 0, twips::W(this), 470);
     RegisterForm(this);
@@ -350,7 +363,7 @@ void frmContEntry::buildInfoPanels() {
     lblHist = label(this, " Note && Call History", 3875, 600, 4000, 240, kTitleBack, true);
     lblHist->setTextFormat(Qt::PlainText);
     lblHist->setText(" Note & Call History");
-    lvHist = contacts_stopgap::makeReportList(this, {"Date", "Subject"}, true);
+    lvHist = panelList(this, {"Date", "Subject"}, true);
     shpHist = shape(this);
     lblNewHist = label(this, "New:", 8000, 600, 4000, 240, kTitleBack, true);
     cmdHist = button(this, "Add To History", 0, 0, 1200, 240);
@@ -358,17 +371,9 @@ void frmContEntry::buildInfoPanels() {
     optNType[0] = new QRadioButton("Note", this);
     optNType[1] = new QRadioButton("Call", this);
     optNType[0]->setChecked(true);
-    for (int i = 0; i < 2; ++i) {
-        twips::place(optNType[i], 0, 0, 900, 240);
-        optNType[i]->setEnabled(false);
-        connect(optNType[i], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on) m_strNoteType = i == 0 ? "N" : "C";
-        });
-    }
+    for (int i = 0; i < 2; ++i) twips::place(optNType[i], 0, 0, 900, 240);
     txtNewNote = new QPlainTextEdit(this);
     txtNewNote->setObjectName("txtNewNote");
-    txtNewNote->setReadOnly(true);  // quick notes are added with the history panel
-    txtNewNote->setEnabled(false);
     shpNewHist = shape(this);
 
     lblAppts = label(this, " Appointments", 0, 0, 100, 240, kTitleBack, true);
@@ -377,7 +382,7 @@ void frmContEntry::buildInfoPanels() {
     lblAppts->setPalette(ap);
     cmdAppts = button(this, "New Appt ...", 0, 0, 1100, 240);
     cmdAppts->setEnabled(false);
-    lvAppts = contacts_stopgap::makeReportList(this, {"DateFrom", "DateTo", "TimeFrom", "TimeTo", "Subject"}, true);
+    lvAppts = panelList(this, {"DateFrom", "DateTo", "TimeFrom", "TimeTo", "Subject"}, true);
     shpAppts = shape(this);
 
     lblRelCon = label(this, " Related Contacts", 0, 0, 100, 240, kTitleBack, true);
@@ -417,7 +422,7 @@ void frmContEntry::buildInfoPanels() {
     cmdToDo->setEnabled(false);
     lblToDoHdr = label(this, " Subject:", 0, 0, 100, 240, kHeaderBack);
     lblToDoHdrDue = label(this, " Due:", 0, 0, 100, 240, kHeaderBack);
-    lvToDo = contacts_stopgap::makeReportList(this, {"Subject", "Due Date", "Due Time"}, false);
+    lvToDo = panelList(this, {"Subject", "Due Date", "Due Time"}, false);
     shpToDo = shape(this);
 }
 
@@ -470,7 +475,7 @@ void frmContEntry::buildPanes() {
     lblHistHdr1 = label(picPane3, " Date:", 0, 0, 100, 240, kHeaderBack);
     lblHistHdr2 = label(picPane3, " Type:", 0, 0, 100, 240, kHeaderBack);
     lblHistHdr3 = label(picPane3, " Subject / File:", 0, 0, 100, 240, kHeaderBack);
-    lvHistPane = contacts_stopgap::makeReportList(picPane3, {"Date", "Type", "Subject"}, false);
+    lvHistPane = panelList(picPane3, {"Date", "Type", "Subject"}, false);
     shpHistPane = shape(picPane3);
 
     // SMS/Email
@@ -553,7 +558,6 @@ void frmContEntry::Form_Load() {
         m_rsComments = g_dbLocal.openTable("CComments");
         m_rsSMSHistory = g_dbLocal.openTable("SMSHistory");
         m_blnLoaded = true;
-        m_strNoteType = "N";
         cboHistFilter->clear();
         cboHistFilter->addItems({"All Items", "Notes & Calls", "Documents", "To Do's", "E-mails", "Appointments",
                                  "Invoices", "Bills"});
@@ -575,8 +579,12 @@ void frmContEntry::Form_Load() {
         LoadActiveSMSTemplates();
         LoadSMSHistory();
         g_strActiveForm = "CEnt";
-        for (QTreeWidget* lv : {lvAppts, lvHist, lvHistPane, lvRelCon, lvRelPrj, lvToDo, lvUserDef, LvSMSPane})
-            contacts_stopgap::setGridLines(lv, g_blnGridLines);
+        if (m_smsPane) m_smsPane->ShowSkypeStatus();
+        for (QTreeWidget* lv : {lvAppts, lvHist, lvHistPane, lvRelCon, lvRelPrj, lvToDo, lvUserDef, LvSMSPane}) {
+            if (auto* rl = qobject_cast<ReportList*>(lv)) rl->setGridLines(g_blnGridLines);
+            else contacts_stopgap::setGridLines(lv, g_blnGridLines);
+        }
+        if (m_smsPane) m_smsPane->LvSMSPane->setGridLines(g_blnGridLines);
         if (MainWindowLink* m = MainWindow()) m->setRecordCommandsEnabled(true);
         SetBusyCursor(false);
         ShowStatus(QString(), false);
@@ -591,9 +599,7 @@ void frmContEntry::Form_Load() {
 void frmContEntry::Form_Activate() {
     try {
         if (boxText(17) == "Default") cboContList->setEditText(boxText(1));
-        // The history lists come with the history panel; the filter stands on "All Items".
-        cboHistFilter->setCurrentIndex(0);
-        m_blnAllHistoryItems = true;
+        m_history->showView("All Items");
         m_intEditIndex = 999;
         Label1[5]->setToolTip("number  streetname\r\ncity , state  zipcode\r\ncountry");
     } catch (const std::exception& e) {
@@ -610,7 +616,7 @@ void frmContEntry::Form_Unload() {
     if (m_blnUnloaded) return;
     // A record just deleted has nothing left to save into.
     const bool deleted = frmDelete::RecordDeleted(frmDelete::Contact, m_lngShownID);
-    // Quick notes are not taken yet (the box is read-only), so there is none to post.
+    if (!deleted && m_history) m_history->PostNewHistoryItem();  // does nothing for an empty box
     if (!deleted && m_intEditIndex != 999) Text1_LostFocus(m_intEditIndex);
     if (!deleted && m_blnCommentsDirty) {
         g_lngEditMode = m_blnNoComments ? 0 : 2;
@@ -823,6 +829,10 @@ void frmContEntry::picPop_Click(int index) {
             if (MsgBox("Are you sure?", vbYesNo | vbQuestion, "Confirm Delete") != vbYes) return;
             if (index >= 13 && index <= 15) DeleteEMails(kinds[index - 8]);
             else DeletePhoneNums(kinds[index - 8]);
+        } else if (index == 17) {
+            m_picture->RemoveImage_Click();
+        } else if (index == 18) {
+            m_picture->AddImage_Click();
         }
     } catch (const std::exception& e) {
         LogErrors("frmContEntry.picPop_Click", ErrNumber(e), ErrDescription(e));
@@ -930,10 +940,4 @@ void frmContEntry::lstJobTitle_Click(QListWidgetItem* item) {
 // Panels whose loaders come with the history, picture, related items and message
 // sending; until then their lists stay empty.
 void frmContEntry::LoadRelatedProjects() {}
-void frmContEntry::LoadContactHistory() {}
-void frmContEntry::LoadToDoInfo() {}
-void frmContEntry::LoadApptsInfo() {}
 void frmContEntry::LoadRelContactInfo() {}
-void frmContEntry::LoadProfileImage() {}
-void frmContEntry::LoadActiveSMSTemplates() {}
-void frmContEntry::LoadSMSHistory() {}

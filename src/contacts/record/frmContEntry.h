@@ -23,6 +23,12 @@ class QTabBar;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
+class ContHistory;
+class ContProfileImage;
+class ContSkypeCallBar;
+class ContSmsPane;
+class ContTimeSaver;
+class ContToDoAppts;
 
 class frmContEntry : public QWidget {
     Q_OBJECT
@@ -185,10 +191,18 @@ public:
     // The stripe colour handed to the list painter.
     QColor picGrdClr() const;
 
+    // ---- panels hosted on the tabs (frmContEntry_panels.cpp) ----
+    // History lists, quick entry and the History view (which hold the note kind and the view flag).
+    ContHistory* m_history = nullptr;
+    ContToDoAppts* m_toDoAppts = nullptr;
+    ContProfileImage* m_picture = nullptr;
+    // The SMS/Email tab; the record's own SMS controls above stay hidden under it.
+    ContSmsPane* m_smsPane = nullptr;
+    ContSkypeCallBar* m_callBar = nullptr;
+    ContTimeSaver* m_timeSaver = nullptr;
+
     // ---- state the Parts name ----
     int m_intEditIndex = 999;
-    QString m_strNoteType = "N";
-    bool m_blnAllHistoryItems = false;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -206,6 +220,8 @@ private:
     void Form_Unload();
     void Form_Resize();
     void onSubWindowActivated(QWidget* sub);
+    void hostPanels();
+    void cboContList_Click(int index);
 
     // Field editor
     void Text1_GotFocus(int index);

@@ -1,0 +1,331 @@
+#include "contacts/record/ContHistory.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QSignalBlocker>
+
+#include "foundation/modGeneral.h"
+#include "foundation/seams.h"
+#include "foundation/vbformat.h"
+#include "foundation/winutil.h"
+
+using namespace modGeneral;
+
+namespace contrecord {
+
+namespace {
+// Small list pictures: a coloured tile with a letter.
+QIcon makeIcon(int image) {
+    struct Look {
+        QColor colour;
+        QChar letter;
+    };
+    Look look{QColor(0x70, 0x70, 0x70), QChar('?')};
+    switch (image) {
+    case 1: look = {QColor(0x2E, 0x7D, 0x32), QChar('N')}; break;
+    case 2: look = {QColor(0x15, 0x65, 0xC0), QChar('C')}; break;
+    case 4: look = {QColor(0xC6, 0x28, 0x28), QChar('T')}; break;
+    case 6: look = {QColor(0x6A, 0x1B, 0x9A), QChar('A')}; break;
+    default: break;
+    }
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(look.colour);
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(1, 1, 14, 14), 3, 3);
+    QFont f = p.font();
+    f.setPixelSize(11);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString(look.letter));
+    return QIcon(pm);
+}
+}  // namespace
+
+void setRowImage(ReportList* list, int row, int image) {
+    QTreeWidgetItem* it = list ? list->row(row) : nullptr;
+    if (!it) return;
+    it->setData(0, ImageRole, image);
+    it->setIcon(0, makeIcon(image));
+}
+
+int rowImage(const ReportList* list, int row) {
+    const QTreeWidgetItem* it = list ? list->row(row) : nullptr;
+    return it ? it->data(0, ImageRole).toInt() : 0;
+}
+
+QString TextCell(const QString& text) {
+    QString t = text;
+    t.remove(QStringLiteral("\r\n"));
+    // Texts typed in this program's boxes may carry bare line feeds.
+    t.remove(QLatin1Char('\n'));
+    t.remove(QLatin1Char('\r'));
+    return t;
+}
+
+}  // namespace contrecord
+
+using contrecord::setRowImage;
+using contrecord::TextCell;
+
+const QStringList ContHistory::kViews = {"All Items", "Notes & Calls", "Documents",    "To Do's",
+                                         "E-mails",   "Appointments",  "Invoices", "Bills"};
+
+ContHistory::ContHistory(QWidget* host) : ContHistory(host, Controls()) {}
+
+ContHistory::ContHistory(QWidget* host, const Controls& c) : QObject(host), m_host(host) {
+    lvHist = c.lvHist;
+    if (!lvHist) {
+        lvHist = new ReportList(host);
+        lvHist->addColumn("Date", 900);
+        lvHist->addColumn("Subject", 3000);
+    }
+    lvHist->setObjectName("lvHist");
+    lvHist->setHeaderHidden(true);
+    // The date column is narrow: a smaller picture leaves the date whole.
+    lvHist->setIconSize(QSize(12, 12));
+    lvHist->setIndentation(0);
+    lvHist->setStripeColor(kStripeContacts);
+    for (int i = 0; i < 2; ++i) {
+        optNType[i] = c.optNType[i];
+        if (!optNType[i]) optNType[i] = new QRadioButton(i == 0 ? "Note" : "Call", host);
+        optNType[i]->setEnabled(true);
+        connect(optNType[i], &QRadioButton::clicked, this, [this, i] { optNType_Click(i); });
+    }
+    optNType[0]->setChecked(true);
+    cmdHist = c.cmdHist ? c.cmdHist : new QPushButton("Add To History", host);
+    cmdHist->setEnabled(true);
+    connect(cmdHist, &QPushButton::clicked, this, &ContHistory::cmdHist_Click);
+    txtNewNote = c.txtNewNote ? c.txtNewNote : new QPlainTextEdit(host);
+    txtNewNote->setObjectName("txtNewNote");
+    txtNewNote->setReadOnly(false);
+    txtNewNote->setEnabled(true);
+
+    cboHistFilter = c.cboHistFilter ? c.cboHistFilter : new QComboBox(host);
+    cboHistFilter->setObjectName("cboHistFilter");
+    if (cboHistFilter->count() == 0) {
+        cboHistFilter->addItems(kViews);
+        cboHistFilter->setCurrentIndex(-1);
+    }
+    // The user's choice, also of the item already shown; the program chooses through showView.
+    connect(cboHistFilter, &QComboBox::activated, this, [this](int i) {
+        if (i >= 0) cboHistFilter_Click();
+    });
+    lvHistPane = c.lvHistPane;
+    if (!lvHistPane) {
+        lvHistPane = new ReportList(host);
+        lvHistPane->addColumn("Date", 1300);
+        lvHistPane->addColumn("Type", 1300);
+        lvHistPane->addColumn("Subject", 5000);
+    }
+    lvHistPane->setObjectName("lvHistPane");
+    lvHistPane->setHeaderHidden(true);
+    lvHistPane->setStripeColor(kStripeContacts);
+
+    connect(lvHist, &ReportList::rowClicked, this, [this](const QString&) { lvHist_Click(); });
+    connect(lvHistPane, &ReportList::rowClicked, this, [this](const QString&) { lvHistPane_Click(); });
+}
+
+QString ContHistory::newNoteText() const {
+    QString t = txtNewNote->toPlainText();
+    t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return t;
+}
+
+// ---- Info tab ----
+
+void ContHistory::LoadContactHistory() {
+    try {
+        dao::Recordset rs = g_dbLocal.openRecordset(
+            "SELECT RefNum, fkContID, NType, TextBody, DateStamp FROM Attach WHERE fkContID = ? ORDER BY DateStamp DESC",
+            {qlonglong(g_lngContactID)});
+        lvHist->clearRows();
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString type = rs.text("NType");
+            if (rs.isNull("RefNum") || rs.isNull("DateStamp")) continue;
+            if (type != "C" && type != "N" && type != "E") continue;
+            // A record without text shows an empty cell; the rows after it still show.
+            const int r = lvHist->addRow(ReportList::idKey(rs.toLong("RefNum")),
+                                         {vb::Format(rs.field("DateStamp"), "dd mmm"), TextCell(rs.text("TextBody"))});
+            setRowImage(lvHist, r, type == "C" ? 2 : 1);
+        }
+        lvHist->finishFill();
+        rs.close();
+    } catch (const std::exception& e) {
+        LogCaught("frmContEntry.LoadContactHistory", e);
+    }
+}
+
+void ContHistory::optNType_Click(int index) {
+    if (index == 0) m_strNoteType = "N";
+    else if (index == 1) m_strNoteType = "C";
+}
+
+void ContHistory::PostNewHistoryItem() {
+    try {
+        const QString text = newNoteText();
+        if (text.isEmpty()) return;
+        dao::Recordset t = g_dbLocal.openTable("Attach");
+        t.addNew();
+        t.set("TextBody", text);
+        t.set("fkContID", qlonglong(g_lngContactID));
+        t.set("NType", m_strNoteType);
+        t.update();
+        t.close();
+    } catch (const std::exception& e) {
+        LogCaught("frmContEntry.PostNewHistoryItem", e);
+        MsgBox("An un-known error occurred while posting the History item!\nSorry for the inconvenience", vbOKOnly,
+               kAppTitle);
+    }
+}
+
+void ContHistory::cmdHist_Click() {
+    try {
+        PostNewHistoryItem();
+        LoadContactHistory();
+        txtNewNote->clear();
+        optNType[0]->setChecked(true);
+        optNType_Click(0);
+    } catch (const std::exception& e) {
+        LogCaught("frmContEntry.cmdHist_Click", e);
+    }
+}
+
+void ContHistory::lvHist_Click() {
+    try {
+        const QString key = lvHist->currentKey();
+        if (key.isEmpty()) {
+            MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
+            return;
+        }
+        if (!openNote) return;
+        g_lngEditMode = 2;
+        openNote(long(key.mid(2).toLongLong()));
+    } catch (const std::exception& e) {
+        LogCaught("frmContEntry.lvHist_Click", e);
+        MsgBox("An un-known error occurred while opening the Calls/Notes dialog!\nSorry for the inconvenience",
+               vbOKOnly, kAppTitle);
+    }
+}
+
+// ---- History tab ----
+
+void ContHistory::cboHistFilter_Click() {
+    try {
+        lvHistPane->clearRows();
+        const QString view = cboHistFilter->currentText();
+        m_blnAllHistoryItems = false;
+        if (view == "All Items") {
+            m_blnAllHistoryItems = true;
+            LoadNotesCallsHistory();
+            LoadToDoHistory();
+            LoadApptsHistory();
+        } else if (view == "Notes & Calls") {
+            LoadNotesCallsHistory();
+        } else if (view == "To Do's") {
+            LoadToDoHistory();
+        } else if (view == "Appointments") {
+            LoadApptsHistory();
+        }
+    } catch (const std::exception& e) {
+        LogCaught("frmContEntry.cboHistFilter_Click", e);
+        MsgBox("An un-known error occurred while gathering the Contact History!\nSorry for the inconvenience",
+               vbOKOnly, kAppTitle);
+    }
+}
+
+void ContHistory::showView(const QString& view) {
+    {
+        const QSignalBlocker block(cboHistFilter);
+        cboHistFilter->setCurrentIndex(cboHistFilter->findText(view));
+    }
+    cboHistFilter_Click();
+}
+
+void ContHistory::LoadNotesCallsHistory() {
+    try {
+        dao::Recordset rs = g_dbLocal.openRecordset(
+            "SELECT RefNum, fkContID, NType, TextBody, DateStamp FROM Attach WHERE fkContID = ? ORDER BY DateStamp DESC",
+            {qlonglong(g_lngContactID)});
+        if (!m_blnAllHistoryItems) lvHistPane->clearRows();
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString type = rs.text("NType");
+            if (rs.isNull("RefNum") || rs.isNull("DateStamp")) continue;
+            if (type != "C" && type != "N") continue;
+            const bool call = type == "C";
+            const int r = lvHistPane->addRow((call ? "CA" : "NT") + QString::number(rs.toLong("RefNum")),
+                                             {vb::Format(rs.field("DateStamp"), "dd mmm yyyy"), call ? "Call" : "Note",
+                                              TextCell(rs.text("TextBody"))});
+            setRowImage(lvHistPane, r, call ? 2 : 1);
+        }
+        lvHistPane->finishFill();
+        rs.close();
+    } catch (const std::exception& e) {
+        LogCaught("frmContEntry.LoadNotesCallsHistory", e);
+    }
+}
+
+void ContHistory::LoadToDoHistory() {
+    try {
+        dao::Recordset rs = g_dbLocal.openRecordset(
+            "SELECT RefNum, Subject, fkContID, DueDate, TextBody FROM ToDo WHERE fkContID = ? ORDER BY DueDate Desc",
+            {qlonglong(g_lngContactID)});
+        if (!m_blnAllHistoryItems) lvHistPane->clearRows();
+        for (; !rs.eof(); rs.moveNext()) {
+            if (rs.isNull("RefNum") || rs.isNull("DueDate")) continue;
+            const int r = lvHistPane->addRow("TD" + QString::number(rs.toLong("RefNum")),
+                                             {vb::Format(rs.field("DueDate"), "dd mmm yyyy"), "To Do",
+                                              rs.text("Subject") + " - " + TextCell(rs.text("TextBody"))});
+            setRowImage(lvHistPane, r, 4);
+        }
+        lvHistPane->finishFill();
+        rs.close();
+    } catch (const std::exception& e) {
+        LogCaught("frmContEntry.LoadToDoHistory", e);
+    }
+}
+
+void ContHistory::LoadApptsHistory() {
+    try {
+        dao::Recordset rs = g_dbLocal.openRecordset(
+            "SELECT RefNum, fkContID, Subject, DateFrom, TextBody FROM Appts WHERE fkContID = ? ORDER BY DateFrom DESC",
+            {qlonglong(g_lngContactID)});
+        if (!m_blnAllHistoryItems) lvHistPane->clearRows();
+        for (; !rs.eof(); rs.moveNext()) {
+            if (rs.isNull("RefNum")) continue;
+            const int r = lvHistPane->addRow("AP" + QString::number(rs.toLong("RefNum")),
+                                             {vb::Format(rs.field("DateFrom"), "dd mmm yyyy"), "Appointment",
+                                              rs.text("Subject") + " - " + TextCell(rs.text("TextBody"))});
+            setRowImage(lvHistPane, r, 6);
+        }
+        lvHistPane->finishFill();
+        rs.close();
+    } catch (const std::exception& e) {
+        LogCaught("frmContEntry.LoadApptsHistory", e);
+    }
+}
+
+void ContHistory::lvHistPane_Click() {
+    try {
+        const QString key = lvHistPane->currentKey();
+        if (key.isEmpty()) {
+            MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
+            return;
+        }
+        const QString prefix = key.left(2);
+        const long id = long(key.mid(2).toLongLong());
+        std::function<void(long)>* opener = nullptr;
+        if (prefix == "NT" || prefix == "CA") opener = &openNote;
+        else if (prefix == "TD") opener = &openToDo;
+        else if (prefix == "AP") opener = &openAppt;
+        if (!opener || !*opener) return;
+        g_lngEditMode = 2;
+        (*opener)(id);
+    } catch (const std::exception& e) {
+        LogCaught("frmContEntry.lvHistPane_Click", e);
+        MsgBox("An un-known error occurred!\nSorry for the inconvenience", vbOKOnly, kAppTitle);
+    }
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The contact record's history: the Info tab's note and call list with its
+// quick entry ("New:", Note / Call, "Add To History") and the History tab's
+// list with its view filter. Works on the contact g_lngContactID.
+//
+// The record hands over the controls it lays out; any control not handed over
+// is made here as a child of the host widget:
+//
+//     ContHistory::Controls c;
+//     c.lvHist = myList;               // and so on, or leave null
+//     auto* h = new ContHistory(this, c);
+//     h->LoadContactHistory();
+//
+// Opening a clicked item needs the note, to-do and appointment dialogs; until
+// an opener is set a click opens nothing.
+#include <QComboBox>
+#include <QIcon>
+#include <QObject>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <functional>
+
+#include "foundation/reportlist.h"
+
+namespace contrecord {
+// The small picture number a row shows (1 note, 2 call, 4 to-do, 6 appointment).
+constexpr int ImageRole = Qt::UserRole + 20;
+// Sets the row's small picture by its number.
+void setRowImage(ReportList* list, int row, int image);
+int rowImage(const ReportList* list, int row);
+// A record's text as one list cell: line breaks removed, lines joined without a separator.
+QString TextCell(const QString& text);
+}  // namespace contrecord
+
+class ContHistory : public QObject {
+    Q_OBJECT
+public:
+    struct Controls {
+        ReportList* lvHist = nullptr;        // Info tab: "Date", "Subject"
+        QRadioButton* optNType[2] = {};       // "Note", "Call"
+        QPushButton* cmdHist = nullptr;       // "Add To History"
+        QPlainTextEdit* txtNewNote = nullptr;
+        QComboBox* cboHistFilter = nullptr;   // History tab's view
+        ReportList* lvHistPane = nullptr;     // "Date", "Type", "Subject"
+    };
+
+    explicit ContHistory(QWidget* host);
+    ContHistory(QWidget* host, const Controls& controls);
+
+    // The eight views of the History tab, in their order.
+    static const QStringList kViews;
+
+    // Loaders.
+    void LoadContactHistory();
+    void LoadNotesCallsHistory();
+    void LoadToDoHistory();
+    void LoadApptsHistory();
+
+    // Commands.
+    void cboHistFilter_Click();
+    // Chooses a view as if the user had, e.g. "All Items" when the record becomes active.
+    void showView(const QString& view);
+    void cmdHist_Click();
+    void optNType_Click(int index);
+    void lvHist_Click();
+    void lvHistPane_Click();
+    // Adds the quick-entry text as a history item of kind m_strNoteType; nothing when the box is empty.
+    void PostNewHistoryItem();
+
+    // Openers of the note, to-do and appointment dialogs for editing the item of that key
+    // (the opener sets nothing else; g_lngEditMode is 2 when it runs).
+    std::function<void(long)> openNote;
+    std::function<void(long)> openToDo;
+    std::function<void(long)> openAppt;
+
+    // Controls.
+    ReportList* lvHist = nullptr;
+    QRadioButton* optNType[2] = {};
+    QPushButton* cmdHist = nullptr;
+    QPlainTextEdit* txtNewNote = nullptr;
+    QComboBox* cboHistFilter = nullptr;
+    ReportList* lvHistPane = nullptr;
+
+    // "N" note or "C" call: the kind of the next quick entry ("E" only while an e-mail is recorded).
+    QString m_strNoteType = "N";
+    // True while the History tab shows "All Items".
+    bool m_blnAllHistoryItems = false;
+
+    // The quick-entry box's text as stored (line breaks as CR LF).
+    QString newNoteText() const;
+
+private:
+    QPointer<QWidget> m_host;
+};

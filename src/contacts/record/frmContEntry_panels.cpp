@@ -1,0 +1,104 @@
+// The panels the record hosts: history and quick entry, to-dos and
+// appointments, the profile picture, the SMS/Email tab, the call buttons and
+// the comment time-saver; and the contact switcher.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "contacts/lists/frmSwtContactLoad.h"
+#include "contacts/record/ContHistory.h"
+#include "contacts/record/ContProfileImage.h"
+#include "contacts/record/ContSkypeCallBar.h"
+#include "contacts/record/ContSmsPane.h"
+#include "contacts/record/ContTimeSaver.h"
+#include "contacts/record/ContToDoAppts.h"
+#include "contacts/record/frmContEntry.h"
+#include "foundation/modGeneral.h"
+#include "foundation/seams.h"
+
+
+using namespace modGeneral;
+
+namespace {
+// Puts the panel over the whole of its place, hiding what stood there.
+void fill(QWidget* place, QWidget* panel) {
+    for (QWidget* w : place->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w != panel) w->hide();
+    auto* lay = new QVBoxLayout(place);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(panel);
+}
+}  // namespace
+
+void frmContEntry::hostPanels() {
+    ContHistory::Controls hc;
+    hc.lvHist = static_cast<ReportList*>(lvHist);
+    hc.optNType[0] = optNType[0];
+    hc.optNType[1] = optNType[1];
+    hc.cmdHist = cmdHist;
+    hc.txtNewNote = txtNewNote;
+    hc.cboHistFilter = cboHistFilter;
+    hc.lvHistPane = static_cast<ReportList*>(lvHistPane);
+    m_history = new ContHistory(this, hc);
+    // The note, to-do and appointment dialogs are not part of the program yet: their openers stay unset.
+
+    m_toDoAppts = new ContToDoAppts(this, static_cast<ReportList*>(lvToDo), static_cast<ReportList*>(lvAppts));
+    for (QPushButton* b : {cmdToDo, cmdAppts}) {
+        b->setEnabled(false);
+        b->setToolTip("Available once the to-do and appointment dialogs are part of the program");
+    }
+
+    m_picture = new ContProfileImage(this, picScale);
+    for (int b : {17, 18}) {
+        picPop[b]->setEnabled(true);
+        connect(picPop[b], &QPushButton::clicked, this, [this, b]() { picPop_Click(b); });
+    }
+
+    m_smsPane = new ContSmsPane(PicPane4);
+    m_smsPane->smsNumberSource = [this] { return boxText(12); };
+    m_smsPane->personalEmailSource = [this] { return boxText(14); };
+    fill(PicPane4, m_smsPane);
+    SkypeTimer->stop();  // the pane checks the messenger's status itself
+
+    m_callBar = new ContSkypeCallBar(SkypeCall[0], SkypeCall[1], SkypeCall[2], SkypeCallStatus, this);
+    m_callBar->voiceNumberSource = [this] { return boxText(18); };
+
+    m_timeSaver = new ContTimeSaver(picTimeSaver);
+    m_timeSaver->selectedTextSource = [this] { return txtComments->textCursor().selectedText().replace(QChar(0x2029), "\r\n"); };
+    m_timeSaver->personalEmailSource = [this] { return boxText(14); };
+    fill(picTimeSaver, m_timeSaver);
+    for (QLabel* l : m_timeSaver->findChildren<QLabel*>()) l->setWordWrap(true);
+    picTimeSaver->resize(picTimeSaver->width(), qMax(picTimeSaver->height(), 220));
+    for (int i : {0, 1, 3, 4}) lblHyper[i] = m_timeSaver->lblHyper[i];
+
+    connect(cboContList, &QComboBox::activated, this, &frmContEntry::cboContList_Click);
+}
+
+void frmContEntry::LoadContactHistory() { m_history->LoadContactHistory(); }
+void frmContEntry::LoadToDoInfo() { m_toDoAppts->LoadToDoInfo(); }
+void frmContEntry::LoadApptsInfo() { m_toDoAppts->LoadApptsInfo(); }
+void frmContEntry::LoadProfileImage() { m_picture->LoadProfileImage(); }
+void frmContEntry::LoadActiveSMSTemplates() { m_smsPane->LoadActiveSMSTemplates(); }
+void frmContEntry::LoadSMSHistory() { m_smsPane->LoadSMSHistory(); }
+
+void frmContEntry::cboContList_Click(int index) {
+    try {
+        // The box also reports its text when the focus merely leaves it: only a pick
+        // made in the switcher itself (its list, or Enter in it) counts.
+        QWidget* fw = QApplication::focusWidget();
+        if (!cboContList->view()->isVisible() && fw != cboContList && !cboContList->isAncestorOf(fw)) return;
+        const QVariant id = cboContList->itemData(index, Qt::UserRole);
+        if (index < 0 || !id.isValid()) return;
+        frmSwtContactLoad::Open(long(id.toLongLong()));
+    } catch (const std::exception& e) {
+        LogErrors("frmContEntry.cboContList_Click", ErrNumber(e), ErrDescription(e));
+        MsgBox("An un-known error occurred while loading the Contact List!\nSorry for the inconvenience", vbOKOnly,
+               kAppTitle);
+    }
+}

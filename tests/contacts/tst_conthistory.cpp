@@ -1,0 +1,251 @@
+// The contact record's history: Info-tab notes and calls, quick entry, the History tab and its views.
+#include <QtTest>
+
+#include "contacts/record/ContHistory.h"
+#include "foundation/modGeneral.h"
+#include "testenv.h"
+
+using namespace modGeneral;
+
+class TestContHistory : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<QWidget> host;
+    ContHistory* h = nullptr;
+
+    static QDateTime at(int y, int m, int d, int hh = 9, int mm = 0) { return QDateTime(QDate(y, m, d), QTime(hh, mm)); }
+    static long note(const QString& type, const QVariant& text, const QVariant& stamp, long cont = 7) {
+        g_dbLocal.execute("INSERT INTO Attach (fkContID, NType, TextBody, DateStamp) VALUES (?, ?, ?, ?)",
+                          {qlonglong(cont), type, text, stamp});
+        auto rs = g_dbLocal.openRecordset("SELECT MAX(RefNum) AS K FROM Attach");
+        return long(rs.toLong("K"));
+    }
+    static long todo(const QVariant& subject, const QVariant& text, const QVariant& due, bool done = false) {
+        g_dbLocal.execute("INSERT INTO ToDo (fkContID, Subject, TextBody, DueDate, Completed) VALUES (7, ?, ?, ?, ?)",
+                          {subject, text, due, done});
+        auto rs = g_dbLocal.openRecordset("SELECT MAX(RefNum) AS K FROM ToDo");
+        return long(rs.toLong("K"));
+    }
+    static long appt(const QVariant& subject, const QVariant& text, const QVariant& from) {
+        g_dbLocal.execute("INSERT INTO Appts (fkContID, Subject, TextBody, DateFrom) VALUES (7, ?, ?, ?)",
+                          {subject, text, from});
+        auto rs = g_dbLocal.openRecordset("SELECT MAX(RefNum) AS K FROM Appts");
+        return long(rs.toLong("K"));
+    }
+    static QStringList keys(const ReportList* l) {
+        QStringList out;
+        for (int r = 0; r < l->rowCount(); ++r) out << l->key(r);
+        return out;
+    }
+    static QStringList column(const ReportList* l, int c) {
+        QStringList out;
+        for (int r = 0; r < l->rowCount(); ++r) out << l->cell(r, c);
+        return out;
+    }
+
+    // The contact's history used by the view tests: keys in their expected order per loader.
+    QStringList notesCalls, todos, appts;
+    void seedHistory() {
+        const long n1 = note("N", "first note", at(2026, 1, 5));
+        const long c1 = note("C", "rang back", at(2026, 2, 1, 14));
+        const long e1 = note("E", "mailed", at(2026, 2, 2));
+        note("N", "other contact", at(2026, 2, 3), 8);
+        note("X", "odd kind", at(2026, 2, 4));
+        const long n2 = note("N", "latest", at(2026, 3, 1));
+        Q_UNUSED(e1);
+        notesCalls = {"NT" + QString::number(n2), "CA" + QString::number(c1), "NT" + QString::number(n1)};
+        const long t1 = todo("Call back", QVariant(), at(2026, 4, 1), true);  // completed still shows
+        const long t2 = todo("Send forms", "two pages", at(2026, 5, 1));
+        todo("No date", "x", QVariant());
+        todos = {"TD" + QString::number(t2), "TD" + QString::number(t1)};
+        const long a1 = appt("Check-up", "yearly", at(2020, 1, 1));  // older than every note: still last
+        const long a2 = appt("Follow-up", QVariant(), at(2026, 6, 1));
+        appts = {"AP" + QString::number(a2), "AP" + QString::number(a1)};
+    }
+
+private slots:
+    void init() {
+        env = std::make_unique<TestEnv>();
+        g_blnAltColors = false;
+        g_lngContactID = 7;
+        host = std::make_unique<QWidget>();
+        h = new ContHistory(host.get());
+    }
+    void cleanup() {
+        host.reset();
+        env.reset();
+    }
+
+    void infoListNewestFirstWithDatesAndPictures() {
+        const long n1 = note("N", "a\r\nb", at(2013, 3, 5));
+        const long c1 = note("C", "rang", at(2013, 3, 6));
+        const long e1 = note("E", "mail text", at(2013, 3, 7));
+        note("N", "no stamp", QVariant());
+        note("Q", "odd", at(2013, 3, 8));
+        note("N", "someone else", at(2013, 3, 9), 8);
+        h->LoadContactHistory();
+        QCOMPARE(keys(h->lvHist), QStringList({ReportList::idKey(e1), ReportList::idKey(c1), ReportList::idKey(n1)}));
+        QCOMPARE(column(h->lvHist, 0), QStringList({"07 Mar", "06 Mar", "05 Mar"}));
+        QCOMPARE(column(h->lvHist, 1), QStringList({"mail text", "rang", "ab"}));
+        QCOMPARE(contrecord::rowImage(h->lvHist, 0), 1);
+        QCOMPARE(contrecord::rowImage(h->lvHist, 1), 2);
+        QCOMPARE(contrecord::rowImage(h->lvHist, 2), 1);
+    }
+
+    void recordWithoutTextDoesNotEndTheFill() {
+        note("N", "newest", at(2026, 3, 3));
+        note("C", QVariant(), at(2026, 3, 2));
+        note("N", "oldest", at(2026, 3, 1));
+        todo("Subject only", QVariant(), at(2026, 4, 1));
+        todo(QVariant(), "text only", at(2026, 4, 2));
+        appt(QVariant(), QVariant(), at(2026, 5, 1));
+        h->LoadContactHistory();
+        QCOMPARE(column(h->lvHist, 1), QStringList({"newest", "", "oldest"}));
+        h->showView("All Items");
+        QCOMPARE(column(h->lvHistPane, 2),
+                 QStringList({"newest", "", "oldest", " - text only", "Subject only - ", " - "}));
+        QVERIFY(env->boxes.isEmpty());
+    }
+
+    void views_data() {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("groups");  // which loaders' rows, in order
+        QTest::newRow("All Items") << "All Items" << "NTA";
+        QTest::newRow("Notes & Calls") << "Notes & Calls" << "N";
+        QTest::newRow("Documents") << "Documents" << "";
+        QTest::newRow("To Do's") << "To Do's" << "T";
+        QTest::newRow("E-mails") << "E-mails" << "";
+        QTest::newRow("Appointments") << "Appointments" << "A";
+        QTest::newRow("Invoices") << "Invoices" << "";
+        QTest::newRow("Bills") << "Bills" << "";
+    }
+    void views() {
+        QFETCH(QString, view);
+        QFETCH(QString, groups);
+        seedHistory();
+        // Something left from an earlier view must go.
+        h->showView("All Items");
+        QVERIFY(h->lvHistPane->rowCount() > 0);
+        h->showView(view);
+        QStringList expected;
+        for (QChar g : groups) expected += g == 'N' ? notesCalls : g == 'T' ? todos : appts;
+        QCOMPARE(keys(h->lvHistPane), expected);
+        QCOMPARE(h->m_blnAllHistoryItems, view == "All Items");
+        QCOMPARE(h->cboHistFilter->currentText(), view);
+    }
+
+    void historyCells() {
+        seedHistory();
+        h->showView("All Items");
+        QCOMPARE(h->lvHistPane->cell(0, 0), QString("01 Mar 2026"));
+        QCOMPARE(h->lvHistPane->cell(0, 1), QString("Note"));
+        QCOMPARE(h->lvHistPane->cell(1, 1), QString("Call"));
+        QCOMPARE(h->lvHistPane->cell(3, 1), QString("To Do"));
+        QCOMPARE(h->lvHistPane->cell(3, 2), QString("Send forms - two pages"));
+        QCOMPARE(h->lvHistPane->cell(4, 2), QString("Call back - "));
+        QCOMPARE(h->lvHistPane->cell(6, 0), QString("01 Jan 2020"));
+        QCOMPARE(h->lvHistPane->cell(6, 1), QString("Appointment"));
+        const int images[] = {1, 2, 1, 4, 4, 6, 6};
+        for (int r = 0; r < 7; ++r) QCOMPARE(contrecord::rowImage(h->lvHistPane, r), images[r]);
+    }
+
+    void userChoiceInTheFilterRefills() {
+        seedHistory();
+        h->showView("To Do's");
+        const int i = h->cboHistFilter->findText("Appointments");
+        h->cboHistFilter->setCurrentIndex(i);
+        emit h->cboHistFilter->activated(i);
+        QCOMPARE(keys(h->lvHistPane), appts);
+        // The item already shown, chosen again, fills again (not twice over).
+        emit h->cboHistFilter->activated(i);
+        QCOMPARE(keys(h->lvHistPane), appts);
+        QCOMPARE(h->cboHistFilter->count(), 8);
+        QCOMPARE(h->cboHistFilter->itemText(3), QString("To Do's"));
+    }
+
+    void quickEntry_data() {
+        QTest::addColumn<int>("option");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("note") << 0 << "N";
+        QTest::newRow("call") << 1 << "C";
+    }
+    void quickEntry() {
+        QFETCH(int, option);
+        QFETCH(QString, type);
+        h->optNType[option]->click();
+        QCOMPARE(h->m_strNoteType, type);
+        QTest::keyClicks(h->txtNewNote, "line one");
+        QTest::keyClick(h->txtNewNote, Qt::Key_Return);
+        QTest::keyClicks(h->txtNewNote, "line two");
+        h->cmdHist->click();
+        auto rs = g_dbLocal.openRecordset("SELECT * FROM Attach");
+        QCOMPARE(rs.recordCount(), 1);
+        QCOMPARE(rs.text("NType"), type);
+        QCOMPARE(rs.toLong("fkContID"), 7);
+        QCOMPARE(rs.text("TextBody"), QString("line one\r\nline two"));
+        QCOMPARE(rs.dateTime("DateStamp"), env->now);
+        QCOMPARE(rs.toLong("fkProjID"), 0);
+        QVERIFY(!rs.flag("Fav") && !rs.flag("Priv"));
+        // The list shows it, the box is empty, the next item is a note.
+        QCOMPARE(h->lvHist->rowCount(), 1);
+        QCOMPARE(h->lvHist->cell(0, 1), QString("line oneline two"));
+        QCOMPARE(h->lvHist->cell(0, 0), QString("09 Mar"));
+        QCOMPARE(contrecord::rowImage(h->lvHist, 0), type == "C" ? 2 : 1);
+        QVERIFY(h->txtNewNote->toPlainText().isEmpty());
+        QVERIFY(h->optNType[0]->isChecked());
+        QCOMPARE(h->m_strNoteType, QString("N"));
+    }
+
+    void emptyQuickEntryAddsNothing() {
+        note("N", "kept", at(2026, 1, 1));
+        h->optNType[1]->click();
+        h->cmdHist->click();
+        QCOMPARE(g_dbLocal.openRecordset("SELECT * FROM Attach").recordCount(), 1);
+        QCOMPARE(h->lvHist->rowCount(), 1);  // reloaded all the same
+        QVERIFY(h->optNType[0]->isChecked());
+        QCOMPARE(h->m_strNoteType, QString("N"));
+    }
+
+    void clicksOpenTheirDialog() {
+        seedHistory();
+        h->LoadContactHistory();
+        h->showView("All Items");
+        QList<QPair<QString, long>> opened;
+        h->openNote = [&](long k) { opened << qMakePair(QString("note"), k); };
+        h->openToDo = [&](long k) { opened << qMakePair(QString("todo"), k); };
+        h->openAppt = [&](long k) { opened << qMakePair(QString("appt"), k); };
+        g_lngEditMode = 0;
+        h->lvHist->selectRow(0);
+        h->lvHist_Click();
+        QCOMPARE(g_lngEditMode, 2L);
+        for (int r : {1, 3, 6}) {
+            h->lvHistPane->selectRow(r);
+            h->lvHistPane_Click();
+        }
+        QCOMPARE(opened.size(), 4);
+        QCOMPARE(opened[0].first, QString("note"));
+        QCOMPARE(ReportList::idKey(opened[0].second), h->lvHist->key(0));
+        QCOMPARE(opened[1], qMakePair(QString("note"), long(notesCalls[1].mid(2).toLong())));
+        QCOMPARE(opened[2], qMakePair(QString("todo"), long(todos[0].mid(2).toLong())));
+        QCOMPARE(opened[3], qMakePair(QString("appt"), long(appts[1].mid(2).toLong())));
+        QVERIFY(env->boxes.isEmpty());
+    }
+
+    void clickWithoutSelectionOrOpener() {
+        h->lvHist_Click();
+        h->lvHistPane_Click();
+        QCOMPARE(env->boxTexts(), QStringList({"There is nothing from the list to select",
+                                               "There is nothing from the list to select"}));
+        // With a row but no dialog to open: nothing happens.
+        note("N", "x", at(2026, 1, 1));
+        h->LoadContactHistory();
+        h->lvHist->selectRow(0);
+        g_lngEditMode = 0;
+        h->lvHist_Click();
+        QCOMPARE(g_lngEditMode, 0L);
+        QCOMPARE(env->boxes.size(), 2);
+    }
+};
+
+QTEST_MAIN(TestContHistory)
+#include "tst_conthistory.moc"
