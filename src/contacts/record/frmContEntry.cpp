@@ -344,7 +344,7 @@ void frmContEntry::buildInfoPanels() {
     cmdRelProj = button(this, "Add Related Project ...", 2000, 6560, 1700, 240);
     cmdRelProj->setEnabled(false);
     lblRelPrjHdr = label(this, " Project:", 120, 6800, 3615, 240, kHeaderBack);
-    lvRelPrj = contacts_stopgap::makeReportList(this, {"Project", "Status"}, false);
+    lvRelPrj = panelList(this, {"Project", "Status"}, false);
     shpRelPrj = shape(this);
     lblProfileImageHdr = label(this, "Contact Profile Image", 120, 8000, 3615, 240, kTitleBack, true);
     for (int b : {17, 18}) {
@@ -388,11 +388,9 @@ void frmContEntry::buildInfoPanels() {
     lblRelCon = label(this, " Related Contacts", 0, 0, 100, 240, kTitleBack, true);
     cmdRelCon = button(this, "Add  (new) Contact ...", 0, 0, 1800, 240);
     cmdRelConExisting = button(this, "Add (existing) Contact...", 0, 0, 1800, 240);
-    cmdRelCon->setEnabled(false);
-    cmdRelConExisting->setEnabled(false);
     const char* relHdr[4] = {" Name:", " Memo:", " Phone:", " E-Mail:"};
     for (int i = 0; i < 4; ++i) lblRelConHdr[i] = label(this, relHdr[i], 0, 0, 100, 240, kHeaderBack);
-    lvRelCon = contacts_stopgap::makeReportList(this, {"Name", "Memo", "Phone", "E-Mail"}, false);
+    lvRelCon = panelList(this, {"Name", "Memo", "Phone", "E-Mail"}, false);
     shpRelCon = shape(this);
 
     lblUserDef = label(this, " User Defined Fields", 0, 0, 100, 240, kTitleBack, true);
@@ -580,7 +578,7 @@ void frmContEntry::Form_Load() {
         LoadSMSHistory();
         g_strActiveForm = "CEnt";
         if (m_smsPane) m_smsPane->ShowSkypeStatus();
-        for (QTreeWidget* lv : {lvAppts, lvHist, lvHistPane, lvRelCon, lvRelPrj, lvToDo, lvUserDef, LvSMSPane}) {
+        for (QTreeWidget* lv : std::initializer_list<QTreeWidget*>{lvAppts, lvHist, lvHistPane, lvRelCon, lvRelPrj, lvToDo, lvUserDef, LvSMSPane}) {
             if (auto* rl = qobject_cast<ReportList*>(lv)) rl->setGridLines(g_blnGridLines);
             else contacts_stopgap::setGridLines(lv, g_blnGridLines);
         }
@@ -937,7 +935,3 @@ void frmContEntry::lstJobTitle_Click(QListWidgetItem* item) {
     }
 }
 
-// Panels whose loaders come with the history, picture, related items and message
-// sending; until then their lists stay empty.
-void frmContEntry::LoadRelatedProjects() {}
-void frmContEntry::LoadRelContactInfo() {}

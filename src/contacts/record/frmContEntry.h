@@ -6,6 +6,7 @@
 #include <array>
 
 #include "foundation/recordset.h"
+#include "foundation/reportlist.h"
 
 class QCheckBox;
 class QComboBox;
@@ -29,6 +30,8 @@ class ContSkypeCallBar;
 class ContSmsPane;
 class ContTimeSaver;
 class ContToDoAppts;
+class RelatedContactsPanel;
+class RelatedProjectsPanel;
 
 class frmContEntry : public QWidget {
     Q_OBJECT
@@ -57,7 +60,7 @@ public:
     void LoadEmailInfo();
     void LoadUserDefInfo();
     void LoadJobTitles();
-    // Panels whose contents come with later work; each keeps its list as it is.
+    // Loaders of the hosted panels.
     void LoadRelatedProjects();
     void LoadContactHistory();
     void LoadToDoInfo();
@@ -99,9 +102,9 @@ public:
 
     // Related projects and profile picture
     QLabel* lblRelPrj = nullptr;
-    QPushButton* cmdRelProj = nullptr;  // opens the relate-project dialog (later)
+    QPushButton* cmdRelProj = nullptr;  // opens the relate-project dialog of the projects (not there yet)
     QLabel* lblRelPrjHdr = nullptr;
-    QTreeWidget* lvRelPrj = nullptr;
+    ReportList* lvRelPrj = nullptr;
     QFrame* shpRelPrj = nullptr;
     QLabel* lblProfileImageHdr = nullptr;
     QLabel* picScale = nullptr;
@@ -124,10 +127,10 @@ public:
 
     // Related contacts
     QLabel* lblRelCon = nullptr;
-    QPushButton* cmdRelCon = nullptr;          // Add (new) Contact ... (later)
-    QPushButton* cmdRelConExisting = nullptr;  // Add (existing) Contact... (later)
+    QPushButton* cmdRelCon = nullptr;          // Add (new) Contact ...
+    QPushButton* cmdRelConExisting = nullptr;  // Add (existing) Contact...
     std::array<QLabel*, 4> lblRelConHdr{};
-    QTreeWidget* lvRelCon = nullptr;
+    ReportList* lvRelCon = nullptr;
     QFrame* shpRelCon = nullptr;
 
     // User defined fields
@@ -200,6 +203,9 @@ public:
     ContSmsPane* m_smsPane = nullptr;
     ContSkypeCallBar* m_callBar = nullptr;
     ContTimeSaver* m_timeSaver = nullptr;
+    // The related contacts and projects: they work on the record's own lists and buttons above.
+    RelatedContactsPanel* m_relCon = nullptr;
+    RelatedProjectsPanel* m_relPrj = nullptr;
 
     // ---- state the Parts name ----
     int m_intEditIndex = 999;

@@ -19,6 +19,8 @@
 #include "contacts/record/ContTimeSaver.h"
 #include "contacts/record/ContToDoAppts.h"
 #include "contacts/record/frmContEntry.h"
+#include "contacts/record/frmContEntry_relcon.h"
+#include "contacts/record/frmContEntry_relprj.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 
@@ -77,9 +79,29 @@ void frmContEntry::hostPanels() {
     picTimeSaver->resize(picTimeSaver->width(), qMax(picTimeSaver->height(), 220));
     for (int i : {0, 1, 3, 4}) lblHyper[i] = m_timeSaver->lblHyper[i];
 
+    RelatedProjectsPanel::Controls rp;
+    rp.lblRelPrj = lblRelPrj;
+    rp.cmdRelProj = cmdRelProj;
+    rp.lvRelPrj = lvRelPrj;
+    m_relPrj = new RelatedProjectsPanel(this, rp);
+    // Relating a project is done with the projects' own dialog, which is not part of the program yet.
+    cmdRelProj->setEnabled(false);
+    cmdRelProj->setToolTip("Available once the project records are part of the program");
+
+    RelatedContactsPanel::Controls rc;
+    rc.lblRelCon = lblRelCon;
+    rc.cmdRelConExisting = cmdRelConExisting;
+    rc.cmdRelCon = cmdRelCon;
+    rc.lvRelCon = lvRelCon;
+    m_relCon = new RelatedContactsPanel(this, rc);
+    m_relCon->m_shownAs = [this] { return boxText(1); };
+    m_relCon->m_reloadContactCombo = [this] { LoadContactCombo(); };
+
     connect(cboContList, &QComboBox::activated, this, &frmContEntry::cboContList_Click);
 }
 
+void frmContEntry::LoadRelatedProjects() { m_relPrj->LoadRelatedProjects(); }
+void frmContEntry::LoadRelContactInfo() { m_relCon->LoadRelContactInfo(); }
 void frmContEntry::LoadContactHistory() { m_history->LoadContactHistory(); }
 void frmContEntry::LoadToDoInfo() { m_toDoAppts->LoadToDoInfo(); }
 void frmContEntry::LoadApptsInfo() { m_toDoAppts->LoadApptsInfo(); }

@@ -29,26 +29,43 @@ RelatedContactsPanel::RelatedContactsPanel(QWidget* parent) : QWidget(parent) {
     lblRelCon->setFont(bold);
     top->addWidget(lblRelCon, 1);
     cmdRelConExisting = new QPushButton("Add (existing) Contact...", this);
-    cmdRelConExisting->setObjectName("cmdRelConExisting");
-    cmdRelConExisting->setToolTip("Add an existing contact to relate them to the current contact.");
     cmdRelCon = new QPushButton("Add  (new) Contact ...", this);
-    cmdRelCon->setObjectName("cmdRelCon");
-    cmdRelCon->setToolTip(
-        "Add a brand new contact to relate to this current contact. They are then set as a hidden contact .");
     top->addWidget(cmdRelConExisting);
     top->addWidget(cmdRelCon);
     lay->addLayout(top);
     lvRelCon = new ReportList(this);
-    lvRelCon->setObjectName("lvRelCon");
-    lvRelCon->setStripeColor(QColor(0xED, 0xF3, 0xF3));  // the record's swatch &H00F3F3ED
     lvRelCon->addColumn(" Name:", 2000);
     lvRelCon->addColumn(" Memo:", 2000);
     lvRelCon->addColumn(" Phone:", 1300);
     lvRelCon->addColumn(" E-mail:", 1300);
+    lay->addWidget(lvRelCon, 1);
+    wire();
+}
+
+RelatedContactsPanel::RelatedContactsPanel(QWidget* host, const Controls& adopt)
+    : QWidget(host), m_ownControls(false) {
+    setObjectName("RelatedContactsPanel");
+    lblRelCon = adopt.lblRelCon;
+    cmdRelConExisting = adopt.cmdRelConExisting;
+    cmdRelCon = adopt.cmdRelCon;
+    lvRelCon = adopt.lvRelCon;
+    hide();
+    wire();
+}
+
+void RelatedContactsPanel::wire() {
+    cmdRelConExisting->setObjectName("cmdRelConExisting");
+    cmdRelConExisting->setToolTip("Add an existing contact to relate them to the current contact.");
+    cmdRelConExisting->setEnabled(true);
+    cmdRelCon->setObjectName("cmdRelCon");
+    cmdRelCon->setToolTip(
+        "Add a brand new contact to relate to this current contact. They are then set as a hidden contact .");
+    cmdRelCon->setEnabled(true);
+    lvRelCon->setObjectName("lvRelCon");
+    lvRelCon->setStripeColor(QColor(0xED, 0xF3, 0xF3));  // the record's swatch &H00F3F3ED
     lvRelCon->setToolTip(
         "Left click to display or unlinkk  the Contact. Right click to edit the Contact memo.");
     lvRelCon->viewport()->installEventFilter(this);
-    lay->addWidget(lvRelCon, 1);
 
     mnuRCMemoPop = new QMenu(this);
     QAction* edit = mnuRCMemoPop->addAction("Edit Related Contact Memo ?");
@@ -73,6 +90,7 @@ bool RelatedContactsPanel::eventFilter(QObject* watched, QEvent* event) {
 
 void RelatedContactsPanel::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
+    if (!m_ownControls) return;
     const int w = lvRelCon->width() * 15;
     lvRelCon->setColumnWidthTwips(0, int(w * 0.3));
     lvRelCon->setColumnWidthTwips(1, int(w * 0.3));

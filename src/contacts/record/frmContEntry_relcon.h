@@ -4,9 +4,10 @@
 // a left click opens a linked contact or unlinks it, a right click edits the
 // link's memo; the two buttons link an existing contact or a new one.
 //
-// The record window hosts it in place of its own related-contacts controls and
-// forwards its LoadRelContactInfo here; it hands over how to read its "Shown As"
-// box and how to refill its switcher list.
+// Standalone it makes its own heading, buttons and list. The record window
+// instead hands over its own controls (placed by its layout pass), forwards its
+// LoadRelContactInfo here, and says how to read its "Shown As" box and how to
+// refill its switcher list.
 #include <QWidget>
 #include <functional>
 
@@ -23,7 +24,16 @@ class QPushButton;
 class RelatedContactsPanel : public QWidget {
     Q_OBJECT
 public:
+    // The host's own controls; the panel wires them and stays hidden itself.
+    struct Controls {
+        QLabel* lblRelCon = nullptr;
+        QPushButton* cmdRelConExisting = nullptr;
+        QPushButton* cmdRelCon = nullptr;
+        ReportList* lvRelCon = nullptr;
+    };
+
     explicit RelatedContactsPanel(QWidget* parent = nullptr);
+    RelatedContactsPanel(QWidget* host, const Controls& adopt);
 
     // Refills the list for g_lngContactID.
     void LoadRelContactInfo();
@@ -59,4 +69,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void wire();
+    bool m_ownControls = true;  // false: the host places the controls and sizes the columns
 };

@@ -20,14 +20,27 @@ RelatedProjectsPanel::RelatedProjectsPanel(QWidget* parent) : QWidget(parent) {
     lblRelPrj->setFont(bold);
     lay->addWidget(lblRelPrj);
     cmdRelProj = new QPushButton("Add Related Project ...", this);
-    cmdRelProj->setObjectName("cmdRelProj");
     lay->addWidget(cmdRelProj);
     lvRelPrj = new ReportList(this);
-    lvRelPrj->setObjectName("lvRelPrj");
-    lvRelPrj->setStripeColor(QColor(0xED, 0xF3, 0xF3));  // the record's swatch &H00F3F3ED
     lvRelPrj->addColumn("Project", 2116);
     lvRelPrj->addColumn("Status", 1189);
     lay->addWidget(lvRelPrj, 1);
+    wire();
+}
+
+RelatedProjectsPanel::RelatedProjectsPanel(QWidget* host, const Controls& adopt) : QWidget(host) {
+    setObjectName("RelatedProjectsPanel");
+    lblRelPrj = adopt.lblRelPrj;
+    cmdRelProj = adopt.cmdRelProj;
+    lvRelPrj = adopt.lvRelPrj;
+    hide();
+    wire();
+}
+
+void RelatedProjectsPanel::wire() {
+    cmdRelProj->setObjectName("cmdRelProj");
+    lvRelPrj->setObjectName("lvRelPrj");
+    lvRelPrj->setStripeColor(QColor(0xED, 0xF3, 0xF3));  // the record's swatch &H00F3F3ED
     connect(cmdRelProj, &QPushButton::clicked, this, [this] {
         if (m_addRelatedProject) m_addRelatedProject();
     });

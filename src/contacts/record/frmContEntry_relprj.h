@@ -1,9 +1,10 @@
 #pragma once
 // The contact record's related-projects panel: the projects the shown contact
 // (g_lngContactID) is related to, with their status; a click opens the project.
-// The record window hosts it in place of its own related-projects controls and
-// forwards its LoadRelatedProjects here; its "Add Related Project ..." button
-// runs what the host hands over (the relate-project dialog of the projects).
+// Standalone it makes its own heading, button and list; the record window hands
+// over its own controls instead (placed by its layout pass) and forwards its
+// LoadRelatedProjects here. The "Add Related Project ..." button runs what the
+// host hands over (the relate-project dialog of the projects).
 #include <QWidget>
 #include <functional>
 
@@ -19,7 +20,15 @@ class QPushButton;
 class RelatedProjectsPanel : public QWidget {
     Q_OBJECT
 public:
+    // The host's own controls; the panel wires them and stays hidden itself.
+    struct Controls {
+        QLabel* lblRelPrj = nullptr;
+        QPushButton* cmdRelProj = nullptr;
+        ReportList* lvRelPrj = nullptr;
+    };
+
     explicit RelatedProjectsPanel(QWidget* parent = nullptr);
+    RelatedProjectsPanel(QWidget* host, const Controls& adopt);
 
     void LoadRelatedProjects();
     void lvRelPrj_Click();
@@ -30,5 +39,6 @@ public:
     std::function<void()> m_addRelatedProject;
 
 private:
+    void wire();
     void GetProjectInfo(long projID);
 };

@@ -1,0 +1,263 @@
+// The related contacts and related projects in the contact record window: the
+// record's own lists and buttons, placed by its layout, do the linking, the
+// unlinking, the memo edit and the project list.
+#include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QtTest>
+
+#include "contactfixture.h"
+#include "contacts/lists/frmNewLinkCont.h"
+#include "contacts/lists/frmNewLinkContact.h"
+#include "contacts/lists/frmSwtContact.h"
+#include "contacts/record/frmContEntry_relcon.h"
+#include "contacts/record/frmContEntry_relprj.h"
+
+using namespace modGeneral;
+
+namespace {
+
+QStringList rows(const ReportList* lv) {
+    QStringList out;
+    for (int r = 0; r < lv->rowCount(); ++r) {
+        QStringList cells{lv->key(r)};
+        for (int c = 0; c < lv->columnCount(); ++c) cells << lv->cell(r, c);
+        out << cells.join("|");
+    }
+    return out;
+}
+
+QStringList links(long master) {
+    QStringList out;
+    dao::Recordset rs = g_dbLocal.openRecordset(
+        "SELECT SubContID, SubContShowName, LinkMemo FROM RelateCont WHERE MasterContID = ? ORDER BY RefNum",
+        {qlonglong(master)});
+    for (; !rs.eof(); rs.moveNext())
+        out << QString("%1|%2|%3").arg(rs.toLong("SubContID")).arg(rs.text("SubContShowName"),
+                                                                    rs.isNull("LinkMemo") ? "<null>" : rs.text("LinkMemo"));
+    return out;
+}
+
+// Runs action on the next modal window of class T that shows up; the timer dies with owner.
+template <class T>
+void whenModal(QObject* owner, std::function<void(T*)> action) {
+    auto* timer = new QTimer(owner);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            action(w);
+        }
+    });
+    timer->start();
+}
+
+// A real click on the row with that key.
+void clickRow(ReportList* lv, const QString& key, Qt::MouseButton button = Qt::LeftButton) {
+    const int r = lv->findKey(key);
+    QVERIFY(r >= 0);
+    const QRect rect = lv->visualItemRect(lv->row(r));
+    QVERIFY(lv->viewport()->rect().contains(rect.center()));
+    QTest::mouseClick(lv->viewport(), button, {}, rect.center());
+}
+
+int tw(double twips) { return qRound(twips / 15.0); }
+
+}  // namespace
+
+class TestContEntryRelated : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<fx::Screen> screen;
+    QObject* waits = nullptr;
+
+    static void exec(const QString& sql, const QVariantList& p = {}) { g_dbLocal.execute(sql, p); }
+
+private slots:
+    void init() {
+        env = std::make_unique<TestEnv>();
+        g_blnAltColors = false;
+        waits = new QObject;
+        screen = std::make_unique<fx::Screen>();
+        fx::addContact(7, "I", "Lee, Ann", "Default", "Ann Lee");
+        fx::addContact(8, "I", "Lee, Bob", "Default", "Bob Lee");
+        fx::addContact(9, "C", "Acme Ltd", "Default", QString(), "Acme Ltd");
+        fx::addChild("CPhone", "PhoneNum", 8, "Home", "555-8");
+        fx::addChild("CEMail", "Email", 8, "Personal", "bob@lee.org");
+    }
+    void cleanup() {
+        delete waits;
+        waits = nullptr;
+        UnloadAllForms();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        screen.reset();
+        env.reset();
+    }
+
+    void panelsWorkOnTheRecordsOwnControls() {
+        frmContEntry* f = fx::open(7);
+        QVERIFY(f && f->m_relCon && f->m_relPrj);
+        QCOMPARE(f->m_relCon->lvRelCon, f->lvRelCon);
+        QCOMPARE(f->m_relCon->cmdRelCon, f->cmdRelCon);
+        QCOMPARE(f->m_relCon->cmdRelConExisting, f->cmdRelConExisting);
+        QCOMPARE(f->m_relPrj->lvRelPrj, f->lvRelPrj);
+        QCOMPARE(f->m_relPrj->cmdRelProj, f->cmdRelProj);
+        // Nothing of the panels' own shows: the record's controls stand where its layout put them.
+        QVERIFY(!f->m_relCon->isVisible() && !f->m_relPrj->isVisible());
+        QCOMPARE(f->lvRelCon->parentWidget(), static_cast<QWidget*>(f));
+        QCOMPARE(f->lvRelPrj->parentWidget(), static_cast<QWidget*>(f));
+        QVERIFY(f->cmdRelCon->isEnabled() && f->cmdRelConExisting->isEnabled());
+        QVERIFY(!f->cmdRelProj->isEnabled());  // the projects' dialog is not there yet
+        QCOMPARE(f->cmdRelConExisting->toolTip(), QString("Add an existing contact to relate them to the current contact."));
+        QCOMPARE(f->lvRelCon->toolTip(),
+                 QString("Left click to display or unlinkk  the Contact. Right click to edit the Contact memo."));
+    }
+
+    void linkExistingThenUnlink() {
+        frmContEntry* f = fx::open(7);
+        QCOMPARE(f->lvRelCon->rowCount(), 0);
+        whenModal<frmNewLinkContact>(waits, [](frmNewLinkContact* d) {
+            d->txtName->setText("Lee, B");
+            d->cmdOpt[0]->click();
+        });
+        QTest::mouseClick(f->cmdRelConExisting, Qt::LeftButton);
+        QCOMPARE(links(7), QStringList{"8|Bob Lee|"});
+        QCOMPARE(rows(f->lvRelCon), QStringList{"ID8|Bob Lee||555-8|bob@lee.org"});
+        // A company is linked under its shown name; the list keeps the stored names in order.
+        whenModal<frmNewLinkContact>(waits, [](frmNewLinkContact* d) {
+            d->txtName->setText("Acme");
+            d->cmdOpt[0]->click();
+        });
+        f->cmdRelConExisting->click();
+        QCOMPARE(rows(f->lvRelCon), (QStringList{"ID9|Acme Ltd|||", "ID8|Bob Lee||555-8|bob@lee.org"}));
+
+        // A left click on the row asks; Unlink removes the row and the stored link.
+        QString asked;
+        whenModal<frmSwtContact>(waits, [&asked](frmSwtContact* d) {
+            asked = QString::number(d->m_lngContactID);
+            d->cmdOpts[2]->click();
+        });
+        clickRow(f->lvRelCon, "ID8");
+        QTRY_COMPARE(asked, QString("8"));
+        QTRY_COMPARE(rows(f->lvRelCon), QStringList{"ID9|Acme Ltd|||"});
+        QCOMPARE(links(7), QStringList{"9|Acme Ltd|"});
+        QVERIFY(f->m_relCon->m_unlink_Contact);
+        QCOMPARE(frmContEntry::instance(), f);
+
+        // Cancel keeps it.
+        whenModal<frmSwtContact>(waits, [](frmSwtContact* d) { d->cmdOpts[1]->click(); });
+        clickRow(f->lvRelCon, "ID9");
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QApplication::processEvents();
+        QCOMPARE(links(7), QStringList{"9|Acme Ltd|"});
+        QCOMPARE(f->lvRelCon->rowCount(), 1);
+    }
+
+    void loadTheLinkedContact() {
+        exec("INSERT INTO RelateCont (MasterContID, LinkMemo, SubContID, SubContShowName) VALUES (7, 'brother', 8, 'Bob Lee')");
+        QPointer<frmContEntry> f = fx::open(7);
+        QCOMPARE(rows(f->lvRelCon), QStringList{"ID8|Bob Lee|brother|555-8|bob@lee.org"});
+        whenModal<frmSwtContact>(waits, [](frmSwtContact* d) { d->cmdOpts[0]->click(); });
+        clickRow(f->lvRelCon, "ID8");
+        QTRY_VERIFY(frmContEntry::instance() && frmContEntry::instance() != f.data());
+        QCOMPARE(g_lngContactID, 8L);
+        QCOMPARE(frmContEntry::instance()->boxText(1), QString("Lee, Bob"));
+        QCOMPARE(links(7).size(), 1);  // loading unlinks nothing
+    }
+
+    void memoEditByRightClick() {
+        exec("INSERT INTO RelateCont (MasterContID, LinkMemo, SubContID, SubContShowName) VALUES (7, 'brother', 8, 'Bob Lee')");
+        frmContEntry* f = fx::open(7);
+        clickRow(f->lvRelCon, "ID8", Qt::RightButton);
+        QTRY_VERIFY(f->m_relCon->mnuRCMemoPop->isVisible());
+        QCOMPARE(f->m_relCon->m_strOldRCMemo, QString("brother"));
+        env->inputAnswers << "cousin";
+        f->m_relCon->mnuRCMemoPop->actions().value(0)->trigger();
+        f->m_relCon->mnuRCMemoPop->close();
+        QCOMPARE(env->inputs.value(0).defaultText, QString("brother"));
+        QCOMPARE(links(7), QStringList{"8|Bob Lee|cousin"});
+        QCOMPARE(f->lvRelCon->cell(0, 1), QString("cousin"));
+    }
+
+    void newLinkedContactUsesTheShownAsBoxAndRefillsTheSwitcher() {
+        frmContEntry* f = fx::open(7);
+        QCOMPARE(f->boxText(1), QString("Lee, Ann"));
+        f->cmdRelCon->click();
+        frmNewLinkCont* d = nullptr;
+        for (QWidget* w : OpenForms())
+            if (auto* n = qobject_cast<frmNewLinkCont*>(w)) d = n;
+        QVERIFY(d);
+        // A contact added meanwhile shows in the switcher once the dialog has closed.
+        fx::addContact(20, "I", "Zed, Cy", "Default", "Cy Zed");
+        QCOMPARE(f->cboContList->findText("Zed, Cy"), -1);
+        d->txtName->setText("Jesse Pinkman");
+        d->txtMemo->setText("partner");
+        const long added = d->m_lngNewContID;
+        d->cmdOpt[0]->click();
+        QCOMPARE(rows(f->lvRelCon), QStringList{ReportList::idKey(added) + "|Jesse Pinkman|partner||"});
+        QCOMPARE(links(added), QStringList{"7|Lee, Ann|Master Contact Entry"});
+        QVERIFY(f->cboContList->findText("Zed, Cy") >= 0);
+        QCOMPARE(frmContEntry::instance(), f);
+    }
+
+    void relatedProjectsShowAndOpen() {
+        exec("INSERT INTO Projects (ProjID, PName, Status) VALUES (30, 'Roof', 'Open')");
+        exec("INSERT INTO Projects (ProjID, PName) VALUES (31, 'Porch')");
+        exec("INSERT INTO RelateProject (fkProjID, fkContID) VALUES (30, 7)");
+        exec("INSERT INTO RelateProject (fkProjID, fkContID) VALUES (31, 8)");
+        QPointer<frmContEntry> f = fx::open(7);
+        QCOMPARE(rows(f->lvRelPrj), QStringList{"ID30|Roof|* Open"});
+        // Refilled from the database when asked.
+        exec("INSERT INTO RelateProject (fkProjID, fkContID) VALUES (31, 7)");
+        f->LoadRelatedProjects();
+        QCOMPARE(rows(f->lvRelPrj), (QStringList{"ID30|Roof|* Open", "ID31|Porch|* "}));
+        g_lngProjectID = 0;
+        clickRow(f->lvRelPrj, "ID31");
+        QCOMPARE(g_lngProjectID, 31L);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(f.isNull());  // the record closed for the project
+    }
+
+    void layoutStillPlacesTheLists_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1200x900") << QSize(1200, 900);
+        QTest::newRow("1600x1000") << QSize(1600, 1000);
+    }
+    void layoutStillPlacesTheLists() {
+        QFETCH(QSize, size);
+        exec("INSERT INTO RelateCont (MasterContID, LinkMemo, SubContID, SubContShowName) VALUES (7, Null, 8, 'Bob Lee')");
+        exec("INSERT INTO Projects (ProjID, PName, Status) VALUES (30, 'Roof', 'Open')");
+        exec("INSERT INTO RelateProject (fkProjID, fkContID) VALUES (30, 7)");
+        g_lngContactID = 7;
+        frmContEntry f;
+        f.show();
+        f.resize(size);
+        f.LoadRelContactInfo();
+        f.LoadRelatedProjects();
+        QApplication::processEvents();
+        const int W = size.width(), H = size.height();
+        // Related contacts: across both columns under the appointments, 0.15 H high.
+        QCOMPARE(f.lblRelCon->y(), f.lvAppts->geometry().bottom() + 1 + tw(150));
+        QVERIFY(qAbs(f.lvRelCon->geometry().right() + 1 - (W - tw(30))) <= 2);
+        QVERIFY(qAbs(f.lvRelCon->height() - qRound(H * 0.15)) <= 2);
+        QCOMPARE(f.lvRelCon->x(), f.lblRelCon->x());
+        QCOMPARE(f.shpRelCon->geometry(), f.lvRelCon->geometry().adjusted(-1, -1, 1, 1));
+        QVERIFY(qAbs(f.cmdRelCon->geometry().right() + 1 - (f.lblRelCon->geometry().right() + 1 - tw(100))) <= 1);
+        QVERIFY(f.cmdRelConExisting->geometry().right() < f.cmdRelCon->x());
+        QVERIFY(qAbs(f.lvRelCon->columnWidth(0) - qRound(f.lvRelCon->width() * 0.3)) <= 1);
+        // Related projects: under the profile box, framed, as wide as its title.
+        QVERIFY(f.lvRelPrj->isVisible());
+        QCOMPARE(f.lvRelPrj->x(), f.lblRelPrj->x());
+        QCOMPARE(f.lvRelPrj->width(), f.lblRelPrj->width());
+        QCOMPARE(f.shpRelPrj->geometry(), f.lvRelPrj->geometry().adjusted(-1, -1, 1, 1));
+        QCOMPARE(f.lblRelPrj->y(), f.picProfile->geometry().bottom() + 1 + tw(75));
+        // The rows are in the placed lists, where the user sees them.
+        QCOMPARE(rows(f.lvRelCon), QStringList{"ID8|Bob Lee||555-8|bob@lee.org"});
+        QCOMPARE(rows(f.lvRelPrj), QStringList{"ID30|Roof|* Open"});
+        QVERIFY(f.lvRelCon->viewport()->rect().contains(f.lvRelCon->visualItemRect(f.lvRelCon->row(0))));
+    }
+};
+
+QTEST_MAIN(TestContEntryRelated)
+#include "tst_contentry_related.moc"
