@@ -12,11 +12,6 @@ QTreeWidget* makeReportList(QWidget* parent, const QStringList& columns, bool he
     return list;
 }
 
-QTreeWidgetItem* addRow(QTreeWidget* list, const QString& key, const QStringList& cells) {
-    auto* rl = static_cast<ReportList*>(list);
-    return rl->row(rl->addRow(key, cells));
-}
-
 QString rowKey(const QTreeWidgetItem* item) { return item ? item->data(0, ReportList::KeyRole).toString() : QString(); }
 
 void setGridLines(QTreeWidget* list, bool on) { static_cast<ReportList*>(list)->setGridLines(on); }

@@ -13,8 +13,6 @@ namespace contacts_stopgap {
 
 // A report-view list: one row per record, columns as given, no tree decoration.
 QTreeWidget* makeReportList(QWidget* parent, const QStringList& columns, bool headerVisible);
-// Adds a row keyed key (for example "ID42") with the texts of its cells.
-QTreeWidgetItem* addRow(QTreeWidget* list, const QString& key, const QStringList& cells);
 QString rowKey(const QTreeWidgetItem* item);
 void setGridLines(QTreeWidget* list, bool on);
 // Alternate rows in the stripe colour.

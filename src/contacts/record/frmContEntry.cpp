@@ -28,7 +28,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "contacts/stopgap.h"
 #include "contacts/twips.h"
 #include "contacts/record/ContHistory.h"
 #include "contacts/record/ContProfileImage.h"
@@ -96,8 +95,7 @@ void colourStatusStrip(const QColor& c) {
             if (auto* strip = mw->findChild<QWidget*>("picStatus")) setBack(strip, c);
 }
 
-// The switcher list: every "Default" contact; a plain model keeps a long list quick to fill.
-// The lists the history, to-do and appointment panels fill.
+// The record's lists; the panels fill them.
 ReportList* panelList(QWidget* parent, const QStringList& columns, bool headerVisible) {
     auto* l = new ReportList(parent);
     for (const QString& c : columns) l->addColumn(c, 1000);
@@ -105,6 +103,7 @@ ReportList* panelList(QWidget* parent, const QStringList& columns, bool headerVi
     return l;
 }
 
+// The switcher list: every "Default" contact; a plain model keeps a long list quick to fill.
 class ContactListModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
@@ -406,7 +405,8 @@ void frmContEntry::buildInfoPanels() {
     });
     lblUserDefHdr1 = label(this, " Field Name:", 0, 0, 100, 240, kHeaderBack);
     lblUserDefHdr2 = label(this, " Field Value:", 0, 0, 100, 240, kHeaderBack);
-    lvUserDef = contacts_stopgap::makeReportList(this, {"Field Name", "Field Value"}, false);
+    lvUserDef = panelList(this, {"Field Name", "Field Value"}, false);
+    lvUserDef->setStripeColor(kStripe);
     lvUserDef->setObjectName("lvUserDef");
     lvUserDef->setToolTip("Right click over the field to delete the User Defined contact Field");
     lvUserDef->viewport()->installEventFilter(this);
@@ -481,9 +481,9 @@ void frmContEntry::buildPanes() {
     PicPane4->setObjectName("PicPane4");
     setBack(PicPane4, palette().color(QPalette::Window));
     LblSMSHistory = label(PicPane4, "SMS Contact History", 225, 225, 6000, 315, kTitleBack, true);
-    LvSMSPane = contacts_stopgap::makeReportList(PicPane4, {"Message", "Date Sent", "Time Sent", "Status", "Type"}, true);
+    LvSMSPane = panelList(PicPane4, {"Message", "Date Sent", "Time Sent", "Status", "Type"}, true);
     lblSMSTemplates = label(PicPane4, "SMS Templates", 0, 0, 2500, 315, kTitleBack, true);
-    LvSMSTemplates = contacts_stopgap::makeReportList(PicPane4, {"Template"}, false);
+    LvSMSTemplates = panelList(PicPane4, {"Template"}, false);
     btnNewTemplate = button(PicPane4, "New / Edit Template", 0, 0, 1425, 255);
     lblSMSTextEntry = label(PicPane4, "SMS Text Entry", 0, 0, 2500, 315, kTitleBack, true);
     TxtNewSMS = new QPlainTextEdit(PicPane4);
@@ -578,10 +578,8 @@ void frmContEntry::Form_Load() {
         LoadSMSHistory();
         g_strActiveForm = "CEnt";
         if (m_smsPane) m_smsPane->ShowSkypeStatus();
-        for (QTreeWidget* lv : std::initializer_list<QTreeWidget*>{lvAppts, lvHist, lvHistPane, lvRelCon, lvRelPrj, lvToDo, lvUserDef, LvSMSPane}) {
-            if (auto* rl = qobject_cast<ReportList*>(lv)) rl->setGridLines(g_blnGridLines);
-            else contacts_stopgap::setGridLines(lv, g_blnGridLines);
-        }
+        for (ReportList* lv : {lvAppts, lvHist, lvHistPane, lvRelCon, lvRelPrj, lvToDo, lvUserDef, LvSMSPane})
+            lv->setGridLines(g_blnGridLines);
         if (m_smsPane) m_smsPane->LvSMSPane->setGridLines(g_blnGridLines);
         if (MainWindowLink* m = MainWindow()) m->setRecordCommandsEnabled(true);
         SetBusyCursor(false);

@@ -22,8 +22,6 @@ class QPushButton;
 class QRadioButton;
 class QTabBar;
 class QTimer;
-class QTreeWidget;
-class QTreeWidgetItem;
 class ContHistory;
 class ContProfileImage;
 class ContSkypeCallBar;
@@ -111,7 +109,7 @@ public:
 
     // Note and call history, new history item
     QLabel* lblHist = nullptr;
-    QTreeWidget* lvHist = nullptr;
+    ReportList* lvHist = nullptr;
     QFrame* shpHist = nullptr;
     QLabel* lblNewHist = nullptr;
     QPushButton* cmdHist = nullptr;  // Add To History (later)
@@ -122,7 +120,7 @@ public:
     // Appointments
     QLabel* lblAppts = nullptr;
     QPushButton* cmdAppts = nullptr;  // New Appt ... (later)
-    QTreeWidget* lvAppts = nullptr;
+    ReportList* lvAppts = nullptr;
     QFrame* shpAppts = nullptr;
 
     // Related contacts
@@ -138,7 +136,7 @@ public:
     QPushButton* cmdUserFld = nullptr;  // Add / Edit User Field ... (later)
     QLabel* lblUserDefHdr1 = nullptr;
     QLabel* lblUserDefHdr2 = nullptr;
-    QTreeWidget* lvUserDef = nullptr;
+    ReportList* lvUserDef = nullptr;
     QFrame* shpUserDef = nullptr;
     QMenu* mnuDelContFld = nullptr;  // right click on a user field: "Delete..."
     QAction* mnuDelContactFld = nullptr;
@@ -148,7 +146,7 @@ public:
     QPushButton* cmdToDo = nullptr;  // New To Do ... (later)
     QLabel* lblToDoHdr = nullptr;
     QLabel* lblToDoHdrDue = nullptr;
-    QTreeWidget* lvToDo = nullptr;
+    ReportList* lvToDo = nullptr;
     QFrame* shpToDo = nullptr;
 
     // Comments pane
@@ -168,15 +166,15 @@ public:
     QLabel* lblHistHdr1 = nullptr;
     QLabel* lblHistHdr2 = nullptr;
     QLabel* lblHistHdr3 = nullptr;
-    QTreeWidget* lvHistPane = nullptr;
+    ReportList* lvHistPane = nullptr;
     QFrame* shpHistPane = nullptr;
 
     // SMS/Email pane
     QWidget* PicPane4 = nullptr;
     QLabel* LblSMSHistory = nullptr;
-    QTreeWidget* LvSMSPane = nullptr;
+    ReportList* LvSMSPane = nullptr;
     QLabel* lblSMSTemplates = nullptr;
-    QTreeWidget* LvSMSTemplates = nullptr;
+    ReportList* LvSMSTemplates = nullptr;
     QPushButton* btnNewTemplate = nullptr;  // New / Edit Template (later)
     QLabel* lblSMSTextEntry = nullptr;
     QPlainTextEdit* TxtNewSMS = nullptr;

@@ -40,17 +40,17 @@ void fill(QWidget* place, QWidget* panel) {
 
 void frmContEntry::hostPanels() {
     ContHistory::Controls hc;
-    hc.lvHist = static_cast<ReportList*>(lvHist);
+    hc.lvHist = lvHist;
     hc.optNType[0] = optNType[0];
     hc.optNType[1] = optNType[1];
     hc.cmdHist = cmdHist;
     hc.txtNewNote = txtNewNote;
     hc.cboHistFilter = cboHistFilter;
-    hc.lvHistPane = static_cast<ReportList*>(lvHistPane);
+    hc.lvHistPane = lvHistPane;
     m_history = new ContHistory(this, hc);
     // The note, to-do and appointment dialogs are not part of the program yet: their openers stay unset.
 
-    m_toDoAppts = new ContToDoAppts(this, static_cast<ReportList*>(lvToDo), static_cast<ReportList*>(lvAppts));
+    m_toDoAppts = new ContToDoAppts(this, lvToDo, lvAppts);
     for (QPushButton* b : {cmdToDo, cmdAppts}) {
         b->setEnabled(false);
         b->setToolTip("Available once the to-do and appointment dialogs are part of the program");

@@ -3,10 +3,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabBar>
-#include <QTreeWidget>
 
 #include "contacts/record/frmContEntry.h"
-#include "contacts/stopgap.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 
@@ -113,14 +111,13 @@ void frmContEntry::LoadUserDefInfo() {
         dao::Recordset rs = g_dbLocal.openRecordset(
             "SELECT RefNum, fkContID, fkUserFld, Value FROM CUFldValues WHERE fkContID = ? ORDER BY fkUserFld",
             {qlonglong(g_lngContactID)});
-        lvUserDef->clear();
+        lvUserDef->clearRows();
         while (!rs.eof()) {
             const QString name = rs.text("fkUserFld");
-            if (!name.isEmpty())
-                contacts_stopgap::addRow(lvUserDef, "ID" + QString::number(rs.toLong("RefNum")), {name, rs.text("Value")});
+            if (!name.isEmpty()) lvUserDef->addRow(ReportList::idKey(rs.toLong("RefNum")), {name, rs.text("Value")});
             rs.moveNext();
         }
-        if (g_blnAltColors) contacts_stopgap::paintStripes(lvUserDef, picGrdClr());
+        lvUserDef->finishFill();
         rs.close();
     } catch (const std::exception& e) {
         LogErrors("frmContEntry.LoadUserDefInfo", ErrNumber(e), ErrDescription(e));
@@ -129,14 +126,14 @@ void frmContEntry::LoadUserDefInfo() {
 
 void frmContEntry::lvUserDef_MouseUp(const QPoint& globalPos) {
     try {
-        if (lvUserDef->topLevelItemCount() == 0) return;
-        QTreeWidgetItem* item = lvUserDef->currentItem();
-        if (!item || !item->isSelected()) {
+        if (lvUserDef->rowCount() == 0) return;
+        const int row = lvUserDef->currentRow();
+        if (row < 0) {
             MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
             return;
         }
-        m_lngContUserFld = contacts_stopgap::rowKey(item).mid(2).toLong();
-        m_strContUserFld = item->text(0);
+        m_lngContUserFld = long(ReportList::idOf(lvUserDef->key(row)));
+        m_strContUserFld = lvUserDef->cell(row, 0);
         mnuDelContFld->popup(globalPos);
     } catch (const std::exception& e) {
         LogErrors("frmContEntry.lvUserDef_MouseUp", ErrNumber(e), ErrDescription(e));
