@@ -119,7 +119,8 @@ private slots:
         QTest::mouseClick(f->tbsMain, Qt::LeftButton, {}, f->tbsMain->tabRect(3).center());
         QApplication::processEvents();
         QVERIFY(f->m_smsPane->isVisible());
-        QVERIFY(!f->LvSMSPane->isVisible());  // the record's own placeholder stays hidden
+        // The pane is all there is on the tab.
+        QCOMPARE(f->PicPane4->findChildren<QWidget*>(Qt::FindDirectChildrenOnly), QList<QWidget*>{f->m_smsPane});
         QCOMPARE(f->m_smsPane->size(), f->PicPane4->size());
         QCOMPARE(f->m_smsPane->smsNumberSource(), QString("+61491570156"));
         QVERIFY(f->lblHyper[1] == f->m_timeSaver->lblHyper[1]);

@@ -25,7 +25,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include "contacts/twips.h"
@@ -251,8 +250,6 @@ void frmContEntry::buildBanner() {
         tbsMain->setCurrentIndex(i);
         tbsMain_Click(i + 1);
     });
-    SkypeTimer = new QTimer(this);  // the status check comes with the messenger client
-    SkypeTimer->setInterval(3000);
 }
 
 void frmContEntry::buildProfile() {
@@ -479,30 +476,7 @@ void frmContEntry::buildPanes() {
     // SMS/Email
     PicPane4 = new QWidget(this);
     PicPane4->setObjectName("PicPane4");
-    setBack(PicPane4, palette().color(QPalette::Window));
-    LblSMSHistory = label(PicPane4, "SMS Contact History", 225, 225, 6000, 315, kTitleBack, true);
-    LvSMSPane = panelList(PicPane4, {"Message", "Date Sent", "Time Sent", "Status", "Type"}, true);
-    lblSMSTemplates = label(PicPane4, "SMS Templates", 0, 0, 2500, 315, kTitleBack, true);
-    LvSMSTemplates = panelList(PicPane4, {"Template"}, false);
-    btnNewTemplate = button(PicPane4, "New / Edit Template", 0, 0, 1425, 255);
-    lblSMSTextEntry = label(PicPane4, "SMS Text Entry", 0, 0, 2500, 315, kTitleBack, true);
-    TxtNewSMS = new QPlainTextEdit(PicPane4);
-    TxtNewSMS->setObjectName("TxtNewSMS");
-    lblSMSTextInfo = label(PicPane4, QString(), 0, 0, 2500, 240);
-    lbl_CurrentTemplate = label(PicPane4, "Current Template:", 0, 0, 2500, 375);
-    cmd_SendSMS = button(PicPane4, "Send SMS Now", 0, 0, 1455, 315);
-    cmd_SendEmail = button(PicPane4, "Send Email Now", 0, 0, 1455, 315);
-    cmd_DefaultSMS = button(PicPane4, "Set Global Default", 0, 0, 1425, 315);
-    cmd_LocalDefault = button(PicPane4, "Set Local Default", 0, 0, 1425, 315);
-    frm_SkypeStatus = new QWidget(PicPane4);
-    twips::place(frm_SkypeStatus, 0, 0, 3000, 500);
-    label(frm_SkypeStatus, "SMS Status", 0, 0, 1000, 240, QColor(), true);
-    ToggleSkype = button(frm_SkypeStatus, "On / Off", 0, 240, 900, 255);
-    lblSkypeStatus = label(frm_SkypeStatus, "UNKNOWN", 1000, 240, 1800, 255);
-    // Sending and the templates come with the message sending.
-    for (QPushButton* b : {btnNewTemplate, cmd_SendSMS, cmd_SendEmail, cmd_DefaultSMS, cmd_LocalDefault, ToggleSkype})
-        b->setEnabled(false);
-    TxtNewSMS->setReadOnly(true);
+    setBack(PicPane4, palette().color(QPalette::Window));  // the SMS/Email pane goes in here
 
     for (QWidget* p : {picPane2, picPane3, PicPane4}) {
         p->hide();
@@ -578,7 +552,7 @@ void frmContEntry::Form_Load() {
         LoadSMSHistory();
         g_strActiveForm = "CEnt";
         if (m_smsPane) m_smsPane->ShowSkypeStatus();
-        for (ReportList* lv : {lvAppts, lvHist, lvHistPane, lvRelCon, lvRelPrj, lvToDo, lvUserDef, LvSMSPane})
+        for (ReportList* lv : {lvAppts, lvHist, lvHistPane, lvRelCon, lvRelPrj, lvToDo, lvUserDef})
             lv->setGridLines(g_blnGridLines);
         if (m_smsPane) m_smsPane->LvSMSPane->setGridLines(g_blnGridLines);
         if (MainWindowLink* m = MainWindow()) m->setRecordCommandsEnabled(true);

@@ -21,7 +21,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabBar;
-class QTimer;
 class ContHistory;
 class ContProfileImage;
 class ContSkypeCallBar;
@@ -169,25 +168,8 @@ public:
     ReportList* lvHistPane = nullptr;
     QFrame* shpHistPane = nullptr;
 
-    // SMS/Email pane
+    // SMS/Email pane: the container; the pane itself is m_smsPane.
     QWidget* PicPane4 = nullptr;
-    QLabel* LblSMSHistory = nullptr;
-    ReportList* LvSMSPane = nullptr;
-    QLabel* lblSMSTemplates = nullptr;
-    ReportList* LvSMSTemplates = nullptr;
-    QPushButton* btnNewTemplate = nullptr;  // New / Edit Template (later)
-    QLabel* lblSMSTextEntry = nullptr;
-    QPlainTextEdit* TxtNewSMS = nullptr;
-    QLabel* lblSMSTextInfo = nullptr;
-    QLabel* lbl_CurrentTemplate = nullptr;
-    QPushButton* cmd_SendSMS = nullptr;       // later
-    QPushButton* cmd_SendEmail = nullptr;     // later
-    QPushButton* cmd_DefaultSMS = nullptr;    // later
-    QPushButton* cmd_LocalDefault = nullptr;  // later
-    QWidget* frm_SkypeStatus = nullptr;
-    QPushButton* ToggleSkype = nullptr;  // later
-    QLabel* lblSkypeStatus = nullptr;
-    QTimer* SkypeTimer = nullptr;
 
     // The stripe colour handed to the list painter.
     QColor picGrdClr() const;
@@ -197,7 +179,7 @@ public:
     ContHistory* m_history = nullptr;
     ContToDoAppts* m_toDoAppts = nullptr;
     ContProfileImage* m_picture = nullptr;
-    // The SMS/Email tab; the record's own SMS controls above stay hidden under it.
+    // The SMS/Email tab, filling PicPane4.
     ContSmsPane* m_smsPane = nullptr;
     ContSkypeCallBar* m_callBar = nullptr;
     ContTimeSaver* m_timeSaver = nullptr;

@@ -180,30 +180,8 @@ void frmContEntry::Form_Resize() {
     // M. Job-title list
     place(lstJobTitle, L(Text1[4]), B(Text1[4]) + 15, W(Text1[4]));
 
-    // N. SMS/Email pane
+    // N. SMS/Email pane: the hosted pane fills it and lays out its own controls.
     place(PicPane4, 0, 465, Wd, Ht - 465);
-    {
-        const double PW = W(PicPane4), PH = H(picPane2), PT = 0;
-        place(LblSMSHistory, 225, PT + 225, PW * 0.7);
-        if (place(LvSMSPane, L(LblSMSHistory), B(LblSMSHistory) + 20, PW * 0.7, PH - 1155)) {
-            const double lw = W(LvSMSPane);
-            columns(LvSMSPane, {lw * 0.6, lw * 0.1, lw * 0.1, lw * 0.1, lw * 0.1});
-        }
-        place(TxtNewSMS, twips::R(LvSMSPane) + 150, T(LvSMSPane) + H(LvSMSPane) / 2, PW * 0.27, H(LvSMSPane) / 2);
-        place(lblSMSTextEntry, L(TxtNewSMS), T(TxtNewSMS) - H(lblSMSTextEntry) - 20, W(TxtNewSMS));
-        if (place(LvSMSTemplates, twips::R(LvSMSPane) + 150, T(LvSMSPane) + 20, PW * 0.27,
-                  H(LvSMSPane) / 2 - H(lblSMSTemplates) - H(lblSMSTextEntry) - H(lbl_CurrentTemplate) - 175))
-            columns(LvSMSTemplates, {W(LvSMSTemplates)});
-        place(lbl_CurrentTemplate, twips::R(LvSMSPane) + 150, B(LvSMSTemplates) + 400, W(LvSMSTemplates), 200);
-        place(lblSMSTemplates, L(LvSMSTemplates), T(LvSMSTemplates) - H(lblSMSTemplates) - 25, W(LvSMSTemplates));
-        place(btnNewTemplate, twips::R(lblSMSTemplates) - W(btnNewTemplate) - 20, T(lblSMSTemplates) + 10);
-        place(cmd_SendSMS, twips::R(LvSMSPane) - W(cmd_SendSMS), B(LvSMSPane) + 100);
-        place(cmd_SendEmail, twips::R(LvSMSPane) - W(cmd_SendSMS) - W(cmd_SendEmail) - 100, B(LvSMSPane) + 100);
-        place(cmd_DefaultSMS, L(LvSMSTemplates), B(LvSMSTemplates) + 75);
-        place(cmd_LocalDefault, L(LvSMSTemplates) + W(cmd_DefaultSMS) + 100, B(LvSMSTemplates) + 75);
-        place(lblSMSTextInfo, L(TxtNewSMS), B(TxtNewSMS) + 100, W(TxtNewSMS));
-        place(frm_SkypeStatus, L(LvSMSPane), B(LvSMSPane));
-    }
 
     // The banner's background spans the window's outer width.
     const QWidget* outer = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;

@@ -8,7 +8,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "contacts/lists/frmSwtContactLoad.h"
@@ -66,7 +65,6 @@ void frmContEntry::hostPanels() {
     m_smsPane->smsNumberSource = [this] { return boxText(12); };
     m_smsPane->personalEmailSource = [this] { return boxText(14); };
     fill(PicPane4, m_smsPane);
-    SkypeTimer->stop();  // the pane checks the messenger's status itself
 
     m_callBar = new ContSkypeCallBar(SkypeCall[0], SkypeCall[1], SkypeCall[2], SkypeCallStatus, this);
     m_callBar->voiceNumberSource = [this] { return boxText(18); };
