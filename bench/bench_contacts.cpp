@@ -176,7 +176,9 @@ int main(int argc, char** argv) {
                                  "SELECT fkContID, Email FROM CEMail WHERE fkLookup = 'Personal' AND fkContID IN (" + m + ") ORDER BY RefNum",
                                  "SELECT fkContID, Street, City, State, Zip FROM CAddress WHERE fkLookup = 'Home' AND fkContID IN (" + m + ") ORDER BY RefNum"}) {
             dao::Recordset rs = modGeneral::g_dbLocal.openRecordset(q, t);
-            for (; !rs.eof(); rs.moveNext()) (void)rs.field(rs.fieldNames().value(0));
+            const QStringList names = rs.fieldNames();
+            for (; !rs.eof(); rs.moveNext())
+                for (const QString& f : names) (void)rs.text(f);
         }
     });
     

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "foundation/seams.h"
@@ -61,8 +62,50 @@ bool anyNull(int argc, sqlite3_value** argv) {
     return false;
 }
 
+// LIKE on plain ASCII text, byte by byte: the common case, without building strings.
+bool likeAscii(const unsigned char* v, int vn, const unsigned char* p, int pn) {
+    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+    int vi = 0, pi = 0;
+    while (pi < pn) {
+        const unsigned char pc = p[pi];
+        if (pc == '*') {
+            while (pi < pn && p[pi] == '*') ++pi;
+            if (pi == pn) return true;
+            for (int k = vi; k <= vn; ++k)
+                if (likeAscii(v + k, vn - k, p + pi, pn - pi)) return true;
+            return false;
+        }
+        if (vi >= vn) return false;
+        if (pc == '?') {
+        } else if (pc == '#') {
+            if (v[vi] < '0' || v[vi] > '9') return false;
+        } else if (pc == '[') {
+            return false;  // classes take the full path
+        } else if (lower(v[vi]) != lower(pc)) {
+            return false;
+        }
+        ++vi;
+        ++pi;
+    }
+    return vi == vn;
+}
+
+bool isAscii(const unsigned char* s, int n) {
+    for (int i = 0; i < n; ++i)
+        if (s[i] >= 0x80) return false;
+    return true;
+}
+
 void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(2, argv)) { sqlite3_result_null(ctx); return; }
+    const auto* p = sqlite3_value_text(argv[0]);
+    const int pn = sqlite3_value_bytes(argv[0]);
+    const auto* v = sqlite3_value_text(argv[1]);
+    const int vn = sqlite3_value_bytes(argv[1]);
+    if (p && v && isAscii(p, pn) && isAscii(v, vn) && !memchr(p, '[', size_t(pn))) {
+        sqlite3_result_int(ctx, likeAscii(v, vn, p, pn) ? 1 : 0);
+        return;
+    }
     sqlite3_result_int(ctx, likeMatch(argText(argv[1]), argText(argv[0])) ? 1 : 0);
 }
 void fnNow(sqlite3_context* ctx, int, sqlite3_value**) { resultText(ctx, toStoredDateTime(Now())); }

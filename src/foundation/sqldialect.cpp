@@ -307,6 +307,16 @@ bool prefixOf(const QString& pattern, QString* prefix) {
 }
 
 thread_local std::function<bool(const QString&)> g_isTextColumn;
+
+// The first text past every text that starts with prefix in the database's order:
+// its letters without accents, folded, with the last one stepped up ("smi" -> "smj").
+// Kept plain so that comparisons against it stay on the collation's fast path.
+QString upperBound(const QString& prefix) {
+    QString key = primaryKey(prefix);
+    if (key.isEmpty() || key.back().unicode() == 0xFFFF || key.back().isSurrogate()) return prefix + QChar(0xFFFF);
+    key.back() = QChar(key.back().unicode() + 1);
+    return key;
+}
 }  // namespace
 
 void setTextColumnTest(std::function<bool(const QString&)> fn) { g_isTextColumn = std::move(fn); }
@@ -444,7 +454,7 @@ QString translateSql(const QString& sql, QVariantList& params) {
                         out.truncate(outPos[start]);
                         out += "(" + col + " >= ? AND " + col + " < ? AND " + col + " LIKE ";
                         outParams.push_back(prefix);
-                        outParams.push_back(prefix + QChar(0xFFFF));
+                        outParams.push_back(upperBound(prefix));
                         if (toks[pat].type == Tok::String) out += quoteString(toks[pat].text);
                         else { out += "?"; outParams.push_back(params[inParam++]); }
                         out += ")";
