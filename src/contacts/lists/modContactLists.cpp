@@ -4,11 +4,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMetaObject>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include "contacts/record/frmContEntry.h"
+#include "contacts/lists/modRecordWindow.h"
 #include "foundation/modGeneral.h"
+#include "foundation/seams.h"
 #include "foundation/winutil.h"
+#include "shell/frmMain.h"
 
 namespace modContactLists {
 
@@ -58,6 +62,66 @@ void SizeColumns(ReportList* list, const double* shares, int count) {
         int tw = int(w * shares[i]);
         if (i == count - 1) tw -= 265;
         list->setColumnWidthTwips(i, qMax(tw, 150));
+    }
+}
+
+QWidget* NewListBanner(QWidget* parent) {
+    auto* banner = new QWidget(parent);
+    banner->setObjectName("picBanner");
+    banner->setFixedHeight(465 / 15);
+    banner->setAutoFillBackground(true);
+    QPalette bp = banner->palette();
+    bp.setColor(QPalette::Window, QColor(modGeneral::VbColor(0x666633)));
+    bp.setColor(QPalette::WindowText, Qt::white);
+    banner->setPalette(bp);
+    return banner;
+}
+
+QFont ListBannerFont() {
+    QFont bold("Tahoma", 9);
+    bold.setBold(true);
+    return bold;
+}
+
+QLabel* NewSaveAsLink(QWidget* banner) {
+    auto* link = new QLabel("<a href=\"save\" style=\"color:white\">Save File As ...</a>", banner);
+    link->setObjectName("lblSaveAs");
+    link->setFont(QFont("Tahoma", 8));
+    link->setCursor(Qt::PointingHandCursor);
+    return link;
+}
+
+void StackBannerAndList(QWidget* form, QWidget* banner, QWidget* list) {
+    auto* vl = new QVBoxLayout(form);
+    vl->setContentsMargins(1, 0, 1, 1);
+    vl->setSpacing(1);
+    vl->addWidget(banner);
+    vl->addWidget(list, 1);
+}
+
+void ShowListScreen(QWidget* form) {
+    if (frmMain* m = frmMain::instance()) {
+        m->showMainScreen(form);
+    } else {
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->showMaximized();
+    }
+}
+
+void OpenChosenContact(ReportList* list, const char* errorSource, const char* failText) {
+    using namespace modGeneral;
+    try {
+        const QString key = list->currentKey();
+        if (key.isEmpty()) {
+            MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
+            return;
+        }
+        g_lngContactID = long(ReportList::idOf(key));
+        UnloadAllForms();
+        modRecordWindow::OpenContactRecord();
+    } catch (const std::exception& e) {
+        LogErrors(errorSource, ErrNumber(e), ErrDescription(e));
+        MsgBox(failText, vbOKOnly, kAppTitle);
     }
 }
 

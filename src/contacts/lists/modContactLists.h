@@ -3,6 +3,7 @@
 // columns read in one joined query, the report list they are shown in, and
 // the hand-back to the window that opened a dialog.
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -12,6 +13,7 @@
 #include "foundation/reportlist.h"
 #include "foundation/recordset.h"
 
+class QLabel;
 class QWidget;
 
 namespace modContactLists {
@@ -35,6 +37,19 @@ ReportList::Row ContactRowFrom(const dao::Recordset& rs);
 ReportList* NewContactList(QWidget* parent);
 // Column widths by shares of the list width; the last one less 265 twips.
 void SizeColumns(ReportList* list, const double* shares, int count);
+
+// The dark band over the contact list windows (&H666633, white text), and
+// its bold Tahoma font.
+QWidget* NewListBanner(QWidget* parent);
+QFont ListBannerFont();
+// The "Save File As ..." link on the band.
+QLabel* NewSaveAsLink(QWidget* banner);
+// The band above the result list, which takes the rest of the window.
+void StackBannerAndList(QWidget* form, QWidget* banner, QWidget* list);
+// Shows a list window as the main screen; without a main window, maximised on its own.
+void ShowListScreen(QWidget* form);
+// Opens the contact of the chosen row of a result list on the Contacts screen.
+void OpenChosenContact(ReportList* list, const char* errorSource, const char* failText);
 
 // The main window's status strip colour and its counter label, when it has them.
 void SetStatusStripColor(const QColor& color);
