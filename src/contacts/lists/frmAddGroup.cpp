@@ -20,16 +20,13 @@ namespace {
 QPointer<frmAddGroup> g_instance;
 }
 
-frmAddGroup* frmAddGroup::instance() { return g_instance && !g_instance->m_blnUnloaded ? g_instance.data() : nullptr; }
+frmAddGroup* frmAddGroup::instance() { return LiveDialog(g_instance); }
 
 frmAddGroup* frmAddGroup::Open(frmSelectGrp* picker) {
-    if (!g_instance || g_instance->m_blnUnloaded) g_instance = new frmAddGroup(picker);
-    g_instance->show();
-    CentreOnOwner(g_instance);
-    g_instance->raise();
-    g_instance->activateWindow();
-    g_instance->Text1->setFocus();
-    return g_instance;
+    frmAddGroup* d = LiveDialogOrNew(g_instance, [&] { return new frmAddGroup(picker); });
+    ShowCentred(d);
+    d->Text1->setFocus();
+    return d;
 }
 
 frmAddGroup::frmAddGroup(frmSelectGrp* picker) : QDialog(picker), m_picker(picker) {

@@ -212,8 +212,9 @@ void frmContQry::RunQuery() {
 }
 
 void frmContQry::lvResult_Click() {
-    OpenChosenContact(lvResult, "frmContQry.lvResult_Click",
-                      "An un-known error occurred loading the selected Contact information!\nSorry for the inconvenience");
+    OpenChosenContact(
+        lvResult, "frmContQry.lvResult_Click",
+        "An un-known error occurred loading the selected Contact information!\nSorry for the inconvenience");
 }
 
 void frmContQry::lblSaveAs_Click() {

@@ -30,16 +30,13 @@ QPointer<frmNameDetail> g_instance;
 const QString kBlank = " ";
 }  // namespace
 
-frmNameDetail* frmNameDetail::instance() { return g_instance && !g_instance->m_blnUnloaded ? g_instance.data() : nullptr; }
+frmNameDetail* frmNameDetail::instance() { return LiveDialog(g_instance); }
 
 frmNameDetail* frmNameDetail::Open(QObject* opener) {
-    if (!g_instance || g_instance->m_blnUnloaded) g_instance = new frmNameDetail(opener, MainWidget());
-    g_instance->m_opener = opener;
-    g_instance->show();
-    CentreOnOwner(g_instance);
-    g_instance->raise();
-    g_instance->activateWindow();
-    return g_instance;
+    frmNameDetail* d = LiveDialogOrNew(g_instance, [&] { return new frmNameDetail(opener, MainWidget()); });
+    d->m_opener = opener;
+    ShowCentred(d);
+    return d;
 }
 
 frmNameDetail::frmNameDetail(QObject* opener, QWidget* parent) : QDialog(parent), m_opener(opener) {

@@ -21,16 +21,13 @@ namespace {
 QPointer<frmSelectGrp> g_instance;
 }
 
-frmSelectGrp* frmSelectGrp::instance() { return g_instance && !g_instance->m_blnUnloaded ? g_instance.data() : nullptr; }
+frmSelectGrp* frmSelectGrp::instance() { return LiveDialog(g_instance); }
 
 frmSelectGrp* frmSelectGrp::Open(QObject* opener) {
-    if (!g_instance || g_instance->m_blnUnloaded) g_instance = new frmSelectGrp(opener, MainWidget());
-    g_instance->m_opener = opener;
-    g_instance->show();
-    CentreOnOwner(g_instance);
-    g_instance->raise();
-    g_instance->activateWindow();
-    return g_instance;
+    frmSelectGrp* d = LiveDialogOrNew(g_instance, [&] { return new frmSelectGrp(opener, MainWidget()); });
+    d->m_opener = opener;
+    ShowCentred(d);
+    return d;
 }
 
 frmSelectGrp::frmSelectGrp(QObject* opener, QWidget* parent) : QDialog(parent), m_opener(opener) {

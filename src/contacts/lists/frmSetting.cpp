@@ -18,16 +18,13 @@ QPointer<frmSetting> g_instance;
 const char* kValues[3] = {"Hidden", "Default", "Private"};
 }  // namespace
 
-frmSetting* frmSetting::instance() { return g_instance && !g_instance->m_blnUnloaded ? g_instance.data() : nullptr; }
+frmSetting* frmSetting::instance() { return LiveDialog(g_instance); }
 
 frmSetting* frmSetting::Open(QObject* opener) {
-    if (!g_instance || g_instance->m_blnUnloaded) g_instance = new frmSetting(opener, MainWidget());
-    g_instance->m_opener = opener;
-    g_instance->show();
-    CentreOnOwner(g_instance);
-    g_instance->raise();
-    g_instance->activateWindow();
-    return g_instance;
+    frmSetting* d = LiveDialogOrNew(g_instance, [&] { return new frmSetting(opener, MainWidget()); });
+    d->m_opener = opener;
+    ShowCentred(d);
+    return d;
 }
 
 frmSetting::frmSetting(QObject* opener, QWidget* parent) : QDialog(parent), m_opener(opener) {

@@ -19,15 +19,15 @@ namespace {
 QPointer<frmSwtContactLoad> g_instance;
 }
 
-frmSwtContactLoad* frmSwtContactLoad::instance() { return g_instance && !g_instance->m_blnUnloaded ? g_instance.data() : nullptr; }
+frmSwtContactLoad* frmSwtContactLoad::instance() { return LiveDialog(g_instance); }
 
 frmSwtContactLoad* frmSwtContactLoad::Open(long contactId) {
-    if (!g_instance || g_instance->m_blnUnloaded) g_instance = new frmSwtContactLoad(MainWidget());
-    g_instance->m_lngContactID = contactId;
-    g_instance->show();
-    g_instance->raise();
-    g_instance->activateWindow();
-    return g_instance;
+    frmSwtContactLoad* d = LiveDialogOrNew(g_instance, [&] { return new frmSwtContactLoad(MainWidget()); });
+    d->m_lngContactID = contactId;
+    d->show();
+    d->raise();
+    d->activateWindow();
+    return d;
 }
 
 frmSwtContactLoad::frmSwtContactLoad(QWidget* parent) : QDialog(parent) {

@@ -189,6 +189,13 @@ void CentreOnOwner(QWidget* dialog) {
     dialog->move(c - QPoint(dialog->width() / 2, dialog->height() / 2));
 }
 
+void ShowCentred(QWidget* dialog) {
+    dialog->show();
+    CentreOnOwner(dialog);
+    dialog->raise();
+    dialog->activateWindow();
+}
+
 void SetupDialog(QWidget* dialog, const QString& caption) {
     dialog->setWindowTitle(caption);
     dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |

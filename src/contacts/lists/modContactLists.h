@@ -65,6 +65,20 @@ bool CallOpener(const QPointer<QObject>& opener, const char* method, const QStri
 QWidget* MainWidget();
 // Centres a dialog on its owner.
 void CentreOnOwner(QWidget* dialog);
+// Shows a dialog centred on its owner and in front, with the focus.
+void ShowCentred(QWidget* dialog);
+
+// The open copy of a dialog that has one at most: none once it has unloaded.
+template <class Dialog>
+Dialog* LiveDialog(const QPointer<Dialog>& instance) {
+    return instance && !instance->m_blnUnloaded ? instance.data() : nullptr;
+}
+// That copy, made by make() when there is none.
+template <class Dialog, class Make>
+Dialog* LiveDialogOrNew(QPointer<Dialog>& instance, Make make) {
+    if (!LiveDialog(instance)) instance = make();
+    return instance.data();
+}
 // A fixed dialog frame without minimise and maximise buttons, deleted when
 // closed, known to the window registry.
 void SetupDialog(QWidget* dialog, const QString& caption);
