@@ -47,16 +47,7 @@ frmSwtContactLoad::frmSwtContactLoad(QWidget* parent) : QDialog(parent) {
     p.setColor(QPalette::Window, QColor(VbColor(0xDEE3E6)));
     lbl->setPalette(p);
     vl->addWidget(lbl);
-    auto* hl = new QHBoxLayout;
-    hl->addStretch(1);
-    cmdOpts[0] = new QPushButton("&OK", this);
-    cmdOpts[1] = new QPushButton("&Cancel", this);
-    cmdOpts[0]->setDefault(true);
-    for (int i = 0; i < 2; ++i) {
-        hl->addWidget(cmdOpts[i]);
-        connect(cmdOpts[i], &QPushButton::clicked, this, [this, i]() { cmdOpts_Click(i); });
-    }
-    vl->addLayout(hl);
+    vl->addLayout(NewOkCancelRow(this, cmdOpts, [this](int i) { cmdOpts_Click(i); }));
     m_blnLoadContact = false;
 }
 

@@ -4,6 +4,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMetaObject>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -202,6 +204,19 @@ void SetupDialog(QWidget* dialog, const QString& caption) {
                            Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     modGeneral::RegisterForm(dialog);
+}
+
+QHBoxLayout* NewOkCancelRow(QWidget* dialog, QPushButton* (&buttons)[2], const std::function<void(int)>& onClick) {
+    auto* hl = new QHBoxLayout;
+    hl->addStretch(1);
+    buttons[0] = new QPushButton("&OK", dialog);
+    buttons[1] = new QPushButton("&Cancel", dialog);
+    buttons[0]->setDefault(true);
+    for (int i = 0; i < 2; ++i) {
+        hl->addWidget(buttons[i]);
+        QObject::connect(buttons[i], &QPushButton::clicked, dialog, [onClick, i]() { onClick(i); });
+    }
+    return hl;
 }
 
 QWidget* NewDialogBanner(QWidget* parent, const QString& text) {

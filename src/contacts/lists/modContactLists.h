@@ -9,11 +9,14 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 #include "foundation/reportlist.h"
 #include "foundation/recordset.h"
 
+class QHBoxLayout;
 class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace modContactLists {
@@ -82,6 +85,9 @@ Dialog* LiveDialogOrNew(QPointer<Dialog>& instance, Make make) {
 // A fixed dialog frame without minimise and maximise buttons, deleted when
 // closed, known to the window registry.
 void SetupDialog(QWidget* dialog, const QString& caption);
+// The "&OK" (default) and "&Cancel" buttons, to the right of a row; a click
+// calls onClick with the button's index, 0 or 1.
+QHBoxLayout* NewOkCancelRow(QWidget* dialog, QPushButton* (&buttons)[2], const std::function<void(int)>& onClick);
 // A bold banner line on a light grey band.
 QWidget* NewDialogBanner(QWidget* parent, const QString& text);
 // The small dark-red example line under a box.
