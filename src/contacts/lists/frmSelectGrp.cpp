@@ -161,19 +161,9 @@ void frmSelectGrp::UpdateContactRecord() {
         MsgBox("You must select at least one item from the list.", vbOKOnly, kAppTitle);
         return;
     }
-    try {
-        dao::Recordset rs = g_dbLocal.openRecordset("SELECT * FROM Contacts WHERE ContID = ?",
-                                                    {qlonglong(m_lngContactID)});
-        rs.edit();
-        rs.set("Group", m_strGroups);
-        rs.update();
-        rs.close();
-    } catch (const std::exception& e) {
-        LogErrors("frmSelectGrp.UpdateContactRecord", ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred while updating the record!\nSorry for the inconvenience", vbOKOnly,
-               kAppTitle);
+    if (!UpdateRecordField("SELECT * FROM Contacts WHERE ContID = ?", m_lngContactID, "Group", m_strGroups,
+                           "frmSelectGrp.UpdateContactRecord"))
         return;
-    }
     hide();
     close();
 }

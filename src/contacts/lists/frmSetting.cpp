@@ -74,37 +74,17 @@ void frmSetting::cmdOpts_Click(int index) {
 }
 
 void frmSetting::PostContactEntry() {
-    try {
-        dao::Recordset rs = g_dbLocal.openRecordset("SELECT * FROM Contacts WHERE ContID = ?",
-                                                    {qlonglong(g_lngContactID)});
-        rs.edit();
-        rs.set("Setting", m_strSetting);
-        rs.update();
-        rs.close();
-    } catch (const std::exception& e) {
-        LogErrors("frmSetting.PostContactEntry", ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred while updating the record!\nSorry for the inconvenience", vbOKOnly,
-               kAppTitle);
+    if (!UpdateRecordField("SELECT * FROM Contacts WHERE ContID = ?", g_lngContactID, "Setting", m_strSetting,
+                           "frmSetting.PostContactEntry"))
         return;
-    }
     hide();
     close();
 }
 
 void frmSetting::PostProjectEntry() {
-    try {
-        dao::Recordset rs = g_dbLocal.openRecordset("SELECT * FROM Projects WHERE ProjID = ?",
-                                                    {qlonglong(g_lngProjectID)});
-        rs.edit();
-        rs.set("Setting", m_strSetting);
-        rs.update();
-        rs.close();
-    } catch (const std::exception& e) {
-        LogErrors("frmSetting.PostProjectEntry", ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred while updating the record!\nSorry for the inconvenience", vbOKOnly,
-               kAppTitle);
+    if (!UpdateRecordField("SELECT * FROM Projects WHERE ProjID = ?", g_lngProjectID, "Setting", m_strSetting,
+                           "frmSetting.PostProjectEntry"))
         return;
-    }
     hide();
     close();
 }

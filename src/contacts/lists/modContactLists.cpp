@@ -127,6 +127,24 @@ void OpenChosenContact(ReportList* list, const char* errorSource, const char* fa
     }
 }
 
+bool UpdateRecordField(const QString& sql, long key, const char* field, const QVariant& value,
+                       const char* errorSource) {
+    using namespace modGeneral;
+    try {
+        dao::Recordset rs = g_dbLocal.openRecordset(sql, {qlonglong(key)});
+        rs.edit();
+        rs.set(field, value);
+        rs.update();
+        rs.close();
+    } catch (const std::exception& e) {
+        LogErrors(errorSource, ErrNumber(e), ErrDescription(e));
+        MsgBox("An un-known error occurred while updating the record!\nSorry for the inconvenience", vbOKOnly,
+               kAppTitle);
+        return false;
+    }
+    return true;
+}
+
 namespace {
 QWidget* mainW() {
     auto* link = modGeneral::MainWindow();

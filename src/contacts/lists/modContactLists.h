@@ -64,6 +64,11 @@ QString StatusCounter();
 bool CallOpener(const QPointer<QObject>& opener, const char* method);
 bool CallOpener(const QPointer<QObject>& opener, const char* method, const QString& arg);
 
+// Sets one field of the record that sql selects by key. A failure is logged
+// under errorSource and reported; true when the record was written.
+bool UpdateRecordField(const QString& sql, long key, const char* field, const QVariant& value,
+                       const char* errorSource);
+
 // The main window, owner of the dialogs (nullptr when there is none).
 QWidget* MainWidget();
 // Centres a dialog on its owner.
