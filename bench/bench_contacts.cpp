@@ -13,18 +13,14 @@
 #include "contacts/lists/frmNameSrchResult.h"
 #include "contacts/record/frmContEntry.h"
 #include "foundation/modGeneral.h"
+#include "benchkit.h"
 #include "testenv.h"
 
 namespace {
-const int kContacts = 100000;
+using benchkit::best;
+using benchkit::execRaw;
 
-void execRaw(sqlite3* db, const char* sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", sql, err);
-        std::exit(1);
-    }
-}
+const int kContacts = 100000;
 
 // Shown names "Name000123, First123": a prefix of eight characters matches 100 contacts.
 void generate(const QString& path) {
@@ -73,17 +69,6 @@ void generate(const QString& path) {
     execRaw(h, "COMMIT");
     execRaw(h, "ANALYZE");
     db.close();
-}
-
-double best(int runs, const std::function<void()>& fn) {
-    double b = 1e18;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        fn();
-        b = std::min(b, t.nsecsElapsed() / 1e6);
-    }
-    return b;
 }
 
 // Runs a query with one bound value and reads every column of every row as text.

@@ -10,19 +10,15 @@
 #include <functional>
 
 #include "foundation/recordset.h"
+#include "benchkit.h"
 #include "testenv.h"
 
 namespace {
+using benchkit::best;
+using benchkit::execRaw;
+
 const int kContacts = 100000;
 const int kHistory = 1000000;
-
-void execRaw(sqlite3* db, const char* sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", sql, err);
-        std::exit(1);
-    }
-}
 
 void generate(const QString& path) {
     TestEnv::makeDatabase(path, TestEnv::Db::Current);
@@ -96,18 +92,6 @@ void generate(const QString& path) {
     execRaw(h, "COMMIT");
     execRaw(h, "ANALYZE");
     db.close();
-}
-
-// Best of several runs, in milliseconds.
-double best(int runs, const std::function<void()>& fn) {
-    double b = 1e18;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        fn();
-        b = std::min(b, t.nsecsElapsed() / 1e6);
-    }
-    return b;
 }
 
 struct Row { const char* what; double layer; double raw; const char* target; bool ok; };

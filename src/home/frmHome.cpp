@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <cmath>
+#include <functional>
 
 #include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
@@ -52,6 +53,23 @@ QTreeWidgetItem* makeRow(const QString& key, const QStringList& cells) {
 }
 
 int px(double twips) { return int(std::lround(twips / kTwipsPerPixel)); }
+
+// Refills a list from rows read by readRows; rows read before a failure are still shown.
+void fillList(ReportList* list, const std::function<void(QList<QTreeWidgetItem*>&)>& readRows) {
+    list->hide();
+    list->clearRows();
+    QList<QTreeWidgetItem*> rows;
+    try {
+        readRows(rows);
+    } catch (...) {
+        list->addTopLevelItems(rows);
+        list->show();
+        throw;
+    }
+    list->addTopLevelItems(rows);
+    list->show();
+    list->finishFill();
+}
 
 void setBack(QWidget* w, const QColor& c) {
     w->setAutoFillBackground(true);
@@ -432,24 +450,14 @@ void frmHome::LoadContactInfo() {
     try {
         ReadSnapshot snapshot;
         dao::Recordset rs = g_dbLocal.openRecordset(kRecNamesSql);
-        lvRecNames->hide();
-        lvRecNames->clearRows();
-        QList<QTreeWidgetItem*> rows;
-        try {
+        fillList(lvRecNames, [&](QList<QTreeWidgetItem*>& rows) {
             for (; !rs.eof(); rs.moveNext()) {
                 const QVariant id = rs.field("ContID");
                 if (id.isNull()) continue;
                 const long key = long(id.toLongLong());
                 rows << makeRow("ID" + QString::number(key), {rs.text("ShownName"), GetPhoneNum(key)});
             }
-        } catch (...) {
-            lvRecNames->addTopLevelItems(rows);
-            lvRecNames->show();
-            throw;
-        }
-        lvRecNames->addTopLevelItems(rows);
-        lvRecNames->show();
-        lvRecNames->finishFill();
+        });
     } catch (const std::exception& e) {
         LogErrors("frmHome.LoadContactInfo", ErrNumber(e), ErrDescription(e));
     }
@@ -458,10 +466,7 @@ void frmHome::LoadContactInfo() {
 void frmHome::LoadProjects() {
     try {
         dao::Recordset rs = g_dbLocal.openRecordset(kProjectsSql);
-        lvProjects->hide();
-        lvProjects->clearRows();
-        QList<QTreeWidgetItem*> rows;
-        try {
+        fillList(lvProjects, [&](QList<QTreeWidgetItem*>& rows) {
             for (; !rs.eof(); rs.moveNext()) {
                 const QVariant id = rs.field("ProjID");
                 if (id.isNull()) continue;
@@ -470,14 +475,7 @@ void frmHome::LoadProjects() {
                 if (status == "Complete" || status == "Closed") continue;
                 rows << makeRow("ID" + QString::number(id.toLongLong()), {rs.text("PName"), "* " + status});
             }
-        } catch (...) {
-            lvProjects->addTopLevelItems(rows);
-            lvProjects->show();
-            throw;
-        }
-        lvProjects->addTopLevelItems(rows);
-        lvProjects->show();
-        lvProjects->finishFill();
+        });
     } catch (const std::exception& e) {
         LogErrors("frmHome.LoadProjects", ErrNumber(e), ErrDescription(e));
     }
@@ -486,11 +484,8 @@ void frmHome::LoadProjects() {
 void frmHome::LoadToDo() {
     try {
         dao::Recordset rs = g_dbLocal.openRecordset(kToDoSql);
-        lvToDo->hide();
-        lvToDo->clearRows();
         FormatCache format;
-        QList<QTreeWidgetItem*> rows;
-        try {
+        fillList(lvToDo, [&](QList<QTreeWidgetItem*>& rows) {
             for (; !rs.eof(); rs.moveNext()) {
                 const QVariant id = rs.field("RefNum");
                 if (id.isNull()) continue;
@@ -498,14 +493,7 @@ void frmHome::LoadToDo() {
                                {rs.text("Subject"), format(rs.field("DueDate"), "dd mmm"),
                                 format(rs.field("DueTime"), "hh:nn AMPM")});
             }
-        } catch (...) {
-            lvToDo->addTopLevelItems(rows);
-            lvToDo->show();
-            throw;
-        }
-        lvToDo->addTopLevelItems(rows);
-        lvToDo->show();
-        lvToDo->finishFill();
+        });
     } catch (const std::exception& e) {
         LogErrors("frmHome.LoadToDo", ErrNumber(e), ErrDescription(e));
     }
@@ -514,23 +502,13 @@ void frmHome::LoadToDo() {
 void frmHome::LoadNotes() {
     try {
         dao::Recordset rs = g_dbLocal.openRecordset(kNotesSql);
-        lvNotes->hide();
-        lvNotes->clearRows();
-        QList<QTreeWidgetItem*> rows;
-        try {
+        fillList(lvNotes, [&](QList<QTreeWidgetItem*>& rows) {
             for (; !rs.eof(); rs.moveNext()) {
                 const QVariant id = rs.field("RefNum");
                 if (id.isNull()) continue;
                 rows << makeRow("ID" + QString::number(id.toLongLong()), {rs.text("TextBody")});
             }
-        } catch (...) {
-            lvNotes->addTopLevelItems(rows);
-            lvNotes->show();
-            throw;
-        }
-        lvNotes->addTopLevelItems(rows);
-        lvNotes->show();
-        lvNotes->finishFill();
+        });
     } catch (const std::exception& e) {
         LogErrors("frmHome.LoadNotes", ErrNumber(e), ErrDescription(e));
     }
@@ -714,40 +692,32 @@ QString frmHome::GetContactPerson(dao::Recordset& contacts, bool contactsHaveRow
     return QString();
 }
 
-void frmHome::LoadServices() {
+namespace {
+// Adds a blank entry and the rows of a code table to an appointment filter; no entry is
+// chosen unless one was before.
+void fillFilter(QComboBox* box, const char* table, const char* textField, const char* keyField, const char* source) {
     try {
-        const bool chosen = cmb_Services->currentIndex() >= 0;
-        QSignalBlocker block(cmb_Services);
-        cmb_Services->addItem(" ", 0);
-        if (!chosen) cmb_Services->setCurrentIndex(-1);
-        dao::Recordset rs = g_dbLocal.openTable("CServices");
+        const bool chosen = box->currentIndex() >= 0;
+        QSignalBlocker block(box);
+        box->addItem(" ", 0);
+        if (!chosen) box->setCurrentIndex(-1);
+        dao::Recordset rs = g_dbLocal.openTable(table);
         for (; !rs.eof(); rs.moveNext()) {
             QCoreApplication::processEvents();
-            cmb_Services->addItem(rs.text("Service"), rs.toLong("RefNum"));
-            if (!chosen) cmb_Services->setCurrentIndex(-1);
+            box->addItem(rs.text(textField), rs.toLong(keyField));
+            if (!chosen) box->setCurrentIndex(-1);
         }
         rs.close();
     } catch (const std::exception& e) {
-        LogErrors("frmHome.LoadServices", ErrNumber(e), ErrDescription(e));
+        LogErrors(source, ErrNumber(e), ErrDescription(e));
     }
 }
+}  // namespace
+
+void frmHome::LoadServices() { fillFilter(cmb_Services, "CServices", "Service", "RefNum", "frmHome.LoadServices"); }
 
 void frmHome::LoadStatus() {
-    try {
-        const bool chosen = cmb_Status->currentIndex() >= 0;
-        QSignalBlocker block(cmb_Status);
-        cmb_Status->addItem(" ", 0);
-        if (!chosen) cmb_Status->setCurrentIndex(-1);
-        dao::Recordset rs = g_dbLocal.openTable("CApptStatus");
-        for (; !rs.eof(); rs.moveNext()) {
-            QCoreApplication::processEvents();
-            cmb_Status->addItem(rs.text("Description"), rs.toLong("StatusRefNum"));
-            if (!chosen) cmb_Status->setCurrentIndex(-1);
-        }
-        rs.close();
-    } catch (const std::exception& e) {
-        LogErrors("frmHome.LoadStatus", ErrNumber(e), ErrDescription(e));
-    }
+    fillFilter(cmb_Status, "CApptStatus", "Description", "StatusRefNum", "frmHome.LoadStatus");
 }
 
 void frmHome::display_Consultants() {
@@ -868,37 +838,30 @@ void frmHome::lvProjects_Click() {
     }
 }
 
-void frmHome::lvToDo_Click() {
+void frmHome::openEntry(QTreeWidget* list, const std::function<void(long)>& opener, const char* source,
+                        const char* failText) {
     try {
         long key = 0;
-        if (!selectedKey(lvToDo, &key)) return;
+        if (!selectedKey(list, &key)) return;
         g_lngEditMode = 2;
-        if (openers().toDo) openers().toDo(key);
+        if (opener) opener(key);
     } catch (const std::exception& e) {
-        clickFailed("frmHome.lvToDo_Click", "An un-known error occurred while opening the To Do dialog!", e);
+        clickFailed(source, failText, e);
     }
+}
+
+void frmHome::lvToDo_Click() {
+    openEntry(lvToDo, openers().toDo, "frmHome.lvToDo_Click", "An un-known error occurred while opening the To Do dialog!");
 }
 
 void frmHome::lvNotes_Click() {
-    try {
-        long key = 0;
-        if (!selectedKey(lvNotes, &key)) return;
-        g_lngEditMode = 2;
-        if (openers().note) openers().note(key);
-    } catch (const std::exception& e) {
-        clickFailed("frmHome.lvNotes_Click", "An un-known error occurred while opening the Notes/Calls dialog!", e);
-    }
+    openEntry(lvNotes, openers().note, "frmHome.lvNotes_Click",
+              "An un-known error occurred while opening the Notes/Calls dialog!");
 }
 
 void frmHome::lvAppts_Click() {
-    try {
-        long key = 0;
-        if (!selectedKey(lvAppts, &key)) return;
-        g_lngEditMode = 2;
-        if (openers().appt) openers().appt(key);
-    } catch (const std::exception& e) {
-        clickFailed("frmHome.lvAppts_Click", "An un-known error occurred while opening the Appointments dialog!", e);
-    }
+    openEntry(lvAppts, openers().appt, "frmHome.lvAppts_Click",
+              "An un-known error occurred while opening the Appointments dialog!");
 }
 
 void frmHome::cmdNew_Click(int index) {

@@ -155,6 +155,8 @@ private:
     void filterChanged(const QString& source);
     // The selected row's record key; false (after the message) when no row is selected.
     bool selectedKey(QTreeWidget* list, long* key);
+    // Opens the dialog of the chosen to-do, note or appointment for editing.
+    void openEntry(QTreeWidget* list, const std::function<void(long)>& opener, const char* source, const char* failText);
     ReportList* makeList(const QStringList& columns, const QList<int>& widths, bool headerShown);
     void listClicked(ReportList* list);
 

@@ -1,5 +1,7 @@
 #include "shell/formkit.h"
 
+#include "foundation/modGeneral.h"
+
 
 namespace formkit {
 
@@ -17,6 +19,19 @@ QLabel* shadedHeader(QWidget* parent, const QString& text) {
     p.setColor(QPalette::Window, QColor(0xE6, 0xE3, 0xDE));
     l->setPalette(p);
     return l;
+}
+
+void fixedDialog(QDialog* dialog, const char* objectName, const QString& caption, int width, int height) {
+    dialog->setObjectName(objectName);
+    dialog->setWindowTitle(caption);
+    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint);
+    dialog->setFixedSize(tw(width), tw(height));
+    dialog->setFont(QFont("Tahoma", 8));
+}
+
+QWidget* mainOwner() {
+    return modGeneral::MainWindow() ? modGeneral::MainWindow()->mainWidget() : nullptr;
 }
 
 }  // namespace formkit

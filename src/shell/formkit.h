@@ -1,7 +1,9 @@
 #pragma once
-// Small helpers the security and settings dialogs share: twip placement and
-// the shaded headers.
+// Small helpers the security and settings dialogs share: twip placement,
+// the shaded headers and the dialog frames.
+#include <QDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QWidget>
 
 namespace formkit {
@@ -11,4 +13,18 @@ constexpr int tw(int twips) { return twips / 15; }
 void place(QWidget* w, int left, int top, int width, int height);
 // A bold label on the shaded header colour.
 QLabel* shadedHeader(QWidget* parent, const QString& text);
+// A fixed-size dialog frame with a close button only, in Tahoma 8; its size in twips.
+void fixedDialog(QDialog* dialog, const char* objectName, const QString& caption, int width, int height);
+// The main window, owner of the tool dialogs (nullptr when there is none).
+QWidget* mainOwner();
+
+// Shows the one copy of a tool dialog, made when there is none, in front.
+template <class Dialog>
+Dialog* showSingle(QPointer<Dialog>& instance) {
+    if (!instance) instance = new Dialog(mainOwner());
+    instance->show();
+    instance->raise();
+    instance->activateWindow();
+    return instance;
+}
 }  // namespace formkit

@@ -38,12 +38,8 @@ bool frmPassLogon::RunStartupLogon(QWidget* owner) {
 }
 
 frmPassLogon::frmPassLogon(QWidget* owner) : QDialog(owner) {
-    setObjectName("frmPassLogon");
-    setWindowTitle("Password Logon");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    formkit::fixedDialog(this, "frmPassLogon", "Password Logon", 6060, 2805);
     setModal(true);
-    setFixedSize(formkit::tw(6060), formkit::tw(2805));
-    setFont(QFont("Tahoma", 8));
     RegisterForm(this);
 
     Label1 = formkit::shadedHeader(this, " Velkor Contact Manager - User Login");

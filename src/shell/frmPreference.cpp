@@ -39,24 +39,11 @@ double leadingNumber(const QString& text) {
 
 frmPreference* frmPreference::instance() { return g_instance; }
 
-frmPreference* frmPreference::showPreferences() {
-    if (!g_instance) {
-        QWidget* owner = MainWindow() ? MainWindow()->mainWidget() : nullptr;
-        g_instance = new frmPreference(owner);
-    }
-    g_instance->show();
-    g_instance->raise();
-    g_instance->activateWindow();
-    return g_instance;
-}
+frmPreference* frmPreference::showPreferences() { return formkit::showSingle(g_instance); }
 
 frmPreference::frmPreference(QWidget* owner) : QDialog(owner) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setObjectName("frmPreference");
-    setWindowTitle("Preferences");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(formkit::tw(5265), formkit::tw(5085));
-    setFont(QFont("Tahoma", 8));
+    formkit::fixedDialog(this, "frmPreference", "Preferences", 5265, 5085);
     if (!g_instance) g_instance = this;
     RegisterForm(this);
 

@@ -140,23 +140,12 @@ frmSecurity* frmSecurity::instance() { return g_instance; }
 
 frmSecurity* frmSecurity::showSecurity() {
     g_lngEditMode = 0;
-    if (!g_instance) {
-        QWidget* owner = MainWindow() ? MainWindow()->mainWidget() : nullptr;
-        g_instance = new frmSecurity(owner);
-    }
-    g_instance->show();
-    g_instance->raise();
-    g_instance->activateWindow();
-    return g_instance;
+    return formkit::showSingle(g_instance);
 }
 
 frmSecurity::frmSecurity(QWidget* owner) : QDialog(owner) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setObjectName("frmSecurity");
-    setWindowTitle("Program Security");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(formkit::tw(7365), formkit::tw(3795));
-    setFont(QFont("Tahoma", 8));
+    formkit::fixedDialog(this, "frmSecurity", "Program Security", 7365, 3795);
     if (!g_instance) g_instance = this;
     RegisterForm(this);
 

@@ -11,6 +11,7 @@
 #include "contacts/lists/frmDelete.h"
 #include "foundation/modGeneral.h"
 #include "shell/frmMain.h"
+#include "errorlog.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -124,12 +125,6 @@ private:
     long m_key;
 };
 
-QString logText(const TestEnv& env) {
-    QFile f(env.dir() + "/velkor_errors.log");
-    if (!f.open(QIODevice::ReadOnly)) return QString();
-    return QString::fromUtf8(f.readAll());
-}
-
 }  // namespace
 
 class TestFrmDelete : public QObject {
@@ -196,7 +191,7 @@ private slots:
         QStringList open;
         for (QWidget* f : OpenForms()) open << f->objectName();
         QCOMPARE(open, (QStringList{"frmMain", "frmHome"}));
-        QVERIFY(!logText(env).contains("frmDelete"));
+        QVERIFY(!errorLog(env).contains("frmDelete"));
     }
 
     void laterTicksStartNothing() {
@@ -256,7 +251,7 @@ private slots:
         QCOMPARE(RecordProbe::closings, 0);  // the record window stays open
         QVERIFY(record->isVisible());
         QCOMPARE(main.statusText(), QString("Ready..."));
-        QVERIFY(logText(env).contains("\"frmDelete.DeleteContact\""));
+        QVERIFY(errorLog(env).contains("\"frmDelete.DeleteContact\""));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(w.isNull());
         // The database takes the next statement as usual.

@@ -17,6 +17,7 @@
 #include "contacts/record/frmContEntry_relcon.h"
 #include "foundation/modGeneral.h"
 #include "shell/frmMain.h"
+#include "errorlog.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -75,11 +76,6 @@ void whenModal(std::function<void(T*)> action) {
         }
     });
     timer->start();
-}
-
-QString logText(const TestEnv& env) {
-    QFile f(env.dir() + "/velkor_errors.log");
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 }  // namespace
@@ -243,7 +239,7 @@ private slots:
         // Ordered by stored name; the duplicate is skipped and the rows after it still show.
         QCOMPARE(rows(panel.lvRelCon), (QStringList{"ID2|Bob Smithers|brother|555-2|bob@x.org", "ID3|Mary Jones|||",
                                                     "ID77|Zoe Gone|was deleted||"}));
-        QVERIFY(logText(env).contains("frmContEntry.LoadRelContactInfo"));
+        QVERIFY(errorLog(env).contains("frmContEntry.LoadRelContactInfo"));
         g_lngContactID = 3;
         panel.LoadRelContactInfo();
         QCOMPARE(panel.lvRelCon->rowCount(), 0);
@@ -468,7 +464,7 @@ private slots:
         QCOMPARE(count("SELECT * FROM Contacts"), 1);
         QCOMPARE(count("SELECT * FROM RelateCont"), 0);
         QVERIFY(!g_dbLocal.inTransaction());
-        QVERIFY(logText(env).contains("\"frmNewLinkCont.UpdateSubContact\""));
+        QVERIFY(errorLog(env).contains("\"frmNewLinkCont.UpdateSubContact\""));
         // Once the fault is gone the same dialog stores all three rows.
         g_dbLocal.executeNative("DROP TRIGGER no_reverse");
         d->cmdOpt[0]->click();
@@ -486,7 +482,7 @@ private slots:
         d->txtName->setText("John Smith");
         d->cmdOpt[0]->click();
         QCOMPARE(env.boxes.size(), 1);
-        QVERIFY(logText(env).contains("\"frmNewLinkCont.PostEntry\""));
+        QVERIFY(errorLog(env).contains("\"frmNewLinkCont.PostEntry\""));
         QCOMPARE(count("SELECT * FROM RelateCont"), 0);
         d->close();
     }

@@ -10,6 +10,7 @@
 #include "contacts/record/frmContEntry_relprj.h"
 #include "foundation/modGeneral.h"
 #include "shell/frmMain.h"
+#include "errorlog.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -32,10 +33,6 @@ void addContact(long id, const QString& shown, const QString& setting) {
     g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName, Setting) VALUES (?, ?, ?)",
                       {qlonglong(id), shown, setting});
 }
-QString logText(const TestEnv& env) {
-    QFile f(env.dir() + "/velkor_errors.log");
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
 }  // namespace
 
 class TestRelateProjects : public QObject {
@@ -57,7 +54,7 @@ private slots:
         RelatedProjectsPanel panel;
         panel.LoadRelatedProjects();
         QCOMPARE(rows(panel.lvRelPrj), (QStringList{"ID31|Porch|* ", "ID30|Roof|* Open"}));
-        QVERIFY(logText(env).contains("frmContEntry.GetProjectInfo"));
+        QVERIFY(errorLog(env).contains("frmContEntry.GetProjectInfo"));
         g_lngContactID = 7;
         panel.LoadRelatedProjects();
         QCOMPARE(panel.lvRelPrj->rowCount(), 0);

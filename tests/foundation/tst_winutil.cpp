@@ -14,17 +14,12 @@
 
 #include "foundation/systray.h"
 #include "foundation/winutil.h"
+#include "errorlog.h"
 #include "testenv.h"
 
 using namespace modGeneral;
 
 namespace {
-QString logText(const TestEnv& env) {
-    QFile f(env.dir() + "/velkor_errors.log");
-    if (!f.open(QIODevice::ReadOnly)) return QString();
-    return QString::fromUtf8(f.readAll());
-}
-
 struct Form {
     QWidget w;
     QLineEdit* edit = new QLineEdit("hello world");
@@ -135,9 +130,9 @@ private slots:
         modAPI::FlatBorder(&date);
         QVERIFY(date.styleSheet().contains("border"));
 
-        QVERIFY(logText(env).isEmpty());
+        QVERIFY(errorLog(env).isEmpty());
         modAPI::FlatBorder(nullptr);
-        QVERIFY(logText(env).contains("\"modAPI.FlatBorder\",\" 91\""));
+        QVERIFY(errorLog(env).contains("\"modAPI.FlatBorder\",\" 91\""));
         QVERIFY(env.boxes.isEmpty());
     }
 

@@ -7,6 +7,7 @@
 #include "foundation/modGeneral.h"
 #include "shell/frmMain.h"
 #include "shell/screens.h"
+#include "errorlog.h"
 #include "testenv.h"
 
 // Puts the settings held in memory back to their start values.
@@ -28,13 +29,6 @@ inline void resetGlobals() {
     g_strCompanyFax.clear();
     g_strCompanyEmail.clear();
     g_strCompanyWebsite.clear();
-}
-
-// The error log of the test program folder.
-inline QString errorLog(const TestEnv& env) {
-    QFile f(env.dir() + "/velkor_errors.log");
-    if (!f.open(QIODevice::ReadOnly)) return QString();
-    return QString::fromUtf8(f.readAll());
 }
 
 // A company row with both names and an increment, so start-up asks nothing.

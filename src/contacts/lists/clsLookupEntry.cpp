@@ -33,16 +33,7 @@ clsLookupEntry::clsLookupEntry(const Texts& texts, QObject* opener, QWidget* par
     row->addWidget(Text1, 1);
     vl->addLayout(row);
     vl->addWidget(NewExampleLabel(this, texts.example));
-    auto* hl = new QHBoxLayout;
-    hl->addStretch(1);
-    cmdOpts[0] = new QPushButton("&OK", this);
-    cmdOpts[1] = new QPushButton("&Cancel", this);
-    cmdOpts[0]->setDefault(true);
-    for (int i = 0; i < 2; ++i) {
-        hl->addWidget(cmdOpts[i]);
-        connect(cmdOpts[i], &QPushButton::clicked, this, [this, i]() { cmdOpts_Click(i); });
-    }
-    vl->addLayout(hl);
+    vl->addLayout(NewOkCancelRow(this, cmdOpts, [this](int i) { cmdOpts_Click(i); }));
 }
 
 void clsLookupEntry::cmdOpts_Click(int index) {

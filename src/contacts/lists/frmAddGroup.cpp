@@ -20,16 +20,13 @@ namespace {
 QPointer<frmAddGroup> g_instance;
 }
 
-frmAddGroup* frmAddGroup::instance() { return g_instance && !g_instance->m_blnUnloaded ? g_instance.data() : nullptr; }
+frmAddGroup* frmAddGroup::instance() { return LiveDialog(g_instance); }
 
 frmAddGroup* frmAddGroup::Open(frmSelectGrp* picker) {
-    if (!g_instance || g_instance->m_blnUnloaded) g_instance = new frmAddGroup(picker);
-    g_instance->show();
-    CentreOnOwner(g_instance);
-    g_instance->raise();
-    g_instance->activateWindow();
-    g_instance->Text1->setFocus();
-    return g_instance;
+    frmAddGroup* d = LiveDialogOrNew(g_instance, [&] { return new frmAddGroup(picker); });
+    ShowCentred(d);
+    d->Text1->setFocus();
+    return d;
 }
 
 frmAddGroup::frmAddGroup(frmSelectGrp* picker) : QDialog(picker), m_picker(picker) {
@@ -47,16 +44,7 @@ frmAddGroup::frmAddGroup(frmSelectGrp* picker) : QDialog(picker), m_picker(picke
     row->addWidget(Text1, 1);
     vl->addLayout(row);
     vl->addWidget(NewExampleLabel(this, "Example : Summer Mailing"));
-    auto* hl = new QHBoxLayout;
-    hl->addStretch(1);
-    cmdOpts[0] = new QPushButton("&OK", this);
-    cmdOpts[1] = new QPushButton("&Cancel", this);
-    cmdOpts[0]->setDefault(true);
-    for (int i = 0; i < 2; ++i) {
-        hl->addWidget(cmdOpts[i]);
-        connect(cmdOpts[i], &QPushButton::clicked, this, [this, i]() { cmdOpts_Click(i); });
-    }
-    vl->addLayout(hl);
+    vl->addLayout(NewOkCancelRow(this, cmdOpts, [this](int i) { cmdOpts_Click(i); }));
     Form_Load();
 }
 

@@ -42,16 +42,13 @@ protected:
 };
 }  // namespace
 
-frmAddrDetail* frmAddrDetail::instance() { return g_instance && !g_instance->m_blnUnloaded ? g_instance.data() : nullptr; }
+frmAddrDetail* frmAddrDetail::instance() { return LiveDialog(g_instance); }
 
 frmAddrDetail* frmAddrDetail::Open(QObject* opener, const QString& addrType) {
-    if (!g_instance || g_instance->m_blnUnloaded) g_instance = new frmAddrDetail(opener, addrType, MainWidget());
-    g_instance->m_opener = opener;
-    g_instance->show();
-    CentreOnOwner(g_instance);
-    g_instance->raise();
-    g_instance->activateWindow();
-    return g_instance;
+    frmAddrDetail* d = LiveDialogOrNew(g_instance, [&] { return new frmAddrDetail(opener, addrType, MainWidget()); });
+    d->m_opener = opener;
+    ShowCentred(d);
+    return d;
 }
 
 frmAddrDetail::frmAddrDetail(QObject* opener, const QString& addrType, QWidget* parent)

@@ -28,16 +28,8 @@ frmContQry::frmContQry(QWidget* parent) : QWidget(parent) {
     setWindowTitle("Contacts Query");
     RegisterForm(this);
 
-    auto* banner = new QWidget(this);
-    banner->setObjectName("picBanner");
-    banner->setFixedHeight(465 / 15);
-    banner->setAutoFillBackground(true);
-    QPalette bp = banner->palette();
-    bp.setColor(QPalette::Window, QColor(VbColor(0x666633)));
-    bp.setColor(QPalette::WindowText, Qt::white);
-    banner->setPalette(bp);
-    QFont bold("Tahoma", 9);
-    bold.setBold(true);
+    auto* banner = NewListBanner(this);
+    const QFont bold = ListBannerFont();
 
     auto* title = new QLabel(" Names -", banner);
     title->setFont(bold);
@@ -74,19 +66,12 @@ frmContQry::frmContQry(QWidget* parent) : QWidget(parent) {
     cboValue->lineEdit()->installEventFilter(this);
     bl->addWidget(cboValue);
     bl->addStretch(1);
-    lblSaveAs = new QLabel("<a href=\"save\" style=\"color:white\">Save File As ...</a>", banner);
-    lblSaveAs->setObjectName("lblSaveAs");
-    lblSaveAs->setFont(QFont("Tahoma", 8));
-    lblSaveAs->setCursor(Qt::PointingHandCursor);
+    lblSaveAs = NewSaveAsLink(banner);
     bl->addWidget(lblSaveAs);
 
     lvResult = NewContactList(this);
 
-    auto* vl = new QVBoxLayout(this);
-    vl->setContentsMargins(1, 0, 1, 1);
-    vl->setSpacing(1);
-    vl->addWidget(banner);
-    vl->addWidget(lvResult, 1);
+    StackBannerAndList(this, banner, lvResult);
 
     connect(cboUserDef, qOverload<int>(&QComboBox::activated), this, [this](int) { cboUserDef_Click(); });
     connect(cboValue, qOverload<int>(&QComboBox::activated), this, [this](int) { cboValue_Click(); });
@@ -99,12 +84,7 @@ frmContQry::~frmContQry() = default;
 
 frmContQry* frmContQry::ShowScreen() {
     auto* w = new frmContQry();
-    if (frmMain* m = frmMain::instance()) {
-        m->showMainScreen(w);
-    } else {
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        w->showMaximized();
-    }
+    ShowListScreen(w);
     w->Form_Load();
     return w;
 }
@@ -232,20 +212,9 @@ void frmContQry::RunQuery() {
 }
 
 void frmContQry::lvResult_Click() {
-    try {
-        const QString key = lvResult->currentKey();
-        if (key.isEmpty()) {
-            MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
-            return;
-        }
-        g_lngContactID = long(ReportList::idOf(key));
-        UnloadAllForms();
-        modRecordWindow::OpenContactRecord();
-    } catch (const std::exception& e) {
-        LogErrors("frmContQry.lvResult_Click", ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred loading the selected Contact information!\nSorry for the inconvenience",
-               vbOKOnly, kAppTitle);
-    }
+    OpenChosenContact(
+        lvResult, "frmContQry.lvResult_Click",
+        "An un-known error occurred loading the selected Contact information!\nSorry for the inconvenience");
 }
 
 void frmContQry::lblSaveAs_Click() {

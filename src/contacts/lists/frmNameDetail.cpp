@@ -30,16 +30,13 @@ QPointer<frmNameDetail> g_instance;
 const QString kBlank = " ";
 }  // namespace
 
-frmNameDetail* frmNameDetail::instance() { return g_instance && !g_instance->m_blnUnloaded ? g_instance.data() : nullptr; }
+frmNameDetail* frmNameDetail::instance() { return LiveDialog(g_instance); }
 
 frmNameDetail* frmNameDetail::Open(QObject* opener) {
-    if (!g_instance || g_instance->m_blnUnloaded) g_instance = new frmNameDetail(opener, MainWidget());
-    g_instance->m_opener = opener;
-    g_instance->show();
-    CentreOnOwner(g_instance);
-    g_instance->raise();
-    g_instance->activateWindow();
-    return g_instance;
+    frmNameDetail* d = LiveDialogOrNew(g_instance, [&] { return new frmNameDetail(opener, MainWidget()); });
+    d->m_opener = opener;
+    ShowCentred(d);
+    return d;
 }
 
 frmNameDetail::frmNameDetail(QObject* opener, QWidget* parent) : QDialog(parent), m_opener(opener) {
@@ -95,16 +92,7 @@ frmNameDetail::frmNameDetail(QObject* opener, QWidget* parent) : QDialog(parent)
     body->addLayout(company, 1);
     vl->addLayout(body);
 
-    auto* hl = new QHBoxLayout;
-    hl->addStretch(1);
-    cmdOpts[0] = new QPushButton("&OK", this);
-    cmdOpts[1] = new QPushButton("&Cancel", this);
-    cmdOpts[0]->setDefault(true);
-    for (int i = 0; i < 2; ++i) {
-        hl->addWidget(cmdOpts[i]);
-        connect(cmdOpts[i], &QPushButton::clicked, this, [this, i]() { cmdOpts_Click(i); });
-    }
-    vl->addLayout(hl);
+    vl->addLayout(NewOkCancelRow(this, cmdOpts, [this](int i) { cmdOpts_Click(i); }));
     Form_Load();
 }
 

@@ -31,16 +31,8 @@ frmNames::frmNames(QWidget* parent) : QWidget(parent) {
     setWindowTitle("Names");
     RegisterForm(this);
 
-    auto* banner = new QWidget(this);
-    banner->setObjectName("picBanner");
-    banner->setFixedHeight(465 / 15);
-    banner->setAutoFillBackground(true);
-    QPalette bp = banner->palette();
-    bp.setColor(QPalette::Window, QColor(VbColor(0x666633)));
-    bp.setColor(QPalette::WindowText, Qt::white);
-    banner->setPalette(bp);
-    QFont bold("Tahoma", 9);
-    bold.setBold(true);
+    auto* banner = NewListBanner(this);
+    const QFont bold = ListBannerFont();
 
     auto* title = new QLabel(" Names -", banner);
     title->setFont(bold);
@@ -57,10 +49,7 @@ frmNames::frmNames(QWidget* parent) : QWidget(parent) {
     cboGroup->setToolTip("Select by contact group");
     cboGroup->setFont(bold);
     cboGroup->setMinimumContentsLength(16);
-    lblSaveAs = new QLabel("<a href=\"save\" style=\"color:white\">Save File As ...</a>", banner);
-    lblSaveAs->setObjectName("lblSaveAs");
-    lblSaveAs->setFont(QFont("Tahoma", 8));
-    lblSaveAs->setCursor(Qt::PointingHandCursor);
+    lblSaveAs = NewSaveAsLink(banner);
 
     auto* bl = new QHBoxLayout(banner);
     bl->setContentsMargins(4, 2, 4, 2);
@@ -76,11 +65,7 @@ frmNames::frmNames(QWidget* parent) : QWidget(parent) {
 
     lvResult = NewContactList(this);
 
-    auto* vl = new QVBoxLayout(this);
-    vl->setContentsMargins(1, 0, 1, 1);
-    vl->setSpacing(1);
-    vl->addWidget(banner);
-    vl->addWidget(lvResult, 1);
+    StackBannerAndList(this, banner, lvResult);
 
     connect(cboView, qOverload<int>(&QComboBox::activated), this, [this](int) { cboView_Click(); });
     connect(cboGroup, qOverload<int>(&QComboBox::activated), this, [this](int) { cboGroup_Click(); });
@@ -93,12 +78,7 @@ frmNames::~frmNames() = default;
 
 frmNames* frmNames::ShowScreen() {
     auto* w = new frmNames();
-    if (frmMain* m = frmMain::instance()) {
-        m->showMainScreen(w);
-    } else {
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        w->showMaximized();
-    }
+    ShowListScreen(w);
     w->Form_Load();
     return w;
 }
@@ -275,20 +255,8 @@ void frmNames::LoadAllGroups() {
 }
 
 void frmNames::lvResult_Click() {
-    try {
-        const QString key = lvResult->currentKey();
-        if (key.isEmpty()) {
-            MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
-            return;
-        }
-        g_lngContactID = long(ReportList::idOf(key));
-        UnloadAllForms();
-        modRecordWindow::OpenContactRecord();
-    } catch (const std::exception& e) {
-        LogErrors("frmNames.lvResult_Click", ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred while opening the Contacts screen!\nSorry for the inconvenience", vbOKOnly,
-               kAppTitle);
-    }
+    OpenChosenContact(lvResult, "frmNames.lvResult_Click",
+                      "An un-known error occurred while opening the Contacts screen!\nSorry for the inconvenience");
 }
 
 void frmNames::lblSaveAs_Click() {

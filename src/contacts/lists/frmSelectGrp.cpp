@@ -21,16 +21,13 @@ namespace {
 QPointer<frmSelectGrp> g_instance;
 }
 
-frmSelectGrp* frmSelectGrp::instance() { return g_instance && !g_instance->m_blnUnloaded ? g_instance.data() : nullptr; }
+frmSelectGrp* frmSelectGrp::instance() { return LiveDialog(g_instance); }
 
 frmSelectGrp* frmSelectGrp::Open(QObject* opener) {
-    if (!g_instance || g_instance->m_blnUnloaded) g_instance = new frmSelectGrp(opener, MainWidget());
-    g_instance->m_opener = opener;
-    g_instance->show();
-    CentreOnOwner(g_instance);
-    g_instance->raise();
-    g_instance->activateWindow();
-    return g_instance;
+    frmSelectGrp* d = LiveDialogOrNew(g_instance, [&] { return new frmSelectGrp(opener, MainWidget()); });
+    d->m_opener = opener;
+    ShowCentred(d);
+    return d;
 }
 
 frmSelectGrp::frmSelectGrp(QObject* opener, QWidget* parent) : QDialog(parent), m_opener(opener) {
@@ -164,19 +161,9 @@ void frmSelectGrp::UpdateContactRecord() {
         MsgBox("You must select at least one item from the list.", vbOKOnly, kAppTitle);
         return;
     }
-    try {
-        dao::Recordset rs = g_dbLocal.openRecordset("SELECT * FROM Contacts WHERE ContID = ?",
-                                                    {qlonglong(m_lngContactID)});
-        rs.edit();
-        rs.set("Group", m_strGroups);
-        rs.update();
-        rs.close();
-    } catch (const std::exception& e) {
-        LogErrors("frmSelectGrp.UpdateContactRecord", ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred while updating the record!\nSorry for the inconvenience", vbOKOnly,
-               kAppTitle);
+    if (!UpdateRecordField("SELECT * FROM Contacts WHERE ContID = ?", m_lngContactID, "Group", m_strGroups,
+                           "frmSelectGrp.UpdateContactRecord"))
         return;
-    }
     hide();
     close();
 }

@@ -13,17 +13,15 @@ const clsLookupEntry::Texts kTexts = {
     "You Must Enter A Contact Job Title", "Validate : Contact Job Title Description", "frmSetJobTitle.PostEntry"};
 }  // namespace
 
-frmSetJobTitle* frmSetJobTitle::instance() { return g_instance && !g_instance->m_blnUnloaded ? g_instance.data() : nullptr; }
+frmSetJobTitle* frmSetJobTitle::instance() { return modContactLists::LiveDialog(g_instance); }
 
 frmSetJobTitle* frmSetJobTitle::Open(QObject* opener) {
-    if (!g_instance || g_instance->m_blnUnloaded) g_instance = new frmSetJobTitle(opener, modContactLists::MainWidget());
-    g_instance->m_opener = opener;
-    g_instance->show();
-    modContactLists::CentreOnOwner(g_instance);
-    g_instance->raise();
-    g_instance->activateWindow();
-    g_instance->Text1->setFocus();
-    return g_instance;
+    frmSetJobTitle* d = modContactLists::LiveDialogOrNew(
+        g_instance, [&] { return new frmSetJobTitle(opener, modContactLists::MainWidget()); });
+    d->m_opener = opener;
+    modContactLists::ShowCentred(d);
+    d->Text1->setFocus();
+    return d;
 }
 
 frmSetJobTitle::frmSetJobTitle(QObject* opener, QWidget* parent) : clsLookupEntry(kTexts, opener, parent) {}

@@ -12,17 +12,15 @@ const clsLookupEntry::Texts kTexts = {
     "You Must Enter A Contact Prefix Description", "Validate : Contact Prefix Description", "frmSetPrefix.PostEntry"};
 }  // namespace
 
-frmSetPrefix* frmSetPrefix::instance() { return g_instance && !g_instance->m_blnUnloaded ? g_instance.data() : nullptr; }
+frmSetPrefix* frmSetPrefix::instance() { return modContactLists::LiveDialog(g_instance); }
 
 frmSetPrefix* frmSetPrefix::Open(QObject* opener) {
-    if (!g_instance || g_instance->m_blnUnloaded) g_instance = new frmSetPrefix(opener, modContactLists::MainWidget());
-    g_instance->m_opener = opener;
-    g_instance->show();
-    modContactLists::CentreOnOwner(g_instance);
-    g_instance->raise();
-    g_instance->activateWindow();
-    g_instance->Text1->setFocus();
-    return g_instance;
+    frmSetPrefix* d = modContactLists::LiveDialogOrNew(
+        g_instance, [&] { return new frmSetPrefix(opener, modContactLists::MainWidget()); });
+    d->m_opener = opener;
+    modContactLists::ShowCentred(d);
+    d->Text1->setFocus();
+    return d;
 }
 
 frmSetPrefix::frmSetPrefix(QObject* opener, QWidget* parent) : clsLookupEntry(kTexts, opener, parent) {}

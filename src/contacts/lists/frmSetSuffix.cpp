@@ -12,17 +12,15 @@ const clsLookupEntry::Texts kTexts = {
     "You Must Enter A Contact Suffix Description", "Validate : Contact Suffix Description", "frmSetSuffix.PostEntry"};
 }  // namespace
 
-frmSetSuffix* frmSetSuffix::instance() { return g_instance && !g_instance->m_blnUnloaded ? g_instance.data() : nullptr; }
+frmSetSuffix* frmSetSuffix::instance() { return modContactLists::LiveDialog(g_instance); }
 
 frmSetSuffix* frmSetSuffix::Open(QObject* opener) {
-    if (!g_instance || g_instance->m_blnUnloaded) g_instance = new frmSetSuffix(opener, modContactLists::MainWidget());
-    g_instance->m_opener = opener;
-    g_instance->show();
-    modContactLists::CentreOnOwner(g_instance);
-    g_instance->raise();
-    g_instance->activateWindow();
-    g_instance->Text1->setFocus();
-    return g_instance;
+    frmSetSuffix* d = modContactLists::LiveDialogOrNew(
+        g_instance, [&] { return new frmSetSuffix(opener, modContactLists::MainWidget()); });
+    d->m_opener = opener;
+    modContactLists::ShowCentred(d);
+    d->Text1->setFocus();
+    return d;
 }
 
 frmSetSuffix::frmSetSuffix(QObject* opener, QWidget* parent) : clsLookupEntry(kTexts, opener, parent) {}

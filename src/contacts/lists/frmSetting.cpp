@@ -18,16 +18,13 @@ QPointer<frmSetting> g_instance;
 const char* kValues[3] = {"Hidden", "Default", "Private"};
 }  // namespace
 
-frmSetting* frmSetting::instance() { return g_instance && !g_instance->m_blnUnloaded ? g_instance.data() : nullptr; }
+frmSetting* frmSetting::instance() { return LiveDialog(g_instance); }
 
 frmSetting* frmSetting::Open(QObject* opener) {
-    if (!g_instance || g_instance->m_blnUnloaded) g_instance = new frmSetting(opener, MainWidget());
-    g_instance->m_opener = opener;
-    g_instance->show();
-    CentreOnOwner(g_instance);
-    g_instance->raise();
-    g_instance->activateWindow();
-    return g_instance;
+    frmSetting* d = LiveDialogOrNew(g_instance, [&] { return new frmSetting(opener, MainWidget()); });
+    d->m_opener = opener;
+    ShowCentred(d);
+    return d;
 }
 
 frmSetting::frmSetting(QObject* opener, QWidget* parent) : QDialog(parent), m_opener(opener) {
@@ -43,16 +40,7 @@ frmSetting::frmSetting(QObject* opener, QWidget* parent) : QDialog(parent), m_op
         connect(optSet[i], &QRadioButton::clicked, this, [this, i]() { optSet_Click(i); });
     }
     optSet[1]->setChecked(true);
-    auto* hl = new QHBoxLayout;
-    hl->addStretch(1);
-    cmdOpts[0] = new QPushButton("&OK", this);
-    cmdOpts[1] = new QPushButton("&Cancel", this);
-    cmdOpts[0]->setDefault(true);
-    for (int i = 0; i < 2; ++i) {
-        hl->addWidget(cmdOpts[i]);
-        connect(cmdOpts[i], &QPushButton::clicked, this, [this, i]() { cmdOpts_Click(i); });
-    }
-    vl->addLayout(hl);
+    vl->addLayout(NewOkCancelRow(this, cmdOpts, [this](int i) { cmdOpts_Click(i); }));
     Form_Load();
 }
 
@@ -86,37 +74,17 @@ void frmSetting::cmdOpts_Click(int index) {
 }
 
 void frmSetting::PostContactEntry() {
-    try {
-        dao::Recordset rs = g_dbLocal.openRecordset("SELECT * FROM Contacts WHERE ContID = ?",
-                                                    {qlonglong(g_lngContactID)});
-        rs.edit();
-        rs.set("Setting", m_strSetting);
-        rs.update();
-        rs.close();
-    } catch (const std::exception& e) {
-        LogErrors("frmSetting.PostContactEntry", ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred while updating the record!\nSorry for the inconvenience", vbOKOnly,
-               kAppTitle);
+    if (!UpdateRecordField("SELECT * FROM Contacts WHERE ContID = ?", g_lngContactID, "Setting", m_strSetting,
+                           "frmSetting.PostContactEntry"))
         return;
-    }
     hide();
     close();
 }
 
 void frmSetting::PostProjectEntry() {
-    try {
-        dao::Recordset rs = g_dbLocal.openRecordset("SELECT * FROM Projects WHERE ProjID = ?",
-                                                    {qlonglong(g_lngProjectID)});
-        rs.edit();
-        rs.set("Setting", m_strSetting);
-        rs.update();
-        rs.close();
-    } catch (const std::exception& e) {
-        LogErrors("frmSetting.PostProjectEntry", ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred while updating the record!\nSorry for the inconvenience", vbOKOnly,
-               kAppTitle);
+    if (!UpdateRecordField("SELECT * FROM Projects WHERE ProjID = ?", g_lngProjectID, "Setting", m_strSetting,
+                           "frmSetting.PostProjectEntry"))
         return;
-    }
     hide();
     close();
 }

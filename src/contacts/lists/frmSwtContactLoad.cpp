@@ -19,15 +19,15 @@ namespace {
 QPointer<frmSwtContactLoad> g_instance;
 }
 
-frmSwtContactLoad* frmSwtContactLoad::instance() { return g_instance && !g_instance->m_blnUnloaded ? g_instance.data() : nullptr; }
+frmSwtContactLoad* frmSwtContactLoad::instance() { return LiveDialog(g_instance); }
 
 frmSwtContactLoad* frmSwtContactLoad::Open(long contactId) {
-    if (!g_instance || g_instance->m_blnUnloaded) g_instance = new frmSwtContactLoad(MainWidget());
-    g_instance->m_lngContactID = contactId;
-    g_instance->show();
-    g_instance->raise();
-    g_instance->activateWindow();
-    return g_instance;
+    frmSwtContactLoad* d = LiveDialogOrNew(g_instance, [&] { return new frmSwtContactLoad(MainWidget()); });
+    d->m_lngContactID = contactId;
+    d->show();
+    d->raise();
+    d->activateWindow();
+    return d;
 }
 
 frmSwtContactLoad::frmSwtContactLoad(QWidget* parent) : QDialog(parent) {
@@ -47,16 +47,7 @@ frmSwtContactLoad::frmSwtContactLoad(QWidget* parent) : QDialog(parent) {
     p.setColor(QPalette::Window, QColor(VbColor(0xDEE3E6)));
     lbl->setPalette(p);
     vl->addWidget(lbl);
-    auto* hl = new QHBoxLayout;
-    hl->addStretch(1);
-    cmdOpts[0] = new QPushButton("&OK", this);
-    cmdOpts[1] = new QPushButton("&Cancel", this);
-    cmdOpts[0]->setDefault(true);
-    for (int i = 0; i < 2; ++i) {
-        hl->addWidget(cmdOpts[i]);
-        connect(cmdOpts[i], &QPushButton::clicked, this, [this, i]() { cmdOpts_Click(i); });
-    }
-    vl->addLayout(hl);
+    vl->addLayout(NewOkCancelRow(this, cmdOpts, [this](int i) { cmdOpts_Click(i); }));
     m_blnLoadContact = false;
 }
 

@@ -25,16 +25,13 @@ namespace {
 QPointer<frmUserFields> g_instance;
 }
 
-frmUserFields* frmUserFields::instance() { return g_instance && !g_instance->m_blnUnloaded ? g_instance.data() : nullptr; }
+frmUserFields* frmUserFields::instance() { return LiveDialog(g_instance); }
 
 frmUserFields* frmUserFields::Open(QObject* opener) {
-    if (!g_instance || g_instance->m_blnUnloaded) g_instance = new frmUserFields(opener, MainWidget());
-    g_instance->m_opener = opener;
-    g_instance->show();
-    CentreOnOwner(g_instance);
-    g_instance->raise();
-    g_instance->activateWindow();
-    return g_instance;
+    frmUserFields* d = LiveDialogOrNew(g_instance, [&] { return new frmUserFields(opener, MainWidget()); });
+    d->m_opener = opener;
+    ShowCentred(d);
+    return d;
 }
 
 frmUserFields::frmUserFields(QObject* opener, QWidget* parent) : QDialog(parent), m_opener(opener) {

@@ -4,11 +4,17 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMetaObject>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include "contacts/record/frmContEntry.h"
+#include "contacts/lists/modRecordWindow.h"
 #include "foundation/modGeneral.h"
+#include "foundation/seams.h"
 #include "foundation/winutil.h"
+#include "shell/frmMain.h"
 
 namespace modContactLists {
 
@@ -59,6 +65,84 @@ void SizeColumns(ReportList* list, const double* shares, int count) {
         if (i == count - 1) tw -= 265;
         list->setColumnWidthTwips(i, qMax(tw, 150));
     }
+}
+
+QWidget* NewListBanner(QWidget* parent) {
+    auto* banner = new QWidget(parent);
+    banner->setObjectName("picBanner");
+    banner->setFixedHeight(465 / 15);
+    banner->setAutoFillBackground(true);
+    QPalette bp = banner->palette();
+    bp.setColor(QPalette::Window, QColor(modGeneral::VbColor(0x666633)));
+    bp.setColor(QPalette::WindowText, Qt::white);
+    banner->setPalette(bp);
+    return banner;
+}
+
+QFont ListBannerFont() {
+    QFont bold("Tahoma", 9);
+    bold.setBold(true);
+    return bold;
+}
+
+QLabel* NewSaveAsLink(QWidget* banner) {
+    auto* link = new QLabel("<a href=\"save\" style=\"color:white\">Save File As ...</a>", banner);
+    link->setObjectName("lblSaveAs");
+    link->setFont(QFont("Tahoma", 8));
+    link->setCursor(Qt::PointingHandCursor);
+    return link;
+}
+
+void StackBannerAndList(QWidget* form, QWidget* banner, QWidget* list) {
+    auto* vl = new QVBoxLayout(form);
+    vl->setContentsMargins(1, 0, 1, 1);
+    vl->setSpacing(1);
+    vl->addWidget(banner);
+    vl->addWidget(list, 1);
+}
+
+void ShowListScreen(QWidget* form) {
+    if (frmMain* m = frmMain::instance()) {
+        m->showMainScreen(form);
+    } else {
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->showMaximized();
+    }
+}
+
+void OpenChosenContact(ReportList* list, const char* errorSource, const char* failText) {
+    using namespace modGeneral;
+    try {
+        const QString key = list->currentKey();
+        if (key.isEmpty()) {
+            MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
+            return;
+        }
+        g_lngContactID = long(ReportList::idOf(key));
+        UnloadAllForms();
+        modRecordWindow::OpenContactRecord();
+    } catch (const std::exception& e) {
+        LogErrors(errorSource, ErrNumber(e), ErrDescription(e));
+        MsgBox(failText, vbOKOnly, kAppTitle);
+    }
+}
+
+bool UpdateRecordField(const QString& sql, long key, const char* field, const QVariant& value,
+                       const char* errorSource) {
+    using namespace modGeneral;
+    try {
+        dao::Recordset rs = g_dbLocal.openRecordset(sql, {qlonglong(key)});
+        rs.edit();
+        rs.set(field, value);
+        rs.update();
+        rs.close();
+    } catch (const std::exception& e) {
+        LogErrors(errorSource, ErrNumber(e), ErrDescription(e));
+        MsgBox("An un-known error occurred while updating the record!\nSorry for the inconvenience", vbOKOnly,
+               kAppTitle);
+        return false;
+    }
+    return true;
 }
 
 namespace {
@@ -125,12 +209,32 @@ void CentreOnOwner(QWidget* dialog) {
     dialog->move(c - QPoint(dialog->width() / 2, dialog->height() / 2));
 }
 
+void ShowCentred(QWidget* dialog) {
+    dialog->show();
+    CentreOnOwner(dialog);
+    dialog->raise();
+    dialog->activateWindow();
+}
+
 void SetupDialog(QWidget* dialog, const QString& caption) {
     dialog->setWindowTitle(caption);
     dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     modGeneral::RegisterForm(dialog);
+}
+
+QHBoxLayout* NewOkCancelRow(QWidget* dialog, QPushButton* (&buttons)[2], const std::function<void(int)>& onClick) {
+    auto* hl = new QHBoxLayout;
+    hl->addStretch(1);
+    buttons[0] = new QPushButton("&OK", dialog);
+    buttons[1] = new QPushButton("&Cancel", dialog);
+    buttons[0]->setDefault(true);
+    for (int i = 0; i < 2; ++i) {
+        hl->addWidget(buttons[i]);
+        QObject::connect(buttons[i], &QPushButton::clicked, dialog, [onClick, i]() { onClick(i); });
+    }
+    return hl;
 }
 
 QWidget* NewDialogBanner(QWidget* parent, const QString& text) {

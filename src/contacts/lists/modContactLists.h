@@ -3,15 +3,20 @@
 // columns read in one joined query, the report list they are shown in, and
 // the hand-back to the window that opened a dialog.
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 #include "foundation/reportlist.h"
 #include "foundation/recordset.h"
 
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace modContactLists {
@@ -36,6 +41,19 @@ ReportList* NewContactList(QWidget* parent);
 // Column widths by shares of the list width; the last one less 265 twips.
 void SizeColumns(ReportList* list, const double* shares, int count);
 
+// The dark band over the contact list windows (&H666633, white text), and
+// its bold Tahoma font.
+QWidget* NewListBanner(QWidget* parent);
+QFont ListBannerFont();
+// The "Save File As ..." link on the band.
+QLabel* NewSaveAsLink(QWidget* banner);
+// The band above the result list, which takes the rest of the window.
+void StackBannerAndList(QWidget* form, QWidget* banner, QWidget* list);
+// Shows a list window as the main screen; without a main window, maximised on its own.
+void ShowListScreen(QWidget* form);
+// Opens the contact of the chosen row of a result list on the Contacts screen.
+void OpenChosenContact(ReportList* list, const char* errorSource, const char* failText);
+
 // The main window's status strip colour and its counter label, when it has them.
 void SetStatusStripColor(const QColor& color);
 void SetStatusCounter(const QString& text);
@@ -46,13 +64,35 @@ QString StatusCounter();
 bool CallOpener(const QPointer<QObject>& opener, const char* method);
 bool CallOpener(const QPointer<QObject>& opener, const char* method, const QString& arg);
 
+// Sets one field of the record that sql selects by key. A failure is logged
+// under errorSource and reported; true when the record was written.
+bool UpdateRecordField(const QString& sql, long key, const char* field, const QVariant& value,
+                       const char* errorSource);
+
 // The main window, owner of the dialogs (nullptr when there is none).
 QWidget* MainWidget();
 // Centres a dialog on its owner.
 void CentreOnOwner(QWidget* dialog);
+// Shows a dialog centred on its owner and in front, with the focus.
+void ShowCentred(QWidget* dialog);
+
+// The open copy of a dialog that has one at most: none once it has unloaded.
+template <class Dialog>
+Dialog* LiveDialog(const QPointer<Dialog>& instance) {
+    return instance && !instance->m_blnUnloaded ? instance.data() : nullptr;
+}
+// That copy, made by make() when there is none.
+template <class Dialog, class Make>
+Dialog* LiveDialogOrNew(QPointer<Dialog>& instance, Make make) {
+    if (!LiveDialog(instance)) instance = make();
+    return instance.data();
+}
 // A fixed dialog frame without minimise and maximise buttons, deleted when
 // closed, known to the window registry.
 void SetupDialog(QWidget* dialog, const QString& caption);
+// The "&OK" (default) and "&Cancel" buttons, to the right of a row; a click
+// calls onClick with the button's index, 0 or 1.
+QHBoxLayout* NewOkCancelRow(QWidget* dialog, QPushButton* (&buttons)[2], const std::function<void(int)>& onClick);
 // A bold banner line on a light grey band.
 QWidget* NewDialogBanner(QWidget* parent, const QString& text);
 // The small dark-red example line under a box.

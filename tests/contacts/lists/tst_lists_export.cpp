@@ -6,6 +6,7 @@
 #include "contacts/lists/modContactLists.h"
 #include "contacts/lists/modListExport.h"
 #include "listsfixtures.h"
+#include "errorlog.h"
 #include "testenv.h"
 
 class TestListExport : public QObject {
@@ -16,11 +17,6 @@ private:
         if (!f.open(QIODevice::ReadOnly)) return {};
         return f.readAll();
     }
-    QString logText(const TestEnv& env) {
-        QFile f(env.dir() + "/velkor_errors.log");
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
-
 private slots:
     void init() { modListExport::ResetLastExportPath(); }
 
@@ -133,7 +129,7 @@ private slots:
         QVERIFY(!modListExport::ExportList(&view, {"Name"}, "x"));
         QCOMPARE(env.fileDialogs.size(), 1);
         QVERIFY(env.boxes.isEmpty());
-        QVERIFY(logText(env).isEmpty());
+        QVERIFY(errorLog(env).isEmpty());
         QCOMPARE(modListExport::LastExportPath(), QString());
     }
 
@@ -146,7 +142,7 @@ private slots:
         QVERIFY(!modListExport::ExportList(&view, {"Name"}, "frmContQry.lblSaveAs_Click"));
         QCOMPARE(env.boxes.size(), 1);
         QVERIFY(env.boxes[0].prompt.startsWith("The following Error occurred:"));
-        QVERIFY(logText(env).contains("\"frmContQry.lblSaveAs_Click\""));
+        QVERIFY(errorLog(env).contains("\"frmContQry.lblSaveAs_Click\""));
         QVERIFY(!QFile::exists(env.dir() + "/no such folder/out.csv"));
     }
 };
