@@ -10,7 +10,6 @@
 #include <QTreeWidget>
 
 #include "contacts/record/frmContEntry.h"
-#include "contacts/stopgap.h"
 #include "contacts/twips.h"
 #include "foundation/modGeneral.h"
 #include "foundation/reportlist.h"
@@ -62,8 +61,10 @@ frmNameSrchResult::frmNameSrchResult(QWidget* parent) : QWidget(parent) {
     twips::place(lblBanner, 600, 120, 5000, 240);
     shpResult = new QFrame(this);
     shpResult->setStyleSheet("QFrame { border: 1px solid rgb(229,223,237); }");
-    lvResult = contacts_stopgap::makeReportList(
-        this, {"Name", "Job Title", "Phone", "E-Mail", "Address", "City", "St.", "ZIP"}, true);
+    lvResult = new ReportList(this);
+    for (const char* c : {"Name", "Job Title", "Phone", "E-Mail", "Address", "City", "St.", "ZIP"})
+        lvResult->addColumn(c, 1200);
+    lvResult->setStripeColor(kStripe);
     lvResult->setObjectName("lvResult");
     lvResult->viewport()->installEventFilter(this);
     // Initialise: the backdrop spans the window.
@@ -100,7 +101,7 @@ void frmNameSrchResult::Form_Load() {
         colourStatusStrip(kBanner);
         LoadContactInfo();
         g_strActiveForm = "";
-        contacts_stopgap::setGridLines(lvResult, g_blnGridLines);
+        lvResult->setGridLines(g_blnGridLines);
         SetBusyCursor(false);
     } catch (const std::exception& e) {
         LogErrors("frmNameSrchResult.Form_Load", ErrNumber(e), ErrDescription(e));
@@ -147,10 +148,10 @@ void frmNameSrchResult::LoadContactInfo() {
         }
         dao::Recordset rs = g_dbLocal.openRecordset("SELECT ContID, ShownName, JobTitle FROM Contacts WHERE ShownName LIKE ?",
                                                     term);
-        lvResult->clear();
+        lvResult->clearRows();
         const int n = rs.recordCount();
-        QList<QTreeWidgetItem*> items;
-        items.reserve(n);
+        QVector<ReportList::Row> rows;
+        rows.reserve(n);
         while (!rs.eof()) {
             const long id = long(rs.toLong("ContID"));
             QStringList cells(8);
@@ -160,15 +161,13 @@ void frmNameSrchResult::LoadContactInfo() {
             cells[3] = mails.value(id);
             const QStringList home = homes.value(id);
             for (int c = 0; c < home.size(); ++c) cells[4 + c] = home[c];
-            auto* item = new QTreeWidgetItem(cells);
-            item->setData(0, ReportList::KeyRole, ReportList::idKey(id));
-            items << item;
+            rows.push_back({ReportList::idKey(id), cells});
             rs.moveNext();
         }
-        lvResult->addTopLevelItems(items);
+        lvResult->addRows(rows);
         ShowStatus("Found: " + QString::number(n) + " Records", false);
         rs.close();
-        if (g_blnAltColors) contacts_stopgap::paintStripes(lvResult, picGrdClr());
+        lvResult->finishFill();
     } catch (const std::exception& e) {
         LogErrors("frmNameSrchResult.LoadContactInfo", ErrNumber(e), ErrDescription(e));
         ShowError(ErrNumber(e), ErrDescription(e));
@@ -186,12 +185,11 @@ bool frmNameSrchResult::eventFilter(QObject* o, QEvent* e) {
 
 void frmNameSrchResult::lvResult_Click() {
     try {
-        const QList<QTreeWidgetItem*> sel = lvResult->selectedItems();
-        if (sel.isEmpty()) {
+        if (lvResult->currentRow() < 0 || lvResult->selectedItems().isEmpty()) {
             MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
             return;
         }
-        g_lngContactID = contacts_stopgap::rowKey(sel.first()).mid(2).toLong();
+        g_lngContactID = long(ReportList::idOf(lvResult->currentKey()));
         UnloadAllForms();
         frmContEntry::ShowRecord();
     } catch (const std::exception& e) {

@@ -5,7 +5,7 @@
 
 class QLabel;
 class QFrame;
-class QTreeWidget;
+class ReportList;
 
 class frmNameSrchResult : public QWidget {
     Q_OBJECT
@@ -22,7 +22,7 @@ public:
     QLabel* lblBanner = nullptr;
     QLabel* Image1 = nullptr;
     QLabel* Image2 = nullptr;
-    QTreeWidget* lvResult = nullptr;
+    ReportList* lvResult = nullptr;
     QFrame* shpResult = nullptr;
     QColor picGrdClr() const;
 
