@@ -1,5 +1,7 @@
 #include "contacts/lists/modContactLists.h"
 
+#include <QEvent>
+
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
@@ -58,13 +60,42 @@ ReportList* NewContactList(QWidget* parent) {
     return lv;
 }
 
-void SizeColumns(ReportList* list, const double* shares, int count) {
-    const int w = list->viewport()->width() * 15;  // twips
-    for (int i = 0; i < count; ++i) {
-        int tw = int(w * shares[i]);
-        if (i == count - 1) tw -= 265;
-        list->setColumnWidthTwips(i, qMax(tw, 150));
+namespace {
+// Sizes a list's columns whenever the list changes size or shows. The window's own
+// resize comes before its layout has given the list its new width, so the sizing
+// waits until the pending events are done.
+class ColumnSizer : public QObject {
+public:
+    ColumnSizer(ReportList* list, const double* shares, int count)
+        : QObject(list), m_list(list), m_shares(shares), m_count(count) {
+        list->installEventFilter(this);
     }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show)
+            QMetaObject::invokeMethod(this, [this] { size(m_list, m_shares, m_count); }, Qt::QueuedConnection);
+        return false;
+    }
+    static void size(ReportList* list, const double* shares, int count) {
+        const int w = list->viewport()->width() * 15;  // twips
+        for (int i = 0; i < count; ++i) {
+            int tw = int(w * shares[i]);
+            if (i == count - 1) tw -= 265;
+            list->setColumnWidthTwips(i, qMax(tw, 150));
+        }
+    }
+private:
+    ReportList* m_list;
+    const double* m_shares;
+    int m_count;
+};
+}  // namespace
+
+void SizeColumns(ReportList* list, const double* shares, int count) {
+    if (!list->property("vkColumnSizer").toBool()) {
+        list->setProperty("vkColumnSizer", true);
+        new ColumnSizer(list, shares, count);
+    }
+    ColumnSizer::size(list, shares, count);
 }
 
 QWidget* NewListBanner(QWidget* parent) {

@@ -8,6 +8,7 @@
 #include "contacts/record/frmContEntry.h"
 #include "shell/screens.h"
 #include "listsfixtures.h"
+#include "shell/frmMain.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -191,6 +192,21 @@ private slots:
         QCOMPARE(main.status, QString("Found: 6 Records"));
         w->close();
         QTRY_VERIFY(w.isNull());
+    }
+
+    void columnsFillTheListWhenFirstShown() {
+        TestEnv env;
+        frmMain main;
+        main.resize(1280, 860);
+        main.show();
+        seed();
+        QVERIFY(screens::open("frmNames"));
+        frmNames* w = main.findChild<frmNames*>();
+        QVERIFY(w);
+        // Column shares of the list's width, the last less 265 twips.
+        QTRY_COMPARE(w->lvResult->columnWidth(0), int(w->lvResult->viewport()->width() * 15 * 0.17) / 15);
+        QCOMPARE(w->lvResult->columnWidth(7), int(w->lvResult->viewport()->width() * 15 * 0.10 - 265) / 15);
+        QVERIFY(w->lvResult->viewport()->width() > 1000);
     }
 
     void clickingWithNothingSelectedSaysSo() {
