@@ -12,6 +12,7 @@
 #include "contacts/lists/frmSwtContact.h"
 #include "contacts/record/frmContEntry_relcon.h"
 #include "contacts/record/frmContEntry_relprj.h"
+#include "modalwait.h"
 
 using namespace modGeneral;
 
@@ -36,21 +37,6 @@ QStringList links(long master) {
         out << QString("%1|%2|%3").arg(rs.toLong("SubContID")).arg(rs.text("SubContShowName"),
                                                                     rs.isNull("LinkMemo") ? "<null>" : rs.text("LinkMemo"));
     return out;
-}
-
-// Runs action on the next modal window of class T that shows up; the timer dies with owner.
-template <class T>
-void whenModal(QObject* owner, std::function<void(T*)> action) {
-    auto* timer = new QTimer(owner);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(w);
-        }
-    });
-    timer->start();
 }
 
 // A real click on the row with that key.

@@ -6,42 +6,16 @@
 #include "contacts/record/frmPrintContact.h"
 #include "foundation/cmprinter.h"
 #include "foundation/modGeneral.h"
+#include "pdfwords.h"
 #include "testenv.h"
 
 using namespace modGeneral;
 
 namespace {
-struct Word {
-    QString text;
-    double x0, y0, x1, y1;  // centimetres
-};
+using Word = PdfWord;
 
-QList<Word> pdfWords(const QString& pdf) {
-    QProcess p;
-    p.start("pdftotext", {"-bbox", pdf, "-"});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
-    const QString html = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression re(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-    QList<Word> out;
-    const double k = 2.54 / 72.0;
-    for (auto it = re.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        QString t = m.captured(5);
-        t.replace("&amp;", "&");
-        t.replace(QChar(0xFB01), "fi");  // the PDF writer joins f and i
-        out << Word{t, m.captured(1).toDouble() * k, m.captured(2).toDouble() * k, m.captured(3).toDouble() * k,
-                    m.captured(4).toDouble() * k};
-    }
-    return out;
-}
-
-QString pdfText(const QString& pdf) {
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).replace(QChar(0xFB01), "fi");
-}
+QList<Word> pdfWords(const QString& pdf) { return ::pdfWords(pdf, kCmPerPoint); }
+QString pdfText(const QString& pdf) { return pdfLayout(pdf); }
 }  // namespace
 
 class TestPrintContact : public QObject {

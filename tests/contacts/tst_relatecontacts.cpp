@@ -18,6 +18,7 @@
 #include "foundation/modGeneral.h"
 #include "shell/frmMain.h"
 #include "errorlog.h"
+#include "modalwait.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -62,21 +63,6 @@ QStringList rows(const ReportList* lv) {
 
 // Owns the waits of one test, so a wait that no window answered ends with its test.
 QObject* g_waits = nullptr;
-
-// Runs action on the next modal window of class T that shows up.
-template <class T>
-void whenModal(std::function<void(T*)> action) {
-    auto* timer = new QTimer(g_waits);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(w);
-        }
-    });
-    timer->start();
-}
 
 }  // namespace
 
@@ -197,11 +183,11 @@ private slots:
         g_lngContactID = 9;
         RelatedContactsPanel panel;
         panel.LoadRelContactInfo();
-        whenModal<frmNewLinkContact>([typed](frmNewLinkContact* d) {
+        whenModal<frmNewLinkContact>(g_waits, [typed](frmNewLinkContact* d) {
             d->txtName->setText(typed);
             d->cmdOpt[0]->click();
         });
-        whenModal<frmNameSrchContactResult>([pick](frmNameSrchContactResult* d) {
+        whenModal<frmNameSrchContactResult>(g_waits, [pick](frmNameSrchContactResult* d) {
             if (pick.isEmpty()) {
                 d->close();
                 return;
@@ -275,7 +261,7 @@ private slots:
         panel.LoadRelContactInfo();
         panel.lvRelCon->selectRow(panel.lvRelCon->findKey("ID2"));
         QString caption;
-        whenModal<frmSwtContact>([key, &caption](frmSwtContact* d) {
+        whenModal<frmSwtContact>(g_waits, [key, &caption](frmSwtContact* d) {
             caption = d->windowTitle() + "|" + d->lblQuestion->text() + "|" + QString::number(d->m_lngContactID);
             if (key > 0)
                 QTest::keyClick(d, Qt::Key(key));
@@ -313,7 +299,7 @@ private slots:
         QPointer<QWidget> guard(record);
         panel->LoadRelContactInfo();
         panel->lvRelCon->selectRow(0);
-        whenModal<frmSwtContact>([](frmSwtContact* d) { d->cmdOpts[0]->click(); });
+        whenModal<frmSwtContact>(g_waits, [](frmSwtContact* d) { d->cmdOpts[0]->click(); });
         panel->lvRelCon_MouseUp(Qt::LeftButton);
         QCOMPARE(g_lngContactID, 2L);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

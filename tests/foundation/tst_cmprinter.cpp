@@ -7,43 +7,22 @@
 
 #include "foundation/cmprinter.h"
 #include "foundation/vberror.h"
+#include "pdfwords.h"
 
 using modGeneral::PrintWrapped;
 
 namespace {
 
-struct Word {
-    QString text;
-    double x0, y0, x1, y1;  // millimetres
-};
+using Word = PdfWord;
 
 QList<Word> pdfWords(const QString& pdf) {
-    QProcess p;
-    p.start("pdftotext", {"-bbox", pdf, "-"});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
-    const QString html = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression re(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-    QList<Word> out;
-    const double k = 25.4 / 72.0;
-    for (auto it = re.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        out << Word{m.captured(5), m.captured(1).toDouble() * k, m.captured(2).toDouble() * k,
-                    m.captured(3).toDouble() * k, m.captured(4).toDouble() * k};
-    }
+    QList<Word> out = ::pdfWords(pdf, kMmPerPoint);
     // Reading order: top to bottom, then left to right.
     std::stable_sort(out.begin(), out.end(), [](const Word& a, const Word& b) {
         if (qAbs(a.y0 - b.y0) > 0.5) return a.y0 < b.y0;
         return a.x0 < b.x0;
     });
     return out;
-}
-
-QString pdfLayout(const QString& pdf) {
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // Words grouped into printed lines, top to bottom.
