@@ -289,7 +289,9 @@ public:
             db = nullptr;
         }
     }
+    int schemaGeneration = 0;  // counts schema changes: what was read of the schema before is stale
     void invalidate() {
+        ++schemaGeneration;
         meta.clear();
         colSetsBuilt = false;
         knownTables.clear();
@@ -554,7 +556,26 @@ public:
     QVector<QVariant> cells;  // row after row, names.size() to a row
     int rowCount = 0;
     QVector<bool> deleted;
-    QVariant& cell(int row, int col) { return cells[qsizetype(row) * names.size() + col]; }
+    QVariant& cell(int row, int col) {
+        if (row == 0 && !lazy.empty() && lazy[col] >= 0) decodeLazy(col);
+        return cells[qsizetype(row) * names.size() + col];
+    }
+    // A seek's row keeps its texts as bytes until a field is read: most callers
+    // read one or two of a table's many columns. lazy[col] is the offset of the
+    // column's bytes in lazyBytes (-1 once decoded); empty when no row waits.
+    std::vector<int> lazy;
+    std::vector<int> lazyLen;
+    std::vector<char> lazyBytes;
+    void dropLazy() { lazy.clear(); }
+    void decodeLazy(int col) {
+        const int off = lazy[col];
+        lazy[col] = -1;
+        const char* p = lazyBytes.data() + off;
+        const int len = lazyLen[col];
+        const ColMeta& m = cols[col];
+        if (m.known && m.kind == FieldType::Date) cells[col] = fromStoredDateTime(QString::fromUtf8(p, len));
+        else cells[col] = QString::fromUtf8(p, len);
+    }
     bool loaded = false;
     int pos = 0;              // current record; rowCount means EOF, -1 BOF
     // A plain forward read is served straight from the statement; anything else
@@ -586,6 +607,9 @@ public:
     sqlite3_stmt* kept = nullptr;
     QString keptSql;
     QString seekOp, seekColumn;
+    ColMeta seekKeyCol;
+    bool seekKeyKnown = false;
+    int seekGeneration = -1;
     void dropKept() {
         if (kept) sqlite3_finalize(kept);
         kept = nullptr;
@@ -599,6 +623,7 @@ public:
         if (kept && keptSql == sql) {
             sqlite3_reset(kept);
             sqlite3_clear_bindings(kept);
+            dropLazy();
             cells.clear();
             rowCount = 0;
             deleted.clear();
@@ -614,6 +639,28 @@ public:
         const int n = int(names.size());
         int rc;
         while ((rc = sqlite3_step(kept)) == SQLITE_ROW) {
+            if (rowCount == 0) {
+                // Texts wait as bytes (see lazy); everything else is cheap to read now.
+                lazy.assign(size_t(n), -1);
+                lazyLen.assign(size_t(n), 0);
+                lazyBytes.clear();
+                for (int i = 0; i < n; ++i) {
+                    const ColMeta& m = cols[i];
+                    if (sqlite3_column_type(kept, i) == SQLITE_TEXT && !(m.known && m.kind == FieldType::Boolean)) {
+                        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(kept, i));
+                        const int len = sqlite3_column_bytes(kept, i);
+                        lazy[size_t(i)] = int(lazyBytes.size());
+                        lazyLen[size_t(i)] = len;
+                        lazyBytes.insert(lazyBytes.end(), p, p + len);
+                        cells.push_back(QVariant());
+                    } else {
+                        cells.push_back(fromColumn(kept, i, &cols[i]));
+                    }
+                }
+                ++rowCount;
+                deleted.push_back(false);
+                continue;
+            }
             for (int i = 0; i < n; ++i) cells.push_back(fromColumn(kept, i, &cols[i]));
             ++rowCount;
             deleted.push_back(false);
@@ -652,6 +699,7 @@ public:
             m.name = name;
             cols << m;
         }
+        dropLazy();
         cells.clear();
         rowCount = 0;
         deleted.clear();
@@ -1099,9 +1147,14 @@ void Recordset::seek(const QString& op, const QVariant& key) {
     static const QStringList ops = {"=", ">=", ">", "<=", "<"};
     if (!ops.contains(op)) RaiseError(vberr::NotSupported, "Operation is not supported for this type of object.");
     Connection& cn = r.c();
-    const TableMeta& tm = cn.table(r.baseTable);
-    const int ci = tm.indexOf(r.indexColumn);
-    if (!r.kept || r.seekOp != op || r.seekColumn != r.indexColumn) {
+    const bool reuse = r.kept && r.seekOp == op && r.seekColumn == r.indexColumn && r.seekGeneration == cn.schemaGeneration;
+    if (!reuse) {
+        // The key column's description, looked up once for a run of seeks.
+        const TableMeta& tm = cn.table(r.baseTable);
+        const int ci = tm.indexOf(r.indexColumn);
+        r.seekKeyCol = ci >= 0 ? tm.cols[ci] : ColMeta();
+        r.seekKeyKnown = ci >= 0;
+        r.seekGeneration = cn.schemaGeneration;
         const QString col = Connection::quoteIdent(r.indexColumn);
         QString order = op.startsWith('<') ? " DESC" : "";
         r.sql = "SELECT rowid AS " + QString(kRowId) + ", * FROM " + Connection::quoteIdent(tm.name) + " WHERE " + col +
@@ -1111,7 +1164,7 @@ void Recordset::seek(const QString& op, const QVariant& key) {
     } else {
         r.sql = r.keptSql;
     }
-    r.params = {ci >= 0 ? toStorage(tm.cols[ci], key) : key};
+    r.params = {r.seekKeyKnown ? toStorage(r.seekKeyCol, key) : key};
     r.runKept();
     r.noMatch = r.rowCount == 0;
     r.mode = RecordsetImpl::Mode::None;
@@ -1124,6 +1177,7 @@ void Recordset::close() {
         d->finish();
         d->dropKept();
         d->open = false;
+        d->dropLazy();
         d->cells.clear();
     }
 }
