@@ -17,6 +17,7 @@
 namespace dao {
 
 void setTextColumnTest(std::function<bool(const QString&)> fn);
+QDateTime fromStoredDateTimeUtf8(const char* p, int n);
 
 namespace {
 
@@ -522,8 +523,8 @@ static QVariant fromColumn(sqlite3_stmt* st, int c, const ColMeta* m) {
             const int type = sqlite3_column_type(st, c);
             if (type == SQLITE_NULL) return QVariant();
             if (type == SQLITE_TEXT)
-                return fromStoredDateTime(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
-                                                            sqlite3_column_bytes(st, c)));
+                return fromStoredDateTimeUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                              sqlite3_column_bytes(st, c));
             break;
         }
         default: break;
@@ -573,7 +574,7 @@ public:
         const char* p = lazyBytes.data() + off;
         const int len = lazyLen[col];
         const ColMeta& m = cols[col];
-        if (m.known && m.kind == FieldType::Date) cells[col] = fromStoredDateTime(QString::fromUtf8(p, len));
+        if (m.known && m.kind == FieldType::Date) cells[col] = fromStoredDateTimeUtf8(p, len);
         else cells[col] = QString::fromUtf8(p, len);
     }
     bool loaded = false;
@@ -943,6 +944,13 @@ int Recordset::recordCount() const {
 
 QVariant Recordset::field(QAnyStringView name) const { return live(d).value(name); }
 bool Recordset::isNull(QAnyStringView name) const {
+    auto& r = live(d);
+    const int ci = r.streamColumn(name);
+    if (ci >= 0) {
+        // A Boolean reads False, never null.
+        if (r.cols[ci].known && r.cols[ci].kind == FieldType::Boolean) return false;
+        return sqlite3_column_type(r.st, ci) == SQLITE_NULL;
+    }
     const QVariant v = field(name);
     return v.isNull() || !v.isValid();
 }
@@ -986,6 +994,15 @@ bool Recordset::flag(QAnyStringView name) const {
     return v.toDouble() != 0 || v.toBool();
 }
 QDateTime Recordset::dateTime(QAnyStringView name) const {
+    auto& r = live(d);
+    const int ci = r.streamColumn(name);
+    if (ci >= 0 && r.cols[ci].known && r.cols[ci].kind == FieldType::Date) {
+        const int type = sqlite3_column_type(r.st, ci);
+        if (type == SQLITE_NULL) return QDateTime();
+        if (type == SQLITE_TEXT)
+            return fromStoredDateTimeUtf8(reinterpret_cast<const char*>(sqlite3_column_text(r.st, ci)),
+                                          sqlite3_column_bytes(r.st, ci));
+    }
     const QVariant v = field(name);
     if (v.isNull()) return QDateTime();
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();

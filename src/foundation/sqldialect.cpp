@@ -100,43 +100,57 @@ QString toStoredTime(const QTime& t) { return "1899-12-30 " + t.toString("hh:mm:
 
 namespace {
 // The stored form "yyyy-MM-dd hh:mm:ss" read digit by digit; 0 when it is not that form.
-qint64 storedKey(const QString& s) {
-    if (s.size() != 19 || s[4] != '-' || s[7] != '-' || s[10] != ' ' || s[13] != ':' || s[16] != ':') return 0;
+template <typename Ch>
+qint64 storedKey(const Ch* s, qsizetype n) {
+    if (n != 19 || s[4] != '-' || s[7] != '-' || s[10] != ' ' || s[13] != ':' || s[16] != ':') return 0;
     qint64 key = 0;
     for (int i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18}) {
-        const char16_t c = s[i].unicode();
+        const auto c = static_cast<char16_t>(s[i]);
         if (c < '0' || c > '9') return 0;
         key = key * 10 + (c - '0');
     }
     return key;
 }
+
+// Lists read thousands of dates and few distinct ones; building a local
+// date-time costs a time-zone lookup, so the values are kept.
+bool cachedStored(qint64 key, QDateTime* out) {
+    if (!key) return false;
+    thread_local QHash<qint64, QDateTime> cache;
+    const auto it = cache.constFind(key);
+    if (it != cache.constEnd()) {
+        *out = *it;
+        return true;
+    }
+    const QDate d(int(key / 10000000000LL), int(key / 100000000LL % 100), int(key / 1000000 % 100));
+    const QTime t(int(key / 10000 % 100), int(key / 100 % 100), int(key % 100));
+    if (!d.isValid() || !t.isValid()) return false;
+    const QDateTime dt(d, t);
+    if (!dt.isValid() || dt.date() != d || dt.time() != t) return false;
+    if (cache.size() > 100000) cache.clear();
+    cache.insert(key, dt);
+    *out = dt;
+    return true;
+}
 }  // namespace
 
 QDateTime fromStoredDateTime(const QString& s) {
-    // Lists read thousands of dates and few distinct ones; building a local
-    // date-time costs a time-zone lookup, so the values are kept.
-    if (const qint64 key = storedKey(s)) {
-        thread_local QHash<qint64, QDateTime> cache;
-        const auto it = cache.constFind(key);
-        if (it != cache.constEnd()) return *it;
-        const QDate d(int(key / 10000000000LL), int(key / 100000000LL % 100), int(key / 1000000 % 100));
-        const QTime t(int(key / 10000 % 100), int(key / 100 % 100), int(key % 100));
-        if (d.isValid() && t.isValid()) {
-            const QDateTime dt(d, t);
-            if (dt.isValid() && dt.date() == d && dt.time() == t) {
-                if (cache.size() > 100000) cache.clear();
-                cache.insert(key, dt);
-                return dt;
-            }
-        }
-    }
-    QDateTime dt = QDateTime::fromString(s, "yyyy-MM-dd hh:mm:ss");
+    QDateTime dt;
+    if (cachedStored(storedKey(reinterpret_cast<const char16_t*>(s.constData()), s.size()), &dt)) return dt;
+    dt = QDateTime::fromString(s, "yyyy-MM-dd hh:mm:ss");
     if (!dt.isValid()) dt = QDateTime::fromString(s, "yyyy-MM-dd");
     if (!dt.isValid()) {
         bool ok = false;
         dt = parseDateText(s, &ok);
     }
     return dt;
+}
+
+// The same from the database's own UTF-8 bytes: the stored form needs no string.
+QDateTime fromStoredDateTimeUtf8(const char* p, int n) {
+    QDateTime dt;
+    if (cachedStored(storedKey(p, n), &dt)) return dt;
+    return fromStoredDateTime(QString::fromUtf8(p, n));
 }
 
 namespace {
