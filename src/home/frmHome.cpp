@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStatusBar>
+#include <QStringBuilder>
 #include <QTabBar>
 #include <cmath>
 #include <functional>
@@ -45,12 +46,35 @@ const QColor kShadow[5] = {QColor(154, 178, 143), QColor(206, 218, 200), QColor(
 const char* kNothingSelected = "There is nothing from the list to select";
 constexpr int kTwipsRole = Qt::UserRole + 50;  // a column's width in twips as the layout set it
 
-// A list row not yet in its list: long fills add their rows in one step.
-QTreeWidgetItem* makeRow(const QString& key, const QStringList& cells) {
-    auto* item = new QTreeWidgetItem(cells);
-    item->setData(0, ReportList::KeyRole, key);
-    return item;
+// A list row not yet in its list: long fills add their rows in one step. A grey
+// row answers its colour for every cell it was made with, without a brush in each.
+class HomeRow : public QTreeWidgetItem {
+public:
+    HomeRow(const QString& key, const QStringList& cells, bool grey) : m_cells(int(cells.size())), m_grey(grey) {
+        // The last cell first: the row's cells are made in one step, not grown one by one.
+        for (int c = m_cells - 1; c >= 0; --c) setText(c, cells[c]);
+        setData(0, ReportList::KeyRole, key);
+    }
+    QVariant data(int column, int role) const override {
+        if (role == Qt::ForegroundRole && m_grey && column >= 0 && column < m_cells) {
+            QVariant own = QTreeWidgetItem::data(column, role);
+            if (own.isValid()) return own;
+            static const QVariant grey = QVariant::fromValue(QBrush(kGrey));
+            return grey;
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+private:
+    int m_cells;
+    bool m_grey;
+};
+
+QTreeWidgetItem* makeRow(const QString& key, const QStringList& cells, bool grey = false) {
+    return new HomeRow(key, cells, grey);
 }
+
+// The row key: "ID" and the record key.
+QString rowKey(qlonglong id) { return QStringView(u"ID") % QString::number(id); }
 
 int px(double twips) { return int(std::lround(twips / kTwipsPerPixel)); }
 
@@ -126,11 +150,21 @@ public:
     QString operator()(const QVariant& v, const char* format) {
         if (v.isNull()) return QString();
         if (v.typeId() != QMetaType::QDateTime) return vb::Format(v, format);
-        const QDateTime dt = v.toDateTime();
+        return (*this)(v.toDateTime(), format);
+    }
+    // An invalid date-time (a null field) formats as nothing.
+    QString operator()(const QDateTime& dt, const char* format) {
+        if (!dt.isValid()) return QString();
         const QPair<qint64, const char*> key(dt.date().toJulianDay() * 86400 + dt.time().msecsSinceStartOfDay() / 1000, format);
         auto it = m_cache.constFind(key);
         if (it == m_cache.constEnd()) it = m_cache.insert(key, vb::Format(dt, format));
         return *it;
+    }
+    // A field of the current record; a value that is not a date formats as it did as a field.
+    QString operator()(const dao::Recordset& rs, const char* field, const char* format) {
+        const QDateTime dt = rs.dateTime(field);
+        if (dt.isValid() || rs.isNull(field)) return (*this)(dt, format);
+        return (*this)(rs.field(field), format);
     }
 private:
     QHash<QPair<qint64, const char*>, QString> m_cache;
@@ -452,10 +486,9 @@ void frmHome::LoadContactInfo() {
         dao::Recordset rs = g_dbLocal.openRecordset(kRecNamesSql);
         fillList(lvRecNames, [&](QList<QTreeWidgetItem*>& rows) {
             for (; !rs.eof(); rs.moveNext()) {
-                const QVariant id = rs.field("ContID");
-                if (id.isNull()) continue;
-                const long key = long(id.toLongLong());
-                rows << makeRow("ID" + QString::number(key), {rs.text("ShownName"), GetPhoneNum(key)});
+                if (rs.isNull("ContID")) continue;
+                const long key = long(rs.toLong("ContID"));
+                rows << makeRow(rowKey(key), {rs.text("ShownName"), GetPhoneNum(key)});
             }
         });
     } catch (const std::exception& e) {
@@ -468,12 +501,11 @@ void frmHome::LoadProjects() {
         dao::Recordset rs = g_dbLocal.openRecordset(kProjectsSql);
         fillList(lvProjects, [&](QList<QTreeWidgetItem*>& rows) {
             for (; !rs.eof(); rs.moveNext()) {
-                const QVariant id = rs.field("ProjID");
-                if (id.isNull()) continue;
+                if (rs.isNull("ProjID")) continue;
                 const QString status = rs.text("Status");
                 // Case matters: "complete" is still listed.
-                if (status == "Complete" || status == "Closed") continue;
-                rows << makeRow("ID" + QString::number(id.toLongLong()), {rs.text("PName"), "* " + status});
+                if (status == u"Complete" || status == u"Closed") continue;
+                rows << makeRow(rowKey(rs.toLong("ProjID")), {rs.text("PName"), QStringView(u"* ") % status});
             }
         });
     } catch (const std::exception& e) {
@@ -487,11 +519,10 @@ void frmHome::LoadToDo() {
         FormatCache format;
         fillList(lvToDo, [&](QList<QTreeWidgetItem*>& rows) {
             for (; !rs.eof(); rs.moveNext()) {
-                const QVariant id = rs.field("RefNum");
-                if (id.isNull()) continue;
-                rows << makeRow("ID" + QString::number(id.toLongLong()),
-                               {rs.text("Subject"), format(rs.field("DueDate"), "dd mmm"),
-                                format(rs.field("DueTime"), "hh:nn AMPM")});
+                if (rs.isNull("RefNum")) continue;
+                rows << makeRow(rowKey(rs.toLong("RefNum")),
+                               {rs.text("Subject"), format(rs, "DueDate", "dd mmm"),
+                                format(rs, "DueTime", "hh:nn AMPM")});
             }
         });
     } catch (const std::exception& e) {
@@ -504,9 +535,8 @@ void frmHome::LoadNotes() {
         dao::Recordset rs = g_dbLocal.openRecordset(kNotesSql);
         fillList(lvNotes, [&](QList<QTreeWidgetItem*>& rows) {
             for (; !rs.eof(); rs.moveNext()) {
-                const QVariant id = rs.field("RefNum");
-                if (id.isNull()) continue;
-                rows << makeRow("ID" + QString::number(id.toLongLong()), {rs.text("TextBody")});
+                if (rs.isNull("RefNum")) continue;
+                rows << makeRow(rowKey(rs.toLong("RefNum")), {rs.text("TextBody")});
             }
         });
     } catch (const std::exception& e) {
@@ -623,26 +653,23 @@ void frmHome::LoadAppts(long consultantKey) {
             FormatCache format;
             try {
                 for (; !rs.eof(); rs.moveNext()) {
-                    const QVariant id = rs.field("RefNum");
-                    if (id.isNull()) continue;
+                    if (rs.isNull("RefNum")) continue;
                     const QDateTime dateFrom = rs.dateTime("DateFrom");
                     const QString name = GetContactPerson(contacts, contactsHaveRows, rs.field("fkContID"));
                     QString consultant;
-                    const QVariant cid = rs.field("ConsultantID");
-                    if (!cid.isNull()) {
-                        auto it = consultants.find(cid.toLongLong());
+                    if (!rs.isNull("ConsultantID")) {
+                        const qlonglong cid = rs.toLong("ConsultantID");
+                        auto it = consultants.find(cid);
                         if (it == consultants.end())
-                            it = consultants.insert(cid.toLongLong(),
-                                                    ConvertConsultantName(long(cid.toLongLong())).toString());
+                            it = consultants.insert(cid, ConvertConsultantName(long(cid)).toString());
                         consultant = *it;
                     }
                     QString start;
                     if (dateFrom.isValid())
                         start = format(dateFrom, dateFrom.date().year() != year ? "ddd dd mmm yyyy" : "ddd dd mmm");
-                    rows.push_back({"ID" + QString::number(id.toLongLong()),
-                                    {start, format(rs.field("DateTo"), "ddd dd mmm"),
-                                     format(rs.field("TimeFrom"), "hh:nn AMPM"), format(rs.field("TimeTo"), "hh:nn AMPM"),
-                                     name, rs.text("Subject"), consultant},
+                    rows.push_back({rowKey(rs.toLong("RefNum")),
+                                    {start, format(rs, "DateTo", "ddd dd mmm"), format(rs, "TimeFrom", "hh:nn AMPM"),
+                                     format(rs, "TimeTo", "hh:nn AMPM"), name, rs.text("Subject"), consultant},
                                     dateFrom.isValid() && dateFrom.date() < today});
                 }
             } catch (const std::exception& e) {
@@ -665,10 +692,7 @@ void frmHome::LoadAppts(long consultantKey) {
                 qDeleteAll(items);
                 return;
             }
-            QTreeWidgetItem* item = makeRow(row.key, row.cells);
-            if (row.grey)
-                for (int c = 0; c < 7; ++c) item->setForeground(c, kGrey);
-            items << item;
+            items << makeRow(row.key, row.cells, row.grey);
         }
         lvAppts->addTopLevelItems(items);
         lvAppts->show();
