@@ -64,6 +64,8 @@ public:
     void clearRows();
     // Ends a fill: sorts when sortable, then stripes the rows while g_blnAltColors is on.
     void finishFill();
+    // Lays the rows out now rather than at the next paint (which would then paint twice).
+    void layoutRows() { executeDelayedItemsLayout(); }
 
     // Cells and keys; an out-of-range row or column reads "" (or -1) and writes nothing.
     QString cell(int row, int column) const;

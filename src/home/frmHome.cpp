@@ -1076,6 +1076,8 @@ void frmHome::Form_Resize() {
     });
     // The banner is aligned to the top: as wide as the window.
     step([&] { place(picBanner, 0, 0, W, g(picBanner).height()); });
+    // Rows laid out before the first paint: the lists are then painted once, not twice.
+    for (ReportList* l : {lvRecNames, lvProjects, lvToDo, lvAppts, lvNotes}) l->layoutRows();
 
     setUpdatesEnabled(true);
 }
