@@ -7,7 +7,17 @@ const char* kMonths[] = {"January", "February", "March", "April", "May", "June",
 const char* kDays[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
 
 bool startsWithCi(const QString& s, int i, const char* lit) {
-    return s.mid(i, int(strlen(lit))).compare(QLatin1String(lit), Qt::CaseInsensitive) == 0;
+    // In place: lists format thousands of values, one character at a time.
+    const qsizetype n = qsizetype(strlen(lit));
+    if (i + n > s.size()) return false;
+    return QStringView(s).mid(i, n).compare(QLatin1StringView(lit, n), Qt::CaseInsensitive) == 0;
+}
+
+// Two digits with a leading zero, as "%02d" writes them.
+QString twoDigits(int v) {
+    if (v < 0 || v > 99) return QString::asprintf("%02d", v);
+    const QChar digits[2] = {QChar(u'0' + v / 10), QChar(u'0' + v % 10)};
+    return QString(digits, 2);
 }
 }  // namespace
 
@@ -24,6 +34,8 @@ QString Format(const QDateTime& dt, const QString& fmt) {
         while (k < n && fmt[k].toLower() == c) ++k;
         return k - i;
     };
+    const bool twelve = fmt.contains("ampm", Qt::CaseInsensitive) || fmt.contains("am/pm", Qt::CaseInsensitive) ||
+                        fmt.contains("a/p", Qt::CaseInsensitive);
     while (i < n) {
         const QChar c = fmt[i].toLower();
         if (startsWithCi(fmt, i, "ampm")) {
@@ -43,12 +55,10 @@ QString Format(const QDateTime& dt, const QString& fmt) {
             i += 3;
             continue;
         }
-        const bool twelve = fmt.contains("ampm", Qt::CaseInsensitive) || fmt.contains("am/pm", Qt::CaseInsensitive) ||
-                            fmt.contains("a/p", Qt::CaseInsensitive);
         if (c == 'd') {
             const int k = run('d');
             if (k == 1) out += QString::number(d.day());
-            else if (k == 2) out += QString::asprintf("%02d", d.day());
+            else if (k == 2) out += twoDigits(d.day());
             else if (k == 3) out += QString::fromLatin1(kDays[d.dayOfWeek() - 1]).left(3);
             else out += QString::fromLatin1(kDays[d.dayOfWeek() - 1]);
             i += k;
@@ -56,33 +66,33 @@ QString Format(const QDateTime& dt, const QString& fmt) {
         } else if (c == 'm') {
             const int k = run('m');
             if (lastWasHour && k <= 2) {
-                out += k == 1 ? QString::number(t.minute()) : QString::asprintf("%02d", t.minute());
+                out += k == 1 ? QString::number(t.minute()) : twoDigits(t.minute());
             } else if (k == 1) out += QString::number(d.month());
-            else if (k == 2) out += QString::asprintf("%02d", d.month());
+            else if (k == 2) out += twoDigits(d.month());
             else if (k == 3) out += QString::fromLatin1(kMonths[d.month() - 1]).left(3);
             else out += QString::fromLatin1(kMonths[d.month() - 1]);
             i += k;
             lastWasHour = false;
         } else if (c == 'y') {
             const int k = run('y');
-            out += k <= 2 ? QString::asprintf("%02d", d.year() % 100) : QString::number(d.year());
+            out += k <= 2 ? twoDigits(d.year() % 100) : QString::number(d.year());
             i += k;
             lastWasHour = false;
         } else if (c == 'h') {
             const int k = run('h');
             int h = t.hour();
             if (twelve) { h %= 12; if (h == 0) h = 12; }
-            out += k == 1 ? QString::number(h) : QString::asprintf("%02d", h);
+            out += k == 1 ? QString::number(h) : twoDigits(h);
             i += k;
             lastWasHour = true;
         } else if (c == 'n') {
             const int k = run('n');
-            out += k == 1 ? QString::number(t.minute()) : QString::asprintf("%02d", t.minute());
+            out += k == 1 ? QString::number(t.minute()) : twoDigits(t.minute());
             i += k;
             lastWasHour = false;
         } else if (c == 's') {
             const int k = run('s');
-            out += k == 1 ? QString::number(t.second()) : QString::asprintf("%02d", t.second());
+            out += k == 1 ? QString::number(t.second()) : twoDigits(t.second());
             i += k;
             lastWasHour = false;
         } else {
