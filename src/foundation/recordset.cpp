@@ -558,24 +558,76 @@ public:
     int rowCount = 0;
     QVector<bool> deleted;
     QVariant& cell(int row, int col) {
-        if (row == 0 && !lazy.empty() && lazy[col] >= 0) decodeLazy(col);
+        if (row == 0 && !lazy.empty() && lazy[size_t(col)].type) decodeLazy(col);
         return cells[qsizetype(row) * names.size() + col];
     }
-    // A seek's row keeps its texts as bytes until a field is read: most callers
-    // read one or two of a table's many columns. lazy[col] is the offset of the
-    // column's bytes in lazyBytes (-1 once decoded); empty when no row waits.
-    std::vector<int> lazy;
-    std::vector<int> lazyLen;
+    // A seek's row keeps its values raw until a field is read: most callers read
+    // one or two of a table's many columns. lazy[col].type is the SQLite type of a
+    // value still waiting (0 once decoded, or when read at once); texts wait as
+    // bytes in lazyBytes. lazy is empty when no row waits.
+    struct LazyValue {
+        int type = 0;
+        int off = 0, len = 0;
+        qint64 i = 0;
+        double f = 0;
+    };
+    std::vector<LazyValue> lazy;
     std::vector<char> lazyBytes;
     void dropLazy() { lazy.clear(); }
     void decodeLazy(int col) {
-        const int off = lazy[col];
-        lazy[col] = -1;
-        const char* p = lazyBytes.data() + off;
-        const int len = lazyLen[col];
+        LazyValue& v = lazy[size_t(col)];
         const ColMeta& m = cols[col];
-        if (m.known && m.kind == FieldType::Date) cells[col] = fromStoredDateTimeUtf8(p, len);
-        else cells[col] = QString::fromUtf8(p, len);
+        switch (v.type) {
+        case SQLITE_INTEGER:
+            cells[col] = m.known && m.kind == FieldType::Boolean ? QVariant(v.i != 0) : QVariant(qlonglong(v.i));
+            break;
+        case SQLITE_FLOAT: cells[col] = v.f; break;
+        case SQLITE_TEXT: {
+            const char* p = lazyBytes.data() + v.off;
+            if (m.known && m.kind == FieldType::Date) cells[col] = fromStoredDateTimeUtf8(p, v.len);
+            else cells[col] = QString::fromUtf8(p, v.len);
+            break;
+        }
+        default: break;
+        }
+        v.type = 0;
+    }
+    // Keeps the current row of st raw as the first row (see lazy), as fromColumn would read it.
+    void keepRowLazily(sqlite3_stmt* st, int n) {
+        lazy.assign(size_t(n), LazyValue());
+        lazyBytes.clear();
+        cells.resize(n);
+        for (int i = 0; i < n; ++i) {
+            const ColMeta& m = cols[i];
+            const bool textKind = m.known && (m.kind == FieldType::Text || m.kind == FieldType::Memo);
+            const bool boolKind = m.known && m.kind == FieldType::Boolean;
+            LazyValue& v = lazy[size_t(i)];
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_NULL:
+                if (boolKind) cells[i] = fromColumn(st, i, &m);
+                break;  // otherwise null, as the cell is
+            case SQLITE_INTEGER:
+                if (textKind) cells[i] = fromColumn(st, i, &m);
+                else { v.type = SQLITE_INTEGER; v.i = sqlite3_column_int64(st, i); }
+                break;
+            case SQLITE_FLOAT:
+                if (textKind || boolKind) cells[i] = fromColumn(st, i, &m);
+                else { v.type = SQLITE_FLOAT; v.f = sqlite3_column_double(st, i); }
+                break;
+            case SQLITE_TEXT:
+                if (boolKind) {
+                    cells[i] = fromColumn(st, i, &m);
+                } else {
+                    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                    v.len = sqlite3_column_bytes(st, i);
+                    v.off = int(lazyBytes.size());
+                    v.type = SQLITE_TEXT;
+                    lazyBytes.insert(lazyBytes.end(), p, p + v.len);
+                }
+                break;
+            default: cells[i] = fromColumn(st, i, &m); break;
+            }
+        }
     }
     bool loaded = false;
     int pos = 0;              // current record; rowCount means EOF, -1 BOF
@@ -641,23 +693,7 @@ public:
         int rc;
         while ((rc = sqlite3_step(kept)) == SQLITE_ROW) {
             if (rowCount == 0) {
-                // Texts wait as bytes (see lazy); everything else is cheap to read now.
-                lazy.assign(size_t(n), -1);
-                lazyLen.assign(size_t(n), 0);
-                lazyBytes.clear();
-                for (int i = 0; i < n; ++i) {
-                    const ColMeta& m = cols[i];
-                    if (sqlite3_column_type(kept, i) == SQLITE_TEXT && !(m.known && m.kind == FieldType::Boolean)) {
-                        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(kept, i));
-                        const int len = sqlite3_column_bytes(kept, i);
-                        lazy[size_t(i)] = int(lazyBytes.size());
-                        lazyLen[size_t(i)] = len;
-                        lazyBytes.insert(lazyBytes.end(), p, p + len);
-                        cells.push_back(QVariant());
-                    } else {
-                        cells.push_back(fromColumn(kept, i, &cols[i]));
-                    }
-                }
+                keepRowLazily(kept, n);
                 ++rowCount;
                 deleted.push_back(false);
                 continue;
