@@ -46,31 +46,38 @@ const QColor kShadow[5] = {QColor(154, 178, 143), QColor(206, 218, 200), QColor(
 const char* kNothingSelected = "There is nothing from the list to select";
 constexpr int kTwipsRole = Qt::UserRole + 50;  // a column's width in twips as the layout set it
 
-// A list row not yet in its list: long fills add their rows in one step. A grey
-// row answers its colour for every cell it was made with, without a brush in each.
+// A list row not yet in its list: long fills add their rows in one step. The row
+// keeps its cell texts in one list, not one stored value per cell, and a grey row
+// answers its colour for every cell it was made with, without a brush in each.
 class HomeRow : public QTreeWidgetItem {
 public:
-    HomeRow(const QString& key, const QStringList& cells, bool grey) : m_cells(int(cells.size())), m_grey(grey) {
-        // The last cell first: the row's cells are made in one step, not grown one by one.
-        for (int c = m_cells - 1; c >= 0; --c) setText(c, cells[c]);
+    HomeRow(const QString& key, QStringList cells, bool grey) : m_texts(std::move(cells)), m_grey(grey) {
         setData(0, ReportList::KeyRole, key);
     }
     QVariant data(int column, int role) const override {
-        if (role == Qt::ForegroundRole && m_grey && column >= 0 && column < m_cells) {
-            QVariant own = QTreeWidgetItem::data(column, role);
-            if (own.isValid()) return own;
-            static const QVariant grey = QVariant::fromValue(QBrush(kGrey));
-            return grey;
+        if (column >= 0 && column < m_texts.size()) {
+            if (role == Qt::DisplayRole || role == Qt::EditRole) return m_texts[column];
+            if (role == Qt::ForegroundRole && m_grey) {
+                QVariant own = QTreeWidgetItem::data(column, role);
+                if (own.isValid()) return own;
+                static const QVariant grey = QVariant::fromValue(QBrush(kGrey));
+                return grey;
+            }
         }
         return QTreeWidgetItem::data(column, role);
     }
+    void setData(int column, int role, const QVariant& value) override {
+        if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < m_texts.size())
+            m_texts[column] = value.toString();
+        QTreeWidgetItem::setData(column, role, value);
+    }
 private:
-    int m_cells;
+    QStringList m_texts;
     bool m_grey;
 };
 
-QTreeWidgetItem* makeRow(const QString& key, const QStringList& cells, bool grey = false) {
-    return new HomeRow(key, cells, grey);
+QTreeWidgetItem* makeRow(const QString& key, QStringList cells, bool grey = false) {
+    return new HomeRow(key, std::move(cells), grey);
 }
 
 // The row key: "ID" and the record key.
@@ -685,14 +692,14 @@ void frmHome::LoadAppts(long consultantKey) {
         lvAppts->clearRows();
         QList<QTreeWidgetItem*> items;
         items.reserve(rows.size());
-        for (const Row& row : rows) {
+        for (Row& row : rows) {
             QCoreApplication::processEvents();
             // A reload that ran meanwhile owns the list now; a closed window has none.
             if (!self || fill != m_apptFill) {
                 qDeleteAll(items);
                 return;
             }
-            items << makeRow(row.key, row.cells, row.grey);
+            items << makeRow(row.key, std::move(row.cells), row.grey);
         }
         lvAppts->addTopLevelItems(items);
         lvAppts->show();
