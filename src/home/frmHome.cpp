@@ -162,7 +162,11 @@ public:
     // An invalid date-time (a null field) formats as nothing.
     QString operator()(const QDateTime& dt, const char* format) {
         if (!dt.isValid()) return QString();
-        const QPair<qint64, const char*> key(dt.date().toJulianDay() * 86400 + dt.time().msecsSinceStartOfDay() / 1000, format);
+        // Without a year or a weekday ("dd mmm") the text is the same every year: years of
+        // due dates then share their texts.
+        const QDate d = dt.date();
+        const qint64 day = needsYear(format) ? d.toJulianDay() : (qint64(1) << 30) + d.month() * 32 + d.day();
+        const QPair<qint64, const char*> key(day * 86400 + dt.time().msecsSinceStartOfDay() / 1000, format);
         auto it = m_cache.constFind(key);
         if (it == m_cache.constEnd()) it = m_cache.insert(key, vb::Format(dt, format));
         return *it;
@@ -174,6 +178,17 @@ public:
         return (*this)(rs.field(field), format);
     }
 private:
+    // A year ("y") or a weekday ("ddd" and longer) in the format.
+    static bool needsYear(const char* format) {
+        int ds = 0;
+        for (const char* p = format; *p; ++p) {
+            const char c = char(*p | 0x20);
+            if (c == 'y') return true;
+            ds = c == 'd' ? ds + 1 : 0;
+            if (ds >= 3) return true;
+        }
+        return false;
+    }
     QHash<QPair<qint64, const char*>, QString> m_cache;
 };
 }  // namespace
@@ -653,7 +668,8 @@ void frmHome::LoadAppts(long consultantKey) {
             ReadSnapshot snapshot;
             dao::Recordset rs = g_dbLocal.openRecordset(sql);
             dao::Recordset contacts = g_dbLocal.openTable("Contacts");
-            const bool contactsHaveRows = contacts.recordCount() > 0;
+            // Whether it holds any rows: one row answers that, a count would read them all.
+            const bool contactsHaveRows = !g_dbLocal.openRecordset("SELECT TOP 1 ContID FROM Contacts").eof();
             if (contactsHaveRows) contacts.setIndex("PrimaryKey");
             QHash<qlonglong, QString> consultants;  // one lookup per consultant and fill
             const int year = today.year();
