@@ -1309,7 +1309,8 @@ Recordset Database::openRecordset(const QString& sqlIn, const QVariantList& para
     if (m.hasMatch() && !sql.contains(joins) && !m.captured(1).contains(aggregates)) {
         QString table = m.captured(2);
         if (table.startsWith('[')) table = table.mid(1, table.size() - 2);
-        const QString alias = m.captured(3).trimmed().section(QRegularExpression("\\s+"), -1);
+        static const QRegularExpression blanks("\\s+");  // compiled once: every query passes here
+        const QString alias = m.captured(3).trimmed().section(blanks, -1);
         const bool aliasIsKeyword = QStringList{"WHERE", "ORDER", "GROUP", "LIMIT"}.contains(alias.toUpper());
         const QString real = cn.realTableName(table);
         if (!real.isEmpty() && !aliasIsKeyword) {
