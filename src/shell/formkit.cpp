@@ -1,7 +1,7 @@
 #include "shell/formkit.h"
 
 #include "foundation/modGeneral.h"
-
+#include "foundation/seams.h"
 
 namespace formkit {
 
@@ -32,6 +32,15 @@ void fixedDialog(QDialog* dialog, const char* objectName, const QString& caption
 
 QWidget* mainOwner() {
     return modGeneral::MainWindow() ? modGeneral::MainWindow()->mainWidget() : nullptr;
+}
+
+void ReportPostFailure(dao::Recordset& rs, const char* source, const std::exception& e) {
+    using namespace modGeneral;
+    if (rs.isOpen() && rs.editing()) rs.cancelUpdate();
+    LogErrors(source, ErrNumber(e), ErrDescription(e));
+    SetBusyCursor(false);
+    ShowStatus(QString(), false);
+    MsgBox("An un-known error occurred while Posting the information!\nSorry for the inconvenience", vbOKOnly, kAppTitle);
 }
 
 }  // namespace formkit

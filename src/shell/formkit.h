@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "foundation/recordset.h"
+
 namespace formkit {
 // Twips to pixels (15 twips a pixel).
 constexpr int tw(int twips) { return twips / 15; }
@@ -17,6 +19,10 @@ QLabel* shadedHeader(QWidget* parent, const QString& text);
 void fixedDialog(QDialog* dialog, const char* objectName, const QString& caption, int width, int height);
 // The main window, owner of the tool dialogs (nullptr when there is none).
 QWidget* mainOwner();
+
+// A failed save of a dialog's record: drops the pending edit, logs under source,
+// restores the pointer and status line, and says that posting failed.
+void ReportPostFailure(dao::Recordset& rs, const char* source, const std::exception& e);
 
 // Shows the one copy of a tool dialog, made when there is none, in front.
 template <class Dialog>

@@ -289,12 +289,7 @@ void frmPreference::PostEntry() {
         }
         m_rsCompany.update();
     } catch (const std::exception& e) {
-        if (m_rsCompany.isOpen() && m_rsCompany.editing()) m_rsCompany.cancelUpdate();
-        LogErrors("frmPreference.PostEntry", ErrNumber(e), ErrDescription(e));
-        SetBusyCursor(false);
-        ShowStatus(QString(), false);
-        MsgBox("An un-known error occurred while Posting the information!\nSorry for the inconvenience", vbOKOnly,
-               kAppTitle);
+        formkit::ReportPostFailure(m_rsCompany, "frmPreference.PostEntry", e);
         return;
     }
     SetBusyCursor(false);

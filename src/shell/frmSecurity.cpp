@@ -462,12 +462,7 @@ void frmSecurity::PostEntry() {
         m_rsSecurity.update();
         ResetUserScreen();
     } catch (const std::exception& e) {
-        if (m_rsSecurity.isOpen() && m_rsSecurity.editing()) m_rsSecurity.cancelUpdate();
-        LogErrors("frmSecurity.PostEntry", ErrNumber(e), ErrDescription(e));
-        SetBusyCursor(false);
-        ShowStatus(QString(), false);
-        MsgBox("An un-known error occurred while Posting the information!\nSorry for the inconvenience", vbOKOnly,
-               kAppTitle);
+        formkit::ReportPostFailure(m_rsSecurity, "frmSecurity.PostEntry", e);
         return;
     }
     SetBusyCursor(false);

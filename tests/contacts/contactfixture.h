@@ -13,6 +13,18 @@
 
 namespace fx {
 
+// A contact's link rows as "SubContID|SubContShowName|LinkMemo" ("<null>" for no memo), in the order written.
+inline QStringList links(long master) {
+    QStringList out;
+    dao::Recordset rs = modGeneral::g_dbLocal.openRecordset(
+        "SELECT SubContID, SubContShowName, LinkMemo FROM RelateCont WHERE MasterContID = ? ORDER BY RefNum",
+        {qlonglong(master)});
+    for (; !rs.eof(); rs.moveNext())
+        out << QString("%1|%2|%3").arg(rs.toLong("SubContID")).arg(rs.text("SubContShowName"),
+                                                                    rs.isNull("LinkMemo") ? "<null>" : rs.text("LinkMemo"));
+    return out;
+}
+
 inline long addContact(long id, const QString& type, const QString& shown, const QString& setting = "Default",
                        const QString& full = QString(), const QString& company = QString()) {
     dao::Recordset t = modGeneral::g_dbLocal.openTable("Contacts");

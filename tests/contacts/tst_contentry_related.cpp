@@ -28,16 +28,7 @@ QStringList rows(const ReportList* lv) {
     return out;
 }
 
-QStringList links(long master) {
-    QStringList out;
-    dao::Recordset rs = g_dbLocal.openRecordset(
-        "SELECT SubContID, SubContShowName, LinkMemo FROM RelateCont WHERE MasterContID = ? ORDER BY RefNum",
-        {qlonglong(master)});
-    for (; !rs.eof(); rs.moveNext())
-        out << QString("%1|%2|%3").arg(rs.toLong("SubContID")).arg(rs.text("SubContShowName"),
-                                                                    rs.isNull("LinkMemo") ? "<null>" : rs.text("LinkMemo"));
-    return out;
-}
+using fx::links;
 
 // A real click on the row with that key.
 void clickRow(ReportList* lv, const QString& key, Qt::MouseButton button = Qt::LeftButton) {

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "contactfixture.h"
 #include "contacts/lists/frmNameSrchContactResult.h"
 #include "contacts/lists/frmNewLinkCont.h"
 #include "contacts/lists/frmNewLinkContact.h"
@@ -40,16 +41,7 @@ void addLink(long master, long sub, const QVariant& name, const QVariant& memo =
 }
 int count(const QString& sql, const QVariantList& p = {}) { return g_dbLocal.openRecordset(sql, p).recordCount(); }
 
-QStringList links(long master) {
-    QStringList out;
-    dao::Recordset rs = g_dbLocal.openRecordset(
-        "SELECT SubContID, SubContShowName, LinkMemo FROM RelateCont WHERE MasterContID = ? ORDER BY RefNum",
-        {qlonglong(master)});
-    for (; !rs.eof(); rs.moveNext())
-        out << QString("%1|%2|%3").arg(rs.toLong("SubContID")).arg(rs.text("SubContShowName"),
-                                                                    rs.isNull("LinkMemo") ? "<null>" : rs.text("LinkMemo"));
-    return out;
-}
+using fx::links;
 
 QStringList rows(const ReportList* lv) {
     QStringList out;
