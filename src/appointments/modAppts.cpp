@@ -4,28 +4,6 @@
 
 namespace modAppts {
 
-namespace {
-// Rolls back unless committed.
-class Tx {
-public:
-    explicit Tx(dao::Database& db) : m_db(db) { m_db.beginTrans(); }
-    ~Tx() {
-        if (m_done) return;
-        try {
-            m_db.rollback();
-        } catch (...) {
-        }
-    }
-    void commit() {
-        m_db.commitTrans();
-        m_done = true;
-    }
-
-private:
-    dao::Database& m_db;
-    bool m_done = false;
-};
-}  // namespace
 
 long Save(dao::Database& db, long key, const Entry& e) {
     std::optional<modReminders::Moment> at;
@@ -55,7 +33,7 @@ long Save(dao::Database& db, long key, const Entry& e) {
     put("AllDay", e.allDay);
     if (e.statusRefNum && *e.statusRefNum >= 0) put("StatusRefNum", qlonglong(*e.statusRefNum));
 
-    Tx tx(db);
+    dao::Transaction tx(db);
     if (key != 0) {
         dao::Recordset rs = db.openRecordset("SELECT RefNum FROM Appts WHERE RefNum = ?", {qlonglong(key)});
         if (rs.eof()) return 0;
@@ -85,7 +63,7 @@ long Save(dao::Database& db, long key, const Entry& e) {
 }
 
 void Delete(dao::Database& db, long key) {
-    Tx tx(db);
+    dao::Transaction tx(db);
     db.execute("DELETE * FROM Appts WHERE RefNum = ?", {qlonglong(key)});
     modReminders::DeleteReminders(db, modReminders::kAppt, key);
     db.execute("DELETE * FROM CApptServices WHERE ApptRefNum = ?", {qlonglong(key)});
