@@ -30,19 +30,6 @@ QString trimBlanks(const QString& s) {
     return s.mid(b, e - b);
 }
 
-// Until the record-set layer's own guard is here: begins, commits, rolls back unless committed.
-class TransGuard {
-public:
-    explicit TransGuard(dao::Database& db) : m_db(db) { m_db.beginTrans(); }
-    ~TransGuard() {
-        if (!m_done) try { m_db.rollback(); } catch (...) {}
-    }
-    void commit() { m_db.commitTrans(); m_done = true; }
-private:
-    dao::Database& m_db;
-    bool m_done = false;
-};
-
 QVariant orNull(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
 
 // The key after the largest one; none when it cannot be read or would not fit.
@@ -252,18 +239,29 @@ ImportBatch::~ImportBatch() {
 // undo one in a temporary file unless temporary storage is in memory, which costs
 // dozens of writes a contact. The batch keeps it in memory while it is open.
 void ImportBatch::open() {
-    if (m_open) return;
+    if (m_trans) return;
     g_dbLocal.executeNative("PRAGMA temp_store = MEMORY");
-    g_dbLocal.beginTrans();
-    m_open = true;
+    m_trans.emplace(g_dbLocal);
     m_clock.start();
 }
 
 void ImportBatch::commit() {
-    if (!m_open) return;
-    m_open = false;
-    g_dbLocal.commitTrans();
-    g_dbLocal.executeNative("PRAGMA temp_store = DEFAULT");
+    if (!m_trans) return;
+    struct Restore {
+        ~Restore() {
+            try {
+                g_dbLocal.executeNative("PRAGMA temp_store = DEFAULT");
+            } catch (...) {
+            }
+        }
+    } restore;
+    try {
+        m_trans->commit();
+    } catch (...) {
+        m_trans.reset();  // rolled back
+        throw;
+    }
+    m_trans.reset();
 }
 
 void ImportBatch::written() {
@@ -275,7 +273,7 @@ WriteResult WriteImportedContact(ImportedContact& c, bool pickLists, const QStri
     int failureNumber = 0;
     if (batch) batch->open();
     {
-        TransGuard trans(g_dbLocal);
+        dao::Transaction trans(g_dbLocal);
         if (pickLists) ApplyJobTitleRule(c.m_strJobTitle);
         const std::optional<long> key = nextKey(window);
         if (!key) return WriteResult::NoKey;  // the pick-list rows go back with the transaction

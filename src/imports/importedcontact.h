@@ -5,6 +5,9 @@
 // title, suffix and job title add, all in one transaction.
 #include <QElapsedTimer>
 #include <QString>
+#include <optional>
+
+#include "foundation/recordset.h"
 
 namespace skype {
 struct SkypeUser;
@@ -73,7 +76,7 @@ public:
     void written();
 
 private:
-    bool m_open = false;
+    std::optional<dao::Transaction> m_trans;
     QElapsedTimer m_clock;
 };
 
