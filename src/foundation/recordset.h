@@ -159,6 +159,7 @@ public:
     sqlite3* handle() const;
 
 private:
+    friend class Transaction;
     explicit Database(std::shared_ptr<Connection> c);
     std::shared_ptr<Connection> conn;
     Connection& live() const;  // raises 91 when no database is open
@@ -167,6 +168,26 @@ private:
 // Called with a database file's path whenever SQLite finds it damaged or not a database
 // (raised as error 3049 or 3343); may be called on any thread.
 void setDamageHandler(std::function<void(const QString& path)> fn);
+
+// Guards a multi-statement write: begins a transaction (a savepoint when one is
+// already open), and rolls it back when it goes out of scope uncommitted, so an
+// error on any path leaves nothing half-written and no transaction open.
+//     dao::Transaction t(g_dbLocal);
+//     ... writes ...
+//     t.commit();
+class Transaction {
+public:
+    explicit Transaction(Database& db);  // raises like the layer's other calls
+    ~Transaction();                      // rolls back unless committed; never throws
+    void commit();                       // raises on failure; the destructor then rolls back
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Database m_db;
+    int m_level = 0;  // the depth this guard opened
+    bool m_done = false;
+};
 
 // Builds a database from a schema file: blocks of "TABLE name", one "column Type[(size)] [DEFAULT expr]"
 // line per column, "INDEX name column[,column] [PRIMARY]" lines, and "ROW table col=value;col=value" rows.
