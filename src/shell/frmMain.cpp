@@ -1,12 +1,11 @@
 #include "shell/frmMain.h"
 
 #include <QAction>
-#include <QGuiApplication>
-#include <algorithm>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QLockFile>
@@ -21,6 +20,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "foundation/dbcheck.h"
 #include "foundation/lookups.h"
@@ -569,8 +570,8 @@ void frmMain::PlaceWindow() {
     const double height = SettingNumber(modAPI::GetAppSetting("WindowHeight", "9000"));
     // The screen the stored place is on, else the main one; a place that fits on none opens maximised.
     QScreen* screen = QGuiApplication::primaryScreen();
-    const QPoint centre(int(std::clamp((left + width / 2) / 15, -1.0e6, 1.0e6)),
-                        int(std::clamp((top + height / 2) / 15, -1.0e6, 1.0e6)));
+    auto px = [](double twips) { return std::isfinite(twips) ? int(std::clamp(twips / 15, -1.0e6, 1.0e6)) : 0; };
+    const QPoint centre(px(left + width / 2), px(top + height / 2));
     if (QScreen* s = QGuiApplication::screenAt(centre)) screen = s;
     QRect place;
     if (!screen || !FitPlacement(left, top, width, height, minimumSize(), screen->availableGeometry(), &place)) {
