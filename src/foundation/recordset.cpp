@@ -197,6 +197,20 @@ void fnInStr(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int(ctx, int(argText(argv[0]).indexOf(argText(argv[1]), 0, Qt::CaseInsensitive)) + 1);
 }
 
+// "a & b & c": the texts joined, a Null one left out; Null only when every one is Null.
+void fnCat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    QByteArray joined;
+    bool any = false;
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) continue;
+        any = true;
+        const auto* t = sqlite3_value_text(argv[i]);
+        joined.append(reinterpret_cast<const char*>(t), sqlite3_value_bytes(argv[i]));
+    }
+    if (!any) { sqlite3_result_null(ctx); return; }
+    sqlite3_result_text(ctx, joined.constData(), int(joined.size()), SQLITE_TRANSIENT);
+}
+
 void registerAll(sqlite3* db) {
     sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, collateText);
     const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
@@ -210,7 +224,7 @@ void registerAll(sqlite3* db) {
         {"len", 1, fnLen, det}, {"vb_left", 2, fnLeft, det}, {"vb_right", 2, fnRight, det}, {"mid", 2, fnMid, det},
         {"mid", 3, fnMid, det}, {"nz", 1, fnNz, det}, {"nz", 2, fnNz, det}, {"iif", 3, fnIIf, det},
         {"format", 2, fnFormat, det}, {"clng", 1, fnCLng, det}, {"cint", 1, fnCLng, det}, {"cstr", 1, fnCStr, det},
-        {"instr", 2, fnInStr, det},
+        {"instr", 2, fnInStr, det}, {"vb_cat", -1, fnCat, det},
     };
     for (const F& f : fns) sqlite3_create_function_v2(db, f.name, f.argc, f.flags, nullptr, f.fn, nullptr, nullptr, nullptr);
 }
@@ -1478,6 +1492,74 @@ void Database::createIndex(const QString& table, const IndexDef& index) {
                      Connection::quoteIdent(real), cols.join(", ")),
             {});
     cn.invalidate();
+}
+
+bool Database::changeFieldType(const QString& table, const FieldDef& from, const FieldDef& to) {
+    Connection& cn = live();
+    cn.quiesce();
+    const QString real = cn.realTableName(table);
+    if (real.isEmpty() || from.name.compare(to.name, Qt::CaseInsensitive) != 0) return false;
+    auto scalarText = [&](const QString& sql, const QVariantList& params) {
+        sqlite3_stmt* st = cn.prepare(sql);
+        cn.bind(st, params);
+        QString out;
+        if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL)
+            out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        return out;
+    };
+    // The column must be declared exactly as the program declares "from"; anything else is left alone.
+    const QString create = scalarText("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?", {real});
+    const QString oldDdl = columnDdl(from);
+    if (create.count(oldDdl) != 1) return false;
+    const QString col = Connection::quoteIdent(from.name);
+    // Every stored value must fit the new declaration as it is: nothing is cut.
+    if (to.type == FieldType::Text) {
+        const int n = to.size > 0 ? to.size : 255;
+        if (scalarText(QString("SELECT COUNT(*) FROM %1 WHERE length(%2) > %3").arg(Connection::quoteIdent(real), col).arg(n), {})
+                .toInt() != 0)
+            return false;
+    } else if (to.type != FieldType::Memo) {
+        return false;  // only text columns change their size here
+    }
+    QStringList indexSql;
+    {
+        sqlite3_stmt* st = cn.prepare("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL");
+        cn.bind(st, {real});
+        while (sqlite3_step(st) == SQLITE_ROW)
+            indexSql << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    const QString tmp = real + "__vk_new";
+    QString newCreate = create;
+    newCreate.replace(oldDdl, columnDdl(to));
+    const int open = newCreate.indexOf('(');
+    if (open < 0) return false;
+    newCreate = "CREATE TABLE " + Connection::quoteIdent(tmp) + " " + newCreate.mid(open);
+    // One transaction: the file has either the old table or the new one, whole.
+    const bool outer = cn.transDepth == 0;
+    cn.exec(outer ? QString("BEGIN") : QString("SAVEPOINT vk_alter"), {});
+    try {
+        cn.exec(newCreate, {});
+        cn.exec("INSERT INTO " + Connection::quoteIdent(tmp) + " SELECT * FROM " + Connection::quoteIdent(real), {});
+        cn.exec("DROP TABLE " + Connection::quoteIdent(real), {});
+        cn.exec("ALTER TABLE " + Connection::quoteIdent(tmp) + " RENAME TO " + Connection::quoteIdent(real), {});
+        for (const QString& ix : indexSql) cn.exec(ix, {});
+        cn.exec(outer ? QString("COMMIT") : QString("RELEASE vk_alter"), {});
+    } catch (...) {
+        try {
+            if (outer) cn.exec("ROLLBACK", {});
+            else {
+                cn.exec("ROLLBACK TO vk_alter", {});
+                cn.exec("RELEASE vk_alter", {});
+            }
+        } catch (...) {
+        }
+        cn.invalidate();
+        throw;
+    }
+    cn.invalidate();
+    return true;
 }
 
 void Database::compactInto(const QString& targetPath) {

@@ -154,6 +154,13 @@ void UpdateDatabase() {
     // Adding the increment is not trapped: a failure ends the upgrade and reaches the caller.
     if (!FieldExists("Company", "Increment"))
         g_dbLocal.appendField("Company", {"Increment", FieldType::Integer, 0, {}});
+    // Files made before the company address became a text of 255 characters get
+    // that column too, when every stored address fits; a longer one stays untouched.
+    try {
+        g_dbLocal.changeFieldType("Company", Memo("Address"), Text("Address", 255));
+    } catch (const std::exception& e) {
+        LogErrors("modGeneral.UpdateDatabase", ErrNumber(e), ErrDescription(e));
+    }
     // Table names ignore case in the database, so the users table is probed the same way.
     bool found = false;
     for (const QString& t : g_dbLocal.tableNames())
