@@ -1,4 +1,5 @@
 #include "home/frmHome.h"
+#include <QStyle>
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -513,9 +514,24 @@ void frmHome::LoadContactInfo() {
                 rows << makeRow(rowKey(key), {rs.text("ShownName"), GetPhoneNum(key)});
             }
         });
+        fitPhoneColumn();
     } catch (const std::exception& e) {
         LogErrors("frmHome.LoadContactInfo", ErrNumber(e), ErrDescription(e));
     }
+}
+
+// A phone number is shown whole: the phone column is as wide as the widest number
+// (at least its designed 1300 twips) and the name column has the rest of the list.
+void frmHome::fitPhoneColumn() {
+    const QFontMetrics fm(lvRecNames->font());
+    int widest = 0;
+    for (int r = 0; r < lvRecNames->rowCount(); ++r)
+        widest = qMax(widest, fm.horizontalAdvance(lvRecNames->topLevelItem(r)->text(1)));
+    const double phone = qMax(1300.0, 15.0 * (widest + 2 * lvRecNames->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 10));
+    const double room = 15.0 * lvRecNames->viewport()->width();
+    if (phone <= 1300.0) return;  // the designed widths hold
+    placeCol(lvRecNames, 2, phone);
+    placeCol(lvRecNames, 1, qMax(600.0, room - phone));
 }
 
 void frmHome::LoadProjects() {
@@ -979,6 +995,7 @@ void frmHome::Form_Resize() {
     setUpdatesEnabled(false);
 
     step([&] { const auto r = g(lvRecNames); place(lvRecNames, r.left(), r.top(), r.width(), (H - 1095) * 0.7); });
+    step([&] { fitPhoneColumn(); });
     shadowRule(shpRecNames, lvRecNames, lblRecNames, g(lblRecNames).height() + g(lblRecNameHdr).height());
     step([&] {
         const auto r = g(lblProjects);
