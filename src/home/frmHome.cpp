@@ -1,6 +1,8 @@
 #include "home/frmHome.h"
 #include <QStyle>
 
+#include <optional>
+
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -34,6 +36,10 @@ QPointer<frmHome> g_open;
 
 // Start-up, the View menu, a deletion, a compaction and a restore open the home page by name.
 const screens::Registration s_opener(screens::kHome, [] { frmHome::open(); });
+const bool s_contactsReload = (screens::setHomeContactsReload([] {
+                                   if (frmHome* h = frmHome::instance()) h->LoadContactInfo();
+                               }),
+                               true);
 
 constexpr double kTwipsPerPixel = 15.0;
 const QColor kBannerGreen(0, 102, 51);
@@ -134,22 +140,21 @@ class ReadSnapshot {
 public:
     ReadSnapshot() {
         try {
-            g_dbLocal.beginTrans();
-            m_on = true;
+            m_trans.emplace(g_dbLocal);
         } catch (...) {
         }
     }
     ~ReadSnapshot() {
-        if (!m_on) return;
+        if (!m_trans) return;
         try {
-            g_dbLocal.commitTrans();
+            m_trans->commit();  // a failed commit is rolled back by the guard: nothing was written
         } catch (...) {
         }
     }
     ReadSnapshot(const ReadSnapshot&) = delete;
     ReadSnapshot& operator=(const ReadSnapshot&) = delete;
 private:
-    bool m_on = false;
+    std::optional<dao::Transaction> m_trans;
 };
 
 // Formats of one fill: long lists repeat few distinct dates and times.
