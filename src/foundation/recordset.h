@@ -139,9 +139,6 @@ public:
     void createTable(const TableDef& def);
     void appendField(const QString& table, const FieldDef& field);
     void createIndex(const QString& table, const IndexDef& index);
-    // Gives a text column another size (or makes a Memo a Text) when every stored value fits
-    // the new declaration and the column is declared as "from"; false, with the file untouched, otherwise.
-    bool changeFieldType(const QString& table, const FieldDef& from, const FieldDef& to);
 
     // Writes a consistent, compacted copy of the open database to a new file.
     void compactInto(const QString& targetPath);

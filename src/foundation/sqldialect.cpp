@@ -612,6 +612,7 @@ QString translateSql(const QString& sql, QVariantList& params) {
         }
         }
     }
+    out += before[toks.size()];  // a chain that ends the statement
     if (!topAtDepth[0].isEmpty()) out += " LIMIT " + topAtDepth[0];
     if (inParam < params.size()) RaiseError(vberr::SyntaxError, "More parameters than placeholders in the query.");
     params = outParams;

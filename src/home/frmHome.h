@@ -54,7 +54,6 @@ public:
 
     // Public reloads: each clears and refills one panel; failures are logged only.
     void LoadContactInfo();
-    void fitPhoneColumn();
     void LoadProjects();
     void LoadToDo();
     void LoadNotes();

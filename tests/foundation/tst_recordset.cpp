@@ -119,6 +119,8 @@ private slots:
             << "SELECT c.ShownName FROM Contacts AS c WHERE c.FName & ' ' & c.LName LIKE 'John S*'" << QStringList{"Smith, John"};
         QTest::newRow("function result ignores case") << "SELECT ShownName FROM Contacts WHERE Trim(ShownName) = 'ZETA'"
                                                       << QStringList{"Zeta"};
+        QTest::newRow("concatenation ends the statement") << "SELECT ShownName FROM Contacts WHERE 'john smith' = FName & ' ' & LName"
+                                                          << QStringList{"Smith, John"};
         QTest::newRow("concatenation ignores case") << "SELECT ShownName FROM Contacts WHERE FName & ' ' & LName = 'JOHN SMITH'"
                                                     << QStringList{"Smith, John"};
         QTest::newRow("function result sorts as text")
