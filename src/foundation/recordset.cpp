@@ -197,6 +197,20 @@ void fnInStr(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int(ctx, int(argText(argv[0]).indexOf(argText(argv[1]), 0, Qt::CaseInsensitive)) + 1);
 }
 
+// "a & b & c": the texts joined, a Null one left out; Null only when every one is Null.
+void fnCat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    QByteArray joined;
+    bool any = false;
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) continue;
+        any = true;
+        const auto* t = sqlite3_value_text(argv[i]);
+        joined.append(reinterpret_cast<const char*>(t), sqlite3_value_bytes(argv[i]));
+    }
+    if (!any) { sqlite3_result_null(ctx); return; }
+    sqlite3_result_text(ctx, joined.constData(), int(joined.size()), SQLITE_TRANSIENT);
+}
+
 void registerAll(sqlite3* db) {
     sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, collateText);
     const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
@@ -210,7 +224,7 @@ void registerAll(sqlite3* db) {
         {"len", 1, fnLen, det}, {"vb_left", 2, fnLeft, det}, {"vb_right", 2, fnRight, det}, {"mid", 2, fnMid, det},
         {"mid", 3, fnMid, det}, {"nz", 1, fnNz, det}, {"nz", 2, fnNz, det}, {"iif", 3, fnIIf, det},
         {"format", 2, fnFormat, det}, {"clng", 1, fnCLng, det}, {"cint", 1, fnCLng, det}, {"cstr", 1, fnCStr, det},
-        {"instr", 2, fnInStr, det},
+        {"instr", 2, fnInStr, det}, {"vb_cat", -1, fnCat, det},
     };
     for (const F& f : fns) sqlite3_create_function_v2(db, f.name, f.argc, f.flags, nullptr, f.fn, nullptr, nullptr, nullptr);
 }

@@ -1,6 +1,7 @@
 #include "foundation/schemaupgrade.h"
 
 #include <QDir>
+#include <sqlite3.h>
 
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
@@ -128,6 +129,63 @@ void CreateSecurityTable() {
     createTable({"Security", {Auto("RefNum"), Text("UserName", 50), Text("Password", 50)}},
                 {Pk("RefNum"), Ix("RefNum")});
 }
+
+QString firstText(const QString& sql, const QString& arg = QString()) {
+    sqlite3_stmt* st = nullptr;
+    const QByteArray q = sql.toUtf8();
+    if (sqlite3_prepare_v2(g_dbLocal.handle(), q.constData(), q.size(), &st, nullptr) != SQLITE_OK) return QString();
+    const QByteArray a = arg.toUtf8();
+    if (!arg.isNull()) sqlite3_bind_text(st, 1, a.constData(), a.size(), SQLITE_TRANSIENT);
+    QString out;
+    if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL)
+        out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return out;
+}
+
+// The company address was delivered as a Memo; it is a text of 255 characters. The table
+// is rebuilt with that column, in one transaction, only when the column is declared as this
+// program declares a Memo and every stored address fits: otherwise the file stays as it is.
+void NarrowCompanyAddress() {
+    if (!g_dbLocal.isOpen() || g_dbLocal.inTransaction()) return;
+    QString table;
+    for (const QString& t : g_dbLocal.tableNames())
+        if (t.compare("Company", Qt::CaseInsensitive) == 0) table = t;
+    if (table.isEmpty()) return;
+    const QString create = firstText("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?", table);
+    const QString memo = "\"Address\" LONGTEXT COLLATE NOCASE";
+    if (create.count(memo) != 1) return;
+    const QString quoted = "\"" + QString(table).replace('"', "\"\"") + "\"";
+    if (firstText("SELECT COUNT(*) FROM " + quoted + " WHERE length(\"Address\") > 255").toInt() != 0) return;
+    const int open = create.indexOf('(');
+    if (open < 0) return;
+    const QString fresh = "\"" + QString(table + "__vk_new").replace('"', "\"\"") + "\"";
+    QString rebuilt = "CREATE TABLE " + fresh + " " + create.mid(open);
+    rebuilt.replace(memo, "\"Address\" VARCHAR(255) COLLATE NOCASE CHECK (length(\"Address\") <= 255)");
+    QStringList script{"BEGIN", rebuilt, "INSERT INTO " + fresh + " SELECT * FROM " + quoted, "DROP TABLE " + quoted,
+                       "ALTER TABLE " + fresh + " RENAME TO " + quoted};
+    {
+        sqlite3_stmt* st = nullptr;
+        const QByteArray q("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL");
+        if (sqlite3_prepare_v2(g_dbLocal.handle(), q.constData(), q.size(), &st, nullptr) == SQLITE_OK) {
+            const QByteArray a = table.toUtf8();
+            sqlite3_bind_text(st, 1, a.constData(), a.size(), SQLITE_TRANSIENT);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                script << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            sqlite3_finalize(st);
+        }
+    }
+    script << "COMMIT";
+    try {
+        g_dbLocal.executeNative(script.join(";\n"));
+    } catch (...) {
+        try {
+            g_dbLocal.executeNative("ROLLBACK");
+        } catch (...) {
+        }
+        throw;
+    }
+}
 }  // namespace
 
 QStringList MissingBaseTables(dao::Database& db) {
@@ -193,6 +251,13 @@ void UpdateDatabase() {
     // Adding the increment is not trapped: a failure ends the upgrade and reaches the caller.
     if (!FieldExists("Company", "Increment"))
         g_dbLocal.appendField("Company", {"Increment", FieldType::Integer, 0, {}});
+    // Files made before the company address became a text of 255 characters get
+    // that column too, when every stored address fits; a longer one stays untouched.
+    try {
+        NarrowCompanyAddress();
+    } catch (const std::exception& e) {
+        LogErrors("modGeneral.UpdateDatabase", ErrNumber(e), ErrDescription(e));
+    }
     // Table names ignore case in the database, so the users table is probed the same way.
     bool found = false;
     for (const QString& t : g_dbLocal.tableNames())

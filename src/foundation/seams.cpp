@@ -138,7 +138,9 @@ void DeleteSetting(const QString& app, const QString& section, const QString& ke
 
 bool ShellOpen(const QString& pathOrUrl) {
     if (g_shellOpen) return g_shellOpen(pathOrUrl);
-    const QUrl url = pathOrUrl.contains("://") ? QUrl(pathOrUrl) : QUrl::fromLocalFile(pathOrUrl);
+    // A web or mail address is already encoded: it goes as it is. Anything else is a file.
+    const bool isUrl = pathOrUrl.contains("://") || pathOrUrl.startsWith("mailto:", Qt::CaseInsensitive);
+    const QUrl url = isUrl ? QUrl(pathOrUrl, QUrl::StrictMode) : QUrl::fromLocalFile(pathOrUrl);
     return QDesktopServices::openUrl(url);
 }
 

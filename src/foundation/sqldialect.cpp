@@ -325,11 +325,104 @@ thread_local std::function<bool(const QString&)> g_isTextColumn;
 // The first text past every text that starts with prefix in the database's order:
 // its letters without accents, folded, with the last one stepped up ("smi" -> "smj").
 // Kept plain so that comparisons against it stay on the collation's fast path.
+// A stepped letter that is itself folded or stripped to something else ("ø" + 1 is
+// "ù", which sorts as "u") would fall below the prefix: then the key is closed
+// with the highest character instead.
 QString upperBound(const QString& prefix) {
     QString key = primaryKey(prefix);
     if (key.isEmpty() || key.back().unicode() == 0xFFFF || key.back().isSurrogate()) return prefix + QChar(0xFFFF);
-    key.back() = QChar(key.back().unicode() + 1);
-    return key;
+    QString stepped = key;
+    stepped.back() = QChar(key.back().unicode() + 1);
+    if (!stepped.back().isSurrogate() && primaryKey(stepped) == stepped) return stepped;
+    return key + QChar(0xFFFF);
+}
+
+// Words that end an operand of "&" (besides commas, comparisons and an unmatched parenthesis).
+bool endsOperand(const Token& t) {
+    static const char* words[] = {"SELECT", "DISTINCT", "FROM", "WHERE", "AND", "OR", "NOT", "ON", "LIKE", "BETWEEN",
+                                  "IN", "IS", "AS", "THEN", "ELSE", "WHEN", "CASE", "END", "HAVING", "BY", "ORDER",
+                                  "GROUP", "SET", "VALUES", "ASC", "DESC", "UNION", "INTO", "JOIN", "INNER", "COLLATE",
+                                  "TOP", "LIMIT"};
+    if (t.type == Tok::Ident) {
+        for (const char* w : words)
+            if (is(t, w)) return true;
+        return false;
+    }
+    if (t.type != Tok::Punct) return false;
+    static const QStringList marks{",", ";", "=", "<", ">", "<=", ">=", "<>", "!="};
+    return marks.contains(t.text);
+}
+
+// Functions whose result is text: it compares and sorts as a text column does.
+bool textFunction(const Token& t) {
+    static const char* names[] = {"Trim", "LTrim", "RTrim", "UCase", "LCase", "Left", "Right", "Mid",
+                                  "Nz", "IIf", "Format", "CStr", "Replace"};
+    for (const char* n : names)
+        if (is(t, n)) return true;
+    return false;
+}
+
+// Chains "a & b & c" as the first and one-past-last token of their operands. The
+// operands take arithmetic with them ("&" binds looser than "+"), and a chain
+// nested in parentheses is a chain of its own.
+struct Chain {
+    int first;
+    int end;
+    QVector<int> joins;
+};
+QVector<Chain> concatChains(const QVector<Token>& toks) {
+    QVector<Chain> chains;
+    QVector<bool> taken(toks.size(), false);
+    auto isAmp = [&](int k) { return toks[k].type == Tok::Punct && toks[k].text == "&"; };
+    for (int a = 0; a < toks.size(); ++a) {
+        if (!isAmp(a) || taken[a]) continue;
+        Chain c;
+        int depth = 0;
+        int k = a - 1;
+        for (; k >= 0; --k) {
+            const Token& t = toks[k];
+            if (t.type == Tok::Punct && t.text == ")") { ++depth; continue; }
+            if (t.type == Tok::Punct && t.text == "(") {
+                if (depth == 0) break;
+                --depth;
+                continue;
+            }
+            if (depth == 0 && endsOperand(t)) break;
+        }
+        c.first = k + 1;
+        depth = 0;
+        for (k = a; k < toks.size(); ++k) {
+            const Token& t = toks[k];
+            if (t.type == Tok::Punct && t.text == "(") { ++depth; continue; }
+            if (t.type == Tok::Punct && t.text == ")") {
+                if (depth == 0) break;
+                --depth;
+                continue;
+            }
+            if (depth != 0) continue;
+            if (isAmp(k)) {
+                c.joins << k;
+                taken[k] = true;
+                continue;
+            }
+            // A function name is part of its operand, whatever it is called.
+            if (t.type == Tok::Ident) {
+                int nx = k + 1;
+                while (nx < toks.size() && toks[nx].type == Tok::Space) ++nx;
+                if (nx < toks.size() && toks[nx].type == Tok::Punct && toks[nx].text == "(") continue;
+            }
+            if (endsOperand(t)) break;
+        }
+        // Trailing blanks stay outside the call.
+        int end = k;
+        while (end > a && toks[end - 1].type == Tok::Space) --end;
+        int first = c.first;
+        while (first < a && toks[first].type == Tok::Space) ++first;
+        c.first = first;
+        c.end = end;
+        chains << c;
+    }
+    return chains;
 }
 }  // namespace
 
@@ -356,8 +449,20 @@ QString translateSql(const QString& sql, QVariantList& params) {
     QString out;
     out.reserve(sql.size() + 32);
 
+    // "a & b" joins as the engine does: a Null operand is left out, and only Null & Null is Null.
+    QVector<QString> before(toks.size() + 1);
+    QVector<bool> joinAt(toks.size(), false);
+    for (const Chain& c : concatChains(toks)) {
+        before[c.end] += ") COLLATE NOCASE";
+        before[c.first] += "vb_cat(";
+        for (int j : c.joins) joinAt[j] = true;
+    }
+    QVector<bool> collateAtClose(1, false);
+    bool textCall = false;
+
     QVector<int> outPos(toks.size() + 1, 0);  // where each token's output begins
     for (int k = 0; k < toks.size(); ++k) {
+        out += before[k];
         outPos[k] = out.size();
         Token& t = toks[k];
         switch (t.type) {
@@ -383,16 +488,24 @@ QString translateSql(const QString& sql, QVariantList& params) {
                 ++depth;
                 if (topAtDepth.size() <= depth) topAtDepth.resize(depth + 1);
                 topAtDepth[depth].clear();
+                if (collateAtClose.size() <= depth) collateAtClose.resize(depth + 1);
+                collateAtClose[depth] = textCall;
+                textCall = false;
                 out += t.text;
             } else if (t.text == ")") {
                 if (depth > 0 && !topAtDepth[depth].isEmpty()) {
                     out += " LIMIT " + topAtDepth[depth];
                     topAtDepth[depth].clear();
                 }
-                if (depth > 0) --depth;
+                const bool collate = depth > 0 && collateAtClose[depth];
+                if (depth > 0) {
+                    collateAtClose[depth] = false;
+                    --depth;
+                }
                 out += t.text;
+                if (collate) out += " COLLATE NOCASE";
             } else if (t.text == "&") {
-                out += "||";
+                out += joinAt[k] ? "," : "||";
             } else if (t.text == ";") {
                 // a trailing semicolon ends the statement
             } else {
@@ -400,6 +513,10 @@ QString translateSql(const QString& sql, QVariantList& params) {
             }
             break;
         case Tok::Ident: {
+            if (textFunction(t)) {
+                const int nx = next(k);
+                textCall = nx >= 0 && toks[nx].type == Tok::Punct && toks[nx].text == "(";
+            }
             if (is(t, "True")) { out += "1"; break; }
             if (is(t, "False")) { out += "0"; break; }
             if (is(t, "Mod")) { out += "%"; break; }
@@ -454,8 +571,19 @@ QString translateSql(const QString& sql, QVariantList& params) {
                 QVariant patValue;
                 if (pat >= 0 && toks[pat].type == Tok::String) patValue = toks[pat].text;
                 else if (pat >= 0 && toks[pat].type == Tok::Param && inParam < params.size()) patValue = params[inParam];
-                const bool plainColumn = pv >= 0 && (toks[pv].type == Tok::Ident || toks[pv].type == Tok::Bracket) &&
+                bool plainColumn = pv >= 0 && (toks[pv].type == Tok::Ident || toks[pv].type == Tok::Bracket) &&
                                          !is(toks[pv], "NOT");
+                // Only a column on its own is bounded: "A & B LIKE 'x*'" compares the whole text.
+                if (plainColumn) {
+                    int start = pv;
+                    const int dot = prev(pv);
+                    if (dot >= 0 && toks[dot].text == "." && prev(dot) >= 0) start = prev(dot);
+                    const int lead = prev(start);
+                    static const char* leads[] = {"WHERE", "AND", "OR", "NOT", "ON", "HAVING", "WHEN", "THEN", "ELSE"};
+                    bool led = lead < 0 || (toks[lead].type == Tok::Punct && (toks[lead].text == "(" || toks[lead].text == ","));
+                    for (const char* w : leads) led = led || (lead >= 0 && is(toks[lead], w));
+                    if (!led) plainColumn = false;
+                }
                 if (plainColumn && patValue.typeId() == QMetaType::QString && prefixOf(patValue.toString(), &prefix)) {
                     int start = pv;
                     const int dot = prev(pv);
@@ -484,6 +612,7 @@ QString translateSql(const QString& sql, QVariantList& params) {
         }
         }
     }
+    out += before[toks.size()];  // a chain that ends the statement
     if (!topAtDepth[0].isEmpty()) out += " LIMIT " + topAtDepth[0];
     if (inParam < params.size()) RaiseError(vberr::SyntaxError, "More parameters than placeholders in the query.");
     params = outParams;

@@ -1,4 +1,5 @@
 #include "home/frmHome.h"
+#include <QStyle>
 
 #include <optional>
 
@@ -51,6 +52,22 @@ const QColor kShadow[5] = {QColor(154, 178, 143), QColor(206, 218, 200), QColor(
                            QColor(229, 238, 223)};
 const char* kNothingSelected = "There is nothing from the list to select";
 constexpr int kTwipsRole = Qt::UserRole + 50;  // a column's width in twips as the layout set it
+
+// A phone number is shown whole: the phone column (the second) is as wide as the widest
+// number, at least its designed 1300 twips, and the name column has the rest of the list.
+void fitPhoneColumn(QTreeWidget* list) {
+    const QFontMetrics fm(list->font());
+    int widest = 0;
+    for (int r = 0; r < list->topLevelItemCount(); ++r) widest = qMax(widest, fm.horizontalAdvance(list->topLevelItem(r)->text(1)));
+    const double phone = 15.0 * (widest + 2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 10);
+    if (phone <= 1300.0) return;  // the designed widths hold
+    const double name = qMax(600.0, 15.0 * list->viewport()->width() - phone);
+    const double widths[2] = {name, phone};
+    for (int c = 0; c < 2; ++c) {
+        list->headerItem()->setData(c, kTwipsRole, widths[c]);
+        list->setColumnWidth(c, int(std::lround(widths[c] / 15.0)));
+    }
+}
 
 // A list row not yet in its list: long fills add their rows in one step. The row
 // keeps its cell texts in one list, not one stored value per cell, and a grey row
@@ -527,6 +544,7 @@ void frmHome::LoadContactInfo() {
                 rows << makeRow(rowKey(key), {rs.text("ShownName"), GetPhoneNum(key)});
             }
         });
+        fitPhoneColumn(lvRecNames);
     } catch (const std::exception& e) {
         LogErrors("frmHome.LoadContactInfo", ErrNumber(e), ErrDescription(e));
     }
@@ -993,6 +1011,7 @@ void frmHome::Form_Resize() {
     setUpdatesEnabled(false);
 
     step([&] { const auto r = g(lvRecNames); place(lvRecNames, r.left(), r.top(), r.width(), (H - 1095) * 0.7); });
+    step([&] { fitPhoneColumn(lvRecNames); });
     shadowRule(shpRecNames, lvRecNames, lblRecNames, g(lblRecNames).height() + g(lblRecNameHdr).height());
     step([&] {
         const auto r = g(lblProjects);

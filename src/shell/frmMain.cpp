@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLockFile>
 #include <QMdiSubWindow>
@@ -100,6 +101,30 @@ void reloadPopupOwner(const QPointer<QWidget>& owner, const std::function<void()
     if (!reload) return;
     screens::ReloadIfOpen(owner, [&reload](QWidget*) { reload(); });
 }
+// The menu shortcuts win over the text boxes' own key bindings (a box would keep
+// Ctrl+E, Ctrl+A or Ctrl+H for itself): inside the main window a key that is an
+// enabled menu command's shortcut is not offered to the focused box first.
+class MenuShortcutsFirst : public QObject {
+public:
+    explicit MenuShortcutsFirst(QMainWindow* main) : QObject(main), m_main(main) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::ShortcutOverride) return false;
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->window() != m_main) return false;
+        auto* ke = static_cast<QKeyEvent*>(e);
+        const QKeySequence pressed(ke->keyCombination());
+        for (QAction* a : m_main->menuBar()->findChildren<QAction*>()) {
+            if (a->isEnabled() && !a->shortcut().isEmpty() && a->shortcut().matches(pressed) == QKeySequence::ExactMatch) {
+                ke->ignore();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QMainWindow* m_main;
+};
 }  // namespace
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
@@ -118,6 +143,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(central);
 
     buildMenus();
+    new MenuShortcutsFirst(this);
     buildToolStrip();
     buildStatusStrip();
     v->addWidget(picStatus);
@@ -300,6 +326,8 @@ void frmMain::buildToolStrip() {
     strip->setFloatable(false);
     strip->toggleViewAction()->setVisible(false);
     strip->setContextMenuPolicy(Qt::PreventContextMenu);
+    strip->setFixedHeight(tw(450));
+    strip->setContentsMargins(0, 0, 0, 0);
 
     Picture1 = new QWidget(strip);
     Picture1->setObjectName("Picture1");
@@ -311,8 +339,9 @@ void frmMain::buildToolStrip() {
     auto makeBar = [this](const char* name) {
         auto* b = new QToolBar(Picture1);
         b->setObjectName(name);
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setIconSize(QSize(20, 20));
+        // Captions beside small icons: the strip is 450 twips high.
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setIconSize(QSize(16, 16));
         return b;
     };
     auto button = [](QToolBar* bar, const QString& caption, const QString& key, const QString& tip, const QIcon& icon) {
@@ -1078,6 +1107,11 @@ void frmMain::mnuRCMemoPopEdit_Click() {
             const QString memo =
                 InputBox("Enter the new Related Contact Memo", "Edit Related Contact Memo", m_strOldRCMemo);
             if (memo.isEmpty()) return;
+            // The column holds 255 characters: a longer memo is refused, never cut.
+            if (memo.size() > 255) {
+                MsgBox("The memo entered is too long. (255 characters max)", vbOKOnly, kAppTitle);
+                return;
+            }
             rs.edit();
             rs.set("LinkMemo", memo);
             rs.update();

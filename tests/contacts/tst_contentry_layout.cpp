@@ -4,7 +4,9 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabBar>
+#include <QTextBlock>
 #include <QTreeWidget>
 
 #include "contactfixture.h"
@@ -32,8 +34,13 @@ private slots:
         f.resize(size);
         QApplication::processEvents();
         const int W = size.width(), H = size.height();
-        // The profile box keeps its designed place.
-        QCOMPARE(f.picProfile->geometry(), QRect(tw(120), tw(600), tw(3605), tw(5885)));
+        // The profile box keeps its designed place; it is taller by what its address rows
+        // need beyond their designed 440 twips for three lines.
+        int extra = 0;
+        for (int i = 5; i <= 8; ++i) extra += f.Text1[i]->height() - tw(440);
+        QCOMPARE(f.picProfile->pos(), QPoint(tw(120), tw(600)));
+        QCOMPARE(f.picProfile->width(), tw(3605));
+        near(f.picProfile->height(), tw(5885) + extra);
         // Two equal top columns 150 apart, from 150 right of the profile box to 30 short of the edge.
         near(f.lblHist->x(), f.picProfile->geometry().right() + 1 + tw(150));
         near(f.lblHist->width(), f.lblNewHist->width(), 1);
@@ -62,6 +69,78 @@ private slots:
         QCOMPARE(f.tbsMain->geometry().right() + 1, W);
         QCOMPARE(f.picBanner->width(), W);
         near(f.txtComments->width(), qRound(W * 0.75));
+    }
+
+    // What the record shows is readable with this platform's fonts: every caption and
+    // button text whole, a three-line address whole, no box's end under its row button,
+    // and the row buttons green with a mark, a pen to edit, a cross to delete.
+    void textFitsItsPlace_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1600x900") << QSize(1600, 900);
+        QTest::newRow("smallest main window") << QSize();
+    }
+    void textFitsItsPlace() {
+        QFETCH(QSize, size);
+        TestEnv env;
+        fx::Screen screen;
+        screen.main.resize(size.isValid() ? size : screen.main.minimumSize());
+        QApplication::processEvents();
+        fx::addContact(7, "I", "Lee, Ann", "Default", "Ann Lee");
+        frmContEntry* f = fx::open(7);
+        QVERIFY(f);
+        QApplication::processEvents();
+        QStringList cut;
+        for (QLabel* l : f->Label1) {
+            if (l && l->fontMetrics().horizontalAdvance(l->text()) > l->contentsRect().width())
+                cut << l->text();
+        }
+        for (QPushButton* b : f->findChildren<QPushButton*>()) {
+            if (b->text().isEmpty() || !b->isVisibleTo(f)) continue;
+            if (b->fontMetrics().horizontalAdvance(QString(b->text()).remove('&')) + 6 > b->width()) cut << b->text();
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(" | ")));
+        for (int i = 5; i <= 8; ++i) {
+            auto* te = qobject_cast<QPlainTextEdit*>(f->Text1[i]);
+            QVERIFY(te);
+            te->setPlainText("12 Long Road\nSpringfield VIC 3000\nAustralia");
+            te->moveCursor(QTextCursor::End);
+            QApplication::processEvents();
+            const QRect first = te->cursorRect(QTextCursor(te->document()->firstBlock()));
+            const QRect last = te->cursorRect();
+            QVERIFY2(first.top() >= 0 && last.bottom() < te->viewport()->height(),
+                     qPrintable(QString("box %1: lines %2..%3 in %4").arg(i).arg(first.top()).arg(last.bottom()).arg(te->viewport()->height())));
+            QVERIFY(te->fontMetrics().horizontalAdvance("Springfield VIC 3000") < te->viewport()->width());
+        }
+        for (int i = 0; i < frmContEntry::kBoxes; ++i) {
+            QWidget* box = f->Text1[i];
+            QWidget* beside = nullptr;
+            for (QPushButton* b : f->picPop)
+                if (b && b->parentWidget() == box->parentWidget() && b->y() == box->y()) beside = b;
+            if (beside) QVERIFY2(box->geometry().right() < beside->x(), qPrintable(f->Label1[i]->text()));
+            // Every caption and box row is inside the profile box.
+            if (box->parentWidget() == f->picProfile) QVERIFY(box->geometry().bottom() < f->picProfile->height());
+        }
+        // Row buttons: green squares with a white mark; an edit button and a delete button differ.
+        auto greenShare = [](QPushButton* b) {
+            const QImage img = b->grab().toImage();
+            int green = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    const QColor c = img.pixelColor(x, y);
+                    if (c.green() > 120 && c.red() < 80 && c.blue() < 80) ++green;
+                }
+            return double(green) / (img.width() * img.height());
+        };
+        for (int b = 0; b <= 16; ++b) {
+            if (!f->picPop[b]) continue;
+            QVERIFY2(greenShare(f->picPop[b]) > 0.3, qPrintable(f->picPop[b]->toolTip()));
+        }
+        QCOMPARE(f->picPop[3]->size(), f->picPop[8]->size());
+        QVERIFY(f->picPop[3]->grab().toImage() != f->picPop[8]->grab().toImage());
+        QCOMPARE(f->picPop[3]->grab().toImage(), f->picPop[4]->grab().toImage());
+        QCOMPARE(f->picPop[8]->grab().toImage(), f->picPop[13]->grab().toImage());
+        modGeneral::UnloadAllForms();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void tallWindowShowsTheSquarePicture() {

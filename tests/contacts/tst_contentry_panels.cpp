@@ -1,6 +1,8 @@
 // The contact record with its hosted panels: history, to-dos, appointments,
 // picture, SMS/Email tab, call buttons, time-saver, switcher and the sheet.
 #include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QtTest>
@@ -148,6 +150,30 @@ private slots:
         const QString text = QString::fromUtf8(p.readAllStandardOutput());
         QVERIFY(text.contains("Typed Co"));
         QVERIFY(text.contains("Lee, Ann"));
+    }
+
+    // Opening a menu while the switcher has the focus is no pick: nothing is asked.
+    void menuOverTheSwitcherAsksNothing_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("File") << "mnuFile";
+        QTest::newRow("Edit") << "mnuEdit";
+    }
+    void menuOverTheSwitcherAsksNothing() {
+        QFETCH(QString, menu);
+        frmContEntry* f = fx::open(7);
+        f->cboContList->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        QVERIFY(f->cboContList->lineEdit()->hasFocus());
+        auto* m = screen->main.findChild<QMenu*>(menu);
+        QVERIFY(m);
+        m->popup(screen->main.mapToGlobal(QPoint(20, 20)));
+        QTRY_VERIFY(m->isVisible());
+        QApplication::processEvents();
+        QVERIFY(!frmSwtContactLoad::instance());
+        m->close();
+        QApplication::processEvents();
+        QVERIFY(!frmSwtContactLoad::instance());
+        QCOMPARE(frmContEntry::instance(), f);
     }
 
     void switcherAsksBeforeLoading() {

@@ -170,8 +170,9 @@ private slots:
         QCOMPARE(f->cboContList->findText("Zed, Cy"), -1);
         d->txtName->setText("Jesse Pinkman");
         d->txtMemo->setText("partner");
-        const long added = d->m_lngNewContID;
         d->cmdOpt[0]->click();
+        // The new contact's key is taken as it is written: after the one added meanwhile.
+        const long added = 21;
         QCOMPARE(rows(f->lvRelCon), QStringList{ReportList::idKey(added) + "|Jesse Pinkman|partner||"});
         QCOMPARE(links(added), QStringList{"7|Lee, Ann|Master Contact Entry"});
         QVERIFY(f->cboContList->findText("Zed, Cy") >= 0);

@@ -348,6 +348,36 @@ private slots:
         QCOMPARE(links(5), QStringList{"2|Bob Smithers|other contact's link"});
     }
 
+    void memoEditKeepsTheWholeText_data() {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("255 characters") << 255 << true;
+        QTest::newRow("256 characters") << 256 << false;
+    }
+    void memoEditKeepsTheWholeText() {
+        QFETCH(int, length);
+        QFETCH(bool, stored);
+        TestEnv env;
+        addPerson(2, "Bob", "Smithers");
+        addLink(1, 2, "Bob Smithers", "brother");
+        g_lngContactID = 1;
+        RelatedContactsPanel panel;
+        panel.show();
+        panel.LoadRelContactInfo();
+        panel.lvRelCon->selectRow(0);
+        panel.lvRelCon_MouseUp(Qt::RightButton, QPoint(10, 10));
+        const QString answer = QString("long memo ").repeated(26).left(length);
+        env.inputAnswers << answer;
+        panel.mnuRCMemoPop->actions().value(0)->trigger();
+        if (stored) {
+            QVERIFY(env.boxes.isEmpty());
+            QCOMPARE(links(1), QStringList{"2|Bob Smithers|" + answer});
+        } else {
+            QCOMPARE(env.boxTexts(), QStringList{"The memo entered is too long. (255 characters max)"});
+            QCOMPARE(links(1), QStringList{"2|Bob Smithers|brother"});
+        }
+    }
+
     // ---- the new linked contact ----
     void newLinked_data() {
         QTest::addColumn<QString>("typed");
@@ -378,7 +408,6 @@ private slots:
         int reloads = 0;
         frmNewLinkCont* d = frmNewLinkCont::Open([] { return QString("White, Walt"); }, [&] { ++reloads; });
         QCOMPARE(d->windowTitle(), QString("Set Up New Linked Contact"));
-        QCOMPARE(d->m_lngNewContID, 11L);
         QTest::keyClicks(d->txtName, typed);
         QTest::keyClicks(d->txtMemo, memo);
         if (company) d->optType[1]->click();
@@ -459,10 +488,11 @@ private slots:
         addPerson(11, "Other", "Person");
         d->txtName->setText("John Smith");
         d->cmdOpt[0]->click();
-        QCOMPARE(env.boxes.size(), 1);
-        QVERIFY(errorLog(env).contains("\"frmNewLinkCont.PostEntry\""));
-        QCOMPARE(count("SELECT * FROM RelateCont"), 0);
-        d->close();
+        // The key is taken when the row is written: the new contact follows the one added meanwhile.
+        QVERIFY(env.boxes.isEmpty());
+        QCOMPARE(count("SELECT * FROM Contacts WHERE ContID = 12 AND FullName = 'John Smith'"), 1);
+        QCOMPARE(links(10), QStringList{"12|John Smith|<null>"});
+        QCOMPARE(count("SELECT * FROM Contacts WHERE ContID = 11 AND FName = 'Other'"), 1);
     }
 
     void newLinkedFromThePanel() {

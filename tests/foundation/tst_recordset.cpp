@@ -85,6 +85,68 @@ private slots:
         QCOMPARE(shownNames(sql, params), expected);
     }
 
+    // A prefix search whose last typed character is any Latin letter finds the
+    // rows that start with it, alone or after another letter.
+    void prefixSearchEndsOnAnyLatinLetter() {
+        QList<QChar> letters;
+        for (char16_t u = 0x00C0; u <= 0x024F; ++u)
+            if (QChar(u).isLetter()) letters << QChar(u);
+        g_dbLocal.beginTrans();
+        for (int k = 0; k < letters.size(); ++k) {
+            addContact(100 + 2 * k, QString(letters[k]) + "ren");
+            addContact(101 + 2 * k, "S" + QString(letters[k]) + "ren");
+        }
+        g_dbLocal.commitTrans();
+        QStringList misses;
+        const QString sql = "SELECT ShownName FROM Contacts WHERE ShownName LIKE ? ORDER BY ContID";
+        for (QChar c : letters) {
+            const QString l(c);
+            if (!shownNames(sql, {l + "*"}).contains(l + "ren")) misses << l;
+            if (!shownNames(sql, {"S" + l + "*"}).contains("S" + l + "ren")) misses << "S" + l;
+            // Typed in the other case, as the search folds it.
+            const QString folded = ("S" + l).toCaseFolded();
+            if (!shownNames(sql, {folded + "*"}).contains("S" + l + "ren")) misses << folded;
+        }
+        QVERIFY2(misses.isEmpty(), qPrintable(misses.join(' ')));
+    }
+
+    void textExpressions_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("LIKE on a concatenation") << "SELECT ShownName FROM Contacts WHERE FName & ' ' & LName LIKE 'John*'"
+                                                 << QStringList{"Smith, John"};
+        QTest::newRow("LIKE on a qualified concatenation")
+            << "SELECT c.ShownName FROM Contacts AS c WHERE c.FName & ' ' & c.LName LIKE 'John S*'" << QStringList{"Smith, John"};
+        QTest::newRow("function result ignores case") << "SELECT ShownName FROM Contacts WHERE Trim(ShownName) = 'ZETA'"
+                                                      << QStringList{"Zeta"};
+        QTest::newRow("concatenation ends the statement") << "SELECT ShownName FROM Contacts WHERE 'john smith' = FName & ' ' & LName"
+                                                          << QStringList{"Smith, John"};
+        QTest::newRow("concatenation ignores case") << "SELECT ShownName FROM Contacts WHERE FName & ' ' & LName = 'JOHN SMITH'"
+                                                    << QStringList{"Smith, John"};
+        QTest::newRow("function result sorts as text")
+            << "SELECT ShownName FROM Contacts WHERE ContID < 8 ORDER BY Trim(ShownName)"
+            << QStringList{"émile Dupont", "Émile Zola", "Eve", "O'Brien", "Smith, Anna", "smithers", "Zeta"};
+        QTest::newRow("Null operand gives the other text") << "SELECT FName & LName AS ShownName FROM Contacts WHERE ContID = 9"
+                                                           << QStringList{"Mary"};
+        QTest::newRow("Null before text") << "SELECT Null & 'x' & LName AS ShownName FROM Contacts WHERE ContID = 9"
+                                          << QStringList{"x"};
+        QTest::newRow("arithmetic binds tighter") << "SELECT 'n' & 1 + 2 AS ShownName FROM Contacts WHERE ContID = 9"
+                                                  << QStringList{"n3"};
+        QTest::newRow("inside a function") << "SELECT UCase(FName & '-' & LName) AS ShownName FROM Contacts WHERE ContID = 8"
+                                           << QStringList{"JOHN-SMITH"};
+    }
+    void textExpressions() {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, expected);
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName, FName, LName, CTYPE) VALUES (8, 'Smith, John', 'John', 'Smith', 'I')");
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName, FName, CTYPE) VALUES (9, 'Mary', 'Mary', 'I')");
+        QCOMPARE(shownNames(sql), expected);
+    }
+    void concatenationOfNullsIsNull() {
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT LName & Null AS X FROM Contacts WHERE ContID = 7");
+        QVERIFY(rs.isNull("X"));
+    }
+
     void orderByFoldsCaseAndAccents() {
         const QStringList got = shownNames("SELECT ShownName FROM Contacts ORDER BY ShownName");
         QCOMPARE(got, (QStringList{"émile Dupont", "Émile Zola", "Eve", "O'Brien", "Smith, Anna", "smithers", "Zeta"}));

@@ -70,6 +70,7 @@ private slots:
     void layoutEdgeWidths_data();
     void layoutEdgeWidths();
     void layoutTinyAndMinimised();
+    void phoneNumbersShowWhole();
 
 private:
     TestEnv* env = nullptr;
@@ -83,6 +84,20 @@ void tst_Home::init() {
     g_blnGridLines = false;
     frmHome::openers() = frmHome::Openers();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));  // weeks start on Monday
+}
+
+// A long phone number is shown whole; the name column keeps the rest of the list.
+void tst_Home::phoneNumbersShowWhole() {
+    addContact(1, "Alexandra Featherstonehaugh", "Default");
+    exec("INSERT INTO CPhone (fkContID, fkLookup, PhoneNum) VALUES (1, 'Home', '+61 3 9123 4567 ext 89')");
+    frmHome* h = openHome();
+    h->resize(1600, 900);
+    QApplication::processEvents();
+    QCOMPARE(h->lvRecNames->topLevelItem(0)->text(1), QString("+61 3 9123 4567 ext 89"));
+    const QFontMetrics fm(h->lvRecNames->font());
+    QVERIFY(h->lvRecNames->columnWidth(1) >= fm.horizontalAdvance("+61 3 9123 4567 ext 89") + 8);
+    QVERIFY(h->lvRecNames->columnWidth(0) + h->lvRecNames->columnWidth(1) <= h->lvRecNames->viewport()->width());
+    QVERIFY(h->lvRecNames->columnWidth(0) >= fm.horizontalAdvance("Featherstonehaugh, Alexandra") / 2);
 }
 
 void tst_Home::cleanup() {

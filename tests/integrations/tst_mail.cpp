@@ -1,10 +1,24 @@
 // Handing e-mail to the desktop's mail program.
 #include <QtTest>
 
+#include <QDesktopServices>
+#include <QUrlQuery>
+
+#include "foundation/seams.h"
 #include "integrations/mailclient.h"
 #include "testenv.h"
 
 namespace {
+// Stands in for the desktop: records what it is asked to open, by kind of address.
+class DesktopRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> mail, files;
+public slots:
+    void openMail(const QUrl& u) { mail << u; }
+    void openFile(const QUrl& u) { files << u; }
+};
+
 struct RecordingMail : mail::MailClient {
     QList<mail::MailMessage> sent;
     bool ok = true;
@@ -48,6 +62,28 @@ private slots:
         // An address that looks like an option stays an address.
         m.to = "--attach=/etc/passwd@x";
         QVERIFY(mail::DesktopMailClient::xdgEmailArguments(m).last().startsWith("mailto:--attach"));
+    }
+
+    // Without xdg-email the message goes to the desktop as a mailto: address,
+    // encoded once, never as a file name.
+    void mailtoFallbackReachesTheDesktopAsAnAddress() {
+        TestEnv env(TestEnv::Db::None);
+        seams::setShellOpenHandler({});  // the real hand-over to the desktop
+        DesktopRecorder desk;
+        QDesktopServices::setUrlHandler("mailto", &desk, "openMail");
+        QDesktopServices::setUrlHandler("file", &desk, "openFile");
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", env.dir().toUtf8());  // no xdg-email to be found
+        const bool ok = mail::MailSend("ann@b.c", "From: A&B", "Hi there", QString());
+        qputenv("PATH", path);
+        QDesktopServices::unsetUrlHandler("mailto");
+        QDesktopServices::unsetUrlHandler("file");
+        QVERIFY(ok);
+        QCOMPARE(desk.files.size(), 0);
+        QCOMPARE(desk.mail.size(), 1);
+        QCOMPARE(QString::fromLatin1(desk.mail[0].toEncoded()),
+                 QString("mailto:ann@b.c?subject=From%3A%20A%26B&body=Hi%20there"));
+        QCOMPARE(QUrlQuery(desk.mail[0]).queryItemValue("subject", QUrl::FullyDecoded), QString("From: A&B"));
     }
 
     void mailtoFallback() {

@@ -1,5 +1,9 @@
 // Menus, toolbars and pop-up menus of the main window; the About window and
 // the splash; the rule that a dialog reloads its opener only while it is open.
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -392,6 +396,8 @@ private slots:
         QTest::addColumn<int>("reloads");
         QTest::newRow("new memo") << "Sister's dentist" << "Sister's dentist" << 1;
         QTest::newRow("cleared") << "" << "Old memo" << 0;
+        QTest::newRow("255 characters") << QString(255, 'm') << QString(255, 'm') << 1;
+        QTest::newRow("too long for the column") << QString(256, 'm') << "Old memo" << 0;
     }
     void editRelatedContactMemo() {
         QFETCH(QString, answer);
@@ -417,6 +423,89 @@ private slots:
         QCOMPARE(g_dbLocal.openRecordset("SELECT LinkMemo FROM RelateCont").text("LinkMemo"), memo);
         QCOMPARE(n, reloads);
         QCOMPARE(w.m_lngRelContID, 9L);  // the pair keeps its values
+        QCOMPARE(env.boxTexts(), answer.size() > 255 ? QStringList{"The memo entered is too long. (255 characters max)"}
+                                                     : QStringList{});
+    }
+
+    // The help page describes the menus the main window has, each one, and no other.
+    void helpDescribesTheMenusThereAre() {
+        TestEnv env(TestEnv::Db::None);
+        frmMain w;
+        QStringList menus;
+        for (QAction* a : w.menuBar()->actions())
+            if (a->menu() && a->isVisible()) menus << a->text().remove('&');
+        QFile f(VK_SOURCE_DIR "/resources/Help/VKHelp.html");
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString page = QString::fromUtf8(f.readAll());
+        QStringList described;
+        static const QRegularExpression named(R"(<h2>The (\w+) menu</h2>)");
+        for (auto it = named.globalMatch(page); it.hasNext();) described << it.next().captured(1);
+        QCOMPARE(described, menus);
+        static const QRegularExpression anyMenu(R"(\b(\w+) menus?\b)");
+        for (auto it = anyMenu.globalMatch(page); it.hasNext();) {
+            const QString word = it.next().captured(1);
+            QVERIFY2(menus.contains(word) || word == "the", qPrintable("help names a \"" + word + "\" menu"));
+        }
+    }
+
+    // Every menu shortcut reaches its command while a text box of the main window has
+    // the focus, also where the box has a key binding of its own (Ctrl+E, Ctrl+A, Ctrl+H).
+    void menuShortcutsWinOverTextBoxes_data() {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("line box") << "line";
+        QTest::newRow("address box") << "plain";
+    }
+    void menuShortcutsWinOverTextBoxes() {
+        QFETCH(QString, box);
+        TestEnv env(TestEnv::Db::None);
+        frmMain w;
+        QWidget* edit = box == "line" ? static_cast<QWidget*>(new QLineEdit("some text", w.centralWidget()))
+                                      : static_cast<QWidget*>(new QPlainTextEdit("some\ntext", w.centralWidget()));
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        edit->show();
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        QList<QAction*> withKeys;
+        for (QAction* a : w.menuBar()->findChildren<QAction*>()) {
+            if (a->shortcut().isEmpty()) continue;
+            QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);  // count, do not run
+            a->setEnabled(true);
+            withKeys << a;
+        }
+        QVERIFY(withKeys.size() >= 15);
+        QStringList missed;
+        for (QAction* a : withKeys) {
+            QSignalSpy spy(a, &QAction::triggered);
+            const QKeyCombination k = a->shortcut()[0];
+            QTest::keyClick(edit, k.key(), k.keyboardModifiers());
+            if (spy.count() != 1) missed << a->shortcut().toString();
+        }
+        QVERIFY2(missed.isEmpty(), qPrintable(missed.join(", ")));
+        QVERIFY(edit->hasFocus());
+    }
+
+    // The tool strip is 450 twips high, with every button's caption and icon whole in it.
+    void toolStripHeight() {
+        TestEnv env(TestEnv::Db::None);
+        frmMain w;
+        w.resize(w.minimumSize());
+        w.show();
+        QApplication::processEvents();
+        auto* strip = w.findChild<QToolBar*>("CoolBar1");
+        QVERIFY(strip);
+        QCOMPARE(strip->height(), 30);
+        for (QToolButton* b : strip->findChildren<QToolButton*>()) {
+            if (!b->isVisibleTo(&w) || b->text().isEmpty()) continue;
+            QVERIFY2(b->geometry().bottom() < b->parentWidget()->height() && b->height() >= b->fontMetrics().height() + 2,
+                     qPrintable(QString("%1: %2 in %3").arg(b->text()).arg(b->geometry().bottom()).arg(b->parentWidget()->height())));
+            QVERIFY2(b->fontMetrics().horizontalAdvance(b->text()) < b->width(), qPrintable(b->text()));
+            const QRect inStrip(b->mapTo(strip, QPoint(0, 0)), b->size());
+            QVERIFY2(strip->rect().contains(inStrip), qPrintable(b->text()));
+        }
+        auto* search = w.findChild<QLineEdit*>("txtSrch");
+        QVERIFY(search->height() >= search->fontMetrics().height() + 2);
     }
 
     void helpOpensThePage() {

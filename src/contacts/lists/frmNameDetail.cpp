@@ -265,8 +265,13 @@ void frmNameDetail::CombineNames() {
     }
 }
 
-// Every person part is written as it stands, an emptied one as the empty
-// text, so the stored parts always agree with the names composed from them.
+namespace {
+// An emptied part is no value, as a part never typed: the placeholders tell the two apart from a present one.
+QVariant partOrNull(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
+}  // namespace
+
+// Every person part is written, an emptied one as no value, so the stored
+// parts always agree with the names composed from them.
 void frmNameDetail::PostEntry() {
     try {
         if (!m_rsContacts.isOpen() || m_rsContacts.noMatch())
@@ -276,11 +281,11 @@ void frmNameDetail::PostEntry() {
             m_rsContacts.set("CTYPE", "I");
             m_rsContacts.set("FullName", m_strFullName);
             m_rsContacts.set("ShownName", m_strShownName);
-            m_rsContacts.set("Prefix", m_parts[0]);
-            m_rsContacts.set("FName", m_parts[1]);
-            m_rsContacts.set("Middle", m_parts[2]);
-            m_rsContacts.set("LName", m_parts[3]);
-            m_rsContacts.set("Suffix", m_parts[4]);
+            m_rsContacts.set("Prefix", partOrNull(m_parts[0]));
+            m_rsContacts.set("FName", partOrNull(m_parts[1]));
+            m_rsContacts.set("Middle", partOrNull(m_parts[2]));
+            m_rsContacts.set("LName", partOrNull(m_parts[3]));
+            m_rsContacts.set("Suffix", partOrNull(m_parts[4]));
         } else {
             m_rsContacts.set("CTYPE", "C");
             m_rsContacts.set("ShownName", m_strShownName);

@@ -114,7 +114,6 @@ void frmNewLinkCont::Form_Load() {
     try {
         m_rsContacts = g_dbLocal.openTable("Contacts");
         m_rsRelateCont = g_dbLocal.openTable("RelateCont");
-        GetNewContID();
         m_strCType = "I";
         m_blnCancelled = false;
     } catch (const std::exception& e) {
@@ -189,6 +188,8 @@ void frmNewLinkCont::cmdOpt_Click(int index) {
         // The contact and its two links stand or fall together.
         try {
             dao::Transaction trans(g_dbLocal);
+            // The key is taken as the row is written: one taken meanwhile is no collision.
+            GetNewContID();
             PostEntry();
             UpdateMainContact();
             UpdateSubContact();

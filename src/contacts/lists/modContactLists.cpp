@@ -26,13 +26,26 @@ QStringList ContactHeaders() {
     return {"Name", "Job Title", "Phone", "E-Mail", "Address", "City", "St.", "ZIP"};
 }
 
+namespace {
+// Several "Home" addresses merge value by value: the newest row's value, or where
+// it has none, the newest earlier row's. Only a contact whose newest row lacks a
+// value asks the earlier rows.
+QString homeValue(const char* col) {
+    const QString c = QString::fromLatin1(col);
+    return "CASE WHEN a.RefNum IS NULL THEN NULL ELSE COALESCE(a." + c + ", (SELECT TOP 1 " + c +
+           " FROM CAddress WHERE fkContID = c.ContID AND fkLookup = 'Home' AND " + c +
+           " IS NOT NULL ORDER BY RefNum DESC)) END AS " + c;
+}
+}  // namespace
+
 QString ContactColumnsSelect() {
     return "c.ContID AS ContID, c.ShownName AS ShownName, c.JobTitle AS JobTitle, p.PhoneNum AS PhoneNum, "
-           "e.Email AS Email, a.Street AS Street, a.City AS City, a.State AS State, a.Zip AS Zip ";
+           "e.Email AS Email, " + homeValue("Street") + ", " + homeValue("City") + ", " + homeValue("State") + ", " +
+           homeValue("Zip") + " ";
 }
 
 // The first "Home" phone and "Personal" e-mail, as the name lookups give them;
-// of several "Home" addresses the last one, as the row-by-row fill left it.
+// the newest "Home" address, merged with the earlier ones (see homeValue).
 QString ContactColumnsJoins() {
     return "LEFT JOIN CPhone AS p ON p.RefNum = (SELECT MIN(RefNum) FROM CPhone "
            "WHERE fkContID = c.ContID AND fkLookup = 'Home') "

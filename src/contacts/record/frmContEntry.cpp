@@ -10,6 +10,8 @@
 
 #include <QAbstractListModel>
 #include <QCloseEvent>
+#include <QPainter>
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
@@ -77,6 +79,35 @@ QPushButton* button(QWidget* parent, const QString& text, double l, double t, do
     auto* b = new QPushButton(text, parent);
     twips::place(b, l, t, w, h);
     return b;
+}
+
+// The row buttons of the profile box: a green square with a white mark, a pen for
+// the rows whose dialog edits the value, a cross for the rows whose button deletes it.
+QIcon popMark(bool deletes) {
+    const qreal dpr = qApp->devicePixelRatio();
+    QPixmap pm(QSize(12, 12) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 160, 0));
+    p.drawRoundedRect(QRectF(0, 0, 12, 12), 2, 2);
+    QPen white(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap);
+    p.setPen(white);
+    if (deletes) {
+        p.drawLine(QPointF(3.5, 3.5), QPointF(8.5, 8.5));
+        p.drawLine(QPointF(8.5, 3.5), QPointF(3.5, 8.5));
+    } else {
+        p.drawLine(QPointF(3, 9), QPointF(8.5, 3.5));  // the pen's shaft
+        p.setPen(QPen(Qt::white, 1.2));
+        p.drawLine(QPointF(2.5, 9.5), QPointF(4.5, 9.5));  // and the line it draws
+    }
+    p.end();
+    QIcon icon;
+    icon.addPixmap(pm, QIcon::Normal);
+    icon.addPixmap(pm, QIcon::Disabled);
+    return icon;
 }
 
 QFrame* shape(QWidget* parent) {
@@ -197,6 +228,12 @@ frmContEntry::frmContEntry(QWidget* parent) : QWidget(parent) {
     buildInfoPanels();
     buildPanes();
     hostPanels();
+    // A button is at least as wide as its caption needs with this platform's fonts; the
+    // layout places the buttons from the right by their widths, so the row stays in order.
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        const int need = b->fontMetrics().horizontalAdvance(QString(b->text()).remove('&')) + 10;
+        if (!b->text().isEmpty() && b->width() < need) b->resize(need, b->height());
+    }
     // Initialise: the banner's background spans the window.
     twips::place(Image4, 0, 0, twips::W(this), 470);
     RegisterForm(this);
@@ -256,13 +293,30 @@ void frmContEntry::buildProfile() {
     picProfile = new QWidget(this);
     picProfile->setObjectName("picProfile");
     setBack(picProfile, kTitleBack);
-    twips::place(picProfile, 120, 600, 3605, 5885);
     lblProfileHdr = label(picProfile, " Name Profile", 0, 0, 3605, 240, QColor(), true);
+    // The rows were drawn for a smaller face than this platform has: the captions take the
+    // largest size (up to the window's) at which each one is whole, and an address row is
+    // as high as three lines of its box need, the rows below it moving down by as much.
+    QFont captionFont = picProfile->font();
+    auto captionsFit = [&captionFont]() {
+        const QFontMetrics fm(captionFont);
+        for (const ProfileRow& r : kRows)
+            if (fm.horizontalAdvance(QString::fromLatin1(r.caption)) > px(1365) - 2) return false;
+        return true;
+    };
+    while (captionFont.pointSizeF() > 6.5 && !captionsFit()) captionFont.setPointSizeF(captionFont.pointSizeF() - 0.25);
+    const int kAddressMargin = 1;
+    const double addressHeight =
+        qMax(440.0, 15.0 * (3 * QFontMetrics(picProfile->font()).lineSpacing() + 2 * kAddressMargin + 1));
+    double shift = 0;  // how far the rows below the addresses moved down
     for (const ProfileRow& r : kRows) {
         const int i = r.index;
+        const double top = r.top + shift;
+        const double height = isAddressBox(i) ? addressHeight : r.height;
         const double capLeft = (i == 18) ? 0 : 15;
-        const double capHeight = isAddressBox(i) ? 435 : r.height;
-        Label1[i] = label(picProfile, r.caption, capLeft, r.top, 1365, capHeight, kHeaderBack);
+        const double capHeight = isAddressBox(i) ? height - 5 : r.height;
+        Label1[i] = label(picProfile, r.caption, capLeft, top, 1365, capHeight, kHeaderBack);
+        Label1[i]->setFont(captionFont);
         Label1[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         QPalette lp = Label1[i]->palette();
         lp.setColor(QPalette::WindowText, kCaptionText);
@@ -275,6 +329,7 @@ void frmContEntry::buildProfile() {
             te->setLineWrapMode(QPlainTextEdit::NoWrap);
             te->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             te->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            te->document()->setDocumentMargin(kAddressMargin);
             te->viewport()->installEventFilter(this);
             te->viewport()->setMouseTracking(true);
             connect(te, &QPlainTextEdit::textChanged, this, [this, i, te]() {
@@ -301,19 +356,27 @@ void frmContEntry::buildProfile() {
         }
         Text1[i]->setObjectName(QString("Text1_%1").arg(i));
         Text1[i]->installEventFilter(this);
-        twips::place(Text1[i], boxLeft, r.top, 2190, r.height);
+        // A box with a row button ends where the button begins, so its text is never under it.
+        double boxWidth = 2190;
         if (r.button >= 0) {
             const int b = r.button;
             const double popLeft = (i == 18) ? 3360 : ((i == 13 || (i >= 14 && i <= 16)) ? 3345 : 3340);
-            picPop[b] = button(picProfile, QString(), popLeft, r.top, b == 2 ? 240 : 220, 220);
+            picPop[b] = button(picProfile, QString(), popLeft, top, b == 2 ? 240 : 220, 220);
+            boxWidth = popLeft - boxLeft - 15;
         }
+        twips::place(Text1[i], boxLeft, top, boxWidth, height);
+        if (isAddressBox(i)) shift += height - r.height;
     }
+    twips::place(picProfile, 120, 600, 3605, 5885 + shift);
     for (int i : {0, 1, 2, 17}) setBoxLocked(i, true);
     for (int b = 0; b <= 16; ++b) {
         if (!picPop[b]) continue;
         picPop[b]->setObjectName(QString("picPop_%1").arg(b));
         picPop[b]->setToolTip(kPopTips[b]);
         setBack(picPop[b], kPopWhite);
+        picPop[b]->setIcon(popMark(b >= 8));
+        picPop[b]->setIconSize(QSize(12, 12));
+        picPop[b]->setStyleSheet("QPushButton { border: none; padding: 0px; }");
         connect(picPop[b], &QPushButton::pressed, this, [this, b]() { setBack(picPop[b], kPopPressed); });
         connect(picPop[b], &QPushButton::released, this, [this, b]() { setBack(picPop[b], kPopWhite); });
         connect(picPop[b], &QPushButton::clicked, this, [this, b]() { picPop_Click(b); });

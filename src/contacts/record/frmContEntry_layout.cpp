@@ -76,8 +76,9 @@ void frmContEntry::Form_Resize() {
     } else {
         picScale->setVisible(false);
     }
-    // E. Picture to the bottom: the related projects list takes the room left.
-    if (B(picScale) < Ht) {
+    // E. Picture to the bottom: the related projects list takes the room left. A picture
+    // that would run past the bottom is brought up too, while the list keeps some room.
+    if (B(picScale) < Ht || (picScale->isVisible() && Ht - H(picProfile) - 1470 - H(picScale) - H(lblProfileImageHdr) > 240)) {
         if (place(lvRelPrj, L(lblRelPrj), T(lblRelPrjHdr) + 240, W(lblRelPrj),
                   Ht - H(picProfile) - 1470 - H(picScale) - H(lblProfileImageHdr)))
             frame(shpRelPrj, lvRelPrj);

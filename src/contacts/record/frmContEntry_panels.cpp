@@ -10,6 +10,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <QCompleter>
+
 #include "contacts/lists/frmSwtContactLoad.h"
 #include "contacts/record/ContHistory.h"
 #include "contacts/record/ContProfileImage.h"
@@ -131,6 +133,12 @@ void frmContEntry::cboContList_Click(int index) {
         // made in the switcher itself (its list, or Enter in it) counts.
         QWidget* fw = QApplication::focusWidget();
         if (!cboContList->view()->isVisible() && fw != cboContList && !cboContList->isAncestorOf(fw)) return;
+        // Opening a menu (or another popup) while the switcher has the focus makes its
+        // box report its text too: that is no pick either.
+        QWidget* popup = QApplication::activePopupWidget();
+        if (popup && popup != cboContList->view()->window() &&
+            !(cboContList->completer() && popup == cboContList->completer()->popup()))
+            return;
         const QVariant id = cboContList->itemData(index, Qt::UserRole);
         if (index < 0 || !id.isValid()) return;
         frmSwtContactLoad::Open(long(id.toLongLong()));

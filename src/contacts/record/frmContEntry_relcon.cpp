@@ -187,8 +187,13 @@ void RelatedContactsPanel::mnuRCMemoPopEdit_Click() {
             const QString memo =
                 InputBox("Enter the new Related Contact Memo", "Edit Related Contact Memo", m_strOldRCMemo);
             if (memo.isEmpty()) return;  // Cancel or an emptied box keeps the old memo
+            // The column holds 255 characters: a longer memo is refused, never cut.
+            if (memo.size() > 255) {
+                MsgBox("The memo entered is too long. (255 characters max)", vbOKOnly, kAppTitle);
+                return;
+            }
             rs.edit();
-            rs.set("LinkMemo", memo.left(255));
+            rs.set("LinkMemo", memo);
             rs.update();
         }
         rs.close();

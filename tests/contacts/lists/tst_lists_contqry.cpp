@@ -175,6 +175,23 @@ private slots:
         QVERIFY(f.readAll().endsWith("\"Three, C\",\"\",\"555\",\"\",\"3 Low Rd\",\"Leeds\",\"WY\",\"LS1\"\r\n"));
     }
 
+    void homeAddressRowsMergeValueByValue() {
+        TestEnv env;
+        fx::FakeMain main;
+        seed();
+        g_dbLocal.execute("INSERT INTO CAddress (fkContID, fkLookup, Street, City, State, Zip) "
+                          "VALUES (3, 'Home', NULL, 'York', NULL, NULL)");
+        frmContQry w;
+        w.Form_Load();
+        w.cboUserDef->setCurrentIndex(w.cboUserDef->findText("Nick's name"));
+        w.cboUserDef_Click();
+        w.cboValue->setCurrentIndex(w.cboValue->findText("Smith"));
+        w.cboValue_Click();
+        QStringList cells;
+        for (int c = 4; c < 8; ++c) cells << w.lvResult->cell(0, c);
+        QCOMPARE(cells, (QStringList{"3 Low Rd", "York", "WY", "LS1"}));
+    }
+
     void theMainWindowOpensItByName() {
         TestEnv env;
         fx::FakeMain main;

@@ -84,6 +84,21 @@ private slots:
         for (int c = 1; c < 8; ++c) QCOMPARE(w.lvResult->cell(a, c), QString());
     }
 
+    // Two "Home" rows: the newer one's values, and the older one's where the newer has none.
+    void homeAddressRowsMergeValueByValue() {
+        TestEnv env;
+        fx::FakeMain main;
+        seed();
+        g_dbLocal.execute("INSERT INTO CAddress (fkContID, fkLookup, Street, City, State, Zip) "
+                          "VALUES (1, 'Home', '2 New Rd', NULL, NULL, NULL)");
+        frmNames w;
+        w.Form_Load();
+        const int r = w.lvResult->findKey("ID1");
+        QStringList cells;
+        for (int c = 4; c < 8; ++c) cells << w.lvResult->cell(r, c);
+        QCOMPARE(cells, (QStringList{"2 New Rd", "Zürich", "ZH", "8000"}));
+    }
+
     void viewFilters_data() {
         QTest::addColumn<QString>("view");
         QTest::addColumn<QStringList>("expected");

@@ -83,7 +83,7 @@ private slots:
         d->close();
     }
 
-    void emptiedMiddleIsWrittenEmptyAndNamesRecomposed() {
+    void emptiedMiddleIsStoredAsNoValueAndNamesRecomposed() {
         TestEnv env;
         fx::FakeMain main;
         person();
@@ -96,8 +96,7 @@ private slots:
         QCOMPARE(col("FullName").toString(), QString("Dr. Nora Hale Jr."));
         QCOMPARE(col("ShownName").toString(), QString("Hale, Nora"));
         QCOMPARE(col("Prefix").toString(), QString("Dr."));
-        QCOMPARE(col("Middle").toString(), QString(""));
-        QVERIFY(!col("Middle").isNull());
+        QVERIFY(col("Middle").isNull());
         QCOMPARE(col("Suffix").toString(), QString("Jr."));
         QCOMPARE(col("CTYPE").toString(), QString("I"));
         QCOMPARE(rec.calls, (QStringList{"LoadMainContactInfo", "LoadContactCombo"}));
@@ -119,8 +118,8 @@ private slots:
         d->SetListToBlank(0);
         d->cmdOpts[0]->click();
         QCOMPARE(col("FullName").toString(), QString("Nora Lee Hale"));
-        QCOMPARE(col("Prefix").toString(), QString(""));
-        QCOMPARE(col("Suffix").toString(), QString(""));
+        QVERIFY(col("Prefix").isNull());
+        QVERIFY(col("Suffix").isNull());
     }
 
     void aCompanyWritesOnlyItsName() {
