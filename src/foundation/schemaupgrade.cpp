@@ -135,6 +135,7 @@ struct KnownIndex {
     const char* name;
     const char* fields;
     bool primary;
+    const char* where = "";  // a partial index's condition
 };
 const KnownIndex kIndexes[] = {
     {"Contacts", "PrimaryKey", "ContID", true}, {"Contacts", "ShownName", "ShownName", false},
@@ -164,7 +165,7 @@ const KnownIndex kIndexes[] = {
     {"RelateProject", "fkContID", "fkContID", false},
     {"Attach", "PrimaryKey", "RefNum", true}, {"Attach", "fkContID", "fkContID", false},
     {"Attach", "fkProjID", "fkProjID", false}, {"Attach", "DateStamp", "DateStamp", false},
-    {"Attach", "NTypeContProj", "NType,fkContID,fkProjID", false},
+    {"Attach", "GeneralNotes", "NType", false, "fkContID <= 0 AND fkProjID <= 0"},
     {"ToDo", "PrimaryKey", "RefNum", true}, {"ToDo", "fkContID", "fkContID", false},
     {"ToDo", "fkProjID", "fkProjID", false}, {"ToDo", "DueDate", "DueDate", false},
     {"ToDo", "Completed", "Completed", false},
@@ -219,7 +220,7 @@ void CreateMissingIndexes() {
         }
         if (!exists || have.contains(QLatin1String(ix.name), Qt::CaseInsensitive)) continue;
         try {
-            g_dbLocal.createIndex(table, {ix.name, ix.fields, ix.primary});
+            g_dbLocal.createIndex(table, {ix.name, ix.fields, ix.primary, ix.where});
         } catch (...) {
         }
     }

@@ -102,7 +102,7 @@ private slots:
             return out;
         };
         const QStringList delivered = allIndexes();
-        QVERIFY(delivered.contains("Attach_NTypeContProj"));
+        QVERIFY(delivered.contains("Attach_GeneralNotes"));
         QVERIFY(delivered.contains("Contacts_SettingShownName"));
         // A file without any of them, as one made before they existed.
         for (const QString& name : delivered) g_dbLocal.executeNative("DROP INDEX \"" + name + "\"");
