@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QLineEdit>
 #include <QtTest>
 
 #include "contacts/record/ContHistory.h"
@@ -150,6 +151,23 @@ private slots:
         QVERIFY(text.contains("Lee, Ann"));
     }
 
+    void switcherReadsItsListWhenFirstTypedInto() {
+        frmContEntry* f = fx::open(7);
+        QCOMPARE(f->cboContList->count(), 0);
+        QTest::keyClick(f->cboContList->lineEdit(), Qt::Key_End);
+        QCOMPARE(f->cboContList->count(), 2);
+        QCOMPARE(f->cboContList->currentText(), QString("Lee, Ann"));
+        // A refill asked for meanwhile is read at the next use, not at once.
+        fx::addContact(9, "I", "Lee, Cy", "Default", "Cy Lee");
+        f->LoadContactCombo();
+        QCOMPARE(f->cboContList->count(), 2);
+        f->cboContList->showPopup();
+        f->cboContList->hidePopup();
+        QCOMPARE(f->cboContList->count(), 3);
+        QCOMPARE(f->cboContList->itemData(2).toLongLong(), 9LL);
+        QCOMPARE(f->cboContList->currentText(), QString("Lee, Ann"));
+    }
+
     void switcherAsksBeforeLoading() {
         frmContEntry* f = fx::open(7);
         QCOMPARE(f->cboContList->currentText(), QString("Lee, Ann"));
@@ -159,6 +177,7 @@ private slots:
         fx::focus(f, 3);
         QVERIFY(!frmSwtContactLoad::instance());
         // A pick in the switcher asks first.
+        QTest::keyClick(f->cboContList->lineEdit(), Qt::Key_End);
         const int i = f->cboContList->findText("Lee, Bob");
         QVERIFY(i >= 0);
         f->cboContList->setFocus(Qt::MouseFocusReason);
