@@ -1,8 +1,10 @@
 # make run   - install what is missing, build, assemble the program folder, start the program
 # make test  - the same set-up, then every test through ctest
-# make bench - the same set-up, then the benchmarks (printed tables)
+# make bench - the same set-up, then the benchmarks (printed tables);
+#              make bench BENCH_ARGS="--size 1m" for a million contacts
 BUILD ?= build
 JOBS ?= $(shell nproc)
+BENCH_ARGS ?=
 
 .PHONY: deps configure build run test bench clean
 
@@ -25,7 +27,7 @@ test: build
 
 bench: build
 	cmake --build $(BUILD) --target benches -j $(JOBS)
-	cd $(BUILD) && for b in ./bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+	cd $(BUILD) && for b in ./bench_*; do [ -x "$$b" ] && "$$b" $(BENCH_ARGS) || exit 1; done
 
 clean:
 	rm -rf $(BUILD)
