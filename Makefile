@@ -1,8 +1,10 @@
 # make run   - install what is missing, build, assemble the program folder, start the program
 # make test  - the same set-up, then every test through ctest
-# make bench - the same set-up, then the benchmarks (printed tables)
+# make bench - the same set-up, then the benchmarks (printed tables);
+#              make bench BENCH_ARGS="--size 1m" for a million contacts
 BUILD ?= build
 JOBS ?= $(shell nproc)
+BENCH_ARGS ?=
 
 .PHONY: deps configure build run test bench clean
 
@@ -27,7 +29,7 @@ bench: build
 	cmake --build $(BUILD) --target benches -j $(JOBS)
 	# Only the programs: the build also leaves folders named bench_*_autogen beside them.
 	cd $(BUILD) && for b in ./bench_*; do \
-		if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; \
+		if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" $(BENCH_ARGS) || exit 1; fi; \
 	done
 
 clean:

@@ -1,14 +1,65 @@
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFont>
+#include <QTimer>
+#include <cstdio>
+#include <cstring>
 
+#include "home/frmHome.h"
 #include "shell/Main.h"
 
+namespace {
+// "--startup-time": prints the milliseconds from the start of the program to the
+// home page's first paint once start-up has ended, then quits. For measuring start-up.
+class FirstPaintProbe : public QObject {
+public:
+    FirstPaintProbe(QObject* parent, QElapsedTimer clock) : QObject(parent), m_clock(clock) {}
+    // Start-up has ended: the next paint of the home page (or of a list on it) counts.
+    void arm() {
+        m_armed = true;
+        if (frmHome* home = frmHome::instance()) home->update();
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (m_armed && !m_done && e->type() == QEvent::Paint && onHomePage(watched)) {
+            m_done = true;
+            // The rest of the page paints in the same pass.
+            QTimer::singleShot(0, this, [this] {
+                std::printf("home page painted after %.1f ms\n", m_clock.nsecsElapsed() / 1e6);
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    static bool onHomePage(QObject* o) {
+        for (auto* w = qobject_cast<QWidget*>(o); w; w = w->parentWidget())
+            if (qobject_cast<frmHome*>(w)) return true;
+        return false;
+    }
+    QElapsedTimer m_clock;
+    bool m_armed = false;
+    bool m_done = false;
+};
+}  // namespace
+
 int main(int argc, char** argv) {
+    QElapsedTimer clock;
+    clock.start();
     QApplication app(argc, argv);
+    FirstPaintProbe* probe = nullptr;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--startup-time") == 0 && !probe) {
+            probe = new FirstPaintProbe(&app, clock);
+            app.installEventFilter(probe);
+        }
     app.setQuitOnLastWindowClosed(false);
     // The windows are laid out in twips for Tahoma 8; Liberation Sans has the closest widths here.
     QFont::insertSubstitutions("Tahoma", {"Liberation Sans", "DejaVu Sans"});
     app.setFont(QFont("Tahoma", 8));
     if (!Main()) return 0;
+    if (probe) probe->arm();
     return app.exec();
 }

@@ -1326,6 +1326,11 @@ static std::shared_ptr<Connection> openConnection(const QString& path, int flags
         if ((probe & 0xff) == SQLITE_CORRUPT) raiseDamaged(path, probe, msg);
         RaiseError(vberr::NotADatabase, "Unrecognized database format '" + path + "'.");
     }
+    // SQLite's 2 MB page cache is far too small for a file of a hundred thousand
+    // contacts and their history; a memory map saves copying pages it reads. Both
+    // hold only what queries have touched. The rollback journal stays: the file
+    // may be on a shared folder, where a write-ahead log does not work.
+    sqlite3_exec(c->db, "PRAGMA cache_size = -32768; PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
     return c;
 }
 
@@ -1585,8 +1590,9 @@ void Database::createIndex(const QString& table, const IndexDef& index) {
     QStringList cols;
     for (const QString& f : index.field.split(',', Qt::SkipEmptyParts)) cols << Connection::quoteIdent(f.trimmed());
     cn.exec(QString("CREATE %1INDEX %2 ON %3 (%4)")
-                .arg(index.primary ? "UNIQUE " : "", Connection::quoteIdent(real + "_" + index.name),
-                     Connection::quoteIdent(real), cols.join(", ")),
+                    .arg(index.primary ? "UNIQUE " : "", Connection::quoteIdent(real + "_" + index.name),
+                         Connection::quoteIdent(real), cols.join(", ")) +
+                (index.where.isEmpty() ? QString() : " WHERE " + index.where),
             {});
     cn.invalidate();
 }
@@ -1658,8 +1664,14 @@ void applySchemaFile(Database& db, const QString& schemaPath) {
             flush();
             current.name = line.mid(6).trimmed();
         } else if (line.startsWith("INDEX ")) {
-            const QStringList p = line.mid(6).split(' ', Qt::SkipEmptyParts);
-            indexes.push_back({current.name, IndexDef{p.value(0), p.value(1), p.value(2) == "PRIMARY"}});
+            QString spec = line.mid(6);
+            QString where;
+            if (const qsizetype w = spec.indexOf(" WHERE "); w >= 0) {
+                where = spec.mid(w + 7).trimmed();
+                spec = spec.left(w);
+            }
+            const QStringList p = spec.split(' ', Qt::SkipEmptyParts);
+            indexes.push_back({current.name, IndexDef{p.value(0), p.value(1), p.value(2) == "PRIMARY", where}});
         } else if (line.startsWith("ROW ")) {
             flush();
             const QString rest = line.mid(4).trimmed();

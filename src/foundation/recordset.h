@@ -36,6 +36,7 @@ struct IndexDef {
     QString name;   // the name the program knows, unique within its table
     QString field;  // "A,B" for an index on two columns
     bool primary = false;
+    QString where;  // SQLite condition of a partial index (only the rows it holds); empty for all rows
 };
 
 struct TableDef {
@@ -190,7 +191,8 @@ private:
 };
 
 // Builds a database from a schema file: blocks of "TABLE name", one "column Type[(size)] [DEFAULT expr]"
-// line per column, "INDEX name column[,column] [PRIMARY]" lines, and "ROW table col=value;col=value" rows.
+// line per column, "INDEX name column[,column] [PRIMARY] [WHERE condition]" lines, and
+// "ROW table col=value;col=value" rows.
 void applySchemaFile(Database& db, const QString& schemaPath);
 
 // Canonical stored form of a date-time: "yyyy-MM-dd hh:mm:ss"; a time of day alone is on 30 Dec 1899.

@@ -186,6 +186,105 @@ void NarrowCompanyAddress() {
         throw;
     }
 }
+
+// Every index the program's queries rely on, by table: those of the delivered
+// file, those the upgrade gives its own tables, and those added since. A file
+// made by an older build, or copied from elsewhere, may lack some of them.
+struct KnownIndex {
+    const char* table;
+    const char* name;
+    const char* fields;
+    bool primary;
+    const char* where = "";  // a partial index's condition
+};
+const KnownIndex kIndexes[] = {
+    {"Contacts", "PrimaryKey", "ContID", true}, {"Contacts", "ShownName", "ShownName", false},
+    {"Contacts", "FullName", "FullName", false}, {"Contacts", "LName", "LName", false},
+    {"Contacts", "Setting", "Setting", false}, {"Contacts", "SettingContID", "Setting,ContID", false},
+    {"Contacts", "SettingShownName", "Setting,ShownName,ContID", false},
+    {"Contacts", "ShownNameContID", "ShownName,ContID", false},
+    {"CAddress", "PrimaryKey", "RefNum", true}, {"CAddress", "fkContID", "fkContID", false},
+    {"CPhone", "PrimaryKey", "RefNum", true}, {"CPhone", "fkContID", "fkContID", false},
+    {"CEMail", "PrimaryKey", "RefNum", true}, {"CEMail", "fkContID", "fkContID", false},
+    {"CComments", "PrimaryKey", "RefNum", true}, {"CComments", "fkContID", "fkContID", false},
+    {"CUserFields", "PrimaryKey", "RefNum", true},
+    {"CUFldValues", "PrimaryKey", "RefNum", true}, {"CUFldValues", "fkContID", "fkContID", false},
+    {"CUFldValues", "fkUserFld", "fkUserFld", false},
+    {"RelateCont", "PrimaryKey", "RefNum", true}, {"RelateCont", "MasterContID", "MasterContID", false},
+    {"RelateCont", "SubContID", "SubContID", false},
+    {"SMSHistory", "ContID", "ContID", false},
+    {"SMSTemplates", "Description", "Description", false},
+    {"Lookup", "ItemID", "ItemID", false},
+    {"Projects", "PrimaryKey", "ProjID", true}, {"Projects", "PName", "PName", false},
+    {"Projects", "Status", "Status", false},
+    {"PComments", "PrimaryKey", "RefNum", true}, {"PComments", "fkProjID", "fkProjID", false},
+    {"PUserFields", "PrimaryKey", "RefNum", true},
+    {"PUFldValues", "PrimaryKey", "RefNum", true}, {"PUFldValues", "fkProjID", "fkProjID", false},
+    {"PUFldValues", "fkUserFld", "fkUserFld", false},
+    {"RelateProject", "PrimaryKey", "RefNum", true}, {"RelateProject", "fkProjID", "fkProjID", false},
+    {"RelateProject", "fkContID", "fkContID", false},
+    {"Attach", "PrimaryKey", "RefNum", true}, {"Attach", "fkContID", "fkContID", false},
+    {"Attach", "fkProjID", "fkProjID", false}, {"Attach", "DateStamp", "DateStamp", false},
+    {"Attach", "GeneralNotes", "NType", false, "fkContID <= 0 AND fkProjID <= 0"},
+    {"ToDo", "PrimaryKey", "RefNum", true}, {"ToDo", "fkContID", "fkContID", false},
+    {"ToDo", "fkProjID", "fkProjID", false}, {"ToDo", "DueDate", "DueDate", false},
+    {"ToDo", "Completed", "Completed", false},
+    {"Appts", "PrimaryKey", "RefNum", true}, {"Appts", "fkContID", "fkContID", false},
+    {"Appts", "fkProjID", "fkProjID", false}, {"Appts", "DateFrom", "DateFrom", false},
+    {"Appts", "ConsultantID", "ConsultantID", false}, {"Appts", "StatusRefNum", "StatusRefNum", false},
+    {"Remind", "PrimaryKey", "RefNum", true}, {"Remind", "RemDate", "RemDate", false},
+    {"Remind", "fkToDoID", "fkToDoID", false}, {"Remind", "fkApptID", "fkApptID", false},
+    {"Remind", "fkToDoCons", "fkToDoCons", false},
+    {"BanExternalID", "ExternalID", "ExternalID", false},
+    {"Consultants", "PrimaryKey", "ContID", true}, {"Consultants", "ContID", "ContID", false},
+    {"Consultants", "FullName", "FullName", false}, {"Consultants", "LName", "LName", false},
+    {"RelateConsult", "PrimaryKey", "RefNum", true}, {"RelateConsult", "MasterConsultID", "MasterConsultID", false},
+    {"RelateConsult", "RefNum", "RefNum", false}, {"RelateConsult", "SubConsultID", "SubConsultID", false},
+    {"CProfileImage", "PrimaryKey", "RefNum", true}, {"CProfileImage", "fkContID", "fkContID", false},
+    {"CProfileImage", "RefNum", "RefNum", false},
+    {"ConsCUFldValues", "PrimaryKey", "RefNum", true}, {"ConsCUFldValues", "RefNum", "RefNum", false},
+    {"ConsCUFldValues", "fkContID", "fkContID", false},
+    {"ConsCUserFields", "PrimaryKey", "RefNum", true}, {"ConsCUserFields", "RefNum", "RefNum", false},
+    {"ToDoConsultants", "PrimaryKey", "RefNum", true}, {"ToDoConsultants", "RefNum", "RefNum", false},
+    {"ToDoConsultants", "fkContID", "fkContID", false}, {"ToDoConsultants", "fkProjID", "fkProjID", false},
+    {"AttachConsult", "PrimaryKey", "RefNum", true}, {"AttachConsult", "fkContID", "fkContID", false},
+    {"AttachConsult", "RefNum", "RefNum", false},
+    {"CAddressConsult", "PrimaryKey", "RefNum", true}, {"CAddressConsult", "fkContID", "fkContID", false},
+    {"CAddressConsult", "RefNum", "RefNum", false},
+    {"CEmailConsult", "PrimaryKey", "RefNum", true}, {"CEmailConsult", "fkContID", "fkContID", false},
+    {"CEmailConsult", "RefNum", "RefNum", false},
+    {"CPhoneConsult", "PrimaryKey", "RefNum", true}, {"CPhoneConsult", "fkContID", "fkContID", false},
+    {"CPhoneConsult", "RefNum", "RefNum", false}, {"CPhoneConsult", "PhoneNum", "PhoneNum", false},
+    {"ConsSchedule", "PrimaryKey", "RefNum", true}, {"ConsSchedule", "fkContID", "fkContID", false},
+    {"ConsSchedule", "RefNum", "RefNum", false},
+    {"CServices", "PrimaryKey", "RefNum", true}, {"CServices", "fkContID", "fkContID", false},
+    {"CServices", "ServiceType", "ServiceType", false},
+    {"CApptServices", "ApptRefNum", "ApptRefNum", false}, {"CApptServices", "fkContID", "fkContID", false},
+    {"CApptServices", "ApptCode", "ApptCode", false},
+    {"CApptStatus", "StatusRefNum", "StatusRefNum", false},
+    {"Security", "PrimaryKey", "RefNum", true}, {"Security", "RefNum", "RefNum", false},
+};
+
+// Creates the indexes of kIndexes a table lacks. One that cannot be made (a
+// unique key over duplicates, a column the file does not have) is left out:
+// the queries still run, only slower.
+void CreateMissingIndexes() {
+    QString table;
+    QStringList have;
+    bool exists = false;
+    for (const KnownIndex& ix : kIndexes) {
+        if (table != QLatin1String(ix.table)) {
+            table = QLatin1String(ix.table);
+            exists = TableExists(table);
+            have = exists ? g_dbLocal.indexNames(table) : QStringList();
+        }
+        if (!exists || have.contains(QLatin1String(ix.name), Qt::CaseInsensitive)) continue;
+        try {
+            g_dbLocal.createIndex(table, {ix.name, ix.fields, ix.primary, ix.where});
+        } catch (...) {
+        }
+    }
+}
 }  // namespace
 
 QStringList MissingBaseTables(dao::Database& db) {
@@ -268,6 +367,7 @@ void UpdateDatabase() {
         // Say it is complete only when it is.
         if (TableExists("Security")) MsgBox("Update Complete.", vbOKOnly, kAppTitle);
     }
+    CreateMissingIndexes();
 }
 
 }  // namespace modGeneral

@@ -279,6 +279,10 @@ private slots:
         fx::addContact(4, "I", "Private, Pat", "Private");
         fx::addContact(5, "I", "Able, Bob");
         frmContEntry* f = fx::open(3);
+        // Opening the record reads no list: the switcher reads it when first used.
+        QCOMPARE(f->cboContList->count(), 0);
+        f->cboContList->showPopup();
+        f->cboContList->hidePopup();
         QStringList names;
         QList<qlonglong> ids;
         for (int i = 0; i < f->cboContList->count(); ++i) {

@@ -176,6 +176,23 @@ private slots:
         QCOMPARE(frmContEntry::instance(), f);
     }
 
+    void switcherReadsItsListWhenFirstTypedInto() {
+        frmContEntry* f = fx::open(7);
+        QCOMPARE(f->cboContList->count(), 0);
+        QTest::keyClick(f->cboContList->lineEdit(), Qt::Key_End);
+        QCOMPARE(f->cboContList->count(), 2);
+        QCOMPARE(f->cboContList->currentText(), QString("Lee, Ann"));
+        // A refill asked for meanwhile is read at the next use, not at once.
+        fx::addContact(9, "I", "Lee, Cy", "Default", "Cy Lee");
+        f->LoadContactCombo();
+        QCOMPARE(f->cboContList->count(), 2);
+        f->cboContList->showPopup();
+        f->cboContList->hidePopup();
+        QCOMPARE(f->cboContList->count(), 3);
+        QCOMPARE(f->cboContList->itemData(2).toLongLong(), 9LL);
+        QCOMPARE(f->cboContList->currentText(), QString("Lee, Ann"));
+    }
+
     void switcherAsksBeforeLoading() {
         frmContEntry* f = fx::open(7);
         QCOMPARE(f->cboContList->currentText(), QString("Lee, Ann"));
@@ -185,6 +202,7 @@ private slots:
         fx::focus(f, 3);
         QVERIFY(!frmSwtContactLoad::instance());
         // A pick in the switcher asks first.
+        QTest::keyClick(f->cboContList->lineEdit(), Qt::Key_End);
         const int i = f->cboContList->findText("Lee, Bob");
         QVERIFY(i >= 0);
         f->cboContList->setFocus(Qt::MouseFocusReason);

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
+#include <QLineEdit>
 #include <QtTest>
 
 #include "contactfixture.h"
@@ -166,6 +167,7 @@ private slots:
             if (auto* n = qobject_cast<frmNewLinkCont*>(w)) d = n;
         QVERIFY(d);
         // A contact added meanwhile shows in the switcher once the dialog has closed.
+        QTest::keyClick(f->cboContList->lineEdit(), Qt::Key_End);
         fx::addContact(20, "I", "Zed, Cy", "Default", "Cy Zed");
         QCOMPARE(f->cboContList->findText("Zed, Cy"), -1);
         d->txtName->setText("Jesse Pinkman");
@@ -175,6 +177,7 @@ private slots:
         const long added = 21;
         QCOMPARE(rows(f->lvRelCon), QStringList{ReportList::idKey(added) + "|Jesse Pinkman|partner||"});
         QCOMPARE(links(added), QStringList{"7|Lee, Ann|Master Contact Entry"});
+        QTest::keyClick(f->cboContList->lineEdit(), Qt::Key_End);
         QVERIFY(f->cboContList->findText("Zed, Cy") >= 0);
         QCOMPARE(frmContEntry::instance(), f);
     }

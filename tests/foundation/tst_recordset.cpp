@@ -458,7 +458,9 @@ private slots:
         QString plan;
         while (sqlite3_step(st) == SQLITE_ROW) plan += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))) + ";";
         sqlite3_finalize(st);
-        QVERIFY2(plan.contains("USING INDEX Contacts_ShownName"), qPrintable(plan));
+        // A range search on an index that begins with the shown name (the name index, or name and key).
+        QVERIFY2(plan.contains(QRegularExpression("SEARCH Contacts USING (COVERING )?INDEX Contacts_ShownName\\w* \\(ShownName>")),
+                 qPrintable(plan));
     }
 
     void halfReadSetDoesNotBlockMaintenance() {

@@ -1,5 +1,6 @@
 // Bringing an older database up to date at start-up.
 #include <QtTest>
+#include <sqlite3.h>
 
 #include "foundation/modGeneral.h"
 #include "foundation/schemaupgrade.h"
@@ -131,6 +132,29 @@ private slots:
         QCOMPARE(MissingBaseTables(g_dbLocal), QStringList());
         g_dbLocal.executeNative("ALTER TABLE Projects RENAME COLUMN ProjID TO ProjectNo");
         QCOMPARE(MissingBaseTables(g_dbLocal), QStringList{"Projects.ProjID"});
+    }
+
+    void anOlderFileGainsEveryIndex() {
+        TestEnv env(TestEnv::Db::Current);
+        auto allIndexes = [] {
+            QStringList out;
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(g_dbLocal.handle(),
+                               "SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_%' "
+                               "ORDER BY name", -1, &st, nullptr);
+            while (sqlite3_step(st) == SQLITE_ROW) out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            sqlite3_finalize(st);
+            return out;
+        };
+        const QStringList delivered = allIndexes();
+        QVERIFY(delivered.contains("Attach_GeneralNotes"));
+        QVERIFY(delivered.contains("Contacts_SettingShownName"));
+        // A file without any of them, as one made before they existed.
+        for (const QString& name : delivered) g_dbLocal.executeNative("DROP INDEX \"" + name + "\"");
+        QVERIFY(allIndexes().isEmpty());
+        UpdateDatabase();
+        QVERIFY(env.boxes.isEmpty());
+        QCOMPARE(allIndexes(), delivered);
     }
 
     void noDatabaseRaisesAtIncrement() {

@@ -34,6 +34,7 @@ private slots:
     void storedDatesReadBack();
     void newestContactsNeedNoSort();
     void serviceFilterUsesAnIndex();
+    void generalNotesReadOnlyTheirOwnRows();
 };
 
 void tst_HomeData::repeatedSeeksFindEachRow() {
@@ -126,6 +127,25 @@ void tst_HomeData::serviceFilterUsesAnIndex() {
                                          false, 0, 0);
     const QStringList p = plan(sql);
     for (const QString& line : p) QVERIFY2(!(line.startsWith("SCAN ") && !line.contains("INDEX")), qPrintable(p.join('\n')));
+}
+
+void tst_HomeData::generalNotesReadOnlyTheirOwnRows() {
+    TestEnv env;
+    // Every contact's and project's history row has the other key 0: the notes are
+    // found through an index that holds only general notes, not by walking every
+    // row whose project key is 0; they come in the order they were written.
+    const QStringList p = plan(frmHome::kNotesSql);
+    QVERIFY2(p.join('\n').contains("USING INDEX Attach_GeneralNotes (NType=?)"), qPrintable(p.join('\n')));
+    g_dbLocal.execute("INSERT INTO Attach (fkContID, fkProjID, NType, TextBody) VALUES (0, 0, 'N', 'general')");
+    g_dbLocal.execute("INSERT INTO Attach (fkContID, fkProjID, NType, TextBody) VALUES (5, 0, 'N', 'contact')");
+    g_dbLocal.execute("INSERT INTO Attach (fkContID, fkProjID, NType, TextBody) VALUES (0, 3, 'N', 'project')");
+    g_dbLocal.execute("INSERT INTO Attach (fkContID, fkProjID, NType, TextBody) VALUES (0, 0, 'C', 'call')");
+    g_dbLocal.execute("INSERT INTO Attach (fkContID, fkProjID, NType, TextBody) VALUES (-1, 0, 'n', 'negative')");
+    g_dbLocal.execute("INSERT INTO Attach (fkContID, fkProjID, NType, TextBody) VALUES (0, 0, 'N', 'later')");
+    dao::Recordset rs = g_dbLocal.openRecordset(frmHome::kNotesSql);
+    QStringList bodies;
+    for (; !rs.eof(); rs.moveNext()) bodies << rs.text("TextBody");
+    QCOMPARE(bodies, (QStringList{"general", "negative", "later"}));
 }
 
 QTEST_MAIN(tst_HomeData)

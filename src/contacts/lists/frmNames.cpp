@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "contacts/lists/contactlistview.h"
 #include "contacts/lists/modContactLists.h"
 #include "contacts/lists/modListExport.h"
 #include "contacts/lists/modRecordWindow.h"
@@ -21,9 +22,9 @@ using namespace modGeneral;
 using namespace modContactLists;
 
 namespace {
-// Rows added between two pauses of the fill; the first batch fills a screen.
+// Keys read between two pauses of the fill; the first batch fills a screen.
 constexpr int kFirstBatch = 100;
-constexpr int kBatch = 5000;
+constexpr int kBatch = 20000;
 }  // namespace
 
 frmNames::frmNames(QWidget* parent) : QWidget(parent) {
@@ -63,13 +64,16 @@ frmNames::frmNames(QWidget* parent) : QWidget(parent) {
     bl->addStretch(1);
     bl->addWidget(lblSaveAs);
 
-    lvResult = NewContactList(this);
+    lvResult = new ContactListView(this);
+    lvResult->setObjectName("lvResult");
+    lvResult->setStripeColor(kStripeContacts);
+    lvResult->setStyleSheet("QTreeView#lvResult { border: 1px solid #B4CCCC; }");
 
     StackBannerAndList(this, banner, lvResult);
 
     connect(cboView, qOverload<int>(&QComboBox::activated), this, [this](int) { cboView_Click(); });
     connect(cboGroup, qOverload<int>(&QComboBox::activated), this, [this](int) { cboGroup_Click(); });
-    connect(lvResult, &ReportList::rowClicked, this, [this](const QString&) { lvResult_Click(); });
+    connect(lvResult, &ContactListView::rowClicked, this, [this](const QString&) { lvResult_Click(); });
     connect(lblSaveAs, &QLabel::linkActivated, this, [this](const QString&) { lblSaveAs_Click(); });
 
 }
@@ -129,66 +133,50 @@ void frmNames::cboGroup_Click() {
     setUpdatesEnabled(true);
 }
 
-// Fill by view. One joined query reads the contacts with their phone, e-mail
-// and address. A first query of a screenful shows at once; the whole list
-// follows in batches, with the running count in the status strip. User input
-// waits until the fill has ended.
+// Fill by view. The list takes the keys of the contacts in name order; the
+// rows' columns are read as they are shown. The first screen shows at once;
+// the rest of the keys follow in batches, with the running count in the status
+// strip. User input waits until the fill has ended.
 void frmNames::LoadContactInfo() {
     QPointer<frmNames> self(this);
     m_blnFilling = true;
     try {
         SetBusyCursor(true);
-        QString sql = "SELECT " + ContactColumnsSelect() + "FROM Contacts AS c " + ContactColumnsJoins();
+        // A contact without a shown name gets no row, but counts.
+        QString sql = "SELECT c.ContID AS ContID, CASE WHEN c.ShownName IS NULL OR c.ShownName = '' THEN 1 ELSE 0 END "
+                      "AS NoName FROM Contacts AS c ";
         QVariantList params;
         if (m_strView != "All Contacts") {
             sql += "WHERE c.Setting = ? ";
             params << m_strView;
         }
         sql += "ORDER BY c.ShownName, c.ContID";
-        lvResult->clearRows();
-
-        QVector<QString> firstKeys;
-        {
-            const QString firstSql = "SELECT TOP " + QString::number(kFirstBatch) + sql.mid(6);
-            dao::Recordset first = g_dbLocal.openRecordset(firstSql, params);
-            QVector<ReportList::Row> rows;
-            for (; !first.eof(); first.moveNext()) {
-                if (first.text("ShownName").isEmpty()) continue;
-                rows << ContactRowFrom(first);
-                firstKeys << rows.last().key;
-            }
-            first.close();
-            lvResult->addRows(std::move(rows));
-            setUpdatesEnabled(true);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            if (!self) return;
-        }
-
+        lvResult->rows()->clear();
         dao::Recordset rs = g_dbLocal.openRecordset(sql, params);
-        const int n = rs.recordCount();
         if (rs.eof()) {
-            lvResult->clearRows();
             ShowStatus(QString(), false);
         } else {
-            // A contact without a shown name gets no row, but counts.
-            QVector<ReportList::Row> all;
-            all.reserve(n);
-            for (; !rs.eof(); rs.moveNext())
-                if (!rs.text("ShownName").isEmpty()) all << ContactRowFrom(rs);
-            int from = int(firstKeys.size());
-            bool same = all.size() >= from;
-            for (int i = 0; same && i < from; ++i) same = all[i].key == firstKeys[i];
-            if (!same) {  // changed meanwhile: the whole query replaces the first screen
-                lvResult->clearRows();
-                from = 0;
-            }
-            for (int i = from; i < all.size(); i += kBatch) {
-                const int end = qMin(int(all.size()), i + kBatch);
-                lvResult->addRows(QVector<ReportList::Row>(all.begin() + i, all.begin() + end));
-                SetStatusCounter(" " + QString::number(end));
+            int n = 0;
+            int next = kFirstBatch;
+            QVector<qlonglong> keys;
+            auto flush = [&]() {
+                lvResult->rows()->appendKeys(keys);
+                keys.clear();
+                if (n > kFirstBatch) SetStatusCounter(" " + QString::number(n));
+                setUpdatesEnabled(true);
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                if (!self) return;
+            };
+            for (; !rs.eof(); rs.moveNext()) {
+                ++n;
+                if (rs.toLong("NoName") == 0) keys << rs.toLong("ContID");
+                if (n == next) {
+                    flush();
+                    if (!self) return;
+                    next = n + kBatch;
+                }
             }
+            flush();
+            if (!self) return;
             lvResult->finishFill();
             ShowStatus("Found: " + QString::number(n) + " Records", false);
         }
@@ -211,22 +199,23 @@ void frmNames::LoadFilteredNamesList() {
     m_blnFilling = true;
     try {
         SetBusyCursor(true);
-        lvResult->clearRows();
-        const QString sql = "SELECT " + ContactColumnsSelect() + ", c.[Group] AS Grp FROM Contacts AS c " +
-                            ContactColumnsJoins() + "WHERE c.Setting = 'Default' ORDER BY c.ShownName, c.ContID";
+        lvResult->rows()->clear();
+        const bool everyGroup = m_strGroup == "All";
+        const QString sql = QString("SELECT c.ContID AS ContID, CASE WHEN c.ShownName IS NULL THEN 1 ELSE 0 END AS NoName") +
+                            (everyGroup ? "" : ", c.[Group] AS Grp") +
+                            " FROM Contacts AS c WHERE c.Setting = 'Default' ORDER BY c.ShownName, c.ContID";
         dao::Recordset rs = g_dbLocal.openRecordset(sql);
         if (rs.eof()) {
             ShowStatus(QString(), false);
         } else {
-            const bool everyGroup = m_strGroup == "All";
-            QVector<ReportList::Row> rows;
+            QVector<qlonglong> keys;
             for (; !rs.eof(); rs.moveNext()) {
                 if (!everyGroup && (rs.isNull("Grp") || !rs.text("Grp").contains(m_strGroup, Qt::CaseSensitive)))
                     continue;
-                if (rs.isNull("ShownName")) continue;
-                rows << ContactRowFrom(rs);
+                if (rs.toLong("NoName") != 0) continue;
+                keys << rs.toLong("ContID");
             }
-            lvResult->addRows(std::move(rows));
+            lvResult->rows()->appendKeys(keys);
             lvResult->finishFill();
             ShowStatus("Found: " + QString::number(lvResult->rowCount()) + " Records", false);
         }
@@ -255,12 +244,16 @@ void frmNames::LoadAllGroups() {
 }
 
 void frmNames::lvResult_Click() {
-    OpenChosenContact(lvResult, "frmNames.lvResult_Click",
+    OpenChosenContact(lvResult->currentKey(), "frmNames.lvResult_Click",
                       "An un-known error occurred while opening the Contacts screen!\nSorry for the inconvenience");
 }
 
+// The rows are read again from the database, a batch at a time, in the list's order.
 void frmNames::lblSaveAs_Click() {
-    modListExport::ExportList(lvResult, ContactHeaders(), "frmNames.lblSaveAs_Click");
+    ContactRowsModel* rows = lvResult->rows();
+    modListExport::ExportRows(lvResult, ContactHeaders(), rows->rowCount(),
+                              [rows](int from, int count) { return rows->readRows(from, count); },
+                              "frmNames.lblSaveAs_Click");
 }
 
 void frmNames::resizeEvent(QResizeEvent* e) {

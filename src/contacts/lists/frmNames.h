@@ -1,13 +1,14 @@
 #pragma once
 // The contact list: every contact of a visibility view or of a group, with
-// phone, e-mail and home address; a click opens the contact.
+// phone, e-mail and home address; a click opens the contact. The list reads
+// the contacts' keys in order and the rows' texts as they are shown.
 #include <QPointer>
 #include <QWidget>
 
 
+class ContactListView;
 class QComboBox;
 class QLabel;
-class ReportList;
 
 class frmNames : public QWidget {
     Q_OBJECT
@@ -28,7 +29,7 @@ public:
     QComboBox* cboView = nullptr;
     QComboBox* cboGroup = nullptr;
     QLabel* lblSaveAs = nullptr;
-    ReportList* lvResult = nullptr;
+    ContactListView* lvResult = nullptr;
 
     QString m_strView;
     QString m_strGroup;

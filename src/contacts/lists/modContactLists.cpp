@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QHeaderView>
+#include <QTreeView>
 #include <QLabel>
 #include <QMetaObject>
 #include <QHBoxLayout>
@@ -79,7 +80,7 @@ namespace {
 // waits until the pending events are done.
 class ColumnSizer : public QObject {
 public:
-    ColumnSizer(ReportList* list, const double* shares, int count)
+    ColumnSizer(QTreeView* list, const double* shares, int count)
         : QObject(list), m_list(list), m_shares(shares), m_count(count) {
         list->installEventFilter(this);
     }
@@ -88,22 +89,22 @@ public:
             QMetaObject::invokeMethod(this, [this] { size(m_list, m_shares, m_count); }, Qt::QueuedConnection);
         return false;
     }
-    static void size(ReportList* list, const double* shares, int count) {
+    static void size(QTreeView* list, const double* shares, int count) {
         const int w = list->viewport()->width() * 15;  // twips
         for (int i = 0; i < count; ++i) {
             int tw = int(w * shares[i]);
             if (i == count - 1) tw -= 265;
-            list->setColumnWidthTwips(i, qMax(tw, 150));
+            list->setColumnWidth(i, qMax(tw, 150) / 15);
         }
     }
 private:
-    ReportList* m_list;
+    QTreeView* m_list;
     const double* m_shares;
     int m_count;
 };
 }  // namespace
 
-void SizeColumns(ReportList* list, const double* shares, int count) {
+void SizeColumns(QTreeView* list, const double* shares, int count) {
     if (!list->property("vkColumnSizer").toBool()) {
         list->setProperty("vkColumnSizer", true);
         new ColumnSizer(list, shares, count);
@@ -155,9 +156,12 @@ void ShowListScreen(QWidget* form) {
 }
 
 void OpenChosenContact(ReportList* list, const char* errorSource, const char* failText) {
+    OpenChosenContact(list->currentKey(), errorSource, failText);
+}
+
+void OpenChosenContact(const QString& key, const char* errorSource, const char* failText) {
     using namespace modGeneral;
     try {
-        const QString key = list->currentKey();
         if (key.isEmpty()) {
             MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
             return;

@@ -17,6 +17,7 @@
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QTreeView;
 class QWidget;
 
 namespace modContactLists {
@@ -39,7 +40,7 @@ ReportList::Row ContactRowFrom(const dao::Recordset& rs);
 // the contacts' stripe colour, framed in &HCCCCB4.
 ReportList* NewContactList(QWidget* parent);
 // Column widths by shares of the list width; the last one less 265 twips.
-void SizeColumns(ReportList* list, const double* shares, int count);
+void SizeColumns(QTreeView* list, const double* shares, int count);
 
 // The dark band over the contact list windows (&H666633, white text), and
 // its bold Tahoma font.
@@ -53,6 +54,8 @@ void StackBannerAndList(QWidget* form, QWidget* banner, QWidget* list);
 void ShowListScreen(QWidget* form);
 // Opens the contact of the chosen row of a result list on the Contacts screen.
 void OpenChosenContact(ReportList* list, const char* errorSource, const char* failText);
+// The same for the key ("ID" + ContID) of the chosen row; "" when none is chosen.
+void OpenChosenContact(const QString& key, const char* errorSource, const char* failText);
 
 // The main window's status strip colour and its counter label, when it has them.
 void SetStatusStripColor(const QColor& color);

@@ -39,9 +39,26 @@ QByteArray CsvBytes(const QStringList& headers, const QVector<QStringList>& rows
 }
 
 bool ExportList(QAbstractItemView* list, const QStringList& headers, const QString& errorSource) {
+    QAbstractItemModel* model = list ? list->model() : nullptr;
+    const int cols = int(headers.size());
+    return ExportRows(list, headers, model ? model->rowCount() : 0, [model, cols](int from, int count) {
+        QVector<QStringList> rows;
+        rows.reserve(count);
+        for (int r = from; r < from + count; ++r) {
+            QStringList cells;
+            cells.reserve(cols);
+            for (int c = 0; c < cols; ++c) cells << model->index(r, c).data(Qt::DisplayRole).toString();
+            rows << cells;
+        }
+        return rows;
+    }, errorSource);
+}
+
+bool ExportRows(QAbstractItemView* list, const QStringList& headers, int rows,
+                const std::function<QVector<QStringList>(int from, int count)>& readRows, const QString& errorSource) {
     try {
         QAbstractItemModel* model = list ? list->model() : nullptr;
-        if (!model || model->rowCount() == 0) {
+        if (!model || rows <= 0) {
             MsgBox("There are no item's in the list to save.", vbOKOnly, kAppTitle);
             return false;
         }
@@ -63,13 +80,11 @@ bool ExportList(QAbstractItemView* list, const QStringList& headers, const QStri
             if (file.write(bytes) != bytes.size()) RaiseError(61, "Disk full");
         };
         writeLine(headers);
-        const int rows = model->rowCount();
         const int cols = int(headers.size());
-        for (int r = 0; r < rows; ++r) {
-            QStringList cells;
-            cells.reserve(cols);
-            for (int c = 0; c < cols; ++c) cells << model->index(r, c).data(Qt::DisplayRole).toString();
-            writeLine(cells);
+        constexpr int kBatch = 500;
+        for (int from = 0; from < rows; from += kBatch) {
+            const QVector<QStringList> batch = readRows(from, qMin(kBatch, rows - from));
+            for (const QStringList& r : batch) writeLine(r.mid(0, cols));
         }
         if (!file.commit()) RaiseError(75, "Path/File access error");
         if (list->selectionModel()) {

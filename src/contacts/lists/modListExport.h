@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 class QAbstractItemView;
 
@@ -25,6 +26,10 @@ QByteArray CsvBytes(const QStringList& headers, const QVector<QStringList>& rows
 // row by row as the list shows them; the last row is left selected.
 // Returns true when a file was written. Failures are logged under errorSource.
 bool ExportList(QAbstractItemView* list, const QStringList& headers, const QString& errorSource);
+// The same for a list that reads its rows from elsewhere: rowCount rows, read
+// by readRows(from, count) a batch at a time and written as they come.
+bool ExportRows(QAbstractItemView* list, const QStringList& headers, int rowCount,
+                const std::function<QVector<QStringList>(int from, int count)>& readRows, const QString& errorSource);
 
 // The path the dialog offers next (empty until the first export of the run).
 QString LastExportPath();

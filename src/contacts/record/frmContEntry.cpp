@@ -16,6 +16,8 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QWheelEvent>
+#include <functional>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -156,6 +158,42 @@ private:
     QVector<qlonglong> m_ids;
 };
 
+// The switcher box: its list is read only when it is about to be used (opened,
+// typed into, stepped through), so that opening a record costs the same however
+// many contacts there are.
+class SwitcherBox : public QComboBox {
+public:
+    explicit SwitcherBox(QWidget* parent) : QComboBox(parent) {}
+    std::function<void()> beforeUse;
+    void showPopup() override {
+        use();
+        QComboBox::showPopup();
+    }
+    // The box's own line edit, made by setEditable, reports its keys here first.
+    void watchEditor() {
+        if (lineEdit()) lineEdit()->installEventFilter(this);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        use();
+        QComboBox::keyPressEvent(e);
+    }
+    void wheelEvent(QWheelEvent* e) override {
+        use();
+        QComboBox::wheelEvent(e);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == lineEdit() && (e->type() == QEvent::KeyPress || e->type() == QEvent::InputMethod)) use();
+        return QComboBox::eventFilter(o, e);
+    }
+
+private:
+    void use() {
+        if (beforeUse) beforeUse();
+    }
+};
+
 struct ProfileRow {
     int index;
     const char* caption;
@@ -258,9 +296,12 @@ void frmContEntry::buildBanner() {
     Image1 = label(picBanner, QString(), 75, 0, 480, 480);
     lblBanner = label(picBanner, " Contacts :", 450, 75, 1080, 240, QColor(), true);
     lblBanner->setStyleSheet("color: white;");
-    cboContList = new QComboBox(picBanner);
+    auto* switcher = new SwitcherBox(picBanner);
+    cboContList = switcher;
     cboContList->setObjectName("cboContList");
     cboContList->setEditable(true);
+    switcher->watchEditor();
+    switcher->beforeUse = [this] { FillContactSwitcher(); };
     cboContList->setInsertPolicy(QComboBox::NoInsert);
     cboContList->setModel(new ContactListModel(cboContList));
     cboContList->setMaxVisibleItems(450 / qMax(1, cboContList->fontMetrics().height() + 4));
@@ -908,14 +949,19 @@ void frmContEntry::LoadMainContactInfo() {
     }
 }
 
+// The list is read when the switcher is first used after this (see SwitcherBox).
 void frmContEntry::LoadContactCombo() {
+    m_blnSwitcherStale = true;
+}
+
+void frmContEntry::FillContactSwitcher() {
+    if (!m_blnSwitcherStale) return;
+    m_blnSwitcherStale = false;
     QStringList names;
     QVector<qlonglong> ids;
     try {
         dao::Recordset rs = g_dbLocal.openRecordset(
             "SELECT ContID, Setting, ShownName FROM Contacts WHERE Setting = 'Default' ORDER BY ShownName");
-        names.reserve(rs.recordCount());
-        ids.reserve(rs.recordCount());
         while (!rs.eof()) {
             names << rs.text("ShownName");
             ids << rs.toLong("ContID");

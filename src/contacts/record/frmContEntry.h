@@ -52,6 +52,8 @@ public:
     // Public loaders other windows call to refresh the open record.
     void LoadMainContactInfo();
     void LoadContactCombo();
+    // Reads the switcher's list now when LoadContactCombo has asked for it since the last read.
+    void FillContactSwitcher();
     void LoadAddressInfo();
     void LoadPhoneInfo();
     void LoadEmailInfo();
@@ -257,5 +259,6 @@ private:
     bool m_blnFilling = false;   // loaders are filling boxes: not the user's change
     bool m_blnUnloaded = false;
     bool m_blnLoaded = false;
+    bool m_blnSwitcherStale = true;  // the switcher's list is read at its next use
     QWidget* m_lastActiveSub = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "foundation/reportlist.h"
 #include <QtTest>
 
+#include "contacts/lists/contactlistview.h"
 #include "contacts/lists/frmNames.h"
 #include "contacts/record/frmContEntry.h"
 #include "shell/screens.h"
@@ -46,6 +47,17 @@ private:
         fx::email(1, "Personal", "nora@example.org");
         fx::address(1, "Work", "Work St", "Worktown");
         fx::address(1, "Home", "1 High St", "Zürich", "ZH", "8000");
+    }
+
+    // 250 "Default" contacts "Name 001" ... "Name 250", with a Home phone each.
+    void seedMany() {
+        g_dbLocal.beginTrans();
+        for (int i = 1; i <= 250; ++i) {
+            const QString n = QString::number(i).rightJustified(3, '0');
+            fx::contact(1000 - i, "Name " + n, "Default");
+            fx::phone(1000 - i, "Home", "020 " + n);
+        }
+        g_dbLocal.commitTrans();
     }
 
 private slots:
@@ -180,8 +192,9 @@ private slots:
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->show();
         const int r = w->lvResult->findKey("ID1");
-        w->lvResult->scrollToItem(w->lvResult->row(r));
-        QTest::mouseClick(w->lvResult->viewport(), Qt::LeftButton, {}, w->lvResult->visualItemRect(w->lvResult->row(r)).center());
+        const QModelIndex at = w->lvResult->model()->index(r, 0);
+        w->lvResult->scrollTo(at);
+        QTest::mouseClick(w->lvResult->viewport(), Qt::LeftButton, {}, w->lvResult->visualRect(at).center());
         QCOMPARE(g_lngContactID, 1L);
         QPointer<frmContEntry> rec = frmContEntry::instance();
         QVERIFY(rec);
@@ -247,6 +260,70 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("\"Name\",\"Job Title\",\"Phone\",\"E-Mail\",\"Address\",\"City\",\"St.\",\"ZIP\"\r\n"
                                          "\"Cole, Cy\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"));
+    }
+
+    void theFirstScreenShowsBeforeTheWholeList() {
+        TestEnv env;
+        fx::FakeMain main;
+        seedMany();
+        frmNames w;
+        QVector<int> counts;
+        QStringList counters;
+        QObject::connect(w.lvResult->model(), &QAbstractItemModel::rowsInserted, &w, [&]() {
+            QVERIFY(w.filling());
+            counts << w.lvResult->rowCount();
+        });
+        QObject::connect(w.lvResult->model(), &QAbstractItemModel::rowsInserted, &w, [&]() {
+            QTimer::singleShot(0, &w, [&] { counters << main.counter->text(); });
+        });
+        w.Form_Load();
+        // A screenful first, then the rest; the running count shows while the rest comes.
+        QCOMPARE(counts, (QVector<int>{100, 250}));
+        QCOMPARE(counters, (QStringList{"", " 250"}));
+        QCOMPARE(main.status, QString("Found: 250 Records"));
+        QCOMPARE(main.counter->text(), QString());
+        // Rows far down are read when asked for, in name order, with their columns.
+        QCOMPARE(w.lvResult->cell(0, 0), QString("Name 001"));
+        QCOMPARE(w.lvResult->cell(249, 0), QString("Name 250"));
+        QCOMPARE(w.lvResult->cell(199, 2), QString("020 200"));
+        QCOMPARE(w.lvResult->key(199), QString("ID800"));
+        QCOMPARE(w.lvResult->findKey("ID800"), 199);
+    }
+
+    void rowsAreReadAsTheyAreShown() {
+        TestEnv env;
+        fx::FakeMain main;
+        seedMany();
+        frmNames w;
+        w.Form_Load();
+        QCOMPARE(w.lvResult->cell(5, 0), QString("Name 006"));
+        // A contact changed after the fill shows its new texts when its rows are first read;
+        // one deleted shows empty cells, nothing borrowed from a neighbour.
+        g_dbLocal.execute("UPDATE CPhone SET PhoneNum = '999' WHERE fkContID = 760");
+        g_dbLocal.execute("DELETE FROM Contacts WHERE ContID = 759");
+        QCOMPARE(w.lvResult->cell(239, 2), QString("999"));
+        QCOMPARE(w.lvResult->cell(240, 0), QString());
+        QCOMPARE(w.lvResult->cell(241, 0), QString("Name 242"));
+        QCOMPARE(w.lvResult->cell(5, 0), QString("Name 006"));
+    }
+
+    void exportWritesEveryRowInListOrder() {
+        TestEnv env;
+        fx::FakeMain main;
+        seedMany();
+        frmNames w;
+        w.Form_Load();
+        const QString path = env.dir() + "/many.csv";
+        env.fileAnswers << path;
+        w.lblSaveAs_Click();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        QCOMPARE(lines.size(), 252);  // the header, 250 rows, and nothing after the last line end
+        QCOMPARE(lines[1], QByteArray("\"Name 001\",\"\",\"020 001\",\"\",\"\",\"\",\"\",\"\"\r"));
+        QCOMPARE(lines[250], QByteArray("\"Name 250\",\"\",\"020 250\",\"\",\"\",\"\",\"\",\"\"\r"));
+        QCOMPARE(w.lvResult->currentRow(), 249);
+        QCOMPARE(env.boxTexts(), QStringList{"The File was Sucessfully Created and Saved."});
     }
 
     void closingDuringAFillWaitsForItsEnd() {

@@ -1,0 +1,188 @@
+#include "contacts/lists/contactlistview.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+#include "contacts/lists/modContactLists.h"
+#include "foundation/modGeneral.h"
+#include "foundation/reportlist.h"
+#include "foundation/winutil.h"
+
+using namespace modGeneral;
+
+ContactRowsModel::ContactRowsModel(QObject* parent)
+    : QAbstractTableModel(parent), m_headers(modContactLists::ContactHeaders()) {}
+
+void ContactRowsModel::clear() {
+    beginResetModel();
+    m_keys = {};
+    m_pages.clear();
+    m_pageOrder.clear();
+    m_readFailed = false;
+    endResetModel();
+}
+
+void ContactRowsModel::appendKeys(const QVector<qlonglong>& keys) {
+    if (keys.isEmpty()) return;
+    const int first = int(m_keys.size());
+    // The last page may have been read while it was short.
+    const int lastPage = first / kPageRows;
+    m_pages.remove(lastPage);
+    m_pageOrder.removeAll(lastPage);
+    beginInsertRows({}, first, first + int(keys.size()) - 1);
+    m_keys += keys;
+    endInsertRows();
+}
+
+int ContactRowsModel::rowOfKey(qlonglong key) const { return int(m_keys.indexOf(key)); }
+
+int ContactRowsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_keys.size()); }
+int ContactRowsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_headers.size()); }
+
+QVector<QStringList> ContactRowsModel::readRows(int from, int count) const {
+    from = qMax(0, from);
+    count = qMin(count, int(m_keys.size()) - from);
+    QVector<QStringList> out(qMax(0, count), QStringList(m_headers.size()));
+    if (count <= 0) return out;
+    // Only the keys' digits enter the text.
+    QString in;
+    in.reserve(count * 8);
+    for (int i = 0; i < count; ++i) {
+        if (i) in += ',';
+        in += QString::number(m_keys[from + i]);
+    }
+    QHash<qlonglong, QStringList> byKey;
+    byKey.reserve(count);
+    dao::Recordset rs = g_dbLocal.openRecordset("SELECT " + modContactLists::ContactColumnsSelect() +
+                                                "FROM Contacts AS c " + modContactLists::ContactColumnsJoins() +
+                                                "WHERE c.ContID IN (" + in + ")");
+    for (; !rs.eof(); rs.moveNext()) {
+        ReportList::Row r = modContactLists::ContactRowFrom(rs);
+        byKey.insert(rs.toLong("ContID"), std::move(r.cells));
+    }
+    for (int i = 0; i < count; ++i) {
+        auto it = byKey.constFind(m_keys[from + i]);
+        if (it != byKey.constEnd()) out[i] = *it;
+    }
+    return out;
+}
+
+const QVector<QStringList>& ContactRowsModel::page(int number) const {
+    auto it = m_pages.constFind(number);
+    if (it != m_pages.constEnd()) return *it;
+    QVector<QStringList> rows;
+    try {
+        rows = readRows(number * kPageRows, kPageRows);
+    } catch (const std::exception& e) {
+        if (!m_readFailed) LogErrors("frmNames.lvResult", ErrNumber(e), ErrDescription(e));
+        m_readFailed = true;
+        rows = QVector<QStringList>(qMin(kPageRows, int(m_keys.size()) - number * kPageRows), QStringList(m_headers.size()));
+    }
+    if (m_pageOrder.size() >= kKeptPages) m_pages.remove(m_pageOrder.takeFirst());
+    m_pageOrder << number;
+    return *m_pages.insert(number, std::move(rows));
+}
+
+QVariant ContactRowsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_keys.size() || index.column() >= m_headers.size()) return {};
+    if (role == KeyRole) return ReportList::idKey(m_keys[index.row()]);
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+    const QVector<QStringList>& p = page(index.row() / kPageRows);
+    const int r = index.row() % kPageRows;
+    return r < p.size() ? p[r].value(index.column()) : QString();
+}
+
+QVariant ContactRowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) return m_headers.value(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+// ---- the view ----------------------------------------------------------------------
+
+namespace {
+// Thin lines under and right of each cell when grid lines are on, as ReportList draws them.
+class GridDelegate : public QStyledItemDelegate {
+public:
+    explicit GridDelegate(ContactListView* list) : QStyledItemDelegate(list), m_list(list) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& idx) const override {
+        QStyledItemDelegate::paint(p, opt, idx);
+        if (!m_list->gridLines()) return;
+        p->save();
+        p->setPen(QColor(0xC0, 0xC0, 0xC0));
+        const QRect r = opt.rect;
+        p->drawLine(r.bottomLeft(), r.bottomRight());
+        p->drawLine(r.topRight(), r.bottomRight());
+        p->restore();
+    }
+
+private:
+    ContactListView* m_list;
+};
+}  // namespace
+
+ContactListView::ContactListView(QWidget* parent) : QTreeView(parent), m_rows(new ContactRowsModel(this)) {
+    setModel(m_rows);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setAllColumnsShowFocus(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSortingEnabled(false);
+    header()->setStretchLastSection(false);
+    header()->setSectionsClickable(false);
+    setItemDelegate(new GridDelegate(this));
+    m_gridLines = g_blnGridLines;
+    connect(this, &QTreeView::clicked, this, [this](const QModelIndex& i) {
+        if (i.isValid()) emit rowClicked(key(i.row()));
+    });
+}
+
+QString ContactListView::cell(int row, int column) const {
+    if (row < 0 || row >= rowCount()) return QString();
+    return m_rows->data(m_rows->index(row, column)).toString();
+}
+
+QString ContactListView::key(int row) const {
+    return row >= 0 && row < rowCount() ? ReportList::idKey(m_rows->keyAt(row)) : QString();
+}
+
+int ContactListView::findKey(const QString& k) const {
+    if (!k.startsWith("ID")) return -1;
+    bool ok = false;
+    const qlonglong id = k.mid(2).toLongLong(&ok);
+    return ok ? m_rows->rowOfKey(id) : -1;
+}
+
+int ContactListView::currentRow() const {
+    const QModelIndexList sel = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
+    return sel.isEmpty() ? -1 : sel.first().row();
+}
+
+void ContactListView::selectRow(int row) {
+    if (row < 0 || row >= rowCount()) {
+        clearSelection();
+        setCurrentIndex({});
+        return;
+    }
+    const QModelIndex i = m_rows->index(row, 0);
+    selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(i);
+}
+
+void ContactListView::setColumnWidthTwips(int column, int widthTwips) {
+    if (column < 0 || column >= m_rows->columnCount()) return;
+    setColumnWidth(column, qMax(0, widthTwips) / 15);
+}
+
+void ContactListView::setGridLines(bool on) {
+    if (m_gridLines == on) return;
+    m_gridLines = on;
+    viewport()->update();
+}
+
+void ContactListView::finishFill() {
+    if (g_blnAltColors) AltLVBackground(this, m_stripe);
+}

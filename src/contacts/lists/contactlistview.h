@@ -1,0 +1,84 @@
+#pragma once
+// The contact list of the "Names" window for lists of any length: the list
+// holds only the contacts' keys in list order, and reads the eight columns of
+// the rows being shown, a page of rows at a time, as they are scrolled into
+// view. Memory and the time to the first screen do not grow with the list.
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QHash>
+#include <QStringList>
+#include <QTreeView>
+#include <QVector>
+#include <functional>
+
+class ContactRowsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int kPageRows = 100;
+    static constexpr int KeyRole = Qt::UserRole + 1;  // "ID" + ContID, as in ReportList
+
+    explicit ContactRowsModel(QObject* parent = nullptr);
+
+    // No rows.
+    void clear();
+    // Adds contacts at the end of the list, in order.
+    void appendKeys(const QVector<qlonglong>& keys);
+    qlonglong keyAt(int row) const { return row >= 0 && row < m_keys.size() ? m_keys[row] : 0; }
+    int rowOfKey(qlonglong key) const;  // -1 when not listed
+
+    // The eight cells of rows [from, from + count), read with one query, in list
+    // order; cells of a contact that is gone meanwhile are empty.
+    QVector<QStringList> readRows(int from, int count) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    const QVector<QStringList>& page(int number) const;
+
+    QVector<qlonglong> m_keys;
+    QStringList m_headers;
+    // Pages read lately; the oldest goes when there are more than kKeptPages.
+    static constexpr int kKeptPages = 40;
+    mutable QHash<int, QVector<QStringList>> m_pages;
+    mutable QVector<int> m_pageOrder;
+    mutable bool m_readFailed = false;  // one failure is logged, not one per painted row
+};
+
+class ContactListView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit ContactListView(QWidget* parent = nullptr);
+
+    ContactRowsModel* rows() const { return m_rows; }
+
+    // As ReportList: rows numbered from 0 as shown; keys "ID" + ContID.
+    int rowCount() const { return m_rows->rowCount(); }
+    QString cell(int row, int column) const;
+    QString key(int row) const;
+    int findKey(const QString& key) const;
+    int currentRow() const;
+    QString currentKey() const { return key(currentRow()); }
+    void selectRow(int row);  // -1 clears the selection
+
+    void setColumnWidthTwips(int column, int widthTwips);
+    void setStripeColor(const QColor& c) { m_stripe = c; }
+    QColor stripeColor() const { return m_stripe; }
+    void setGridLines(bool on);
+    bool gridLines() const { return m_gridLines; }
+    // Stripes the rows while g_blnAltColors is on (an empty list has none).
+    void finishFill();
+
+    // Typing in the list would read every row looking for a match: not offered.
+    void keyboardSearch(const QString&) override {}
+
+signals:
+    void rowClicked(const QString& key);
+
+private:
+    ContactRowsModel* m_rows;
+    QColor m_stripe;
+    bool m_gridLines = false;
+};
