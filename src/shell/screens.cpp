@@ -24,6 +24,10 @@ std::function<void(const ReminderRequest&)>& reminderOpener() {
     static std::function<void(const ReminderRequest&)> fn;
     return fn;
 }
+std::function<void(bool, const QDate&)>& dayViewOpener() {
+    static std::function<void(bool, const QDate&)> fn;
+    return fn;
+}
 std::function<void(int)>& deleteOpener() {
     static std::function<void(int)> fn;
     return fn;
@@ -86,6 +90,15 @@ bool openDelete(int type) {
     const auto fn = deleteOpener();
     if (!fn) return false;
     fn(type);
+    return true;
+}
+
+void setDayViewOpener(std::function<void(bool, const QDate&)> fn) { dayViewOpener() = std::move(fn); }
+bool hasDayViewOpener() { return bool(dayViewOpener()); }
+bool openDayView(bool isSystem, const QDate& date) {
+    const auto fn = dayViewOpener();
+    if (!fn) return false;
+    fn(isSystem, date);
     return true;
 }
 
