@@ -63,8 +63,16 @@ void SwitchToDay(const QDate& date) {
 }
 
 bool OpenAppointment(qlonglong refNum) {
-    Q_UNUSED(refNum);
-    return false;
+    g_lngEditMode = 2;
+    return screens::openAppt(long(refNum));
+}
+
+void RegisterRefresh(const QString& screenCode, QWidget* view, std::function<void()> reload) {
+    // The calendars show what the appointment dialog changed once it has closed;
+    // a to-do or note dialog changes nothing they show.
+    screens::registerRefresh(screenCode, view, [reload = std::move(reload)](screens::Refresh what, long) {
+        if (what == screens::Refresh::ApptClosed) reload();
+    });
 }
 
 }  // namespace calframe

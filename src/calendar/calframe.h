@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QTabBar;
@@ -36,6 +37,9 @@ void SwitchToDay(const QDate& date);
 // Opens the appointment dialog on an appointment, for editing; false when there
 // is no dialog to open.
 bool OpenAppointment(qlonglong refNum);
+// The view's reload after the appointment dialog closed over it (screen code
+// "CMnth", "CWk", "CDay" or "CList"), for as long as the view lives.
+void RegisterRefresh(const QString& screenCode, QWidget* view, std::function<void()> reload);
 
 }  // namespace calframe
 

@@ -35,6 +35,7 @@ QVector<HourGrid::Column> dayColumns() { return {{0, 765, true}, {750, 3390, fal
 frmCalDay::frmCalDay(QWidget* parent) : CalView(calframe::Kind::Day, calframe::kDayWindow, "By Day", true, parent) {
     buildControls();
     g_open = this;
+    calframe::RegisterRefresh(screens::kCodeCalDay, this, [this] { Refresh(); });
 }
 
 frmCalDay::~frmCalDay() {

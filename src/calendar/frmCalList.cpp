@@ -128,6 +128,15 @@ frmCalList::frmCalList(QWidget* parent)
     : CalView(calframe::Kind::List, calframe::kListWindow, "Appointment List", true, parent) {
     buildControls();
     g_open = this;
+    calframe::RegisterRefresh(screens::kCodeCalList, this, [this] {
+        // The load reports nothing itself: a failure here is logged and shown, and the dialog still closes.
+        try {
+            LoadAppointments();
+        } catch (const std::exception& e) {
+            LogCaught("frmCalList.LoadAppointments", e);
+            ShowError(ErrNumber(e), ErrDescription(e));
+        }
+    });
 }
 
 frmCalList::~frmCalList() {

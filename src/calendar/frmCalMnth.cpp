@@ -52,6 +52,7 @@ frmCalMnth::frmCalMnth(QWidget* parent)
     : CalView(calframe::Kind::Month, calframe::kMonthWindow, "By Month", true, parent) {
     buildControls();
     g_open = this;
+    calframe::RegisterRefresh(screens::kCodeCalMonth, this, [this] { Refresh(); });
 }
 
 frmCalMnth::~frmCalMnth() {

@@ -42,6 +42,7 @@ using calwidgets::sorry;
 frmCalWeek::frmCalWeek(QWidget* parent) : CalView(calframe::Kind::Week, calframe::kWeekWindow, "By Week", false, parent) {
     buildControls();
     g_open = this;
+    calframe::RegisterRefresh(screens::kCodeCalWeek, this, [this] { Refresh(); });
 }
 
 frmCalWeek::~frmCalWeek() {

@@ -10,6 +10,7 @@
 #include "calendar/frmCalList.h"
 #include "calendar/frmCalMnth.h"
 #include "calendar/frmCalWeek.h"
+#include "calendar/hourgrid.h"
 #include "calfixture.h"
 #include "contacts/twips.h"
 #include "errorlog.h"
@@ -28,6 +29,8 @@ private slots:
     void ownTabDoesNothing();
     void dayTabOpensToday();
     void bannerKeepsTheTabsRight();
+    void dialogRefreshesTheOpenView_data();
+    void dialogRefreshesTheOpenView();
 
 private:
     TestEnv* env = nullptr;
@@ -141,6 +144,40 @@ void tst_CalFrame::bannerKeepsTheTabsRight() {
     QCOMPARE(v->tbsMain->geometry().right() + 1, v->picBanner->width());
     QVERIFY(v->tbsMain->width() >= twips::px(2565));
     for (int i = 0; i < 4; ++i) QVERIFY(v->tbsMain->tabRect(i).right() < v->tbsMain->width());
+}
+
+void tst_CalFrame::dialogRefreshesTheOpenView_data() {
+    QTest::addColumn<int>("kind");
+    QTest::newRow("day") << 1;
+    QTest::newRow("week") << 2;
+    QTest::newRow("month") << 3;
+    QTest::newRow("list") << 4;
+}
+
+void tst_CalFrame::dialogRefreshesTheOpenView() {
+    QFETCH(int, kind);
+    CalView* v = openView(calframe::Kind(kind));
+    QPointer<CalView> guard(v);
+    auto shown = [&]() -> int {
+        switch (kind) {
+        case 1: return static_cast<frmCalDay*>(v)->picInner->boxCount();
+        case 2: return static_cast<frmCalWeek*>(v)->picInner->boxCount();
+        case 3: return static_cast<frmCalMnth*>(v)->txtCell[4][1]->text().isEmpty() ? 0 : 1;  // Thursday 12 March
+        default: return static_cast<frmCalList*>(v)->model()->rowCount();
+        }
+    };
+    QCOMPARE(shown(), 0);
+    addAppt(1, "Saved in the dialog", QDate(2026, 3, 12), QTime(9, 0), QTime(10, 0));
+    // A to-do dialog's close changes nothing the calendars show.
+    QVERIFY(screens::refreshActiveScreen(screens::Refresh::ToDoClosed));
+    QCOMPARE(shown(), 0);
+    QVERIFY(screens::refreshActiveScreen(screens::Refresh::ApptClosed));
+    QCOMPARE(shown(), 1);
+    // A closed view is not refreshed, nor opened again.
+    closeAll();
+    QVERIFY(!screens::refreshActiveScreen(screens::Refresh::ApptClosed));
+    QVERIFY(!guard || !screens::IsOpen(guard));
+    QCOMPARE(openViews(), 0);
 }
 
 QTEST_MAIN(tst_CalFrame)

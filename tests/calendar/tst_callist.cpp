@@ -27,6 +27,7 @@ private slots:
     void readsRowsAsShown();
     void reloadKeepsTheFilter();
     void clickOnAnEmptyList();
+    void rowClickOpensTheAppointment();
     void layoutByShares();
 
 private:
@@ -146,6 +147,18 @@ void tst_CalList::clickOnAnEmptyList() {
     QCOMPARE(env->boxTexts(), QStringList{"There is nothing from the list to select"});
     QCOMPARE(env->boxes[0].title, QString("Velkor Contact Manager"));
     QVERIFY(errorLog(*env).isEmpty());
+}
+
+void tst_CalList::rowClickOpensTheAppointment() {
+    QList<long> opened;
+    screens::registerKeyedOpener(screens::kAppt, [&](long key) { opened << key; });
+    frmCalList* l = openList();
+    const QRect second = l->lvResult->visualRect(l->model()->index(1, 0));
+    QTest::mouseClick(l->lvResult->viewport(), Qt::LeftButton, {}, second.center());
+    screens::registerKeyedOpener(screens::kAppt, {});
+    QCOMPARE(opened, QList<long>{3});  // upcoming, latest first: Far (4), then Soon (3)
+    QCOMPARE(g_lngEditMode, 2L);
+    QVERIFY(env->boxes.isEmpty());
 }
 
 void tst_CalList::layoutByShares() {

@@ -37,6 +37,7 @@ private slots:
     void arrowsMoveByWeeks();
     void calendarOpensTheDayView();
     void refreshRebuildsTheBoxes();
+    void boxClickOpensTheAppointment();
     void quickAddDefaults();
     void quickAddNeedsASubject();
     void quickAddEndFollowsTheStart_data();
@@ -227,6 +228,18 @@ void tst_CalWeek::refreshRebuildsTheBoxes() {
     w->Refresh();
     QCOMPARE(w->picInner->boxCount(), 2);
     QCOMPARE(boxes(w)[0].rect.top + boxes(w)[1].rect.top, 6750 + 5400);
+}
+
+void tst_CalWeek::boxClickOpensTheAppointment() {
+    addAppt(41, "Open me", QDate(2012, 12, 5), QTime(8, 0), QTime(9, 0));
+    QStringList opened;
+    screens::registerKeyedOpener(screens::kAppt, [&](long key) { opened << QString("%1 mode %2").arg(key).arg(g_lngEditMode); });
+    frmCalWeek* w = openWeek();
+    QTest::mouseClick(w->picInner, Qt::LeftButton, {}, QPoint(twips::px(3750) + 5, twips::px(5400) + 5));
+    QTest::mouseClick(w->picInner, Qt::LeftButton, {}, QPoint(twips::px(2250) + 5, twips::px(5400) + 5));  // no box
+    screens::registerKeyedOpener(screens::kAppt, {});
+    QCOMPARE(opened, QStringList{"41 mode 2"});
+    QCOMPARE(openWindow<frmCalWeek>(), w);  // the view stays open beneath the dialog
 }
 
 void tst_CalWeek::quickAddDefaults() {
