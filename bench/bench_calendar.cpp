@@ -201,11 +201,15 @@ int main(int argc, char** argv) {
         double absTarget;  // ms; 0: none
     };
     QVector<Row> table;
+    // Fill and raw runs take turns, so that the machine's other load falls on both alike.
     auto measure = [&](const QString& name, const std::function<void()>& fill, const std::function<int()>& raw,
                        const std::function<int()>& shown, double absTarget) {
-        const double tf = benchkit::best(runs, fill);
+        double tf = 1e18, tr = 1e18;
         int n = 0;
-        const double tr = benchkit::best(runs, [&] { n = raw(); });
+        for (int i = 0; i < runs; ++i) {
+            tf = std::min(tf, benchkit::best(1, fill));
+            tr = std::min(tr, benchkit::best(1, [&] { n = raw(); }));
+        }
         table << Row{name, shown ? shown() : n, tf, tr, absTarget};
     };
     measure("month (a month's cells)", [&] { month->Refresh(); }, [&] { return stepAll(monthSql); }, {}, 50);
@@ -232,6 +236,34 @@ int main(int argc, char** argv) {
         std::printf("%-30s %8d %10.2f %10.2f %7.2f   %s: %s\n", qPrintable(r.view), r.rows, r.fill, r.raw, ratio,
                     qPrintable(target), ratioOk && absOk ? "ok" : "MISSED");
     }
+
+    // Where a fill's time goes, for information.
+    std::printf("\n%-44s %10s\n", "parts of the fills", "ms");
+    auto part = [&](const char* name, const std::function<void()>& f) {
+        std::printf("%-44s %10.2f\n", name, benchkit::best(runs, f));
+    };
+    part("month: rows read and texts made", [&] { calappts::LoadMonthEntries(monthFirst, monthLast); });
+    part("month: cells emptied, numbered, coloured", [&] {
+        month->EmptyDateValues();
+        month->CreateCalendar();
+        month->HighlightCalendarDates();
+    });
+    part("month: cells filled", [&] {
+        month->EmptyDateValues();
+        month->CreateCalendar();
+        month->LoadAppointments();
+    });
+    part("week: rows read and texts made", [&] { calappts::LoadBoxes(weekStart, weekStart.addDays(6), false); });
+    part("week: headers", [&] { week->CalculateDates(); });
+    part("week: record set only, fields read", [&] {
+        dao::Recordset rs = g_dbLocal.openRecordset(weekSql);
+        for (; !rs.eof(); rs.moveNext()) {
+            (void)rs.toLong("RefNum");
+            (void)rs.text("Subject");
+            (void)rs.dateTime("DateFrom");
+            (void)rs.dateTime("TimeFrom");
+        }
+    });
 
     std::printf("\nQuery plans (EXPLAIN QUERY PLAN): one range query per view\n");
     struct Q { const char* name; QString sql; bool wholeTable; };
