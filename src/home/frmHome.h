@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "shell/screens.h"
+
 
 class QCalendarWidget;
 class QComboBox;
@@ -48,7 +50,8 @@ public:
         std::function<void(long)> toDo;             // frmToDo, edit mode 2, m_lngToDoID
         std::function<void(long)> note;             // frmNotes, edit mode 2, m_lngNoteID
         std::function<void(long)> appt;             // frmAppt, edit mode 2, m_lngApptID
-        std::function<void(const QDate&)> dayView;  // frmCalDay on m_vSrchDate, m_blnIsSystem False
+        // frmCalDay on m_vSrchDate, m_blnIsSystem False: the calendar's own day view unless replaced.
+        std::function<void(const QDate&)> dayView = [](const QDate& d) { screens::openDayView(false, d); };
     };
     static Openers& openers();
 

@@ -24,6 +24,10 @@ std::function<void(const ReminderRequest&)>& reminderOpener() {
     static std::function<void(const ReminderRequest&)> fn;
     return fn;
 }
+std::function<void(bool, const QDate&)>& dayViewOpener() {
+    static std::function<void(bool, const QDate&)> fn;
+    return fn;
+}
 std::function<void()>& homeContactsReload() {
     static std::function<void()> fn;
     return fn;
@@ -163,6 +167,15 @@ bool refreshActiveScreen(Refresh what, long consultantKey) {
     }
     if (!IsOpen(entry.screen)) return false;
     entry.fn(what, consultantKey);
+    return true;
+}
+
+void setDayViewOpener(std::function<void(bool, const QDate&)> fn) { dayViewOpener() = std::move(fn); }
+bool hasDayViewOpener() { return bool(dayViewOpener()); }
+bool openDayView(bool isSystem, const QDate& date) {
+    const auto fn = dayViewOpener();
+    if (!fn) return false;
+    fn(isSystem, date);
     return true;
 }
 

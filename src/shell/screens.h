@@ -9,6 +9,7 @@
 //
 // Also here: the rule that a dialog reloads the window that opened it only
 // while that window is still open.
+#include <QDate>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -77,6 +78,13 @@ bool openReminder(const ReminderRequest& r);
 void setDeleteOpener(std::function<void(int type)> fn);
 bool hasDeleteOpener();
 bool openDelete(int type);
+
+// The calendar's day view, opened on today (isSystem) or on the given date. The
+// caller has closed the other windows; the values are handed to the view's load.
+inline const QString kCalDay = QStringLiteral("frmCalDay");
+void setDayViewOpener(std::function<void(bool isSystem, const QDate& date)> fn);
+bool hasDayViewOpener();
+bool openDayView(bool isSystem, const QDate& date);
 
 // ---- Item dialogs opened by key -------------------------------------------
 // The appointment and to-do dialogs: key 0 opens a new item (g_lngEditMode 0),

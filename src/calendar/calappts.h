@@ -1,0 +1,70 @@
+#pragma once
+// What the calendar views read of the appointments and the one row Quick Add
+// writes. Each view reads its dates with one range query on the DateFrom index;
+// contact and project names come with the rows, not one lookup per row.
+#include <QDate>
+#include <QString>
+#include <QTime>
+#include <QVector>
+
+#include "foundation/recordset.h"
+
+namespace calappts {
+
+// ---- Month view --------------------------------------------------------------
+
+// The month's query: untimed rows come last, so that entries put in front of their
+// cell's text one by one end up untimed first, then by start time.
+QString monthSql(const QDate& first, const QDate& last);
+
+struct MonthEntry {
+    QDate date;
+    QString text;  // "No Time" or "h:nn AMPM " and the subject, each line ended
+};
+// The entries of the days first .. last, in the query's order (latest start first).
+QVector<MonthEntry> LoadMonthEntries(const QDate& first, const QDate& last);
+// One appointment's two lines in a day cell.
+QString monthEntryText(const QTime& start, const QString& subject);
+
+// ---- Week and day views --------------------------------------------------------
+
+// The appointments that start between first and last (both included).
+QString boxesSql(const QDate& first, const QDate& last, bool withDescription);
+
+struct BoxRow {
+    qlonglong refNum = 0;
+    QDate dateFrom, dateTo;
+    QTime timeFrom, timeTo;  // invalid when missing
+    QString text;            // the box text
+};
+// The rows in the database's order, each with its box text.
+QVector<BoxRow> LoadBoxes(const QDate& first, const QDate& last, bool withDescription);
+// "8:00a - 9:00a", a line break and the subject; then the contact's shown name, the
+// project's name and (day view) the description, each on its own line when not empty.
+QString boxText(const QTime& from, const QTime& to, const QString& subject, const QString& contact,
+                const QString& project, const QString& description = QString());
+// "h:nna/p": 8:00a, 1:30p; "" for a missing time.
+QString shortTime(const QTime& t);
+// "There are N appointments listed for this date range."
+QString countStatus(int n);
+
+// ---- List view ----------------------------------------------------------------
+
+inline const QString kUpcoming = QStringLiteral("Upcoming Appointments");
+inline const QString kPast = QStringLiteral("Past Appointments");
+inline const QString kAll = QStringLiteral("All Appointments");
+// The list's query for a filter text, newest first; any other text lists every row.
+QString listSql(const QString& filter, const QDate& today);
+
+// ---- Quick Add -------------------------------------------------------------------
+
+struct QuickAddEntry {
+    QString subject;  // as typed
+    QDate dateFrom, dateTo;
+    QTime timeFrom, timeTo;  // invalid: not written
+    long contID = 0, projID = 0;  // 0: not written
+};
+// Adds the row through the window's table record set on Appts; returns its RefNum.
+qlonglong PostQuickAdd(dao::Recordset& rsAppts, const QuickAddEntry& e);
+
+}  // namespace calappts

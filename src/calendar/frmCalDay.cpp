@@ -1,0 +1,259 @@
+#include "calendar/frmCalDay.h"
+
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include "calendar/calappts.h"
+#include "calendar/calwidgets.h"
+#include "calendar/hourgrid.h"
+#include "calendar/quickadd.h"
+#include "contacts/twips.h"
+#include "foundation/modGeneral.h"
+#include "foundation/seams.h"
+#include "foundation/winutil.h"
+#include "shell/screens.h"
+
+using namespace modGeneral;
+using calwidgets::setColours;
+using calwidgets::sorry;
+
+namespace {
+QPointer<frmCalDay> g_open;
+
+constexpr int kOuterWidth = 8265, kOuterHeight = 6765;
+constexpr int kCalPanelHeight = 4440;
+
+// Hour column, first day, hour column, second day.
+QVector<HourGrid::Column> dayColumns() { return {{0, 765, true}, {750, 3390, false}, {4125, 765, true}, {4875, 3390, false}}; }
+}  // namespace
+
+frmCalDay::frmCalDay(QWidget* parent) : CalView(calframe::Kind::Day, calframe::kDayWindow, "By Day", true, parent) {
+    buildControls();
+    g_open = this;
+    calframe::RegisterRefresh(screens::kCodeCalDay, this, [this] { Refresh(); });
+}
+
+frmCalDay::~frmCalDay() {
+    if (g_open == this) g_open = nullptr;
+}
+
+frmCalDay* frmCalDay::instance() { return g_open && screens::IsOpen(g_open) ? g_open.data() : nullptr; }
+
+frmCalDay* frmCalDay::open(bool isSystem, const QDate& srchDate) {
+    auto* form = new frmCalDay;
+    form->m_blnIsSystem = isSystem;
+    form->m_vSrchDate = srchDate;
+    form->Form_Load();
+    return form;
+}
+
+void frmCalDay::buildControls() {
+    setColours(this, QColor(VbColor(0xCAD9DB)), Qt::black);
+    QFont bold = font();
+    bold.setBold(true);
+    const QColor header(VbColor(0xB1CBD4));
+
+    const int fillLefts[2] = {75, 4200}, dayLefts[2] = {825, 4950};
+    for (int i = 0; i < 2; ++i) {
+        lblFill[i] = new QLabel(this);
+        lblFill[i]->setObjectName(QString("lblFill(%1)").arg(i));
+        setColours(lblFill[i], header, Qt::black);
+        twips::place(lblFill[i], fillLefts[i], 600, 765, 240);
+        lblDay[i] = new QLabel(this);
+        lblDay[i]->setObjectName(QString("lblDay(%1)").arg(i));
+        lblDay[i]->setFont(bold);
+        lblDay[i]->setAlignment(Qt::AlignCenter);
+        setColours(lblDay[i], header, Qt::black);
+        twips::place(lblDay[i], dayLefts[i], 600, 3390, 240);
+    }
+    imgDown = calwidgets::arrow(this, "imgDown", Qt::LeftArrow, "Go back one day", 150, 600);
+    imgUp = calwidgets::arrow(this, "imgUp", Qt::RightArrow, "Go forward one day", 8175, 600);
+    connect(imgDown, &QToolButton::clicked, this, &frmCalDay::imgDown_Click);
+    connect(imgUp, &QToolButton::clicked, this, &frmCalDay::imgUp_Click);
+
+    picOuter = new QWidget(this);
+    picOuter->setObjectName("picOuter");
+    twips::place(picOuter, 75, 825, kOuterWidth, kOuterHeight);
+    picInner = new HourGrid(dayColumns(), picOuter);
+    twips::place(picInner, 0, 0, 8250, kOuterHeight);
+    connect(picInner, &HourGrid::boxClicked, this, &frmCalDay::txtAppt_Click);
+
+    vBarScroll = new QScrollBar(Qt::Vertical, this);
+    vBarScroll->setObjectName("vBarScroll");
+    twips::place(vBarScroll, 8325, 600, 285, kOuterHeight + 225);
+    auto follow = [this](int v) { twips::place(picInner, 0, -v); };
+    connect(vBarScroll, &QScrollBar::valueChanged, this, follow);
+    connect(vBarScroll, &QScrollBar::sliderMoved, this, follow);
+
+    picCalSelect = new QWidget(this);
+    picCalSelect->setObjectName("picCalSelect");
+    twips::place(picCalSelect, 8685, 540, 3000, kCalPanelHeight);
+    picCalSelect->installEventFilter(this);
+    mvwCal = new QCalendarWidget(picCalSelect);
+    mvwCal->setObjectName("mvwCal");
+    mvwCal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    mvwCal->setFixedSize(mvwCal->sizeHint());
+    connect(mvwCal, &QCalendarWidget::clicked, this, &frmCalDay::mvwCal_DateClick);
+
+    QuickAddPanel::Host host;
+    host.window = "frmCalDay";
+    host.resetDate = [this] { return m_vShownDay; };
+    host.redraw = [this] {
+        DestroyTextBoxArray();
+        LoadAppointments();
+    };
+    host.rsAppts = &m_rsAppts;
+    picQckAdd = new QuickAddPanel(host, this);
+    twips::place(picQckAdd, 8685, 540 + kCalPanelHeight, 3000, 2715);
+    calwidgets::bindDefaultButton(this, picQckAdd->cmdAdd);
+}
+
+// ---- loading and activation ------------------------------------------------------
+
+void frmCalDay::Form_Load() {
+    try {
+        beginLoad(" Loading Calendar Daily View");
+        m_rsAppts = g_dbLocal.openTable("Appts");
+        m_vShownDay = m_blnIsSystem || !m_vSrchDate.isValid() ? Date() : m_vSrchDate;
+        picQckAdd->prepare(m_vShownDay);
+        mvwCal->setSelectedDate(Date());
+        twips::place(picInner, 0, 0, 8250, calgeom::kGridHeight);
+        SetScrollBars();
+        CalculateDates();
+        LoadAppointments();
+        picQckAdd->fillNames();
+        SetGridColors();
+        g_strActiveForm = "CDay";
+        picQckAdd->fillTimes();
+        SetBusyCursor(false);
+        ShowStatus("", false);
+    } catch (const std::exception& e) {
+        LogCaught("frmCalDay.Form_Load", e);
+        SetBusyCursor(false);
+        ShowStatus("", false);
+        ShowError(ErrNumber(e), ErrDescription(e));
+    }
+    showView(this);
+}
+
+void frmCalDay::SetScrollBars() {
+    const calgeom::ScrollSteps s = calgeom::scrollSteps(kOuterHeight, calgeom::kGridHeight);
+    vBarScroll->setRange(0, -s.rangeEnd);
+    vBarScroll->setPageStep(s.large);
+    vBarScroll->setSingleStep(s.small);
+}
+
+int frmCalDay::gridTopTwips() const { return -vBarScroll->value(); }
+
+void frmCalDay::Form_Activate() {
+    try {
+        selectOwnTab();
+    } catch (...) {
+    }
+    try {
+        vBarScroll->setValue(calgeom::kScrollTo8am);
+        twips::place(picInner, 0, -vBarScroll->value());
+    } catch (...) {
+    }
+}
+
+// ---- the shown days ------------------------------------------------------------------
+
+void frmCalDay::CalculateDates() {
+    try {
+        for (QLabel* l : lblDay) l->clear();
+        if (!m_vShownDay.isValid()) RaiseError(13, "Type mismatch");
+        m_dates = {m_vShownDay, m_vShownDay.addDays(1)};
+        const QLocale locale;
+        const QDate today = Date();
+        for (int i = 0; i < 2; ++i) {
+            lblDay[i]->setText(locale.toString(m_dates[i], "dddd dd MMM"));
+            calwidgets::setTextColour(lblDay[i], m_dates[i] == today ? QColor(Qt::red) : QColor(Qt::black));
+        }
+    } catch (const std::exception& e) {
+        LogCaught("frmCalDay.CalculateDates", e);
+        sorry("An un-known error occurred while setting up the dates!");
+    }
+}
+
+void frmCalDay::Refresh() {
+    CalculateDates();
+    DestroyTextBoxArray();
+    LoadAppointments();
+}
+
+void frmCalDay::imgDown_Click() {
+    m_vShownDay = m_vShownDay.addDays(-1);
+    Refresh();
+}
+
+void frmCalDay::imgUp_Click() {
+    m_vShownDay = m_vShownDay.addDays(1);
+    Refresh();
+}
+
+void frmCalDay::mvwCal_DateClick(const QDate& date) {
+    m_vShownDay = date;
+    Refresh();
+}
+
+void frmCalDay::SetGridColors() { picInner->setBorderColor(QColor(VbColor(0xCBD3D6))); }
+
+// ---- boxes ---------------------------------------------------------------------------
+
+void frmCalDay::DestroyTextBoxArray() { picInner->clearBoxes(); }
+
+void frmCalDay::LoadAppointments() {
+    try {
+        const QVector<calappts::BoxRow> rows = calappts::LoadBoxes(m_dates[0], m_dates[1], true);
+        for (const calappts::BoxRow& r : rows)
+            SetAppointmentText(r, QString::number(r.refNum));
+        ShowStatus(rows.isEmpty() ? QString() : calappts::countStatus(int(rows.size())), false);
+    } catch (const std::exception& e) {
+        LogCaught("frmCalDay.LoadAppointments", e);
+        sorry("An un-known error occurred while loading the Appointments!");
+    }
+}
+
+void frmCalDay::SetAppointmentText(const calappts::BoxRow& row, const QString& key) {
+    const QDate& date = row.dateFrom;
+    const QTime& from = row.timeFrom;
+    try {
+        const int column = date == m_dates[0] ? 1 : 3;  // the first or the second day column
+        const calgeom::Rect cell = picInner->cellRect(column, from.isValid() ? from.hour() : 0);
+        const calgeom::BoxSpan span = calgeom::boxSpan(from, row.timeTo, row.dateTo > row.dateFrom);
+        picInner->addBox({cell.left, span.top, cell.width, span.height}, row.text, key);
+    } catch (const std::exception& e) {
+        LogCaught("frmCalDay.SetAppointmentText", e);
+    }
+}
+
+void frmCalDay::txtAppt_Click(int index) {
+    if (index < 1 || index > picInner->boxCount()) return;
+    calframe::OpenAppointment(picInner->box(index).tag.toLongLong());
+}
+
+// ---- layout ----------------------------------------------------------------------------
+
+void frmCalDay::Form_Resize() {
+    const int width = innerWidthTwips() - kOuterWidth - 285 - 225;
+    twips::place(picCalSelect, twips::R(vBarScroll) + 75, 465 + 75, width);
+    twips::place(picQckAdd, twips::L(picCalSelect), twips::B(picCalSelect), twips::W(picCalSelect),
+                 innerHeightTwips() - 465 - twips::H(picCalSelect) - 150);
+}
+
+bool frmCalDay::eventFilter(QObject* o, QEvent* e) {
+    if (o == picCalSelect && e->type() == QEvent::Resize)
+        mvwCal->move((picCalSelect->width() - mvwCal->width()) / 2, (picCalSelect->height() - mvwCal->height()) / 2);
+    return CalView::eventFilter(o, e);
+}
+
+void frmCalDay::closeEvent(QCloseEvent* e) {
+    m_rsAppts.close();
+    CalView::closeEvent(e);
+}

@@ -1,0 +1,280 @@
+#include "calendar/frmCalList.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+
+#include "calendar/calappts.h"
+#include "calendar/calgeometry.h"
+#include "calendar/calwidgets.h"
+#include "contacts/twips.h"
+#include "foundation/modGeneral.h"
+#include "foundation/seams.h"
+#include "foundation/vbformat.h"
+#include "foundation/winutil.h"
+#include "shell/screens.h"
+
+using namespace modGeneral;
+using calwidgets::setColours;
+
+namespace {
+QPointer<frmCalList> g_open;
+const char* const kColumns[5] = {"Event", "From", "To", "Name", "Project"};
+const char* const kHeaderCaptions[5] = {" Event", " From", " To", " Name", " Project"};
+const char* const kHeaderNames[5] = {"lblHdrEvent", "lblHdrFrom", "lblHdrTo", "lblHdrName", "lblHdrPrj"};
+
+// Thin lines between the cells while grid lines are switched on.
+class GridLines : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(p, opt, index);
+        if (!g_blnGridLines) return;
+        p->save();
+        p->setPen(QColor(0xC0, 0xC0, 0xC0));
+        p->drawLine(opt.rect.bottomLeft(), opt.rect.bottomRight());
+        p->drawLine(opt.rect.topRight(), opt.rect.bottomRight());
+        p->restore();
+    }
+};
+}  // namespace
+
+// ---- model ------------------------------------------------------------------------------
+
+CalListModel::CalListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void CalListModel::clear() {
+    beginResetModel();
+    m_rows.clear();
+    m_rs.close();
+    m_rs = dao::Recordset();
+    m_more = false;
+    endResetModel();
+}
+
+void CalListModel::load(const QString& sql) {
+    clear();
+    m_rs = g_dbLocal.openRecordset(sql);
+    m_more = true;
+    fetchMore({});
+}
+
+bool CalListModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && m_more; }
+
+void CalListModel::fetchMore(const QModelIndex& parent) {
+    if (parent.isValid() || !m_more) return;
+    QVector<Row> page;
+    page.reserve(kPage);
+    while (page.size() < kPage && !m_rs.eof()) {
+        // A row without key or subject is not listed.
+        if (!m_rs.isNull("RefNum") && !m_rs.text("Subject").isEmpty()) {
+            Row r;
+            r.refNum = m_rs.toLong("RefNum");
+            r.subject = m_rs.text("Subject");
+            if (!m_rs.isNull("DateFrom")) r.from = m_rs.dateTime("DateFrom").date();
+            if (!m_rs.isNull("DateTo")) r.to = m_rs.dateTime("DateTo").date();
+            if (m_rs.toLong("fkContID") != 0) r.name = m_rs.text("ShownName");
+            if (m_rs.toLong("fkProjID") != 0) r.project = m_rs.text("PName");
+            page.push_back(std::move(r));
+        }
+        m_rs.moveNext();
+    }
+    if (m_rs.eof()) {
+        m_more = false;
+        m_rs.close();
+    }
+    if (page.isEmpty()) return;
+    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + page.size() - 1));
+    m_rows += page;
+    endInsertRows();
+}
+
+void CalListModel::fetchAll() {
+    while (m_more) fetchMore({});
+}
+
+int CalListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+int CalListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 5; }
+
+QVariant CalListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_rows.size()) return {};
+    const Row& r = m_rows[index.row()];
+    if (role == KeyRole) return "ID" + QString::number(r.refNum);
+    if (role != Qt::DisplayRole) return {};
+    switch (index.column()) {
+    case 0: return r.subject;
+    case 1: return vb::Format(r.from, "ddd dd mmm yyyy");
+    case 2: return vb::Format(r.to, "ddd dd mmm yyyy");
+    case 3: return r.name;
+    case 4: return r.project;
+    default: return {};
+    }
+}
+
+QVariant CalListModel::headerData(int section, Qt::Orientation o, int role) const {
+    if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 5) return kColumns[section];
+    return {};
+}
+
+// ---- window -------------------------------------------------------------------------------
+
+frmCalList::frmCalList(QWidget* parent)
+    : CalView(calframe::Kind::List, calframe::kListWindow, "Appointment List", true, parent) {
+    buildControls();
+    g_open = this;
+    calframe::RegisterRefresh(screens::kCodeCalList, this, [this] {
+        // The load reports nothing itself: a failure here is logged and shown, and the dialog still closes.
+        try {
+            LoadAppointments();
+        } catch (const std::exception& e) {
+            LogCaught("frmCalList.LoadAppointments", e);
+            ShowError(ErrNumber(e), ErrDescription(e));
+        }
+    });
+}
+
+frmCalList::~frmCalList() {
+    if (g_open == this) g_open = nullptr;
+}
+
+frmCalList* frmCalList::instance() { return g_open && screens::IsOpen(g_open) ? g_open.data() : nullptr; }
+
+frmCalList* frmCalList::open() {
+    auto* form = new frmCalList;
+    form->Form_Load();
+    return form;
+}
+
+void frmCalList::buildControls() {
+    QFont bold = font();
+    bold.setBold(true);
+    const QColor tan(VbColor(0xB1CBD4)), light(VbColor(0xE3E9EB));
+
+    shpResult = new QFrame(this);
+    shpResult->setObjectName("shpResult");
+    shpResult->setFrameShape(QFrame::Box);
+    QPalette fp = shpResult->palette();
+    fp.setColor(QPalette::WindowText, light);
+    shpResult->setPalette(fp);
+
+    lblSubHeader[0] = new QLabel(" Appointments -", this);
+    lblSubHeader[0]->setObjectName("lblSubHeader(0)");
+    lblSubHeader[0]->setFont(bold);
+    setColours(lblSubHeader[0], tan, Qt::black);
+    lblSubHeader[1] = new QLabel("View:", this);
+    lblSubHeader[1]->setObjectName("lblSubHeader(1)");
+    setColours(lblSubHeader[1], tan, Qt::black);
+    cboFiltOpt = new QComboBox(this);
+    cboFiltOpt->setObjectName("cboFiltOpt");
+    twips::place(lblSubHeader[0], 150, 615, 9000, 315);
+    twips::place(lblSubHeader[1], 1575, 645, 510, 255);
+    twips::place(cboFiltOpt, 2100, 615, 2700, 315);
+
+    for (int i = 0; i < 5; ++i) {
+        lblHdr[i] = new QLabel(kHeaderCaptions[i], this);
+        lblHdr[i]->setObjectName(kHeaderNames[i]);
+        lblHdr[i]->setFont(bold);
+        setColours(lblHdr[i], light, Qt::black);
+    }
+
+    m_model = new CalListModel(this);
+    lvResult = new QTreeView(this);
+    lvResult->setObjectName("lvResult");
+    lvResult->setModel(m_model);
+    lvResult->setRootIsDecorated(false);
+    lvResult->setUniformRowHeights(true);
+    lvResult->setHeaderHidden(true);
+    lvResult->header()->setStretchLastSection(false);
+    lvResult->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvResult->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvResult->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvResult->setItemDelegate(new GridLines(lvResult));
+    lvResult->viewport()->installEventFilter(this);
+
+    connect(cboFiltOpt, &QComboBox::currentIndexChanged, this, [this] { cboFiltOpt_Click(); });
+}
+
+void frmCalList::Form_Load() {
+    try {
+        beginLoad(" Loading Calendar List View");
+        cboFiltOpt->addItems({calappts::kUpcoming, calappts::kPast, calappts::kAll});
+        // Adding the first item chose it without a word: choosing it again is the user's choice.
+        {
+            const QSignalBlocker b(cboFiltOpt);
+            cboFiltOpt->setCurrentIndex(-1);
+        }
+        cboFiltOpt->setCurrentIndex(0);
+        g_strActiveForm = "CList";
+        lvResult->viewport()->update();
+        SetBusyCursor(false);
+        ShowStatus("", false);
+    } catch (const std::exception& e) {
+        LogCaught("frmCalList.Form_Load", e);
+        SetBusyCursor(false);
+        ShowStatus("", false);
+        ShowError(ErrNumber(e), ErrDescription(e));
+    }
+    showView(this);
+}
+
+void frmCalList::Form_Activate() {
+    try {
+        selectOwnTab();
+    } catch (...) {
+    }
+}
+
+void frmCalList::cboFiltOpt_Click() {
+    try {
+        m_strFilter = cboFiltOpt->currentText();
+        LoadAppointments();
+        if (g_blnAltColors) AltLVBackground(lvResult, kStripeCalList);
+    } catch (const std::exception& e) {
+        // The load reports nothing itself: a failed filter choice is logged and shown here.
+        LogCaught("frmCalList.cboFiltOpt_Click", e);
+        ShowError(ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmCalList::LoadAppointments() { m_model->load(calappts::listSql(m_strFilter, Date())); }
+
+void frmCalList::lvResult_Click() {
+    const QModelIndex current = lvResult->currentIndex();
+    if (!current.isValid() || !lvResult->selectionModel()->isRowSelected(current.row(), {})) {
+        MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
+        return;
+    }
+    try {
+        const QString key = current.siblingAtColumn(0).data(CalListModel::KeyRole).toString();
+        calframe::OpenAppointment(key.mid(2).toLongLong());
+    } catch (const std::exception& e) {
+        LogCaught("frmCalList.lvResult_Click", e);
+        calwidgets::sorry("An un-known error occurred while populating the grid!");
+    }
+}
+
+bool frmCalList::eventFilter(QObject* o, QEvent* e) {
+    if (o == lvResult->viewport() && e->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+        lvResult_Click();  // the press has selected the row under the pointer
+    return CalView::eventFilter(o, e);
+}
+
+void frmCalList::Form_Resize() {
+    setUpdatesEnabled(false);
+    const calgeom::ListLayout l = calgeom::listLayout(innerWidthTwips(), innerHeightTwips());
+    twips::place(lblSubHeader[0], l.bar.left, l.bar.top, l.bar.width);
+    twips::place(lblSubHeader[1], l.viewLabelLeft, l.bar.top + 30);
+    twips::place(cboFiltOpt, l.filterLeft, l.bar.top);
+    for (int i = 0; i < 5; ++i) twips::place(lblHdr[i], l.headers[i].left, l.headers[i].top, l.headers[i].width, 240);
+    twips::place(lvResult, l.list.left, l.list.top, l.list.width, l.list.height);
+    twips::place(shpResult, l.frame.left, l.frame.top, l.frame.width, l.frame.height);
+    for (int i = 0; i < 5; ++i) lvResult->setColumnWidth(i, twips::px(l.columns[i]));
+    setUpdatesEnabled(true);
+}

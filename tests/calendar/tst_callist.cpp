@@ -1,0 +1,175 @@
+// The appointment list: its filters and order, the row texts, rows read as
+// they are shown, the click on an empty list, and the layout.
+#include <QComboBox>
+#include <QLabel>
+#include <QTabBar>
+#include <QTreeView>
+#include <QtTest>
+
+#include "calendar/calgeometry.h"
+#include "calendar/frmCalList.h"
+#include "calfixture.h"
+#include "contacts/twips.h"
+#include "errorlog.h"
+
+using namespace modGeneral;
+using namespace calfixture;
+
+class tst_CalList : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void filtersAndOrder_data();
+    void filtersAndOrder();
+    void rowTexts();
+    void readsRowsAsShown();
+    void reloadKeepsTheFilter();
+    void clickOnAnEmptyList();
+    void rowClickOpensTheAppointment();
+    void layoutByShares();
+
+private:
+    TestEnv* env = nullptr;
+    frmMain* main = nullptr;
+    frmCalList* openList() {
+        calframe::OpenNow(calframe::Kind::List);
+        settle();
+        return openWindow<frmCalList>();
+    }
+    QStringList keys(frmCalList* l) {
+        QStringList out;
+        l->model()->fetchAll();
+        for (int r = 0; r < l->model()->rowCount(); ++r)
+            out << l->model()->index(r, 0).data(CalListModel::KeyRole).toString();
+        return out;
+    }
+};
+
+void tst_CalList::init() {
+    env = new TestEnv;
+    env->now = QDateTime(QDate(2026, 3, 9), QTime(10, 30));
+    main = new frmMain;
+    main->resize(1300, 900);
+    main->show();
+    addAppt(1, "Past", QDate(2026, 3, 1), QTime(9, 0));
+    addAppt(2, "Today", QDate(2026, 3, 9), QTime(9, 0));
+    addAppt(3, "Soon", QDate(2026, 3, 10), QTime(9, 0));
+    addAppt(4, "Far", QDate(2026, 6, 1), QTime(9, 0));
+    addAppt(5, "Older", QDate(2025, 12, 24), QTime(9, 0));
+    addAppt(6, "", QDate(2026, 4, 1), QTime(9, 0));  // no subject: not listed
+}
+
+void tst_CalList::cleanup() {
+    closeAll();
+    delete main;
+    main = nullptr;
+    delete env;
+    env = nullptr;
+    g_blnAltColors = false;
+}
+
+void tst_CalList::filtersAndOrder_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("keys");
+    QTest::newRow("upcoming") << "Upcoming Appointments" << QStringList{"ID4", "ID3"};
+    QTest::newRow("past") << "Past Appointments" << QStringList{"ID1", "ID5"};
+    QTest::newRow("all") << "All Appointments" << QStringList{"ID4", "ID3", "ID2", "ID1", "ID5"};
+}
+
+void tst_CalList::filtersAndOrder() {
+    QFETCH(QString, filter);
+    QFETCH(QStringList, keys);
+    frmCalList* l = openList();
+    QVERIFY(l);
+    QCOMPARE(l->windowTitle(), QString("Appointment List"));
+    QCOMPARE(g_strActiveForm, QString("CList"));
+    QCOMPARE(l->tbsMain->currentIndex(), 3);
+    QCOMPARE(l->cboFiltOpt->count(), 3);
+    QCOMPARE(l->filter(), QString("Upcoming Appointments"));
+    QCOMPARE(main->statusText(), QString("Ready..."));
+    l->cboFiltOpt->setCurrentIndex(l->cboFiltOpt->findText(filter));
+    QCOMPARE(l->filter(), filter);
+    QCOMPARE(this->keys(l), keys);
+}
+
+void tst_CalList::rowTexts() {
+    addContact(7, "Smith, Ann");
+    addProject(4, "Roof");
+    addAppt(10, "Linked", QDate(2026, 5, 2), QTime(9, 0), QVariant(), 7, 4, QString(), QDate(2026, 5, 3));
+    addAppt(11, "Gone", QDate(2026, 5, 1), QTime(9, 0), QVariant(), 99, 98);
+    exec("UPDATE Appts SET Private = True WHERE RefNum = 11");
+    frmCalList* l = openList();
+    auto cell = [l](int r, int c) { return l->model()->index(r, c).data().toString(); };
+    QCOMPARE(cell(1, 0), QString("Linked"));
+    QCOMPARE(cell(1, 1), QString("Sat 02 May 2026"));
+    QCOMPARE(cell(1, 2), QString("Sun 03 May 2026"));
+    QCOMPARE(cell(1, 3), QString("Smith, Ann"));
+    QCOMPARE(cell(1, 4), QString("Roof"));
+    QCOMPARE(cell(2, 0), QString("Gone"));
+    QCOMPARE(cell(2, 3), QString());
+    QCOMPARE(cell(2, 4), QString());
+    QCOMPARE(l->lblHdr[0]->text(), QString(" Event"));
+    QCOMPARE(l->lblHdr[4]->text(), QString(" Project"));
+    QVERIFY(l->lvResult->isHeaderHidden());
+}
+
+void tst_CalList::readsRowsAsShown() {
+    g_dbLocal.beginTrans();
+    for (int i = 0; i < 450; ++i) addAppt(100 + i, "Row", QDate(2027, 1, 1).addDays(i), QTime(9, 0));
+    g_dbLocal.commitTrans();
+    frmCalList* l = openList();
+    // Pages are read as the list needs them, not all at once.
+    QVERIFY(l->model()->rowCount() >= CalListModel::kPage);
+    QVERIFY(l->model()->rowCount() < 452);
+    QVERIFY(l->model()->canFetchMore({}));
+    QCOMPARE(keys(l).size(), 452);
+    QVERIFY(!l->model()->canFetchMore({}));
+}
+
+void tst_CalList::reloadKeepsTheFilter() {
+    g_blnAltColors = true;
+    frmCalList* l = openList();
+    l->cboFiltOpt->setCurrentIndex(l->cboFiltOpt->findText("Past Appointments"));
+    QVERIFY(l->lvResult->alternatingRowColors());
+    addAppt(20, "Earlier", QDate(2026, 2, 1), QTime(9, 0));
+    l->Refresh();
+    QCOMPARE(l->filter(), QString("Past Appointments"));
+    QCOMPARE(keys(l), (QStringList{"ID1", "ID20", "ID5"}));
+}
+
+void tst_CalList::clickOnAnEmptyList() {
+    exec("DELETE FROM Appts");
+    frmCalList* l = openList();
+    QCOMPARE(l->model()->rowCount(), 0);
+    QTest::mouseClick(l->lvResult->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    QCOMPARE(env->boxTexts(), QStringList{"There is nothing from the list to select"});
+    QCOMPARE(env->boxes[0].title, QString("Velkor Contact Manager"));
+    QVERIFY(errorLog(*env).isEmpty());
+}
+
+void tst_CalList::rowClickOpensTheAppointment() {
+    QList<long> opened;
+    screens::registerKeyedOpener(screens::kAppt, [&](long key) { opened << key; });
+    frmCalList* l = openList();
+    const QRect second = l->lvResult->visualRect(l->model()->index(1, 0));
+    QTest::mouseClick(l->lvResult->viewport(), Qt::LeftButton, {}, second.center());
+    screens::registerKeyedOpener(screens::kAppt, {});
+    QCOMPARE(opened, QList<long>{3});  // upcoming, latest first: Far (4), then Soon (3)
+    QCOMPARE(g_lngEditMode, 2L);
+    QVERIFY(env->boxes.isEmpty());
+}
+
+void tst_CalList::layoutByShares() {
+    frmCalList* l = openList();
+    const calgeom::ListLayout expect = calgeom::listLayout(l->width() * 15, l->height() * 15);
+    QCOMPARE(l->lvResult->geometry(), QRect(twips::px(expect.list.left), twips::px(expect.list.top),
+                                            twips::px(expect.list.width), twips::px(expect.list.height)));
+    QCOMPARE(l->lblHdr[1]->x(), twips::px(expect.headers[1].left));
+    QCOMPARE(l->lvResult->columnWidth(0), twips::px(expect.columns[0]));
+    QCOMPARE(l->lvResult->columnWidth(4), twips::px(expect.columns[4]));
+}
+
+QTEST_MAIN(tst_CalList)
+#include "tst_callist.moc"
