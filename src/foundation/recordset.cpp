@@ -266,6 +266,35 @@ struct TableMeta {
     }
 };
 
+// ---- prepared statements ---------------------------------------------------
+
+// Owns one prepared statement: finalised exactly once, whichever way the owner is left.
+class Statement {
+public:
+    Statement() = default;
+    explicit Statement(sqlite3_stmt* s) : p(s) {}
+    ~Statement() { reset(); }
+    Statement(Statement&& o) noexcept : p(o.p) { o.p = nullptr; }
+    Statement& operator=(Statement&& o) noexcept {
+        if (this != &o) {
+            reset();
+            p = o.p;
+            o.p = nullptr;
+        }
+        return *this;
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    void reset() noexcept {
+        if (p) sqlite3_finalize(p);
+        p = nullptr;
+    }
+    sqlite3_stmt* get() const { return p; }
+    operator sqlite3_stmt*() const { return p; }
+private:
+    sqlite3_stmt* p = nullptr;
+};
+
 // ---- the connection --------------------------------------------------------
 
 class Connection {
@@ -289,6 +318,10 @@ public:
             sqlite3_close_v2(db);
             db = nullptr;
         }
+    }
+    // SQLite may end a transaction by itself (a full disk, an I/O error): the depth follows.
+    void syncDepth() {
+        if (db && transDepth > 0 && sqlite3_get_autocommit(db)) transDepth = 0;
     }
     int schemaGeneration = 0;  // counts schema changes: what was read of the schema before is stale
     void invalidate() {
@@ -345,12 +378,12 @@ public:
         return textCols.contains(l) && !otherCols.contains(l);
     }
 
-    sqlite3_stmt* prepare(const QString& sql) {
+    Statement prepare(const QString& sql) {
         sqlite3_stmt* st = nullptr;
         const QByteArray u = sql.toUtf8();
         const int rc = sqlite3_prepare_v2(db, u.constData(), u.size(), &st, nullptr);
         if (rc != SQLITE_OK) fail(rc, sql);
-        return st;
+        return Statement(st);
     }
 
     void bind(sqlite3_stmt* st, const QVariantList& params) {
@@ -377,25 +410,20 @@ public:
     }
 
     int exec(const QString& sql, const QVariantList& params) {
-        sqlite3_stmt* st = prepare(sql);
+        Statement st = prepare(sql);
         bind(st, params);
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
-        if (rc != SQLITE_DONE) {
-            sqlite3_finalize(st);
-            fail(rc, sql);
-        }
-        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) fail(rc, sql);
         changes = sqlite3_changes(db);
         return changes;
     }
 
     QStringList tableNames() {
         QStringList out;
-        sqlite3_stmt* st = prepare("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY rowid");
+        Statement st = prepare("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY rowid");
         while (sqlite3_step(st) == SQLITE_ROW)
             out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
         return out;
     }
 
@@ -419,7 +447,7 @@ public:
         if (tm.name.isEmpty())
             RaiseError(vberr::TableNotFound, "The Microsoft Jet database engine cannot find the input table or query '" +
                                                  name + "'.  Make sure it exists and that its name is spelled correctly.");
-        sqlite3_stmt* st = prepare("PRAGMA table_info(" + quoteIdent(tm.name) + ")");
+        Statement st = prepare("PRAGMA table_info(" + quoteIdent(tm.name) + ")");
         while (sqlite3_step(st) == SQLITE_ROW) {
             auto txt = [&](int c) {
                 const auto* p = sqlite3_column_text(st, c);
@@ -427,7 +455,6 @@ public:
             };
             tm.cols.push_back(metaFromDecl(txt(1), txt(2), txt(4)));
         }
-        sqlite3_finalize(st);
         return *meta.insert(key, tm);
     }
 
@@ -633,7 +660,7 @@ public:
     int pos = 0;              // current record; rowCount means EOF, -1 BOF
     // A plain forward read is served straight from the statement; anything else
     // (moving back, counting, editing) first caches the whole result.
-    sqlite3_stmt* st = nullptr;
+    Statement st;
     bool streaming = false;
     // table record sets
     QString indexName, indexColumn;
@@ -650,22 +677,20 @@ public:
     }
     void finish() {
         if (st) {
-            sqlite3_finalize(st);
+            st.reset();
             if (conn) conn->streams.remove(this);
         }
-        st = nullptr;
     }
 
     // A table's seeks repeat one statement: it is prepared once and kept.
-    sqlite3_stmt* kept = nullptr;
+    Statement kept;
     QString keptSql;
     QString seekOp, seekColumn;
     ColMeta seekKeyCol;
     bool seekKeyKnown = false;
     int seekGeneration = -1;
     void dropKept() {
-        if (kept) sqlite3_finalize(kept);
-        kept = nullptr;
+        kept.reset();
         keptSql.clear();
         seekOp.clear();
         seekColumn.clear();
@@ -681,11 +706,9 @@ public:
             rowCount = 0;
             deleted.clear();
         } else {
-            if (kept) sqlite3_finalize(kept);
-            kept = nullptr;
+            kept.reset();
             start();  // prepares and describes the columns
-            kept = st;
-            st = nullptr;
+            kept = std::move(st);
             keptSql = sql;
         }
         c().bind(kept, params);
@@ -965,11 +988,10 @@ void Recordset::moveLast() {
 int Recordset::recordCount() const {
     auto& r = live(d);
     if (!r.loaded && r.isTable) {
-        sqlite3_stmt* st = r.c().prepare("SELECT COUNT(*) FROM " + Connection::quoteIdent(r.c().table(r.baseTable).name));
-        sqlite3_step(st);
-        const int n = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-        return n;
+        Statement st = r.c().prepare("SELECT COUNT(*) FROM " + Connection::quoteIdent(r.c().table(r.baseTable).name));
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW) r.c().fail(rc);
+        return sqlite3_column_int(st, 0);
     }
     r.ensureLoaded();
     r.materialize();
@@ -1126,7 +1148,7 @@ void Recordset::update() {
         r.lastMod = sqlite3_last_insert_rowid(cn.db);
         if (r.loaded) {
             // The new record joins the end of the set; the current record stays.
-            sqlite3_stmt* st = cn.prepare("SELECT * FROM " + Connection::quoteIdent(tm.name) + " WHERE rowid = ?");
+            Statement st = cn.prepare("SELECT * FROM " + Connection::quoteIdent(tm.name) + " WHERE rowid = ?");
             sqlite3_bind_int64(st, 1, r.lastMod);
             if (sqlite3_step(st) == SQLITE_ROW) {
                 const int base = int(r.cells.size());
@@ -1141,7 +1163,6 @@ void Recordset::update() {
                 if (r.rowIdCol >= 0) r.cell(r.rowCount - 1, r.rowIdCol) = r.lastMod;
                 r.deleted.push_back(false);
             }
-            sqlite3_finalize(st);
         }
     } else {
         const qlonglong rowid = r.cell(r.pos, r.rowIdCol).toLongLong();
@@ -1180,13 +1201,13 @@ void Recordset::setIndex(const QString& indexName) {
     Connection& cn = r.c();
     const TableMeta& tm = cn.table(r.baseTable);
     const QString physical = tm.name + "_" + indexName;
-    sqlite3_stmt* st = cn.prepare("SELECT ii.name FROM sqlite_master m, pragma_index_info(m.name) ii "
+    Statement st = cn.prepare("SELECT ii.name FROM sqlite_master m, pragma_index_info(m.name) ii "
                                   "WHERE m.type = 'index' AND m.tbl_name = ? COLLATE NOCASE AND m.name = ? COLLATE NOCASE");
     Connection::bindText(st, 1, tm.name);
     Connection::bindText(st, 2, physical);
     QString column;
     if (sqlite3_step(st) == SQLITE_ROW) column = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
+    st.reset();
     if (column.isEmpty())
         RaiseError(3800, "'" + indexName + "' is not an index in this table.");
     r.indexName = indexName;
@@ -1362,30 +1383,81 @@ void Database::executeNative(const QString& sql) {
     if (rc != SQLITE_OK) cn.fail(rc, sql);
 }
 
+// The depth follows SQLite: it changes only once BEGIN, COMMIT or RELEASE has
+// really succeeded, and a transaction SQLite ended by itself (on a full disk, say)
+// counts as ended, so a failure never leaves the layer out of step with the file.
 void Database::beginTrans() {
     Connection& cn = live();
+    cn.syncDepth();
     cn.exec(cn.transDepth == 0 ? "BEGIN" : QString("SAVEPOINT vk%1").arg(cn.transDepth), {});
     ++cn.transDepth;
 }
 void Database::commitTrans() {
     Connection& cn = live();
+    cn.syncDepth();
     if (cn.transDepth == 0) RaiseError(3034, "You tried to commit or rollback a transaction without first beginning a transaction.");
-    --cn.transDepth;
-    cn.exec(cn.transDepth == 0 ? "COMMIT" : QString("RELEASE vk%1").arg(cn.transDepth), {});
+    const int inner = cn.transDepth - 1;
+    try {
+        cn.exec(inner == 0 ? "COMMIT" : QString("RELEASE vk%1").arg(inner), {});
+    } catch (...) {
+        cn.syncDepth();
+        throw;
+    }
+    cn.transDepth = inner;
 }
 void Database::rollback() {
     Connection& cn = live();
     cn.quiesce();
+    cn.syncDepth();
     if (cn.transDepth == 0) RaiseError(3034, "You tried to commit or rollback a transaction without first beginning a transaction.");
-    --cn.transDepth;
-    if (cn.transDepth == 0) cn.exec("ROLLBACK", {});
-    else {
-        cn.exec(QString("ROLLBACK TO vk%1").arg(cn.transDepth), {});
-        cn.exec(QString("RELEASE vk%1").arg(cn.transDepth), {});
+    const int inner = cn.transDepth - 1;
+    try {
+        if (inner == 0) {
+            cn.exec("ROLLBACK", {});
+        } else {
+            cn.exec(QString("ROLLBACK TO vk%1").arg(inner), {});
+            cn.exec(QString("RELEASE vk%1").arg(inner), {});
+        }
+    } catch (...) {
+        cn.syncDepth();
+        cn.invalidate();
+        throw;
     }
+    cn.transDepth = inner;
     cn.invalidate();
 }
-bool Database::inTransaction() const { return conn && conn->db && conn->transDepth > 0; }
+bool Database::inTransaction() const {
+    if (!conn || !conn->db) return false;
+    conn->syncDepth();
+    return conn->transDepth > 0;
+}
+
+Transaction::Transaction(Database& db) : m_db(db) {
+    m_db.beginTrans();
+    m_level = m_db.live().transDepth;
+}
+Transaction::~Transaction() {
+    if (m_done) return;
+    try {
+        // Only this guard's own level (and any inner one left open) is undone.
+        while (m_db.conn && m_db.conn->db) {
+            m_db.conn->syncDepth();
+            if (m_db.conn->transDepth < m_level) break;
+            m_db.rollback();
+        }
+    } catch (...) {
+        // A rollback that fails leaves SQLite's own state; the depth already follows it.
+    }
+}
+void Transaction::commit() {
+    if (m_done) RaiseError(3034, "You tried to commit or rollback a transaction without first beginning a transaction.");
+    Connection& cn = m_db.live();
+    cn.syncDepth();
+    if (cn.transDepth != m_level)
+        RaiseError(3034, "You tried to commit or rollback a transaction without first beginning a transaction.");
+    m_db.commitTrans();
+    m_done = true;
+}
 
 QStringList Database::tableNames() const { return live().tableNames(); }
 bool Database::tableExists(const QString& name) const {
@@ -1413,13 +1485,12 @@ QStringList Database::indexNames(const QString& table) const {
     Connection& cn = live();
     const QString real = cn.table(table).name;
     QStringList out;
-    sqlite3_stmt* st = cn.prepare("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? COLLATE NOCASE ORDER BY rowid");
+    Statement st = cn.prepare("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? COLLATE NOCASE ORDER BY rowid");
     Connection::bindText(st, 1, real);
     while (sqlite3_step(st) == SQLITE_ROW) {
         const QString n = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         if (n.startsWith(real + "_", Qt::CaseInsensitive)) out << n.mid(real.size() + 1);
     }
-    sqlite3_finalize(st);
     return out;
 }
 
@@ -1489,11 +1560,9 @@ void Database::compactInto(const QString& targetPath) {
 
 bool Database::integrityOk() {
     Connection& cn = live();
-    sqlite3_stmt* st = cn.prepare("PRAGMA integrity_check");
-    bool ok = false;
-    if (sqlite3_step(st) == SQLITE_ROW) ok = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
-    sqlite3_finalize(st);
-    return ok;
+    Statement st = cn.prepare("PRAGMA integrity_check");
+    return sqlite3_step(st) == SQLITE_ROW &&
+           QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
 }
 
 sqlite3* Database::handle() const { return conn ? conn->db : nullptr; }

@@ -148,9 +148,30 @@ public:
     sqlite3* handle() const;
 
 private:
+    friend class Transaction;
     explicit Database(std::shared_ptr<Connection> c);
     std::shared_ptr<Connection> conn;
     Connection& live() const;  // raises 91 when no database is open
+};
+
+// Guards a multi-statement write: begins a transaction (a savepoint when one is
+// already open), and rolls it back when it goes out of scope uncommitted, so an
+// error on any path leaves nothing half-written and no transaction open.
+//     dao::Transaction t(g_dbLocal);
+//     ... writes ...
+//     t.commit();
+class Transaction {
+public:
+    explicit Transaction(Database& db);  // raises like the layer's other calls
+    ~Transaction();                      // rolls back unless committed; never throws
+    void commit();                       // raises on failure; the destructor then rolls back
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Database m_db;
+    int m_level = 0;  // the depth this guard opened
+    bool m_done = false;
 };
 
 // Builds a database from a schema file: blocks of "TABLE name", one "column Type[(size)] [DEFAULT expr]"

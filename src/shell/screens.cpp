@@ -24,6 +24,22 @@ std::function<void(const ReminderRequest&)>& reminderOpener() {
     static std::function<void(const ReminderRequest&)> fn;
     return fn;
 }
+QHash<QString, KeyedOpener>& keyedOpeners() {
+    static QHash<QString, KeyedOpener> map;
+    return map;
+}
+std::function<void(const QString&)>& apptTextOpener() {
+    static std::function<void(const QString&)> fn;
+    return fn;
+}
+struct RefreshEntry {
+    QPointer<QWidget> screen;
+    RefreshHandler fn;
+};
+QHash<QString, RefreshEntry>& refreshers() {
+    static QHash<QString, RefreshEntry> map;
+    return map;
+}
 std::function<void(int)>& deleteOpener() {
     static std::function<void(int)> fn;
     return fn;
@@ -86,6 +102,58 @@ bool openDelete(int type) {
     const auto fn = deleteOpener();
     if (!fn) return false;
     fn(type);
+    return true;
+}
+
+void registerKeyedOpener(const QString& window, KeyedOpener fn) {
+    if (fn) {
+        keyedOpeners().insert(window, std::move(fn));
+        registerOpener(window, [window] { openWithKey(window, 0); });
+    } else {
+        keyedOpeners().remove(window);
+        registerOpener(window, {});
+    }
+}
+
+bool hasKeyedOpener(const QString& window) { return keyedOpeners().contains(window); }
+
+bool openWithKey(const QString& window, long key) {
+    const auto it = keyedOpeners().constFind(window);
+    if (it == keyedOpeners().constEnd()) return false;
+    const KeyedOpener fn = it.value();
+    fn(key);
+    return true;
+}
+
+bool openAppt(long key) { return openWithKey(kAppt, key); }
+
+void setApptTextOpener(std::function<void(const QString&)> fn) { apptTextOpener() = std::move(fn); }
+bool openApptWithText(const QString& text) {
+    const auto fn = apptTextOpener();
+    if (!fn) return false;
+    fn(text);
+    return true;
+}
+
+void registerRefresh(const QString& screenCode, QWidget* screen, RefreshHandler fn) {
+    if (!screen || !fn) {
+        refreshers().remove(screenCode);
+        return;
+    }
+    refreshers().insert(screenCode, RefreshEntry{QPointer<QWidget>(screen), std::move(fn)});
+}
+
+bool refreshActiveScreen(Refresh what, long consultantKey) {
+    const QString code = modGeneral::g_strActiveForm;
+    const auto it = refreshers().constFind(code);
+    if (it == refreshers().constEnd()) return false;
+    const RefreshEntry entry = it.value();  // a copy: the handler may re-register
+    if (!entry.screen) {
+        refreshers().remove(code);
+        return false;
+    }
+    if (!IsOpen(entry.screen)) return false;
+    entry.fn(what, consultantKey);
     return true;
 }
 

@@ -73,6 +73,65 @@ void setDeleteOpener(std::function<void(int type)> fn);
 bool hasDeleteOpener();
 bool openDelete(int type);
 
+// ---- Item dialogs opened by key -------------------------------------------
+// The appointment and to-do dialogs: key 0 opens a new item (g_lngEditMode 0),
+// any other key the stored item (g_lngEditMode 2 and the dialog's key). Each
+// dialog registers its opener from its own file; while none is registered the
+// call does nothing and returns false. A dialog that is open already only comes
+// to the front and keeps what it shows.
+inline const QString kAppt = QStringLiteral("frmAppt");
+inline const QString kToDo = QStringLiteral("frmToDo");
+inline const QString kToDoConsultants = QStringLiteral("frmToDoConsultants");
+
+using KeyedOpener = std::function<void(long key)>;
+// Also registers the plain opener of the window (key 0), so that the main
+// window's New command for it is enabled.
+void registerKeyedOpener(const QString& window, KeyedOpener fn);
+bool hasKeyedOpener(const QString& window);
+bool openWithKey(const QString& window, long key);
+// openWithKey(kAppt, key).
+bool openAppt(long key);
+// A new appointment whose description box then holds `text` (the records'
+// "Save it as an Appt"); an open dialog keeps its appointment and takes the text.
+void setApptTextOpener(std::function<void(const QString& text)> fn);
+bool openApptWithText(const QString& text);
+
+// ---- Refresh of the open main screen ------------------------------------
+// The dialogs do not know which screen opened them: after a save, delete or
+// close they ask the main screen named by the screen code g_strActiveForm to
+// reload, and only while that screen is open. A main screen registers its
+// handler for its code while it is alive:
+//
+//     screens::registerRefresh(screens::kCodeContactRecord, this,
+//         [this](screens::Refresh what, long consultantKey) { ... LoadApptsInfo(); ... });
+//
+// and a dialog calls screens::refreshActiveScreen(screens::Refresh::ApptClosed, m_lngConsID).
+// The registration ends with the screen (it is held by a QPointer); a later
+// registration for the same code replaces it. The handler decides what each kind
+// means for it (e.g. the home page reloads for the consultant's tab on ApptClosed
+// and for all consultants on ApptDeleted; screens ignore kinds they do not show).
+enum class Refresh {
+    ApptClosed,   // the appointment dialog closed after OK, Delete or its close box (not Cancel)
+    ApptDeleted,  // the appointment dialog deleted its appointment (then closes: ApptClosed follows)
+    ToDoClosed,   // a to-do dialog closed other than by Cancel
+    NoteClosed,   // a note dialog closed other than by Cancel
+};
+// Screen codes written to g_strActiveForm by the main screens.
+inline const QString kCodeHome = QStringLiteral("Home");
+inline const QString kCodeContactRecord = QStringLiteral("CEnt");
+inline const QString kCodeProjectRecord = QStringLiteral("PEnt");
+inline const QString kCodeConsultantRecord = QStringLiteral("TEnt");
+inline const QString kCodeCalDay = QStringLiteral("CDay");
+inline const QString kCodeCalList = QStringLiteral("CList");
+inline const QString kCodeCalMonth = QStringLiteral("CMnth");
+inline const QString kCodeCalWeek = QStringLiteral("CWk");
+
+using RefreshHandler = std::function<void(Refresh what, long consultantKey)>;
+void registerRefresh(const QString& screenCode, QWidget* screen, RefreshHandler fn);
+// Runs the handler registered for g_strActiveForm when that screen is open;
+// true when it ran.
+bool refreshActiveScreen(Refresh what, long consultantKey = 0);
+
 // True while the window has not been closed: it exists, and neither it nor its
 // frame (up to the main window, which may be hidden in the notification area)
 // has been closed or hidden.

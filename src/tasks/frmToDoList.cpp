@@ -175,7 +175,7 @@ void frmToDoList::lblSaveAs_Click() {
 void frmToDoList::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (isMinimized()) return;
-    const int w = lvResult->viewport()->width() * 15;
-    for (int c = 0; c < 3; ++c) lvResult->setColumnWidthTwips(c, w / 4);
-    lvResult->setColumnWidthTwips(3, qMax(0, w / 4 - 265));
+    // A quarter of the list each, the last less 265 twips.
+    static const double kShares[4] = {0.25, 0.25, 0.25, 0.25};
+    modContactLists::SizeColumns(lvResult, kShares, 4);
 }
