@@ -25,7 +25,10 @@ test: build
 
 bench: build
 	cmake --build $(BUILD) --target benches -j $(JOBS)
-	cd $(BUILD) && for b in ./bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+	# Only the programs: the build also leaves folders named bench_*_autogen beside them.
+	cd $(BUILD) && for b in ./bench_*; do \
+		if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; \
+	done
 
 clean:
 	rm -rf $(BUILD)

@@ -1,5 +1,7 @@
 #include "home/frmHome.h"
 
+#include <optional>
+
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -133,22 +135,21 @@ class ReadSnapshot {
 public:
     ReadSnapshot() {
         try {
-            g_dbLocal.beginTrans();
-            m_on = true;
+            m_trans.emplace(g_dbLocal);
         } catch (...) {
         }
     }
     ~ReadSnapshot() {
-        if (!m_on) return;
+        if (!m_trans) return;
         try {
-            g_dbLocal.commitTrans();
+            m_trans->commit();  // a failed commit is rolled back by the guard: nothing was written
         } catch (...) {
         }
     }
     ReadSnapshot(const ReadSnapshot&) = delete;
     ReadSnapshot& operator=(const ReadSnapshot&) = delete;
 private:
-    bool m_on = false;
+    std::optional<dao::Transaction> m_trans;
 };
 
 // Formats of one fill: long lists repeat few distinct dates and times.

@@ -148,6 +148,27 @@ private slots:
         QCOMPARE(col(11, "ShownName"), QString("Imported Co"));
     }
 
+    // The pick-list write fails after the contact row is written: neither stays, and
+    // the same dialog saves once the fault is gone.
+    void failureHalfWayLeavesNoRow() {
+        TestEnv env;
+        fx::Screen s;
+        fx::addContact(41, "I", "Berg, Anna");
+        g_dbLocal.executeNative("CREATE TRIGGER planted BEFORE INSERT ON Lookup BEGIN SELECT RAISE(ABORT, 'planted'); END");
+        frmNewName* d = typeName("Dr. Nora Hale");
+        QCOMPARE(env.boxTexts(),
+                 QStringList{"An un-known error occurred while Posting the information!\nSorry for the inconvenience"});
+        QCOMPARE(fx::count("SELECT ContID FROM Contacts WHERE ContID = 42"), 0);
+        QCOMPARE(fx::count("SELECT * FROM Lookup"), 0);
+        QVERIFY(!g_dbLocal.inTransaction());
+        QCOMPARE(frmNewName::instance(), d);
+        g_dbLocal.executeNative("DROP TRIGGER planted");
+        d->cmdOpt[0]->click();
+        QApplication::processEvents();
+        QCOMPARE(col(42, "ShownName"), QString("Hale, Nora"));
+        QCOMPARE(fx::count("SELECT * FROM Lookup WHERE ItemID = 'PRE'"), 1);
+    }
+
     void cancelWritesNothing() {
         TestEnv env;
         fx::Screen s;

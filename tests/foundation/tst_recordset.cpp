@@ -292,6 +292,96 @@ private slots:
         QCOMPARE(g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM Contacts").toLong("N"), 7);
     }
 
+    // A second connection holds a read lock past the busy timeout: COMMIT fails.
+    // The guard rolls back, the layer knows no transaction is open, and the next
+    // transaction and a later save reach the file.
+    void failedCommitUnderLockLeavesTheLayerUsable() {
+        sqlite3_busy_timeout(g_dbLocal.handle(), 50);
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(env->dbPath()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+                 SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN; SELECT COUNT(*) FROM Contacts;", nullptr, nullptr, nullptr), SQLITE_OK);
+        bool raised = false;
+        {
+            dao::Transaction t(g_dbLocal);
+            addContact(20, "Locked Out");
+            try {
+                t.commit();
+            } catch (const VbError& e) {
+                raised = true;
+                QCOMPARE(e.number, 3260);
+            }
+            QVERIFY(g_dbLocal.inTransaction());  // still open until the guard rolls it back
+        }
+        QVERIFY(raised);
+        QVERIFY(!g_dbLocal.inTransaction());
+        QVERIFY(sqlite3_get_autocommit(g_dbLocal.handle()));
+        QCOMPARE(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+
+        {
+            dao::Transaction t(g_dbLocal);
+            addContact(21, "Next Transaction");
+            t.commit();
+        }
+        QVERIFY(!g_dbLocal.inTransaction());
+        addContact(22, "Later Save");
+
+        g_dbLocal.close();
+        env->openDatabase();
+        QCOMPARE(shownNames("SELECT ShownName FROM Contacts WHERE ContID >= 20 ORDER BY ContID"),
+                 (QStringList{"Next Transaction", "Later Save"}));
+    }
+
+    // A write that fails half-way leaves nothing of itself, and what is saved after it stays saved.
+    void failedWriteThenUnrelatedSaveIsOnDisk() {
+        try {
+            dao::Transaction t(g_dbLocal);
+            addContact(30, "Half Written");
+            addContact(1, "Duplicate Key");
+            t.commit();
+            QFAIL("a duplicate key was accepted");
+        } catch (const VbError& e) {
+            QCOMPARE(e.number, int(vberr::DuplicateKey));
+        }
+        QVERIFY(!g_dbLocal.inTransaction());
+        addContact(31, "Unrelated Save");
+        g_dbLocal.close();
+        env->openDatabase();
+        QCOMPARE(shownNames("SELECT ShownName FROM Contacts WHERE ContID >= 30 ORDER BY ContID"),
+                 (QStringList{"Unrelated Save"}));
+    }
+
+    // Nested guards are savepoints: an inner one rolled back keeps the outer one's work.
+    void nestedGuardRollsBackItsOwnLevel() {
+        {
+            dao::Transaction outer(g_dbLocal);
+            addContact(40, "Outer");
+            {
+                dao::Transaction inner(g_dbLocal);
+                addContact(41, "Inner");
+            }
+            {
+                dao::Transaction inner(g_dbLocal);
+                addContact(42, "Inner Kept");
+                inner.commit();
+            }
+            outer.commit();
+        }
+        QVERIFY(!g_dbLocal.inTransaction());
+        QCOMPARE(shownNames("SELECT ShownName FROM Contacts WHERE ContID >= 40 ORDER BY ContID"),
+                 (QStringList{"Outer", "Inner Kept"}));
+        {
+            dao::Transaction outer(g_dbLocal);
+            addContact(43, "Dropped");
+            dao::Transaction inner(g_dbLocal);
+            addContact(44, "Dropped Too");
+            inner.commit();
+        }
+        QCOMPARE(shownNames("SELECT ShownName FROM Contacts WHERE ContID >= 43"), QStringList{});
+        QVERIFY(!g_dbLocal.inTransaction());
+    }
+
     void prefixSearchUsesTheIndex() {
         QVariantList params{"smi*"};
         const QString sql = dao::translateSql("SELECT ContID FROM Contacts WHERE ShownName LIKE ?", params);

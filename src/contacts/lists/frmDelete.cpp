@@ -130,10 +130,8 @@ bool frmDelete::RunCascade(const QString& source, const QString& busyText, long 
     SetBusyCursor(true);
     ShowStatus(busyText, true);
     prbProg->setVisible(true);
-    bool began = false;
     try {
-        g_dbLocal.beginTrans();
-        began = true;
+        dao::Transaction trans(g_dbLocal);
         for (const Step& s : steps) {
             lblProgress->setText(s.text);
             prbProg->setValue(s.value);
@@ -141,15 +139,9 @@ bool frmDelete::RunCascade(const QString& source, const QString& busyText, long 
             prbProg->repaint();
             for (const QString& sql : s.statements) g_dbLocal.execute(sql, QVariantList(sql.count('?'), qlonglong(key)));
         }
-        g_dbLocal.commitTrans();
+        trans.commit();
         return true;
     } catch (const std::exception& e) {
-        if (began && g_dbLocal.inTransaction()) {
-            try {
-                g_dbLocal.rollback();
-            } catch (...) {
-            }
-        }
         LogErrors(source, ErrNumber(e), ErrDescription(e));
         ShowError(ErrNumber(e), ErrDescription(e));
         SetBusyCursor(false);

@@ -187,12 +187,12 @@ void frmNewLinkCont::cmdOpt_Click(int index) {
         if (!ValidateEntry()) return;
         if (!CollectNames()) return;
         // The contact and its two links stand or fall together.
-        g_dbLocal.beginTrans();
         try {
+            dao::Transaction trans(g_dbLocal);
             PostEntry();
             UpdateMainContact();
             UpdateSubContact();
-            g_dbLocal.commitTrans();
+            trans.commit();
         } catch (const WriteFailed& w) {
             for (dao::Recordset* rs : {&m_rsContacts, &m_rsRelateCont}) {
                 try {
@@ -200,7 +200,6 @@ void frmNewLinkCont::cmdOpt_Click(int index) {
                 } catch (...) {
                 }
             }
-            if (g_dbLocal.inTransaction()) g_dbLocal.rollback();
             LogErrors(w.source, w.number, w.description);
             MsgBox("An un-known error occurred while Posting the information!\r\nSorry for the inconvenience", vbOKOnly,
                    kAppTitle);
@@ -208,12 +207,6 @@ void frmNewLinkCont::cmdOpt_Click(int index) {
         }
         close();
     } catch (const std::exception& e) {
-        if (g_dbLocal.inTransaction()) {
-            try {
-                g_dbLocal.rollback();
-            } catch (...) {
-            }
-        }
         LogErrors("frmNewLinkCont.cmdOpt_Click", ErrNumber(e), ErrDescription(e));
         MsgBox("An un-known error occurred!\r\nSorry for the inconvenience", vbOKOnly, kAppTitle);
     }

@@ -198,10 +198,8 @@ void frmNewName::cmdOpt_Click(int index) {
 bool frmNewName::PostEntry() {
     // The contact and its pick-list items are written together or not at all,
     // so a failure never leaves a half-made contact behind.
-    bool began = false;
     try {
-        g_dbLocal.beginTrans();
-        began = true;
+        dao::Transaction trans(g_dbLocal);
         m_lngNewContID = GetNewContID();
         m_rsContacts.addNew();
         m_rsContacts.set("ContID", qlonglong(m_lngNewContID));
@@ -229,12 +227,11 @@ bool frmNewName::PostEntry() {
             if (!m_strPrefix.isEmpty()) AddLookupItem("PRE", m_strPrefix);
             if (!m_strSuffix.isEmpty()) AddLookupItem("SUFF", m_strSuffix);
         }
-        g_dbLocal.commitTrans();
+        trans.commit();
         return true;
     } catch (const std::exception& e) {
         try {
             if (m_rsContacts.isOpen() && m_rsContacts.editing()) m_rsContacts.cancelUpdate();
-            if (began && g_dbLocal.inTransaction()) g_dbLocal.rollback();
         } catch (...) {
         }
         LogErrors("frmNewName.PostEntry", ErrNumber(e), ErrDescription(e));

@@ -341,9 +341,9 @@ void ContSmsPane::cmd_DefaultSMS_Click() {
         const QString desc = selectedTemplate(&ok);
         if (!ok) return;
         // Clear and mark together: a default is only changed when the chosen template is marked.
-        g_dbLocal.beginTrans();
         int marked = 0;
-        try {
+        {
+            dao::Transaction trans(g_dbLocal);
             g_dbLocal.execute("Update SMSTemplates Set [Default] = False");
             dao::Recordset rs = g_dbLocal.openRecordset("SELECT * FROM SMSTemplates WHERE Description = ?", {desc});
             while (!rs.eof()) {
@@ -356,13 +356,7 @@ void ContSmsPane::cmd_DefaultSMS_Click() {
                 rs.moveNext();
             }
             rs.close();
-            if (marked == 1)
-                g_dbLocal.commitTrans();
-            else
-                g_dbLocal.rollback();
-        } catch (...) {
-            g_dbLocal.rollback();
-            throw;
+            if (marked == 1) trans.commit();  // otherwise rolled back as it goes out of scope
         }
         if (marked == 1)
             MsgBox("'" + desc + "' has been set as the default template for ALL contacts. But not those contacts with "
