@@ -218,6 +218,14 @@ frmHome::frmHome(QWidget* parent) : QWidget(parent) {
     buildControls();
     RegisterForm(this);
     g_open = this;
+    // The entry dialogs reload the home page's lists when they close (not by Cancel).
+    screens::registerRefresh(screens::kCodeHome, this, [this](screens::Refresh what, long) {
+        switch (what) {
+        case screens::Refresh::ToDoClosed: LoadToDo(); break;
+        case screens::Refresh::NoteClosed: LoadNotes(); break;
+        default: break;
+        }
+    });
 }
 
 frmHome::~frmHome() {
@@ -228,7 +236,13 @@ frmHome::~frmHome() {
 frmHome* frmHome::instance() { return g_open && screens::IsOpen(g_open) ? g_open.data() : nullptr; }
 
 frmHome::Openers& frmHome::openers() {
-    static Openers o;
+    static Openers o = [] {
+        Openers d;
+        // The to-do and note dialogs open by key through the screens registry.
+        d.toDo = [](long key) { screens::openWithKey(screens::kToDo, key); };
+        d.note = [](long key) { screens::openWithKey(screens::kNotes, key); };
+        return d;
+    }();
     return o;
 }
 

@@ -23,12 +23,14 @@ using taskform::place;
 namespace {
 QPointer<frmNotes> g_instance;
 const QString kSorry = QStringLiteral("\nSorry for the inconvenience");
-const QString kNotesWindow = QStringLiteral("frmNotes");
 
 void failBox(const QString& text) { MsgBox(text + kSorry, vbOKOnly, kAppTitle); }
 
 struct Openers {
-    Openers() { screens::registerKeyedOpener(kNotesWindow, [](long key) { frmNotes::Open(key); }); }
+    Openers() {
+        screens::registerKeyedOpener(screens::kNotes, [](long key) { frmNotes::Open(key); });
+        screens::registerTextOpener(screens::kNotes, [](const QString& text) { frmNotes::OpenWithText(text); });
+    }
 };
 const Openers g_openers;
 }  // namespace

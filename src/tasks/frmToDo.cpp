@@ -34,7 +34,10 @@ const QString kSelect = QStringLiteral("<Select>");
 void failBox(const QString& text) { MsgBox(text + kSorry, vbOKOnly, kAppTitle); }
 
 struct Openers {
-    Openers() { screens::registerKeyedOpener(screens::kToDo, [](long key) { frmToDo::Open(key); }); }
+    Openers() {
+        screens::registerKeyedOpener(screens::kToDo, [](long key) { frmToDo::Open(key); });
+        screens::registerTextOpener(screens::kToDo, [](const QString& text) { frmToDo::OpenWithText(text); });
+    }
 };
 const Openers g_openers;
 }  // namespace

@@ -17,7 +17,6 @@ using namespace modGeneral;
 
 namespace {
 QPointer<frmToDoList> g_open;
-const QString kCodeToDoList = QStringLiteral("ToDo");
 const screens::Registration kOpener(QStringLiteral("frmToDoList"), [] { frmToDoList::ShowScreen(); });
 }  // namespace
 
@@ -86,7 +85,7 @@ frmToDoList::frmToDoList(QWidget* parent) : QWidget(parent) {
     connect(lvResult, &ReportList::rowClicked, this, [this](const QString&) { lvResult_Click(); });
     connect(lblSaveAs, &QLabel::linkActivated, this, [this](const QString&) { lblSaveAs_Click(); });
     g_open = this;
-    screens::registerRefresh(kCodeToDoList, this, [this](screens::Refresh what, long) {
+    screens::registerRefresh(screens::kCodeToDoList, this, [this](screens::Refresh what, long) {
         if (what == screens::Refresh::ToDoClosed) LoadToDoInfo();
     });
 }
@@ -112,7 +111,7 @@ void frmToDoList::Form_Load() {
         cboView->setCurrentIndex(0);
         cboView_Click();
         m_strView = views().first();
-        g_strActiveForm = kCodeToDoList;
+        g_strActiveForm = screens::kCodeToDoList;
         lvResult->setGridLines(g_blnGridLines);
         SetBusyCursor(false);
         ShowStatus(QString(), false);

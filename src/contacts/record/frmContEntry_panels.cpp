@@ -22,6 +22,7 @@
 #include "contacts/record/frmContEntry_relprj.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
+#include "shell/screens.h"
 
 
 using namespace modGeneral;
@@ -47,13 +48,32 @@ void frmContEntry::hostPanels() {
     hc.cboHistFilter = cboHistFilter;
     hc.lvHistPane = lvHistPane;
     m_history = new ContHistory(this, hc);
-    // The note, to-do and appointment dialogs are not part of the program yet: their openers stay unset.
-
     m_toDoAppts = new ContToDoAppts(this, lvToDo, lvAppts);
-    for (QPushButton* b : {cmdToDo, cmdAppts}) {
-        b->setEnabled(false);
-        b->setToolTip("Available once the to-do and appointment dialogs are part of the program");
-    }
+    // The to-do and note dialogs open by key through the screens registry; a dialog
+    // that is not part of the program leaves its clicks, button and link without action.
+    const auto keyed = [](const QString& window) -> std::function<void(long)> {
+        if (!screens::hasKeyedOpener(window)) return {};
+        return [window](long key) { screens::openWithKey(window, key); };
+    };
+    m_history->openNote = keyed(screens::kNotes);
+    m_history->openToDo = keyed(screens::kToDo);
+    m_toDoAppts->openToDo = keyed(screens::kToDo);
+    cmdToDo->setEnabled(screens::hasKeyedOpener(screens::kToDo));
+    connect(cmdToDo, &QPushButton::clicked, this, [] {
+        g_lngEditMode = 0;
+        screens::openWithKey(screens::kToDo, 0);
+    });
+    cmdAppts->setEnabled(false);
+    cmdAppts->setToolTip("Available once the appointment dialog is part of the program");
+    // The dialogs reload the record's lists when they close (not by Cancel).
+    screens::registerRefresh(screens::kCodeContactRecord, this, [this](screens::Refresh what, long) {
+        switch (what) {
+        case screens::Refresh::ToDoClosed: LoadToDoInfo(); break;
+        case screens::Refresh::NoteClosed: LoadContactHistory(); break;
+        case screens::Refresh::ApptClosed: LoadApptsInfo(); break;
+        default: break;
+        }
+    });
 
     m_picture = new ContProfileImage(this, picScale);
     for (int b : {17, 18}) {
@@ -72,6 +92,12 @@ void frmContEntry::hostPanels() {
     m_timeSaver = new ContTimeSaver(picTimeSaver);
     m_timeSaver->selectedTextSource = [this] { return txtComments->textCursor().selectedText().replace(QChar(0x2029), "\r\n"); };
     m_timeSaver->personalEmailSource = [this] { return boxText(14); };
+    for (const auto& [window, opener] : {std::pair{screens::kToDo, &m_timeSaver->openNewToDo},
+                                         std::pair{screens::kNotes, &m_timeSaver->openNewNote}}) {
+        if (screens::hasTextOpener(window))
+            *opener = [window](const QString& text) { screens::openWithText(window, text); };
+    }
+    m_timeSaver->updateLinks();
     fill(picTimeSaver, m_timeSaver);
     for (QLabel* l : m_timeSaver->findChildren<QLabel*>()) l->setWordWrap(true);
     picTimeSaver->resize(picTimeSaver->width(), qMax(picTimeSaver->height(), 220));
