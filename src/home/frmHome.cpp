@@ -35,6 +35,10 @@ QPointer<frmHome> g_open;
 
 // Start-up, the View menu, a deletion, a compaction and a restore open the home page by name.
 const screens::Registration s_opener(screens::kHome, [] { frmHome::open(); });
+const bool s_contactsReload = (screens::setHomeContactsReload([] {
+                                   if (frmHome* h = frmHome::instance()) h->LoadContactInfo();
+                               }),
+                               true);
 
 constexpr double kTwipsPerPixel = 15.0;
 const QColor kBannerGreen(0, 102, 51);

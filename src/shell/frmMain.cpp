@@ -55,7 +55,6 @@ QIcon themeIcon(const char* name, QStyle::StandardPixmap fallback) {
 }
 
 // Window names of the commands whose windows other parts of the program provide.
-const QString kImportContacts = "frmImportContacts";
 const QString kCompactDB = "CompactDB";
 const QString kBackupDB = "mnuFileBackupDB_Click";
 const QString kRestoreDB = "mnuFileRestoreDB_Click";
@@ -245,7 +244,7 @@ void frmMain::buildMenus() {
 
     // Commands whose windows come from elsewhere: they open what is registered.
     connect(mnuImportContacts, &QAction::triggered, this,
-            [this] { runCommand(kImportContacts, "frmMain.mnuImportContacts_Click"); });
+            [this] { runCommand(screens::kImportContacts, "frmMain.mnuImportContacts_Click"); });
     connect(mnuFileCompDB, &QAction::triggered, this, [this] { runCommand(kCompactDB, "frmMain.mnuFileCompDB_Click"); });
     connect(mnuFileBackupDB, &QAction::triggered, this,
             [this] { runCommand(kBackupDB, "frmMain.mnuFileBackupDB_Click"); });
@@ -262,7 +261,7 @@ void frmMain::buildMenus() {
     });
 
     m_openerCommands = {
-        {mnuImportContacts, kImportContacts}, {mnuFileCompDB, kCompactDB},
+        {mnuImportContacts, screens::kImportContacts}, {mnuFileCompDB, kCompactDB},
         {mnuFileBackupDB, kBackupDB},         {mnuFileRestoreDB, kRestoreDB},
         {mnuEditNewName, kNewName},           {mnuEditNewProject, kNewProject},
         {mnuEditNewNote, kNotes},             {mnuEditNewToDo, kToDo},

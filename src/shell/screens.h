@@ -38,6 +38,7 @@ inline const QString kPreferences = QStringLiteral("frmPreference");
 inline const QString kLogon = QStringLiteral("frmPassLogon");
 inline const QString kReminder = QStringLiteral("frmReminder2");
 inline const QString kDelete = QStringLiteral("frmDelete");
+inline const QString kImportContacts = QStringLiteral("frmImportContacts");
 
 // The contact record for g_lngContactID (the caller has set it and closed the other windows).
 bool openContactRecord();
@@ -47,6 +48,10 @@ bool openNameSearchResults(const QString& term);
 void setNameSearchResultsOpener(std::function<void(const QString& term)> fn);
 // The home page.
 bool openHome();
+// The home page's list of newest contacts, reloaded only while the home page is
+// open (a closed home page stays closed); the home page registers the reload.
+void setHomeContactsReload(std::function<void()> fn);
+void reloadHomeContacts();
 // The preferences dialog, shown without blocking.
 bool openPreferences();
 
