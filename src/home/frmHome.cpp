@@ -222,14 +222,6 @@ frmHome::frmHome(QWidget* parent) : QWidget(parent) {
     buildControls();
     RegisterForm(this);
     g_open = this;
-    // The entry dialogs reload the home page's lists when they close (not by Cancel).
-    screens::registerRefresh(screens::kCodeHome, this, [this](screens::Refresh what, long) {
-        switch (what) {
-        case screens::Refresh::ToDoClosed: LoadToDo(); break;
-        case screens::Refresh::NoteClosed: LoadNotes(); break;
-        default: break;
-        }
-    });
 }
 
 frmHome::~frmHome() {
@@ -242,9 +234,10 @@ frmHome* frmHome::instance() { return g_open && screens::IsOpen(g_open) ? g_open
 frmHome::Openers& frmHome::openers() {
     static Openers o = [] {
         Openers d;
-        // The to-do and note dialogs open by key through the screens registry.
+        // The item dialogs open by key through the screens registry.
         d.toDo = [](long key) { screens::openWithKey(screens::kToDo, key); };
         d.note = [](long key) { screens::openWithKey(screens::kNotes, key); };
+        d.appt = [](long key) { screens::openAppt(key); };
         return d;
     }();
     return o;
@@ -497,6 +490,13 @@ void frmHome::Form_Load() {
         LoadStatus();
         cmb_Period->setCurrentIndex(0);
         g_strActiveForm = "Home";
+        // The appointment dialog's save, delete and close show at once on this page.
+        screens::registerRefresh(screens::kCodeHome, this, [this](screens::Refresh what, long consultantKey) {
+            if (what == screens::Refresh::ApptDeleted) LoadAppts(0);
+            else if (what == screens::Refresh::ApptClosed) SelectConsultantTab("ID" + QString::number(consultantKey));
+            else if (what == screens::Refresh::ToDoClosed) LoadToDo();
+            else if (what == screens::Refresh::NoteClosed) LoadNotes();
+        });
         for (ReportList* l : {lvAppts, lvNotes, lvProjects, lvRecNames, lvToDo}) l->setGridLines(g_blnGridLines);
         SetBusyCursor(false);
         ShowStatus(QString(), false);

@@ -38,6 +38,8 @@ const Openers g_openers;
 frmNotes* frmNotes::instance() { return g_instance && !g_instance->m_blnUnloaded ? g_instance.data() : nullptr; }
 
 frmNotes* frmNotes::Open(long noteID) {
+    // As every opener does: a key means the stored item, none a new one.
+    g_lngEditMode = noteID != 0 ? 2 : 0;
     if (!instance()) g_instance = new frmNotes(noteID, taskform::owner());
     taskform::showCentred(g_instance);
     return g_instance;

@@ -26,7 +26,8 @@ public:
 
     // The open dialog, or nullptr.
     static frmNotes* instance();
-    // Opens the dialog over the main window (or brings the open one to the front).
+    // Opens the stored item of that key, or a new one for key 0, over the main window;
+    // an open dialog only comes to the front.
     static frmNotes* Open(long noteID = 0);
     // A new note whose text then holds `text` (the comments' time-savers); an
     // open dialog keeps its note and takes the text.

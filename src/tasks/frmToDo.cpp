@@ -45,6 +45,8 @@ const Openers g_openers;
 frmToDo* frmToDo::instance() { return g_instance && !g_instance->m_blnUnloaded ? g_instance.data() : nullptr; }
 
 frmToDo* frmToDo::Open(long toDoID) {
+    // As every opener does: a key means the stored item, none a new one.
+    g_lngEditMode = toDoID != 0 ? 2 : 0;
     if (!instance()) g_instance = new frmToDo(toDoID, taskform::owner());
     taskform::showCentred(g_instance);
     return g_instance;

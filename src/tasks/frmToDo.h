@@ -28,7 +28,8 @@ public:
 
     // The open dialog, or nullptr.
     static frmToDo* instance();
-    // Opens the dialog over the main window (or brings the open one to the front).
+    // Opens the stored item of that key, or a new one for key 0, over the main window;
+    // an open dialog only comes to the front.
     static frmToDo* Open(long toDoID = 0);
     // A new to-do whose description then holds `text` (the comments' time-savers);
     // an open dialog keeps its to-do and takes the text.

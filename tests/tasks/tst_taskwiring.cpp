@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include "appointments/frmReminder2.h"
 #include "contacts/record/ContHistory.h"
 #include "contacts/record/ContTimeSaver.h"
 #include "contacts/record/ContToDoAppts.h"
@@ -21,6 +22,7 @@
 #include "tasks/frmNotes.h"
 #include "tasks/frmToDo.h"
 #include "tasks/frmToDoList.h"
+#include "modalwait.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -167,6 +169,42 @@ private slots:
         f->m_timeSaver->lblHyper_Click(4);
         QVERIFY(frmNotes::instance());
         QCOMPARE(frmNotes::instance()->Text1->toPlainText(), QString("a quote"));
+    }
+
+    // A to-do saved with a reminder pops up in its minute and opens again when the reminder is closed.
+    void reminderOpensTheToDo() {
+        g_strActiveForm.clear();
+        main->mnuEditNewToDo->trigger();
+        frmToDo* d = frmToDo::instance();
+        d->txtSubject->setText("Recall Ann");
+        d->dtpDate->setDate(QDate(2026, 3, 9));
+        const int i = d->Combo1[2]->findText("10:45 AM");
+        d->Combo1[2]->setCurrentIndex(i);
+        emit d->Combo1[2]->activated(i);
+        d->Check1[0]->click();
+        const int lead = d->Combo1[3]->findText("15 Min");
+        d->Combo1[3]->setCurrentIndex(lead);
+        emit d->Combo1[3]->activated(lead);
+        d->cmdOpts[3]->click();
+        QVERIFY(!frmToDo::instance());
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT RefNum, fkToDoID, Type FROM Remind WHERE RemDate = ? AND RemTime = ?",
+                                                    {QDate(2026, 3, 9), QTime(10, 30)});
+        QVERIFY(!rs.eof());
+        const long ref = long(rs.toLong("RefNum"));
+        const long toDo = long(rs.toLong("fkToDoID"));
+        rs.close();
+        g_lngEditMode = 0;  // whatever an earlier opener left
+        QString shown;
+        whenModal<frmReminder2>(this, [&shown](frmReminder2* w) {
+            shown = w->lblTitle->text();
+            QTest::mouseClick(w->lblClose, Qt::LeftButton);
+        });
+        screens::openReminder({ref, 0, toDo, "TD"});
+        QCOMPARE(shown, QString("Reminder for scheduled To Do item"));
+        QVERIFY(frmToDo::instance());
+        QCOMPARE(frmToDo::instance()->m_lngEditMode, 2);
+        QCOMPARE(frmToDo::instance()->txtSubject->text(), QString("Recall Ann"));
+        QVERIFY(g_dbLocal.openRecordset("SELECT Completed FROM Remind WHERE RefNum = ?", {qlonglong(ref)}).flag("Completed"));
     }
 
     // The home page: its buttons open new items, its rows open stored ones, and the lists reload.

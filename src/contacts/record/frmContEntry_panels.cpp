@@ -65,12 +65,22 @@ void frmContEntry::hostPanels() {
     });
     cmdAppts->setEnabled(false);
     cmdAppts->setToolTip("Available once the appointment dialog is part of the program");
-    // The dialogs reload the record's lists when they close (not by Cancel).
+    // Appointments: New Appt ..., a row of the appointment list or an appointment of the history.
+    if (screens::hasKeyedOpener(screens::kAppt)) {
+        const auto openAppt = [](long key) { screens::openAppt(key); };
+        m_toDoAppts->openAppt = openAppt;
+        m_history->openAppt = openAppt;
+        cmdAppts->setEnabled(true);
+        cmdAppts->setToolTip(QString());
+        connect(cmdAppts, &QPushButton::clicked, this, [] { screens::openAppt(0); });
+    }
+    // The dialogs' saves, deletes and closes show at once in the record's lists (not after Cancel).
     screens::registerRefresh(screens::kCodeContactRecord, this, [this](screens::Refresh what, long) {
         switch (what) {
         case screens::Refresh::ToDoClosed: LoadToDoInfo(); break;
         case screens::Refresh::NoteClosed: LoadContactHistory(); break;
-        case screens::Refresh::ApptClosed: LoadApptsInfo(); break;
+        case screens::Refresh::ApptClosed:
+        case screens::Refresh::ApptDeleted: LoadApptsInfo(); break;
         default: break;
         }
     });
@@ -97,6 +107,8 @@ void frmContEntry::hostPanels() {
         if (screens::hasTextOpener(window))
             *opener = [window](const QString& text) { screens::openWithText(window, text); };
     }
+    if (screens::hasKeyedOpener(screens::kAppt))
+        m_timeSaver->openNewAppt = [](const QString& text) { screens::openApptWithText(text); };
     m_timeSaver->updateLinks();
     fill(picTimeSaver, m_timeSaver);
     for (QLabel* l : m_timeSaver->findChildren<QLabel*>()) l->setWordWrap(true);
