@@ -232,7 +232,11 @@ frmHome::~frmHome() {
 frmHome* frmHome::instance() { return g_open && screens::IsOpen(g_open) ? g_open.data() : nullptr; }
 
 frmHome::Openers& frmHome::openers() {
-    static Openers o;
+    static Openers o = [] {
+        Openers d;
+        d.appt = [](long key) { screens::openAppt(key); };
+        return d;
+    }();
     return o;
 }
 
@@ -483,6 +487,11 @@ void frmHome::Form_Load() {
         LoadStatus();
         cmb_Period->setCurrentIndex(0);
         g_strActiveForm = "Home";
+        // The appointment dialog's save, delete and close show at once on this page.
+        screens::registerRefresh(screens::kCodeHome, this, [this](screens::Refresh what, long consultantKey) {
+            if (what == screens::Refresh::ApptDeleted) LoadAppts(0);
+            else if (what == screens::Refresh::ApptClosed) SelectConsultantTab("ID" + QString::number(consultantKey));
+        });
         for (ReportList* l : {lvAppts, lvNotes, lvProjects, lvRecNames, lvToDo}) l->setGridLines(g_blnGridLines);
         SetBusyCursor(false);
         ShowStatus(QString(), false);
