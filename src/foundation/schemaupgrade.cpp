@@ -347,6 +347,13 @@ void UpdateDatabase() {
     if (!TableExists("CServices")) CreateCServicesTable();
     if (!TableExists("CApptServices")) CreateCApptServicesTable();
     if (!TableExists("CApptStatus")) CreateCApptStatusTable();
+    // The external patient import asks for contacts by their number in the source.
+    if (!g_dbLocal.indexNames("Contacts").contains("ExternalID", Qt::CaseInsensitive)) {
+        try {
+            g_dbLocal.createIndex("Contacts", {"ExternalID", "ExternalID", false});
+        } catch (...) {
+        }
+    }
     // Adding the increment is not trapped: a failure ends the upgrade and reaches the caller.
     if (!FieldExists("Company", "Increment"))
         g_dbLocal.appendField("Company", {"Increment", FieldType::Integer, 0, {}});

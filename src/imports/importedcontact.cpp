@@ -32,8 +32,9 @@ QString trimBlanks(const QString& s) {
 
 QVariant orNull(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
 
-// The key after the largest one; none when it cannot be read or would not fit.
-std::optional<long> nextKey(const QString& window) {
+}  // namespace
+
+std::optional<long> NextContactKey(const QString& window) {
     try {
         dao::Recordset rs = g_dbLocal.openRecordset("SELECT MAX(ContID)AS MAXID FROM Contacts");
         qlonglong key = 1;
@@ -46,6 +47,8 @@ std::optional<long> nextKey(const QString& window) {
         return std::nullopt;
     }
 }
+
+namespace {
 
 // The contact row and its child rows, in the order the import has always written them.
 void postRows(const ImportedContact& c) {
@@ -275,7 +278,7 @@ WriteResult WriteImportedContact(ImportedContact& c, bool pickLists, const QStri
     {
         dao::Transaction trans(g_dbLocal);
         if (pickLists) ApplyJobTitleRule(c.m_strJobTitle);
-        const std::optional<long> key = nextKey(window);
+        const std::optional<long> key = NextContactKey(window);
         if (!key) return WriteResult::NoKey;  // the pick-list rows go back with the transaction
         c.m_lngNewContID = *key;
         c.m_strCType = "I";

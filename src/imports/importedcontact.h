@@ -80,6 +80,10 @@ private:
     QElapsedTimer m_clock;
 };
 
+// The key after the largest ContID; none when it cannot be read or would not fit,
+// which is logged under "<window>.GetNewContID".
+std::optional<long> NextContactKey(const QString& window);
+
 // How a write ended.
 enum class WriteResult { Written, NoKey, Failed };
 

@@ -394,7 +394,10 @@ void frmMain::buildToolStrip() {
     tbrPrint = button(tbrMain, "Print", "Print", "Print The Currently Active Item",
                       themeIcon("document-print", QStyle::SP_DialogSaveButton));
     tbrMain->addSeparator();
-    for (QAction* a : {tbrNew, tbrNames, tbrPrj, tbrCal, tbrToDo, tbrPrint}) {
+    tbrImport = button(tbrMain, "Import", "Import", "Import persons from external database",
+                       themeIcon("document-import", QStyle::SP_ArrowDown));
+    tbrMain->addSeparator();
+    for (QAction* a : {tbrNew, tbrNames, tbrPrj, tbrCal, tbrToDo, tbrPrint, tbrImport}) {
         const QString key = a->data().toString();
         connect(a, &QAction::triggered, this, [this, key] { tbrMain_ButtonClick(key); });
     }
@@ -484,6 +487,7 @@ bool frmMain::eventFilter(QObject* o, QEvent* e) {
 void frmMain::updateCommandAvailability() {
     for (const auto& [action, window] : m_openerCommands) action->setEnabled(screens::hasOpener(window));
     tbrHome->setEnabled(mnuViewHome->isEnabled());
+    tbrImport->setEnabled(screens::hasOpener(screens::kNameAdd));
     tbrNames->setEnabled(mnuViewNames->isEnabled());
     tbrPrj->setEnabled(mnuViewProj->isEnabled());
     tbrCal->setEnabled(mnuViewCal->isEnabled());
@@ -979,11 +983,20 @@ void frmMain::tbrMain_ButtonClick(const QString& key) {
         else if (key == "Cal") mnuViewCal_Click();
         else if (key == "ToDo") mnuViewToDo_Click();
         else if (key == "Print") mnuFilePrint_Click();
+        else if (key == "Import") mnuImport_Click();
         // "New" itself does nothing: its arrow opens the drop-down menu.
     } catch (const std::exception& e) {
         LogErrors("frmMain.tbrMain_ButtonClick", ErrNumber(e), ErrDescription(e));
         failureBox("An un-known error occurred!");
     }
+}
+
+// The external patient import: every other window closes first, as for a main screen.
+void frmMain::mnuImport_Click() {
+    if (MsgBox("Importing contacts from external database may take a long time. Do you wish to continue?",
+               vbYesNo | vbQuestion, "Import Persons") == vbNo)
+        return;
+    openView(screens::kNameAdd, "frmMain.mnuImport_Click", "An un-known error occurred  while opening the Import Screen!");
 }
 
 void frmMain::tbrMain_ButtonMenuClick(const QString& key) {

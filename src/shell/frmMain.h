@@ -81,6 +81,7 @@ public:
     void mnuEditNewToDo_Click();
     void mnuEditNewAppt_Click();
     void mnuEditNewConsultantName_Click();
+    void mnuImport_Click();
     void mnuFilePrint_Click();
     void mnuEditDelete_Click();
     void mnuViewHome_Click();
@@ -178,6 +179,7 @@ public:
     QAction* tbrCal = nullptr;
     QAction* tbrToDo = nullptr;
     QAction* tbrPrint = nullptr;
+    QAction* tbrImport = nullptr;
     QAction* tbrFind = nullptr;
     QMenu* tbrNewMenu = nullptr;
     QAction* drpName = nullptr;

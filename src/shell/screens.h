@@ -40,6 +40,7 @@ inline const QString kLogon = QStringLiteral("frmPassLogon");
 inline const QString kReminder = QStringLiteral("frmReminder2");
 inline const QString kDelete = QStringLiteral("frmDelete");
 inline const QString kImportContacts = QStringLiteral("frmImportContacts");
+inline const QString kNameAdd = QStringLiteral("frmNameAdd");
 
 // The contact record for g_lngContactID (the caller has set it and closed the other windows).
 bool openContactRecord();

@@ -1,0 +1,273 @@
+#include "imports/patientsources.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <limits>
+
+#include "foundation/recordset.h"
+#include "foundation/seams.h"
+#include "foundation/vberror.h"
+
+namespace patients {
+
+namespace {
+
+bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+QString text(const SourceRow& r, const char* column) {
+    const QVariant v = r.value(QLatin1String(column));
+    return isNull(v) ? QString() : v.toString();
+}
+bool has(const SourceRow& r, const char* column) { return !isNull(r.value(QLatin1String(column))); }
+
+// "Surname, First" (the first name only when it has a value), "<no name>" when empty.
+QString listName(const SourceRow& r, const char* last, const char* first) {
+    QString name = text(r, last);
+    if (has(r, first)) name += ", " + text(r, first);
+    return name.isEmpty() ? QStringLiteral("<no name>") : name;
+}
+
+void fillNames(ExternalPerson& p, const QString& prefix, const QString& first, const QString& last) {
+    p.m_strPrefix = prefix;
+    p.m_strFName = first;
+    p.m_strLName = last;
+    p.m_strFullName = prefix + " " + first + " " + last;
+    p.m_strShownName = last + ", " + first;
+}
+
+// The leading number of a text, as a dBase or Basic reader takes it ("0800x" is 800, "abc" is 0).
+double leadingNumber(const QString& s) {
+    const QString t = s.trimmed();
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) ++i;
+    while (i < t.size() && (t[i].isDigit() || t[i] == u'.')) ++i;
+    bool ok = false;
+    const double n = t.left(i).toDouble(&ok);
+    return ok ? n : 0;
+}
+
+std::function<std::unique_ptr<LotsReader>(const QString&)>& lotsOpener() {
+    static std::function<std::unique_ptr<LotsReader>(const QString&)> fn;
+    return fn;
+}
+std::function<std::unique_ptr<AwdReader>(const QString&)>& awdOpener() {
+    static std::function<std::unique_ptr<AwdReader>(const QString&)> fn;
+    return fn;
+}
+std::function<std::unique_ptr<FredReader>(const QString&)>& fredOpener() {
+    static std::function<std::unique_ptr<FredReader>(const QString&)> fn;
+    return fn;
+}
+
+// ---- LOTS ----
+class Lots : public PatientSource {
+public:
+    explicit Lots(std::unique_ptr<LotsReader> r) : m_r(std::move(r)) {}
+
+    QList<Candidate> candidates() override {
+        QList<SourceRow> rows = m_r->persons();
+        std::stable_sort(rows.begin(), rows.end(), [](const SourceRow& a, const SourceRow& b) {
+            return dao::compareText(text(a, "lastname"), text(b, "lastname")) < 0;
+        });
+        QList<Candidate> out;
+        for (const SourceRow& r : rows) {
+            Candidate c;
+            c.number = StrictNumber(r.value("personid"));
+            c.name = listName(r, "lastname", "firstname");
+            c.phone = text(r, "phonenumber");
+            c.address = text(r, "address");
+            c.city = text(r, "suburb");
+            c.zip = text(r, "postcode");
+            out << c;
+        }
+        return out;
+    }
+
+    ExternalPerson person(long number) override {
+        if (!m_titlesRead) {
+            // A person's title is the Title row whose TitleID is the person's TitleID.
+            for (const SourceRow& t : m_r->titles())
+                if (has(t, "titleid")) m_titles.insert(StrictNumber(t.value("titleid")), text(t, "title"));
+            m_titlesRead = true;
+        }
+        for (const SourceRow& r : m_r->persons()) {
+            if (StrictNumber(r.value("personid")) != number) continue;
+            ExternalPerson p;
+            p.m_lngExternalID = number;
+            const QString title = has(r, "titleid") ? m_titles.value(StrictNumber(r.value("titleid"))) : QString();
+            fillNames(p, title, text(r, "firstname"), text(r, "lastname"));
+            p.m_strStreet = text(r, "address");
+            p.m_strCity = text(r, "suburb");
+            p.m_strState = modExternalImport::StateFromPostcode(r.value("postcode"), r.value("suburb"));
+            p.m_strZip = text(r, "postcode");
+            p.m_strPhone = text(r, "phonenumber");
+            return p;
+        }
+        RaiseError(vberr::NoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted.");
+    }
+
+private:
+    std::unique_ptr<LotsReader> m_r;
+    QHash<long, QString> m_titles;
+    bool m_titlesRead = false;
+};
+
+// ---- AWD ----
+class Awd : public PatientSource {
+public:
+    explicit Awd(std::unique_ptr<AwdReader> r) : m_r(std::move(r)) {}
+
+    QString phone(long number) {
+        const QList<SourceRow> rows = m_r->phones(number);
+        if (rows.isEmpty()) return QString();
+        const QString area = text(rows.first(), "localstd").trimmed();
+        const QString num = text(rows.first(), "number").trimmed();
+        return !area.isEmpty() && area.size() <= 2 ? area + " " + num : num;
+    }
+
+    QList<Candidate> candidates() override {
+        QList<Candidate> out;
+        for (const SourceRow& r : m_r->listPatients()) {
+            Candidate c;
+            c.number = StrictNumber(r.value("patientid"));
+            c.name = listName(r, "surname", "givennames");
+            c.phone = phone(c.number);
+            c.address = text(r, "street");
+            c.city = text(r, "suburb");
+            c.state = text(r, "state");
+            c.zip = text(r, "postcode");
+            out << c;
+        }
+        return out;
+    }
+
+    ExternalPerson person(long number) override {
+        const QList<SourceRow> rows = m_r->patient(number);
+        if (rows.isEmpty())
+            RaiseError(vberr::NoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted.");
+        const SourceRow& r = rows.first();
+        ExternalPerson p;
+        p.m_lngExternalID = StrictNumber(r.value("patientid"));
+        fillNames(p, text(r, "uppertitle"), text(r, "givennames"), text(r, "surname"));
+        p.m_strStreet = text(r, "street");
+        p.m_strCity = text(r, "suburb");
+        p.m_strZip = text(r, "postcode");
+        const QString state = text(r, "state");
+        p.m_strState = !state.isEmpty() ? state : modExternalImport::StateFromPostcode(r.value("postcode"), r.value("suburb"));
+        p.m_strPhone = phone(p.m_lngExternalID);
+        return p;
+    }
+
+private:
+    std::unique_ptr<AwdReader> m_r;
+};
+
+// ---- FRED ----
+class Fred : public PatientSource {
+public:
+    explicit Fred(std::unique_ptr<FredReader> r) : m_r(std::move(r)), m_rows(m_r->rows()) {}
+
+    QList<Candidate> candidates() override {
+        QList<Candidate> out;
+        for (const SourceRow& r : m_rows) {
+            Candidate c;
+            c.number = StrictNumber(r.value("pnumber"));
+            // A null status is not listed; "D" (exactly) is not listed either.
+            c.listable = has(r, "pstatus") && text(r, "pstatus") != "D";
+            QString name = text(r, "psurname");
+            if (has(r, "pfirstname")) name += ", " + text(r, "pfirstname");
+            c.name = name.isEmpty() ? QStringLiteral("<no name>") : name;
+            c.phone = text(r, "pphoneno");
+            c.email = text(r, "pemail");
+            c.address = text(r, "paddress");
+            c.city = text(r, "psuburb");
+            if (has(r, "ppostcode") && leadingNumber(text(r, "ppostcode")) > 0) c.zip = text(r, "ppostcode");
+            out << c;
+        }
+        return out;
+    }
+
+    ExternalPerson person(long number) override {
+        for (const SourceRow& r : m_rows) {
+            if (StrictNumber(r.value("pnumber")) != number) continue;
+            ExternalPerson p;
+            p.m_lngExternalID = number;
+            fillNames(p, text(r, "ptitle"), text(r, "pfirstname"), text(r, "psurname"));
+            p.m_strStreet = text(r, "paddress");
+            p.m_strCity = text(r, "psuburb");
+            p.m_strState = has(r, "ppostcode")
+                               ? modExternalImport::StateFromPostcode(r.value("ppostcode"), r.value("psuburb"))
+                               : QString();
+            p.m_strZip = text(r, "ppostcode");
+            p.m_strPhone = text(r, "pphoneno");
+            p.m_strEmail = text(r, "pemail");
+            return p;
+        }
+        RaiseError(vberr::NoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted.");
+    }
+
+private:
+    std::unique_ptr<FredReader> m_r;
+    QList<SourceRow> m_rows;
+};
+
+}  // namespace
+
+long StrictNumber(const QVariant& v) {
+    if (isNull(v)) RaiseError(94, "Invalid use of Null");
+    bool ok = false;
+    qlonglong n = 0;
+    const int type = v.typeId();
+    if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong ||
+        type == QMetaType::Long || type == QMetaType::Short) {
+        n = v.toLongLong(&ok);
+    } else if (type == QMetaType::Double || type == QMetaType::Float) {
+        const double d = v.toDouble();
+        ok = d == double(qlonglong(d));
+        n = qlonglong(d);
+    } else {
+        const QString s = v.toString().trimmed();
+        n = s.toLongLong(&ok);
+        if (!ok) {  // "12.0" from a numeric column is a whole number; "12.5" and "12a" are not
+            const double d = s.toDouble(&ok);
+            ok = ok && d == double(qlonglong(d));
+            n = qlonglong(d);
+        }
+    }
+    if (!ok || n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+        RaiseError(13, "Type mismatch");
+    return long(n);
+}
+
+bool IsFredPath(const QString& path) {
+    return QFileInfo(path).fileName().compare(QLatin1String("patient.dbf"), Qt::CaseInsensitive) == 0;
+}
+
+AwdConnection AwdSettings() {
+    const QString app = QStringLiteral("Application"), section = QStringLiteral("Import");
+    return {GetSetting(app, section, "AWDHost", QString()), GetSetting(app, section, "AWDUser", "SYSDBA"),
+            GetSetting(app, section, "AWDPassword", "plumtrees")};
+}
+
+void setLotsOpener(std::function<std::unique_ptr<LotsReader>(const QString&)> fn) { lotsOpener() = std::move(fn); }
+void setAwdOpener(std::function<std::unique_ptr<AwdReader>(const QString&)> fn) { awdOpener() = std::move(fn); }
+void setFredOpener(std::function<std::unique_ptr<FredReader>(const QString&)> fn) { fredOpener() = std::move(fn); }
+
+std::unique_ptr<LotsReader> OpenLotsFile(const QString& path);
+std::unique_ptr<AwdReader> OpenAwdDatabase(const QString& path, const AwdConnection& how);
+std::unique_ptr<FredReader> OpenFredFile(const QString& path);
+
+std::unique_ptr<LotsReader> OpenLots(const QString& path) {
+    return lotsOpener() ? lotsOpener()(path) : OpenLotsFile(path);
+}
+std::unique_ptr<AwdReader> OpenAwd(const QString& path) {
+    return awdOpener() ? awdOpener()(path) : OpenAwdDatabase(path, AwdSettings());
+}
+std::unique_ptr<FredReader> OpenFred(const QString& path) {
+    return fredOpener() ? fredOpener()(path) : OpenFredFile(path);
+}
+
+std::unique_ptr<PatientSource> LotsSource(std::unique_ptr<LotsReader> r) { return std::make_unique<Lots>(std::move(r)); }
+std::unique_ptr<PatientSource> AwdSource(std::unique_ptr<AwdReader> r) { return std::make_unique<Awd>(std::move(r)); }
+std::unique_ptr<PatientSource> FredSource(std::unique_ptr<FredReader> r) { return std::make_unique<Fred>(std::move(r)); }
+
+}  // namespace patients

@@ -1,0 +1,94 @@
+#pragma once
+// The three external patient databases: LOTS (an Access file, read with libmdb),
+// AWD (an InterBase/Firebird database, through Qt's QIBASE driver) and FRED (the
+// dBase IV file patient.dbf, read with shapelib). Each is read through a reader
+// interface, the only code that touches the outside component, so the listing
+// rules and the mapping onto ExternalPerson are tested with fakes as well as on
+// real files.
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+#include "imports/externalperson.h"
+
+namespace patients {
+
+// One row of a source: its columns by lower-case name; a missing value is a null QVariant.
+using SourceRow = QHash<QString, QVariant>;
+
+class LotsReader {
+public:
+    virtual ~LotsReader() = default;
+    // Every row of table Person, in stored order.
+    virtual QList<SourceRow> persons() = 0;
+    // Every row of table Title (TitleID, Title), in stored order.
+    virtual QList<SourceRow> titles() = 0;
+};
+
+class AwdReader {
+public:
+    virtual ~AwdReader() = default;
+    // The list query: patients with a surname who are not deactivated.
+    virtual QList<SourceRow> listPatients() = 0;
+    // The same columns for one patient number (no row when there is none).
+    virtual QList<SourceRow> patient(long number) = 0;
+    // The patient's phone rows (LocalSTD, Number).
+    virtual QList<SourceRow> phones(long number) = 0;
+};
+
+class FredReader {
+public:
+    virtual ~FredReader() = default;
+    // Every row of Patient that is not marked deleted, in stored order.
+    virtual QList<SourceRow> rows() = 0;
+};
+
+// Opening the real components; each raises a VbError when the source cannot be opened.
+std::unique_ptr<LotsReader> OpenLots(const QString& path);
+std::unique_ptr<AwdReader> OpenAwd(const QString& path);
+std::unique_ptr<FredReader> OpenFred(const QString& path);
+// Replace the openers (tests); an empty function restores the real component.
+void setLotsOpener(std::function<std::unique_ptr<LotsReader>(const QString&)> fn);
+void setAwdOpener(std::function<std::unique_ptr<AwdReader>(const QString&)> fn);
+void setFredOpener(std::function<std::unique_ptr<FredReader>(const QString&)> fn);
+
+// The settings of the AWD connection: host ("" opens the file directly, without a
+// server), user and password; they reach the driver as separate values.
+struct AwdConnection {
+    QString host;
+    QString user;
+    QString password;
+};
+AwdConnection AwdSettings();
+
+// True when the FRED path names the file patient.dbf itself (any case).
+bool IsFredPath(const QString& path);
+
+// One person as the list shows it, and whether the source's own rules list it.
+struct Candidate {
+    long number = 0;
+    bool listable = true;
+    QString name, jobTitle, phone, email, address, city, state, zip;
+};
+
+// The source of one kind, over its reader.
+class PatientSource {
+public:
+    virtual ~PatientSource() = default;
+    // The persons in the source's order.
+    virtual QList<Candidate> candidates() = 0;
+    // The person with that number as an ExternalPerson; raises when the source has none.
+    virtual ExternalPerson person(long number) = 0;
+};
+
+std::unique_ptr<PatientSource> LotsSource(std::unique_ptr<LotsReader> reader);
+std::unique_ptr<PatientSource> AwdSource(std::unique_ptr<AwdReader> reader);
+std::unique_ptr<PatientSource> FredSource(std::unique_ptr<FredReader> reader);
+
+// A whole number from a source value, strictly: digits with an optional sign; raises 13 otherwise.
+long StrictNumber(const QVariant& v);
+
+}  // namespace patients

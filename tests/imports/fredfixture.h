@@ -1,0 +1,38 @@
+#pragma once
+// A FRED patient file written with shapelib, in the Windows-1252 code page, as the tests need it.
+#include <shapefil.h>
+
+#include <QFile>
+#include <QList>
+#include <QTest>
+
+// Writes a FRED patient file: name, first name, title, address, suburb, postcode, phone, e-mail, status.
+struct FredRow {
+    int number;
+    const char *surname, *first, *title, *address, *suburb, *postcode, *phone, *email, *status;
+    bool deleted = false;
+};
+inline void writeFred(const QString& path, const QList<FredRow>& rows) {
+    DBFHandle h = DBFCreateEx(QFile::encodeName(path).constData(), "LDID/87");
+    QVERIFY(h);
+    DBFAddField(h, "PNUMBER", FTInteger, 8, 0);
+    for (const char* f : {"PSURNAME", "PFIRSTNAME", "PTITLE", "PADDRESS", "PSUBURB"}) DBFAddField(h, f, FTString, 40, 0);
+    DBFAddField(h, "PPOSTCODE", FTString, 6, 0);
+    DBFAddField(h, "PPHONENO", FTString, 20, 0);
+    DBFAddField(h, "PEMAIL", FTString, 40, 0);
+    DBFAddField(h, "PSTATUS", FTString, 1, 0);
+    DBFAddNativeFieldType(h, "PBORN", 'D', 8, 0);
+    for (int i = 0; i < rows.size(); ++i) {
+        const FredRow& r = rows[i];
+        DBFWriteIntegerAttribute(h, i, 0, r.number);
+        const char* texts[] = {r.surname, r.first, r.title, r.address, r.suburb, r.postcode, r.phone, r.email, r.status};
+        for (int f = 0; f < 9; ++f) {
+            if (texts[f]) DBFWriteStringAttribute(h, i, f + 1, QByteArray(texts[f]).constData());
+            else DBFWriteNULLAttribute(h, i, f + 1);
+        }
+        static char born[] = "19700101";
+        DBFWriteAttributeDirectly(h, i, 10, born);  // the string writer garbles date fields
+        if (r.deleted) DBFMarkRecordDeleted(h, i, 1);
+    }
+    DBFClose(h);
+}

@@ -1,0 +1,225 @@
+// The external patient import screen, for real: opened from the main window's
+// Import button over a FRED file written here, listing, selecting, banning and
+// importing; the refusals when no usable source is set.
+#include <QAction>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+#include "errorlog.h"
+#include "foundation/modGeneral.h"
+#include "fredfixture.h"
+#include "imports/frmNameAdd.h"
+#include "imports/patientsources.h"
+#include "shell/frmMain.h"
+#include "shell/screens.h"
+#include "testenv.h"
+
+using namespace modGeneral;
+
+namespace {
+QStringList column(const QString& sql) {
+    QStringList out;
+    dao::Recordset rs = g_dbLocal.openRecordset(sql);
+    for (; !rs.eof(); rs.moveNext()) out << rs.text(rs.fieldNames().first());
+    return out;
+}
+void setActive(const QString& kind, const QString& path) {
+    g_dbLocal.execute("UPDATE ExternalDatabase SET ExternalDatabaseActive = False");
+    g_dbLocal.execute("UPDATE ExternalDatabase SET ExternalDatabaseActive = True, ExternalDatabasePath = ? "
+                      "WHERE ExternalDatabase = ?",
+                      {path, kind});
+}
+QStringList names(ReportList* l) {
+    QStringList out;
+    for (int i = 0; i < l->rowCount(); ++i) out << l->cell(i, 0);
+    return out;
+}
+}  // namespace
+
+class TestNameAdd : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<frmMain> main;
+    std::unique_ptr<QTemporaryDir> files;
+    int homeOpens = 0;
+
+    QString fredFile() {
+        const QString path = files->path() + "/Patient.dbf";
+        writeFred(path, {{1, "Ash", "Al", "Mr", "1 Ash St", "Perth", "6000", "08 1111", nullptr, "A"},
+                         {2, "Birch", "Bea", nullptr, "2 Birch St", "Hobart", "7000", nullptr, "bea@example.com", "A"},
+                         {3, "Cedar", "Cy", "Dr", "3 Cedar St", "Bourke NSW", nullptr, "02 3333", nullptr, "d"},
+                         {4, "Dead", "Di", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "D"},
+                         {5, "Elm", "Ed", nullptr, nullptr, nullptr, "0000", nullptr, nullptr, "A"},
+                         {6, "Fir", "Fay", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+                         {7, "Gum", "Gil", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "A"},
+                         {7, "Gum", "Twice", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "A"},
+                         {8, "Hazel", "Hal", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "A"}});
+        return path;
+    }
+    frmNameAdd* openFromToolbar() {
+        env->answers << vbYes;  // "may take a long time"
+        main->tbrImport->trigger();
+        return frmNameAdd::instance();
+    }
+
+private slots:
+    void init() {
+        env = std::make_unique<TestEnv>();
+        env->openDatabase();
+        files = std::make_unique<QTemporaryDir>();
+        main = std::make_unique<frmMain>();
+        main->show();
+        homeOpens = 0;
+        screens::registerOpener(screens::kHome, [this] { ++homeOpens; });
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, CTYPE, Setting, ShownName, ExternalID) VALUES (20, 'I', 'Default', 'Old', 8)");
+        g_dbLocal.execute("INSERT INTO BanExternalID (ExternalID) VALUES (5)");
+    }
+    void cleanup() {
+        if (frmNameAdd* w = frmNameAdd::instance()) delete w;
+        main.reset();
+        g_dbLocal.close();
+        env.reset();
+        files.reset();
+    }
+
+    void refusals_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("none active") << "" << "" << "No external database for importing contacts/people has been selected. ";
+        QTest::newRow("empty path") << "FRED" << "" << "No valid external database path for importing contacts exists.";
+        QTest::newRow("lower case kind") << "lots" << "/x.mdb" << "No valid external database name for importing contacts exists.";
+    }
+    void refusals() {
+        QFETCH(QString, kind);
+        QFETCH(QString, path);
+        if (kind == "lots") g_dbLocal.execute("INSERT INTO ExternalDatabase (ExternalDatabase, ExternalDatabasePath, "
+                                              "ExternalDatabaseActive) VALUES ('lots', '/x.mdb', True)");
+        else if (!kind.isEmpty()) setActive(kind, path);
+        QVERIFY(!openFromToolbar());
+        QCOMPARE(env->boxTexts().size(), 2);
+        QFETCH(QString, box);
+        QVERIFY2(env->boxTexts()[1].startsWith(box + "\r\n"), qPrintable(env->boxTexts()[1]));
+        QCOMPARE(env->boxes[1].title, QString("Import External Database Contacts"));
+        QVERIFY(main->txtSrch->isVisibleTo(main.get()));
+        QVERIFY(main->tbrGo->isVisibleTo(main.get()));
+    }
+
+    void fredListed() {
+        setActive("FRED", fredFile());
+        frmNameAdd* w = openFromToolbar();
+        QVERIFY(w);
+        QCOMPARE(env->boxes[0].title, QString("Import Persons"));
+        // Imported (8) and banned (5) are hidden, "D" and no status are hidden, "d" is listed, 7 once.
+        QCOMPARE(names(w->lvResult2), QStringList({"Ash, Al", "Birch, Bea", "Cedar, Cy", "Gum, Gil"}));
+        QCOMPARE(w->lvResult2->cell(1, 3), QString("bea@example.com"));
+        QCOMPARE(w->lvResult2->cell(0, 7), QString("6000"));
+        QCOMPARE(env->boxTexts().last(), QString("Listing complete"));
+        QCOMPARE(StatusText(), QString("Found: 4 Records"));
+        QVERIFY(!main->txtSrch->isVisibleTo(main.get()));
+        QCOMPARE(g_strActiveForm, QString());
+        w->close();
+        QVERIFY(main->txtSrch->isVisibleTo(main.get()));
+    }
+
+    void adjacentRowsImported() {
+        setActive("FRED", fredFile());
+        frmNameAdd* w = openFromToolbar();
+        w->lvResult2->row(1)->setCheckState(0, Qt::Checked);
+        w->lvResult2->row(2)->setCheckState(0, Qt::Checked);
+        env->answers << vbYes << vbNo;  // import; no more
+        w->Toolbar1_ButtonClick("btn_Import");
+        QCOMPARE(column("SELECT ContID FROM Contacts WHERE ContID > 20 ORDER BY ContID"), QStringList({"21", "22"}));
+        QCOMPARE(column("SELECT ExternalID FROM Contacts WHERE ContID > 20 ORDER BY ContID"), QStringList({"2", "3"}));
+        QCOMPARE(column("SELECT FullName FROM Contacts WHERE ContID = 21"), QStringList({" Bea Birch"}));
+        QCOMPARE(column("SELECT Email FROM CEMail WHERE fkContID = 21 AND fkLookup = 'Personal'"),
+                 QStringList({"bea@example.com"}));
+        QCOMPARE(column("SELECT State FROM CAddress WHERE fkContID = 21 AND fkLookup = 'Home'"), QStringList({"TAS"}));
+        QCOMPARE(column("SELECT State FROM CAddress WHERE fkContID = 22"), QStringList({""}));  // no postcode
+        QCOMPARE(column("SELECT PhoneNum FROM CPhone WHERE fkContID = 22 AND fkLookup = 'Home'"), QStringList({"02 3333"}));
+        QCOMPARE(column("SELECT COUNT(*) FROM CPhone WHERE fkContID = 21"), QStringList({"0"}));
+        QCOMPARE(env->boxTexts().last(), QString("2 contacts were imported.\r\nDo you want to import more people?"));
+        QCOMPARE(g_lngContactID, 22L);
+        QCOMPARE(homeOpens, 1);
+        QVERIFY(!frmNameAdd::instance());
+        // Reopened: the imported are not listed again.
+        w = openFromToolbar();
+        QCOMPARE(names(w->lvResult2), QStringList({"Ash, Al", "Gum, Gil"}));
+    }
+
+    void failedWriteStaysListedAndTicked() {
+        g_dbLocal.executeNative("CREATE TRIGGER refuse BEFORE INSERT ON Contacts WHEN NEW.LName = 'Birch' "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        setActive("FRED", fredFile());
+        frmNameAdd* w = openFromToolbar();
+        for (int i = 0; i < 3; ++i) w->lvResult2->row(i)->setCheckState(0, Qt::Checked);
+        env->answers << vbYes << vbYes;  // import; more
+        w->Toolbar1_ButtonClick("btn_Import");
+        QCOMPARE(column("SELECT LName FROM Contacts WHERE ContID > 20 ORDER BY ContID"), QStringList({"Ash", "Cedar"}));
+        QCOMPARE(names(w->lvResult2), QStringList({"Birch, Bea", "Gum, Gil"}));
+        QCOMPARE(w->lvResult2->row(0)->checkState(0), Qt::Checked);
+        QVERIFY(env->boxTexts().contains("2 contacts were imported.\r\nDo you want to import more people?"));
+        QVERIFY(errorLog(*env).contains("frmNameAdd.PostEntry"));
+        QCOMPARE(StatusText(), QString("Found: 2 Records"));
+        QVERIFY(frmNameAdd::instance());
+    }
+
+    void nothingTicked() {
+        setActive("FRED", fredFile());
+        frmNameAdd* w = openFromToolbar();
+        env->answers << vbYes;
+        w->Toolbar1_ButtonClick("btn_Import");
+        QCOMPARE(env->boxTexts().last(), QString("No people were selected to import.\r\nClick select boxes to the left of names."));
+        QCOMPARE(column("SELECT COUNT(*) FROM Contacts"), QStringList({"1"}));
+    }
+
+    void selectionAndBan() {
+        setActive("FRED", fredFile());
+        frmNameAdd* w = openFromToolbar();
+        w->lvResult2->row(0)->setCheckState(0, Qt::Checked);
+        w->lvResult2->row(2)->setCheckState(0, Qt::Checked);
+        w->Toolbar1_ButtonClick("btn_ReverseSelect");
+        QList<bool> state;
+        for (int i = 0; i < 4; ++i) state << (w->lvResult2->row(i)->checkState(0) == Qt::Checked);
+        QCOMPARE(state, QList<bool>({false, true, false, true}));
+        QCOMPARE(env->boxTexts().last(), QString("Select process completed."));
+        env->answers << vbNo;
+        w->Toolbar1_ButtonClick("btn_Ban");
+        QCOMPARE(column("SELECT COUNT(*) FROM BanExternalID"), QStringList({"1"}));
+        env->answers << vbYes;
+        w->Toolbar1_ButtonClick("btn_Ban");
+        QCOMPARE(column("SELECT ExternalID FROM BanExternalID ORDER BY ExternalID"), QStringList({"2", "5", "7"}));
+        QCOMPARE(names(w->lvResult2), QStringList({"Ash, Al", "Cedar, Cy"}));
+        w->close();
+        w = openFromToolbar();
+        QCOMPARE(names(w->lvResult2), QStringList({"Ash, Al", "Cedar, Cy"}));
+    }
+
+    void fredPathRefused() {
+        const QString other = files->path() + "/patients.dbf";
+        QFile::copy(fredFile(), other);
+        setActive("FRED", other);
+        frmNameAdd* w = openFromToolbar();
+        QVERIFY(w);
+        QCOMPARE(env->boxTexts().last(), QString("Patient data file not found for importing. Please set up in preferences"));
+        QCOMPARE(w->lvResult2->rowCount(), 0);
+        QCOMPARE(g_strDBPath, QString());
+    }
+
+    void awdPasswordNeverLogged() {
+        env->settings.insert("Import/AWDPassword", "s3cret-Pw");
+        patients::setAwdOpener({});
+        setActive("AWD", files->path() + "/none.fdb");
+        frmNameAdd* w = openFromToolbar();
+        QVERIFY(w);
+        QCOMPARE(w->lvResult2->rowCount(), 0);
+        QVERIFY(errorLog(*env).contains("frmNameAdd.LoadFilteredAWDNamesList"));
+        QVERIFY(!errorLog(*env).contains("s3cret"));
+        for (const QString& t : env->boxTexts()) QVERIFY(!t.contains("s3cret"));
+    }
+};
+
+QTEST_MAIN(TestNameAdd)
+#include "tst_nameadd.moc"

@@ -1,0 +1,274 @@
+// The external patient sources: the postcode rule, the listing rules and the
+// mapping of each source through its reader (fakes), and the real readers on
+// fixtures built here: a dBase file written with shapelib, a Firebird database
+// made with isql-fb in embedded mode, and the Access file a Debian package ships.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "foundation/vberror.h"
+#include "fredfixture.h"
+#include "imports/externalperson.h"
+#include "imports/patientsources.h"
+
+using patients::SourceRow;
+
+namespace patients {
+QList<SourceRow> ReadAccessTable(const QString& path, const char* table);
+}
+
+namespace {
+SourceRow row(std::initializer_list<std::pair<const char*, QVariant>> cells) {
+    SourceRow r;
+    for (const auto& [k, v] : cells) r.insert(QString(k).toLower(), v);
+    return r;
+}
+
+class FakeLots : public patients::LotsReader {
+public:
+    QList<SourceRow> people, titleRows;
+    QList<SourceRow> persons() override { return people; }
+    QList<SourceRow> titles() override { return titleRows; }
+};
+class FakeFred : public patients::FredReader {
+public:
+    QList<SourceRow> data;
+    QList<SourceRow> rows() override { return data; }
+};
+
+}  // namespace
+
+class TestPatientSources : public QObject {
+    Q_OBJECT
+private slots:
+    void postcodes_data() {
+        QTest::addColumn<QVariant>("postcode");
+        QTest::addColumn<QVariant>("suburb");
+        QTest::addColumn<QString>("state");
+        const QVariant none;
+        auto add = [](const char* name, QVariant p, QVariant s, const char* st) { QTest::newRow(name) << p << s << QString(st); };
+        add("800", 800, none, "NT");
+        add("999", 999, none, "NT");
+        add("799", 799, none, "");
+        add("2618", 2618, none, "ACT");
+        add("2619", 2619, none, "NSW");
+        add("2899", 2899, none, "NSW");
+        add("2900", 2900, none, "ACT");
+        add("221", 221, none, "ACT");
+        add("222", 222, none, "");
+        add("3586", 3586, none, "NSW");
+        add("3644", 3644, none, "NSW");
+        add("3707", 3707, none, "NSW");
+        add("3585", 3585, none, "VIC");
+        add("3587", 3587, none, "VIC");
+        add("8999", 8999, none, "VIC");
+        add("9000", 9000, none, "QLD");
+        add("0", 0, none, "");
+        add("100", 100, none, "");
+        add("10000", 10000, none, "");
+        add("text 0800", "0800", none, "NT");
+        add("2000 beats suburb", 2000, "Perth WA", "NSW");
+        add("Perth WA", 0, "Perth WA", "WA");
+        add("Perth W.A.", none, "Perth W.A.", "WA");
+        add("N.S.W", 0, "Sydney N.S.W", "NSW");
+        add("N.S.W.", 0, "Sydney N.S.W.", "");
+        add("small nt", 0, "Darwin nt", "");
+        add("A.C.T", 0, "Canberra A.C.T", "ACT");
+        add("S.A.", 0, "Adelaide S.A.", "SA");
+        add("Darwin NT", 0, "Darwin NT", "NT");
+        add("letters go to suburb", "ABC", "Hobart TAS", "TAS");
+        add("empty text goes to suburb", "", "Cairns QLD", "QLD");
+    }
+    void postcodes() {
+        QFETCH(QVariant, postcode);
+        QFETCH(QVariant, suburb);
+        QTEST(modExternalImport::StateFromPostcode(postcode, suburb), "state");
+    }
+
+    void strictNumbers() {
+        QCOMPARE(patients::StrictNumber(QVariant("42")), 42L);
+        QCOMPARE(patients::StrictNumber(QVariant(" 7 ")), 7L);
+        QCOMPARE(patients::StrictNumber(QVariant("12.0")), 12L);
+        for (const QVariant& bad : {QVariant("12a"), QVariant("1.5"), QVariant(""), QVariant("99999999999"), QVariant()})
+            QVERIFY_THROWS_EXCEPTION(VbError, patients::StrictNumber(bad));
+    }
+
+    void lotsListingAndMapping() {
+        auto fake = std::make_unique<FakeLots>();
+        // Title rows numbered out of order: the person's TitleID is looked up, not its position.
+        fake->titleRows = {row({{"TitleID", "1"}, {"Title", "Mr"}}), row({{"TitleID", "3"}, {"Title", "Dr"}}),
+                           row({{"TitleID", "2"}, {"Title", "Mrs"}})};
+        fake->people = {
+            row({{"PersonID", "5"}, {"TitleID", "2"}, {"FirstName", "Jane"}, {"LastName", "Citizen"}, {"Address", "1 Main St"},
+                 {"Suburb", "Canberra"}, {"Postcode", "2600"}, {"PhoneNumber", "02 6200 0000"}}),
+            row({{"PersonID", "6"}, {"TitleID", "0"}, {"FirstName", "Jane"}, {"LastName", QVariant()}, {"Postcode", "0"},
+                 {"Suburb", "Darwin NT"}}),
+            row({{"PersonID", "7"}, {"TitleID", "9"}, {"LastName", "Adams"}}),
+            row({{"PersonID", "8"}}),
+        };
+        auto src = patients::LotsSource(std::move(fake));
+        const QList<patients::Candidate> c = src->candidates();
+        QStringList names;
+        for (const auto& k : c) names << k.name;
+        QCOMPARE(names, QStringList({", Jane", "<no name>", "Adams", "Citizen, Jane"}));  // by last name
+        QCOMPARE(c[3].zip, QString("2600"));
+        QCOMPARE(c[3].phone, QString("02 6200 0000"));
+        const ExternalPerson jane = src->person(5);
+        QCOMPARE(jane.m_strPrefix, QString("Mrs"));
+        QCOMPARE(jane.m_strFullName, QString("Mrs Jane Citizen"));
+        QCOMPARE(jane.m_strShownName, QString("Citizen, Jane"));
+        QCOMPARE(jane.m_strState, QString("ACT"));
+        QCOMPARE(jane.m_lngExternalID, 5L);
+        const ExternalPerson other = src->person(6);
+        QCOMPARE(other.m_strPrefix, QString());
+        QCOMPARE(other.m_strFullName, QString(" Jane "));
+        QCOMPARE(other.m_strState, QString("NT"));
+        QCOMPARE(src->person(7).m_strPrefix, QString());  // an unknown TitleID gives no title
+        QVERIFY_THROWS_EXCEPTION(VbError, src->person(99));
+    }
+
+    void fredListingRules() {
+        auto fake = std::make_unique<FakeFred>();
+        fake->data = {
+            row({{"pnumber", "1"}, {"psurname", "Ash"}, {"pfirstname", "Al"}, {"pstatus", "A"}, {"ppostcode", "0000"}}),
+            row({{"pnumber", "2"}, {"psurname", "Dee"}, {"pstatus", "D"}}),
+            row({{"pnumber", "3"}, {"psurname", "Elm"}, {"pstatus", "d"}, {"ppostcode", "2000"}}),
+            row({{"pnumber", "4"}, {"psurname", "Fir"}, {"pstatus", QVariant()}}),
+            row({{"pnumber", "5"}, {"pfirstname", "Gus"}, {"pstatus", "A"}, {"ppostcode", QVariant()},
+                 {"psuburb", "Bourke NSW"}, {"pemail", "g@example.com"}}),
+        };
+        auto src = patients::FredSource(std::move(fake));
+        const QList<patients::Candidate> c = src->candidates();
+        QCOMPARE(c.size(), 5);
+        QList<bool> listable;
+        for (const auto& k : c) listable << k.listable;
+        QCOMPARE(listable, QList<bool>({true, false, true, false, true}));
+        QCOMPARE(c[0].zip, QString());  // zeros are not shown
+        QCOMPARE(c[2].zip, QString("2000"));
+        QCOMPARE(c[4].name, QString(", Gus"));
+        const ExternalPerson ash = src->person(1);
+        QCOMPARE(ash.m_strZip, QString("0000"));  // but stored
+        const ExternalPerson gus = src->person(5);
+        QCOMPARE(gus.m_strState, QString());  // no postcode: the suburb is not looked at
+        QCOMPARE(gus.m_strEmail, QString("g@example.com"));
+        QCOMPARE(gus.m_strFullName, QString(" Gus "));  // no title, no surname
+    }
+
+    // The real FRED reader on a file written here, in the Windows-1252 code page.
+    void fredFile() {
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/PATIENT.DBF";
+        writeFred(path, {{10, "M\xfcller", "Zo\xeb", "Ms", "1 Rue", "Perth WA", "6000", "08 9000 0000", "z@example.com", "A"},
+                         {11, "Gone", "Del", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "A", true},
+                         {12, "Null", "Stat", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}});
+        QVERIFY(patients::IsFredPath(path));
+        QVERIFY(!patients::IsFredPath(dir.path() + "/patients.dbf"));
+        QVERIFY(!patients::IsFredPath(dir.path() + "/patient.dbf.bak"));
+        auto reader = patients::OpenFred(path);
+        const QList<SourceRow> rows = reader->rows();
+        QCOMPARE(rows.size(), 2);  // the deleted record is left out
+        QCOMPARE(rows[0].value("psurname").toString(), QString("Müller"));
+        QCOMPARE(rows[0].value("pfirstname").toString(), QString("Zoë"));
+        QCOMPARE(rows[0].value("pnumber").toString(), QString("10"));
+        QVERIFY(rows[1].value("pstatus").isNull());
+        QVERIFY_THROWS_EXCEPTION(VbError, patients::OpenFred(dir.path() + "/missing/patient.dbf"));
+    }
+
+    // The real AWD reader on a Firebird database made with isql-fb, opened without a server.
+    void awdDatabase() {
+        const QString isql = QStandardPaths::findExecutable("isql-fb");
+        if (isql.isEmpty()) QSKIP("isql-fb (firebird3.0-utils) is not installed: the AWD reader is not checked here");
+        QTemporaryDir dir;
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(dir.path() + "/lock"));
+        QDir().mkpath(dir.path() + "/lock");
+        const QString db = dir.path() + "/awd.fdb";
+        QFile script(dir.path() + "/create.sql");
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(("CREATE DATABASE '" + db + "' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8;\n").toUtf8());
+        script.write(
+            "CREATE TABLE PatientLookup (PatientID INTEGER, PatientCode VARCHAR(20), PersonID INTEGER, Surname VARCHAR(40),"
+            " Givennames VARCHAR(40), UpperTitle VARCHAR(10), AddressID INTEGER);\n"
+            "CREATE TABLE Address (AddressID INTEGER, StreetDetails VARCHAR(60), Suburb VARCHAR(40), State VARCHAR(5),"
+            " Postalcode VARCHAR(6));\n"
+            "CREATE TABLE Patient (PatientID INTEGER, Deactivated CHAR(1));\n"
+            "CREATE TABLE PersonMedicare (PersonID INTEGER);\n"
+            "CREATE TABLE Person (PersonID INTEGER);\n"
+            "CREATE TABLE PhoneNumber (PhoneID INTEGER, LocalSTD VARCHAR(5), Number VARCHAR(20));\n"
+            "CREATE TABLE PhoneLink (PhoneID INTEGER, EntityType VARCHAR(5), EntityID INTEGER);\n"
+            "INSERT INTO PatientLookup VALUES (1, 'P1', 11, 'Citizen', 'Jane', 'MRS', 5);\n"
+            "INSERT INTO PatientLookup VALUES (2, 'P2', 12, 'Gone', 'Off', NULL, NULL);\n"
+            "INSERT INTO PatientLookup VALUES (3, 'P3', 13, '', 'Nameless', NULL, NULL);\n"
+            "INSERT INTO PatientLookup VALUES (4, 'P4', 14, 'Ng', NULL, NULL, 6);\n"
+            "INSERT INTO Address VALUES (5, '1 Main St', 'Canberra', NULL, '2600');\n"
+            "INSERT INTO Address VALUES (6, '2 Side St', 'Sydney', 'NSW', '2600');\n"
+            "INSERT INTO Patient VALUES (2, 'T');\n"
+            "INSERT INTO PersonMedicare VALUES (14);\n"
+            "INSERT INTO PersonMedicare VALUES (14);\n"
+            "INSERT INTO PhoneNumber VALUES (100, ' 02 ', ' 6200 1234 ');\n"
+            "INSERT INTO PhoneLink VALUES (100, 'PAT', 1);\n"
+            "INSERT INTO PhoneNumber VALUES (101, '0755', '5555 0000');\n"
+            "INSERT INTO PhoneLink VALUES (101, 'PAT', 4);\n"
+            "COMMIT;\n");
+        script.close();
+        QProcess p;
+        p.start(isql, {"-q", "-i", script.fileName()});
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.exitCode() == 0 && QFile::exists(db), p.readAllStandardError().constData());
+
+        patients::setAwdOpener({});
+        auto src = patients::AwdSource(patients::OpenAwd(db));
+        const QList<patients::Candidate> c = src->candidates();
+        QStringList listed;
+        for (const auto& k : c) listed << QString::number(k.number) + " " + k.name + " " + k.phone;
+        // Deactivated and nameless patients are not listed; the outer join repeats number 4.
+        QCOMPARE(listed, QStringList({"1 Citizen, Jane 02 6200 1234", "4 Ng 5555 0000", "4 Ng 5555 0000"}));
+        const ExternalPerson jane = src->person(1);
+        QCOMPARE(jane.m_strPrefix, QString("MRS"));
+        QCOMPARE(jane.m_strState, QString("ACT"));  // no State column value: from the postcode
+        QCOMPARE(jane.m_strStreet, QString("1 Main St"));
+        const ExternalPerson ng = src->person(4);
+        QCOMPARE(ng.m_strState, QString("NSW"));  // the column wins
+        QCOMPARE(ng.m_strShownName, QString("Ng, "));
+        QCOMPARE(ng.m_strFullName, QString("  Ng"));
+        QVERIFY_THROWS_EXCEPTION(VbError, src->person(77));
+        src.reset();
+        QVERIFY_THROWS_EXCEPTION(VbError, patients::OpenAwd(dir.path() + "/none.fdb"));
+    }
+
+    // The real LOTS reader on the small Access file that Debian's Free Pascal database units ship.
+    void accessFile() {
+        const QString gz = "/usr/share/doc/fp-units-db/3.2.2/examples/odbc/testodbc.mdb.gz";
+        if (!QFile::exists(gz))
+            QSKIP("fp-units-db-3.2.2 is not installed: no Access file to read the LOTS reader against");
+        QTemporaryDir dir;
+        const QString mdb = dir.path() + "/testodbc.mdb";
+        QProcess p;
+        p.setStandardOutputFile(mdb);
+        p.start("gzip", {"-dc", gz});
+        QVERIFY(p.waitForFinished(30000));
+        // The reader's own table reading: every row, each column by name, values as text.
+        const QList<SourceRow> rows = patients::ReadAccessTable(mdb, "FPdev");
+        QVERIFY(!rows.isEmpty());
+        QVERIFY(!rows.first().isEmpty());
+        for (const SourceRow& r : rows)
+            for (auto it = r.begin(); it != r.end(); ++it) {
+                QCOMPARE(it.key(), it.key().toLower());
+                QVERIFY(it.value().isNull() || it.value().typeId() == QMetaType::QString);
+            }
+        // Not a LOTS database: it has no Person table, which the reader says.
+        auto reader = patients::OpenLots(mdb);
+        QVERIFY_THROWS_EXCEPTION(VbError, reader->persons());
+        QVERIFY_THROWS_EXCEPTION(VbError, patients::OpenLots(dir.path() + "/missing.mdb"));
+        QFile junk(dir.path() + "/junk.mdb");
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(4096, 'x'));
+        junk.close();
+        QVERIFY_THROWS_EXCEPTION(VbError, patients::OpenLots(junk.fileName()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPatientSources)
+#include "tst_patientsources.moc"
