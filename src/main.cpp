@@ -1,10 +1,10 @@
-#include <QApplication>
 #include <QFont>
 
 #include "shell/Main.h"
+#include "shell/VelkorApplication.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    VelkorApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     // The windows are laid out in twips for Tahoma 8; Liberation Sans has the closest widths here.
     QFont::insertSubstitutions("Tahoma", {"Liberation Sans", "DejaVu Sans"});
