@@ -34,6 +34,10 @@ QPointer<frmHome> g_open;
 
 // Start-up, the View menu, a deletion, a compaction and a restore open the home page by name.
 const screens::Registration s_opener(screens::kHome, [] { frmHome::open(); });
+const bool s_contactsReload = (screens::setHomeContactsReload([] {
+                                   if (frmHome* h = frmHome::instance()) h->LoadContactInfo();
+                               }),
+                               true);
 
 constexpr double kTwipsPerPixel = 15.0;
 const QColor kBannerGreen(0, 102, 51);
@@ -227,7 +231,11 @@ frmHome::~frmHome() {
 frmHome* frmHome::instance() { return g_open && screens::IsOpen(g_open) ? g_open.data() : nullptr; }
 
 frmHome::Openers& frmHome::openers() {
-    static Openers o;
+    static Openers o = [] {
+        Openers d;
+        d.appt = [](long key) { screens::openAppt(key); };
+        return d;
+    }();
     return o;
 }
 
@@ -477,6 +485,11 @@ void frmHome::Form_Load() {
         LoadStatus();
         cmb_Period->setCurrentIndex(0);
         g_strActiveForm = "Home";
+        // The appointment dialog's save, delete and close show at once on this page.
+        screens::registerRefresh(screens::kCodeHome, this, [this](screens::Refresh what, long consultantKey) {
+            if (what == screens::Refresh::ApptDeleted) LoadAppts(0);
+            else if (what == screens::Refresh::ApptClosed) SelectConsultantTab("ID" + QString::number(consultantKey));
+        });
         for (ReportList* l : {lvAppts, lvNotes, lvProjects, lvRecNames, lvToDo}) l->setGridLines(g_blnGridLines);
         SetBusyCursor(false);
         ShowStatus(QString(), false);

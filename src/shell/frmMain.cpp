@@ -48,6 +48,19 @@ int tw(int twips) { return twips / 15; }
 
 const QString kSorry = QStringLiteral("\nSorry for the inconvenience");
 
+// The pending reminders of a day whose minute lies in [from, to], in time order; one indexed query.
+QList<ReminderRow> dueReminders(const QDate& day, const QTime& from, const QTime& to) {
+    QList<ReminderRow> due;
+    dao::Recordset rs = g_dbLocal.openRecordset(
+        "SELECT RefNum, fkToDoID, fkApptID, Type FROM Remind WHERE RemDate = ? AND RemTime >= ? AND RemTime <= ? "
+        "AND Completed = False ORDER BY RemTime, RefNum",
+        {day, from, to});
+    for (; !rs.eof(); rs.moveNext())
+        due << ReminderRow{long(rs.toLong("RefNum")), long(rs.toLong("fkToDoID")), long(rs.toLong("fkApptID")),
+                           rs.text("Type")};
+    return due;
+}
+
 void failureBox(const QString& message) { MsgBox(message + kSorry, vbOKOnly, kAppTitle); }
 
 QIcon themeIcon(const char* name, QStyle::StandardPixmap fallback) {
@@ -552,22 +565,19 @@ void frmMain::LoadHomePage() { screens::openHome(); }
 void frmMain::StartReminders() {
     m_blnRemindersLive = true;
     if (!Timer1->isActive()) Timer1->start();
-    if (!m_dtFirstDeferredTick.isValid()) return;
-    // Catch up with the reminders that fell due while start-up waited (logon, company details).
     const QDateTime now = Now();
+    const QDateTime nowMinute(now.date(), QTime(now.time().hour(), now.time().minute()));
+    if (!m_dtFirstDeferredTick.isValid()) {
+        // The first tick also looks at the minute in which start-up ended.
+        m_dtLastExamined = nowMinute.addSecs(-60);
+        return;
+    }
+    // Catch up with the reminders that fell due while start-up waited (logon, company details).
     const QTime from = m_dtFirstDeferredTick.date() == now.date() ? m_dtFirstDeferredTick.time() : QTime(0, 0);
     m_dtFirstDeferredTick = QDateTime();
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT RefNum, RemDate, RemTime, fkToDoID, fkApptID, Type, Completed FROM Remind WHERE RemDate = " +
-            vb::DateLiteral(now.date()) + " AND RemTime >= " + vb::TimeLiteral(QTime(from.hour(), from.minute())) +
-            " AND RemTime <= " + vb::TimeLiteral(QTime(now.time().hour(), now.time().minute())) +
-            " AND Completed = False ORDER BY RemTime, RefNum");
-        QList<ReminderRow> due;
-        for (; !rs.eof(); rs.moveNext())
-            due << ReminderRow{long(rs.toLong("RefNum")), long(rs.toLong("fkToDoID")), long(rs.toLong("fkApptID")),
-                               rs.text("Type")};
-        rs.close();
+        const QList<ReminderRow> due = dueReminders(now.date(), QTime(from.hour(), from.minute()), nowMinute.time());
+        m_dtLastExamined = nowMinute;
         for (const ReminderRow& r : due) showReminder(r);
         CheckReminderList();
     } catch (const std::exception& e) {
@@ -596,19 +606,25 @@ void frmMain::Timer1_Timer() {
             if (g_dbLocal.isOpen()) CheckReminderList();
             return;
         }
+        // A tick while a reminder window is open leaves it alone; what falls due
+        // meanwhile is shown by the first tick after it has closed.
+        if (m_blnReminderOpen) return;
         const QDateTime now = Now();
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT RefNum, RemDate, RemTime, fkToDoID, fkApptID, Type, Completed FROM Remind WHERE RemDate = " +
-            vb::DateLiteral(now.date()) + " AND RemTime = " + vb::TimeLiteral(now.time()) + " AND Completed = False");
-        ReminderRow r;
-        if (!rs.eof()) {
-            r.remindID = long(rs.toLong("RefNum"));
-            r.toDoID = long(rs.toLong("fkToDoID"));
-            r.apptID = long(rs.toLong("fkApptID"));
-            r.type = rs.text("Type");
+        const QDateTime nowMinute(now.date(), QTime(now.time().hour(), now.time().minute()));
+        // Every minute since the last one examined, within today: two reminders of one
+        // minute, or a minute in which no tick fell, are all shown, one after the other.
+        QTime from = nowMinute.time();
+        bool any = true;
+        if (m_dtLastExamined.isValid() && m_dtLastExamined.date() == now.date()) {
+            if (m_dtLastExamined >= nowMinute) any = false;
+            else from = m_dtLastExamined.time().addSecs(60);
+        } else if (m_dtLastExamined.isValid() && m_dtLastExamined.date() < now.date()) {
+            from = QTime(0, 0);
         }
-        rs.close();
-        showReminder(r);
+        QList<ReminderRow> due;
+        if (any) due = dueReminders(now.date(), from, nowMinute.time());
+        if (!m_dtLastExamined.isValid() || m_dtLastExamined < nowMinute) m_dtLastExamined = nowMinute;
+        for (const ReminderRow& r : due) showReminder(r);
         CheckReminderList();
     } catch (const std::exception& e) {
         LogErrors("frmMain.Timer1_Timer", ErrNumber(e), ErrDescription(e));

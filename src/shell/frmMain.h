@@ -232,5 +232,7 @@ private:
     bool m_blnRemindersLive = false;
     bool m_blnReminderOpen = false;
     QDateTime m_dtFirstDeferredTick;
+    // The last clock minute whose reminders were looked for: a tick shows everything due since.
+    QDateTime m_dtLastExamined;
     QList<QPair<QAction*, screens::Window>> m_openerCommands;
 };

@@ -24,6 +24,10 @@ std::function<void(const ReminderRequest&)>& reminderOpener() {
     static std::function<void(const ReminderRequest&)> fn;
     return fn;
 }
+std::function<void()>& homeContactsReload() {
+    static std::function<void()> fn;
+    return fn;
+}
 QHash<QString, KeyedOpener>& keyedOpeners() {
     static QHash<QString, KeyedOpener> map;
     return map;
@@ -79,6 +83,11 @@ bool openNameSearchResults(const QString& term) {
 
 bool openHome() { return open(kHome); }
 bool openPreferences() { return open(kPreferences); }
+
+void setHomeContactsReload(std::function<void()> fn) { homeContactsReload() = std::move(fn); }
+void reloadHomeContacts() {
+    if (const auto fn = homeContactsReload()) fn();
+}
 
 void setLogonOpener(std::function<bool()> fn) { logonOpener() = std::move(fn); }
 bool hasLogonOpener() { return bool(logonOpener()); }

@@ -132,6 +132,10 @@ bool openNameSearchResults(const QString& term);
 void setNameSearchResultsOpener(std::function<void(const QString& term)> fn);
 // The home page.
 bool openHome();
+// The home page's list of newest contacts, reloaded only while the home page is
+// open (a closed home page stays closed); the home page registers the reload.
+void setHomeContactsReload(std::function<void()> fn);
+void reloadHomeContacts();
 // The preferences dialog, shown without blocking.
 bool openPreferences();
 

@@ -68,8 +68,8 @@ private slots:
         QCOMPARE(f->cboHistFilter->currentText(), QString("All Items"));
         QCOMPARE(f->lvHistPane->topLevelItemCount(), 4);
         QVERIFY(f->m_history->m_blnAllHistoryItems);
-        // The dialogs of to-dos and appointments are not there yet.
-        QVERIFY(!f->cmdToDo->isEnabled() && !f->cmdAppts->isEnabled());
+        // The to-do dialog is not there yet; the appointment dialog is.
+        QVERIFY(!f->cmdToDo->isEnabled() && f->cmdAppts->isEnabled());
         QVERIFY(f->cmdHist->isEnabled() && f->optNType[1]->isEnabled());
         QVERIFY(f->SkypeCall[0]->isEnabled());
     }

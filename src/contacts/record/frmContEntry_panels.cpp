@@ -22,6 +22,7 @@
 #include "contacts/record/frmContEntry_relprj.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
+#include "shell/screens.h"
 
 
 using namespace modGeneral;
@@ -54,6 +55,19 @@ void frmContEntry::hostPanels() {
         b->setEnabled(false);
         b->setToolTip("Available once the to-do and appointment dialogs are part of the program");
     }
+    // Appointments: New Appt ..., a row of the appointment list or an appointment of the history.
+    if (screens::hasKeyedOpener(screens::kAppt)) {
+        const auto openAppt = [](long key) { screens::openAppt(key); };
+        m_toDoAppts->openAppt = openAppt;
+        m_history->openAppt = openAppt;
+        cmdAppts->setEnabled(true);
+        cmdAppts->setToolTip(QString());
+        connect(cmdAppts, &QPushButton::clicked, this, [] { screens::openAppt(0); });
+    }
+    // The appointment dialog's save, delete and close show at once in the record's list.
+    screens::registerRefresh(screens::kCodeContactRecord, this, [this](screens::Refresh what, long) {
+        if (what == screens::Refresh::ApptClosed || what == screens::Refresh::ApptDeleted) LoadApptsInfo();
+    });
 
     m_picture = new ContProfileImage(this, picScale);
     for (int b : {17, 18}) {
@@ -72,6 +86,10 @@ void frmContEntry::hostPanels() {
     m_timeSaver = new ContTimeSaver(picTimeSaver);
     m_timeSaver->selectedTextSource = [this] { return txtComments->textCursor().selectedText().replace(QChar(0x2029), "\r\n"); };
     m_timeSaver->personalEmailSource = [this] { return boxText(14); };
+    if (screens::hasKeyedOpener(screens::kAppt)) {
+        m_timeSaver->openNewAppt = [](const QString& text) { screens::openApptWithText(text); };
+        m_timeSaver->updateLinks();
+    }
     fill(picTimeSaver, m_timeSaver);
     for (QLabel* l : m_timeSaver->findChildren<QLabel*>()) l->setWordWrap(true);
     picTimeSaver->resize(picTimeSaver->width(), qMax(picTimeSaver->height(), 220));

@@ -1,0 +1,729 @@
+#include "appointments/frmAppt.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTreeWidget>
+
+#include "appointments/modAppts.h"
+#include "appointments/modReminders.h"
+#include "contacts/twips.h"
+#include "foundation/lookups.h"
+#include "foundation/modGeneral.h"
+#include "foundation/seams.h"
+#include "foundation/winutil.h"
+#include "shell/screens.h"
+
+using namespace modGeneral;
+
+const QString frmAppt::kPlaceholder = QStringLiteral(" [enter description / notes]");
+
+namespace {
+QPointer<frmAppt> g_instance;
+
+const QString kSorry = QStringLiteral("\r\nSorry for the inconvenience");
+const QColor kEntryBack(255, 255, 234);
+const QColor kGreyText(105, 105, 105);
+const QString kEditServices = QStringLiteral("frmEditServices");
+
+QLabel* label(QWidget* parent, const QString& text, double l, double t, double w, double h = 255) {
+    auto* lb = new QLabel(text, parent);
+    twips::place(lb, l, t, w, h);
+    return lb;
+}
+QLabel* banner(QWidget* parent, const QString& text, double l, double t, double w) {
+    QLabel* lb = label(parent, text, l, t, w, 255);
+    lb->setAutoFillBackground(true);
+    QPalette p = lb->palette();
+    p.setColor(QPalette::Window, QColor(230, 227, 222));
+    lb->setPalette(p);
+    QFont f = lb->font();
+    f.setBold(true);
+    lb->setFont(f);
+    return lb;
+}
+void setBack(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, c);
+    w->setPalette(p);
+}
+void unknownError(const QString& text) { MsgBox(text + kSorry, vbOKOnly, kAppTitle); }
+
+long itemKey(const QComboBox* c, int i) { return i < 0 ? 0 : long(c->itemData(i).toLongLong()); }
+
+// A key opener for the registry and the records' "Save it as an Appt".
+struct Registration {
+    Registration() {
+        screens::registerKeyedOpener(screens::kAppt, [](long key) { frmAppt::Open(key); });
+        screens::setApptTextOpener([](const QString& text) { frmAppt::OpenWithText(text); });
+    }
+};
+const Registration g_registration;
+}  // namespace
+
+frmAppt::frmAppt(long editMode, long apptKey, QWidget* parent) : QDialog(parent) {
+    m_lngEditMode = editMode;
+    m_lngApptID = apptKey;
+    setObjectName("frmAppt");
+    setWindowTitle("New / Edit Appointment");
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(twips::px(8985), twips::px(6540));
+    buildWindow();
+    g_instance = this;
+    RegisterForm(this);
+    Form_Load();
+}
+
+frmAppt::~frmAppt() {
+    Form_Unload();
+    UnregisterForm(this);
+    if (g_instance == this) g_instance = nullptr;
+}
+
+frmAppt* frmAppt::instance() { return g_instance.data(); }
+
+frmAppt* frmAppt::Open(long apptKey) {
+    g_lngEditMode = apptKey != 0 ? 2 : 0;
+    if (g_instance) {
+        g_instance->raise();
+        g_instance->activateWindow();
+        return g_instance;
+    }
+    QWidget* owner = MainWindow() ? MainWindow()->mainWidget() : nullptr;
+    auto* d = new frmAppt(g_lngEditMode, apptKey, owner);
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    if (owner) d->move(owner->geometry().center() - d->rect().center());
+    d->show();
+    return d;
+}
+
+frmAppt* frmAppt::OpenWithText(const QString& text) {
+    frmAppt* d = Open(0);
+    if (d) d->setDescription(text);
+    return d;
+}
+
+void frmAppt::buildWindow() {
+    tbsMain = new QTabBar(this);
+    tbsMain->setObjectName("tbsMain");
+    tbsMain->addTab("Appointment");
+    tbsMain->addTab("Services");
+    tbsMain->setTabToolTip(0, "Set the appointment details for the contact person");
+    tbsMain->setTabToolTip(1, "Set which services are required for the contact person.");
+    twips::place(tbsMain, 120, 120, 3000, 330);
+    connect(tbsMain, &QTabBar::currentChanged, this, [this] { tbsMain_Click(); });
+
+    cmb_Status = new QComboBox(this);
+    cmb_Status->setObjectName("cmb_Status");
+    cmb_Status->setEditable(true);
+    cmb_Status->setInsertPolicy(QComboBox::NoInsert);
+    cmb_Status->setEditText("<Status>");
+    twips::place(cmb_Status, 5880, 120, 2985, 315);
+    connect(cmb_Status, &QComboBox::activated, this, [this](int i) {
+        m_blnStatusChanged = true;
+        m_statusPicked = i;
+    });
+
+    auto* frame = new QFrame(this);
+    frame->setFrameShape(QFrame::StyledPanel);
+    twips::place(frame, 120, 450, 8745, 5355);
+    Picture1 = new QWidget(frame);
+    Picture1->setObjectName("Picture1");
+    Picture2 = new QWidget(frame);
+    Picture2->setObjectName("Picture2");
+    twips::place(Picture1, 60, 60, 8625, 5235);
+    twips::place(Picture2, 60, 60, 8625, 5235);
+
+    QWidget* p = Picture1;
+    const double lx = 60, cx = 1080, cw = 3360;
+    label(p, "Subject:", lx, 90, 1000);
+    txtSubject = new QLineEdit(p);
+    txtSubject->setObjectName("Text1_0");
+    txtSubject->setMaxLength(255);
+    txtSubject->setToolTip("Enter a short description for the appointment");
+    setBack(txtSubject, kEntryBack);
+    twips::place(txtSubject, cx, 60, cw, 315);
+    HighLightOnFocus(txtSubject);
+
+    auto combo = [&](int i, const char* caption, double top, const char* tip) {
+        if (caption) label(p, caption, lx, top + 30, 1000);
+        Combo1[i] = new QComboBox(p);
+        Combo1[i]->setObjectName(QString("Combo1_%1").arg(i));
+        if (tip) Combo1[i]->setToolTip(tip);
+        twips::place(Combo1[i], cx, top, cw, 315);
+    };
+    combo(0, "Name:", 450, "Select the person for this appointment");
+    combo(5, "Consultant:", 840, "Add consultants for linking to appointments go to... Edit->New->Consultant");
+    combo(1, "Project:", 1230, "LInk a project to this appointment");
+
+    label(p, "Date:", lx, 1650, 1000);
+    for (int i = 0; i < 2; ++i) {
+        dtpDate[i] = new QDateEdit(p);
+        dtpDate[i]->setObjectName(QString("dtpDate_%1").arg(i));
+        dtpDate[i]->setCalendarPopup(true);
+        dtpDate[i]->setDisplayFormat("dd/MM/yyyy");
+        connect(dtpDate[i], &QDateEdit::dateChanged, this, [this, i](const QDate& d) {
+            (i == 0 ? m_varDateFrom : m_varDateTo) = d;
+        });
+    }
+    twips::place(dtpDate[0], cx, 1620, 1500, 315);
+    label(p, "To", cx + 1560, 1650, 300);
+    twips::place(dtpDate[1], cx + 1860, 1620, 1500, 315);
+
+    banner(p, " Time", lx, 2040, cw + cx - lx);
+    optTime[0] = new QRadioButton(p);
+    twips::place(optTime[0], lx + 60, 2410, 300, 255);
+    Combo1[2] = new QComboBox(p);
+    Combo1[3] = new QComboBox(p);
+    Combo1[2]->setObjectName("Combo1_2");
+    Combo1[3]->setObjectName("Combo1_3");
+    twips::place(Combo1[2], cx, 2380, 1500, 315);
+    label(p, "To", cx + 1560, 2410, 300);
+    twips::place(Combo1[3], cx + 1860, 2380, 1500, 315);
+    for (int i = 0; i < 24; ++i)  // the design list of the end time, until the fill replaces it
+        for (int m : {0, 30}) Combo1[3]->addItem(modReminders::TimeText(QTime(i, m)));
+    optTime[1] = new QRadioButton("No Time", p);
+    optTime[2] = new QRadioButton("All Day", p);
+    twips::place(optTime[1], cx, 2770, 1400, 255);
+    twips::place(optTime[2], cx + 1860, 2770, 1400, 255);
+    for (int i = 0; i < 3; ++i) {
+        optTime[i]->setObjectName(QString("optTime_%1").arg(i));
+        connect(optTime[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on) optTime_Click(i);
+        });
+    }
+    optTime[0]->setChecked(true);
+
+    banner(p, " Settings", lx, 3150, cw + cx - lx);
+    Check1[0] = new QCheckBox("Remind me:", p);
+    twips::place(Check1[0], lx + 60, 3510, 1100, 255);
+    Combo1[4] = new QComboBox(p);
+    Combo1[4]->setObjectName("Combo1_4");
+    Combo1[4]->addItems(modReminders::LeadTimes());
+    twips::place(Combo1[4], cx + 120, 3480, 1500, 315);
+    label(p, "before", cx + 1680, 3510, 800);
+    Check1[1] = new QCheckBox("Private", p);
+    twips::place(Check1[1], lx + 60, 3900, 1100, 255);
+    for (int i = 0; i < 2; ++i) {
+        Check1[i]->setObjectName(QString("Check1_%1").arg(i));
+        connect(Check1[i], &QCheckBox::toggled, this, [this, i] { Check1_Click(i); });
+    }
+    setListColour(Combo1[4], false);
+
+    txtDescription = new QPlainTextEdit(p);
+    txtDescription->setObjectName("Text1_1");
+    setBack(txtDescription, kEntryBack);
+    txtDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtDescription->installEventFilter(this);
+    twips::place(txtDescription, 4620, 60, 3945, 3555);
+
+    // Calls from the dialog come with the messenger client's call buttons.
+    const char* calls[] = {"Call Now", "Hang Up", "Mute Call"};
+    for (int i = 0; i < 3; ++i) {
+        cmdOpts[5 + i] = new QPushButton(calls[i], p);
+        cmdOpts[5 + i]->setObjectName(QString("cmdOpts_%1").arg(5 + i));
+        cmdOpts[5 + i]->setEnabled(false);
+        twips::place(cmdOpts[5 + i], 4620 + i * 1335, 3700, 1275, 345);
+    }
+    Frame1 = new QGroupBox("Call Status", p);
+    twips::place(Frame1, 4620, 4110, 3945, 600);
+    callstatus = new QLabel(Frame1);
+    callstatus->setObjectName("callstatus");
+    twips::place(callstatus, 120, 270, 3700, 255);
+
+    ListView1 = new QTreeWidget(Picture2);
+    ListView1->setObjectName("ListView1");
+    ListView1->setColumnCount(2);
+    ListView1->setHeaderLabels({"Service", "Service Description"});
+    ListView1->setRootIsDecorated(false);
+    ListView1->header()->resizeSection(0, twips::px(2800));
+    twips::place(ListView1, 60, 60, 8505, 4605);
+    connect(ListView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem*, int col) {
+        if (col == 0 && !m_blnFilling) m_blnServicesChanged = true;
+    });
+    Command1 = new QPushButton("Edit Services", Picture2);
+    Command1->setObjectName("Command1");
+    twips::place(Command1, 7125, 4755, 1440, 375);
+    Command1->setEnabled(screens::hasOpener(kEditServices));
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        screens::open(kEditServices);
+        LoadServices();
+    });
+    Picture2->hide();
+
+    const char* caps[] = {"&New", "&Delete", "&Print", "&OK", "&Cancel"};
+    const double lefts[] = {120, 1320, 2520, 6480, 7680};
+    for (int i = 0; i < 5; ++i) {
+        cmdOpts[i] = new QPushButton(caps[i], this);
+        cmdOpts[i]->setObjectName(QString("cmdOpts_%1").arg(i));
+        cmdOpts[i]->setAutoDefault(false);
+        twips::place(cmdOpts[i], lefts[i], 5925, 1125, 375);
+    }
+    cmdOpts[1]->setEnabled(false);
+    cmdOpts[2]->setEnabled(false);  // the printout comes with its own window
+    for (int i = 0; i < 8; ++i) connect(cmdOpts[i], &QPushButton::clicked, this, [this, i] { cmdOpts_Click(i); });
+    for (int i = 0; i < 6; ++i)
+        connect(Combo1[i], &QComboBox::currentIndexChanged, this, [this, i] { Combo1_Click(i); });
+}
+
+// ---- Loading -----------------------------------------------------------------
+
+void frmAppt::Form_Load() {
+    try {
+        const QDate today = Date();
+        dtpDate[0]->setDate(today);
+        dtpDate[1]->setDate(today);
+        m_varDateFrom = m_varDateTo = today;
+        m_blnLoading = true;
+        for (int i : {0, 1, 5}) Combo1[i]->addItem(" ", 0);
+        Combo1[4]->addItem(modReminders::kSelect);
+        Combo1[4]->setCurrentIndex(Combo1[4]->count() - 1);
+        m_blnLoading = false;
+        for (int i : {0, 1, 2, 3, 4}) modAPI::FlatBorder(Combo1[i]);
+        modAPI::FlatBorder(txtSubject);
+        modAPI::FlatBorder(txtDescription);
+        for (QDateEdit* d : dtpDate) modAPI::FlatBorder(d);
+        txtDescription->setPlainText(kPlaceholder);
+        setDescriptionColour();
+        // Without an increment the start list stays empty; loading goes on, so
+        // that a stored appointment is still shown and saved in place.
+        LoadApptTimes(Combo1[2]);
+        LoadApptTimes(Combo1[3]);
+        selectTime(Combo1[2], QTime(8, 0));
+        selectTime(Combo1[3], QTime(9, 0));
+        InitializeScreen();
+    } catch (const std::exception& e) {
+        LogErrors("frmAppt.Form_Load", ErrNumber(e), ErrDescription(e));
+        unknownError("An un-known error occurred during load!");
+    }
+    m_blnCancelled = false;
+    m_blnServicesChanged = false;
+    m_blnStatusChanged = false;
+    m_statusPicked = -1;
+}
+
+void frmAppt::InitializeScreen() {
+    try {
+        LoadAllNames(Combo1[0]);
+        LoadAllProjects(Combo1[1]);
+        LoadConsultantNames(Combo1[5]);
+        LoadServices();
+        if (m_lngEditMode == 0) {
+            if (g_strActiveForm == screens::kCodeContactRecord) selectByKey(Combo1[0], g_lngContactID);
+            else if (g_strActiveForm == screens::kCodeProjectRecord) selectByKey(Combo1[1], g_lngProjectID);
+            else if (g_strActiveForm == screens::kCodeConsultantRecord) selectByKey(Combo1[5], g_lngConsultantID);
+        } else {
+            PopulateFields();
+            cmdOpts[1]->setEnabled(true);
+        }
+        LoadStatus();
+        showAppointmentPage();
+    } catch (const std::exception& e) {
+        LogErrors("frmAppt.InitializeScreen", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmAppt::selectByKey(QComboBox* combo, long key) {
+    const int i = combo->findData(qlonglong(key));
+    if (i >= 0) {
+        combo->setCurrentIndex(i);
+        return;
+    }
+    // No entry has the key: the list shows none, and the key stays to be written back.
+    combo->setCurrentIndex(-1);
+    if (combo == Combo1[0]) m_lngContID = key;
+    else if (combo == Combo1[1]) m_lngProjID = key;
+    else if (combo == Combo1[5]) m_lngConsID = key;
+}
+
+void frmAppt::selectTime(QComboBox* combo, const QTime& t) {
+    if (!t.isValid()) return;
+    const QString text = modReminders::TimeText(t);
+    int i = combo->findText(text);
+    if (i < 0) {
+        // A time the list does not offer (the increment changed since): shown in its place, kept on saving.
+        int at = 0;
+        while (at < combo->count() && modReminders::ParseTimeText(combo->itemText(at)) < t) ++at;
+        combo->insertItem(at, text);
+        i = at;
+    }
+    combo->setCurrentIndex(i);
+}
+
+void frmAppt::PopulateFields() {
+    try {
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT * FROM Appts WHERE RefNum = ?", {qlonglong(m_lngApptID)});
+        if (rs.eof()) RaiseError(vberr::NoCurrentRecord, "No current record.");
+        if (!rs.isNull("Subject")) txtSubject->setText(rs.text("Subject"));
+        if (rs.toLong("fkContID") > 0) {
+            m_lngContID = long(rs.toLong("fkContID"));
+            selectByKey(Combo1[0], m_lngContID);
+        }
+        if (rs.toLong("fkProjID") > 0) {
+            m_lngProjID = long(rs.toLong("fkProjID"));
+            selectByKey(Combo1[1], m_lngProjID);
+        }
+        if (rs.toLong("ConsultantID") > 0) {
+            m_lngConsID = long(rs.toLong("ConsultantID"));
+            selectByKey(Combo1[5], m_lngConsID);
+        }
+        if (!rs.isNull("DateFrom")) dtpDate[0]->setDate(rs.dateTime("DateFrom").date());
+        if (!rs.isNull("DateTo")) dtpDate[1]->setDate(rs.dateTime("DateTo").date());
+        if (!rs.isNull("TimeFrom")) selectTime(Combo1[2], rs.dateTime("TimeFrom").time());
+        if (!rs.isNull("TimeTo")) selectTime(Combo1[3], rs.dateTime("TimeTo").time());
+        if (!rs.isNull("TextBody")) setDescription(rs.text("TextBody"));
+        if (rs.flag("NoTime")) optTime[1]->setChecked(true);
+        if (rs.flag("AllDay")) optTime[2]->setChecked(true);
+        if (rs.flag("Remind")) {
+            Check1[0]->setChecked(true);
+            if (!rs.isNull("RemAmt")) {
+                m_blnLoading = true;
+                const int i = Combo1[4]->findText(rs.text("RemAmt"));
+                if (i >= 0) Combo1[4]->setCurrentIndex(i);
+                m_blnLoading = false;
+            }
+        }
+        if (rs.flag("Private")) Check1[1]->setChecked(true);
+        m_storedStatus = rs.field("StatusRefNum");
+    } catch (const std::exception& e) {
+        m_blnLoading = false;
+        LogErrors("frmAppt.PopulateFields", ErrNumber(e), ErrDescription(e));
+        unknownError("An un-known error occurred loading the information!");
+    }
+}
+
+void frmAppt::LoadServices() {
+    m_blnFilling = true;
+    SetBusyCursor(true);
+    ListView1->hide();
+    ListView1->clear();
+    try {
+        QList<QTreeWidgetItem*> items;
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT RefNum, Service, ServiceDescription FROM CServices");
+        for (; !rs.eof(); rs.moveNext()) {
+            auto* it = new QTreeWidgetItem({rs.text("Service"), rs.text("ServiceDescription")});
+            it->setData(0, Qt::UserRole, "RefNum:" + QString::number(rs.toLong("RefNum")));
+            it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+            it->setCheckState(0, Qt::Unchecked);
+            items << it;
+        }
+        rs.close();
+        ListView1->addTopLevelItems(items);
+        if (m_lngEditMode == 2) {
+            const QList<long> booked = modAppts::BookedServices(g_dbLocal, m_lngApptID);
+            for (QTreeWidgetItem* it : items)
+                if (booked.contains(it->data(0, Qt::UserRole).toString().mid(7).toLong()))
+                    it->setCheckState(0, Qt::Checked);
+        }
+    } catch (const std::exception& e) {
+        LogErrors("frmAppt.LoadServices", ErrNumber(e), ErrDescription(e));
+    }
+    SetBusyCursor(false);
+    ListView1->show();
+    m_blnFilling = false;
+}
+
+void frmAppt::LoadStatus() {
+    SetBusyCursor(true);
+    try {
+        const QString keep = cmb_Status->currentText();
+        cmb_Status->clear();
+        if (m_lngEditMode == 0) cmb_Status->addItem("<status>", 0);
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT StatusRefNum, Description FROM CApptStatus");
+        for (; !rs.eof(); rs.moveNext()) cmb_Status->addItem(rs.text("Description"), rs.toLong("StatusRefNum"));
+        rs.close();
+        cmb_Status->setCurrentIndex(-1);
+        cmb_Status->setEditText(keep.isEmpty() ? QStringLiteral("<Status>") : keep);
+        if (m_lngEditMode == 2) {
+            if (m_storedStatus.isNull()) {
+                cmb_Status->setEditText("<status>");
+            } else {
+                dao::Recordset st = g_dbLocal.openRecordset("SELECT Description FROM CApptStatus WHERE StatusRefNum = ?",
+                                                            {m_storedStatus.toLongLong()});
+                if (!st.eof()) cmb_Status->setEditText(st.text("Description"));
+            }
+        }
+    } catch (const std::exception& e) {
+        LogErrors("frmAppt.LoadStatus", ErrNumber(e), ErrDescription(e));
+    }
+    SetBusyCursor(false);
+}
+
+// ---- Handlers ------------------------------------------------------------------
+
+void frmAppt::Combo1_Click(int index) {
+    try {
+        QComboBox* c = Combo1[index];
+        const int i = c->currentIndex();
+        switch (index) {
+        case 0:
+            if (i >= 0) m_lngContID = itemKey(c, i);
+            break;
+        case 1:
+            if (i >= 0) m_lngProjID = itemKey(c, i);
+            break;
+        case 5:
+            if (i >= 0) m_lngConsID = itemKey(c, i);
+            break;
+        case 2:
+            m_varTimeFrom = c->currentText();
+            break;
+        case 4:
+            m_strRemAmt = c->currentText();
+            if (m_strRemAmt == modReminders::kSelect && !m_blnLoading) {
+                MsgBox(modReminders::kInvalidLeadMessage, vbOKOnly, kAppTitle);
+                m_strRemAmt.clear();
+                c->setCurrentIndex(c->findText("5 Min"));
+                c->setFocus();
+            }
+            break;
+        default: break;
+        }
+    } catch (const std::exception& e) {
+        LogErrors("frmAppt.Combo1_Click", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmAppt::setListColour(QComboBox* combo, bool enabled) {
+    combo->setEnabled(enabled);
+    QPalette p = combo->palette();
+    p.setColor(QPalette::Base, enabled ? QColor(Qt::white) : palette().color(QPalette::Button));
+    combo->setPalette(p);
+}
+
+void frmAppt::Check1_Click(int index) {
+    if (index == 0) setListColour(Combo1[4], Check1[0]->isChecked());
+}
+
+void frmAppt::optTime_Click(int index) {
+    setListColour(Combo1[2], index == 0);
+    setListColour(Combo1[3], index == 0);
+}
+
+void frmAppt::tbsMain_Click() {
+    const bool first = tbsMain->currentIndex() == 0;
+    Picture2->setVisible(!first);
+    Picture1->setVisible(first);
+}
+
+void frmAppt::showAppointmentPage() {
+    if (tbsMain->currentIndex() != 0) tbsMain->setCurrentIndex(0);
+    tbsMain_Click();
+}
+
+void frmAppt::setDescription(const QString& text) {
+    txtDescription->setPlainText(text);
+    setDescriptionColour();
+}
+
+void frmAppt::setDescriptionColour() {
+    QPalette p = txtDescription->palette();
+    p.setColor(QPalette::Text, txtDescription->toPlainText() == kPlaceholder ? kGreyText : QColor(Qt::black));
+    txtDescription->setPalette(p);
+}
+
+bool frmAppt::eventFilter(QObject* o, QEvent* e) {
+    if (o == txtDescription) {
+        if (e->type() == QEvent::FocusIn && txtDescription->toPlainText() == kPlaceholder) {
+            txtDescription->clear();
+            setDescriptionColour();
+        } else if (e->type() == QEvent::FocusOut && txtDescription->toPlainText().isEmpty()) {
+            txtDescription->setPlainText(kPlaceholder);
+            setDescriptionColour();
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void frmAppt::cmdOpts_Click(int index) {
+    try {
+        switch (index) {
+        case 0: ClearScreen(); break;
+        case 1: DeleteCurrentRecord(); break;
+        case 3:
+            if (ValidateEntry()) PostEntry();
+            break;
+        case 4:
+            m_blnCancelled = true;
+            close();
+            break;
+        default: break;  // the printout and the call buttons come with their own windows
+        }
+    } catch (const std::exception& e) {
+        LogErrors("frmAppt.cmdOpts_Click", ErrNumber(e), ErrDescription(e));
+        unknownError("An un-known error occurred during the procedure!");
+    }
+}
+
+// ---- New, checks, save, delete, close ------------------------------------------------
+
+void frmAppt::ClearScreen() {
+    m_blnLoading = true;
+    txtSubject->clear();
+    setDescription(kPlaceholder);
+    Combo1[0]->setCurrentIndex(0);
+    Combo1[1]->setCurrentIndex(0);
+    selectTime(Combo1[2], QTime(8, 0));
+    selectTime(Combo1[3], QTime(9, 0));
+    Combo1[4]->setCurrentIndex(Combo1[4]->findText(modReminders::kSelect));
+    dtpDate[0]->setDate(Date());
+    dtpDate[1]->setDate(Date());
+    Check1[0]->setChecked(false);
+    Check1[1]->setChecked(false);
+    setListColour(Combo1[4], false);
+    optTime[0]->setChecked(true);
+    m_lngEditMode = 0;
+    m_lngApptID = 0;
+    cmdOpts[1]->setEnabled(false);
+    cmdOpts[2]->setEnabled(false);
+    txtSubject->setFocus();
+    m_blnLoading = false;
+}
+
+bool frmAppt::ValidateEntry() {
+    auto fail = [this](const QString& msg, const QString& title, QWidget* focus) {
+        MsgBox(msg, vbOKOnly | vbInformation, title);
+        showAppointmentPage();
+        focus->setFocus();
+    };
+    const QDate today = Date();
+    if (txtSubject->text().isEmpty()) {
+        fail("You Must Enter An Appointment Subject", "Validate : Appointment Subject", txtSubject);
+        return false;
+    }
+    if (!m_varDateFrom.isValid()) {
+        fail("You Must Select A Start Date", "Validate : Start Date", dtpDate[0]);
+        return false;
+    }
+    if (!m_varDateTo.isValid()) {
+        fail("You Must Select A End Date", "Validate : End Date", dtpDate[1]);
+        return false;
+    }
+    if (m_varDateTo < m_varDateFrom) {
+        fail("End Date must be on or after start Date", "Validate : Date", dtpDate[1]);
+        return false;
+    }
+    // A reminder without a lead time would never be shown.
+    if (Check1[0]->isChecked() && !modReminders::LeadMinutes(m_strRemAmt)) {
+        fail(modReminders::kInvalidLeadMessage, kAppTitle, Combo1[4]);
+        return false;
+    }
+    if (m_varDateTo < today) {
+        fail("Warning ! End Date has already passed.", "Validate : End Date", dtpDate[1]);
+        return true;
+    }
+    if (m_varDateFrom < today) {
+        showAppointmentPage();
+        dtpDate[0]->setFocus();
+        if (MsgBox("Warning ! Start Date has already passed.\r\nWould you like to correct the Start Date?",
+                   vbYesNo | vbQuestion, "Validate : Start Date.") == vbYes)
+            return false;
+        return true;
+    }
+    const QTime from = modReminders::ParseTimeText(Combo1[2]->currentText());
+    const QTime to = modReminders::ParseTimeText(Combo1[3]->currentText());
+    if (from.isValid() && to.isValid() && from > to && !(m_varDateTo > m_varDateFrom)) {
+        showAppointmentPage();
+        Combo1[3]->setFocus();
+        if (MsgBox("End Time must be after start Time.\r\nWould you like to correct the End Time?",
+                   vbYesNo | vbQuestion, "Validate : End Time") == vbYes)
+            return false;
+    }
+    return true;
+}
+
+void frmAppt::PostEntry() {
+    SetBusyCursor(true);
+    ShowStatus("Posting Appointment Entry", true);
+    try {
+        modAppts::Entry e;
+        e.subject = txtSubject->text();
+        const QString body = txtDescription->toPlainText();
+        if (body != kPlaceholder) e.textBody = body;
+        e.dateFrom = m_varDateFrom;
+        e.dateTo = m_varDateTo;
+        e.contID = m_lngContID;
+        e.projID = m_lngProjID;
+        e.consID = m_lngConsID;
+        e.timeFrom = modReminders::ParseTimeText(Combo1[2]->currentText());
+        e.timeTo = modReminders::ParseTimeText(Combo1[3]->currentText());
+        e.remind = Check1[0]->isChecked();
+        e.remAmt = m_strRemAmt;
+        e.priv = Check1[1]->isChecked();
+        e.noTime = optTime[1]->isChecked();
+        e.allDay = optTime[2]->isChecked();
+        if (m_blnStatusChanged && m_statusPicked >= 0 && m_statusPicked < cmb_Status->count())
+            e.statusRefNum = long(cmb_Status->itemData(m_statusPicked).toLongLong());
+        if (m_blnServicesChanged) {
+            QList<long> codes;
+            for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* it = ListView1->topLevelItem(i);
+                if (it->checkState(0) == Qt::Checked) codes << it->data(0, Qt::UserRole).toString().mid(7).toLong();
+            }
+            e.services = codes;
+        }
+        const long key = modAppts::Save(g_dbLocal, m_lngEditMode == 2 ? m_lngApptID : 0, e);
+        if (key == 0) {
+            SetBusyCursor(false);
+            MsgBox("Error Posting Record", vbOKOnly, "Posting Error");
+            ShowStatus(QString(), false);
+            return;
+        }
+        // From now on the dialog edits the stored row.
+        m_lngApptID = key;
+        m_lngEditMode = 2;
+        SetBusyCursor(false);
+        ShowStatus(QString(), false);
+        close();
+    } catch (const std::exception& e) {
+        LogErrors("frmAppt.PostEntry", ErrNumber(e), ErrDescription(e));
+        SetBusyCursor(false);
+        ShowStatus(QString(), false);
+        unknownError("An un-known error occurred while Posting this entry!");
+    }
+}
+
+void frmAppt::DeleteCurrentRecord() {
+    try {
+        if (m_lngEditMode == 0) {
+            MsgBox("There is no current record to delete.", vbOKOnly, kAppTitle);
+            return;
+        }
+        if (MsgBox("Are you sure you want to DELETE this Appointment item?", vbYesNo | vbCritical,
+                   "Warning : Record Deletion") != vbYes)
+            return;
+        modAppts::Delete(g_dbLocal, m_lngApptID);
+        hide();
+        screens::refreshActiveScreen(screens::Refresh::ApptDeleted, 0);
+        close();
+    } catch (const std::exception& e) {
+        LogErrors("frmAppt.DeleteCurrentRecord", ErrNumber(e), ErrDescription(e));
+        unknownError("An un-known error occurred while Deleting the information!");
+    }
+}
+
+void frmAppt::closeEvent(QCloseEvent* e) {
+    Form_Unload();
+    e->accept();
+}
+
+void frmAppt::Form_Unload() {
+    if (m_blnUnloaded) return;
+    m_blnUnloaded = true;
+    if (!m_blnCancelled) {
+        try {
+            screens::refreshActiveScreen(screens::Refresh::ApptClosed, m_lngConsID);
+        } catch (const std::exception& e) {
+            LogErrors("frmAppt.Form_Unload", ErrNumber(e), ErrDescription(e));
+        }
+    }
+}

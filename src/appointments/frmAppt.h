@@ -1,0 +1,107 @@
+#pragma once
+// "New / Edit Appointment": the one window in which an appointment is created,
+// changed and deleted, with its contact, project, consultant, dates and times,
+// reminder, privacy, description, status and booked services. It opens without
+// blocking over the main window, one instance at a time.
+#include <QDate>
+#include <QDialog>
+#include <QPointer>
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabBar;
+class QTreeWidget;
+
+class frmAppt : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmAppt(long editMode, long apptKey, QWidget* parent = nullptr);
+    ~frmAppt() override;
+
+    // The opening steps: key 0 a new appointment (edit mode 0), any other key the
+    // stored one (edit mode 2). An open dialog only comes to the front.
+    static frmAppt* Open(long apptKey);
+    // A new appointment whose description box takes `text` (an open dialog keeps
+    // its appointment and takes the text).
+    static frmAppt* OpenWithText(const QString& text);
+    static frmAppt* instance();
+
+    void InitializeScreen();
+    void LoadServices();
+    void LoadStatus();
+    // Puts a text into the description box from outside it.
+    void setDescription(const QString& text);
+
+    long apptID() const { return m_lngApptID; }
+    long editMode() const { return m_lngEditMode; }
+    long contID() const { return m_lngContID; }
+    long projID() const { return m_lngProjID; }
+    long consID() const { return m_lngConsID; }
+    QString remAmt() const { return m_strRemAmt; }
+
+    static const QString kPlaceholder;  // " [enter description / notes]"
+
+    // ---- controls ----
+    QTabBar* tbsMain = nullptr;
+    QWidget* Picture1 = nullptr;
+    QWidget* Picture2 = nullptr;
+    QComboBox* cmb_Status = nullptr;
+    QLineEdit* txtSubject = nullptr;        // Text1(0)
+    QPlainTextEdit* txtDescription = nullptr;  // Text1(1)
+    std::array<QComboBox*, 6> Combo1{};     // 0 name, 1 project, 2 from, 3 to, 4 lead time, 5 consultant
+    std::array<QDateEdit*, 2> dtpDate{};
+    std::array<QRadioButton*, 3> optTime{};  // timed, "No Time", "All Day"
+    std::array<QCheckBox*, 2> Check1{};     // "Remind me:", "Private"
+    std::array<QPushButton*, 8> cmdOpts{};  // New, Delete, Print, OK, Cancel, Call Now, Hang Up, Mute Call
+    QGroupBox* Frame1 = nullptr;
+    QLabel* callstatus = nullptr;
+    QTreeWidget* ListView1 = nullptr;
+    QPushButton* Command1 = nullptr;        // "Edit Services"
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void buildWindow();
+    void Form_Load();
+    void PopulateFields();
+    void selectByKey(QComboBox* combo, long key);
+    void selectTime(QComboBox* combo, const QTime& t);
+    void Combo1_Click(int index);
+    void Check1_Click(int index);
+    void optTime_Click(int index);
+    void tbsMain_Click();
+    void cmdOpts_Click(int index);
+    void ClearScreen();
+    bool ValidateEntry();
+    void PostEntry();
+    void DeleteCurrentRecord();
+    void Form_Unload();
+    void showAppointmentPage();
+    void setDescriptionColour();
+    void setListColour(QComboBox* combo, bool enabled);
+
+    long m_lngApptID = 0;
+    long m_lngEditMode = 0;
+    long m_lngContID = 0, m_lngProjID = 0, m_lngConsID = 0;
+    QDate m_varDateFrom, m_varDateTo;
+    QString m_varTimeFrom;
+    QString m_strRemAmt;
+    bool m_blnLoading = false;
+    bool m_blnFilling = false;  // the dialog sets service ticks itself
+    bool m_blnCancelled = false;
+    bool m_blnServicesChanged = false;
+    bool m_blnStatusChanged = false;
+    int m_statusPicked = -1;
+    QVariant m_storedStatus;
+    bool m_blnUnloaded = false;
+};

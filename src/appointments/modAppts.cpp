@@ -1,0 +1,80 @@
+#include "appointments/modAppts.h"
+
+#include "appointments/modReminders.h"
+
+namespace modAppts {
+
+
+long Save(dao::Database& db, long key, const Entry& e) {
+    std::optional<modReminders::Moment> at;
+    if (e.remind) {
+        at = modReminders::ReminderMoment(e.dateFrom, e.timeFrom, e.remAmt);
+        if (!at) RaiseError(5, modReminders::kInvalidLeadMessage);
+    }
+    QStringList cols;
+    QVariantList vals;
+    auto put = [&](const char* c, const QVariant& v) {
+        cols << QString::fromLatin1(c);
+        vals << v;
+    };
+    if (e.subject && !e.subject->isEmpty()) put("Subject", *e.subject);
+    if (e.textBody && !e.textBody->isEmpty()) put("TextBody", *e.textBody);
+    put("DateFrom", e.dateFrom.isValid() ? QVariant(e.dateFrom) : QVariant());
+    put("DateTo", e.dateTo.isValid() ? QVariant(e.dateTo) : QVariant());
+    if (e.contID > 0) put("fkContID", qlonglong(e.contID));
+    if (e.projID > 0) put("fkProjID", qlonglong(e.projID));
+    put("ConsultantID", qlonglong(e.consID));
+    if (e.timeFrom.isValid()) put("TimeFrom", QTime(e.timeFrom.hour(), e.timeFrom.minute()));
+    if (e.timeTo.isValid()) put("TimeTo", QTime(e.timeTo.hour(), e.timeTo.minute()));
+    put("Remind", e.remind);
+    if (e.remind && !e.remAmt.isEmpty()) put("RemAmt", e.remAmt);
+    put("Private", e.priv);
+    put("NoTime", e.noTime);
+    put("AllDay", e.allDay);
+    if (e.statusRefNum && *e.statusRefNum >= 0) put("StatusRefNum", qlonglong(*e.statusRefNum));
+
+    dao::Transaction tx(db);
+    if (key != 0) {
+        dao::Recordset rs = db.openRecordset("SELECT RefNum FROM Appts WHERE RefNum = ?", {qlonglong(key)});
+        if (rs.eof()) return 0;
+        rs.close();
+        QStringList sets;
+        for (const QString& c : cols) sets << c + " = ?";
+        QVariantList params = vals;
+        params << qlonglong(key);
+        db.execute("UPDATE Appts SET " + sets.join(", ") + " WHERE RefNum = ?", params);
+    } else {
+        QStringList marks;
+        for (int i = 0; i < cols.size(); ++i) marks << "?";
+        db.execute("INSERT INTO Appts (" + cols.join(", ") + ") VALUES (" + marks.join(", ") + ")", vals);
+        dao::Recordset rs = db.openRecordset("SELECT MAX(RefNum) AS RefID FROM Appts");
+        key = long(rs.toLong("RefID"));
+    }
+    if (at) modReminders::WriteReminder(db, modReminders::kAppt, key, *at);
+    else modReminders::DeleteReminders(db, modReminders::kAppt, key);
+    if (e.services) {
+        db.execute("DELETE * FROM CApptServices WHERE ApptRefNum = ?", {qlonglong(key)});
+        for (long code : *e.services)
+            db.execute("INSERT INTO CApptServices (ApptRefNum, fkContID, ApptCode) VALUES (?, ?, ?)",
+                       {qlonglong(key), qlonglong(e.contID), qlonglong(code)});
+    }
+    tx.commit();
+    return key;
+}
+
+void Delete(dao::Database& db, long key) {
+    dao::Transaction tx(db);
+    db.execute("DELETE * FROM Appts WHERE RefNum = ?", {qlonglong(key)});
+    modReminders::DeleteReminders(db, modReminders::kAppt, key);
+    db.execute("DELETE * FROM CApptServices WHERE ApptRefNum = ?", {qlonglong(key)});
+    tx.commit();
+}
+
+QList<long> BookedServices(dao::Database& db, long key) {
+    QList<long> out;
+    dao::Recordset rs = db.openRecordset("SELECT ApptCode FROM CApptServices WHERE ApptRefNum = ?", {qlonglong(key)});
+    for (; !rs.eof(); rs.moveNext()) out << long(rs.toLong("ApptCode"));
+    return out;
+}
+
+}  // namespace modAppts

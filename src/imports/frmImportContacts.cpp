@@ -1,0 +1,427 @@
+#include "imports/frmImportContacts.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPointer>
+
+#include "foundation/modGeneral.h"
+#include "foundation/seams.h"
+#include "imports/officecontacts.h"
+#include "integrations/modSkypeSMS.h"
+#include "integrations/skypeclient.h"
+#include "shell/formkit.h"
+#include "shell/screens.h"
+
+using namespace modGeneral;
+using modImportContact::WriteResult;
+
+namespace {
+
+QPointer<frmImportContacts> g_open;
+
+const screens::Registration s_opener(screens::kImportContacts, [] { frmImportContacts::showWindow(); });
+
+const QString kNoSource = QStringLiteral("{no import source selected}");
+const QString kSkypeGroup = QStringLiteral("SkypeGroup");
+const QString kSkypeUser = QStringLiteral("SkypeUser");
+const QString kOutlookGroup = QStringLiteral("OutlookGroup");
+const QString kOutlookUser = QStringLiteral("OutlookUser");
+constexpr int kKeyRole = Qt::UserRole;
+constexpr int kTagRole = Qt::UserRole + 1;
+
+void place(QWidget* w, int left, int top, int width, int height) { formkit::place(w, left, top, width, height); }
+
+void unknownError(const char* source, const std::exception& e) {
+    LogErrors(source, ErrNumber(e), ErrDescription(e));
+    SetBusyCursor(false);
+    MsgBox("An un-known error occurred!\nSorry for the inconvenience", vbOKOnly, kAppTitle);
+}
+
+void runError(const char* source, const std::exception& e) {
+    SetBusyCursor(false);
+    LogErrors(source, ErrNumber(e), ErrDescription(e));
+    MsgBox("An error occurred!\n" + ErrDescription(e), vbOKOnly, kAppTitle);
+}
+
+}  // namespace
+
+const QStringList& frmImportContacts::SkypeGroupCaptions() {
+    static const QStringList captions = {"All Known Contacts",
+                                         "All Authorized Contacts",
+                                         "Authorized Skype Contacts",
+                                         "SkypeOut Contacts",
+                                         "Currently Online Contacts",
+                                         "Unknown/Pending Contacts",
+                                         "Recently Contacted Contacts",
+                                         "Awaiting Authorization Contacts",
+                                         "Contacts I Have Authorized",
+                                         "Blocked Contacts",
+                                         "Ungrouped Contacts"};
+    return captions;
+}
+
+frmImportContacts::frmImportContacts(QWidget* parent) : QDialog(parent) {
+    formkit::fixedDialog(this, "frmImportContacts", "Import Contacts", 9120, 4815);
+    setAttribute(Qt::WA_DeleteOnClose);
+    RegisterForm(this);
+
+    TreeView1 = new QTreeWidget(this);
+    TreeView1->setObjectName("TreeView1");
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setColumnCount(1);
+    TreeView1->setUniformRowHeights(true);
+    Combo1 = new QComboBox(this);
+    Combo1->setObjectName("Combo1");
+    Combo1->setEditable(true);
+    Combo1->setInsertPolicy(QComboBox::NoInsert);
+    Combo1->setEditText(kNoSource);
+    Combo1->setMaxVisibleItems(16);  // a drop-down of about 250 pixels
+    Frame1 = new QGroupBox("Select Import Source", this);
+    Frame1->setObjectName("Frame1");
+    Option1[0] = new QRadioButton("Skype Contacts", Frame1);
+    Option1[1] = new QRadioButton("Outlook Contacts", Frame1);
+    Command1 = new QPushButton("Import Now", this);
+    Command1->setObjectName("Command1");
+    Command2 = new QPushButton("Exit", this);
+    Command2->setObjectName("Command2");
+    for (int i = 0; i < 2; ++i) {
+        Option1[i]->setObjectName(QString("Option1_%1").arg(i));
+        connect(Option1[i], &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
+    }
+
+    place(TreeView1, 360, 240, 5295, 4335);
+    place(Combo1, 5880, 240, 3015, 315);
+    place(Frame1, 5880, 720, 2895, 2295);
+    place(Option1[0], 240, 480, 2175, 255);
+    place(Option1[1], 240, 960, 2175, 255);
+    place(Command1, 7200, 3240, 1695, 495);
+    place(Command2, 7200, 3960, 1695, 495);
+
+    setTabOrder(Command1, TreeView1);
+    setTabOrder(TreeView1, Combo1);
+    setTabOrder(Combo1, Command2);
+    setTabOrder(Command2, Option1[0]);
+    setTabOrder(Option1[0], Option1[1]);
+    Command1->setDefault(true);
+    Command1->setFocus();
+
+    connect(Combo1, &QComboBox::activated, this, [this](int) { Combo1_Click(); });
+    connect(TreeView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
+        if (!m_checking) TreeView1_NodeCheck(item);
+    });
+    connect(Command1, &QPushButton::clicked, this, &frmImportContacts::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmImportContacts::Command2_Click);
+}
+
+frmImportContacts::~frmImportContacts() { UnregisterForm(this); }
+
+frmImportContacts* frmImportContacts::instance() { return g_open.data(); }
+
+frmImportContacts* frmImportContacts::showWindow() {
+    if (!g_open) g_open = new frmImportContacts(formkit::mainOwner());
+    g_open->show();
+    g_open->raise();
+    g_open->activateWindow();
+    g_open->Command1->setFocus();
+    return g_open;
+}
+
+void frmImportContacts::Option1_Click(int index) {
+    if (index == 0) setComboBoxSkype();
+    else setComboBoxOutlook();
+}
+
+void frmImportContacts::setComboBoxSkype() {
+    Combo1->clear();
+    const QStringList& captions = SkypeGroupCaptions();
+    for (int i = 0; i < captions.size(); ++i) Combo1->addItem(captions[i], i + 1);
+    Combo1->setCurrentIndex(1);
+    Combo1_Click();
+}
+
+void frmImportContacts::setComboBoxOutlook() {
+    try {
+        SetBusyCursor(true);
+        Combo1->clear();
+        m_store = officecontacts::OpenStore();
+        if (!m_store) {
+            SetBusyCursor(false);
+            MsgBox("Outlook not available.", vbOKOnly, kAppTitle);
+            return;
+        }
+        const QList<officecontacts::FolderInfo> folders = m_store->folders();
+        if (folders.isEmpty()) {
+            SetBusyCursor(false);
+            MsgBox("No contacts to import.", vbOKOnly, kAppTitle);
+            return;
+        }
+        for (int i = 0; i < folders.size(); ++i)
+            if (folders[i].defaultItemType == officecontacts::olContactItem) Combo1->addItem(folders[i].name, i + 1);
+        // A top-level folder without any contact folder leaves the list empty.
+        if (Combo1->count() > 0) {
+            Combo1->setCurrentIndex(0);
+            Combo1_Click();
+        }
+        SetBusyCursor(false);
+    } catch (const std::exception& e) {
+        unknownError("frmImportContacts.setComboBoxOutlook", e);
+    }
+}
+
+void frmImportContacts::Combo1_Click() {
+    if (Option1[0]->isChecked()) display_SkypeList();
+    else if (Option1[1]->isChecked()) list_AllOutlookGroups();
+}
+
+QTreeWidgetItem* frmImportContacts::rootNode(const QString& key) const {
+    for (int i = 0; i < TreeView1->topLevelItemCount(); ++i)
+        if (TreeView1->topLevelItem(i)->data(0, kKeyRole).toString() == key) return TreeView1->topLevelItem(i);
+    return nullptr;
+}
+
+QTreeWidgetItem* frmImportContacts::addRoot(const QString& key) {
+    m_checking = true;
+    TreeView1->clear();
+    auto* root = new QTreeWidgetItem(QStringList{Combo1->currentText()});
+    root->setData(0, kKeyRole, key);
+    root->setFlags(root->flags() | Qt::ItemIsUserCheckable);
+    root->setCheckState(0, Qt::Unchecked);
+    TreeView1->addTopLevelItem(root);
+    root->setExpanded(true);
+    m_checking = false;
+    return root;
+}
+
+namespace {
+QTreeWidgetItem* childNode(const QString& key, int tag, const QString& text) {
+    auto* node = new QTreeWidgetItem(QStringList{text});
+    node->setData(0, kKeyRole, key + QString::number(tag));
+    node->setData(0, kTagRole, QString::number(tag));
+    node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
+    node->setCheckState(0, Qt::Unchecked);
+    return node;
+}
+}  // namespace
+
+void frmImportContacts::display_SkypeList() {
+    try {
+        if (!modSkypeSMS::StartSkype()) {
+            skype::Pause(2);
+            bool running = false;
+            try {
+                running = skype::CreateAutomation()->client().isRunning();
+            } catch (const std::exception&) {
+                running = false;
+            }
+            if (!running) {
+                SetBusyCursor(false);
+                MsgBox("Cannot start Skype. Please try again.", vbOKOnly, "Skype Error");
+                return;
+            }
+        }
+        SetBusyCursor(true);
+        QTreeWidgetItem* root = addRoot(kSkypeGroup);
+        std::shared_ptr<skype::Automation> obj = skype::CreateAutomation();
+        const int n = int(obj->groupUsers(Combo1->currentData().toInt()).size());
+        for (int k = 1; k <= n; ++k) {
+            QCoreApplication::processEvents();
+            if (!root->treeWidget()) break;  // the list was refilled meanwhile
+            // The group is read afresh from the list's current entry for every user.
+            const QList<skype::SkypeUser> users = obj->groupUsers(Combo1->currentData().toInt());
+            if (k > users.size()) RaiseError(9, "Subscript out of range");
+            const skype::SkypeUser& u = users[k - 1];
+            QString text = !u.displayName.isEmpty() ? u.displayName : !u.fullName.isEmpty() ? u.fullName : u.handle;
+            if (text.isEmpty()) text = "Unknown Contact";
+            m_checking = true;
+            root->addChild(childNode(kSkypeUser, k, text));
+            m_checking = false;
+        }
+        SetBusyCursor(false);
+    } catch (const std::exception& e) {
+        m_checking = false;
+        unknownError("frmImportContacts.display_SkypeList", e);
+    }
+}
+
+void frmImportContacts::list_AllOutlookGroups() {
+    try {
+        SetBusyCursor(true);
+        QList<officecontacts::FolderInfo> folders;
+        bool available = bool(m_store);
+        if (available) {
+            try {
+                folders = m_store->folders();
+            } catch (const std::exception&) {
+                available = false;
+            }
+        }
+        if (!available) {
+            SetBusyCursor(false);
+            MsgBox("Outlook not available.", vbOKOnly, kAppTitle);
+            return;
+        }
+        QTreeWidgetItem* root = addRoot(kOutlookGroup);
+        int folder = 0;
+        for (int i = 0; i < folders.size() && folder == 0; ++i)
+            if (folders[i].name == Combo1->currentText()) folder = i + 1;
+        if (folder == 0) RaiseError(vberr::ItemNotFound, "The operation failed. An object could not be found.");
+        const int count = m_store->itemCount(folder);
+        if (count > 0) {
+            QList<QTreeWidgetItem*> nodes;
+            int unreadable = 0;
+            for (int i = 1; i <= count; ++i) {
+                const officecontacts::Item item = m_store->item(folder, i);
+                if (item.typeName == officecontacts::kContactItem) {
+                    nodes << childNode(kOutlookUser, i, item.value("FirstName") + " " + item.value("LastName"));
+                } else if (item.typeName == officecontacts::kUnreadableItem) {
+                    ++unreadable;
+                    LogErrors("frmImportContacts.list_AllOutlookGroups", vberr::GeneralDbError, item.error);
+                }
+            }
+            m_checking = true;
+            root->addChildren(nodes);
+            m_checking = false;
+            if (unreadable > 0) {
+                SetBusyCursor(false);
+                MsgBox(QString("%1 contact card(s) in this folder could not be read and are not listed.\n"
+                               "The error log names each one.")
+                           .arg(unreadable),
+                       vbOKOnly | vbExclamation, kAppTitle);
+            }
+        } else {
+            SetBusyCursor(false);
+            MsgBox("No contacts to import.", vbOKOnly, kAppTitle);
+        }
+        SetBusyCursor(false);
+    } catch (const std::exception& e) {
+        m_checking = false;
+        unknownError("frmImportContacts.list_AllOutlookGroups", e);
+    }
+}
+
+void frmImportContacts::TreeView1_NodeCheck(QTreeWidgetItem* node) {
+    if (!node || TreeView1->indexOfTopLevelItem(node) != 0 || node->text(0) != Combo1->currentText()) return;
+    SetBusyCursor(true);
+    const QString key = Option1[0]->isChecked() ? kSkypeGroup : Option1[1]->isChecked() ? kOutlookGroup : QString();
+    QTreeWidgetItem* root = rootNode(key);
+    const Qt::CheckState state = node->checkState(0);
+    if (root) {
+        const int c = root->childCount();
+        m_checking = true;
+        for (int i = 0; i < c; ++i) {
+            if (i % 64 == 0) QCoreApplication::processEvents();
+            if (!root->treeWidget() || i >= root->childCount()) break;  // refilled meanwhile
+            root->child(i)->setCheckState(0, state);
+        }
+        m_checking = false;
+    }
+    SetBusyCursor(false);
+}
+
+void frmImportContacts::Command1_Click() {
+    if (MsgBox("Do you wish to import selected contacts into Velkor Contact Manager now ?", vbYesNo,
+               "Import skype contacts") == vbNo)
+        return;
+    m_lngImportCount = 0;
+    if (Option1[0]->isChecked()) import_SkypeContacts();
+    else if (Option1[1]->isChecked()) import_OutlookContacts();
+}
+
+void frmImportContacts::Command2_Click() { close(); }
+
+void frmImportContacts::showCount(const QString& source) {
+    if (MainWindowLink* m = MainWindow())
+        m->setStatusCounter("Contacts Imported From " + source + ": " + " " + QString::number(m_lngImportCount));
+}
+
+// The end of a run: a summary when anything was ticked (the home page's newest
+// contacts reloaded when something was written), else the reminder to tick.
+void frmImportContacts::finishRun(int ticked, const QString& source) {
+    SetBusyCursor(false);
+    if (ticked == 0) {
+        MsgBox("No contacts were selected for importing. Tick the box next to the contacts to be imported.", vbOKOnly,
+               kAppTitle);
+        return;
+    }
+    if (m_lngImportCount != 0) screens::reloadHomeContacts();
+    MsgBox("Process Completed. " + QString(" ") + QString::number(m_lngImportCount) + " " + source +
+               " contacts imported.",
+           vbOKOnly, "Imported Contacts");
+}
+
+void frmImportContacts::import_SkypeContacts() {
+    if (!modSkypeSMS::StartSkype()) {
+        MsgBox("Cannot start Skype. Please try again.", vbOKOnly, "Skype Error");
+        SetBusyCursor(false);
+        return;
+    }
+    try {
+        SetBusyCursor(true);
+        QTreeWidgetItem* root = rootNode(kSkypeGroup);
+        if (!root) RaiseError(35601, "Element not found");
+        std::shared_ptr<skype::Automation> obj;
+        modImportContact::ImportBatch batch;
+        int ticked = 0;
+        const int n = root->childCount();
+        for (int p = 0; p < n; ++p) {
+            QTreeWidgetItem* node = root->child(p);
+            if (node->checkState(0) != Qt::Checked) continue;
+            ++ticked;
+            m_contact.clearall_Contact_Fields();
+            if (!obj) obj = skype::CreateAutomation();
+            const QList<skype::SkypeUser> users = obj->groupUsers(Combo1->currentData().toInt());
+            bool ok = false;
+            const int k = node->data(0, kTagRole).toString().toInt(&ok);
+            if (!ok || k < 1 || k > users.size()) RaiseError(9, "Subscript out of range");
+            modImportContact::FillFromMessengerUser(m_contact, users[k - 1]);
+            if (modImportContact::WriteImportedContact(m_contact, false, "frmImportContacts", &batch) ==
+                WriteResult::Written) {
+                ++m_lngImportCount;
+                showCount("Skype");
+            }
+        }
+        batch.commit();
+        finishRun(ticked, "Skype");
+    } catch (const std::exception& e) {
+        runError("frmImportContacts.import_SkypeContacts", e);
+    }
+}
+
+void frmImportContacts::import_OutlookContacts() {
+    try {
+        SetBusyCursor(true);
+        if (!m_store) {
+            SetBusyCursor(false);
+            MsgBox("Outlook not available.", vbOKOnly, kAppTitle);
+            return;
+        }
+        const int folder = Combo1->itemData(Combo1->currentIndex()).toInt();
+        QTreeWidgetItem* root = rootNode(kOutlookGroup);
+        if (!root) RaiseError(35601, "Element not found");
+        modImportContact::ImportBatch batch;
+        int ticked = 0;
+        const int n = root->childCount();
+        for (int p = 0; p < n; ++p) {
+            QTreeWidgetItem* node = root->child(p);
+            if (node->checkState(0) != Qt::Checked) continue;
+            ++ticked;
+            m_contact.clearall_Contact_Fields();
+            bool ok = false;
+            const int i = node->data(0, kTagRole).toString().toInt(&ok);
+            if (!ok) RaiseError(13, "Type mismatch");
+            const officecontacts::Item item = m_store->item(folder, i);
+            if (item.typeName != officecontacts::kContactItem)
+                RaiseError(438, item.error.isEmpty() ? "The item is no longer a contact." : item.error);
+            modImportContact::FillFromOfficeItem(m_contact, item);
+            if (modImportContact::WriteImportedContact(m_contact, true, "frmImportContacts", &batch) ==
+                WriteResult::Written) {
+                ++m_lngImportCount;
+                showCount("Outlook");
+            }
+        }
+        batch.commit();
+        finishRun(ticked, "Outlook");
+    } catch (const std::exception& e) {
+        runError("frmImportContacts.import_OutlookContacts", e);
+    }
+}

@@ -1,0 +1,103 @@
+#pragma once
+// One contact brought in from an outside address book (the messenger's contact
+// groups or the office suite's contact folders), and writing it as a new contact:
+// its row, e-mail addresses, addresses and phones, and the pick-list rows its
+// title, suffix and job title add, all in one transaction.
+#include <QElapsedTimer>
+#include <QString>
+#include <optional>
+
+#include "foundation/recordset.h"
+
+namespace skype {
+struct SkypeUser;
+}
+namespace officecontacts {
+struct Item;
+}
+
+struct ImportedContact {
+    long m_lngNewContID = 0;
+    QString m_strCType;
+    QString m_strFullName;
+    QString m_strShownName;
+    QString m_strPrefix;
+    QString m_strFName;
+    QString m_strMiddle;
+    QString m_strLName;
+    QString m_strSuffix;
+    QString m_strCompName;
+    QString m_strJobTitle;
+    QString m_strSalutation;  // put in front of the shown name; never stored
+    QString m_strEmail1, m_strEmail2, m_strEmail3;
+    QString m_strHomeState, m_strHomeCity, m_strHomeStreet, m_strHomeCountry, m_strHomeZip;
+    QString m_strWorkState, m_strWorkCity, m_strWorkStreet, m_strWorkCountry, m_strWorkZip;
+    QString m_strBillState, m_strBillCity, m_strBillStreet, m_strBillCountry, m_strBillZip;
+    QString m_strShipState, m_strShipCity, m_strShipStreet, m_strShipCountry, m_strShipZip;
+    QString m_strHomePhone, m_strMobilePhone, m_strOtherPhone, m_strWorkPhone, m_strFax;
+
+    // Empties every text; the key stays.
+    void clearall_Contact_Fields();
+};
+
+namespace modImportContact {
+
+// The messenger's full name split into first, middle and last name.
+struct NameParts {
+    QString first, middle, last;
+};
+NameParts SplitMessengerName(const QString& fullName, const QString& handle);
+// True for "+" followed by one or more decimal digits.
+bool IsPlusNumber(const QString& handle);
+// Sex codes of the messenger client.
+constexpr int kSexMale = 1;
+constexpr int kSexFemale = 2;
+
+// Fills the set from a messenger user (after clearall_Contact_Fields).
+void FillFromMessengerUser(ImportedContact& c, const skype::SkypeUser& user);
+// Fills the set from an office suite contact item, as read (the pick-list rules come later).
+void FillFromOfficeItem(ImportedContact& c, const officecontacts::Item& item);
+
+// The contacts of one run are made durable together: each contact is written in a
+// transaction of its own inside the batch (all of it or nothing), and the batch is
+// committed once a second, before a box is shown, and when it ends,
+// so the contacts written before a failure stay.
+class ImportBatch {
+public:
+    ImportBatch() = default;
+    ~ImportBatch();  // commits; never throws
+    ImportBatch(const ImportBatch&) = delete;
+    ImportBatch& operator=(const ImportBatch&) = delete;
+    // Before each contact: begins a batch when none is open.
+    void open();
+    // Commits what is written so far; the next contact begins a new batch.
+    void commit();
+    // After each contact: commits when the batch has grown enough.
+    void written();
+
+private:
+    std::optional<dao::Transaction> m_trans;
+    QElapsedTimer m_clock;
+};
+
+// How a write ended.
+enum class WriteResult { Written, NoKey, Failed };
+
+// Writes the set as a new person contact in one transaction: the pick-list rows of its
+// title, suffix and job title when pickLists is set (which may replace the prefix and
+// suffix by their standard forms), the key that follows the largest one, the contact
+// row and its rows. Written: g_lngContactID holds the new key. NoKey: the key could not
+// be read, which is logged under "<window>.GetNewContID"; nothing is written. Failed: the
+// write failed, which is logged under "<window>.PostEntry" and told in a box; nothing of
+// the contact stays. A pick-list failure is raised to the caller, after the roll-back.
+WriteResult WriteImportedContact(ImportedContact& c, bool pickLists, const QString& window = "frmImportContacts",
+                                 ImportBatch* batch = nullptr);
+
+// The three pick-list rules, each on g_dbLocal: a text that its list lacks is added
+// (the title and suffix only when NormalizePrefix does not know it, in which case the
+// standard form is returned instead). Empty texts do nothing.
+void ApplyJobTitleRule(const QString& jobTitle);
+QString ApplyTitleRule(const QString& title);
+QString ApplySuffixRule(const QString& suffix);
+
+}  // namespace modImportContact

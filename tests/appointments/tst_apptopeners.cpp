@@ -1,0 +1,161 @@
+// The appointment dialog from the places that open it, and the refresh of the
+// open screen: the contact record, its history and time-saver, the home page and
+// the main window's command.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+
+#include "../contacts/contactfixture.h"
+#include "appointments/frmAppt.h"
+#include "appointments/modAppts.h"
+#include "contacts/record/ContHistory.h"
+#include "contacts/record/ContTimeSaver.h"
+#include "contacts/record/ContToDoAppts.h"
+#include "shell/screens.h"
+#include "contacts/record/frmContEntry.h"
+#include "home/frmHome.h"
+#include "integrations/skypesim.h"
+
+using namespace modGeneral;
+
+namespace {
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+long addAppt(long cont, const QString& subject, long consultant = 0) {
+    modAppts::Entry e;
+    e.subject = subject;
+    e.dateFrom = e.dateTo = QDate(2026, 3, 12);
+    e.timeFrom = QTime(10, 0);
+    e.timeTo = QTime(11, 0);
+    e.contID = cont;
+    e.consID = consultant;
+    return modAppts::Save(g_dbLocal, 0, e);
+}
+QStringList rows(QTreeWidget* list, int column) {
+    QStringList out;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) out << list->topLevelItem(i)->text(column);
+    return out;
+}
+}  // namespace
+
+class TestApptOpeners : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<fx::Screen> screen;
+private slots:
+    void init() {
+        env = std::make_unique<TestEnv>();
+        skype::SimulatedSkype::install(std::make_shared<skype::SimulatedSkype>());
+        g_intApptIncrement = 15;
+        g_varApptDaysBack = 30;
+        screen = std::make_unique<fx::Screen>();
+        fx::addContact(7, "I", "Lee, Ann", "Default", "Ann Lee");
+    }
+    void cleanup() {
+        if (frmAppt* d = frmAppt::instance()) d->close();
+        UnloadAllForms();
+        flushDeletes();
+        screen.reset();
+        env.reset();
+    }
+
+    void newFromTheContactRecordShowsInItsList() {
+        frmContEntry* f = fx::open(7);
+        QVERIFY(f->cmdAppts->isEnabled());
+        f->cmdAppts->click();
+        frmAppt* d = frmAppt::instance();
+        QVERIFY(d);
+        QCOMPARE(d->contID(), 7L);
+        QCOMPARE(d->Combo1[0]->currentText(), QString("Lee, Ann"));
+        d->txtSubject->setText("Check-up");
+        d->cmdOpts[3]->click();
+        flushDeletes();
+        QVERIFY(env->boxes.isEmpty());
+        QCOMPARE(fx::count("SELECT * FROM Appts WHERE fkContID = 7"), 1);
+        QCOMPARE(rows(f->lvAppts, 4), QStringList({"Check-up"}));
+    }
+
+    void rowAndHistoryOpenTheStoredAppointment() {
+        const long key = addAppt(7, "Stored");
+        frmContEntry* f = fx::open(7);
+        QCOMPARE(f->lvAppts->topLevelItemCount(), 1);
+        f->lvAppts->setCurrentItem(f->lvAppts->topLevelItem(0));
+        f->m_toDoAppts->lvAppts_Click();
+        QVERIFY(frmAppt::instance());
+        QCOMPARE(frmAppt::instance()->apptID(), key);
+        QCOMPARE(frmAppt::instance()->txtSubject->text(), QString("Stored"));
+        // Deleted from the dialog: gone from the record's list at once.
+        env->answers << vbYes;
+        frmAppt::instance()->cmdOpts[1]->click();
+        flushDeletes();
+        QCOMPARE(f->lvAppts->topLevelItemCount(), 0);
+        // The history's appointment rows open it too.
+        const long other = addAppt(7, "Other");
+        f->LoadContactHistory();
+        f->m_history->showView("All Items");
+        QVERIFY(f->lvHistPane->selectKey("AP" + QString::number(other)));
+        f->m_history->lvHistPane_Click();
+        QVERIFY(frmAppt::instance());
+        QCOMPARE(frmAppt::instance()->apptID(), other);
+    }
+
+    void timeSaverSavesTheSelectionAsAnAppt() {
+        frmContEntry* f = fx::open(7);
+        f->txtComments->setPlainText("ring about the invoice tomorrow");
+        QTextCursor c = f->txtComments->textCursor();
+        c.setPosition(0);
+        c.setPosition(22, QTextCursor::KeepAnchor);
+        f->txtComments->setTextCursor(c);
+        QVERIFY(f->lblHyper[3]->isEnabled());
+        f->m_timeSaver->lblHyper_Click(3);
+        frmAppt* d = frmAppt::instance();
+        QVERIFY(d);
+        QCOMPARE(d->txtDescription->toPlainText(), QString("ring about the invoice"));
+        QCOMPARE(d->contID(), 7L);
+    }
+
+    void homePageFollowsTheDialog() {
+        addAppt(7, "First");
+        frmHome* h = frmHome::open();
+        QVERIFY(h);
+        QApplication::processEvents();
+        const int before = h->lvAppts->topLevelItemCount();
+        QVERIFY(before >= 1);
+        // The main window's command, as the home page's New Appt runs it.
+        screen->main.mnuEditNewAppt_Click();
+        frmAppt* d = frmAppt::instance();
+        QVERIFY(d);
+        QCOMPARE(d->contID(), 0L);  // the home page presets nothing
+        d->txtSubject->setText("Second");
+        d->Combo1[0]->setCurrentIndex(d->Combo1[0]->findData(7));
+        d->cmdOpts[3]->click();
+        flushDeletes();
+        QCOMPARE(h->lvAppts->topLevelItemCount(), before + 1);
+        // A row click opens it for editing.
+        h->lvAppts->setCurrentItem(h->lvAppts->topLevelItem(0));
+        h->lvAppts_Click();
+        QVERIFY(frmAppt::instance());
+        QCOMPARE(frmAppt::instance()->editMode(), 2L);
+    }
+
+    // A screen that has closed is neither refreshed nor opened.
+    void closedScreenIsNotRefreshed() {
+        frmContEntry* f = fx::open(7);
+        QPointer<frmContEntry> keep(f);
+        UnloadAllForms();
+        flushDeletes();
+        QCOMPARE(g_strActiveForm, QString("CEnt"));
+        screens::openAppt(0);
+        frmAppt* d = frmAppt::instance();
+        d->txtSubject->setText("After");
+        d->cmdOpts[3]->click();
+        flushDeletes();
+        QVERIFY(!frmContEntry::instance());
+        QCOMPARE(fx::count("SELECT * FROM Appts"), 1);
+    }
+};
+
+QTEST_MAIN(TestApptOpeners)
+#include "tst_apptopeners.moc"

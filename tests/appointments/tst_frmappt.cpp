@@ -1,0 +1,431 @@
+// The appointment dialog: opening, loading, the checks, saving, New, Delete and
+// the refresh of the open screen, through the program's own openers.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "appointments/frmAppt.h"
+#include "appointments/modAppts.h"
+#include "shell/screens.h"
+#include "testenv.h"
+
+using namespace modGeneral;
+
+namespace {
+int count(const QString& sql, const QVariantList& params = {}) {
+    dao::Recordset rs = g_dbLocal.openRecordset(sql, params);
+    int n = 0;
+    for (; !rs.eof(); rs.moveNext()) ++n;
+    return n;
+}
+void seed() {
+    g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName) VALUES (1, 'Smith, Ann')");
+    g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName) VALUES (2, 'Smith, Ann')");
+    g_dbLocal.execute("INSERT INTO Consultants (ContID, ShownName, FName, LName) VALUES (7, 'Doe, Jane', 'Jane', 'Doe')");
+    g_dbLocal.execute("INSERT INTO Projects (ProjID, PName) VALUES (5, 'Roof')");
+    for (const char* s : {"Massage", "Physio", "X-Ray"})
+        g_dbLocal.execute("INSERT INTO CServices (fkContID, ServiceType, Service, ServiceDescription) VALUES (0, 'S', ?, 'desc')",
+                          {QString(s)});
+    for (const char* s : {"Booked", "Arrived"})
+        g_dbLocal.execute("INSERT INTO CApptStatus (Description) VALUES (?)", {QString(s)});
+}
+long serviceKey(const QString& name) {
+    dao::Recordset rs = g_dbLocal.openRecordset("SELECT RefNum FROM CServices WHERE Service = ?", {name});
+    return long(rs.toLong("RefNum"));
+}
+frmAppt* open(long key) {
+    screens::openAppt(key);
+    frmAppt* d = frmAppt::instance();
+    if (d) QTest::qWaitForWindowExposed(d);
+    return d;
+}
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+void pick(QComboBox* c, const QString& text) {
+    const int i = c->findText(text);
+    QVERIFY2(i >= 0, qPrintable(text));
+    c->setCurrentIndex(i);
+}
+long stored(long consultant = 0, const QString& lead = "1 Hr") {
+    modAppts::Entry e;
+    e.subject = QString("Stored");
+    e.dateFrom = e.dateTo = QDate(2026, 3, 20);
+    e.timeFrom = QTime(10, 0);
+    e.timeTo = QTime(10, 30);
+    e.contID = 2;
+    e.consID = consultant;
+    e.remind = !lead.isEmpty();
+    e.remAmt = lead;
+    e.textBody = QString("Bring the X-rays");
+    e.services = QList<long>{serviceKey("Physio"), serviceKey("X-Ray")};
+    return modAppts::Save(g_dbLocal, 0, e);
+}
+struct Screen {
+    QWidget w;
+    QList<QPair<screens::Refresh, long>> calls;
+    explicit Screen(const QString& code) {
+        w.show();
+        screens::registerRefresh(code, &w, [this](screens::Refresh r, long k) { calls << qMakePair(r, k); });
+        g_strActiveForm = code;
+    }
+};
+}  // namespace
+
+class TestFrmAppt : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        g_intApptIncrement = 15;
+        g_strActiveForm.clear();
+        g_lngContactID = g_lngProjectID = g_lngConsultantID = 0;
+    }
+    void cleanup() {
+        if (frmAppt* d = frmAppt::instance()) {
+            d->close();
+            flushDeletes();
+        }
+    }
+
+    void validation_data() {
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<int>("fromDays");
+        QTest::addColumn<int>("toDays");
+        QTest::addColumn<QString>("fromTime");
+        QTest::addColumn<QString>("toTime");
+        QTest::addColumn<bool>("remind");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("no subject") << "" << 0 << 0 << "8:00 AM" << "9:00 AM" << false << 0
+                                    << "You Must Enter An Appointment Subject" << false;
+        QTest::newRow("end before start") << "S" << 0 << -1 << "8:00 AM" << "9:00 AM" << false << 0
+                                          << "End Date must be on or after start Date" << false;
+        QTest::newRow("reminder without lead") << "S" << 1 << 1 << "8:00 AM" << "9:00 AM" << true << 0
+                                               << "You must select a Valid Time Interval" << false;
+        QTest::newRow("ended yesterday") << "S" << -2 << -1 << "10:00 AM" << "9:00 AM" << false << 0
+                                         << "Warning ! End Date has already passed." << true;
+        QTest::newRow("start passed, correct it") << "S" << -1 << 0 << "8:00 AM" << "9:00 AM" << false << int(vbYes)
+                                                  << "Warning ! Start Date has already passed.\r\nWould you like to correct the Start Date?"
+                                                  << false;
+        QTest::newRow("start passed, keep it") << "S" << -1 << 0 << "8:00 AM" << "9:00 AM" << false << int(vbNo)
+                                               << "Warning ! Start Date has already passed.\r\nWould you like to correct the Start Date?"
+                                               << true;
+        QTest::newRow("end time first, correct") << "S" << 0 << 0 << "10:00 AM" << "9:00 AM" << false << int(vbYes)
+                                                 << "End Time must be after start Time.\r\nWould you like to correct the End Time?"
+                                                 << false;
+        QTest::newRow("end time first, keep") << "S" << 0 << 0 << "10:00 AM" << "9:00 AM" << false << int(vbNo)
+                                              << "End Time must be after start Time.\r\nWould you like to correct the End Time?"
+                                              << true;
+        QTest::newRow("over midnight") << "S" << 0 << 1 << "10:00 PM" << "1:00 AM" << false << 0 << "" << true;
+        QTest::newRow("equal times") << "S" << 0 << 0 << "9:00 AM" << "9:00 AM" << false << 0 << "" << true;
+    }
+    void validation() {
+        QFETCH(QString, subject);
+        QFETCH(int, fromDays);
+        QFETCH(int, toDays);
+        QFETCH(QString, fromTime);
+        QFETCH(QString, toTime);
+        QFETCH(bool, remind);
+        QFETCH(int, answer);
+        QFETCH(QString, box);
+        QFETCH(bool, saved);
+        TestEnv env;
+        seed();
+        frmAppt* d = open(0);
+        QVERIFY(d);
+        d->tbsMain->setCurrentIndex(1);  // on the Services page: the checks bring the Appointment page back
+        d->txtSubject->setText(subject);
+        d->dtpDate[0]->setDate(env.now.date().addDays(fromDays));
+        d->dtpDate[1]->setDate(env.now.date().addDays(toDays));
+        pick(d->Combo1[2], fromTime);
+        pick(d->Combo1[3], toTime);
+        d->Check1[0]->setChecked(remind);
+        if (answer) env.answers << answer;
+        d->cmdOpts[3]->click();
+        flushDeletes();
+        QCOMPARE(env.boxes.isEmpty() ? QString() : env.boxes[0].prompt, box);
+        QCOMPARE(env.boxes.size(), box.isEmpty() ? 0 : 1);
+        QCOMPARE(count("SELECT * FROM Appts"), saved ? 1 : 0);
+        QCOMPARE(frmAppt::instance() == nullptr, saved);
+        if (!saved) QVERIFY(d->Picture1->isVisible());
+    }
+
+    void newFromTheContactRecord() {
+        TestEnv env;
+        seed();
+        Screen record("CEnt");
+        g_lngContactID = 2;  // the second of two contacts with one name
+        frmAppt* d = open(0);
+        QCOMPARE(d->contID(), 2L);
+        QCOMPARE(d->Combo1[0]->currentData().toLongLong(), 2LL);
+        QCOMPARE(d->cmb_Status->currentText(), QString("<Status>"));
+        QCOMPARE(d->cmb_Status->itemText(0), QString("<status>"));
+        QVERIFY(!d->cmdOpts[1]->isEnabled());
+        QVERIFY(!d->Combo1[4]->isEnabled());
+        QCOMPARE(d->txtDescription->toPlainText(), frmAppt::kPlaceholder);
+        d->txtSubject->setText("Check-up");
+        pick(d->Combo1[2], "10:00 AM");
+        pick(d->Combo1[3], "11:00 AM");
+        d->Check1[0]->setChecked(true);
+        QVERIFY(d->Combo1[4]->isEnabled());
+        pick(d->Combo1[4], "15 Min");
+        d->ListView1->topLevelItem(1)->setCheckState(0, Qt::Checked);
+        d->cmdOpts[3]->click();
+        flushDeletes();
+        QVERIFY(env.boxes.isEmpty());
+        QVERIFY(!frmAppt::instance());
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT * FROM Appts");
+        const long key = long(rs.toLong("RefNum"));
+        QCOMPARE(rs.toLong("fkContID"), 2LL);
+        QCOMPARE(rs.dateTime("TimeFrom").time(), QTime(10, 0));
+        QVERIFY(rs.isNull("TextBody"));  // the placeholder is never saved
+        QVERIFY(rs.isNull("StatusRefNum"));
+        rs.close();
+        dao::Recordset r = g_dbLocal.openRecordset("SELECT RemDate, RemTime FROM Remind WHERE fkApptID = ? AND Type = 'AP'", {qlonglong(key)});
+        QCOMPARE(r.dateTime("RemDate").date(), env.now.date());
+        QCOMPARE(r.dateTime("RemTime").time(), QTime(9, 45));
+        r.close();
+        QCOMPARE(modAppts::BookedServices(g_dbLocal, key), QList<long>({serviceKey("Physio")}));
+        QCOMPARE(record.calls.size(), 1);
+        QCOMPARE(record.calls[0].first, screens::Refresh::ApptClosed);
+    }
+
+    void editLoadsTheStoredAppointment() {
+        TestEnv env;
+        seed();
+        const long key = stored(99);  // consultant 99 was deleted since
+        g_dbLocal.execute("UPDATE Appts SET StatusRefNum = 2, NoTime = True WHERE RefNum = ?", {qlonglong(key)});
+        frmAppt* d = open(key);
+        QVERIFY(env.boxes.isEmpty());
+        QCOMPARE(d->apptID(), key);
+        QCOMPARE(d->txtSubject->text(), QString("Stored"));
+        QCOMPARE(d->Combo1[0]->currentData().toLongLong(), 2LL);
+        QCOMPARE(d->Combo1[5]->currentIndex(), -1);
+        QCOMPARE(d->consID(), 99L);
+        QCOMPARE(d->Combo1[2]->currentText(), QString("10:00 AM"));
+        QCOMPARE(d->Combo1[3]->currentText(), QString("10:30 AM"));
+        QVERIFY(d->optTime[1]->isChecked());
+        QVERIFY(!d->Combo1[2]->isEnabled());
+        QVERIFY(d->Check1[0]->isChecked());
+        QVERIFY(d->Combo1[4]->isEnabled());
+        QCOMPARE(d->Combo1[4]->currentText(), QString("1 Hr"));
+        QCOMPARE(d->remAmt(), QString("1 Hr"));
+        QCOMPARE(d->txtDescription->toPlainText(), QString("Bring the X-rays"));
+        QCOMPARE(d->txtDescription->palette().color(QPalette::Text), QColor(Qt::black));
+        QCOMPARE(d->cmb_Status->currentText(), QString("Arrived"));
+        QCOMPARE(d->cmb_Status->findText("<status>"), -1);
+        QVERIFY(d->cmdOpts[1]->isEnabled());
+        QStringList ticked;
+        for (int i = 0; i < d->ListView1->topLevelItemCount(); ++i)
+            if (d->ListView1->topLevelItem(i)->checkState(0) == Qt::Checked) ticked << d->ListView1->topLevelItem(i)->text(0);
+        QCOMPARE(ticked, QStringList({"Physio", "X-Ray"}));
+        d->txtSubject->setText("Stored, moved");
+        d->dtpDate[0]->setDate(QDate(2026, 3, 21));
+        d->dtpDate[1]->setDate(QDate(2026, 3, 21));
+        d->cmdOpts[3]->click();
+        flushDeletes();
+        QCOMPARE(count("SELECT * FROM Appts"), 1);
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT * FROM Appts WHERE RefNum = ?", {qlonglong(key)});
+        QCOMPARE(rs.text("Subject"), QString("Stored, moved"));
+        QCOMPARE(rs.toLong("ConsultantID"), 99LL);  // kept, though no entry shows it
+        QCOMPARE(rs.toLong("StatusRefNum"), 2LL);
+        rs.close();
+        QCOMPARE(count("SELECT * FROM Remind WHERE fkApptID = ? AND RemDate = #03/21/2026# AND RemTime = #9:00 AM#", {qlonglong(key)}), 1);
+        QCOMPARE(count("SELECT * FROM Remind"), 1);
+        QCOMPARE(modAppts::BookedServices(g_dbLocal, key).size(), 2);
+    }
+
+    void untickingRemovesThePendingRow() {
+        TestEnv env;
+        seed();
+        const long key = stored();
+        frmAppt* d = open(key);
+        d->Check1[0]->setChecked(false);
+        QVERIFY(!d->Combo1[4]->isEnabled());
+        d->cmdOpts[3]->click();
+        flushDeletes();
+        QCOMPARE(count("SELECT * FROM Remind"), 0);
+        // Ticked again later: one row.
+        d = open(key);
+        QVERIFY(!d->Check1[0]->isChecked());
+        d->Check1[0]->setChecked(true);
+        pick(d->Combo1[4], "5 Min");
+        d->cmdOpts[3]->click();
+        flushDeletes();
+        QCOMPARE(count("SELECT * FROM Remind WHERE fkApptID = ?", {qlonglong(key)}), 1);
+    }
+
+    // Without an increment the dialog still edits the stored row.
+    void noIncrementStillEditsInPlace() {
+        TestEnv env;
+        seed();
+        const long key = stored(0, "");
+        g_intApptIncrement = 0;
+        frmAppt* d = open(key);
+        QCOMPARE(env.boxes.size(), 2);
+        QCOMPARE(env.boxes[0].prompt, QString("Appointment increments have not been set up. Go to 'Edit -> Preferences' menu."));
+        QCOMPARE(d->editMode(), 2L);
+        QCOMPARE(d->Combo1[2]->currentText(), QString("10:00 AM"));
+        d->txtSubject->setText("Edited");
+        d->cmdOpts[3]->click();
+        flushDeletes();
+        QCOMPARE(count("SELECT * FROM Appts"), 1);
+        QCOMPARE(count("SELECT * FROM Appts WHERE Subject = 'Edited'"), 1);
+    }
+
+    void aSecondOpeningOnlyRaises() {
+        TestEnv env;
+        seed();
+        const long a = stored();
+        const long b = stored();
+        frmAppt* d = open(a);
+        QCOMPARE(open(b), d);
+        QCOMPARE(open(0), d);
+        QCOMPARE(d->apptID(), a);
+        QCOMPARE(d->editMode(), 2L);
+        screens::openApptWithText("call back");
+        QCOMPARE(d->apptID(), a);
+        QCOMPARE(d->txtDescription->toPlainText(), QString("call back"));
+    }
+
+    void saveItAsAnAppt() {
+        TestEnv env;
+        seed();
+        QVERIFY(screens::openApptWithText("ring about the invoice"));
+        frmAppt* d = frmAppt::instance();
+        QVERIFY(d);
+        QCOMPARE(d->txtSubject->text(), QString());
+        QCOMPARE(d->txtDescription->toPlainText(), QString("ring about the invoice"));
+        QCOMPARE(d->txtDescription->palette().color(QPalette::Text), QColor(Qt::black));
+        QCOMPARE(d->editMode(), 0L);
+    }
+
+    void newAfterEditAddsARow() {
+        TestEnv env;
+        seed();
+        const long key = stored(7);
+        frmAppt* d = open(key);
+        d->cmdOpts[0]->click();
+        QCOMPARE(d->editMode(), 0L);
+        QVERIFY(!d->cmdOpts[1]->isEnabled());
+        QCOMPARE(d->consID(), 7L);  // the consultant stays chosen
+        QCOMPARE(d->Combo1[4]->currentText(), QString("<Select>"));
+        QVERIFY(env.boxes.isEmpty());
+        d->txtSubject->setText("Another");
+        d->cmdOpts[3]->click();
+        flushDeletes();
+        QCOMPARE(count("SELECT * FROM Appts"), 2);
+        QCOMPARE(count("SELECT * FROM Appts WHERE Subject = 'Stored'"), 1);
+    }
+
+    void pickingSelectComplains() {
+        TestEnv env;
+        seed();
+        frmAppt* d = open(0);
+        d->Check1[0]->setChecked(true);
+        pick(d->Combo1[4], "10 Min");
+        pick(d->Combo1[4], "<Select>");
+        QCOMPARE(env.boxTexts(), QStringList({"You must select a Valid Time Interval"}));
+        QCOMPARE(d->Combo1[4]->currentText(), QString("5 Min"));
+        QCOMPARE(d->remAmt(), QString("5 Min"));
+    }
+
+    void deleteOverTheHomePage() {
+        TestEnv env;
+        seed();
+        const long key = stored(7);
+        Screen home("Home");
+        frmAppt* d = open(key);
+        env.answers << vbYes;
+        d->cmdOpts[1]->click();
+        flushDeletes();
+        QCOMPARE(env.boxes[0].prompt, QString("Are you sure you want to DELETE this Appointment item?"));
+        QCOMPARE(env.boxes[0].title, QString("Warning : Record Deletion"));
+        QCOMPARE(count("SELECT * FROM Appts"), 0);
+        QCOMPARE(count("SELECT * FROM Remind"), 0);
+        QCOMPARE(count("SELECT * FROM CApptServices"), 0);
+        QVERIFY(!frmAppt::instance());
+        QCOMPARE(home.calls.size(), 2);
+        QCOMPARE(home.calls[0], qMakePair(screens::Refresh::ApptDeleted, 0L));
+        QCOMPARE(home.calls[1], qMakePair(screens::Refresh::ApptClosed, 7L));
+    }
+
+    void deleteAnsweredNoKeepsEverything() {
+        TestEnv env;
+        seed();
+        const long key = stored();
+        frmAppt* d = open(key);
+        env.answers << vbNo;
+        d->cmdOpts[1]->click();
+        QCOMPARE(count("SELECT * FROM Appts"), 1);
+        QCOMPARE(count("SELECT * FROM Remind"), 1);
+        QCOMPARE(frmAppt::instance(), d);
+        d->cmdOpts[0]->click();
+        QVERIFY(!d->cmdOpts[1]->isEnabled());  // nothing to delete after New
+        QCOMPARE(count("SELECT * FROM Appts"), 1);
+    }
+
+    void cancelRefreshesNothingTheCloseBoxDoes() {
+        TestEnv env;
+        seed();
+        Screen record("CEnt");
+        open(0)->cmdOpts[4]->click();
+        flushDeletes();
+        QVERIFY(record.calls.isEmpty());
+        open(0)->close();
+        flushDeletes();
+        QCOMPARE(record.calls.size(), 1);
+        QCOMPARE(count("SELECT * FROM Appts"), 0);
+    }
+
+    // A failure inside the save leaves nothing stored and the dialog open in its mode.
+    void failedSaveKeepsTheDialogNew() {
+        TestEnv env;
+        seed();
+        g_dbLocal.executeNative("CREATE TRIGGER failing BEFORE INSERT ON Remind BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        frmAppt* d = open(0);
+        d->txtSubject->setText("S");
+        d->Check1[0]->setChecked(true);
+        pick(d->Combo1[4], "5 Min");
+        d->cmdOpts[3]->click();
+        QCOMPARE(env.boxTexts(), QStringList({"An un-known error occurred while Posting this entry!\r\nSorry for the inconvenience"}));
+        QCOMPARE(count("SELECT * FROM Appts"), 0);
+        QCOMPARE(d->editMode(), 0L);
+        g_dbLocal.executeNative("DROP TRIGGER failing");
+        d->cmdOpts[3]->click();
+        flushDeletes();
+        QCOMPARE(count("SELECT * FROM Appts"), 1);
+        QCOMPARE(count("SELECT * FROM Remind"), 1);
+    }
+
+    void timeListsFollowTheIncrement() {
+        TestEnv env;
+        g_intApptIncrement = 20;
+        frmAppt* d = open(0);
+        QCOMPARE(d->Combo1[2]->count(), 72);
+        QCOMPARE(d->Combo1[2]->itemText(1), QString("12:20 AM"));
+        QCOMPARE(d->Combo1[2]->currentText(), QString("8:00 AM"));
+        QCOMPARE(d->Combo1[3]->currentText(), QString("9:00 AM"));
+    }
+
+    void descriptionPlaceholder() {
+        TestEnv env;
+        frmAppt* d = open(0);
+        d->activateWindow();
+        d->txtDescription->setFocus();
+        QApplication::processEvents();
+        QCOMPARE(d->txtDescription->toPlainText(), QString());
+        d->txtSubject->setFocus();
+        QApplication::processEvents();
+        QCOMPARE(d->txtDescription->toPlainText(), frmAppt::kPlaceholder);
+        QCOMPARE(d->txtDescription->palette().color(QPalette::Text), QColor(105, 105, 105));
+    }
+};
+
+QTEST_MAIN(TestFrmAppt)
+#include "tst_frmappt.moc"

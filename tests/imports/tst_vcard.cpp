@@ -1,0 +1,183 @@
+// Reading vCard files: the three versions as address books and phones write
+// them, cards that cannot be read, and a bounded random-mutation fuzz run.
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include "imports/importedcontact.h"
+#include "imports/officecontacts.h"
+#include "imports/vcard.h"
+
+namespace {
+QByteArray fixture(const QString& name) {
+    QFile f(QString(VK_SOURCE_DIR) + "/tests/imports/cards/" + name);
+    if (!f.open(QIODevice::ReadOnly)) qFatal("missing fixture %s", qPrintable(name));
+    return f.readAll();
+}
+
+QList<vcard::Card> cardsOf(const QByteArray& data, QStringList* errors = nullptr) {
+    QBuffer buf;
+    buf.setData(data);
+    buf.open(QIODevice::ReadOnly);
+    QList<vcard::Card> out;
+    for (const vcard::Span& s : vcard::scanCards(buf)) {
+        vcard::Card c;
+        QString why;
+        if (vcard::parseCard(QByteArrayView(data).sliced(s.offset, s.length), c, &why)) out << c;
+        else if (errors) *errors << why;
+    }
+    return out;
+}
+}  // namespace
+
+class TestVCard : public QObject {
+    Q_OBJECT
+private slots:
+    void phoneExportQuotedPrintable() {
+        const QList<vcard::Card> cards = cardsOf(fixture("phone-export-21.vcf"));
+        QCOMPARE(cards.size(), 2);
+        const vcard::Card& a = cards[0];
+        QCOMPARE(a.version, QString("2.1"));
+        const vcard::Property* n = a.first("N");
+        QVERIFY(n);
+        QCOMPARE(n->part(0), QString("Lévesque"));
+        QCOMPARE(n->part(1), QString("Amélie"));
+        QCOMPARE(n->part(3), QString("Dr"));
+        const vcard::Property* adr = a.first("ADR");
+        QVERIFY(adr->hasType("home"));
+        QCOMPARE(adr->part(2), QString("12 Rue de l'Église"));
+        QCOMPARE(adr->part(3), QString("Montréal"));
+        QCOMPARE(adr->part(6), QString("Canada"));  // a soft line break inside the value
+        QVERIFY(a.first("TEL")->hasType("cell"));
+        // ISO-8859-1 bytes named by CHARSET.
+        QCOMPARE(cards[1].first("N")->part(0), QString("Müller"));
+        QCOMPARE(cards[1].first("NOTE")->value, QString("A note that the phone broke across two lines"));
+        QVERIFY(cards[1].all("TEL").first()->preferred);
+    }
+
+    void addressBookThree() {
+        const QList<vcard::Card> cards = cardsOf(fixture("address-book-30.vcf"));
+        QCOMPARE(cards.size(), 4);
+        const vcard::Card& a = cards[0];
+        QCOMPARE(a.first("ORG")->part(0), QString("Trinity Research, Ltd"));
+        QCOMPARE(a.first("ORG")->part(1), QString("Genetics"));
+        const QList<const vcard::Property*> mails = a.all("EMAIL");
+        QCOMPARE(mails.size(), 3);
+        QCOMPARE(mails[2]->group, QString("item1"));
+        QCOMPARE(mails[2]->value, QString("sob@other.example"));
+        const vcard::Property* home = nullptr;
+        for (const vcard::Property* p : a.all("ADR"))
+            if (p->hasType("home")) home = p;
+        QVERIFY(home);
+        QCOMPARE(home->part(2), QString("14 Baggot St\nFlat 2"));
+        QCOMPARE(cards[3].first("N")->part(0), QString("Nguyễn"));
+    }
+
+    void versionFourFoldedAndGrouped() {
+        QStringList errors;
+        const QList<vcard::Card> cards = cardsOf(fixture("cloud-40.vcf"), &errors);
+        QCOMPARE(cards.size(), 3);  // the card with a line that has no ':' is refused
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].contains("no ':'"), qPrintable(errors[0]));
+        const vcard::Card& a = cards[0];
+        QCOMPARE(a.version, QString("4.0"));
+        QCOMPARE(a.first("ADR")->part(3), QString("Sydney"));
+        QCOMPARE(a.first("TITLE")->value, QString("Senior Analyst with a long title that folds across two lines"));
+        const QList<const vcard::Property*> tels = a.all("TEL");
+        QCOMPARE(tels.size(), 3);
+        QVERIFY(tels[0]->preferred);  // PREF=1 comes first
+        QVERIFY(tels[1]->hasType("home") && tels[1]->hasType("voice"));
+        QCOMPARE(tels[2]->group, QString("item1"));
+        QCOMPARE(cards[2].first("FN")->value, QString("After Last"));
+    }
+
+    void malformedCards_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("no end") << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:A\r\n");
+        QTest::newRow("no begin") << QByteArray("VERSION:3.0\r\nFN:A\r\nEND:VCARD\r\n");
+        QTest::newRow("no colon") << QByteArray("BEGIN:VCARD\r\nFN A\r\nEND:VCARD\r\n");
+        QTest::newRow("bad name") << QByteArray("BEGIN:VCARD\r\nF N:A\r\nEND:VCARD\r\n");
+        QTest::newRow("empty name") << QByteArray("BEGIN:VCARD\r\n:A\r\nEND:VCARD\r\n");
+        QTest::newRow("unterminated quote") << QByteArray("BEGIN:VCARD\r\nTEL;TYPE=\"home:1\r\nEND:VCARD\r\n");
+        QTest::newRow("nested open") << QByteArray("BEGIN:VCARD\r\nAGENT:\r\nBEGIN:VCARD\r\nFN:B\r\nEND:VCARD\r\n");
+        QTest::newRow("empty") << QByteArray();
+    }
+    void malformedCards() {
+        QFETCH(QByteArray, bytes);
+        vcard::Card c;
+        QString why;
+        QVERIFY(!vcard::parseCard(bytes, c, &why));
+        QVERIFY(!why.isEmpty());
+    }
+
+    void scanFindsEachCardAndSkipsJunk() {
+        const QByteArray data = "junk before\r\nBEGIN:VCARD\r\nFN:A\r\nEND:VCARD\r\n\r\nbegin:vcard\nFN:B\nend:vcard\n"
+                                "BEGIN:VCARD\r\nFN:C\r\n";
+        QBuffer buf;
+        buf.setData(data);
+        buf.open(QIODevice::ReadOnly);
+        const QList<vcard::Span> spans = vcard::scanCards(buf);
+        QCOMPARE(spans.size(), 3);
+        QCOMPARE(data.mid(spans[0].offset, spans[0].length), QByteArray("BEGIN:VCARD\r\nFN:A\r\nEND:VCARD\r\n"));
+        QCOMPARE(data.mid(spans[1].offset, spans[1].length), QByteArray("begin:vcard\nFN:B\nend:vcard\n"));
+        vcard::Card c;
+        QVERIFY(!vcard::parseCard(QByteArrayView(data).sliced(spans[2].offset, spans[2].length), c));
+    }
+
+    void badEncodingsAreKeptNotFatal() {
+        vcard::Card c;
+        const QByteArray bytes = "BEGIN:VCARD\r\nN;ENCODING=QUOTED-PRINTABLE:A=ZZ=4;B=\r\nEND:VCARD\r\n"
+                                 "";
+        QVERIFY(vcard::parseCard(bytes, c));
+        QCOMPARE(c.first("N")->part(0), QString("A=ZZ=4"));
+        // Bytes that are not UTF-8 and name no character set read as Windows-1252.
+        QVERIFY(vcard::parseCard(QByteArray("BEGIN:VCARD\r\nFN:Ren\xe9 \x80\r\nEND:VCARD\r\n"), c));
+        QCOMPARE(c.first("FN")->value, QString("René €"));
+        QVERIFY(vcard::parseCard(QByteArray("BEGIN:VCARD\r\nFN;CHARSET=NOSUCH-CS:Zoë\r\nEND:VCARD\r\n"), c));
+        QCOMPARE(c.first("FN")->value, QString("Zoë"));
+    }
+
+    // Random mutations of real cards: every result is read or refused, never a crash,
+    // and whatever is read maps onto the import's field set. Bounded in count and time.
+    void fuzzMutations() {
+        const QList<QByteArray> seeds = {fixture("phone-export-21.vcf"), fixture("address-book-30.vcf"),
+                                         fixture("cloud-40.vcf")};
+        const QByteArray tokens[] = {"BEGIN:VCARD\r\n", "END:VCARD\r\n", ":", ";", "=", "\"", "\\", "\r\n ", "=\r\n",
+                                     "ENCODING=QUOTED-PRINTABLE", "CHARSET=", ",", "item1.", "\xff", "\x00"};
+        QRandomGenerator rng(20261214);
+        QElapsedTimer clock;
+        clock.start();
+        int runs = 0, read = 0;
+        while (runs < 60000 && clock.elapsed() < 25000) {
+            QByteArray d = seeds[rng.bounded(int(seeds.size()))];
+            const int edits = 1 + rng.bounded(8);
+            for (int e = 0; e < edits && !d.isEmpty(); ++e) {
+                const int pos = rng.bounded(int(d.size()));
+                switch (rng.bounded(5)) {
+                case 0: d[pos] = char(rng.bounded(256)); break;
+                case 1: d.remove(pos, 1 + rng.bounded(12)); break;
+                case 2: d.insert(pos, tokens[rng.bounded(int(std::size(tokens)))]); break;
+                case 3: d.insert(pos, d.mid(rng.bounded(int(d.size())), rng.bounded(40))); break;
+                default: d.truncate(pos); break;
+                }
+            }
+            QStringList errors;
+            for (const vcard::Card& c : cardsOf(d, &errors)) {
+                const officecontacts::Item item = officecontacts::ItemFromCard(c);
+                ImportedContact ic;
+                modImportContact::FillFromOfficeItem(ic, item);
+                QVERIFY(!item.typeName.isEmpty());
+                ++read;
+            }
+            ++runs;
+        }
+        QVERIFY(runs >= 1000);
+        QVERIFY(read > 0);
+        qInfo("fuzz: %d mutated files, %d cards read", runs, read);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVCard)
+#include "tst_vcard.moc"
