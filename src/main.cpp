@@ -1,4 +1,3 @@
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFont>
@@ -8,6 +7,7 @@
 
 #include "home/frmHome.h"
 #include "shell/Main.h"
+#include "shell/VelkorApplication.h"
 
 namespace {
 // "--startup-time": prints the milliseconds from the start of the program to the
@@ -48,7 +48,7 @@ private:
 int main(int argc, char** argv) {
     QElapsedTimer clock;
     clock.start();
-    QApplication app(argc, argv);
+    VelkorApplication app(argc, argv);
     FirstPaintProbe* probe = nullptr;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--startup-time") == 0 && !probe) {

@@ -23,6 +23,20 @@ bool g_busy = false;
 void SetMainWindowLink(MainWindowLink* link) { g_main = link; }
 MainWindowLink* MainWindow() { return g_main; }
 
+void MainWindowLink::showMainScreen(QWidget* form) {
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->showMaximized();
+}
+
+void ShowMainScreen(QWidget* form) {
+    if (g_main) {
+        g_main->showMainScreen(form);
+    } else {
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->showMaximized();
+    }
+}
+
 void CreateWorkspace() {
     g_wsMain.name = "MainWS";
     g_wsMain.user = "admin";

@@ -5,11 +5,14 @@
 
 #include "foundation/recordset.h"
 
+class QColor;
+class QMdiArea;
 class QWidget;
 
 namespace modGeneral {
 
-// What the shared procedures need of the main window; the main window registers itself.
+// What the shared procedures and the feature windows need of the main window;
+// the main window registers itself. No feature file includes the main window's header.
 class MainWindowLink {
 public:
     virtual ~MainWindowLink() = default;
@@ -19,9 +22,25 @@ public:
     // Print and Delete Item menu items and the main toolbar's Print button.
     virtual void setRecordCommandsEnabled(bool enabled) = 0;
     virtual void saveWindowSettings() = 0;
+
+    // Shows a main screen as a maximised child window of the frame (deleted on close).
+    // Without a frame it is shown maximised on its own.
+    virtual void showMainScreen(QWidget* form);
+    // The frame's child-window area; nullptr without one.
+    virtual QMdiArea* mainScreenArea() { return nullptr; }
+    // The status strip's colour, set by each main screen when it loads.
+    virtual void setStatusColor(const QColor& color) {}
+    // The counter at the right of the status strip (a list's rows as they are added).
+    virtual void setStatusCounter(const QString& text) {}
+    virtual QString statusCounter() const { return QString(); }
+    // The frame's Edit > New commands, which report their own failures.
+    enum class NewItem { Name, Project, ToDo, Note, Appt };
+    virtual void newItem(NewItem item) {}
 };
 void SetMainWindowLink(MainWindowLink* link);
 MainWindowLink* MainWindow();
+// Shows a main screen in the frame (or, without one, maximised on its own).
+void ShowMainScreen(QWidget* form);
 
 // The database workspace of the run: name, user and password it was created with.
 struct Workspace {

@@ -26,7 +26,6 @@
 #include "foundation/vbformat.h"
 #include "foundation/lookups.h"
 #include "foundation/reportlist.h"
-#include "shell/frmMain.h"
 #include "shell/screens.h"
 
 using namespace modGeneral;
@@ -280,12 +279,7 @@ const QStringList& frmHome::periods() {
 frmHome* frmHome::open() {
     auto* form = new frmHome;
     form->Form_Load();
-    if (frmMain* m = frmMain::instance()) {
-        m->showMainScreen(form);
-    } else {
-        form->setAttribute(Qt::WA_DeleteOnClose);
-        form->showMaximized();
-    }
+    ShowMainScreen(form);
     form->Form_Resize();
     form->Form_Initialize();
     return form;
@@ -424,6 +418,10 @@ void frmHome::buildControls() {
         cmdNew[i]->setStyleSheet("QPushButton { background-color: rgb(180, 204, 204); border: 1px solid gray; }");
         setDesign(cmdNew[i], 0, 0, 1140, 240);
         connect(cmdNew[i], &QPushButton::clicked, this, [this, i]() { cmdNew_Click(i); });
+        // A button whose window is not built yet stays disabled.
+        static constexpr screens::Window kNewWindows[] = {screens::kNewName, screens::kNewProject, screens::kToDo,
+                                                          screens::kNotes, screens::kAppt};
+        cmdNew[i]->setEnabled(screens::hasOpener(kNewWindows[i]));
     }
 
     picGrdClr = new QWidget(this);
@@ -495,7 +493,7 @@ void frmHome::Form_Load() {
     try {
         SetBusyCursor(true);
         ShowStatus(" Loading Home Screen", true);
-        if (frmMain* m = frmMain::instance()) m->setStatusColor(kBannerGreen);
+        if (MainWindowLink* m = MainWindow()) m->setStatusColor(kBannerGreen);
         setBack(this, QApplication::palette().color(QPalette::Button));
         CalMain->setSelectedDate(Date());
         LoadContactInfo();
@@ -914,9 +912,11 @@ void frmHome::lvProjects_Click() {
     try {
         long key = 0;
         if (!selectedKey(lvProjects, &key)) return;
+        // Until the project record is built the click leaves the screen as it is.
+        if (!screens::hasOpener(screens::kProjectRecord)) return;
         g_lngProjectID = key;
         UnloadAllForms();
-        screens::open("frmProjEntry");
+        screens::open(screens::kProjectRecord);
     } catch (const std::exception& e) {
         clickFailed("frmHome.lvProjects_Click", "An un-known error occurred while opening the Projects screen!", e);
     }
@@ -950,19 +950,22 @@ void frmHome::lvAppts_Click() {
 
 void frmHome::cmdNew_Click(int index) {
     // The main window's Edit > New commands report their own failures.
-    frmMain* m = frmMain::instance();
+    MainWindowLink* m = MainWindow();
     if (!m) return;
+    using Item = MainWindowLink::NewItem;
     switch (index) {
-    case 0: m->mnuEditNewName_Click(); break;
-    case 1: m->mnuEditNewProject_Click(); break;
-    case 2: m->mnuEditNewToDo_Click(); break;
-    case 3: m->mnuEditNewNote_Click(); break;
-    case 4: m->mnuEditNewAppt_Click(); break;
+    case 0: m->newItem(Item::Name); break;
+    case 1: m->newItem(Item::Project); break;
+    case 2: m->newItem(Item::ToDo); break;
+    case 3: m->newItem(Item::Note); break;
+    case 4: m->newItem(Item::Appt); break;
     default: break;
     }
 }
 
 void frmHome::CalMain_DateClick(const QDate& date) {
+    // Until the day view is built the click leaves the screen as it is.
+    if (!openers().dayView) return;
     m_blnIsSystem = false;
     m_vSrchDate = date;
     UnloadAllForms();

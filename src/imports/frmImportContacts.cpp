@@ -10,7 +10,6 @@
 #include "integrations/modSkypeSMS.h"
 #include "integrations/skypeclient.h"
 #include "shell/formkit.h"
-#include "shell/frmMain.h"
 #include "shell/screens.h"
 
 using namespace modGeneral;
@@ -331,8 +330,8 @@ void frmImportContacts::Command1_Click() {
 void frmImportContacts::Command2_Click() { close(); }
 
 void frmImportContacts::showCount(const QString& source) {
-    if (frmMain* m = frmMain::instance())
-        m->Label2->setText("Contacts Imported From " + source + ": " + " " + QString::number(m_lngImportCount));
+    if (MainWindowLink* m = MainWindow())
+        m->setStatusCounter("Contacts Imported From " + source + ": " + " " + QString::number(m_lngImportCount));
 }
 
 // The end of a run: a summary when anything was ticked (the home page's newest

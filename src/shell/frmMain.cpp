@@ -73,29 +73,6 @@ QIcon themeIcon(const char* name, QStyle::StandardPixmap fallback) {
     return QIcon::fromTheme(name, QApplication::style()->standardIcon(fallback));
 }
 
-// Window names of the commands whose windows other parts of the program provide.
-const QString kCompactDB = "CompactDB";
-const QString kBackupDB = "mnuFileBackupDB_Click";
-const QString kRestoreDB = "mnuFileRestoreDB_Click";
-const QString kNewName = "frmNewName";
-const QString kNewProject = "frmNewProject";
-const QString kNotes = "frmNotes";
-const QString kToDo = "frmToDo";
-const QString kAppt = "frmAppt";
-const QString kNewConsultant = "frmNewConsultant";
-const QString kEditStatus = "frmEditStatus";
-const QString kEditServices = "frmEditServices";
-const QString kSecurity = "frmSecurity";
-const QString kNames = "frmNames";
-const QString kProjects = "frmProjects";
-const QString kCalMnth = "frmCalMnth";
-const QString kToDoList = "frmToDoList";
-const QString kConsultants = "frmConsultants";
-const QString kContQry = "frmContQry";
-const QString kProjQry = "frmProjQry";
-const QString kPrintContact = "frmPrintContact";
-const QString kPrintProject = "frmPrintProject";
-
 // Runs the reload that a pop-up command was handed, only while its window is open.
 void reloadPopupOwner(const QPointer<QWidget>& owner, const std::function<void()>& reload) {
     if (!reload) return;
@@ -289,33 +266,33 @@ void frmMain::buildMenus() {
     // Commands whose windows come from elsewhere: they open what is registered.
     connect(mnuImportContacts, &QAction::triggered, this,
             [this] { runCommand(screens::kImportContacts, "frmMain.mnuImportContacts_Click"); });
-    connect(mnuFileCompDB, &QAction::triggered, this, [this] { runCommand(kCompactDB, "frmMain.mnuFileCompDB_Click"); });
+    connect(mnuFileCompDB, &QAction::triggered, this, [this] { runCommand(screens::kCompactDB, "frmMain.mnuFileCompDB_Click"); });
     connect(mnuFileBackupDB, &QAction::triggered, this,
-            [this] { runCommand(kBackupDB, "frmMain.mnuFileBackupDB_Click"); });
+            [this] { runCommand(screens::kBackupDB, "frmMain.mnuFileBackupDB_Click"); });
     connect(mnuFileRestoreDB, &QAction::triggered, this,
-            [this] { runCommand(kRestoreDB, "frmMain.mnuFileRestoreDB_Click"); });
-    connect(mnuEditStatus, &QAction::triggered, this, [this] { runCommand(kEditStatus, "frmMain.mnuEditStatus_Click"); });
+            [this] { runCommand(screens::kRestoreDB, "frmMain.mnuFileRestoreDB_Click"); });
+    connect(mnuEditStatus, &QAction::triggered, this, [this] { runCommand(screens::kEditStatus, "frmMain.mnuEditStatus_Click"); });
     connect(mnuEditServices, &QAction::triggered, this,
-            [this] { runCommand(kEditServices, "frmMain.mnuEditServices_Click"); });
+            [this] { runCommand(screens::kEditServices, "frmMain.mnuEditServices_Click"); });
     connect(mnuEditPrefer, &QAction::triggered, this,
             [this] { runCommand(screens::kPreferences, "frmMain.mnuEditPrefer_Click"); });
     connect(mnuEditPwd, &QAction::triggered, this, [this] {
         g_lngEditMode = 0;
-        runCommand(kSecurity, "frmMain.mnuEditPwd_Click");
+        runCommand(screens::kSecurity, "frmMain.mnuEditPwd_Click");
     });
 
     m_openerCommands = {
-        {mnuImportContacts, screens::kImportContacts}, {mnuFileCompDB, kCompactDB},
-        {mnuFileBackupDB, kBackupDB},         {mnuFileRestoreDB, kRestoreDB},
-        {mnuEditNewName, kNewName},           {mnuEditNewProject, kNewProject},
-        {mnuEditNewNote, kNotes},             {mnuEditNewToDo, kToDo},
-        {mnuEditNewAppt, kAppt},              {mnuEditNewConsultant, kNewConsultant},
-        {mnuEditStatus, kEditStatus},         {mnuEditServices, kEditServices},
-        {mnuEditPrefer, screens::kPreferences}, {mnuEditPwd, kSecurity},
-        {mnuViewHome, screens::kHome},        {mnuViewNames, kNames},
-        {mnuViewProj, kProjects},             {mnuViewCal, kCalMnth},
-        {mnuViewToDo, kToDoList},             {mnuViewConsultants, kConsultants},
-        {mnuViewCQry, kContQry},              {mnuViewPQry, kProjQry},
+        {mnuImportContacts, screens::kImportContacts}, {mnuFileCompDB, screens::kCompactDB},
+        {mnuFileBackupDB, screens::kBackupDB},         {mnuFileRestoreDB, screens::kRestoreDB},
+        {mnuEditNewName, screens::kNewName},           {mnuEditNewProject, screens::kNewProject},
+        {mnuEditNewNote, screens::kNotes},             {mnuEditNewToDo, screens::kToDo},
+        {mnuEditNewAppt, screens::kAppt},              {mnuEditNewConsultant, screens::kNewConsultant},
+        {mnuEditStatus, screens::kEditStatus},         {mnuEditServices, screens::kEditServices},
+        {mnuEditPrefer, screens::kPreferences}, {mnuEditPwd, screens::kSecurity},
+        {mnuViewHome, screens::kHome},        {mnuViewNames, screens::kNames},
+        {mnuViewProj, screens::kProjects},             {mnuViewCal, screens::kCalMnth},
+        {mnuViewToDo, screens::kToDoList},             {mnuViewConsultants, screens::kConsultants},
+        {mnuViewCQry, screens::kContQry},              {mnuViewPQry, screens::kProjQry},
     };
 }
 
@@ -825,6 +802,19 @@ void frmMain::showMainScreen(QWidget* form) {
     sub->showMaximized();
 }
 
+void frmMain::setStatusCounter(const QString& text) { Label2->setText(text); }
+QString frmMain::statusCounter() const { return Label2->text(); }
+
+void frmMain::newItem(NewItem item) {
+    switch (item) {
+    case NewItem::Name: mnuEditNewName_Click(); break;
+    case NewItem::Project: mnuEditNewProject_Click(); break;
+    case NewItem::ToDo: mnuEditNewToDo_Click(); break;
+    case NewItem::Note: mnuEditNewNote_Click(); break;
+    case NewItem::Appt: mnuEditNewAppt_Click(); break;
+    }
+}
+
 void frmMain::setStatusText(const QString& text) { lblStatus->setText(text); }
 QString frmMain::statusText() const { return lblStatus->text(); }
 
@@ -836,7 +826,7 @@ void frmMain::setRecordCommandsEnabled(bool enabled) {
 
 // ---- Commands --------------------------------------------------------------
 
-void frmMain::openView(const QString& window, const char* source, const QString& message) {
+void frmMain::openView(screens::Window window, const char* source, const QString& message) {
     try {
         UnloadAllForms();
         screens::open(window);
@@ -846,7 +836,7 @@ void frmMain::openView(const QString& window, const char* source, const QString&
     }
 }
 
-void frmMain::openDialog(const QString& window, const char* source, const QString& message, bool newItem) {
+void frmMain::openDialog(screens::Window window, const char* source, const QString& message, bool newItem) {
     try {
         if (newItem) g_lngEditMode = 0;
         screens::open(window);
@@ -857,7 +847,7 @@ void frmMain::openDialog(const QString& window, const char* source, const QStrin
 }
 
 // Commands that report nothing themselves: what they open reports its own failures.
-void frmMain::runCommand(const QString& window, const char* source) {
+void frmMain::runCommand(screens::Window window, const char* source) {
     try {
         screens::open(window);
     } catch (const std::exception& e) {
@@ -866,27 +856,27 @@ void frmMain::runCommand(const QString& window, const char* source) {
 }
 
 void frmMain::mnuEditNewName_Click() {
-    openDialog(kNewName, "frmMain.mnuEditNewName_Click",
+    openDialog(screens::kNewName, "frmMain.mnuEditNewName_Click",
                "An un-known error occurred while opening the New Contact Name dialog!", false);
 }
 void frmMain::mnuEditNewProject_Click() {
-    openDialog(kNewProject, "frmMain.mnuEditNewProject_Click",
+    openDialog(screens::kNewProject, "frmMain.mnuEditNewProject_Click",
                "An un-known error occurred while opening the Projects dialog!", false);
 }
 void frmMain::mnuEditNewNote_Click() {
-    openDialog(kNotes, "frmMain.mnuEditNewNote_Click",
+    openDialog(screens::kNotes, "frmMain.mnuEditNewNote_Click",
                "An un-known error occurred  while opening the Notes/Calls dialog!", true);
 }
 void frmMain::mnuEditNewToDo_Click() {
-    openDialog(kToDo, "frmMain.mnuEditNewToDo_Click", "An un-known error occurred while opening the To Do dialog!",
+    openDialog(screens::kToDo, "frmMain.mnuEditNewToDo_Click", "An un-known error occurred while opening the To Do dialog!",
                true);
 }
 void frmMain::mnuEditNewAppt_Click() {
-    openDialog(kAppt, "frmMain.mnuEditNewAppt_Click",
+    openDialog(screens::kAppt, "frmMain.mnuEditNewAppt_Click",
                "An un-known error occurred while opening the Appointments dialog!", true);
 }
 void frmMain::mnuEditNewConsultantName_Click() {
-    openDialog(kNewConsultant, "frmMain.mnuEditNewConsultantName_Click",
+    openDialog(screens::kNewConsultant, "frmMain.mnuEditNewConsultantName_Click",
                "An un-known error occurred while opening the New Consultant Name dialog!", false);
 }
 
@@ -894,36 +884,36 @@ void frmMain::mnuViewHome_Click() {
     openView(screens::kHome, "frmMain.mnuViewHome_Click", "An un-known error occurred  while opening the Home Screen!");
 }
 void frmMain::mnuViewNames_Click() {
-    openView(kNames, "frmMain.mnuViewNames_Click", "An un-known error occurred  while opening the Names Screen!");
+    openView(screens::kNames, "frmMain.mnuViewNames_Click", "An un-known error occurred  while opening the Names Screen!");
 }
 void frmMain::mnuViewProj_Click() {
-    openView(kProjects, "frmMain.mnuViewProj_Click", "An un-known error occurred while opening the Projects Screen!");
+    openView(screens::kProjects, "frmMain.mnuViewProj_Click", "An un-known error occurred while opening the Projects Screen!");
 }
 void frmMain::mnuViewCal_Click() {
-    openView(kCalMnth, "frmMain.mnuViewCal_Click", "An un-known error occurred while opening the Calendar Screen!");
+    openView(screens::kCalMnth, "frmMain.mnuViewCal_Click", "An un-known error occurred while opening the Calendar Screen!");
 }
 void frmMain::mnuViewToDo_Click() {
-    openView(kToDoList, "frmMain.mnuViewToDo_Click", "An un-known error occurred while opening the To Do Screen!");
+    openView(screens::kToDoList, "frmMain.mnuViewToDo_Click", "An un-known error occurred while opening the To Do Screen!");
 }
 void frmMain::mnuViewConsultants_Click() {
-    openView(kConsultants, "frmMain.mnuViewConsultants_Click",
+    openView(screens::kConsultants, "frmMain.mnuViewConsultants_Click",
              "An un-known error occurred while opening the Consultants Screen!");
 }
 void frmMain::mnuViewCQry_Click() {
-    openView(kContQry, "frmMain.mnuViewCQry_Click",
+    openView(screens::kContQry, "frmMain.mnuViewCQry_Click",
              "An un-known error occurred while opening the Contact Query Screen!");
 }
 void frmMain::mnuViewPQry_Click() {
-    openView(kProjQry, "frmMain.mnuViewPQry_Click",
+    openView(screens::kProjQry, "frmMain.mnuViewPQry_Click",
              "An un-known error occurred while opening the Projects Query Screen!");
 }
 
 void frmMain::mnuFilePrint_Click() {
     try {
         if (g_strActiveForm == "CEnt") {
-            screens::open(kPrintContact);
+            screens::open(screens::kPrintContact);
         } else if (g_strActiveForm == "PEnt") {
-            screens::open(kPrintProject);
+            screens::open(screens::kPrintProject);
         } else {
             MsgBox("Printing is available for a Contact Persons details and a Projects details.\n"
                    "Please select these modules if you wish to print details.",

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "foundation/modGeneral.h"
+#include "shell/screens.h"
 
 class QAction;
 class QLineEdit;
@@ -34,13 +35,15 @@ public:
     // Runs the load sequence; false when the program is to end.
     bool MDIForm_Load();
 
-    // Shows a main screen as a maximised child window.
-    void showMainScreen(QWidget* form);
     QMdiArea* mdiArea() const { return m_mdi; }
-    // The status strip's colour, set by each main screen when it loads.
-    void setStatusColor(const QColor& c);
 
     // MainWindowLink
+    void showMainScreen(QWidget* form) override;
+    QMdiArea* mainScreenArea() override { return m_mdi; }
+    void setStatusColor(const QColor& c) override;
+    void setStatusCounter(const QString& text) override;
+    QString statusCounter() const override;
+    void newItem(NewItem item) override;
     QWidget* mainWidget() override { return this; }
     void setStatusText(const QString& text) override;
     QString statusText() const override;
@@ -221,9 +224,9 @@ private:
     void StartReminders();
     void showReminder(const ReminderRow& r);
     void HideToTray();
-    void openView(const QString& window, const char* source, const QString& message);
-    void openDialog(const QString& window, const char* source, const QString& message, bool newItem);
-    void runCommand(const QString& window, const char* source);
+    void openView(screens::Window window, const char* source, const QString& message);
+    void openDialog(screens::Window window, const char* source, const QString& message, bool newItem);
+    void runCommand(screens::Window window, const char* source);
 
     QMdiArea* m_mdi = nullptr;
     std::unique_ptr<QLockFile> m_lock;
@@ -233,5 +236,5 @@ private:
     QDateTime m_dtFirstDeferredTick;
     // The last clock minute whose reminders were looked for: a tick shows everything due since.
     QDateTime m_dtLastExamined;
-    QList<QPair<QAction*, QString>> m_openerCommands;
+    QList<QPair<QAction*, screens::Window>> m_openerCommands;
 };

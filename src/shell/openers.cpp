@@ -19,12 +19,12 @@ struct Openers {
     Openers() {
         screens::registerOpener(screens::kContactRecord, [] { frmContEntry::ShowRecord(); });
         screens::setNameSearchResultsOpener([](const QString&) { frmNameSrchResult::ShowResults(); });
-        screens::registerOpener("frmNewName", [] { frmNewName::ShowDialog(); });
+        screens::registerOpener(screens::kNewName, [] { frmNewName::ShowDialog(); });
         screens::registerOpener(screens::kPreferences, [] { frmPreference::showPreferences(); });
-        screens::registerOpener("frmSecurity", [] { frmSecurity::showSecurity(); });
-        screens::registerOpener("CompactDB", [] { modGeneral::CompactDB(); });
-        screens::registerOpener("mnuFileBackupDB_Click", [] { frmBackRest::mnuFileBackupDB_Click(); });
-        screens::registerOpener("mnuFileRestoreDB_Click", [] { frmBackRest::mnuFileRestoreDB_Click(); });
+        screens::registerOpener(screens::kSecurity, [] { frmSecurity::showSecurity(); });
+        screens::registerOpener(screens::kCompactDB, [] { modGeneral::CompactDB(); });
+        screens::registerOpener(screens::kBackupDB, [] { frmBackRest::mnuFileBackupDB_Click(); });
+        screens::registerOpener(screens::kRestoreDB, [] { frmBackRest::mnuFileRestoreDB_Click(); });
         screens::setLogonOpener([] { return frmPassLogon::RunStartupLogon(frmMain::instance()); });
         screens::setDeleteOpener([](int type) { frmDelete::Open(type); });
         // Compaction, restore and Preferences OK reach the home page and the settings through these.

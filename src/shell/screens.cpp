@@ -58,14 +58,14 @@ std::function<void(int)>& deleteOpener() {
 }
 }  // namespace
 
-void registerOpener(const QString& window, Opener fn) {
+void registerOpener(Window window, Opener fn) {
     if (fn) openers().insert(window, std::move(fn));
     else openers().remove(window);
 }
 
-bool hasOpener(const QString& window) { return openers().contains(window); }
+bool hasOpener(Window window) { return openers().contains(window); }
 
-bool open(const QString& window) {
+bool open(Window window) {
     const auto it = openers().constFind(window);
     if (it == openers().constEnd()) return false;
     const Opener fn = it.value();  // a copy: the opener may re-register
@@ -122,7 +122,7 @@ bool openDelete(int type) {
     return true;
 }
 
-void registerKeyedOpener(const QString& window, KeyedOpener fn) {
+void registerKeyedOpener(Window window, KeyedOpener fn) {
     if (fn) {
         keyedOpeners().insert(window, std::move(fn));
         registerOpener(window, [window] { openWithKey(window, 0); });
@@ -132,9 +132,9 @@ void registerKeyedOpener(const QString& window, KeyedOpener fn) {
     }
 }
 
-bool hasKeyedOpener(const QString& window) { return keyedOpeners().contains(window); }
+bool hasKeyedOpener(Window window) { return keyedOpeners().contains(window); }
 
-bool openWithKey(const QString& window, long key) {
+bool openWithKey(Window window, long key) {
     const auto it = keyedOpeners().constFind(window);
     if (it == keyedOpeners().constEnd()) return false;
     const KeyedOpener fn = it.value();

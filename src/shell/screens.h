@@ -3,13 +3,14 @@
 // every screen and dialog through here, so each window registers how it is
 // opened in its own source file and the main window needs no header of it:
 //
-//     static screens::Registration reg("frmNames", [] { ... load and show ... });
+//     static screens::Registration reg(screens::kNames, [] { ... load and show ... });
 //
 // A command whose window has no opener yet stays disabled.
 //
 // Also here: the rule that a dialog reloads the window that opened it only
 // while that window is still open.
 #include <QDate>
+#include <QMetaType>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -18,29 +19,113 @@
 
 namespace screens {
 
+// A window the registry opens. Only the names declared below exist (the
+// constructor is closed), so a misspelt window name does not compile.
+class Window {
+public:
+    constexpr Window() = default;  // no window: nothing is registered under it
+    constexpr const char* name() const { return m_name; }
+    QString toString() const { return QString::fromLatin1(m_name); }
+    operator QString() const { return toString(); }
+
+private:
+    constexpr explicit Window(const char* name) : m_name(name) {}
+    const char* m_name = "";
+    friend struct Windows;
+};
+
+// The names: the class names of the windows, or of the command they run.
+struct Windows {
+    // Main screens.
+    static constexpr Window Home{"frmHome"};
+    static constexpr Window Names{"frmNames"};
+    static constexpr Window ContactRecord{"frmContEntry"};
+    static constexpr Window ProjectRecord{"frmProjEntry"};
+    static constexpr Window ConsultantRecord{"frmConsultantEntry"};
+    static constexpr Window Projects{"frmProjects"};
+    static constexpr Window Consultants{"frmConsultants"};
+    static constexpr Window ToDoList{"frmToDoList"};
+    static constexpr Window CalMonth{"frmCalMnth"};
+    static constexpr Window CalWeek{"frmCalWeek"};
+    static constexpr Window CalDay{"frmCalDay"};
+    static constexpr Window CalList{"frmCalList"};
+    static constexpr Window ContactQuery{"frmContQry"};
+    static constexpr Window ProjectQuery{"frmProjQry"};
+    static constexpr Window NameSearchResults{"frmNameSrchResult"};
+    // Dialogs.
+    static constexpr Window NewName{"frmNewName"};
+    static constexpr Window NewProject{"frmNewProject"};
+    static constexpr Window NewConsultant{"frmNewConsultant"};
+    static constexpr Window Notes{"frmNotes"};
+    static constexpr Window ToDo{"frmToDo"};
+    static constexpr Window ToDoConsultants{"frmToDoConsultants"};
+    static constexpr Window Appt{"frmAppt"};
+    static constexpr Window EditStatus{"frmEditStatus"};
+    static constexpr Window EditServices{"frmEditServices"};
+    static constexpr Window ImportContacts{"frmImportContacts"};
+    static constexpr Window NameAdd{"frmNameAdd"};
+    static constexpr Window PrintContact{"frmPrintContact"};
+    static constexpr Window PrintProject{"frmPrintProject"};
+    static constexpr Window Preferences{"frmPreference"};
+    static constexpr Window Security{"frmSecurity"};
+    static constexpr Window Logon{"frmPassLogon"};
+    static constexpr Window Reminder{"frmReminder2"};
+    static constexpr Window Delete{"frmDelete"};
+    // Commands of the database menu.
+    static constexpr Window CompactDB{"CompactDB"};
+    static constexpr Window BackupDB{"mnuFileBackupDB_Click"};
+    static constexpr Window RestoreDB{"mnuFileRestoreDB_Click"};
+};
+
+inline constexpr Window kHome = Windows::Home;
+inline constexpr Window kNames = Windows::Names;
+inline constexpr Window kContactRecord = Windows::ContactRecord;
+inline constexpr Window kProjectRecord = Windows::ProjectRecord;
+inline constexpr Window kConsultantRecord = Windows::ConsultantRecord;
+inline constexpr Window kProjects = Windows::Projects;
+inline constexpr Window kConsultants = Windows::Consultants;
+inline constexpr Window kToDoList = Windows::ToDoList;
+inline constexpr Window kCalMnth = Windows::CalMonth;
+inline constexpr Window kCalWeek = Windows::CalWeek;
+inline constexpr Window kCalDay = Windows::CalDay;
+inline constexpr Window kCalList = Windows::CalList;
+inline constexpr Window kContQry = Windows::ContactQuery;
+inline constexpr Window kProjQry = Windows::ProjectQuery;
+inline constexpr Window kNameSearchResults = Windows::NameSearchResults;
+inline constexpr Window kNewName = Windows::NewName;
+inline constexpr Window kNewProject = Windows::NewProject;
+inline constexpr Window kNewConsultant = Windows::NewConsultant;
+inline constexpr Window kNotes = Windows::Notes;
+inline constexpr Window kToDo = Windows::ToDo;
+inline constexpr Window kToDoConsultants = Windows::ToDoConsultants;
+inline constexpr Window kAppt = Windows::Appt;
+inline constexpr Window kEditStatus = Windows::EditStatus;
+inline constexpr Window kEditServices = Windows::EditServices;
+inline constexpr Window kImportContacts = Windows::ImportContacts;
+inline constexpr Window kNameAdd = Windows::NameAdd;
+inline constexpr Window kPrintContact = Windows::PrintContact;
+inline constexpr Window kPrintProject = Windows::PrintProject;
+inline constexpr Window kPreferences = Windows::Preferences;
+inline constexpr Window kSecurity = Windows::Security;
+inline constexpr Window kLogon = Windows::Logon;
+inline constexpr Window kReminder = Windows::Reminder;
+inline constexpr Window kDelete = Windows::Delete;
+inline constexpr Window kCompactDB = Windows::CompactDB;
+inline constexpr Window kBackupDB = Windows::BackupDB;
+inline constexpr Window kRestoreDB = Windows::RestoreDB;
+
 using Opener = std::function<void()>;
 
 // Registers the opener of a window; a later registration replaces an earlier one,
 // an empty function removes it.
-void registerOpener(const QString& window, Opener fn);
-bool hasOpener(const QString& window);
+void registerOpener(Window window, Opener fn);
+bool hasOpener(Window window);
 // Runs the window's opener; false when none is registered.
-bool open(const QString& window);
+bool open(Window window);
 
 struct Registration {
-    Registration(const QString& window, Opener fn) { registerOpener(window, std::move(fn)); }
+    Registration(Window window, Opener fn) { registerOpener(window, std::move(fn)); }
 };
-
-// Window names used by the main window (the class names of the windows).
-inline const QString kContactRecord = QStringLiteral("frmContEntry");
-inline const QString kNameSearchResults = QStringLiteral("frmNameSrchResult");
-inline const QString kHome = QStringLiteral("frmHome");
-inline const QString kPreferences = QStringLiteral("frmPreference");
-inline const QString kLogon = QStringLiteral("frmPassLogon");
-inline const QString kReminder = QStringLiteral("frmReminder2");
-inline const QString kDelete = QStringLiteral("frmDelete");
-inline const QString kImportContacts = QStringLiteral("frmImportContacts");
-inline const QString kNameAdd = QStringLiteral("frmNameAdd");
 
 // The contact record for g_lngContactID (the caller has set it and closed the other windows).
 bool openContactRecord();
@@ -93,17 +178,14 @@ bool openDayView(bool isSystem, const QDate& date);
 // dialog registers its opener from its own file; while none is registered the
 // call does nothing and returns false. A dialog that is open already only comes
 // to the front and keeps what it shows.
-inline const QString kAppt = QStringLiteral("frmAppt");
-inline const QString kToDo = QStringLiteral("frmToDo");
-inline const QString kToDoConsultants = QStringLiteral("frmToDoConsultants");
-inline const QString kNotes = QStringLiteral("frmNotes");
+// (Window names kAppt, kToDo, kToDoConsultants above.)
 
 using KeyedOpener = std::function<void(long key)>;
 // Also registers the plain opener of the window (key 0), so that the main
 // window's New command for it is enabled.
-void registerKeyedOpener(const QString& window, KeyedOpener fn);
-bool hasKeyedOpener(const QString& window);
-bool openWithKey(const QString& window, long key);
+void registerKeyedOpener(Window window, KeyedOpener fn);
+bool hasKeyedOpener(Window window);
+bool openWithKey(Window window, long key);
 // openWithKey(kAppt, key).
 bool openAppt(long key);
 // A new appointment whose description box then holds `text` (the records'
@@ -170,3 +252,5 @@ bool ReloadIfOpen(const QPointer<W>& w, F&& reload) {
 }
 
 }  // namespace screens
+
+Q_DECLARE_METATYPE(screens::Window)

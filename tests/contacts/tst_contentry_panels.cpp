@@ -16,7 +16,7 @@
 #include "contactfixture.h"
 #include "contacts/lists/frmSwtContactLoad.h"
 #include "foundation/cmprinter.h"
-#include "integrations/skypesim.h"
+#include "skypesim.h"
 #include "shell/screens.h"
 
 using namespace modGeneral;
@@ -139,8 +139,8 @@ private slots:
         });
         frmContEntry* f = fx::open(7);
         fx::type(f, 3, "Typed Co");  // not yet saved
-        QVERIFY(screens::hasOpener("frmPrintContact"));
-        QVERIFY(screens::open("frmPrintContact"));
+        QVERIFY(screens::hasOpener(screens::kPrintContact));
+        QVERIFY(screens::open(screens::kPrintContact));
         frmPrintContact* dlg = frmPrintContact::instance();
         QVERIFY(dlg && dlg->isVisible());
         QCOMPARE(dlg->txtTitle->text(), QString("Ann Lee"));

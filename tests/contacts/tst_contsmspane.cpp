@@ -7,7 +7,7 @@
 #include "foundation/modGeneral.h"
 #include "integrations/mailclient.h"
 #include "integrations/modSkypeCall.h"
-#include "integrations/skypesim.h"
+#include "skypesim.h"
 #include "testenv.h"
 
 using namespace modGeneral;

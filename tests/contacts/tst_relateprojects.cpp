@@ -11,6 +11,7 @@
 #include "foundation/modGeneral.h"
 #include "shell/frmMain.h"
 #include "errorlog.h"
+#include "shell/screens.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -70,6 +71,8 @@ private slots:
         g_dbLocal.execute("INSERT INTO RelateProject (fkProjID, fkContID) VALUES (30, 5)");
         g_lngContactID = 5;
         g_lngProjectID = 0;
+        int opened = 0;
+        screens::registerOpener(screens::kProjectRecord, [&] { ++opened; });
         auto* record = new QWidget();
         RegisterForm(record);
         auto* panel = new RelatedProjectsPanel(record);
@@ -79,8 +82,10 @@ private slots:
         panel->lvRelPrj->selectRow(0);
         panel->lvRelPrj_Click();
         QCOMPARE(g_lngProjectID, 30L);
+        QCOMPARE(opened, 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(guard.isNull());  // the contact record closed first
+        screens::registerOpener(screens::kProjectRecord, {});
     }
 
     void addButtonRunsTheHostsDialog() {

@@ -428,10 +428,10 @@ void tst_Home::clicks() {
     o.dayView = [&](const QDate& d) { calls << "day " + d.toString(Qt::ISODate); };
     // Records and the main window's New commands are opened by window name.
     frmMain main;
-    screens::registerOpener("frmContEntry", [&] { calls << QString("contact %1").arg(g_lngContactID); });
-    screens::registerOpener("frmProjEntry", [&] { calls << QString("project %1").arg(g_lngProjectID); });
-    for (const char* w : {"frmNewName", "frmNewProject", "frmToDo", "frmNotes", "frmAppt"})
-        screens::registerOpener(w, [&calls, w] { calls << QString("%1 mode %2").arg(w).arg(g_lngEditMode); });
+    screens::registerOpener(screens::kContactRecord, [&] { calls << QString("contact %1").arg(g_lngContactID); });
+    screens::registerOpener(screens::kProjectRecord, [&] { calls << QString("project %1").arg(g_lngProjectID); });
+    for (screens::Window w : {screens::kNewName, screens::kNewProject, screens::kToDo, screens::kNotes, screens::kAppt})
+        screens::registerOpener(w, [&calls, w] { calls << QString("%1 mode %2").arg(w.name()).arg(g_lngEditMode); });
 
     frmHome* h = openHome();
     auto clickRow = [](ReportList* list) {
@@ -461,13 +461,14 @@ void tst_Home::clicks() {
     QCOMPARE(frmHome::m_blnIsSystem, false);
     QCOMPARE(frmHome::m_vSrchDate, QDate(2026, 3, 20));
     QVERIFY(env->boxes.isEmpty());
-    for (const char* w : {"frmContEntry", "frmProjEntry", "frmNewName", "frmNewProject", "frmToDo", "frmNotes", "frmAppt"})
+    for (screens::Window w : {screens::kContactRecord, screens::kProjectRecord, screens::kNewName, screens::kNewProject,
+                              screens::kToDo, screens::kNotes, screens::kAppt})
         screens::registerOpener(w, {});
 }
 
 void tst_Home::clickWithoutSelectionSays() {
     bool opened = false;
-    screens::registerOpener("frmContEntry", [&] { opened = true; });
+    screens::registerOpener(screens::kContactRecord, [&] { opened = true; });
     frmHome* h = openHome();
     for (ReportList* list : {h->lvRecNames, h->lvProjects, h->lvToDo, h->lvNotes, h->lvAppts})
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
@@ -479,7 +480,7 @@ void tst_Home::clickWithoutSelectionSays() {
     }
     QVERIFY(!opened);
     QVERIFY(h->isVisible());
-    screens::registerOpener("frmContEntry", {});
+    screens::registerOpener(screens::kContactRecord, {});
 }
 
 void tst_Home::reloadWhileClosedChangesNothing() {

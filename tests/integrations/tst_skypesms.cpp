@@ -2,7 +2,7 @@
 #include <QtTest>
 
 #include "integrations/modSkypeSMS.h"
-#include "integrations/skypesim.h"
+#include "skypesim.h"
 #include "testenv.h"
 
 using namespace skype;

@@ -44,17 +44,19 @@ inline void addRemind(const QDate& d, const QTime& t, const QString& type, long 
 }
 
 // Removes every opener the program registered, so a test decides what exists.
-inline void clearOpeners(const QStringList& names) {
-    for (const QString& n : names) screens::registerOpener(n, {});
+inline void clearOpeners(const QList<screens::Window>& windows) {
+    for (screens::Window w : windows) screens::registerOpener(w, {});
     screens::setLogonOpener({});
     screens::setReminderOpener({});
     screens::setDeleteOpener({});
     screens::setNameSearchResultsOpener({});
 }
 
-inline const QStringList kAllWindows = {
-    "frmImportContacts", "CompactDB", "mnuFileBackupDB_Click", "mnuFileRestoreDB_Click", "frmNewName",
-    "frmNewProject", "frmNotes", "frmToDo", "frmAppt", "frmNewConsultant", "frmEditStatus", "frmEditServices",
-    "frmPreference", "frmSecurity", "frmHome", "frmNames", "frmProjects", "frmCalMnth", "frmToDoList",
-    "frmConsultants", "frmContQry", "frmProjQry", "frmPrintContact", "frmPrintProject", "frmContEntry",
-    "frmNameSrchResult"};
+inline const QList<screens::Window> kAllWindows = {
+    screens::kImportContacts, screens::kCompactDB,  screens::kBackupDB,      screens::kRestoreDB,
+    screens::kNewName,        screens::kNewProject, screens::kNotes,         screens::kToDo,
+    screens::kAppt,           screens::kNewConsultant, screens::kEditStatus, screens::kEditServices,
+    screens::kPreferences,    screens::kSecurity,   screens::kHome,          screens::kNames,
+    screens::kProjects,       screens::kCalMnth,    screens::kToDoList,      screens::kConsultants,
+    screens::kContQry,        screens::kProjQry,    screens::kPrintContact,  screens::kPrintProject,
+    screens::kContactRecord,  screens::kNameSearchResults};

@@ -129,9 +129,9 @@ private slots:
         for (QAction* a : {w.mnuViewNames, w.mnuEditNewAppt, w.mnuEditPrefer, w.mnuImportContacts, w.mnuFileCompDB,
                            w.tbrNames, w.tbrCal, w.drpAppt, w.tbrHome})
             QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
-        screens::registerOpener("frmNames", [] {});
-        screens::registerOpener("frmCalMnth", [] {});
-        screens::registerOpener("frmAppt", [] {});
+        screens::registerOpener(screens::kNames, [] {});
+        screens::registerOpener(screens::kCalMnth, [] {});
+        screens::registerOpener(screens::kAppt, [] {});
         w.updateCommandAvailability();
         for (QAction* a : {w.mnuViewNames, w.tbrNames, w.mnuViewCal, w.tbrCal, w.mnuEditNewAppt, w.drpAppt})
             QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
@@ -152,7 +152,7 @@ private slots:
         dialog->show();
         QPointer<QWidget> guard(dialog);
         bool dialogOpenAtLoad = true;
-        screens::registerOpener("frmProjects", [&] {
+        screens::registerOpener(screens::kProjects, [&] {
             dialogOpenAtLoad = screens::IsOpen(guard);
             auto* screen = new QWidget;
             RegisterForm(screen);
@@ -170,26 +170,26 @@ private slots:
     }
 
     void commandFailureIsLoggedAndShown_data() {
-        QTest::addColumn<QString>("window");
+        QTest::addColumn<screens::Window>("window");
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("message");
-        QTest::newRow("home") << "frmHome" << "mnuViewHome" << "frmMain.mnuViewHome_Click"
+        QTest::newRow("home") << screens::kHome << "mnuViewHome" << "frmMain.mnuViewHome_Click"
                               << "An un-known error occurred  while opening the Home Screen!";
-        QTest::newRow("names") << "frmNames" << "mnuViewNames" << "frmMain.mnuViewNames_Click"
+        QTest::newRow("names") << screens::kNames << "mnuViewNames" << "frmMain.mnuViewNames_Click"
                                << "An un-known error occurred  while opening the Names Screen!";
-        QTest::newRow("calendar") << "frmCalMnth" << "mnuViewCal" << "frmMain.mnuViewCal_Click"
+        QTest::newRow("calendar") << screens::kCalMnth << "mnuViewCal" << "frmMain.mnuViewCal_Click"
                                   << "An un-known error occurred while opening the Calendar Screen!";
-        QTest::newRow("contact query") << "frmContQry" << "mnuViewCQry" << "frmMain.mnuViewCQry_Click"
+        QTest::newRow("contact query") << screens::kContQry << "mnuViewCQry" << "frmMain.mnuViewCQry_Click"
                                        << "An un-known error occurred while opening the Contact Query Screen!";
-        QTest::newRow("new note") << "frmNotes" << "mnuEditNewNote" << "frmMain.mnuEditNewNote_Click"
+        QTest::newRow("new note") << screens::kNotes << "mnuEditNewNote" << "frmMain.mnuEditNewNote_Click"
                                   << "An un-known error occurred  while opening the Notes/Calls dialog!";
-        QTest::newRow("new consultant") << "frmNewConsultant" << "mnuEditNewConsultant"
+        QTest::newRow("new consultant") << screens::kNewConsultant << "mnuEditNewConsultant"
                                         << "frmMain.mnuEditNewConsultantName_Click"
                                         << "An un-known error occurred while opening the New Consultant Name dialog!";
     }
     void commandFailureIsLoggedAndShown() {
-        QFETCH(QString, window);
+        QFETCH(screens::Window, window);
         QFETCH(QString, action);
         QFETCH(QString, source);
         QFETCH(QString, message);
@@ -204,18 +204,18 @@ private slots:
     }
 
     void newItemCommandsSetEditMode_data() {
-        QTest::addColumn<QString>("window");
+        QTest::addColumn<screens::Window>("window");
         QTest::addColumn<QString>("dropKey");
         QTest::addColumn<long>("mode");
-        QTest::newRow("contact") << "frmNewName" << "drpName" << 2L;
-        QTest::newRow("project") << "frmNewProject" << "drpPrj" << 2L;
-        QTest::newRow("consultant") << "frmNewConsultant" << "drpCst" << 2L;
-        QTest::newRow("note") << "frmNotes" << "drpNote" << 0L;
-        QTest::newRow("to do") << "frmToDo" << "drpToDo" << 0L;
-        QTest::newRow("appointment") << "frmAppt" << "drpAppt" << 0L;
+        QTest::newRow("contact") << screens::kNewName << "drpName" << 2L;
+        QTest::newRow("project") << screens::kNewProject << "drpPrj" << 2L;
+        QTest::newRow("consultant") << screens::kNewConsultant << "drpCst" << 2L;
+        QTest::newRow("note") << screens::kNotes << "drpNote" << 0L;
+        QTest::newRow("to do") << screens::kToDo << "drpToDo" << 0L;
+        QTest::newRow("appointment") << screens::kAppt << "drpAppt" << 0L;
     }
     void newItemCommandsSetEditMode() {
-        QFETCH(QString, window);
+        QFETCH(screens::Window, window);
         QFETCH(QString, dropKey);
         QFETCH(long, mode);
         TestEnv env(TestEnv::Db::None);
@@ -238,7 +238,8 @@ private slots:
     void newButtonItselfDoesNothing() {
         TestEnv env(TestEnv::Db::None);
         int opened = 0;
-        for (const char* n : {"frmNewName", "frmNewProject", "frmNotes", "frmToDo", "frmAppt", "frmNewConsultant"})
+        for (screens::Window n : {screens::kNewName, screens::kNewProject, screens::kNotes, screens::kToDo, screens::kAppt,
+                                  screens::kNewConsultant})
             screens::registerOpener(n, [&] { ++opened; });
         frmMain w;
         w.tbrNew->trigger();
@@ -258,8 +259,8 @@ private slots:
         QFETCH(QString, opens);
         TestEnv env(TestEnv::Db::None);
         QStringList opened;
-        screens::registerOpener("frmPrintContact", [&] { opened << "frmPrintContact"; });
-        screens::registerOpener("frmPrintProject", [&] { opened << "frmPrintProject"; });
+        screens::registerOpener(screens::kPrintContact, [&] { opened << "frmPrintContact"; });
+        screens::registerOpener(screens::kPrintProject, [&] { opened << "frmPrintProject"; });
         frmMain w;
         g_strActiveForm = code;
         w.setRecordCommandsEnabled(true);

@@ -44,14 +44,14 @@ protected:
 
 frmAddrDetail* frmAddrDetail::instance() { return LiveDialog(g_instance); }
 
-frmAddrDetail* frmAddrDetail::Open(QObject* opener, const QString& addrType) {
+frmAddrDetail* frmAddrDetail::Open(RecordWindow* opener, const QString& addrType) {
     frmAddrDetail* d = LiveDialogOrNew(g_instance, [&] { return new frmAddrDetail(opener, addrType, MainWidget()); });
     d->m_opener = opener;
     ShowCentred(d);
     return d;
 }
 
-frmAddrDetail::frmAddrDetail(QObject* opener, const QString& addrType, QWidget* parent)
+frmAddrDetail::frmAddrDetail(RecordWindow* opener, const QString& addrType, QWidget* parent)
     : QDialog(parent), m_strAddrType(addrType), m_opener(opener) {
     setObjectName("frmAddrDetail");
     SetupDialog(this, "Verify Contact Address Details");
@@ -169,9 +169,9 @@ void frmAddrDetail::PostEntry() {
                kAppTitle);
         return;
     }
-    QPointer<QObject> opener = m_opener;
+    const RecordWindowLink opener = m_opener;
     close();
-    CallOpener(opener, "LoadAddressInfo");
+    if (RecordWindow* r = opener.get()) r->LoadAddressInfo();
 }
 
 void frmAddrDetail::DeleteAddress() {
@@ -182,17 +182,10 @@ void frmAddrDetail::DeleteAddress() {
         if (answer != vbYes) return;
         g_dbLocal.execute("DELETE * FROM CAddress WHERE fkContID = ? AND fkLookup = ?",
                           {qlonglong(m_lngContactID), m_strLoadedType});
-        CallOpener(m_opener, "LoadAddressInfo");
-        // The record window's box of that kind takes a new address again.
-        static const QMap<QString, QString> boxes = {
-            {"Home", "Text1_5"}, {"Work", "Text1_6"}, {"Bill To", "Text1_7"}, {"Ship To", "Text1_8"}};
-        if (m_opener && boxes.contains(m_strLoadedType)) {
-            if (auto* box = m_opener->findChild<QWidget*>(boxes.value(m_strLoadedType))) {
-                box->setEnabled(true);
-                if (auto* le = qobject_cast<QLineEdit*>(box)) le->setReadOnly(false);
-                if (auto* pe = qobject_cast<QPlainTextEdit*>(box)) pe->setReadOnly(false);
-                if (auto* te = qobject_cast<QTextEdit*>(box)) te->setReadOnly(false);
-            }
+        if (RecordWindow* r = m_opener.get()) {
+            r->LoadAddressInfo();
+            // The record window's box of that kind takes a new address again.
+            r->UnlockAddressBox(m_strLoadedType);
         }
     } catch (const std::exception& e) {
         LogErrors("frmAddrDetail.DeleteAddress", ErrNumber(e), ErrDescription(e));

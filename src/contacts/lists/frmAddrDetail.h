@@ -1,6 +1,7 @@
 #pragma once
 // "Verify Contact Address Details": corrects or deletes one stored address of
 // the shown contact ("Home", "Work", "Bill To" or "Ship To").
+#include "contacts/lists/RecordWindow.h"
 #include <QDialog>
 #include <QPointer>
 
@@ -14,7 +15,7 @@ class frmAddrDetail : public QDialog {
     Q_OBJECT
 public:
     // Opens the one instance for an address kind (or brings it forward).
-    static frmAddrDetail* Open(QObject* opener, const QString& addrType);
+    static frmAddrDetail* Open(RecordWindow* opener, const QString& addrType);
     static frmAddrDetail* instance();
 
     void InitializeScreen();
@@ -36,14 +37,14 @@ protected:
     void reject() override { cmdOpts_Click(1); }
 
 private:
-    frmAddrDetail(QObject* opener, const QString& addrType, QWidget* parent);
+    frmAddrDetail(RecordWindow* opener, const QString& addrType, QWidget* parent);
     void Form_Load();
     void LoadCurrentAddress();
     bool ValidateEntry();
     void PostEntry();
     void DeleteAddress();
 
-    QPointer<QObject> m_opener;
+    RecordWindowLink m_opener;
     dao::Recordset m_rsCurrentAddress;
     QString m_strLoadedType;  // the kind read at load: what OK writes and Delete removes
     long m_lngContactID = 0;

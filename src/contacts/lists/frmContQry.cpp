@@ -17,7 +17,6 @@
 #include "foundation/reportlist.h"
 #include "foundation/winutil.h"
 #include "foundation/seams.h"
-#include "shell/frmMain.h"
 #include "shell/screens.h"
 
 using namespace modGeneral;
@@ -90,7 +89,7 @@ frmContQry* frmContQry::ShowScreen() {
 }
 
 namespace {
-const screens::Registration kOpener("frmContQry", [] { frmContQry::ShowScreen(); });
+const screens::Registration kOpener(screens::kContQry, [] { frmContQry::ShowScreen(); });
 }
 
 void frmContQry::Form_Load() {

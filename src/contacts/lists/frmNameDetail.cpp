@@ -32,14 +32,14 @@ const QString kBlank = " ";
 
 frmNameDetail* frmNameDetail::instance() { return LiveDialog(g_instance); }
 
-frmNameDetail* frmNameDetail::Open(QObject* opener) {
+frmNameDetail* frmNameDetail::Open(RecordWindow* opener) {
     frmNameDetail* d = LiveDialogOrNew(g_instance, [&] { return new frmNameDetail(opener, MainWidget()); });
     d->m_opener = opener;
     ShowCentred(d);
     return d;
 }
 
-frmNameDetail::frmNameDetail(QObject* opener, QWidget* parent) : QDialog(parent), m_opener(opener) {
+frmNameDetail::frmNameDetail(RecordWindow* opener, QWidget* parent) : QDialog(parent), m_opener(opener) {
     setObjectName("frmNameDetail");
     SetupDialog(this, "Verify Contact Name Details");
     auto* vl = new QVBoxLayout(this);
@@ -293,10 +293,11 @@ void frmNameDetail::PostEntry() {
         }
         m_rsContacts.update();
         hide();
-        CallOpener(m_opener, "LoadMainContactInfo");
-        CallOpener(m_opener, "LoadContactCombo");
-        if (m_opener)
-            if (auto* sw = m_opener->findChild<QComboBox*>("cboContList")) sw->setCurrentText(m_strShownName);
+        if (RecordWindow* r = m_opener.get()) r->LoadMainInfo();
+        if (RecordWindow* r = m_opener.get()) {
+            r->LoadRecordList();
+            r->ShowInRecordList(m_strShownName);
+        }
     } catch (const std::exception& e) {
         try { m_rsContacts.cancelUpdate(); } catch (...) {}
         LogErrors("frmNameDetail.PostEntry", ErrNumber(e), ErrDescription(e));

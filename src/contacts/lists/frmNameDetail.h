@@ -1,6 +1,7 @@
 #pragma once
 // "Verify Contact Name Details": the name parts of the shown contact, or its
 // company name; OK composes the full and shown names and writes the row.
+#include "contacts/lists/RecordWindow.h"
 #include <QDialog>
 #include <QPointer>
 
@@ -14,7 +15,7 @@ class QRadioButton;
 class frmNameDetail : public QDialog {
     Q_OBJECT
 public:
-    static frmNameDetail* Open(QObject* opener);
+    static frmNameDetail* Open(RecordWindow* opener);
     static frmNameDetail* instance();
 
     // Reloads both pick lists and the stored contact.
@@ -45,7 +46,7 @@ protected:
     void reject() override { cmdOpts_Click(1); }
 
 private:
-    frmNameDetail(QObject* opener, QWidget* parent);
+    frmNameDetail(RecordWindow* opener, QWidget* parent);
     void Form_Load();
     void LoadPrefixCombo();
     void LoadSuffixCombo();
@@ -57,7 +58,7 @@ private:
     void PostEntry();
     QString ListPart(int index) const;
 
-    QPointer<QObject> m_opener;
+    RecordWindowLink m_opener;
     dao::Recordset m_rsContacts;
     long m_lngContactID = 0;
     QString m_parts[6];  // prefix, first, middle, last, suffix, company

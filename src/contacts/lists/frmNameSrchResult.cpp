@@ -14,7 +14,6 @@
 #include "foundation/modGeneral.h"
 #include "foundation/reportlist.h"
 #include "foundation/seams.h"
-#include "shell/frmMain.h"
 
 using namespace modGeneral;
 
@@ -24,14 +23,7 @@ const QColor kBanner(0xC0, 0x00, 0xC0);   // &HC000C0
 const QColor kStripe(0xE5, 0xDF, 0xED);   // &HEDDFE5
 
 void colourStatusStrip(const QColor& c) {
-    if (MainWindowLink* m = MainWindow())
-        if (QWidget* mw = m->mainWidget())
-            if (auto* strip = mw->findChild<QWidget*>("picStatus")) {
-                QPalette p = strip->palette();
-                p.setColor(QPalette::Window, c);
-                strip->setPalette(p);
-                strip->setAutoFillBackground(true);
-            }
+    if (MainWindowLink* m = MainWindow()) m->setStatusColor(c);
 }
 }  // namespace
 
@@ -84,12 +76,7 @@ frmNameSrchResult* frmNameSrchResult::ShowResults() {
     UnloadAllForms();
     auto* f = new frmNameSrchResult();
     f->Form_Load();
-    if (frmMain* m = frmMain::instance()) {
-        m->showMainScreen(f);
-    } else {
-        f->setAttribute(Qt::WA_DeleteOnClose);
-        f->showMaximized();
-    }
+    ShowMainScreen(f);
     g_strNameSearchSQL.clear();
     return f;
 }

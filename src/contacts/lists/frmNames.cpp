@@ -15,7 +15,6 @@
 #include "foundation/reportlist.h"
 #include "foundation/winutil.h"
 #include "foundation/seams.h"
-#include "shell/frmMain.h"
 #include "shell/screens.h"
 
 using namespace modGeneral;
@@ -88,7 +87,7 @@ frmNames* frmNames::ShowScreen() {
 }
 
 namespace {
-const screens::Registration kOpener("frmNames", [] { frmNames::ShowScreen(); });
+const screens::Registration kOpener(screens::kNames, [] { frmNames::ShowScreen(); });
 }
 
 void frmNames::Form_Load() {

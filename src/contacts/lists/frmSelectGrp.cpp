@@ -23,14 +23,14 @@ QPointer<frmSelectGrp> g_instance;
 
 frmSelectGrp* frmSelectGrp::instance() { return LiveDialog(g_instance); }
 
-frmSelectGrp* frmSelectGrp::Open(QObject* opener) {
+frmSelectGrp* frmSelectGrp::Open(RecordWindow* opener) {
     frmSelectGrp* d = LiveDialogOrNew(g_instance, [&] { return new frmSelectGrp(opener, MainWidget()); });
     d->m_opener = opener;
     ShowCentred(d);
     return d;
 }
 
-frmSelectGrp::frmSelectGrp(QObject* opener, QWidget* parent) : QDialog(parent), m_opener(opener) {
+frmSelectGrp::frmSelectGrp(RecordWindow* opener, QWidget* parent) : QDialog(parent), m_opener(opener) {
     setObjectName("frmSelectGrp");
     SetupDialog(this, "Select Group(s)");
     auto* vl = new QVBoxLayout(this);
@@ -192,7 +192,7 @@ void frmSelectGrp::DeleteGroup() {
 void frmSelectGrp::closeEvent(QCloseEvent* e) {
     if (!m_blnCancelled) {
         try {
-            CallOpener(m_opener, "LoadMainContactInfo");
+            if (RecordWindow* r = m_opener.get()) r->LoadMainInfo();
         } catch (const std::exception& ex) {
             LogErrors("frmSelectGrp.Form_Unload", ErrNumber(ex), ErrDescription(ex));
         }

@@ -1,6 +1,7 @@
 #pragma once
 // "Select Group(s)": ticks the groups of the shown contact; OK writes them,
 // joined by commas, into the contact's group text.
+#include "contacts/lists/RecordWindow.h"
 #include <QDialog>
 #include <QPointer>
 #include <QStringList>
@@ -11,7 +12,7 @@ class QPushButton;
 class frmSelectGrp : public QDialog {
     Q_OBJECT
 public:
-    static frmSelectGrp* Open(QObject* opener);
+    static frmSelectGrp* Open(RecordWindow* opener);
     static frmSelectGrp* instance();
 
     // Reloads the group list; the ticks made so far stay.
@@ -35,13 +36,13 @@ protected:
     void reject() override {}  // Esc is not Cancel here
 
 private:
-    frmSelectGrp(QObject* opener, QWidget* parent);
+    frmSelectGrp(RecordWindow* opener, QWidget* parent);
     void Form_Load();
     void LoadAllGroups(const QStringList& ticked);
     void GetString();
     void UpdateContactRecord();
     void DeleteGroup();
 
-    QPointer<QObject> m_opener;
+    RecordWindowLink m_opener;
     long m_lngContactID = 0;
 };

@@ -15,30 +15,23 @@ const clsLookupEntry::Texts kTexts = {
 
 frmSetJobTitle* frmSetJobTitle::instance() { return modContactLists::LiveDialog(g_instance); }
 
-frmSetJobTitle* frmSetJobTitle::Open(QObject* opener) {
+frmSetJobTitle* frmSetJobTitle::Open(RecordWindow* opener) {
     frmSetJobTitle* d = modContactLists::LiveDialogOrNew(
         g_instance, [&] { return new frmSetJobTitle(opener, modContactLists::MainWidget()); });
-    d->m_opener = opener;
+    d->m_record = opener;
     modContactLists::ShowCentred(d);
     d->Text1->setFocus();
     return d;
 }
 
-frmSetJobTitle::frmSetJobTitle(QObject* opener, QWidget* parent) : clsLookupEntry(kTexts, opener, parent) {}
+frmSetJobTitle::frmSetJobTitle(RecordWindow* opener, QWidget* parent)
+    : clsLookupEntry(kTexts, opener ? opener->recordWidget() : nullptr, parent), m_record(opener) {}
 
-void frmSetJobTitle::ReloadOpener() { modContactLists::CallOpener(m_opener, "LoadJobTitles"); }
+void frmSetJobTitle::ReloadOpener() {
+    if (RecordWindow* r = m_record.get()) r->LoadJobTitles();
+}
 
-// The record window's job-title list goes back to the contact's job title
-// (its Job Title box, "Text1_4").
+// The record window's job-title list goes back to the record's job title.
 void frmSetJobTitle::RestoreOpener() {
-    QObject* w = m_opener.data();
-    if (!w) return;
-    QString current;
-    if (auto* box = w->findChild<QLineEdit*>("Text1_4")) current = box->text();
-    if (auto* combo = w->findChild<QComboBox*>("lstJobTitle")) {
-        combo->setCurrentIndex(combo->findText(current, Qt::MatchExactly));
-    } else if (auto* list = w->findChild<QListWidget*>("lstJobTitle")) {
-        const auto hits = list->findItems(current, Qt::MatchExactly);
-        list->setCurrentItem(hits.isEmpty() ? nullptr : hits.first());
-    }
+    if (RecordWindow* r = m_record.get()) r->SelectJobTitle(r->JobTitleText());
 }

@@ -1,11 +1,12 @@
 #pragma once
 // "Add New Job Title": adds a job title to the record window's job-title list.
+#include "contacts/lists/RecordWindow.h"
 #include "contacts/lists/clsLookupEntry.h"
 
 class frmSetJobTitle : public clsLookupEntry {
     Q_OBJECT
 public:
-    static frmSetJobTitle* Open(QObject* opener);
+    static frmSetJobTitle* Open(RecordWindow* opener);
     static frmSetJobTitle* instance();
 
 protected:
@@ -13,5 +14,6 @@ protected:
     void RestoreOpener() override;
 
 private:
-    frmSetJobTitle(QObject* opener, QWidget* parent);
+    frmSetJobTitle(RecordWindow* opener, QWidget* parent);
+    RecordWindowLink m_record;
 };

@@ -20,14 +20,14 @@ const char* kValues[3] = {"Hidden", "Default", "Private"};
 
 frmSetting* frmSetting::instance() { return LiveDialog(g_instance); }
 
-frmSetting* frmSetting::Open(QObject* opener) {
+frmSetting* frmSetting::Open(RecordWindow* opener) {
     frmSetting* d = LiveDialogOrNew(g_instance, [&] { return new frmSetting(opener, MainWidget()); });
     d->m_opener = opener;
     ShowCentred(d);
     return d;
 }
 
-frmSetting::frmSetting(QObject* opener, QWidget* parent) : QDialog(parent), m_opener(opener) {
+frmSetting::frmSetting(RecordWindow* opener, QWidget* parent) : QDialog(parent), m_opener(opener) {
     setObjectName("frmSetting");
     SetupDialog(this, "Select Contact Setting");
     auto* vl = new QVBoxLayout(this);
@@ -94,8 +94,8 @@ void frmSetting::PostProjectEntry() {
 void frmSetting::closeEvent(QCloseEvent* e) {
     if (!m_blnCancelled) {
         try {
-            if (g_strActiveForm == "CEnt") CallOpener(m_opener, "LoadMainContactInfo");
-            else if (g_strActiveForm == "PEnt") CallOpener(m_opener, "LoadMainProjectInfo");
+            if (g_strActiveForm == "CEnt" || g_strActiveForm == "PEnt")
+                if (RecordWindow* r = m_opener.get()) r->LoadMainInfo();
         } catch (const std::exception& ex) {
             LogErrors("frmSetting.Form_Unload", ErrNumber(ex), ErrDescription(ex));
         }

@@ -1,6 +1,7 @@
 #pragma once
 // The visibility dialog: sets "Default", "Hidden" or "Private" on the contact
 // or the project shown in the record window that opened it.
+#include "contacts/lists/RecordWindow.h"
 #include <QDialog>
 #include <QPointer>
 
@@ -12,7 +13,7 @@ class frmSetting : public QDialog {
 public:
     // Opens the one instance (or brings it forward), owned by the main window.
     // The opener is reloaded when the dialog closes other than by Cancel.
-    static frmSetting* Open(QObject* opener);
+    static frmSetting* Open(RecordWindow* opener);
     static frmSetting* instance();
 
     void cmdOpts_Click(int index);
@@ -31,10 +32,10 @@ protected:
     void reject() override { cmdOpts_Click(1); }
 
 private:
-    explicit frmSetting(QObject* opener, QWidget* parent);
+    explicit frmSetting(RecordWindow* opener, QWidget* parent);
     void Form_Load();
     void PostContactEntry();
     void PostProjectEntry();
 
-    QPointer<QObject> m_opener;
+    RecordWindowLink m_opener;
 };

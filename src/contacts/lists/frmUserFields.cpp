@@ -27,14 +27,14 @@ QPointer<frmUserFields> g_instance;
 
 frmUserFields* frmUserFields::instance() { return LiveDialog(g_instance); }
 
-frmUserFields* frmUserFields::Open(QObject* opener) {
+frmUserFields* frmUserFields::Open(RecordWindow* opener) {
     frmUserFields* d = LiveDialogOrNew(g_instance, [&] { return new frmUserFields(opener, MainWidget()); });
     d->m_opener = opener;
     ShowCentred(d);
     return d;
 }
 
-frmUserFields::frmUserFields(QObject* opener, QWidget* parent) : QDialog(parent), m_opener(opener) {
+frmUserFields::frmUserFields(RecordWindow* opener, QWidget* parent) : QDialog(parent), m_opener(opener) {
     setObjectName("frmUserFields");
     SetupDialog(this, "New / Edit User Contact Fields");
     auto* vl = new QVBoxLayout(this);
@@ -315,7 +315,7 @@ void frmUserFields::closeEvent(QCloseEvent* e) {
     try {
         if (m_rsUserFields.isOpen()) m_rsUserFields.close();
         if (m_rsFieldValues.isOpen()) m_rsFieldValues.close();
-        CallOpener(m_opener, "LoadUserDefInfo");
+        if (RecordWindow* r = m_opener.get()) r->LoadUserDefInfo();
     } catch (const std::exception& ex) {
         LogErrors("frmUserFields.Form_Unload", ErrNumber(ex), ErrDescription(ex));
     }

@@ -1,6 +1,7 @@
 #pragma once
 // "New / Edit User Contact Fields": keeps the user-defined contact fields and
 // the shown contact's value of one field at a time.
+#include "contacts/lists/RecordWindow.h"
 #include <QDialog>
 #include <QPointer>
 
@@ -16,7 +17,7 @@ class QToolBar;
 class frmUserFields : public QDialog {
     Q_OBJECT
 public:
-    static frmUserFields* Open(QObject* opener);
+    static frmUserFields* Open(RecordWindow* opener);
     static frmUserFields* instance();
 
     void InitializeScreen();
@@ -46,7 +47,7 @@ protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;
 
 private:
-    frmUserFields(QObject* opener, QWidget* parent);
+    frmUserFields(RecordWindow* opener, QWidget* parent);
     void Form_Load();
     void LoadUserFields();
     void AddNewUserField();
@@ -56,7 +57,7 @@ private:
     void DeleteUserField();
     void ForgetChoice(bool clearValue);
 
-    QPointer<QObject> m_opener;
+    RecordWindowLink m_opener;
     dao::Recordset m_rsUserFields;
     dao::Recordset m_rsFieldValues;
     long m_lngContactID = 0;

@@ -17,7 +17,6 @@
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "foundation/winutil.h"
-#include "shell/frmMain.h"
 
 namespace modContactLists {
 
@@ -147,12 +146,7 @@ void StackBannerAndList(QWidget* form, QWidget* banner, QWidget* list) {
 }
 
 void ShowListScreen(QWidget* form) {
-    if (frmMain* m = frmMain::instance()) {
-        m->showMainScreen(form);
-    } else {
-        form->setAttribute(Qt::WA_DeleteOnClose);
-        form->showMaximized();
-    }
+    modGeneral::ShowMainScreen(form);
 }
 
 void OpenChosenContact(ReportList* list, const char* errorSource, const char* failText) {
@@ -203,51 +197,16 @@ QWidget* mainW() {
 QWidget* MainWidget() { return mainW(); }
 
 void SetStatusStripColor(const QColor& color) {
-    QWidget* m = mainW();
-    if (!m) return;
-    if (auto* strip = m->findChild<QWidget*>("picStatus")) {
-        QPalette pal = strip->palette();
-        pal.setColor(QPalette::Window, color);
-        strip->setAutoFillBackground(true);
-        strip->setPalette(pal);
-    }
+    if (auto* m = modGeneral::MainWindow()) m->setStatusColor(color);
 }
 
 void SetStatusCounter(const QString& text) {
-    QWidget* m = mainW();
-    if (!m) return;
-    if (auto* lbl = m->findChild<QLabel*>("Label2")) lbl->setText(text);
+    if (auto* m = modGeneral::MainWindow()) m->setStatusCounter(text);
 }
 
 QString StatusCounter() {
-    QWidget* m = mainW();
-    if (!m) return {};
-    auto* lbl = m->findChild<QLabel*>("Label2");
-    return lbl ? lbl->text() : QString();
-}
-
-bool CallOpener(const QPointer<QObject>& opener, const char* method) {
-    if (opener.isNull()) return false;
-    if (auto* rec = qobject_cast<frmContEntry*>(opener.data())) {
-        static const QHash<QByteArray, void (frmContEntry::*)()> loaders = {
-            {"LoadMainContactInfo", &frmContEntry::LoadMainContactInfo},
-            {"LoadContactCombo", &frmContEntry::LoadContactCombo},
-            {"LoadAddressInfo", &frmContEntry::LoadAddressInfo},
-            {"LoadUserDefInfo", &frmContEntry::LoadUserDefInfo},
-            {"LoadJobTitles", &frmContEntry::LoadJobTitles},
-        };
-        const auto fn = loaders.value(QByteArray(method));
-        if (!fn) return false;
-        (rec->*fn)();
-        return true;
-    }
-    // Other record windows declare their reload methods invokable.
-    return QMetaObject::invokeMethod(opener.data(), method, Qt::DirectConnection);
-}
-
-bool CallOpener(const QPointer<QObject>& opener, const char* method, const QString& arg) {
-    if (opener.isNull()) return false;
-    return QMetaObject::invokeMethod(opener.data(), method, Qt::DirectConnection, Q_ARG(QString, arg));
+    auto* m = modGeneral::MainWindow();
+    return m ? m->statusCounter() : QString();
 }
 
 void CentreOnOwner(QWidget* dialog) {

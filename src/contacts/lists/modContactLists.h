@@ -62,11 +62,6 @@ void SetStatusStripColor(const QColor& color);
 void SetStatusCounter(const QString& text);
 QString StatusCounter();
 
-// Calls a public method of the window that opened a dialog, only while that
-// window is still open. False when it is gone or has no such method.
-bool CallOpener(const QPointer<QObject>& opener, const char* method);
-bool CallOpener(const QPointer<QObject>& opener, const char* method, const QString& arg);
-
 // Sets one field of the record that sql selects by key. A failure is logged
 // under errorSource and reported; true when the record was written.
 bool UpdateRecordField(const QString& sql, long key, const char* field, const QVariant& value,

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -38,7 +39,6 @@
 #include "foundation/reportlist.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
-#include "shell/frmMain.h"
 
 using namespace modGeneral;
 using twips::px;
@@ -122,9 +122,7 @@ QFrame* shape(QWidget* parent) {
 
 // The main window's status strip takes the colour of the screen shown.
 void colourStatusStrip(const QColor& c) {
-    if (MainWindowLink* m = MainWindow())
-        if (QWidget* mw = m->mainWidget())
-            if (auto* strip = mw->findChild<QWidget*>("picStatus")) setBack(strip, c);
+    if (MainWindowLink* m = MainWindow()) m->setStatusColor(c);
 }
 
 // The record's lists; the panels fill them.
@@ -596,17 +594,14 @@ frmContEntry* frmContEntry::ShowRecord() {
     UnloadAllForms();
     auto* f = new frmContEntry();
     f->Form_Load();
-    frmMain* m = frmMain::instance();
-    if (m) {
-        m->showMainScreen(f);
+    ShowMainScreen(f);
+    MainWindowLink* m = MainWindow();
+    if (QMdiArea* area = m ? m->mainScreenArea() : nullptr) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget())) {
-            connect(m->mdiArea(), &QMdiArea::subWindowActivated, f,
-                    [f](QMdiSubWindow* w) { f->onSubWindowActivated(w); });
+            connect(area, &QMdiArea::subWindowActivated, f, [f](QMdiSubWindow* w) { f->onSubWindowActivated(w); });
             if (f->m_lastActiveSub != sub) f->onSubWindowActivated(sub);
         }
     } else {
-        f->setAttribute(Qt::WA_DeleteOnClose);
-        f->showMaximized();
         f->Form_Activate();
     }
     return f;
@@ -715,6 +710,27 @@ QString frmContEntry::boxText(int index) const {
     if (auto* le = qobject_cast<QLineEdit*>(Text1[index])) return le->text();
     if (auto* te = qobject_cast<QPlainTextEdit*>(Text1[index])) return te->toPlainText().replace("\n", "\r\n");
     return QString();
+}
+
+// ---- RecordWindow ----------------------------------------------------------
+
+void frmContEntry::ShowInRecordList(const QString& shownName) { cboContList->setCurrentText(shownName); }
+
+void frmContEntry::UnlockAddressBox(const QString& addrType) {
+    static const QMap<QString, int> boxes = {{"Home", 5}, {"Work", 6}, {"Bill To", 7}, {"Ship To", 8}};
+    const auto it = boxes.constFind(addrType);
+    if (it == boxes.constEnd()) return;
+    QWidget* box = Text1[*it];
+    box->setEnabled(true);
+    if (auto* le = qobject_cast<QLineEdit*>(box)) le->setReadOnly(false);
+    if (auto* pe = qobject_cast<QPlainTextEdit*>(box)) pe->setReadOnly(false);
+}
+
+QString frmContEntry::JobTitleText() const { return boxText(4); }
+
+void frmContEntry::SelectJobTitle(const QString& title) {
+    const auto hits = lstJobTitle->findItems(title, Qt::MatchExactly);
+    lstJobTitle->setCurrentItem(hits.isEmpty() ? nullptr : hits.first());
 }
 
 void frmContEntry::setBoxText(int index, const QString& text) {

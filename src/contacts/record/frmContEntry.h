@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <array>
 
+#include "contacts/lists/RecordWindow.h"
 #include "foundation/recordset.h"
 #include "foundation/reportlist.h"
 
@@ -30,7 +31,7 @@ class ContToDoAppts;
 class RelatedContactsPanel;
 class RelatedProjectsPanel;
 
-class frmContEntry : public QWidget {
+class frmContEntry : public QWidget, public RecordWindow {
     Q_OBJECT
 public:
     // Number of profile boxes (Text1 0 to 18).
@@ -54,11 +55,20 @@ public:
     void LoadContactCombo();
     // Reads the switcher's list now when LoadContactCombo has asked for it since the last read.
     void FillContactSwitcher();
-    void LoadAddressInfo();
+    void LoadAddressInfo() override;
     void LoadPhoneInfo();
     void LoadEmailInfo();
-    void LoadUserDefInfo();
-    void LoadJobTitles();
+    void LoadUserDefInfo() override;
+    void LoadJobTitles() override;
+
+    // RecordWindow: what the shared dialogs reload and read.
+    QWidget* recordWidget() override { return this; }
+    void LoadMainInfo() override { LoadMainContactInfo(); }
+    void LoadRecordList() override { LoadContactCombo(); }
+    void ShowInRecordList(const QString& shownName) override;
+    void UnlockAddressBox(const QString& addrType) override;
+    QString JobTitleText() const override;
+    void SelectJobTitle(const QString& title) override;
     // Loaders of the hosted panels.
     void LoadRelatedProjects();
     void LoadContactHistory();

@@ -86,9 +86,11 @@ void RelatedProjectsPanel::lvRelPrj_Click() {
             MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
             return;
         }
+        // Until the project record is built the click leaves the screen as it is.
+        if (!screens::hasOpener(screens::kProjectRecord)) return;
         g_lngProjectID = long(ReportList::idOf(lvRelPrj->currentKey()));
         UnloadAllForms();
-        screens::open(QStringLiteral("frmProjEntry"));
+        screens::open(screens::kProjectRecord);
     } catch (const std::exception& e) {
         LogErrors("frmContEntry.lvRelPrj_Click", ErrNumber(e), ErrDescription(e));
         MsgBox("An un-known error occurred while opening the Related Project Information screen!\r\n"

@@ -25,7 +25,7 @@ const QString kFont = QStringLiteral("Tahoma");
 int px(int twips) { return twips / 15; }
 
 // The main window's Print command while a contact record is shown.
-const screens::Registration kOpener("frmPrintContact", [] { frmPrintContact::ShowDialog(); });
+const screens::Registration kOpener(screens::kPrintContact, [] { frmPrintContact::ShowDialog(); });
 void place(QWidget* w, int l, int t, int wd, int h) { w->setGeometry(px(l), px(t), px(wd), px(h)); }
 }  // namespace
 

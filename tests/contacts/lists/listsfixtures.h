@@ -75,6 +75,13 @@ public:
     QString statusText() const override { return status; }
     void setRecordCommandsEnabled(bool) override {}
     void saveWindowSettings() override {}
+    void setStatusColor(const QColor& c) override {
+        QPalette p = strip->palette();
+        p.setColor(QPalette::Window, c);
+        strip->setPalette(p);
+    }
+    void setStatusCounter(const QString& t) override { counter->setText(t); }
+    QString statusCounter() const override { return counter->text(); }
 
     QString status;
     QWidget* strip = nullptr;

@@ -196,7 +196,7 @@ private slots:
         TestEnv env;
         fx::FakeMain main;
         seed();
-        QVERIFY(screens::open("frmContQry"));
+        QVERIFY(screens::open(screens::kContQry));
         frmContQry* w = nullptr;
         for (QWidget* f : OpenForms())
             if (auto* q = qobject_cast<frmContQry*>(f)) w = q;

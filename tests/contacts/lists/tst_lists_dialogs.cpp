@@ -22,7 +22,7 @@
 using namespace modGeneral;
 
 // A record window as the dialogs see it: its reload methods and a few boxes.
-class FakeRecord : public QWidget {
+class FakeRecord : public QWidget, public RecordWindow {
     Q_OBJECT
 public:
     FakeRecord() {
@@ -38,11 +38,16 @@ public:
     QLineEdit* home;
     QLineEdit* job;
     QComboBox* titles;
-    Q_INVOKABLE void LoadMainContactInfo() { calls << "LoadMainContactInfo"; }
-    Q_INVOKABLE void LoadMainProjectInfo() { calls << "LoadMainProjectInfo"; }
-    Q_INVOKABLE void LoadAddressInfo() { calls << "LoadAddressInfo"; }
-    Q_INVOKABLE void LoadUserDefInfo() { calls << "LoadUserDefInfo"; }
-    Q_INVOKABLE void LoadJobTitles() { calls << "LoadJobTitles"; }
+    QWidget* recordWidget() override { return this; }
+    void LoadMainInfo() override { calls << "LoadMainInfo"; }
+    void LoadAddressInfo() override { calls << "LoadAddressInfo"; }
+    void UnlockAddressBox(const QString& kind) override {
+        if (kind == "Home") home->setReadOnly(false);
+    }
+    void LoadUserDefInfo() override { calls << "LoadUserDefInfo"; }
+    void LoadJobTitles() override { calls << "LoadJobTitles"; }
+    QString JobTitleText() const override { return job->text(); }
+    void SelectJobTitle(const QString& title) override { titles->setCurrentIndex(titles->findText(title)); }
 };
 
 class TestDialogs : public QObject {
@@ -68,10 +73,10 @@ private slots:
         QTest::addColumn<QString>("contact");
         QTest::addColumn<QString>("project");
         QTest::addColumn<QString>("reload");
-        QTest::newRow("contact private") << "CEnt" << 2 << "Private" << "Hidden" << "LoadMainContactInfo";
-        QTest::newRow("contact untouched is Default") << "CEnt" << -1 << "Default" << "Hidden" << "LoadMainContactInfo";
-        QTest::newRow("project hidden") << "PEnt" << 0 << "Private" << "Hidden" << "LoadMainProjectInfo";
-        QTest::newRow("project default") << "PEnt" << 1 << "Private" << "Default" << "LoadMainProjectInfo";
+        QTest::newRow("contact private") << "CEnt" << 2 << "Private" << "Hidden" << "LoadMainInfo";
+        QTest::newRow("contact untouched is Default") << "CEnt" << -1 << "Default" << "Hidden" << "LoadMainInfo";
+        QTest::newRow("project hidden") << "PEnt" << 0 << "Private" << "Hidden" << "LoadMainInfo";
+        QTest::newRow("project default") << "PEnt" << 1 << "Private" << "Default" << "LoadMainInfo";
     }
     void visibility() {
         QFETCH(QString, screen);
@@ -113,7 +118,7 @@ private slots:
         d = frmSetting::Open(&rec);
         d->close();  // the title-bar close: no write, but a reload
         QCOMPARE(setting("Contacts", "ContID", 3), QString("Private"));
-        QCOMPARE(rec.calls, QStringList{"LoadMainContactInfo"});
+        QCOMPARE(rec.calls, QStringList{"LoadMainInfo"});
     }
 
     void visibilityOfAMissingContactFailsAndStaysOpen() {

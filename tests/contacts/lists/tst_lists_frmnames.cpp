@@ -208,8 +208,8 @@ private slots:
         TestEnv env;
         fx::FakeMain main;
         seed();
-        QVERIFY(screens::hasOpener("frmNames"));
-        QVERIFY(screens::open("frmNames"));
+        QVERIFY(screens::hasOpener(screens::kNames));
+        QVERIFY(screens::open(screens::kNames));
         QPointer<frmNames> w = main.findChild<frmNames*>();
         if (!w) {
             for (QWidget* f : OpenForms())
@@ -228,7 +228,7 @@ private slots:
         main.resize(1280, 860);
         main.show();
         seed();
-        QVERIFY(screens::open("frmNames"));
+        QVERIFY(screens::open(screens::kNames));
         frmNames* w = main.findChild<frmNames*>();
         QVERIFY(w);
         // Column shares of the list's width, the last less 265 twips.

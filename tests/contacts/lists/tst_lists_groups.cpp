@@ -12,11 +12,12 @@
 using namespace modGeneral;
 
 // The record window as the dialogs see it.
-class FakeRecord : public QWidget {
+class FakeRecord : public QWidget, public RecordWindow {
     Q_OBJECT
 public:
     int reloads = 0;
-    Q_INVOKABLE void LoadMainContactInfo() { ++reloads; }
+    QWidget* recordWidget() override { return this; }
+    void LoadMainInfo() override { ++reloads; }
 };
 
 class TestGroups : public QObject {

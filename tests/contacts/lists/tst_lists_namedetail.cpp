@@ -15,7 +15,7 @@
 
 using namespace modGeneral;
 
-class FakeRecord : public QWidget {
+class FakeRecord : public QWidget, public RecordWindow {
     Q_OBJECT
 public:
     FakeRecord() {
@@ -25,8 +25,10 @@ public:
     }
     QStringList calls;
     QComboBox* cbo;
-    Q_INVOKABLE void LoadMainContactInfo() { calls << "LoadMainContactInfo"; }
-    Q_INVOKABLE void LoadContactCombo() { calls << "LoadContactCombo"; }
+    QWidget* recordWidget() override { return this; }
+    void LoadMainInfo() override { calls << "LoadMainInfo"; }
+    void LoadRecordList() override { calls << "LoadRecordList"; }
+    void ShowInRecordList(const QString& shownName) override { cbo->setCurrentText(shownName); }
 };
 
 class TestNameDetail : public QObject {
@@ -99,7 +101,7 @@ private slots:
         QVERIFY(col("Middle").isNull());
         QCOMPARE(col("Suffix").toString(), QString("Jr."));
         QCOMPARE(col("CTYPE").toString(), QString("I"));
-        QCOMPARE(rec.calls, (QStringList{"LoadMainContactInfo", "LoadContactCombo"}));
+        QCOMPARE(rec.calls, (QStringList{"LoadMainInfo", "LoadRecordList"}));
         QCOMPARE(rec.cbo->currentText(), QString("Hale, Nora"));
         QTRY_VERIFY(d.isNull());
         // Opening again shows what was written.

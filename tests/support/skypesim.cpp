@@ -1,4 +1,4 @@
-#include "integrations/skypesim.h"
+#include "skypesim.h"
 
 namespace skype {
 

@@ -1,0 +1,42 @@
+#pragma once
+// What the shared dialogs of the record windows (name, address, job title,
+// group, visibility, user fields, ...) need of the record window that opened
+// them. The contact record implements it; the project and consultant records
+// implement it the same way, so one dialog serves them all.
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class RecordWindow {
+public:
+    virtual ~RecordWindow() = default;
+    // The window itself: a dialog reaches it only while it exists.
+    virtual QWidget* recordWidget() = 0;
+    // Reloads the record's main details (name, visibility, group).
+    virtual void LoadMainInfo() = 0;
+    // Reloads the list of records to switch to, and shows a name in it.
+    virtual void LoadRecordList() {}
+    virtual void ShowInRecordList(const QString& shownName) {}
+    virtual void LoadAddressInfo() {}
+    // After an address of a kind is deleted, its box takes a new address again.
+    virtual void UnlockAddressBox(const QString& addrType) {}
+    virtual void LoadUserDefInfo() {}
+    virtual void LoadJobTitles() {}
+    // The job title shown on the record, and putting the job-title list back on an entry.
+    virtual QString JobTitleText() const { return QString(); }
+    virtual void SelectJobTitle(const QString& title) {}
+};
+
+// The record window that opened a dialog, for as long as that window exists.
+class RecordWindowLink {
+public:
+    RecordWindowLink() = default;
+    RecordWindowLink(RecordWindow* w) : m_window(w), m_widget(w ? w->recordWidget() : nullptr) {}
+    RecordWindow* get() const { return m_widget ? m_window : nullptr; }
+    RecordWindow* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+
+private:
+    RecordWindow* m_window = nullptr;
+    QPointer<QWidget> m_widget;
+};

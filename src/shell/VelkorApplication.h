@@ -1,0 +1,13 @@
+#pragma once
+// The program's application object. Its one addition is the last-resort
+// barrier: an exception that escapes an event handler (each handler keeps its
+// own trap) is written to the error log and the program goes on, instead of
+// ending with everything the user had open.
+#include <QApplication>
+
+class VelkorApplication : public QApplication {
+    Q_OBJECT
+public:
+    VelkorApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};

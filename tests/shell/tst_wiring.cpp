@@ -1,0 +1,115 @@
+// The program's own opener registrations, untouched: what a user meets where a
+// window is not built yet. Its command or button stays disabled, and a click
+// that would open it leaves the screen as it was.
+#include <QCalendarWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QtTest>
+
+#include "contacts/record/frmContEntry.h"
+#include "foundation/reportlist.h"
+#include "home/frmHome.h"
+#include "shelltest.h"
+
+using namespace modGeneral;
+
+class TstWiring : public QObject {
+    Q_OBJECT
+    static void clickFirstRow(ReportList* list) {
+        QVERIFY(list->rowCount() > 0);
+        list->setCurrentItem(list->topLevelItem(0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+    }
+    static QWidget* shownScreen(frmMain& main) {
+        const QList<QMdiSubWindow*> subs = main.mdiArea()->subWindowList();
+        return subs.size() == 1 ? subs.first()->widget() : nullptr;
+    }
+
+private slots:
+    void init() { resetGlobals(); }
+
+    void mainWindowCommandsFollowTheOpeners() {
+        TestEnv env;
+        frmMain main;
+        main.updateCommandAvailability();
+        const QList<QPair<QAction*, screens::Window>> commands = {
+            {main.mnuEditNewName, screens::kNewName},   {main.mnuEditNewProject, screens::kNewProject},
+            {main.mnuEditNewNote, screens::kNotes},     {main.mnuEditNewToDo, screens::kToDo},
+            {main.mnuEditNewAppt, screens::kAppt},      {main.mnuViewHome, screens::kHome},
+            {main.mnuViewNames, screens::kNames},       {main.mnuViewProj, screens::kProjects},
+            {main.mnuViewCal, screens::kCalMnth},       {main.mnuViewToDo, screens::kToDoList},
+            {main.mnuViewConsultants, screens::kConsultants}, {main.mnuViewCQry, screens::kContQry}};
+        for (const auto& [action, window] : commands)
+            QVERIFY2(action->isEnabled() == screens::hasOpener(window), window.name());
+        // Built: the contact windows. Not built: projects and consultants.
+        QVERIFY(main.mnuViewNames->isEnabled() && main.mnuEditNewName->isEnabled() && main.mnuViewHome->isEnabled());
+        QVERIFY(!main.mnuViewProj->isEnabled() && !main.mnuEditNewProject->isEnabled());
+        QVERIFY(!main.mnuViewConsultants->isEnabled() && !main.tbrPrj->isEnabled());
+    }
+
+    void homePageButtonsFollowTheOpeners() {
+        TestEnv env;
+        frmMain main;
+        main.show();
+        QVERIFY(screens::openHome());
+        frmHome* h = frmHome::instance();
+        QVERIFY(h);
+        const screens::Window windows[5] = {screens::kNewName, screens::kNewProject, screens::kToDo, screens::kNotes,
+                                            screens::kAppt};
+        for (int i = 0; i < 5; ++i) QVERIFY2(h->cmdNew[i]->isEnabled() == screens::hasOpener(windows[i]), windows[i].name());
+        QVERIFY(h->cmdNew[0]->isEnabled());
+        QVERIFY(!h->cmdNew[1]->isEnabled());  // no project window yet
+        // New Contact runs the main window's command: its dialog opens over the home page.
+        h->cmdNew[0]->click();
+        QApplication::processEvents();
+        QCOMPARE(shownScreen(main), static_cast<QWidget*>(h));
+        QVERIFY(env.boxes.isEmpty());
+    }
+
+    void clicksOnWindowsNotBuiltLeaveTheHomePage() {
+        TestEnv env;
+        g_dbLocal.execute("INSERT INTO Projects (ProjID, PName, Status) VALUES (4, 'Roof', 'Active')");
+        frmMain main;
+        main.show();
+        QVERIFY(screens::openHome());
+        QPointer<frmHome> h = frmHome::instance();
+        QVERIFY(!screens::hasOpener(screens::kProjectRecord));
+        clickFirstRow(h->lvProjects);
+        QApplication::processEvents();
+        QVERIFY(h && h->isVisible());
+        QCOMPARE(shownScreen(main), static_cast<QWidget*>(h.data()));
+        QCOMPARE(g_lngProjectID, 0L);
+        if (!frmHome::openers().dayView) {
+            h->CalMain->clicked(QDate(2026, 3, 20));
+            QApplication::processEvents();
+            QVERIFY(h && h->isVisible());
+            QCOMPARE(shownScreen(main), static_cast<QWidget*>(h.data()));
+        }
+        QVERIFY(env.boxes.isEmpty());
+    }
+
+    void relatedProjectClickLeavesTheRecord() {
+        TestEnv env;
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, CTYPE, ShownName, Setting) VALUES (5, 'I', 'Hale, Nora', 'Default')");
+        g_dbLocal.execute("INSERT INTO Projects (ProjID, PName) VALUES (30, 'Roof')");
+        g_dbLocal.execute("INSERT INTO RelateProject (fkProjID, fkContID) VALUES (30, 5)");
+        frmMain main;
+        main.show();
+        g_lngContactID = 5;
+        QVERIFY(screens::openContactRecord());
+        QPointer<frmContEntry> record = frmContEntry::instance();
+        QVERIFY(record);
+        record->LoadRelatedProjects();
+        clickFirstRow(record->lvRelPrj);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(record && record->isVisible());
+        QCOMPARE(shownScreen(main), static_cast<QWidget*>(record.data()));
+        QCOMPARE(g_lngProjectID, 0L);
+        QVERIFY(env.boxes.isEmpty());
+    }
+};
+
+QTEST_MAIN(TstWiring)
+#include "tst_wiring.moc"
