@@ -19,7 +19,6 @@
 #include "contacts/twips.h"
 #include "foundation/modGeneral.h"
 #include "foundation/winutil.h"
-#include "shell/frmMain.h"
 #include "shell/screens.h"
 
 using namespace modGeneral;
@@ -159,13 +158,14 @@ void CalView::selectOwnTab() {
 void CalView::beginLoad(const QString& statusText) {
     SetBusyCursor(true);
     ShowStatus(statusText, true);
-    if (frmMain* m = frmMain::instance()) m->setStatusColor(calframe::bannerColor());
+    if (auto* m = modGeneral::MainWindow()) m->setStatusColor(calframe::bannerColor());
 }
 
 void CalView::showView(CalView* view) {
     QPointer<CalView> guard(view);
-    if (frmMain* m = frmMain::instance()) {
-        QObject::connect(m->mdiArea(), &QMdiArea::subWindowActivated, view, [guard](QMdiSubWindow* sub) {
+    auto* m = modGeneral::MainWindow();
+    if (m && m->mainScreenArea()) {
+        QObject::connect(m->mainScreenArea(), &QMdiArea::subWindowActivated, view, [guard](QMdiSubWindow* sub) {
             if (guard && sub && sub->widget() == guard) guard->activate();
         });
         m->showMainScreen(view);

@@ -1,4 +1,5 @@
 #pragma once
+#include "shell/screens.h"
 // What the four calendar views share: the dark banner with its "Calendar"
 // caption and the tab strip "Day", "Week", "Month", "List", the loading status
 // and strip colour, activation, and switching from one view to another.
@@ -16,10 +17,10 @@ namespace calframe {
 // The views by their tab's position, counted from 1.
 enum class Kind { Day = 1, Week = 2, Month = 3, List = 4 };
 
-inline const QString kMonthWindow = QStringLiteral("frmCalMnth");
-inline const QString kWeekWindow = QStringLiteral("frmCalWeek");
-inline const QString kDayWindow = QStringLiteral("frmCalDay");
-inline const QString kListWindow = QStringLiteral("frmCalList");
+inline constexpr screens::Window kMonthWindow = screens::kCalMnth;
+inline constexpr screens::Window kWeekWindow = screens::kCalWeek;
+inline constexpr screens::Window kDayWindow = screens::kCalDay;
+inline constexpr screens::Window kListWindow = screens::kCalList;
 
 // The banners' colour, also the main window's status strip while a view is open.
 QColor bannerColor();

@@ -33,6 +33,8 @@ public:
     // The counter at the right of the status strip (a list's rows as they are added).
     virtual void setStatusCounter(const QString& text) {}
     virtual QString statusCounter() const { return QString(); }
+    // The name search box with its caption and Find button (hidden by the patient import).
+    virtual void setNameSearchVisible(bool visible) {}
     // The frame's Edit > New commands, which report their own failures.
     enum class NewItem { Name, Project, ToDo, Note, Appt };
     virtual void newItem(NewItem item) {}

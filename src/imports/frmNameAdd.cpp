@@ -14,7 +14,6 @@
 #include "foundation/winutil.h"
 #include "imports/externalperson.h"
 #include "imports/patientsources.h"
-#include "shell/frmMain.h"
 #include "shell/screens.h"
 
 using namespace modGeneral;
@@ -31,11 +30,7 @@ const QColor kStripe(0xED, 0xF3, 0xF3);  // &HF3F3ED
 int px(double twips) { return int(twips / 15.0); }
 
 void setSearchVisible(bool on) {
-    if (frmMain* m = frmMain::instance()) {
-        m->txtSrch->setVisible(on);
-        m->tbrGo->setVisible(on);
-        m->Label1->setVisible(on);
-    }
+    if (auto* m = modGeneral::MainWindow()) m->setNameSearchVisible(on);
 }
 
 }  // namespace
@@ -100,7 +95,7 @@ frmNameAdd* frmNameAdd::instance() { return g_open.data(); }
 frmNameAdd* frmNameAdd::showScreen() {
     auto* w = new frmNameAdd;
     g_open = w;
-    if (frmMain* m = frmMain::instance()) m->showMainScreen(w);
+    if (auto* m = modGeneral::MainWindow()) m->showMainScreen(w);
     else {
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->show();
@@ -139,7 +134,7 @@ void frmNameAdd::closeScreen() {
 }
 
 void frmNameAdd::setCount(const QString& text) {
-    if (frmMain* m = frmMain::instance()) m->Label2->setText(text);
+    if (auto* m = modGeneral::MainWindow()) m->setStatusCounter(text);
 }
 
 void frmNameAdd::showFound() { ShowStatus(QString("Found: %1 Records").arg(lvResult2->rowCount()), false); }
@@ -156,7 +151,7 @@ void frmNameAdd::setCommandsEnabled(bool on) {
 void frmNameAdd::Form_Load() {
     SetBusyCursor(true);
     ShowStatus(" Loading Import Names List", true);
-    if (frmMain* m = frmMain::instance()) m->setStatusColor(VbColor(0x666633));
+    if (auto* m = modGeneral::MainWindow()) m->setStatusColor(VbColor(0x666633));
     setSearchVisible(false);
     g_strActiveForm = "";
     auto refuse = [this](const QString& first, const QString& second) {

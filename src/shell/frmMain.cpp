@@ -803,6 +803,12 @@ void frmMain::showMainScreen(QWidget* form) {
 }
 
 void frmMain::setStatusCounter(const QString& text) { Label2->setText(text); }
+void frmMain::setNameSearchVisible(bool visible) {
+    txtSrch->setVisible(visible);
+    tbrGo->setVisible(visible);
+    Label1->setVisible(visible);
+}
+
 QString frmMain::statusCounter() const { return Label2->text(); }
 
 void frmMain::newItem(NewItem item) {

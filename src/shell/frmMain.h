@@ -43,6 +43,7 @@ public:
     void setStatusColor(const QColor& c) override;
     void setStatusCounter(const QString& text) override;
     QString statusCounter() const override;
+    void setNameSearchVisible(bool visible) override;
     void newItem(NewItem item) override;
     QWidget* mainWidget() override { return this; }
     void setStatusText(const QString& text) override;

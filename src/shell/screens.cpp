@@ -152,14 +152,14 @@ bool openApptWithText(const QString& text) {
     return true;
 }
 
-void registerTextOpener(const QString& window, TextOpener fn) {
+void registerTextOpener(Window window, TextOpener fn) {
     if (fn) textOpeners().insert(window, std::move(fn));
     else textOpeners().remove(window);
 }
 
-bool hasTextOpener(const QString& window) { return textOpeners().contains(window); }
+bool hasTextOpener(Window window) { return textOpeners().contains(window); }
 
-bool openWithText(const QString& window, const QString& text) {
+bool openWithText(Window window, const QString& text) {
     const auto it = textOpeners().constFind(window);
     if (it == textOpeners().constEnd()) return false;
     const TextOpener fn = it.value();

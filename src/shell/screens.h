@@ -167,7 +167,6 @@ bool openDelete(int type);
 
 // The calendar's day view, opened on today (isSystem) or on the given date. The
 // caller has closed the other windows; the values are handed to the view's load.
-inline const QString kCalDay = QStringLiteral("frmCalDay");
 void setDayViewOpener(std::function<void(bool isSystem, const QDate& date)> fn);
 bool hasDayViewOpener();
 bool openDayView(bool isSystem, const QDate& date);
@@ -195,9 +194,9 @@ bool openApptWithText(const QString& text);
 // The same for the to-do and note dialogs (kToDo, kNotes): a new item whose
 // description then holds `text`; an open dialog keeps its item and takes the text.
 using TextOpener = std::function<void(const QString& text)>;
-void registerTextOpener(const QString& window, TextOpener fn);
-bool hasTextOpener(const QString& window);
-bool openWithText(const QString& window, const QString& text);
+void registerTextOpener(Window window, TextOpener fn);
+bool hasTextOpener(Window window);
+bool openWithText(Window window, const QString& text);
 
 // ---- Refresh of the open main screen ------------------------------------
 // The dialogs do not know which screen opened them: after a save, delete or

@@ -17,7 +17,7 @@ using namespace modGeneral;
 
 namespace {
 QPointer<frmToDoList> g_open;
-const screens::Registration kOpener(QStringLiteral("frmToDoList"), [] { frmToDoList::ShowScreen(); });
+const screens::Registration kOpener(screens::kToDoList, [] { frmToDoList::ShowScreen(); });
 }  // namespace
 
 const QStringList& frmToDoList::views() {
