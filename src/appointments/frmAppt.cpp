@@ -33,7 +33,6 @@ QPointer<frmAppt> g_instance;
 const QString kSorry = QStringLiteral("\r\nSorry for the inconvenience");
 const QColor kEntryBack(255, 255, 234);
 const QColor kGreyText(105, 105, 105);
-const QString kEditServices = QStringLiteral("frmEditServices");
 
 QLabel* label(QWidget* parent, const QString& text, double l, double t, double w, double h = 255) {
     auto* lb = new QLabel(text, parent);
@@ -253,9 +252,9 @@ void frmAppt::buildWindow() {
     Command1 = new QPushButton("Edit Services", Picture2);
     Command1->setObjectName("Command1");
     twips::place(Command1, 7125, 4755, 1440, 375);
-    Command1->setEnabled(screens::hasOpener(kEditServices));
+    Command1->setEnabled(screens::hasOpener(screens::kEditServices));
     connect(Command1, &QPushButton::clicked, this, [this] {
-        screens::open(kEditServices);
+        screens::open(screens::kEditServices);
         LoadServices();
     });
     Picture2->hide();
