@@ -51,7 +51,7 @@ void frmContEntry::hostPanels() {
     m_toDoAppts = new ContToDoAppts(this, lvToDo, lvAppts);
     // The to-do and note dialogs open by key through the screens registry; a dialog
     // that is not part of the program leaves its clicks, button and link without action.
-    const auto keyed = [](const QString& window) -> std::function<void(long)> {
+    const auto keyed = [](screens::Window window) -> std::function<void(long)> {
         if (!screens::hasKeyedOpener(window)) return {};
         return [window](long key) { screens::openWithKey(window, key); };
     };
