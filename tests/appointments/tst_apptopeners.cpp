@@ -17,7 +17,7 @@
 #include "shell/screens.h"
 #include "contacts/record/frmContEntry.h"
 #include "home/frmHome.h"
-#include "integrations/skypesim.h"
+#include "skypesim.h"
 
 using namespace modGeneral;
 

@@ -123,17 +123,17 @@ private slots:
 
     void toDoReminders_data() {
         QTest::addColumn<QString>("type");
-        QTest::addColumn<QString>("window");
+        QTest::addColumn<screens::Window>("window");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("texts");
-        QTest::newRow("to-do") << "TD" << "frmToDo" << "Reminder for scheduled To Do item"
+        QTest::newRow("to-do") << "TD" << screens::kToDo << "Reminder for scheduled To Do item"
                                << QStringList({"Brown, Bob", "Roof", "Call", "9 Mar 2026 at 2:00 PM", "", "About the roof"});
-        QTest::newRow("consultant to-do") << "TC" << "frmToDoConsultants" << "Reminder for scheduled Consultant To Do item"
+        QTest::newRow("consultant to-do") << "TC" << screens::kToDoConsultants << "Reminder for scheduled Consultant To Do item"
                                           << QStringList({"Jane Doe", "", "Call", "9 Mar 2026 at 2:00 PM", "", "About the roof"});
     }
     void toDoReminders() {
         QFETCH(QString, type);
-        QFETCH(QString, window);
+        QFETCH(screens::Window, window);
         QFETCH(QString, title);
         QFETCH(QStringList, texts);
         TestEnv env;

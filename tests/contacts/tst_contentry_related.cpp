@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include "shell/screens.h"
 #include "contactfixture.h"
 #include "contacts/lists/frmNewLinkCont.h"
 #include "contacts/lists/frmNewLinkContact.h"
@@ -194,10 +195,14 @@ private slots:
         f->LoadRelatedProjects();
         QCOMPARE(rows(f->lvRelPrj), (QStringList{"ID30|Roof|* Open", "ID31|Porch|* "}));
         g_lngProjectID = 0;
+        int opened = 0;
+        screens::registerOpener(screens::kProjectRecord, [&] { ++opened; });
         clickRow(f->lvRelPrj, "ID31");
         QCOMPARE(g_lngProjectID, 31L);
+        QCOMPARE(opened, 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(f.isNull());  // the record closed for the project
+        screens::registerOpener(screens::kProjectRecord, {});
     }
 
     void layoutStillPlacesTheLists_data() {

@@ -10,7 +10,7 @@
 #include "imports/frmImportContacts.h"
 #include "imports/officecontacts.h"
 #include "integrations/skypeclient.h"
-#include "integrations/skypesim.h"
+#include "skypesim.h"
 #include "shell/frmMain.h"
 #include "shell/screens.h"
 #include "testenv.h"
