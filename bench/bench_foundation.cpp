@@ -1,14 +1,18 @@
 // Record-set layer against hand-written sqlite3 loops on the same database:
-// reading every contact, a shown-name prefix search, and Seek + Edit + Update.
+// reading every contact, a shown-name prefix search, Seek + Edit + Update, and the
+// start-up check of every page of the file.
 #include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <cstdio>
 #include <functional>
 
+#include "foundation/dbcheck.h"
+#include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
 #include "benchkit.h"
 #include "testenv.h"
@@ -175,6 +179,46 @@ int main(int argc, char** argv) {
         }
     }) / 200;
     rows.push_back({"Seek + Edit + Update one row (layer / raw)", layerSeek, rawSeek, "(reported)", true});
+
+    // 4. The start-up check of every page: the layer's read-only connection against raw SQLite.
+    db.close();
+    bool checkOk = false;
+    const double layerCheck = best(3, [&] {
+        dao::Database ro = dao::Database::openReadOnly(path);
+        checkOk = ro.quickCheck();
+        ro.close();
+    });
+    const double rawCheck = best(3, [&] {
+        sqlite3* r = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &r, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(r, "PRAGMA quick_check(1)", -1, &st, nullptr);
+        sqlite3_step(st);
+        sqlite3_finalize(st);
+        sqlite3_close(r);
+    });
+    if (!checkOk) { std::fprintf(stderr, "quick_check failed\n"); return 1; }
+    rows.push_back({"quick_check of the file (layer / raw)", layerCheck, rawCheck, "ratio <= 1.2", layerCheck / rawCheck <= 1.2});
+
+    // 5. What the check costs the window thread at start-up, against the whole check off it.
+    modGeneral::g_dbLocal = dao::Database::open(path);
+    double windowMs = 1e18, wholeMs = 0;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer t;
+        t.start();
+        bool finished = false;
+        QEventLoop loop;
+        modGeneral::StartDatabaseCheck([&](bool ok) {
+            finished = ok;
+            loop.quit();
+        });
+        windowMs = std::min(windowMs, t.nsecsElapsed() / 1e6);
+        loop.exec();
+        wholeMs = t.nsecsElapsed() / 1e6;
+        if (!finished) { std::fprintf(stderr, "start-up check failed\n"); return 1; }
+    }
+    modGeneral::g_dbLocal.close();
+    rows.push_back({"start-up check: window thread / whole check", windowMs, wholeMs, "window <= 5 ms", windowMs <= 5});
 
     std::printf("\n%-45s %12s %12s %8s  %-20s %s\n", "measure", "layer ms", "other ms", "ratio", "target", "");
     bool allOk = true;

@@ -1,13 +1,11 @@
 #include "foundation/dbmaint.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include "foundation/fileio.h"
 #include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
 #include "foundation/schemaupgrade.h"
@@ -37,12 +35,12 @@ void runCandidateHook(const QString& path) {
 void checkCandidate(const QString& path, const QString& sourcePath) {
     dao::Database cand = dao::Database::open(path);
     try {
-        if (!cand.integrityOk()) RaiseError(3049, "The database file '" + QDir::toNativeSeparators(path) + "' is damaged.");
+        if (!cand.integrityOk()) RaiseError(vberr::DatabaseDamaged, "The database file '" + QDir::toNativeSeparators(path) + "' is damaged.");
         if (!sourcePath.isEmpty()) {
             dao::Database src = dao::Database::open(sourcePath);
             const bool same = rowCounts(cand) == rowCounts(src);
             src.close();
-            if (!same) RaiseError(3049, "The copy '" + QDir::toNativeSeparators(path) + "' does not hold every row.");
+            if (!same) RaiseError(vberr::DatabaseDamaged, "The copy '" + QDir::toNativeSeparators(path) + "' does not hold every row.");
         }
     } catch (...) {
         cand.close();
@@ -51,12 +49,24 @@ void checkCandidate(const QString& path, const QString& sourcePath) {
     cand.close();
 }
 
-void replaceFile(const QString& from, const QString& to) {
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
-        const int err = errno;
-        RaiseError(75, "Path/File access error: '" + QDir::toNativeSeparators(to) + "' (" +
-                           QString::fromLocal8Bit(std::strerror(err)) + ")");
+void checkRestoreCandidate(const QString& path, const QString& chosen) {
+    const QString shown = QDir::toNativeSeparators(chosen);
+    dao::Database cand;
+    try {
+        cand = dao::Database::open(path);
+    } catch (const VbError& e) {
+        if (e.number == vberr::DatabaseDamaged) RaiseError(e.number, "The file '" + shown + "' is damaged.");
+        RaiseError(vberr::NotADatabase, "The file '" + shown + "' is not a Velkor Contact Manager database.");
     }
+    try {
+        if (!cand.integrityOk()) RaiseError(vberr::DatabaseDamaged, "The file '" + shown + "' is damaged.");
+        const QStringList missing = modGeneral::MissingBaseTables(cand);
+        if (!missing.isEmpty()) RaiseError(vberr::NotADatabase, modGeneral::NotVelkorDatabaseText(chosen, missing));
+    } catch (...) {
+        cand.close();
+        throw;
+    }
+    cand.close();
 }
 
 }  // namespace dbfiles
@@ -72,7 +82,9 @@ void CompactDB() {
     try {
         ShowStatus("Compacting Velkor Contact Manager database.", true);
         UnloadAllForms();
-        if (QFileInfo::exists(target)) RaiseError(3204, "Database already exists.");
+        // A copy left by a compaction that was cut short is our own unfinished work; the
+        // database beside it is whole, so the copy goes.
+        if (QFileInfo::exists(dbPath)) fileio::removeLeftover(target);
         // VACUUM INTO on a connection of its own gives a consistent image, also while
         // a record set of the shared connection is still being read.
         dao::Database source = dao::Database::open(dbPath);
@@ -89,13 +101,18 @@ void CompactDB() {
         // Nothing may hold the old file while it is swapped.
         g_dbLocal.close();
         g_dbLocal = dao::Database();
-        dbfiles::replaceFile(target, dbPath);
+        fileio::replaceFile(target, dbPath);
         madeTarget = false;
         done = true;
     } catch (const std::exception& e) {
         LogErrors("modGeneral.CompactDB", ErrNumber(e), ErrDescription(e));
         // Our own half-made copy goes; a file found there before is left alone.
-        if (madeTarget) QFile::remove(target);
+        if (madeTarget) {
+            try {
+                fileio::removeLeftover(target);
+            } catch (...) {
+            }
+        }
     }
     // Whatever happened, the program goes on with an open database.
     if (!g_dbLocal.isOpen()) OpenLocalDB();
@@ -139,7 +156,7 @@ CopyOutcome BackupData() {
         if (QFileInfo(dest).canonicalFilePath() == QFileInfo(dbPath).canonicalFilePath() && QFileInfo::exists(dest))
             RaiseError(75, "The backup folder is the database's own folder. Please choose another folder.");
         part = dest + ".part";
-        QFile::remove(part);
+        fileio::removeLeftover(part);
         // A connection of its own: VACUUM INTO copies one consistent image of the file.
         dao::Database source = dao::Database::open(dbPath);
         try {
@@ -151,13 +168,18 @@ CopyOutcome BackupData() {
         source.close();
         dbfiles::runCandidateHook(part);
         dbfiles::checkCandidate(part, dbPath);
-        dbfiles::replaceFile(part, dest);
+        fileio::replaceFile(part, dest);
         part.clear();
         out.ok = true;
     } catch (const std::exception& e) {
         LogErrors("modAPI.BackupData", ErrNumber(e), ErrDescription(e));
         out.message = ErrDescription(e);
-        if (!part.isEmpty()) QFile::remove(part);
+        if (!part.isEmpty()) {
+            try {
+                fileio::removeLeftover(part);
+            } catch (...) {
+            }
+        }
     }
     SetBusyCursor(false);
     ShowStatus(QString(), false);
@@ -191,25 +213,31 @@ CopyOutcome RestoreData() {
                 return out;
             }
         }
-        if (!QDir().mkpath(dataDir)) RaiseError(76, "Path not found");
-        QFile::remove(part);
+        if (!QDir().mkpath(dataDir)) RaiseError(vberr::PathNotFound, "The folder '" + QDir::toNativeSeparators(dataDir) + "' could not be made.");
+        fileio::removeLeftover(part);
         madePart = true;
         // The backup is not in use, so a plain copy is a consistent one; it is checked below.
-        if (!QFile::copy(source, part))
-            RaiseError(75, "Path/File access error: '" + QDir::toNativeSeparators(source) + "' could not be copied.");
+        // A failure to write names the copy in the Data folder, not the backup.
+        fileio::copyFile(source, part);
         const auto perms = QFileInfo::exists(dbPath) ? QFile::permissions(dbPath)
                                                      : (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
                                                         QFile::WriteUser);
         QFile::setPermissions(part, perms | QFile::WriteOwner | QFile::WriteUser);
         dbfiles::runCandidateHook(part);
-        dbfiles::checkCandidate(part);
-        dbfiles::replaceFile(part, dbPath);
+        // Only this program's database may take the place of the one in use.
+        dbfiles::checkRestoreCandidate(part, source);
+        fileio::replaceFile(part, dbPath);
         madePart = false;
         out.ok = true;
     } catch (const std::exception& e) {
         LogErrors("modAPI.RestoreData", ErrNumber(e), ErrDescription(e));
         out.message = ErrDescription(e);
-        if (madePart) QFile::remove(part);
+        if (madePart) {
+            try {
+                fileio::removeLeftover(part);
+            } catch (...) {
+            }
+        }
     }
     SetBusyCursor(false);
     ShowStatus(QString(), false);

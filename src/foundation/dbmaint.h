@@ -34,8 +34,9 @@ namespace dbfiles {
 // Opens a candidate file and checks it: a database, "PRAGMA integrity_check" ok, and,
 // when a source is given, the same tables with the same number of rows. Raises on failure.
 void checkCandidate(const QString& path, const QString& sourcePath = QString());
-// Moves a file over another in one step (rename()); raises on failure.
-void replaceFile(const QString& from, const QString& to);
+// Checks a copy about to be restored: a database, not damaged, and holding the tables of
+// this program's database (an older release's is fine). The messages name the chosen file.
+void checkRestoreCandidate(const QString& path, const QString& chosen);
 // Called with each copy just written, before it is checked (tests damage it here).
 void SetCandidateHook(std::function<void(const QString&)> fn);
 void runCandidateHook(const QString& path);

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "foundation/dbcheck.h"
+#include "foundation/fileio.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
 
@@ -35,6 +37,7 @@ void OpenLocalDB() {
         g_strDBPath = AppPath() + "/Data/velkor.mdb";
         if (!g_wsMain.created) RaiseError(vberr::ObjectNotSet, "Object variable or With block variable not set");
         g_dbLocal = dao::Database::open(g_strDBPath);
+        ResetDamageReport();
         SetBusyCursor(false);
         ShowStatus(QString(), false);
     } catch (const std::exception& e) {
@@ -53,21 +56,15 @@ void CloseProgram() {
 void LogErrors(const QString& source, int number, const QString& description) {
     const QString path = AppPath() + "/velkor_errors.log";
     try {
-        QFile f(path);
         if (QFileInfo(path).exists() && QFileInfo(path).size() > 32000) {
-            if (!f.remove()) RaiseError(75, "Path/File access error");
-        }
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            if (f.error() == QFileDevice::PermissionsError) RaiseError(70, "Permission denied");
-            RaiseError(75, "Path/File access error");
+            if (!QFile::remove(path)) RaiseError(vberr::PathFileAccess, "Path/File access error");
         }
         const QDateTime now = Now();
         const QString num = number < 0 ? QString::number(number) : " " + QString::number(number);
         const QString line = "\"" + vb::Format(now, "dd mmm yyyy") + "\",\"" + vb::Format(now, "hh:mm:ss") + "\",\"" +
                              source + "\",\"" + num + "\",\"" + description + "\"\r\n";
-        const QByteArray bytes = line.toUtf8();
-        if (f.write(bytes) != bytes.size()) RaiseError(61, "Disk full");
-        f.close();
+        // Unbuffered, with the write and the close checked: a full disk is reported, not lost.
+        fileio::appendFile(path, line.toUtf8());
     } catch (const VbError& e) {
         MsgBox(QString::number(e.number) + ": " + e.description, vbCritical | vbOKOnly, kAppTitle);
         CloseProgram();

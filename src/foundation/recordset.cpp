@@ -280,6 +280,22 @@ struct TableMeta {
     }
 };
 
+// ---- damaged files ---------------------------------------------------------
+
+static std::function<void(const QString&)>& damageHandler() {
+    static std::function<void(const QString&)> fn;
+    return fn;
+}
+
+// SQLite found the file damaged, or not a database at all.
+[[noreturn]] static void raiseDamaged(const QString& path, int rc, const QString& msg) {
+    if (damageHandler()) damageHandler()(path);
+    if ((rc & 0xff) == SQLITE_NOTADB)
+        RaiseError(vberr::NotADatabase, "Unrecognized database format '" + QDir::toNativeSeparators(path) + "'.");
+    RaiseError(vberr::DatabaseDamaged,
+               "The database file '" + QDir::toNativeSeparators(path) + "' is damaged (" + msg + ").");
+}
+
 // ---- prepared statements ---------------------------------------------------
 
 // Owns one prepared statement: finalised exactly once, whichever way the owner is left.
@@ -348,6 +364,9 @@ public:
     [[noreturn]] void fail(int rc, const QString& context = QString()) const {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString("database not open");
         const int ext = db ? sqlite3_extended_errcode(db) : rc;
+        if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) raiseDamaged(path, rc, msg);
+        if ((rc & 0xff) == SQLITE_READONLY)
+            RaiseError(vberr::ReadOnly, "Cannot update.  Database or object is read-only. (" + msg + ")");
         if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY)
             RaiseError(vberr::DuplicateKey,
                        "The changes you requested to the table were not successful because they would create "
@@ -1299,10 +1318,13 @@ static std::shared_ptr<Connection> openConnection(const QString& path, int flags
     registerAll(c->db);
     // A file that is not a database is refused here rather than at the first query.
     char* err = nullptr;
-    if (sqlite3_exec(c->db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err) != SQLITE_OK) {
+    const int probe = sqlite3_exec(c->db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err);
+    if (probe != SQLITE_OK) {
+        const QString msg = err ? QString::fromUtf8(err) : QString();
         sqlite3_free(err);
         c->closeDb();
-        RaiseError(3343, "Unrecognized database format '" + path + "'.");
+        if ((probe & 0xff) == SQLITE_CORRUPT) raiseDamaged(path, probe, msg);
+        RaiseError(vberr::NotADatabase, "Unrecognized database format '" + path + "'.");
     }
     return c;
 }
@@ -1310,6 +1332,10 @@ static std::shared_ptr<Connection> openConnection(const QString& path, int flags
 Database Database::open(const QString& path) {
     if (!QFileInfo(path).isFile()) RaiseError(vberr::FileNotFound, "Could not find file '" + QDir::toNativeSeparators(path) + "'.");
     return Database(openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX));
+}
+Database Database::openReadOnly(const QString& path) {
+    if (!QFileInfo(path).isFile()) RaiseError(vberr::FileNotFound, "Could not find file '" + QDir::toNativeSeparators(path) + "'.");
+    return Database(openConnection(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX));
 }
 Database Database::create(const QString& path) {
     if (QFileInfo::exists(path)) RaiseError(3204, "Database already exists.");
@@ -1579,7 +1605,32 @@ bool Database::integrityOk() {
            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
 }
 
+bool Database::quickCheck(QString* problem) {
+    Connection& cn = live();
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(cn.db, "PRAGMA quick_check(1)", -1, &st, nullptr);
+    QString answer;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) answer = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    }
+    // The check's own failure (a page it cannot read) counts as damage too.
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) answer = QString::fromUtf8(sqlite3_errmsg(cn.db));
+    sqlite3_finalize(st);
+    if (answer == "ok") return true;
+    if (problem) *problem = answer;
+    return false;
+}
+
+void Database::interrupt() {
+    if (conn && conn->db) sqlite3_interrupt(conn->db);
+}
+
+bool Database::isReadOnly() const { return sqlite3_db_readonly(live().db, "main") == 1; }
+
 sqlite3* Database::handle() const { return conn ? conn->db : nullptr; }
+
+void setDamageHandler(std::function<void(const QString&)> fn) { damageHandler() = std::move(fn); }
 
 }  // namespace dao
 

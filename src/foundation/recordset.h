@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 #include "foundation/vberror.h"
@@ -108,6 +109,9 @@ public:
 
     // Opens an existing file shared for reading and writing; never creates one.
     static Database open(const QString& path);
+    // Opens an existing file for reading only. A connection of its own, so another thread
+    // may use it (one thread at a time).
+    static Database openReadOnly(const QString& path);
     // Creates a new empty database file (used by the build and by tests only).
     static Database create(const QString& path);
 
@@ -144,6 +148,13 @@ public:
     void compactInto(const QString& targetPath);
     // Runs "PRAGMA integrity_check"; true when the answer is "ok".
     bool integrityOk();
+    // Runs "PRAGMA quick_check" (every page read, indexes not matched to their rows); true
+    // when the answer is "ok", else the first problem (or the error) goes to *problem.
+    bool quickCheck(QString* problem = nullptr);
+    // Stops the statement running on this connection; safe from any thread.
+    void interrupt();
+    // True when changes cannot be written (opened read-only, or the file is write-protected).
+    bool isReadOnly() const;
 
     sqlite3* handle() const;
 
@@ -153,6 +164,10 @@ private:
     std::shared_ptr<Connection> conn;
     Connection& live() const;  // raises 91 when no database is open
 };
+
+// Called with a database file's path whenever SQLite finds it damaged or not a database
+// (raised as error 3049 or 3343); may be called on any thread.
+void setDamageHandler(std::function<void(const QString& path)> fn);
 
 // Guards a multi-statement write: begins a transaction (a savepoint when one is
 // already open), and rolls it back when it goes out of scope uncommitted, so an

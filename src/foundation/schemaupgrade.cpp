@@ -1,5 +1,6 @@
 #include "foundation/schemaupgrade.h"
 
+#include <QDir>
 #include <sqlite3.h>
 
 #include "foundation/modGeneral.h"
@@ -187,12 +188,49 @@ void NarrowCompanyAddress() {
 }
 }  // namespace
 
+QStringList MissingBaseTables(dao::Database& db) {
+    // The delivered tables and the column each is keyed or looked up by.
+    static const QList<QPair<const char*, const char*>> base = {
+        {"Contacts", "ContID"},     {"CAddress", "RefNum"},         {"CPhone", "RefNum"},
+        {"CEMail", "RefNum"},       {"CComments", "RefNum"},        {"CUserFields", "RefNum"},
+        {"CUFldValues", "RefNum"},  {"RelateCont", "RefNum"},       {"SMSHistory", "ContID"},
+        {"SMSTemplates", "Description"}, {"Lookup", "ItemID"},      {"Projects", "ProjID"},
+        {"PComments", "RefNum"},    {"PUserFields", "RefNum"},      {"PUFldValues", "RefNum"},
+        {"RelateProject", "RefNum"}, {"Attach", "RefNum"},          {"ToDo", "RefNum"},
+        {"Appts", "RefNum"},        {"Remind", "RefNum"},           {"Company", "CompName"},
+        {"ExternalDatabase", "ExternalDatabase"}, {"BanExternalID", "ExternalID"}, {"ErrLog", "ModName"},
+    };
+    QStringList missing;
+    const QStringList tables = db.tableNames();
+    for (const auto& [table, key] : base) {
+        bool found = false;
+        for (const QString& t : tables) found = found || t.compare(table, Qt::CaseInsensitive) == 0;
+        if (!found) missing << table;
+        else if (!db.fieldExists(table, key)) missing << QString(table) + "." + key;
+    }
+    return missing;
+}
+
+QString NotVelkorDatabaseText(const QString& path, const QStringList& missing) {
+    const QString first = missing.value(0);
+    const QString lacks = first.contains('.') ? "table '" + first.section('.', 0, 0) + "' has no column '" +
+                                                    first.section('.', 1) + "'"
+                                              : "it has no table '" + first + "'";
+    return "The file '" + QDir::toNativeSeparators(path) + "' is not a Velkor Contact Manager database (" + lacks +
+           ").";
+}
+
 bool TableExists(const QString& name) { return g_dbLocal.isOpen() && g_dbLocal.tableExists(name); }
 bool FieldExists(const QString& table, const QString& field) {
     return g_dbLocal.isOpen() && g_dbLocal.fieldExists(table, field);
 }
 
 void UpdateDatabase() {
+    // Adding tables to another program's file, or to an empty one, would pass it off as ours.
+    if (g_dbLocal.isOpen()) {
+        const QStringList missing = MissingBaseTables(g_dbLocal);
+        if (!missing.isEmpty()) RaiseError(vberr::NotADatabase, NotVelkorDatabaseText(g_dbLocal.path(), missing));
+    }
     if (!TableExists("Consultants")) CreateConsultantsTable();
     if (!FieldExists("Appts", "ConsultantID")) addLongColumn("Appts", "ConsultantID");
     if (!FieldExists("Appts", "StatusRefNum")) addLongColumn("Appts", "StatusRefNum");

@@ -20,6 +20,7 @@ std::function<QDateTime()> g_clock;
 QString g_appPath;
 seams::SettingsBackend g_settings;
 std::function<bool(const QString&)> g_shellOpen;
+std::function<int(FileStep, const QString&)> g_fileFault;
 
 QWidget* dialogParent() { return QApplication::activeWindow(); }
 
@@ -143,6 +144,8 @@ bool ShellOpen(const QString& pathOrUrl) {
     return QDesktopServices::openUrl(url);
 }
 
+int FileFault(FileStep step, const QString& path) { return g_fileFault ? g_fileFault(step, path) : 0; }
+
 namespace seams {
 void setMsgBoxHandler(std::function<int(const MsgBoxRequest&)> fn) { g_msgBox = std::move(fn); }
 void setInputBoxHandler(std::function<QString(const InputBoxRequest&)> fn) { g_inputBox = std::move(fn); }
@@ -151,4 +154,5 @@ void setClock(std::function<QDateTime()> fn) { g_clock = std::move(fn); }
 void setAppPath(const QString& path) { g_appPath = path; }
 void setSettingsBackend(SettingsBackend backend) { g_settings = std::move(backend); }
 void setShellOpenHandler(std::function<bool(const QString&)> fn) { g_shellOpen = std::move(fn); }
+void setFileFault(std::function<int(FileStep, const QString&)> fn) { g_fileFault = std::move(fn); }
 }  // namespace seams

@@ -72,6 +72,12 @@ void DeleteSetting(const QString& app, const QString& section, const QString& ke
 // Opens a document or address with the program the desktop associates with it.
 bool ShellOpen(const QString& pathOrUrl);
 
+// The checked steps of the program's own file writes (the error log, copies and swaps of
+// the database file, the write test of the database at start-up).
+enum class FileStep { Open, Write, Sync, Rename, SyncFolder };
+// 0, or the errno value a test has made the step fail with (see seams::setFileFault).
+int FileFault(FileStep step, const QString& path);
+
 // Test drivers: each replaces one platform piece; an empty function restores it.
 namespace seams {
 void setMsgBoxHandler(std::function<int(const MsgBoxRequest&)> fn);
@@ -87,4 +93,7 @@ struct SettingsBackend {
 };
 void setSettingsBackend(SettingsBackend backend);
 void setShellOpenHandler(std::function<bool(const QString&)> fn);
+// Makes file steps fail as a full disk (ENOSPC) or a read-only folder (EROFS, EACCES) would:
+// called before each step with the file or folder it touches; a non-zero errno fails it.
+void setFileFault(std::function<int(FileStep, const QString&)> fn);
 }  // namespace seams

@@ -29,6 +29,16 @@ constexpr int ObjectInvalid = 3420;
 constexpr int TypeMismatch = 3421;
 constexpr int TableExists = 3010;
 constexpr int GeneralDbError = 3000;
+constexpr int DiskFull = 61;
+constexpr int PermissionDenied = 70;
+constexpr int PathFileAccess = 75;
+constexpr int PathNotFound = 76;
+constexpr int DatabaseDamaged = 3049;       // the file is damaged
+constexpr int NotADatabase = 3343;          // "Unrecognized database format"
 }  // namespace vberr
 
 [[noreturn]] void RaiseError(int number, const QString& description);
+// Raises the error the program reports for a failed file step: 61 "Disk full" for a full
+// disk, 70 "Permission denied" for a write-protected file or folder, 75 otherwise; the
+// description names the file and what was being done ("writing", "reading", ...).
+[[noreturn]] void RaiseFileError(int err, const QString& doing, const QString& path);

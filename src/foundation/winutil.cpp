@@ -12,6 +12,8 @@
 #include <QTextEdit>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 
 #include "foundation/modGeneral.h"
 #include "foundation/vberror.h"
@@ -114,6 +116,28 @@ void Pause(double seconds) {
 QString FixQuotes(const QString& text) {
     QString out = text;
     return out.replace("'", "''");
+}
+
+bool FitPlacement(double leftTw, double topTw, double widthTw, double heightTw, const QSize& minimum,
+                  const QRect& available, QRect* placement) {
+    if (!available.isValid()) return false;
+    // Edited settings may hold anything: keep every figure far inside the integer range.
+    auto px = [](double twips, double* out) {
+        if (!std::isfinite(twips)) return false;
+        *out = std::trunc(std::clamp(twips, -1.0e9, 1.0e9) / 15.0);
+        return true;
+    };
+    double x = 0, y = 0, w = 0, h = 0;
+    if (!px(leftTw, &x) || !px(topTw, &y) || !px(widthTw, &w) || !px(heightTw, &h)) return false;
+    if (w <= 0 || h <= 0) return false;
+    const int width = int(std::max(w, double(minimum.width())));
+    const int height = int(std::max(h, double(minimum.height())));
+    if (width > available.width() || height > available.height()) return false;
+    const double left = std::clamp(x, double(available.left()), double(available.left() + available.width() - width));
+    const double top = std::clamp(y, double(available.top()), double(available.top() + available.height() - height));
+    // The size as stored: a window below its minimum grows by itself.
+    *placement = QRect(int(left), int(top), int(w), int(h));
+    return true;
 }
 
 }  // namespace modGeneral

@@ -2,6 +2,7 @@
 // Small window utilities: striped lists, whole-text selection on focus, flat
 // borders, a taller drop-down list, a responsive wait and apostrophe doubling.
 #include <QColor>
+#include <QRect>
 #include <QString>
 
 class QAbstractItemView;
@@ -39,6 +40,13 @@ void Pause(double seconds);
 
 // Doubles every apostrophe, for a text placed inside a quoted query literal.
 QString FixQuotes(const QString& text);
+
+// A window's stored normal place and size, in twips, as pixels on the available screen
+// area: moved onto the area when it lies (partly) off it. False when it cannot be shown
+// there (no size, or larger than the area once grown to the minimum size): the window
+// then opens maximised.
+bool FitPlacement(double leftTw, double topTw, double widthTw, double heightTw, const QSize& minimum,
+                  const QRect& available, QRect* placement);
 
 }  // namespace modGeneral
 

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QSystemTrayIcon>
@@ -19,7 +21,10 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
+#include "foundation/dbcheck.h"
 #include "foundation/lookups.h"
 #include "foundation/schemaupgrade.h"
 #include "foundation/seams.h"
@@ -547,8 +552,19 @@ bool frmMain::MDIForm_Load() {
         LoadRegistrySettings();    // 6
         logonPassed = !g_blnSecurity;
         DisablePrintDelete();  // 7
-        OpenLocalDB();         // 8
-        UpdateDatabase();      // 9
+        WatchForDamage();
+        OpenLocalDB();  // 8
+        // Another program's file, or an empty one, is not upgraded: nothing is written to it.
+        if (!CheckOpenedDatabase()) {
+            if (!logonPassed) {
+                m_blnEmerShutdown = true;
+                close();
+                return false;
+            }
+            StartReminders();
+            return true;
+        }
+        UpdateDatabase();  // 9
         if (g_blnSecurity) {  // 10
             if (!RunLogon()) return false;
             logonPassed = true;
@@ -556,6 +572,8 @@ bool frmMain::MDIForm_Load() {
         CheckReminderList();  // 11
         LoadAppSettings();    // 12
         LoadHomePage();       // 13
+        // Every page of the file is read off the window thread while the user goes on.
+        StartDatabaseCheck();
         if (g_intApptIncrement == 0) {  // 14
             MsgBox("Please set your appointment time increments.\n"
                    "Available appointment times will be then set for selection.\n"
@@ -587,13 +605,23 @@ void frmMain::PlaceWindow() {
     }
     // 1 (minimised when stored) opens normal, like 0.
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
-    const int left = int(SettingNumber(modAPI::GetAppSetting("WindowLeft", "1500")));
-    const int top = int(SettingNumber(modAPI::GetAppSetting("WindowTop", "1500")));
-    const int width = int(SettingNumber(modAPI::GetAppSetting("WindowWidth", "12000")));
-    const int height = int(SettingNumber(modAPI::GetAppSetting("WindowHeight", "9000")));
-    move(tw(left), tw(top));
+    const double left = SettingNumber(modAPI::GetAppSetting("WindowLeft", "1500"));
+    const double top = SettingNumber(modAPI::GetAppSetting("WindowTop", "1500"));
+    const double width = SettingNumber(modAPI::GetAppSetting("WindowWidth", "12000"));
+    const double height = SettingNumber(modAPI::GetAppSetting("WindowHeight", "9000"));
+    // The screen the stored place is on, else the main one; a place that fits on none opens maximised.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    auto px = [](double twips) { return std::isfinite(twips) ? int(std::clamp(twips / 15, -1.0e6, 1.0e6)) : 0; };
+    const QPoint centre(px(left + width / 2), px(top + height / 2));
+    if (QScreen* s = QGuiApplication::screenAt(centre)) screen = s;
+    QRect place;
+    if (!screen || !FitPlacement(left, top, width, height, minimumSize(), screen->availableGeometry(), &place)) {
+        showMaximized();
+        return;
+    }
+    move(place.topLeft());
     show();
-    resize(tw(width), tw(height));
+    resize(place.size());
 }
 
 bool frmMain::RunLogon() {
@@ -627,6 +655,7 @@ void frmMain::StartReminders() {
     // Catch up with the reminders that fell due while start-up waited (logon, company details).
     const QTime from = m_dtFirstDeferredTick.date() == now.date() ? m_dtFirstDeferredTick.time() : QTime(0, 0);
     m_dtFirstDeferredTick = QDateTime();
+    if (!g_dbLocal.isOpen()) return;
     try {
         const QList<ReminderRow> due = dueReminders(now.date(), QTime(from.hour(), from.minute()), nowMinute.time());
         m_dtLastExamined = nowMinute;
@@ -658,6 +687,8 @@ void frmMain::Timer1_Timer() {
             if (g_dbLocal.isOpen()) CheckReminderList();
             return;
         }
+        // While a restore or compaction has the database closed there is nothing to check.
+        if (!g_dbLocal.isOpen()) return;
         // A tick while a reminder window is open leaves it alone; what falls due
         // meanwhile is shown by the first tick after it has closed.
         if (m_blnReminderOpen) return;

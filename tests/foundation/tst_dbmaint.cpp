@@ -3,12 +3,16 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <QDialog>
 #include <QFile>
 
+#include "foundation/dbcheck.h"
 #include "foundation/dbmaint.h"
 #include "foundation/modGeneral.h"
 #include "foundation/screenhooks.h"
+#include "errorlog.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -71,6 +75,23 @@ void damage(const QString& path) {
     f.close();
 }
 
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Fault calls seen, as "Step path".
+QStringList g_steps;
+void recordSteps() {
+    g_steps.clear();
+    seams::setFileFault([](FileStep step, const QString& path) {
+        static const char* names[] = {"Open", "Write", "Sync", "Rename", "SyncFolder"};
+        g_steps << QString(names[int(step)]) + " " + QFileInfo(path).fileName();
+        return 0;
+    });
+}
+
 const QString kCompactFailed = "An un-known error occurred while Compacting the Database!\nSorry for the inconvenience";
 
 }  // namespace
@@ -83,7 +104,7 @@ private slots:
 
     void compactKeepsDataAndReplaces();
     void compactClosesOtherWindows();
-    void compactRefusesExistingTarget();
+    void compactRemovesLeftover();
     void compactDamagedCopyKeepsOldFile();
     void compactWithOpenRecordset();
 
@@ -98,6 +119,16 @@ private slots:
     void restoreOwnNameAsks();
     void restoreNotADatabaseKeepsOld_data();
     void restoreNotADatabaseKeepsOld();
+    void restoreOnlyThisProgramsDatabase_data();
+    void restoreOnlyThisProgramsDatabase();
+    void restoreFailureNamesDestination_data();
+    void restoreFailureNamesDestination();
+    void leftoversOfBackupAndRestoreGo();
+
+    void swapsAreFlushed_data();
+    void swapsAreFlushed();
+    void flushFailureKeepsOldFile();
+    void laterDamageIsShownOnce();
 
 private:
     FakeMain* m_main = nullptr;
@@ -166,24 +197,29 @@ void tst_DbMaint::compactClosesOtherWindows() {
     QCOMPARE(m_homeLoads, 1);
 }
 
-void tst_DbMaint::compactRefusesExistingTarget() {
+void tst_DbMaint::compactRemovesLeftover() {
     TestEnv env;
     addRows(20);
+    // What a compaction cut short leaves: its copy and SQLite's journal of it.
     const QString target = env.dir() + "/Data/velkor.mdN";
-    {
-        QFile f(target);
+    for (const QString& p : {target, target + "-journal"}) {
+        QFile f(p);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("left from an earlier run");
     }
     const auto before = counts(g_dbLocal);
     CompactDB();
-    QCOMPARE(env.boxTexts(), QStringList{kCompactFailed});
-    QCOMPARE(bytesOf(target), QByteArray("left from an earlier run"));
+    QCOMPARE(env.boxTexts(), QStringList{"The database was sucessfully compacted"});
+    QVERIFY(!QFileInfo::exists(target));
+    QVERIFY(!QFileInfo::exists(target + "-journal"));
     QVERIFY(g_dbLocal.isOpen());
     QCOMPARE(counts(g_dbLocal), before);
     QCOMPARE(m_homeLoads, 1);
     QCOMPARE(m_main->statuses.last(), QString("Ready..."));
-    QVERIFY(bytesOf(env.dir() + "/velkor_errors.log").contains("modGeneral.CompactDB"));
+    // And the next one too.
+    env.boxes.clear();
+    CompactDB();
+    QCOMPARE(env.boxTexts(), QStringList{"The database was sucessfully compacted"});
 }
 
 void tst_DbMaint::compactDamagedCopyKeepsOldFile() {
@@ -379,6 +415,234 @@ void tst_DbMaint::restoreNotADatabaseKeepsOld() {
     QVERIFY(!out.message.isEmpty());
     QCOMPARE(bytesOf(env.dbPath()), before);
     QCOMPARE(QDir(env.dir() + "/Data").entryList(QDir::Files), QStringList{"velkor.mdb"});
+}
+
+void tst_DbMaint::restoreOnlyThisProgramsDatabase_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("refusal");  // empty: restored
+    QTest::newRow("0 bytes") << "empty" << "is not a Velkor Contact Manager database (it has no table 'Contacts').";
+    QTest::newRow("text") << "text" << "is not a Velkor Contact Manager database.";
+    QTest::newRow("another program's database") << "foreign"
+                                                 << "is not a Velkor Contact Manager database (it has no table 'Contacts').";
+    QTest::newRow("a table missing") << "noAppts" << "(it has no table 'Appts').";
+    QTest::newRow("a key column missing") << "noContID" << "(table 'Contacts' has no column 'ContID').";
+    QTest::newRow("an older version's database") << "older" << "";
+    QTest::newRow("a good backup") << "good" << "";
+}
+
+void tst_DbMaint::restoreOnlyThisProgramsDatabase() {
+    QFETCH(QString, kind);
+    QFETCH(QString, refusal);
+    TestEnv env;
+    addRows(8);
+    g_dbLocal.close();
+    g_dbLocal = dao::Database();
+    const QByteArray before = bytesOf(env.dbPath());
+    const QString cand = env.dir() + "/candidate.mdb";
+    if (kind == "empty") {
+        writeFile(cand, QByteArray());
+    } else if (kind == "text") {
+        writeFile(cand, "Invoice 1, 200.00\n");
+    } else if (kind == "foreign") {
+        dao::Database db = dao::Database::create(cand);
+        db.executeNative("CREATE TABLE Invoices (InvNo INTEGER PRIMARY KEY, Amount REAL)");
+        db.executeNative("INSERT INTO Invoices VALUES (1, 200.0)");
+        db.close();
+    } else if (kind == "older") {
+        TestEnv::makeDatabase(cand, TestEnv::Db::Base);
+    } else {
+        TestEnv::makeDatabase(cand, TestEnv::Db::Current);
+        dao::Database db = dao::Database::open(cand);
+        db.execute("INSERT INTO Security (UserName, [Password]) VALUES ('only', 'x')");
+        if (kind == "noAppts") db.executeNative("DROP TABLE Appts");
+        if (kind == "noContID") {
+            db.executeNative("ALTER TABLE Contacts RENAME COLUMN ContID TO ContactNo");
+        }
+        db.close();
+    }
+    const QByteArray candidate = bytesOf(cand);
+    g_strRestoreFile = cand;
+    const modAPI::CopyOutcome out = modAPI::RestoreData();
+    if (refusal.isEmpty()) {
+        QVERIFY2(out.ok, qPrintable(out.message));
+        QCOMPARE(countsOf(env.dbPath()), countsOf(cand));
+    } else {
+        QVERIFY(!out.ok);
+        QVERIFY(!out.cancelled);
+        QVERIFY2(out.message.startsWith("The file '" + QDir::toNativeSeparators(cand) + "' "), qPrintable(out.message));
+        QVERIFY2(out.message.endsWith(refusal), qPrintable(out.message));
+        QCOMPARE(bytesOf(env.dbPath()), before);
+    }
+    QCOMPARE(bytesOf(cand), candidate);  // the chosen file itself is never changed
+    QCOMPARE(QDir(env.dir() + "/Data").entryList(QDir::Files), QStringList{"velkor.mdb"});
+}
+
+void tst_DbMaint::restoreFailureNamesDestination_data() {
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("err");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("full disk") << int(FileStep::Write) << ENOSPC << "Disk full";
+    QTest::newRow("read-only folder") << int(FileStep::Open) << EROFS << "Permission denied";
+    QTest::newRow("flush fails") << int(FileStep::Sync) << EIO << "Path/File access error";
+}
+
+void tst_DbMaint::restoreFailureNamesDestination() {
+    QFETCH(int, step);
+    QFETCH(int, err);
+    QFETCH(QString, says);
+    TestEnv env;
+    addRows(5);
+    const QString backup = env.dir() + "/saved/old.mdb";
+    QDir().mkpath(env.dir() + "/saved");
+    TestEnv::makeDatabase(backup, TestEnv::Db::Base);
+    g_dbLocal.close();
+    g_dbLocal = dao::Database();
+    const QByteArray before = bytesOf(env.dbPath());
+    const QString dataDir = QDir::toNativeSeparators(env.dir() + "/Data");
+    seams::setFileFault([&](FileStep s, const QString& path) {
+        return int(s) == step && path.startsWith(env.dir() + "/Data/") ? err : 0;
+    });
+    g_strRestoreFile = backup;
+    const modAPI::CopyOutcome out = modAPI::RestoreData();
+    QVERIFY(!out.ok);
+    QVERIFY2(out.message.startsWith(says), qPrintable(out.message));
+    QVERIFY2(out.message.contains(dataDir), qPrintable(out.message));
+    QVERIFY2(!out.message.contains("old.mdb"), qPrintable(out.message));
+    QCOMPARE(bytesOf(env.dbPath()), before);
+    QCOMPARE(QDir(env.dir() + "/Data").entryList(QDir::Files), QStringList{"velkor.mdb"});
+    QVERIFY(errorLog(env).contains("modAPI.RestoreData"));
+}
+
+void tst_DbMaint::leftoversOfBackupAndRestoreGo() {
+    TestEnv env;
+    addRows(6);
+    g_strBackupPath = env.dir() + "/Backup";
+    QDir().mkpath(g_strBackupPath);
+    const QString part = g_strBackupPath + "/velkor.mdb.part";
+    writeFile(part, "cut short");
+    writeFile(part + "-journal", "cut short");
+    QVERIFY(modAPI::BackupData().ok);
+    QVERIFY(!QFileInfo::exists(part));
+    QVERIFY(!QFileInfo::exists(part + "-journal"));
+    QCOMPARE(countsOf(g_strBackupPath + "/velkor.mdb").value("Security"), 6);
+
+    QVERIFY(QFile::rename(g_strBackupPath + "/velkor.mdb", g_strBackupPath + "/six.mdb"));
+    addRows(4);
+    g_dbLocal.close();
+    g_dbLocal = dao::Database();
+    const QString restorePart = env.dir() + "/Data/velkor.mdb.restore";
+    writeFile(restorePart, "cut short");
+    writeFile(restorePart + "-journal", QByteArray(4096, '\x01'));
+    g_strRestoreFile = g_strBackupPath + "/six.mdb";
+    const modAPI::CopyOutcome out = modAPI::RestoreData();
+    QVERIFY2(out.ok, qPrintable(out.message));
+    QCOMPARE(countsOf(env.dbPath()).value("Security"), 6);
+    QCOMPARE(QDir(env.dir() + "/Data").entryList(QDir::Files), QStringList{"velkor.mdb"});
+}
+
+void tst_DbMaint::swapsAreFlushed_data() {
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("temp");
+    QTest::addColumn<QString>("final");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("compaction") << "compact" << "velkor.mdN" << "velkor.mdb" << "Data";
+    QTest::newRow("backup") << "backup" << "velkor.mdb.part" << "velkor.mdb" << "Backup";
+    QTest::newRow("restore") << "restore" << "velkor.mdb.restore" << "velkor.mdb" << "Data";
+}
+
+void tst_DbMaint::swapsAreFlushed() {
+    QFETCH(QString, op);
+    QFETCH(QString, temp);
+    QFETCH(QString, final);
+    QFETCH(QString, folder);
+    TestEnv env;
+    addRows(12);
+    const QString saved = env.dir() + "/saved.mdb";
+    TestEnv::makeDatabase(saved, TestEnv::Db::Base);
+    recordSteps();
+    if (op == "compact") {
+        CompactDB();
+        QCOMPARE(env.boxTexts(), QStringList{"The database was sucessfully compacted"});
+    } else if (op == "backup") {
+        g_strBackupPath = env.dir() + "/Backup";
+        QVERIFY(modAPI::BackupData().ok);
+    } else {
+        g_dbLocal.close();
+        g_dbLocal = dao::Database();
+        g_strRestoreFile = saved;
+        QVERIFY(modAPI::RestoreData().ok);
+    }
+    seams::setFileFault({});
+    // The new file reaches the disk before it takes the name, and the folder after.
+    const int rename = g_steps.indexOf("Rename " + final);
+    QVERIFY2(rename > 0, qPrintable(g_steps.join(", ")));
+    QCOMPARE(g_steps.at(rename - 1), "Sync " + temp);
+    QCOMPARE(g_steps.value(rename + 1), "SyncFolder " + folder);
+}
+
+void tst_DbMaint::flushFailureKeepsOldFile() {
+    TestEnv env;
+    addRows(40);
+    const auto before = counts(g_dbLocal);
+    const ino_t inodeBefore = inodeOf(env.dbPath());
+    seams::setFileFault([](FileStep s, const QString& path) { return s == FileStep::Sync && path.endsWith(".mdN") ? ENOSPC : 0; });
+    CompactDB();
+    seams::setFileFault({});
+    QCOMPARE(env.boxTexts(), QStringList{kCompactFailed});
+    QCOMPARE(inodeOf(env.dbPath()), inodeBefore);
+    QVERIFY(!QFileInfo::exists(env.dir() + "/Data/velkor.mdN"));
+    QVERIFY(g_dbLocal.isOpen());
+    QCOMPARE(counts(g_dbLocal), before);
+    QVERIFY(errorLog(env).contains("Disk full"));
+}
+
+void tst_DbMaint::laterDamageIsShownOnce() {
+    TestEnv env;
+    g_dbLocal.beginTrans();
+    for (int i = 0; i < 5000; ++i)
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, FullName) VALUES (?, ?)",
+                          {i + 1, QString("Name %1 ").arg(i).leftJustified(90, 'x')});
+    g_dbLocal.commitTrans();
+    g_dbLocal.close();
+    const QString elsewhere = env.dir() + "/copy.mdb";
+    QVERIFY(QFile::copy(env.dbPath(), elsewhere));
+    for (const QString& p : {env.dbPath(), elsewhere}) {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const qint64 pages = f.size() / 4096;
+        f.seek((pages * 6 / 10) * 4096);
+        f.write(QByteArray(int(pages * 3 / 10) * 4096, '\x44'));
+    }
+    env.openDatabase();
+    WatchForDamage();
+    auto readAll = [](dao::Database& db) {
+        try {
+            dao::Recordset rs = db.openRecordset("SELECT * FROM Contacts");
+            for (; !rs.eof(); rs.moveNext()) {}
+            return false;
+        } catch (const VbError& e) {
+            LogErrors("test.readAll", e.number, e.description);
+            return e.number == vberr::DatabaseDamaged;
+        }
+    };
+    // A damaged file that is not the database in use is its reader's business alone.
+    dao::Database other = dao::Database::open(elsewhere);
+    QVERIFY(readAll(other));
+    other.close();
+    QCoreApplication::processEvents();
+    QVERIFY(env.boxes.isEmpty());
+    QVERIFY(readAll(g_dbLocal));
+    QVERIFY(readAll(g_dbLocal));
+    QCoreApplication::processEvents();
+    QCOMPARE(env.boxTexts(), QStringList{DamagedDatabaseText(env.dbPath())});
+    QCOMPARE(env.boxes[0].icon(), int(vbCritical));
+    QVERIFY(errorLog(env).contains("\"test.readAll\",\" 3049\",\"The database file"));
+    // Opened again (after a restore, say): the next damage is told again.
+    env.openDatabase();
+    QVERIFY(readAll(g_dbLocal));
+    QCoreApplication::processEvents();
+    QCOMPARE(env.boxes.size(), 2);
+    dao::setDamageHandler({});
 }
 
 QTEST_MAIN(tst_DbMaint)

@@ -2,6 +2,8 @@
 // and opening the database.
 #include <QtTest>
 
+#include <cerrno>
+
 #include "foundation/modGeneral.h"
 #include "shell/frmMain.h"
 #include "testenv.h"
@@ -83,6 +85,41 @@ private slots:
         QCOMPARE(env.boxes[0].title, QString("Velkor Contact Manager"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(guard.isNull());
+        QVERIFY(!g_dbLocal.isOpen());
+        QVERIFY(main.isVisible());
+    }
+
+    void fullDiskIsReported_data() {
+        QTest::addColumn<bool>("realDevice");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("says");
+        // /dev/full fails every write with "No space left on device", as a full disk does.
+        QTest::newRow("full disk") << true << 61 << "61: Disk full while writing '";
+        QTest::newRow("read-only folder") << false << 70 << "70: Permission denied while opening '";
+    }
+    void fullDiskIsReported() {
+        QFETCH(bool, realDevice);
+        QFETCH(int, number);
+        QFETCH(QString, says);
+        TestEnv env;
+        frmMain main;
+        main.show();
+        if (realDevice) {
+            if (!QFileInfo("/dev/full").exists()) QSKIP("no /dev/full here");
+            QVERIFY(QFile::link("/dev/full", logPath(env)));
+        } else {
+            seams::setFileFault([&](FileStep step, const QString& path) {
+                return step == FileStep::Open && path == logPath(env) ? EROFS : 0;
+            });
+        }
+        LogErrors("frmX.Proc", 5, "lost");
+        seams::setFileFault({});
+        QCOMPARE(env.boxes.size(), 1);
+        QCOMPARE(env.boxes[0].icon(), int(vbCritical));
+        QVERIFY2(env.boxes[0].prompt.startsWith(says), qPrintable(env.boxes[0].prompt));
+        QVERIFY(env.boxes[0].prompt.contains(QDir::toNativeSeparators(logPath(env))));
+        QVERIFY(env.boxes[0].prompt.startsWith(QString::number(number) + ": "));
+        // As for any log failure: the database is closed, the main window stays.
         QVERIFY(!g_dbLocal.isOpen());
         QVERIFY(main.isVisible());
     }

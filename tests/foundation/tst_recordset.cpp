@@ -488,6 +488,54 @@ private slots:
         sqlite3_finalize(st);
         sqlite3_close(raw);
     }
+
+    void quickCheckFindsADamagedPage() {
+        TestEnv env;
+        g_dbLocal.beginTrans();
+        for (int i = 0; i < 5000; ++i)
+            g_dbLocal.execute("INSERT INTO Contacts (ContID, FullName) VALUES (?, ?)",
+                              {i + 1, QString("Name %1 ").arg(i).leftJustified(90, 'x')});
+        g_dbLocal.commitTrans();
+        {
+            dao::Database ro = dao::Database::openReadOnly(env.dbPath());
+            QVERIFY(ro.isReadOnly());
+            QVERIFY(!g_dbLocal.isReadOnly());
+            QVERIFY(ro.quickCheck());
+            QVERIFY_THROWS_EXCEPTION(VbError, ro.execute("DELETE * FROM Contacts"));
+            ro.close();
+        }
+        g_dbLocal.close();
+        {
+            QFile f(env.dbPath());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            // Pages behind the table list, where the contacts' rows and index entries are.
+            const qint64 pages = f.size() / 4096;
+            f.seek((pages * 6 / 10) * 4096);
+            f.write(QByteArray(int(pages * 3 / 10) * 4096, '\x33'));
+        }
+        QStringList reported;
+        dao::setDamageHandler([&](const QString& path) { reported << path; });
+        dao::Database ro = dao::Database::openReadOnly(env.dbPath());
+        QString problem;
+        QVERIFY(!ro.quickCheck(&problem));
+        QVERIFY(!problem.isEmpty());
+        // A query that meets the damage says so in words, and tells the handler.
+        dao::Database db = dao::Database::open(env.dbPath());
+        try {
+            dao::Recordset rs = db.openRecordset("SELECT * FROM Contacts ORDER BY FullName");
+            for (; !rs.eof(); rs.moveNext()) {}
+            QFAIL("the damage went unnoticed");
+        } catch (const VbError& e) {
+            QCOMPARE(e.number, int(vberr::DatabaseDamaged));
+            QVERIFY2(e.description.startsWith("The database file '" + QDir::toNativeSeparators(env.dbPath()) + "' is damaged"),
+                     qPrintable(e.description));
+        }
+        dao::setDamageHandler({});
+        QVERIFY(!reported.isEmpty());
+        QCOMPARE(reported.first(), env.dbPath());
+        db.close();
+        ro.close();
+    }
 };
 
 QTEST_MAIN(TestRecordset)

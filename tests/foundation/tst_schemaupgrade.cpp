@@ -82,10 +82,55 @@ private slots:
     void missingCompanyTableRaises() {
         TestEnv env(TestEnv::Db::Base);
         g_dbLocal.executeNative("DROP TABLE Company");
+        const QStringList before = g_dbLocal.tableNames();
+        try {
+            UpdateDatabase();
+            QFAIL("no error");
+        } catch (const VbError& e) {
+            QCOMPARE(e.number, 3343);
+            QVERIFY2(e.description.endsWith("is not a Velkor Contact Manager database (it has no table 'Company')."),
+                     qPrintable(e.description));
+        }
+        // Without a base table the file is not upgraded at all: nothing is created.
+        QCOMPARE(g_dbLocal.tableNames(), before);
+        QVERIFY(!g_dbLocal.tableExists("CApptStatus"));
+        QVERIFY(env.boxes.isEmpty());
+    }
+
+    void emptyOrForeignFileIsNotUpgraded_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("0 bytes") << "empty";
+        QTest::newRow("another program's") << "foreign";
+    }
+    void emptyOrForeignFileIsNotUpgraded() {
+        QFETCH(QString, kind);
+        TestEnv env(TestEnv::Db::None);
+        if (kind == "foreign") {
+            dao::Database db = dao::Database::create(env.dbPath());
+            db.executeNative("CREATE TABLE Invoices (InvNo INTEGER PRIMARY KEY, Amount REAL)");
+            db.close();
+        } else {
+            QFile f(env.dbPath());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QFile f(env.dbPath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        env.openDatabase();
+        QVERIFY(g_dbLocal.isOpen());
+        QVERIFY(!MissingBaseTables(g_dbLocal).isEmpty());
         QVERIFY_THROWS_EXCEPTION(VbError, UpdateDatabase());
-        // The silent steps before it ran.
-        QVERIFY(g_dbLocal.tableExists("CApptStatus"));
-        QVERIFY(!g_dbLocal.tableExists("Security"));
+        g_dbLocal.close();
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
+    void olderDatabaseIsThisProgramsOwn() {
+        TestEnv env(TestEnv::Db::Base);
+        QCOMPARE(MissingBaseTables(g_dbLocal), QStringList());
+        g_dbLocal.executeNative("ALTER TABLE Projects RENAME COLUMN ProjID TO ProjectNo");
+        QCOMPARE(MissingBaseTables(g_dbLocal), QStringList{"Projects.ProjID"});
     }
 
     void noDatabaseRaisesAtIncrement() {

@@ -43,6 +43,44 @@ struct Form {
 class TestWinUtil : public QObject {
     Q_OBJECT
 private slots:
+    void fitPlacement_data() {
+        QTest::addColumn<QList<double>>("stored");  // left, top, width, height in twips
+        QTest::addColumn<bool>("fits");
+        QTest::addColumn<QRect>("placement");
+        const double huge = 2147483647.0;
+        QTest::newRow("defaults") << QList<double>{1500, 1500, 12000, 9000} << true << QRect(100, 100, 800, 600);
+        QTest::newRow("at the far corner") << QList<double>{16800, 7200, 12000, 9000} << true << QRect(1120, 480, 800, 600);
+        QTest::newRow("off to the right") << QList<double>{60000, 1500, 12000, 9000} << true << QRect(1120, 100, 800, 600);
+        QTest::newRow("far off to the left and above")
+            << QList<double>{-huge - 1, -huge - 1, 12000, 9000} << true << QRect(0, 0, 800, 600);
+        QTest::newRow("partly below") << QList<double>{1500, 15000, 12000, 9000} << true << QRect(100, 480, 800, 600);
+        QTest::newRow("below the minimum keeps its size") << QList<double>{1500, 1500, 6000, 3000} << true
+                                                         << QRect(100, 100, 400, 200);
+        QTest::newRow("the whole area") << QList<double>{0, 0, 28800, 16200} << true << QRect(0, 0, 1920, 1080);
+        QTest::newRow("wider than the area") << QList<double>{0, 0, 28815, 9000} << false << QRect();
+        QTest::newRow("width 2147483647") << QList<double>{1500, 1500, huge, 9000} << false << QRect();
+        QTest::newRow("height 2147483647") << QList<double>{1500, 1500, 12000, huge} << false << QRect();
+        QTest::newRow("no width") << QList<double>{1500, 1500, 0, 9000} << false << QRect();
+        QTest::newRow("negative height") << QList<double>{1500, 1500, 12000, -9000} << false << QRect();
+        QTest::newRow("not a number") << QList<double>{qQNaN(), 1500, 12000, 9000} << false << QRect();
+    }
+    void fitPlacement() {
+        QFETCH(QList<double>, stored);
+        QFETCH(bool, fits);
+        QFETCH(QRect, placement);
+        const QRect available(0, 0, 1920, 1080);
+        QRect got;
+        QCOMPARE(FitPlacement(stored[0], stored[1], stored[2], stored[3], QSize(800, 600), available, &got), fits);
+        if (fits) QCOMPARE(got, placement);
+        // A screen with its task bar on top: nothing goes under it.
+        if (fits) {
+            QRect below;
+            QVERIFY(FitPlacement(stored[0], stored[1], stored[2], stored[3] - 600, QSize(800, 560),
+                                 QRect(0, 40, 1920, 1040), &below));
+            QVERIFY(below.top() >= 40);
+        }
+    }
+
     void fixQuotes_data() {
         QTest::addColumn<QString>("in");
         QTest::addColumn<QString>("out");

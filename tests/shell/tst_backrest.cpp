@@ -57,6 +57,7 @@ private slots:
     void restoreCommandAnsweredNo();
     void restoreCommandRestoresAndReopens();
     void restoreCommandFailureKeepsDatabase();
+    void restoreCommandRefusesAnotherProgramsDatabase();
 
 private:
     int m_homeLoads = 0;
@@ -242,6 +243,31 @@ void tst_BackRest::restoreCommandFailureKeepsDatabase() {
     QCOMPARE(users(), 6);
     QCOMPARE(m_homeLoads, 1);
     QCOMPARE(QDir(env.dir() + "/Data").entryList(QDir::Files), QStringList{"velkor.mdb"});
+}
+
+void tst_BackRest::restoreCommandRefusesAnotherProgramsDatabase() {
+    TestEnv env;
+    addUsers(3);
+    const QString foreign = env.dir() + "/invoices.mdb";
+    {
+        dao::Database db = dao::Database::create(foreign);
+        db.executeNative("CREATE TABLE Invoices (InvNo INTEGER PRIMARY KEY, Amount REAL)");
+        db.close();
+    }
+    env.fileAnswers << foreign;
+    env.answers << vbYes;
+    frmBackRest::mnuFileRestoreDB_Click();
+    QCOMPARE(env.boxes.size(), 2);
+    QCOMPARE(env.boxes[1].prompt, "The database could not be restored.\nThe file '" +
+                                      QDir::toNativeSeparators(foreign) +
+                                      "' is not a Velkor Contact Manager database (it has no table 'Contacts')."
+                                      "\nThe database in use was kept.");
+    QCOMPARE(env.boxes[1].title, QString("Restore From Backup Data"));
+    // The database in use is open again, unchanged, with the home page on it.
+    QVERIFY(g_dbLocal.isOpen());
+    QCOMPARE(users(), 3);
+    QCOMPARE(m_homeLoads, 1);
+    QVERIFY(!g_dbLocal.tableExists("Invoices"));
 }
 
 QTEST_MAIN(tst_BackRest)

@@ -248,7 +248,8 @@ private slots:
         frmMain::setInstanceLockPath(env.dir() + "/velkor.lock");
         frmMain w;
         QVERIFY(w.MDIForm_Load());
-        g_dbLocal.close();
+        // A closed database is skipped (a restore under way); a failing query is logged.
+        g_dbLocal.executeNative("DROP TABLE Remind");
         w.Timer1_Timer();
         QVERIFY(errorLog(env).contains("\"frmMain.Timer1_Timer\""));
         QCOMPARE(env.boxes.size(), 0);

@@ -12,12 +12,36 @@
 #include "shell/Main.h"
 #include "shell/frmAbout.h"
 #include "shell/frmCompany.h"
+#include "foundation/dbcheck.h"
 #include "shelltest.h"
+
+#include <cerrno>
+
+namespace {
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+}  // namespace
 
 using namespace modGeneral;
 
 class TstStartup : public QObject {
     Q_OBJECT
+public:
+    // A desktop of one 1920 by 1080 pixel screen, so that stored window places are
+    // tested against a known screen.
+    static void initMain() {
+        static QTemporaryDir dir;
+        const QString config = dir.path() + "/screens.json";
+        QFile f(config);
+        if (!f.open(QIODevice::WriteOnly)) return;
+        f.write(R"({"screens": [{"name": "test", "x": 0, "y": 0, "width": 1920, "height": 1080,
+                    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        f.close();
+        qputenv("QT_QPA_PLATFORM", QFile::encodeName("offscreen:configfile=" + config));
+    }
+
 private slots:
     void init() {
         resetGlobals();
@@ -106,6 +130,16 @@ private slots:
             << false << QRect(200, 100, 1000, 700);
         QTest::newRow("too small snaps to the minimum")
             << QStringList{"WindowState=0", "WindowWidth=6000", "WindowHeight=3000"} << false << QRect(100, 100, 800, 600);
+        // The test screen is 1920 by 1080 pixels.
+        QTest::newRow("width 2147483647 opens maximised")
+            << QStringList{"WindowState=0", "WindowWidth=2147483647"} << true << QRect();
+        QTest::newRow("taller than the screen opens maximised")
+            << QStringList{"WindowState=0", "WindowHeight=17000"} << true << QRect();
+        QTest::newRow("off every screen comes back onto it")
+            << QStringList{"WindowState=0", "WindowLeft=-2147483648", "WindowTop=-2147483648"} << false
+            << QRect(0, 0, 800, 600);
+        QTest::newRow("partly off the right edge is moved in")
+            << QStringList{"WindowState=0", "WindowLeft=27000", "WindowTop=1500"} << false << QRect(1120, 100, 800, 600);
     }
     void placementFromSettings() {
         QFETCH(QStringList, stored);
@@ -298,6 +332,175 @@ private slots:
         // Without the logon the program does not stay open with security on.
         QCOMPARE(w.isVisible(), staysOpen);
         QCOMPARE(w.remindersLive(), staysOpen);
+    }
+
+    void notThisProgramsDatabase_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("lacks");
+        QTest::newRow("0 bytes") << "empty" << "it has no table 'Contacts'";
+        QTest::newRow("another program's database") << "foreign" << "it has no table 'Contacts'";
+        QTest::newRow("without the reminders") << "noRemind" << "it has no table 'Remind'";
+    }
+    void notThisProgramsDatabase() {
+        QFETCH(QString, kind);
+        QFETCH(QString, lacks);
+        TestEnv env(TestEnv::Db::None);
+        frmMain::setInstanceLockPath(env.dir() + "/velkor.lock");
+        if (kind == "empty") {
+            QFile f(env.dbPath());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else if (kind == "foreign") {
+            dao::Database db = dao::Database::create(env.dbPath());
+            db.executeNative("CREATE TABLE Invoices (InvNo INTEGER PRIMARY KEY, Amount REAL)");
+            db.close();
+        } else {
+            TestEnv::makeDatabase(env.dbPath(), TestEnv::Db::Base);
+            dao::Database db = dao::Database::open(env.dbPath());
+            db.executeNative("DROP TABLE Remind");
+            db.close();
+        }
+        const QByteArray before = readFile(env.dbPath());
+        const QDateTime modified = QFileInfo(env.dbPath()).lastModified();
+        int homes = 0;
+        screens::registerOpener(screens::kHome, [&] { ++homes; });
+        frmMain w;
+        QVERIFY(w.MDIForm_Load());
+        QCOMPARE(env.boxes.size(), 1);
+        QCOMPARE(env.boxes[0].icon(), int(vbCritical));
+        const QString expected = "The file '" + QDir::toNativeSeparators(env.dbPath()) +
+                                 "' is not a Velkor Contact Manager database (" + lacks +
+                                 ").\nNothing was written to it. Please restore your last backup: File > Database "
+                                 "Utilities > Restore Data ...";
+        QCOMPARE(env.boxes[0].prompt, expected);
+        QVERIFY(!g_dbLocal.isOpen());
+        QCOMPARE(homes, 0);
+        QVERIFY(w.isVisible());
+        QVERIFY(w.Timer1->isActive());
+        QVERIFY(errorLog(env).contains("modGeneral.CheckOpenedDatabase"));
+        // Nothing written: the same bytes, and no journal beside them.
+        QCOMPARE(readFile(env.dbPath()), before);
+        QCOMPARE(QFileInfo(env.dbPath()).lastModified(), modified);
+        QCOMPARE(QDir(env.dir() + "/Data").entryList(QDir::Files), QStringList{"velkor.mdb"});
+    }
+
+    void damagedDatabaseIsReportedAfterTheHomePage() {
+        TestEnv env;
+        frmMain::setInstanceLockPath(env.dir() + "/velkor.lock");
+        addCompany();
+        g_dbLocal.beginTrans();
+        for (int i = 0; i < 5000; ++i)
+            g_dbLocal.execute("INSERT INTO Contacts (ContID, FullName, LName) VALUES (?, ?, ?)",
+                              {i + 1, QString("Contact number %1 ").arg(i).leftJustified(90, 'x'), QString("Name %1").arg(i)});
+        g_dbLocal.commitTrans();
+        g_dbLocal.close();
+        g_dbLocal = dao::Database();
+        // Pages behind the table list are spoilt; the header and the table list are whole.
+        {
+            QFile f(env.dbPath());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            const qint64 pages = f.size() / 4096;
+            QVERIFY(pages > 20);
+            f.seek((pages * 6 / 10) * 4096);
+            f.write(QByteArray(int(pages * 3 / 10) * 4096, '\x5A'));
+        }
+        int homes = 0;
+        screens::registerOpener(screens::kHome, [&] { ++homes; });
+        auto* other = new QWidget;
+        other->setAttribute(Qt::WA_DeleteOnClose);
+        frmMain w;
+        QVERIFY(w.MDIForm_Load());
+        // The home page shows at once; the check has not held up the start-up.
+        QCOMPARE(homes, 1);
+        QVERIFY(env.boxes.isEmpty());
+        RegisterForm(other);
+        other->show();
+        QPointer<QWidget> guard(other);
+        QTRY_COMPARE_WITH_TIMEOUT(env.boxes.size(), 1, 10000);
+        QCOMPARE(env.boxes[0].icon(), int(vbCritical));
+        QCOMPARE(env.boxes[0].prompt, "The database file '" + QDir::toNativeSeparators(env.dbPath()) +
+                                          "' is damaged.\nPlease restore your last backup: File > Database "
+                                          "Utilities > Restore Data ...");
+        // As when the file cannot be opened: no database, no window but the main one.
+        QVERIFY(!g_dbLocal.isOpen());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(guard.isNull());
+        QVERIFY(w.isVisible());
+        QVERIFY(errorLog(env).contains("\"modGeneral.CheckDatabase\",\" 3049\""));
+        // The reminder tick finds no database and says nothing.
+        w.Timer1_Timer();
+        QVERIFY(!errorLog(env).contains("Timer1_Timer"));
+    }
+
+    void healthyDatabaseSaysNothing() {
+        TestEnv env;
+        frmMain::setInstanceLockPath(env.dir() + "/velkor.lock");
+        addCompany();
+        bool checked = false, ok = false;
+        frmMain w;
+        QVERIFY(w.MDIForm_Load());
+        // A second check on the same file, to learn when it is done.
+        StartDatabaseCheck([&](bool result) {
+            checked = true;
+            ok = result;
+        });
+        QTRY_VERIFY(checked);
+        QVERIFY(ok);
+        QVERIFY(env.boxes.isEmpty());
+        QVERIFY(g_dbLocal.isOpen());
+    }
+
+    void writeProtectedDatabase_data() {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("file") << false;
+        QTest::newRow("folder") << true;
+    }
+    void writeProtectedDatabase() {
+        QFETCH(bool, folder);
+        TestEnv env;
+        frmMain::setInstanceLockPath(env.dir() + "/velkor.lock");
+        addCompany();
+        g_dbLocal.close();
+        g_dbLocal = dao::Database();
+        const QString blocked = folder ? env.dir() + "/Data" : env.dbPath();
+        seams::setFileFault([&](FileStep, const QString& path) { return path == blocked ? EROFS : 0; });
+        const QByteArray before = readFile(env.dbPath());
+        int homes = 0;
+        screens::registerOpener(screens::kHome, [&] { ++homes; });
+        frmMain w;
+        QVERIFY(w.MDIForm_Load());
+        QCOMPARE(env.boxes.size(), 1);
+        QCOMPARE(env.boxes[0].icon(), int(vbExclamation));
+        const QString reason = folder ? "its folder '" + QDir::toNativeSeparators(blocked) + "' is write-protected"
+                                      : "the file '" + QDir::toNativeSeparators(blocked) + "' is write-protected";
+        QCOMPARE(env.boxes[0].prompt, "Changes to the database cannot be saved: " + reason +
+                                          ".\nVelkor Contact Manager goes on with the database open for reading only.");
+        // Start-up goes on, on a database open for reading.
+        QCOMPARE(homes, 1);
+        QVERIFY(g_dbLocal.isOpen());
+        QVERIFY(g_dbLocal.isReadOnly());
+        QCOMPARE(g_strCompanyName, QString("Acme Pty Ltd"));
+        try {
+            g_dbLocal.execute("UPDATE Company SET CompName = 'Other'");
+            QFAIL("a write went through");
+        } catch (const VbError& e) {
+            QCOMPARE(e.number, int(vberr::ReadOnly));
+        }
+        QCOMPARE(readFile(env.dbPath()), before);
+        seams::setFileFault({});
+    }
+
+    void reminderTickSkippedWithoutDatabase() {
+        TestEnv env;
+        frmMain::setInstanceLockPath(env.dir() + "/velkor.lock");
+        addCompany();
+        frmMain w;
+        QVERIFY(w.MDIForm_Load());
+        // As while a restore has the database closed.
+        g_dbLocal.close();
+        g_dbLocal = dao::Database();
+        w.Timer1_Timer();
+        QVERIFY(env.boxes.isEmpty());
+        QCOMPARE(errorLog(env), QString());
     }
 
     void errorDuringStartUpIsLoggedAndShown() {

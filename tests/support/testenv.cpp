@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "foundation/dbcheck.h"
 #include "foundation/recordset.h"
 #include "foundation/schemaupgrade.h"
 
@@ -57,6 +58,8 @@ TestEnv::TestEnv(Db db) {
 }
 
 TestEnv::~TestEnv() {
+    // A start-up check of this folder's database may still be reading it.
+    modGeneral::FinishDatabaseCheck(true);
     try {
         modGeneral::g_dbLocal.close();
     } catch (...) {
@@ -68,6 +71,7 @@ TestEnv::~TestEnv() {
     seams::setClock({});
     seams::setSettingsBackend({});
     seams::setShellOpenHandler({});
+    seams::setFileFault({});
     seams::setAppPath(QString());
 }
 

@@ -1,0 +1,182 @@
+#include "foundation/dbcheck.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <QThread>
+
+#include "foundation/fileio.h"
+#include "foundation/modGeneral.h"
+#include "foundation/schemaupgrade.h"
+#include "foundation/seams.h"
+
+namespace modGeneral {
+
+namespace {
+
+const QString kRestoreHint = QStringLiteral("Please restore your last backup: File > Database Utilities > Restore Data ...");
+
+bool g_damageReported = false;
+
+struct CheckState {
+    QThread* thread = nullptr;
+    QMutex mutex;
+    dao::Database conn;  // the checking connection, while the check runs
+    bool stopping = false;
+};
+CheckState& checkState() {
+    static CheckState s;
+    return s;
+}
+
+struct CheckResult {
+    bool ok = true;
+    bool damaged = false;  // a finding, not a failure to look (file gone, stopped)
+    QString problem;
+};
+
+bool samePath(const QString& a, const QString& b) {
+    return !a.isEmpty() && QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+}  // namespace
+
+QString DamagedDatabaseText(const QString& path) {
+    return "The database file '" + QDir::toNativeSeparators(path) + "' is damaged.\n" + kRestoreHint;
+}
+
+void ResetDamageReport() { g_damageReported = false; }
+
+void ReportDamagedDatabase(const QString& path) {
+    if (g_damageReported) return;
+    g_damageReported = true;
+    SetBusyCursor(false);
+    MsgBox(DamagedDatabaseText(path), vbCritical | vbOKOnly, kAppTitle);
+}
+
+void WatchForDamage() {
+    dao::setDamageHandler([](const QString& path) {
+        // Raised inside a query, perhaps on another thread: the message waits for the
+        // window thread and for the failing handler to have reported its own error.
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) return;
+        QMetaObject::invokeMethod(
+            app,
+            [path] {
+                if (samePath(path, g_strDBPath)) ReportDamagedDatabase(path);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+bool CheckOpenedDatabase() {
+    if (!g_dbLocal.isOpen()) return true;  // OpenLocalDB has said why
+    const QString path = g_dbLocal.path();
+    const QStringList missing = MissingBaseTables(g_dbLocal);
+    if (!missing.isEmpty()) {
+        // Closed before anything (the upgrade above all) writes into another program's file.
+        g_dbLocal.close();
+        g_dbLocal = dao::Database();
+        const QString text = NotVelkorDatabaseText(path, missing);
+        LogErrors("modGeneral.CheckOpenedDatabase", vberr::NotADatabase, text);
+        MsgBox(text + "\nNothing was written to it. " + kRestoreHint, vbCritical | vbOKOnly, kAppTitle);
+        return false;
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    QString reason;
+    if (g_dbLocal.isReadOnly() || !fileio::canWrite(path))
+        reason = "the file '" + QDir::toNativeSeparators(path) + "' is write-protected";
+    else if (!fileio::canWrite(folder))
+        reason = "its folder '" + QDir::toNativeSeparators(folder) + "' is write-protected";
+    if (!reason.isEmpty()) {
+        // Read-only from the start: every change fails at once rather than half-way.
+        try {
+            dao::Database ro = dao::Database::openReadOnly(path);
+            g_dbLocal.close();
+            g_dbLocal = ro;
+        } catch (const std::exception& e) {
+            LogErrors("modGeneral.CheckOpenedDatabase", ErrNumber(e), ErrDescription(e));
+        }
+        MsgBox("Changes to the database cannot be saved: " + reason +
+                   ".\nVelkor Contact Manager goes on with the database open for reading only.",
+               vbExclamation | vbOKOnly, kAppTitle);
+    }
+    return true;
+}
+
+void FinishDatabaseCheck(bool stop) {
+    CheckState& s = checkState();
+    if (!s.thread) return;
+    if (stop) {
+        QMutexLocker lock(&s.mutex);
+        s.stopping = true;
+        s.conn.interrupt();
+    }
+    s.thread->wait();
+    // Its report, if any, is delivered with the next events.
+}
+
+void StartDatabaseCheck(std::function<void(bool ok)> done) {
+    if (!g_dbLocal.isOpen()) return;
+    CheckState& s = checkState();
+    if (s.thread) FinishDatabaseCheck(true);
+    {
+        QMutexLocker lock(&s.mutex);
+        s.stopping = false;
+    }
+    static bool hooked = false;
+    if (!hooked && QCoreApplication::instance()) {
+        hooked = true;
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { FinishDatabaseCheck(true); });
+    }
+    const QString path = g_dbLocal.path();
+    const dao::Database watched = g_dbLocal;  // closed by a compaction or restore meanwhile: the finding is stale
+    auto result = std::make_shared<CheckResult>();
+    QThread* t = QThread::create([path, result] {
+        CheckState& st = checkState();
+        try {
+            dao::Database db = dao::Database::openReadOnly(path);
+            {
+                QMutexLocker lock(&st.mutex);
+                st.conn = db;
+                if (st.stopping) db.interrupt();
+            }
+            result->ok = db.quickCheck(&result->problem);
+            result->damaged = !result->ok;
+            QMutexLocker lock(&st.mutex);
+            if (st.stopping) result->damaged = false;
+            st.conn = dao::Database();
+            db.close();
+        } catch (const VbError& e) {
+            result->ok = false;
+            result->damaged = e.number == vberr::DatabaseDamaged || e.number == vberr::NotADatabase;
+            result->problem = e.description;
+        } catch (const std::exception& e) {
+            result->ok = false;
+            result->problem = QString::fromUtf8(e.what());
+        }
+    });
+    s.thread = t;
+    QObject::connect(t, &QThread::finished, QCoreApplication::instance(), [t, result, watched, path, done]() {
+        t->deleteLater();
+        if (checkState().thread == t) checkState().thread = nullptr;
+        const bool current = watched.isOpen() && g_dbLocal.isOpen() && watched.handle() == g_dbLocal.handle();
+        if (!result->ok && current) {
+            LogErrors("modGeneral.CheckDatabase", result->damaged ? vberr::DatabaseDamaged : vberr::PathFileAccess,
+                      "The database file '" + QDir::toNativeSeparators(path) +
+                          (result->damaged ? "' is damaged: " : "' could not be checked: ") + result->problem);
+            if (result->damaged) {
+                // As when the file cannot be opened: nothing more is written into it.
+                UnloadAllForms();
+                g_dbLocal.close();
+                g_dbLocal = dao::Database();
+                ReportDamagedDatabase(path);
+            }
+        }
+        if (done) done(result->ok);
+    });
+    t->start(QThread::LowPriority);
+}
+
+}  // namespace modGeneral

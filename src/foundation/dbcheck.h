@@ -1,0 +1,32 @@
+#pragma once
+// Checks of the database file in use: at start-up, that it is this program's database
+// and whether it can be written; once the home page shows, every page of it, off the
+// window thread; and whenever SQLite finds it damaged later on.
+#include <QString>
+#include <functional>
+
+namespace modGeneral {
+
+// Right after OpenLocalDB at start-up. A file without this program's tables is closed
+// untouched and the user told (false: start-up goes no further). A write-protected file,
+// or one in a write-protected folder, is opened for reading only and the user is told
+// that changes cannot be saved.
+bool CheckOpenedDatabase();
+
+// Reads every page of the open database on a second, read-only connection off the
+// window thread. When the file is damaged, every window but the main one and the
+// database close and the user is told. `done` runs on the window thread with the outcome.
+void StartDatabaseCheck(std::function<void(bool ok)> done = {});
+// Waits for a check under way, stopping it first when `stop` (the program is ending).
+void FinishDatabaseCheck(bool stop);
+
+// Every later "damaged" or "not a database" error of the database in use brings the
+// same message as the check, once per opening.
+void WatchForDamage();
+// Tells the user that the database file is damaged and how to restore the last backup;
+// once per opening of the database (ResetDamageReport starts over).
+void ReportDamagedDatabase(const QString& path);
+void ResetDamageReport();
+QString DamagedDatabaseText(const QString& path);
+
+}  // namespace modGeneral

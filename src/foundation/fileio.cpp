@@ -1,0 +1,146 @@
+#include "foundation/fileio.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "foundation/seams.h"
+#include "foundation/vberror.h"
+
+namespace fileio {
+
+namespace {
+
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+// The errno a step failed with, asking the test seam first.
+int fault(FileStep step, const QString& path) { return FileFault(step, path); }
+
+int openChecked(const QString& path, int flags, const QString& doing) {
+    if (const int err = fault(FileStep::Open, path)) RaiseFileError(err, doing, path);
+    const int fd = ::open(native(path).constData(), flags | O_CLOEXEC, 0644);
+    if (fd < 0) RaiseFileError(errno, doing, path);
+    return fd;
+}
+
+void writeAll(int fd, const char* p, qint64 n, const QString& path) {
+    if (const int err = fault(FileStep::Write, path)) {
+        ::close(fd);
+        RaiseFileError(err, "writing", path);
+    }
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, size_t(n));
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            ::close(fd);
+            RaiseFileError(err, "writing", path);
+        }
+        p += w;
+        n -= w;
+    }
+}
+
+void syncFd(int fd, const QString& path) {
+    int err = fault(FileStep::Sync, path);
+    if (!err && ::fsync(fd) != 0 && errno != EINVAL) err = errno;  // EINVAL: a device that keeps nothing
+    if (err) {
+        ::close(fd);
+        RaiseFileError(err, "writing", path);
+    }
+}
+
+void closeChecked(int fd, const QString& path) {
+    if (::close(fd) != 0 && errno != EINTR) RaiseFileError(errno, "writing", path);
+}
+
+}  // namespace
+
+void appendFile(const QString& path, const QByteArray& bytes) {
+    const int fd = openChecked(path, O_WRONLY | O_APPEND | O_CREAT, "opening");
+    writeAll(fd, bytes.constData(), bytes.size(), path);
+    closeChecked(fd, path);
+}
+
+void copyFile(const QString& from, const QString& to) {
+    const int in = ::open(native(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) RaiseFileError(errno, "reading", from);
+    int out = -1;
+    try {
+        out = openChecked(to, O_WRONLY | O_CREAT | O_TRUNC, "making");
+    } catch (...) {
+        ::close(in);
+        throw;
+    }
+    QByteArray buf(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t r = ::read(in, buf.data(), size_t(buf.size()));
+        if (r == 0) break;
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            ::close(in);
+            ::close(out);
+            RaiseFileError(err, "reading", from);
+        }
+        try {
+            writeAll(out, buf.constData(), r, to);
+        } catch (...) {
+            ::close(in);
+            throw;
+        }
+    }
+    ::close(in);
+    syncFd(out, to);
+    closeChecked(out, to);
+}
+
+void syncFile(const QString& path) {
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) RaiseFileError(errno, "writing", path);
+    syncFd(fd, path);
+    closeChecked(fd, path);
+}
+
+void syncFolder(const QString& folder) {
+    int err = fault(FileStep::SyncFolder, folder);
+    if (!err) {
+        const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            err = errno;
+        } else {
+            if (::fsync(fd) != 0 && errno != EINVAL) err = errno;
+            ::close(fd);
+        }
+    }
+    if (err) RaiseFileError(err, "writing the folder", folder);
+}
+
+void replaceFile(const QString& from, const QString& to) {
+    syncFile(from);
+    int err = fault(FileStep::Rename, to);
+    if (!err && std::rename(native(from).constData(), native(to).constData()) != 0) err = errno;
+    if (err) RaiseFileError(err, "replacing", to);
+    syncFolder(QFileInfo(to).absolutePath());
+}
+
+void removeLeftover(const QString& path) {
+    for (const char* suffix : {"-journal", "-wal", "-shm", ""}) {
+        const QString p = path + suffix;
+        if (!QFileInfo::exists(p) && !QFileInfo(p).isSymLink()) continue;
+        if (::unlink(native(p).constData()) != 0 && errno != ENOENT) RaiseFileError(errno, "removing", p);
+    }
+}
+
+bool canWrite(const QString& path) {
+    if (fault(FileStep::Open, path)) return false;
+    return ::access(native(path).constData(), W_OK) == 0;
+}
+
+}  // namespace fileio

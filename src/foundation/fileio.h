@@ -1,0 +1,27 @@
+#pragma once
+// The program's own file writes, each step checked: a full disk or a write-protected
+// folder raises the error the program reports for it (RaiseFileError), naming the file.
+// Every step asks FileFault first, so tests can make it fail.
+#include <QByteArray>
+#include <QString>
+
+namespace fileio {
+
+// Appends bytes to a file (made when missing) and closes it; the write and the close
+// are both checked, so nothing is lost without a word.
+void appendFile(const QString& path, const QByteArray& bytes);
+// Copies a file into a new file and flushes it to the disk. A failure to read names the
+// source; a failure to make or write the copy names the copy.
+void copyFile(const QString& from, const QString& to);
+// Flushes a file's contents, or a folder's entries, to the disk.
+void syncFile(const QString& path);
+void syncFolder(const QString& folder);
+// Puts a finished file in place of another so that a power cut leaves one or the other
+// whole: flush the file, rename() it over the other, flush the folder.
+void replaceFile(const QString& from, const QString& to);
+// Removes a file left by an interrupted run, with SQLite's journals of it.
+void removeLeftover(const QString& path);
+// Whether the file (or, for a folder, a new file in it) can be written.
+bool canWrite(const QString& path);
+
+}  // namespace fileio
