@@ -91,7 +91,9 @@ inline void focus(frmContEntry* f, int box) {
 inline void type(frmContEntry* f, int box, const QStringList& lines) {
     focus(f, box);
     QWidget* w = f->Text1[box];
-    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    // Ctrl+A is the main window's New Appointment, also in a box: the text is selected as a drag would.
+    if (auto* le = qobject_cast<QLineEdit*>(w)) le->selectAll();
+    if (auto* te = qobject_cast<QPlainTextEdit*>(w)) te->selectAll();
     QTest::keyClick(w, Qt::Key_Delete);
     for (int i = 0; i < lines.size(); ++i) {
         if (i) QTest::keyClick(w, Qt::Key_Return);
