@@ -205,12 +205,12 @@ void frmAppt::buildWindow() {
 
     banner(p, " Settings", lx, 3150, cw + cx - lx);
     Check1[0] = new QCheckBox("Remind me:", p);
-    twips::place(Check1[0], lx + 60, 3510, 1100, 255);
+    twips::place(Check1[0], lx + 60, 3510, 1380, 255);
     Combo1[4] = new QComboBox(p);
     Combo1[4]->setObjectName("Combo1_4");
     Combo1[4]->addItems(modReminders::LeadTimes());
-    twips::place(Combo1[4], cx + 120, 3480, 1500, 315);
-    label(p, "before", cx + 1680, 3510, 800);
+    twips::place(Combo1[4], cx + 420, 3480, 1500, 315);
+    label(p, "before", cx + 1980, 3510, 800);
     Check1[1] = new QCheckBox("Private", p);
     twips::place(Check1[1], lx + 60, 3900, 1100, 255);
     for (int i = 0; i < 2; ++i) {

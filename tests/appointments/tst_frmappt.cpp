@@ -403,6 +403,21 @@ private slots:
         QCOMPARE(count("SELECT * FROM Remind"), 1);
     }
 
+    // The appointment was deleted elsewhere while the dialog was open: nothing is added.
+    void editedRowGoneIsNotAddedAgain() {
+        TestEnv env;
+        seed();
+        const long key = stored();
+        frmAppt* d = open(key);
+        modAppts::Delete(g_dbLocal, key);
+        d->cmdOpts[3]->click();
+        QCOMPARE(env.boxTexts(), QStringList({"Error Posting Record"}));
+        QCOMPARE(env.boxes[0].title, QString("Posting Error"));
+        QCOMPARE(count("SELECT * FROM Appts"), 0);
+        QCOMPARE(count("SELECT * FROM Remind"), 0);
+        QCOMPARE(frmAppt::instance(), d);
+    }
+
     void timeListsFollowTheIncrement() {
         TestEnv env;
         g_intApptIncrement = 20;
