@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPrintDialog>
+#include <QPrinterInfo>
 
 #include "foundation/vberror.h"
 
@@ -9,6 +10,7 @@ namespace cmprint {
 
 namespace {
 PrintDialogFn g_dialog;
+DefaultPrinterFn g_default;
 }
 
 void setPrintDialogHandler(PrintDialogFn fn) { g_dialog = std::move(fn); }
@@ -17,6 +19,22 @@ bool ShowPrintDialog(QPrinter& printer, QWidget* parent) {
     if (g_dialog) return g_dialog(printer, parent);
     QPrintDialog dlg(&printer, parent);
     return dlg.exec() == QDialog::Accepted;
+}
+
+void setDefaultPrinterHandler(DefaultPrinterFn fn) { g_default = std::move(fn); }
+
+void SetUpDefaultPrinter(QPrinter& printer) {
+    if (g_default) {
+        g_default(printer);
+        return;
+    }
+    printer.setPrinterName(QPrinterInfo::defaultPrinterName());
+}
+
+QString DefaultPrinterName() {
+    QPrinter printer;
+    SetUpDefaultPrinter(printer);
+    return printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : printer.printerName();
 }
 
 }  // namespace cmprint
@@ -44,6 +62,15 @@ bool CmPrinter::start(QWidget* parent, const QString& docName) {
     m_page = 1;
     m_x = m_y = 0;
     return true;
+}
+
+void CmPrinter::startDefault(const QString& docName) {
+    if (!docName.isEmpty()) m_printer.setDocName(docName);
+    cmprint::SetUpDefaultPrinter(m_printer);
+    m_printer.setFullPage(true);
+    if (!m_painter.begin(&m_printer)) RaiseError(kPrinterError, "Printer error");
+    m_page = 1;
+    m_x = m_y = 0;
 }
 
 void CmPrinter::ensureActive() const {

@@ -30,6 +30,15 @@ using PrintDialogFn = std::function<bool(QPrinter& printer, QWidget* parent)>;
 // Replaces the dialog (tests print to a PDF file this way); an empty function restores it.
 void setPrintDialogHandler(PrintDialogFn fn);
 bool ShowPrintDialog(QPrinter& printer, QWidget* parent);
+
+// The system's default printer, for printouts that offer no choice of printer.
+// The handler sets up the printer in its place (tests print to a PDF file this
+// way); an empty function restores the system's default printer.
+using DefaultPrinterFn = std::function<void(QPrinter& printer)>;
+void setDefaultPrinterHandler(DefaultPrinterFn fn);
+void SetUpDefaultPrinter(QPrinter& printer);
+// The name of that printer ("" when the system has none).
+QString DefaultPrinterName();
 }  // namespace cmprint
 
 class CmPrinter {
@@ -41,6 +50,8 @@ public:
 
     // Asks the print dialog, then starts the document; false when the user cancelled.
     bool start(QWidget* parent = nullptr, const QString& docName = QString());
+    // Starts the document on the default printer, without asking.
+    void startDefault(const QString& docName = QString());
     bool active() const { return m_painter.isActive(); }
     void newPage();   // the position goes back to 0, 0
     void endDoc();    // sends the document to the printer

@@ -234,6 +234,9 @@ frmHome* frmHome::instance() { return g_open && screens::IsOpen(g_open) ? g_open
 frmHome::Openers& frmHome::openers() {
     static Openers o = [] {
         Openers d;
+        // The item dialogs open by key through the screens registry.
+        d.toDo = [](long key) { screens::openWithKey(screens::kToDo, key); };
+        d.note = [](long key) { screens::openWithKey(screens::kNotes, key); };
         d.appt = [](long key) { screens::openAppt(key); };
         return d;
     }();
@@ -491,6 +494,8 @@ void frmHome::Form_Load() {
         screens::registerRefresh(screens::kCodeHome, this, [this](screens::Refresh what, long consultantKey) {
             if (what == screens::Refresh::ApptDeleted) LoadAppts(0);
             else if (what == screens::Refresh::ApptClosed) SelectConsultantTab("ID" + QString::number(consultantKey));
+            else if (what == screens::Refresh::ToDoClosed) LoadToDo();
+            else if (what == screens::Refresh::NoteClosed) LoadNotes();
         });
         for (ReportList* l : {lvAppts, lvNotes, lvProjects, lvRecNames, lvToDo}) l->setGridLines(g_blnGridLines);
         SetBusyCursor(false);

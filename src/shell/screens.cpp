@@ -32,6 +32,10 @@ QHash<QString, KeyedOpener>& keyedOpeners() {
     static QHash<QString, KeyedOpener> map;
     return map;
 }
+QHash<QString, TextOpener>& textOpeners() {
+    static QHash<QString, TextOpener> map;
+    return map;
+}
 std::function<void(const QString&)>& apptTextOpener() {
     static std::function<void(const QString&)> fn;
     return fn;
@@ -140,6 +144,21 @@ void setApptTextOpener(std::function<void(const QString&)> fn) { apptTextOpener(
 bool openApptWithText(const QString& text) {
     const auto fn = apptTextOpener();
     if (!fn) return false;
+    fn(text);
+    return true;
+}
+
+void registerTextOpener(const QString& window, TextOpener fn) {
+    if (fn) textOpeners().insert(window, std::move(fn));
+    else textOpeners().remove(window);
+}
+
+bool hasTextOpener(const QString& window) { return textOpeners().contains(window); }
+
+bool openWithText(const QString& window, const QString& text) {
+    const auto it = textOpeners().constFind(window);
+    if (it == textOpeners().constEnd()) return false;
+    const TextOpener fn = it.value();
     fn(text);
     return true;
 }

@@ -88,6 +88,7 @@ bool openDelete(int type);
 inline const QString kAppt = QStringLiteral("frmAppt");
 inline const QString kToDo = QStringLiteral("frmToDo");
 inline const QString kToDoConsultants = QStringLiteral("frmToDoConsultants");
+inline const QString kNotes = QStringLiteral("frmNotes");
 
 using KeyedOpener = std::function<void(long key)>;
 // Also registers the plain opener of the window (key 0), so that the main
@@ -101,6 +102,12 @@ bool openAppt(long key);
 // "Save it as an Appt"); an open dialog keeps its appointment and takes the text.
 void setApptTextOpener(std::function<void(const QString& text)> fn);
 bool openApptWithText(const QString& text);
+// The same for the to-do and note dialogs (kToDo, kNotes): a new item whose
+// description then holds `text`; an open dialog keeps its item and takes the text.
+using TextOpener = std::function<void(const QString& text)>;
+void registerTextOpener(const QString& window, TextOpener fn);
+bool hasTextOpener(const QString& window);
+bool openWithText(const QString& window, const QString& text);
 
 // ---- Refresh of the open main screen ------------------------------------
 // The dialogs do not know which screen opened them: after a save, delete or
@@ -124,6 +131,7 @@ enum class Refresh {
 };
 // Screen codes written to g_strActiveForm by the main screens.
 inline const QString kCodeHome = QStringLiteral("Home");
+inline const QString kCodeToDoList = QStringLiteral("ToDo");
 inline const QString kCodeContactRecord = QStringLiteral("CEnt");
 inline const QString kCodeProjectRecord = QStringLiteral("PEnt");
 inline const QString kCodeConsultantRecord = QStringLiteral("TEnt");

@@ -68,8 +68,8 @@ private slots:
         QCOMPARE(f->cboHistFilter->currentText(), QString("All Items"));
         QCOMPARE(f->lvHistPane->topLevelItemCount(), 4);
         QVERIFY(f->m_history->m_blnAllHistoryItems);
-        // The to-do dialog is not there yet; the appointment dialog is.
-        QVERIFY(!f->cmdToDo->isEnabled() && f->cmdAppts->isEnabled());
+        // The to-do and appointment dialogs are part of the program.
+        QVERIFY(f->cmdToDo->isEnabled() && f->cmdAppts->isEnabled());
         QVERIFY(f->cmdHist->isEnabled() && f->optNType[1]->isEnabled());
         QVERIFY(f->SkypeCall[0]->isEnabled());
     }
@@ -124,7 +124,8 @@ private slots:
         QCOMPARE(f->m_smsPane->size(), f->PicPane4->size());
         QCOMPARE(f->m_smsPane->smsNumberSource(), QString("+61491570156"));
         QVERIFY(f->lblHyper[1] == f->m_timeSaver->lblHyper[1]);
-        QVERIFY(!f->m_timeSaver->lblHyper[0]->isEnabled());  // no to-do dialog yet
+        QVERIFY(f->m_timeSaver->lblHyper[0]->isEnabled());  // the to-do dialog
+        QVERIFY(f->m_timeSaver->lblHyper[4]->isEnabled());  // the note dialog
     }
 
     void printCommandPrintsTheShownProfile() {

@@ -142,7 +142,7 @@ public:
 
     // To do
     QLabel* lblToDo = nullptr;
-    QPushButton* cmdToDo = nullptr;  // New To Do ... (later)
+    QPushButton* cmdToDo = nullptr;  // New To Do ...
     QLabel* lblToDoHdr = nullptr;
     QLabel* lblToDoHdrDue = nullptr;
     ReportList* lvToDo = nullptr;

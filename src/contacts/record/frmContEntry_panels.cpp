@@ -48,13 +48,23 @@ void frmContEntry::hostPanels() {
     hc.cboHistFilter = cboHistFilter;
     hc.lvHistPane = lvHistPane;
     m_history = new ContHistory(this, hc);
-    // The note, to-do and appointment dialogs are not part of the program yet: their openers stay unset.
-
     m_toDoAppts = new ContToDoAppts(this, lvToDo, lvAppts);
-    for (QPushButton* b : {cmdToDo, cmdAppts}) {
-        b->setEnabled(false);
-        b->setToolTip("Available once the to-do and appointment dialogs are part of the program");
-    }
+    // The to-do and note dialogs open by key through the screens registry; a dialog
+    // that is not part of the program leaves its clicks, button and link without action.
+    const auto keyed = [](const QString& window) -> std::function<void(long)> {
+        if (!screens::hasKeyedOpener(window)) return {};
+        return [window](long key) { screens::openWithKey(window, key); };
+    };
+    m_history->openNote = keyed(screens::kNotes);
+    m_history->openToDo = keyed(screens::kToDo);
+    m_toDoAppts->openToDo = keyed(screens::kToDo);
+    cmdToDo->setEnabled(screens::hasKeyedOpener(screens::kToDo));
+    connect(cmdToDo, &QPushButton::clicked, this, [] {
+        g_lngEditMode = 0;
+        screens::openWithKey(screens::kToDo, 0);
+    });
+    cmdAppts->setEnabled(false);
+    cmdAppts->setToolTip("Available once the appointment dialog is part of the program");
     // Appointments: New Appt ..., a row of the appointment list or an appointment of the history.
     if (screens::hasKeyedOpener(screens::kAppt)) {
         const auto openAppt = [](long key) { screens::openAppt(key); };
@@ -64,9 +74,15 @@ void frmContEntry::hostPanels() {
         cmdAppts->setToolTip(QString());
         connect(cmdAppts, &QPushButton::clicked, this, [] { screens::openAppt(0); });
     }
-    // The appointment dialog's save, delete and close show at once in the record's list.
+    // The dialogs' saves, deletes and closes show at once in the record's lists (not after Cancel).
     screens::registerRefresh(screens::kCodeContactRecord, this, [this](screens::Refresh what, long) {
-        if (what == screens::Refresh::ApptClosed || what == screens::Refresh::ApptDeleted) LoadApptsInfo();
+        switch (what) {
+        case screens::Refresh::ToDoClosed: LoadToDoInfo(); break;
+        case screens::Refresh::NoteClosed: LoadContactHistory(); break;
+        case screens::Refresh::ApptClosed:
+        case screens::Refresh::ApptDeleted: LoadApptsInfo(); break;
+        default: break;
+        }
     });
 
     m_picture = new ContProfileImage(this, picScale);
@@ -86,10 +102,14 @@ void frmContEntry::hostPanels() {
     m_timeSaver = new ContTimeSaver(picTimeSaver);
     m_timeSaver->selectedTextSource = [this] { return txtComments->textCursor().selectedText().replace(QChar(0x2029), "\r\n"); };
     m_timeSaver->personalEmailSource = [this] { return boxText(14); };
-    if (screens::hasKeyedOpener(screens::kAppt)) {
-        m_timeSaver->openNewAppt = [](const QString& text) { screens::openApptWithText(text); };
-        m_timeSaver->updateLinks();
+    for (const auto& [window, opener] : {std::pair{screens::kToDo, &m_timeSaver->openNewToDo},
+                                         std::pair{screens::kNotes, &m_timeSaver->openNewNote}}) {
+        if (screens::hasTextOpener(window))
+            *opener = [window](const QString& text) { screens::openWithText(window, text); };
     }
+    if (screens::hasKeyedOpener(screens::kAppt))
+        m_timeSaver->openNewAppt = [](const QString& text) { screens::openApptWithText(text); };
+    m_timeSaver->updateLinks();
     fill(picTimeSaver, m_timeSaver);
     for (QLabel* l : m_timeSaver->findChildren<QLabel*>()) l->setWordWrap(true);
     picTimeSaver->resize(picTimeSaver->width(), qMax(picTimeSaver->height(), 220));

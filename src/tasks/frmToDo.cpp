@@ -1,0 +1,528 @@
+#include "tasks/frmToDo.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "appointments/modReminders.h"
+#include "foundation/cmprinter.h"
+#include "foundation/lookups.h"
+#include "foundation/modGeneral.h"
+#include "foundation/seams.h"
+#include "foundation/vbformat.h"
+#include "shell/screens.h"
+#include "tasks/modTaskPrint.h"
+#include "tasks/taskform.h"
+
+using namespace modGeneral;
+using taskform::place;
+
+const QString frmToDo::kPlaceholder = QStringLiteral(" [enter description / notes]");
+
+namespace {
+QPointer<frmToDo> g_instance;
+const QString kSorry = QStringLiteral("\nSorry for the inconvenience");
+const QString kSelect = QStringLiteral("<Select>");
+
+void failBox(const QString& text) { MsgBox(text + kSorry, vbOKOnly, kAppTitle); }
+
+struct Openers {
+    Openers() {
+        screens::registerKeyedOpener(screens::kToDo, [](long key) { frmToDo::Open(key); });
+        screens::registerTextOpener(screens::kToDo, [](const QString& text) { frmToDo::OpenWithText(text); });
+    }
+};
+const Openers g_openers;
+}  // namespace
+
+frmToDo* frmToDo::instance() { return g_instance && !g_instance->m_blnUnloaded ? g_instance.data() : nullptr; }
+
+frmToDo* frmToDo::Open(long toDoID) {
+    // As every opener does: a key means the stored item, none a new one.
+    g_lngEditMode = toDoID != 0 ? 2 : 0;
+    if (!instance()) g_instance = new frmToDo(toDoID, taskform::owner());
+    taskform::showCentred(g_instance);
+    return g_instance;
+}
+
+frmToDo* frmToDo::OpenWithText(const QString& text) {
+    frmToDo* d = Open(0);
+    QString t = text;
+    t.replace("\r\n", "\n");
+    d->txtDescription->setPlainText(t);
+    return d;
+}
+
+frmToDo::frmToDo(long toDoID, QWidget* parent) : QDialog(parent) {
+    // Mode and key are fixed now: later openers only bring the dialog to the front.
+    m_lngEditMode = g_lngEditMode;
+    m_lngToDoID = toDoID;
+    taskform::setupDialog(this, "frmToDo", "New/ Edit Contacts To Do", 7770, 4380);
+    build();
+    Form_Load();
+}
+
+frmToDo::~frmToDo() = default;
+
+void frmToDo::build() {
+    lblBanner[0] = taskform::banner(this, " To Do");
+    place(lblBanner[0], 150, 75, 7440, 240);
+    const char* labels[6] = {"Subject:", "Name:", "Project:", "Due:", "at:", "before"};
+    const int labelPos[6][4] = {{150, 562, 690, 240},  {150, 1012, 690, 240}, {150, 1462, 690, 240},
+                                {150, 1912, 690, 240}, {2325, 1912, 240, 240}, {2775, 2812, 690, 240}};
+    for (int i = 0; i < 6; ++i) {
+        Label1[i] = new QLabel(labels[i], this);
+        place(Label1[i], labelPos[i][0], labelPos[i][1], labelPos[i][2], labelPos[i][3]);
+    }
+    txtSubject = new QLineEdit(this);
+    txtSubject->setObjectName("Text1_0");
+    txtSubject->setMaxLength(255);
+    place(txtSubject, 900, 525, 3090, 315);
+    HighLightOnFocus(txtSubject);
+
+    const int comboPos[4][4] = {{900, 975, 3090, 315}, {900, 1425, 3090, 315}, {2625, 1875, 1365, 315},
+                                {1350, 2775, 1365, 315}};
+    for (int i = 0; i < 4; ++i) {
+        Combo1[i] = new QComboBox(this);
+        Combo1[i]->setObjectName(QString("Combo1_%1").arg(i));
+        place(Combo1[i], comboPos[i][0], comboPos[i][1], comboPos[i][2], comboPos[i][3]);
+        connect(Combo1[i], qOverload<int>(&QComboBox::activated), this, [this, i](int) { Combo1_Click(i); });
+    }
+    Combo1[2]->setToolTip("Select a Due Date first then you can pick a time.");
+    Combo1[3]->setEnabled(false);
+
+    dtpDate = new QDateEdit(this);
+    dtpDate->setObjectName("dtpDate");
+    dtpDate->setCalendarPopup(true);
+    dtpDate->setDisplayFormat("dd MMM yyyy");
+    place(dtpDate, 900, 1875, 1365, 315);
+    // A date picked from the calendar enables the due time; a typed date does not.
+    connect(dtpDate->calendarWidget(), &QCalendarWidget::clicked, this, [this](const QDate&) { dtpDate_CloseUp(); });
+    connect(dtpDate->calendarWidget(), &QCalendarWidget::activated, this, [this](const QDate&) { dtpDate_CloseUp(); });
+
+    lblBanner[1] = taskform::banner(this, " Settings");
+    place(lblBanner[1], 150, 2400, 3840, 240);
+    const char* checks[4] = {"Remind Me:", "Private", "Urgent", "Completed"};
+    const int checkPos[4][4] = {{150, 2812, 1200, 240}, {150, 3300, 1215, 240}, {1425, 3300, 1215, 240},
+                                {2700, 3360, 1215, 240}};
+    for (int i = 0; i < 4; ++i) {
+        Check1[i] = new QCheckBox(checks[i], this);
+        Check1[i]->setObjectName(QString("Check1_%1").arg(i));
+        place(Check1[i], checkPos[i][0], checkPos[i][1], checkPos[i][2], checkPos[i][3]);
+    }
+    connect(Check1[0], &QCheckBox::toggled, this, [this](bool) { Check1_Click(0); });
+
+    txtDescription = new QPlainTextEdit(this);
+    txtDescription->setObjectName("Text1_1");
+    txtDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QPalette dp = txtDescription->palette();
+    dp.setColor(QPalette::Base, taskform::kDescriptionBack);
+    dp.setColor(QPalette::Text, taskform::kGreyText);
+    txtDescription->setPalette(dp);
+    place(txtDescription, 4200, 525, 3390, 3015);
+    txtDescription->installEventFilter(this);
+
+    const char* captions[5] = {"&New", "&Delete", "&Print", "&OK", "&Cancel"};
+    const int buttonPos[5][2] = {{75, 3960}, {1425, 3900}, {2775, 3900}, {5100, 3900}, {6450, 3900}};
+    for (int i = 0; i < 5; ++i) {
+        cmdOpts[i] = new QPushButton(captions[i], this);
+        cmdOpts[i]->setObjectName(QString("cmdOpts_%1").arg(i));
+        cmdOpts[i]->setAutoDefault(false);
+        place(cmdOpts[i], buttonPos[i][0], buttonPos[i][1], 1215, 390);
+        connect(cmdOpts[i], &QPushButton::clicked, this, [this, i] { cmdOpts_Click(i); });
+    }
+    cmdOpts[2]->setEnabled(false);
+    taskform::etchedRule(this, 75, 7650, 3735, 3750);
+
+    setTabOrder(txtSubject, Combo1[0]);
+    setTabOrder(Combo1[0], Combo1[1]);
+    setTabOrder(Combo1[1], dtpDate);
+    setTabOrder(dtpDate, Combo1[2]);
+    setTabOrder(Combo1[2], Check1[0]);
+    setTabOrder(Check1[0], Combo1[3]);
+    setTabOrder(Combo1[3], Check1[1]);
+    setTabOrder(Check1[1], Check1[2]);
+    setTabOrder(Check1[2], Check1[3]);
+    setTabOrder(Check1[3], txtDescription);
+}
+
+void frmToDo::setDescriptionColour(const QColor& c) {
+    QPalette p = txtDescription->palette();
+    p.setColor(QPalette::Text, c);
+    txtDescription->setPalette(p);
+}
+
+void frmToDo::Form_Load() {
+    try {
+        dtpDate->setDate(Date());
+        m_blnLoading = true;
+        Combo1[0]->addItem(" ", qlonglong(0));
+        Combo1[1]->addItem(" ", qlonglong(0));
+        Combo1[3]->addItems(modReminders::LeadTimes());
+        Combo1[3]->addItem(kSelect);
+        Combo1[3]->setCurrentIndex(Combo1[3]->count() - 1);
+        for (QComboBox* c : Combo1) modAPI::FlatBorder(c);
+        modAPI::FlatBorder(txtSubject);
+        modAPI::FlatBorder(txtDescription);
+        modAPI::FlatBorder(dtpDate);
+        for (QComboBox* c : Combo1) taskform::setBackColour(c, c == Combo1[2] || c == Combo1[3] ? taskform::kButtonFace : QColor(Qt::white));
+        txtDescription->setPlainText(kPlaceholder);
+        LoadApptTimes(Combo1[2]);
+        Combo1[2]->addItem(kSelect);
+        Combo1[2]->setCurrentIndex(Combo1[2]->count() - 1);
+        InitializeScreen();
+        m_blnLoading = false;
+        m_blnCancelled = false;
+    } catch (const std::exception& e) {
+        m_blnLoading = false;
+        LogErrors("frmToDo.Form_Load", ErrNumber(e), ErrDescription(e));
+        ShowError(ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmToDo::InitializeScreen() {
+    try {
+        LoadAllNames(Combo1[0]);
+        LoadAllProjects(Combo1[1]);
+        if (m_lngEditMode == 0) {
+            if (g_strActiveForm == "CEnt") SetDefaultContact();
+            else if (g_strActiveForm == "PEnt") SetDefaultProject();
+        } else if (m_lngEditMode == 2) {
+            modToDo::Stored row;
+            if (!modToDo::Load(modToDo::kToDo, m_lngToDoID, row)) {
+                // Gone since its list was filled: OK will say so; Delete removes what is left of it.
+                LogErrors("frmToDo.PopulateFields", vberr::NoCurrentRecord, "No current record.");
+                failBox("An un-known error occurred while loading the records!");
+            } else {
+                PopulateFields(row);
+            }
+            cmdOpts[1]->setEnabled(true);
+            cmdOpts[2]->setEnabled(true);
+        }
+    } catch (const std::exception& e) {
+        LogErrors("frmToDo.InitializeScreen", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmToDo::SetDefaultContact() {
+    const int i = taskform::findKey(Combo1[0], g_lngContactID);
+    if (i >= 0) Combo1[0]->setCurrentIndex(i);
+    m_lngContID = g_lngContactID;
+}
+
+void frmToDo::SetDefaultProject() {
+    const int i = taskform::findKey(Combo1[1], g_lngProjectID);
+    if (i >= 0) Combo1[1]->setCurrentIndex(i);
+    m_lngProjID = g_lngProjectID;
+}
+
+void frmToDo::PopulateFields(const modToDo::Stored& row) {
+    try {
+        if (!row.subject.isNull()) txtSubject->setText(row.subject.toString());
+        if (row.contID.toLongLong() > 0) {
+            m_lngContID = long(row.contID.toLongLong());
+            const int i = taskform::findKey(Combo1[0], m_lngContID);
+            if (i >= 0) Combo1[0]->setCurrentIndex(i);
+        }
+        if (row.projID.toLongLong() > 0) {
+            m_lngProjID = long(row.projID.toLongLong());
+            const int i = taskform::findKey(Combo1[1], m_lngProjID);
+            if (i >= 0) Combo1[1]->setCurrentIndex(i);
+        }
+        if (!row.dueDate.isNull()) dtpDate->setDate(row.dueDate.toDateTime().date());
+        if (!row.dueTime.isNull()) {
+            const QTime t = row.dueTime.toDateTime().time();
+            const int i = taskform::findExact(Combo1[2], vb::Format(t, "h:nn AMPM"));
+            if (i >= 0) Combo1[2]->setCurrentIndex(i);
+            m_varDueTime = QTime(t.hour(), t.minute());
+            Combo1[2]->setEnabled(true);
+            taskform::setBackColour(Combo1[2], Qt::white);
+        }
+        if (!row.textBody.isNull()) {
+            QString t = row.textBody.toString();
+            t.replace("\r\n", "\n");
+            txtDescription->setPlainText(t);
+            setDescriptionColour(Qt::black);
+        }
+        if (row.remind.toBool()) {
+            Check1[0]->setChecked(true);
+            if (!row.remAmt.isNull()) {
+                const int i = taskform::findExact(Combo1[3], row.remAmt.toString());
+                if (i >= 0) Combo1[3]->setCurrentIndex(i);
+            }
+            m_strRemAmt = Combo1[3]->currentText();
+            m_lngRemindRef = modToDo::ReminderRef(modToDo::kToDo, m_lngToDoID);
+        } else {
+            Check1[0]->setChecked(false);
+        }
+        Check1[1]->setChecked(row.priv.toBool());
+        Check1[2]->setChecked(row.urgent.toBool());
+        Check1[3]->setChecked(row.completed.toBool());
+    } catch (const std::exception& e) {
+        LogErrors("frmToDo.PopulateFields", ErrNumber(e), ErrDescription(e));
+        failBox("An un-known error occurred while loading the records!");
+    }
+}
+
+void frmToDo::Combo1_Click(int index) {
+    if (m_blnLoading) return;
+    try {
+        QComboBox* c = Combo1[index];
+        switch (index) {
+        case 0: m_lngContID = long(c->currentData().toLongLong()); break;
+        case 1: m_lngProjID = long(c->currentData().toLongLong()); break;
+        case 2:
+            if (c->currentText() == kSelect) {
+                MsgBox("You must select a Valid Time", vbOKOnly, kAppTitle);
+                const int i = taskform::findExact(c, "8:00 AM");
+                if (i >= 0) {
+                    c->setCurrentIndex(i);
+                    m_varDueTime = QTime(8, 0);
+                }
+                c->setFocus();
+            } else {
+                m_varDueTime = modReminders::ParseTimeText(c->currentText());
+            }
+            break;
+        case 3:
+            if (c->currentText() == kSelect) {
+                MsgBox(modReminders::kInvalidLeadMessage, vbOKOnly, kAppTitle);
+                m_strRemAmt.clear();
+                const int i = taskform::findExact(c, "5 Min");
+                if (i >= 0) {
+                    c->setCurrentIndex(i);
+                    m_strRemAmt = "5 Min";
+                }
+                c->setFocus();
+            } else {
+                m_strRemAmt = c->currentText();
+            }
+            break;
+        default: break;
+        }
+    } catch (const std::exception& e) {
+        LogErrors("frmToDo.Combo1_Click", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmToDo::dtpDate_CloseUp() {
+    Combo1[2]->setEnabled(true);
+    taskform::setBackColour(Combo1[2], Qt::white);
+}
+
+void frmToDo::Check1_Click(int index) {
+    if (index != 0) return;
+    const bool ticked = Check1[0]->isChecked();
+    if (!Combo1[2]->isEnabled()) {
+        if (!ticked) return;
+        MsgBox("You must select a Due Time first", vbOKOnly, kAppTitle);
+        Check1[0]->setChecked(false);
+        return;
+    }
+    Combo1[3]->setEnabled(ticked);
+    if (ticked) {
+        taskform::setBackColour(Combo1[3], Qt::white);
+        const int i = taskform::findExact(Combo1[3], "5 Min");
+        if (i >= 0) Combo1[3]->setCurrentIndex(i);
+        m_strRemAmt = "5 Min";
+    } else {
+        taskform::setBackColour(Combo1[3], taskform::kButtonFace);
+    }
+}
+
+bool frmToDo::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtDescription) {
+        if (event->type() == QEvent::FocusIn && txtDescription->toPlainText() == kPlaceholder) {
+            txtDescription->clear();
+            setDescriptionColour(Qt::black);
+        } else if (event->type() == QEvent::FocusOut && txtDescription->toPlainText().isEmpty()) {
+            txtDescription->setPlainText(kPlaceholder);
+            setDescriptionColour(taskform::kGreyText);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+QDate frmToDo::dueDate() const { return dtpDate->date(); }
+
+QString frmToDo::descriptionText() const {
+    QString t = txtDescription->toPlainText();
+    t.replace('\n', "\r\n");
+    return t;
+}
+
+void frmToDo::cmdOpts_Click(int index) {
+    try {
+        switch (index) {
+        case 0: ClearScreen(); break;
+        case 1: DeleteCurrentRecord(); break;
+        case 2: {
+            const int answer = MsgBox("Print this To Do item on printer " + cmprint::DefaultPrinterName(),
+                                      vbQuestion | vbYesNo, "Confirm Print Record");
+            if (answer != vbYes) return;
+            CmPrinter p;
+            p.startDefault(txtSubject->text().isEmpty() ? "To Do" : txtSubject->text());
+            PrintRecord(p);
+            p.endDoc();
+            break;
+        }
+        case 3:
+            if (ValidateEntry()) PostEntry();
+            break;
+        case 4:
+            m_blnCancelled = true;
+            close();
+            break;
+        default: break;
+        }
+    } catch (const std::exception& e) {
+        LogErrors("frmToDo.cmdOpts_Click", ErrNumber(e), ErrDescription(e));
+        failBox("An un-known error occurred!");
+    }
+}
+
+void frmToDo::ClearScreen() {
+    m_blnLoading = true;
+    txtSubject->clear();
+    txtDescription->setPlainText(kPlaceholder);
+    setDescriptionColour(taskform::kGreyText);
+    Combo1[0]->setCurrentIndex(0);
+    Combo1[1]->setCurrentIndex(0);
+    m_lngContID = 0;
+    m_lngProjID = 0;
+    Combo1[2]->setCurrentIndex(Combo1[2]->count() - 1);
+    Combo1[2]->setEnabled(false);
+    taskform::setBackColour(Combo1[2], taskform::kButtonFace);
+    m_varDueTime = QTime();
+    Combo1[3]->setCurrentIndex(Combo1[3]->count() - 1);
+    Combo1[3]->setEnabled(false);
+    taskform::setBackColour(Combo1[3], taskform::kButtonFace);
+    dtpDate->setDate(Date());
+    for (QCheckBox* c : Check1) c->setChecked(false);
+    m_lngEditMode = 0;
+    m_lngRemindRef = 0;
+    cmdOpts[1]->setEnabled(false);
+    cmdOpts[2]->setEnabled(false);
+    m_blnLoading = false;
+    txtSubject->setFocus();
+}
+
+bool frmToDo::ValidateEntry() {
+    if (txtSubject->text().isEmpty()) {
+        MsgBox("You Must Enter A To Do Subject", vbInformation | vbOKOnly, "Validate : To Do Subject");
+        txtSubject->setFocus();
+        return false;
+    }
+    if (!dueDate().isValid()) {
+        MsgBox("You Must Select A Due Date", vbInformation | vbOKOnly, "Validate : Due Date");
+        dtpDate->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void frmToDo::PostEntry() {
+    const auto restore = [] {
+        SetBusyCursor(false);
+        ShowStatus(QString(), false);
+    };
+    try {
+        SetBusyCursor(true);
+        ShowStatus("Posting To Do Entry", true);
+        modToDo::Entry e;
+        e.subject = txtSubject->text();
+        const QString description = descriptionText();
+        if (description != kPlaceholder) e.textBody = description;
+        e.dueDate = dueDate();
+        e.contID = m_lngContID;
+        e.projID = m_lngProjID;
+        if (Combo1[2]->currentText() != kSelect) e.dueTime = modReminders::ParseTimeText(Combo1[2]->currentText());
+        e.remind = Check1[0]->isChecked();
+        e.remAmt = m_strRemAmt;
+        e.priv = Check1[1]->isChecked();
+        e.urgent = Check1[2]->isChecked();
+        e.completed = Check1[3]->isChecked();
+        e.reminderBase = m_varDueTime;
+        if (e.remind && !modReminders::LeadMinutes(e.remAmt)) {
+            restore();
+            MsgBox(modReminders::kInvalidLeadMessage, vbOKOnly, kAppTitle);
+            Combo1[3]->setFocus();
+            return;
+        }
+        modToDo::Save(modToDo::kToDo, m_lngEditMode == 2 ? m_lngToDoID : 0, e);
+    } catch (const VbError& e) {
+        restore();
+        if (e.number == vberr::NoCurrentRecord) {
+            MsgBox("Error Posting Record", vbOKOnly, "Posting Error");
+            return;
+        }
+        LogErrors("frmToDo.PostEntry", e.number, e.description);
+        failBox("An un-known error occurred while Posting the records!");
+        return;
+    } catch (const std::exception& e) {
+        restore();
+        LogErrors("frmToDo.PostEntry", ErrNumber(e), ErrDescription(e));
+        failBox("An un-known error occurred while Posting the records!");
+        return;
+    }
+    restore();
+    hide();
+    close();
+}
+
+void frmToDo::DeleteCurrentRecord() {
+    try {
+        if (m_lngEditMode == 0) {
+            MsgBox("There is no current record to delete.", vbOKOnly, kAppTitle);
+            return;
+        }
+        if (MsgBox("Are you sure you want to DELETE this To Do item?", vbCritical | vbYesNo,
+                   "Warning : Record Deletion") != vbYes)
+            return;
+        modToDo::Delete(modToDo::kToDo, m_lngToDoID);
+    } catch (const std::exception& e) {
+        LogErrors("frmToDo.DeleteCurrentRecord", ErrNumber(e), ErrDescription(e));
+        failBox("An un-known error occurred while Deleting the record!");
+        return;
+    }
+    hide();
+    close();
+}
+
+void frmToDo::PrintRecord(CmPrinter& p) {
+    const QString subject = txtSubject->text();
+    modTaskPrint::Header(p, vb::Format(Time(), "h:nn AMPM"), subject.isEmpty() ? QStringLiteral("To Do") : subject,
+                         vb::Format(Date(), "dd mmm yyyy"));
+    p.setFont("Tahoma", 8);
+    modTaskPrint::Grid(p, {2.6, 3.08, 3.56, 4.04, 4.52, 5.0, 14.0});
+    modTaskPrint::Row(p, 2.65, "Project", Combo1[1]->currentText());
+    modTaskPrint::Row(p, 3.13, "Contact", Combo1[0]->currentText());
+    const QString time = Combo1[2]->currentText() == kSelect ? QStringLiteral("[No Time Selected]") : Combo1[2]->currentText();
+    modTaskPrint::Row(p, 3.61, "Due", QLocale::system().toString(dueDate(), QLocale::ShortFormat) + " at " + time);
+    modTaskPrint::Row(p, 4.09, "Urgent", Check1[2]->isChecked() ? "Yes" : "No");
+    modTaskPrint::Row(p, 4.57, "Completed", Check1[3]->isChecked() ? "Yes" : "No");
+    modTaskPrint::WrappedRow(p, 5.05, "Description", descriptionText());
+    modTaskPrint::PageFooter(p, 26.3);
+}
+
+void frmToDo::closeEvent(QCloseEvent* e) {
+    Form_Unload();
+    QWidget::closeEvent(e);  // not QDialog's, which would run reject()
+}
+
+void frmToDo::Form_Unload() {
+    if (m_blnUnloaded) return;
+    m_blnUnloaded = true;
+    try {
+        if (!m_blnCancelled) screens::refreshActiveScreen(screens::Refresh::ToDoClosed);
+    } catch (const std::exception& e) {
+        LogErrors("frmToDo.Form_Unload", ErrNumber(e), ErrDescription(e));
+    }
+}

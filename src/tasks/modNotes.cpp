@@ -1,0 +1,56 @@
+#include "tasks/modNotes.h"
+
+#include "foundation/modGeneral.h"
+#include "foundation/vberror.h"
+
+using namespace modGeneral;
+
+namespace modNotes {
+
+namespace {
+// The table positioned on the row of that key; false when there is none.
+bool seekKey(dao::Recordset& t, long key) {
+    t.setIndex("PrimaryKey");
+    t.seek("=", qlonglong(key));
+    return !t.noMatch();
+}
+}  // namespace
+
+bool Load(const Table& table, long key, Stored& out) {
+    dao::Recordset t = g_dbLocal.openTable(table.name);
+    if (!seekKey(t, key)) return false;
+    out.textBody = t.field("TextBody");
+    out.contID = t.field("fkContID");
+    out.projID = table.hasProject ? t.field("fkProjID") : QVariant();
+    out.nType = t.field("NType");
+    out.fav = t.field("Fav");
+    out.priv = t.field("Priv");
+    out.dateStamp = t.field("DateStamp");
+    return true;
+}
+
+long Save(const Table& table, long key, const Entry& e) {
+    dao::Recordset t = g_dbLocal.openTable(table.name);
+    if (key != 0) {
+        if (!seekKey(t, key)) RaiseError(vberr::NoCurrentRecord, "No current record.");
+        t.edit();
+    } else {
+        t.addNew();
+    }
+    if (!e.text.isEmpty()) t.set("TextBody", e.text);
+    t.set("NType", e.nType);
+    if (e.contID > 0) t.set("fkContID", qlonglong(e.contID));
+    if (table.hasProject && e.projID > 0) t.set("fkProjID", qlonglong(e.projID));
+    t.set("Fav", e.fav);
+    t.set("Priv", e.priv);
+    t.update();
+    const long saved = key != 0 ? key : long(t.lastModified());
+    t.close();
+    return saved;
+}
+
+void Delete(const Table& table, long key) {
+    g_dbLocal.execute("DELETE * FROM " + table.name + " WHERE RefNum = ?", {qlonglong(key)});
+}
+
+}  // namespace modNotes

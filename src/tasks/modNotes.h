@@ -1,0 +1,40 @@
+#pragma once
+// The table logic of notes and call records, shared by the note dialog and its
+// consultant twin: the same columns in "Attach" (contacts and projects) and
+// "AttachConsult" (consultants, no project).
+#include <QString>
+#include <QVariant>
+
+namespace modNotes {
+
+struct Table {
+    QString name;
+    bool hasProject = true;
+};
+inline const Table kNotes{QStringLiteral("Attach"), true};
+inline const Table kConsultantNotes{QStringLiteral("AttachConsult"), false};
+
+// A note as stored: a column that is Null reads as a null QVariant.
+struct Stored {
+    QVariant textBody, contID, projID, nType, fav, priv, dateStamp;
+};
+// Reads the note of that key; false when no row has it.
+bool Load(const Table& table, long key, Stored& out);
+
+// What a save writes. An empty text and a link of 0 keep what is stored (a new
+// row keeps the columns' defaults); the kind, Fav and Priv are always written.
+struct Entry {
+    QString text;
+    QString nType = QStringLiteral("N");
+    long contID = 0;
+    long projID = 0;
+    bool fav = false;
+    bool priv = false;
+};
+// Adds a note (key 0) or edits the note of that key, and returns its key.
+// Raises NoCurrentRecord (3021) when the note to edit is no longer there.
+long Save(const Table& table, long key, const Entry& entry);
+// Deletes the note of that key (nothing when there is none).
+void Delete(const Table& table, long key);
+
+}  // namespace modNotes

@@ -1,0 +1,96 @@
+#include "tasks/taskform.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "foundation/modGeneral.h"
+
+namespace taskform {
+
+namespace {
+int px(int twips) { return twips / 15; }
+}  // namespace
+
+void place(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(px(left), px(top), px(width), px(height));
+}
+
+void setupDialog(QDialog* d, const char* objectName, const QString& caption, int width, int height) {
+    d->setObjectName(objectName);
+    d->setWindowTitle(caption);
+    d->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                      Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    d->setFixedSize(px(width), px(height));
+    d->setFont(QFont("Tahoma", 8));
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    modGeneral::RegisterForm(d);
+}
+
+QLabel* banner(QWidget* parent, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    l->setAutoFillBackground(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, QColor(modGeneral::VbColor(0x00DEE3E6)));
+    l->setPalette(p);
+    return l;
+}
+
+void etchedRule(QWidget* parent, int left, int right, int yGrey, int yWhite) {
+    auto* grey = new QFrame(parent);
+    grey->setAutoFillBackground(true);
+    QPalette p = grey->palette();
+    p.setColor(QPalette::Window, QColor(modGeneral::VbColor(0x00808080)));
+    grey->setPalette(p);
+    grey->setGeometry(px(left), px(yGrey), px(right - left), 1);
+    auto* white = new QFrame(parent);
+    white->setAutoFillBackground(true);
+    p.setColor(QPalette::Window, Qt::white);
+    white->setPalette(p);
+    white->setGeometry(px(left), qMax(px(yWhite), px(yGrey) + 1), px(right - left), 2);
+}
+
+void setBackColour(QComboBox* combo, const QColor& colour) {
+    if (!combo->property("vkBaseSheet").isValid()) combo->setProperty("vkBaseSheet", combo->styleSheet());
+    combo->setProperty("vkBackColour", colour);
+    combo->setStyleSheet(combo->property("vkBaseSheet").toString() +
+                         QString(" QComboBox { background-color: %1; }").arg(colour.name()));
+}
+
+QColor backColour(const QComboBox* combo) {
+    const QVariant v = combo->property("vkBackColour");
+    return v.isValid() ? v.value<QColor>() : QColor(Qt::white);
+}
+
+QWidget* owner() {
+    auto* link = modGeneral::MainWindow();
+    return link ? link->mainWidget() : nullptr;
+}
+
+void showCentred(QDialog* d) {
+    d->show();
+    const QWidget* o = d->parentWidget() ? d->parentWidget()->window() : nullptr;
+    const QRect area = o ? o->frameGeometry()
+                         : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                             : QRect());
+    if (area.isValid()) d->move(area.center() - QPoint(d->width() / 2, d->height() / 2));
+    d->raise();
+    d->activateWindow();
+}
+
+int findExact(const QComboBox* combo, const QString& text) {
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemText(i) == text) return i;
+    return -1;
+}
+
+int findKey(const QComboBox* combo, long key) {
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemData(i).toLongLong() == key) return i;
+    return -1;
+}
+
+}  // namespace taskform

@@ -1,0 +1,167 @@
+// The to-do list window: its four views, the names in one query, the count,
+// opening a to-do, the reload after the dialog and the exported file.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "foundation/modGeneral.h"
+#include "foundation/reportlist.h"
+#include "contacts/lists/modListExport.h"
+#include "shell/frmMain.h"
+#include "shell/screens.h"
+#include "tasks/frmToDo.h"
+#include "tasks/frmToDoList.h"
+#include "testenv.h"
+
+using namespace modGeneral;
+
+class TestToDoList : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<frmMain> main;
+
+    static void todo(const QString& subject, long cont, long proj, const QDate& due, bool priv, bool urgent, bool done) {
+        g_dbLocal.execute("INSERT INTO ToDo (Subject, fkContID, fkProjID, DueDate, Private, Urgent, Completed) "
+                          "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                          {subject.isNull() ? QVariant() : QVariant(subject), qlonglong(cont), qlonglong(proj), due, priv,
+                           urgent, done});
+    }
+    static QStringList subjects(const frmToDoList* w) {
+        QStringList out;
+        for (int r = 0; r < w->lvResult->rowCount(); ++r) out << w->lvResult->cell(r, 0);
+        return out;
+    }
+    static void choose(frmToDoList* w, const QString& view) {
+        const int i = w->cboView->findText(view);
+        w->cboView->setCurrentIndex(i);
+        emit w->cboView->activated(i);
+    }
+    frmToDoList* openList() {
+        main->mnuViewToDo_Click();
+        return frmToDoList::instance();
+    }
+
+private slots:
+    void init() {
+        env = std::make_unique<TestEnv>();
+        g_intApptIncrement = 15;
+        g_blnAltColors = false;
+        main = std::make_unique<frmMain>();
+        main->resize(1200, 800);
+        main->show();
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, CTYPE, ShownName, Setting) VALUES (7, 'I', 'Lee, Ann', 'Private')");
+        g_dbLocal.execute("INSERT INTO Projects (ProjID, PName, Setting) VALUES (3, 'Fitout', 'Hidden')");
+        todo("Call, \"urgent\"", 7, 3, QDate(2026, 3, 20), false, true, false);
+        todo("Done thing", 7, 0, QDate(2026, 3, 1), false, false, true);
+        todo("Private done", 0, 3, QDate(2026, 3, 25), true, true, true);
+        todo("=Ghost link", 99, 98, QDate(2026, 3, 10), false, false, false);
+        todo(QString(), 7, 3, QDate(2026, 3, 5), false, false, false);  // no subject: counted, not listed
+        g_dbLocal.execute("INSERT INTO ToDoConsultants (Subject, fkContID, DueDate, Completed) VALUES ('Staff only', 1, ?, False)",
+                          {QDate(2026, 3, 2)});
+    }
+    void cleanup() {
+        UnloadAllForms();
+        main.reset();
+        env.reset();
+    }
+
+    void viewsAndColumns() {
+        frmToDoList* w = openList();
+        QVERIFY(w);
+        QCOMPARE(g_strActiveForm, QString("ToDo"));
+        QCOMPARE(main->statusText(), QString("Ready..."));
+        QCOMPARE(w->cboView->count(), 4);
+        QCOMPARE(w->cboView->currentText(), QString("All To Do's"));
+        QCOMPARE(subjects(w), (QStringList{"Done thing", "=Ghost link", "Call, \"urgent\"", "Private done"}));
+        QCOMPARE(w->lvResult->headerItem()->text(3), QString("Date Due"));
+        const int r = w->lvResult->findKey("ID1");
+        QCOMPARE(w->lvResult->cell(r, 1), QString("Lee, Ann"));
+        QCOMPARE(w->lvResult->cell(r, 2), QString("Fitout"));
+        QCOMPARE(w->lvResult->cell(r, 3), QString("Fri 20 Mar 2026"));
+        const int ghost = w->lvResult->findKey("ID4");
+        QCOMPARE(w->lvResult->cell(ghost, 1), QString());
+        QCOMPARE(w->lvResult->cell(ghost, 2), QString());
+        choose(w, "Completed To Do's");
+        QCOMPARE(subjects(w), (QStringList{"Done thing", "Private done"}));
+        QCOMPARE(main->statusText(), QString("Found: 2 Records"));
+        choose(w, "Private To Do's");
+        QCOMPARE(subjects(w), QStringList{"Private done"});
+        choose(w, "Urgent To Do's");
+        QCOMPARE(subjects(w), (QStringList{"Call, \"urgent\"", "Private done"}));
+        choose(w, "All To Do's");
+        QCOMPARE(main->statusText(), QString("Found: 5 Records"));
+    }
+
+    // Every view's query reads the due-date order from an index and the names by key.
+    void queriesUseIndexes() {
+        for (const QString& view : frmToDoList::views()) {
+            QVariantList params;
+            const QString sql = dao::translateSql(frmToDoList::viewSql(view), params);
+            dao::Recordset rs = g_dbLocal.openRecordset("EXPLAIN QUERY PLAN " + sql);
+            QStringList plan;
+            for (; !rs.eof(); rs.moveNext()) plan << rs.text("detail");
+            const QString all = plan.join(" / ");
+            for (const QString& step : plan)
+                if (step.startsWith("SCAN") || step.startsWith("SEARCH"))
+                    QVERIFY2(step.contains("USING INDEX") || step.contains("USING INTEGER PRIMARY KEY"), qPrintable(all));
+            QVERIFY2(all.contains("SEARCH c USING") && all.contains("SEARCH p USING"), qPrintable(all));
+        }
+    }
+
+    // A click opens the to-do; the dialog's OK reloads the list in the view current then.
+    void clickOpensAndTheDialogReloads() {
+        frmToDoList* w = openList();
+        w->lvResult->selectKey("ID4");
+        w->lvResult_Click();
+        frmToDo* d = frmToDo::instance();
+        QVERIFY(d);
+        QCOMPARE(d->txtSubject->text(), QString("=Ghost link"));
+        choose(w, "Urgent To Do's");
+        d->Check1[2]->click();  // urgent now
+        d->cmdOpts[3]->click();
+        QCOMPARE(subjects(w), (QStringList{"=Ghost link", "Call, \"urgent\"", "Private done"}));
+        QCOMPARE(main->statusText(), QString("Found: 3 Records"));
+        // Cancel leaves the list alone.
+        g_dbLocal.execute("UPDATE ToDo SET Urgent = False");
+        w->lvResult->selectKey("ID1");
+        w->lvResult_Click();
+        frmToDo::instance()->cmdOpts[4]->click();
+        QCOMPARE(w->lvResult->rowCount(), 3);
+        // No row chosen.
+        w->lvResult->selectRow(-1);
+        w->lvResult_Click();
+        QCOMPARE(env->boxes.last().prompt, QString("There is nothing from the list to select"));
+        QVERIFY(!frmToDo::instance());
+    }
+
+    void exportBytes() {
+        modListExport::ResetLastExportPath();
+        frmToDoList* w = openList();
+        const QString path = env->dir() + "/Templates/todo.csv";
+        env->fileAnswers = {path};
+        w->lblSaveAs_Click();
+        QCOMPARE(env->fileDialogs.last().caption, QString("Save file as CSV File"));
+        QCOMPARE(env->boxes.last().prompt, QString("The File was Sucessfully Created and Saved."));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray expected =
+            "\"Subject\",\"Name\",\"Project\",\"Due Date\"\r\n"
+            "\"Done thing\",\"Lee, Ann\",\"\",\"Sun 01 Mar 2026\"\r\n"
+            "\"'=Ghost link\",\"\",\"\",\"Tue 10 Mar 2026\"\r\n"
+            "\"Call, \"\"urgent\"\"\",\"Lee, Ann\",\"Fitout\",\"Fri 20 Mar 2026\"\r\n"
+            "\"Private done\",\"\",\"Fitout\",\"Wed 25 Mar 2026\"\r\n";
+        QCOMPARE(f.readAll(), expected);
+        // An empty view has nothing to save.
+        g_dbLocal.execute("UPDATE ToDo SET Private = False");
+        choose(w, "Private To Do's");
+        QCOMPARE(main->statusText(), QString("Found: 0 Records"));
+        w->lblSaveAs_Click();
+        QCOMPARE(env->boxes.last().prompt, QString("There are no item's in the list to save."));
+    }
+};
+
+QTEST_MAIN(TestToDoList)
+#include "tst_todolist.moc"
