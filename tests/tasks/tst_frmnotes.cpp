@@ -44,12 +44,12 @@ class TestFrmNotes : public QObject {
 
     frmNotes* openNew() {
         g_lngEditMode = 0;
-        screens::open("frmNotes");
+        screens::open(screens::kNotes);
         return frmNotes::instance();
     }
     frmNotes* openEdit(long key) {
         g_lngEditMode = 2;
-        screens::openWithKey("frmNotes", key);
+        screens::openWithKey(screens::kNotes, key);
         return frmNotes::instance();
     }
     long addNote(const QString& text, const QString& type, long cont, long proj) {
