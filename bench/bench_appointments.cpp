@@ -10,9 +10,6 @@
 #include <sqlite3.h>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <cstdio>
 #include <random>
 
@@ -21,8 +18,6 @@
 #include "benchkit.h"
 #include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
-#include "foundation/schemaupgrade.h"
-#include "foundation/seams.h"
 
 using namespace modGeneral;
 
@@ -32,62 +27,43 @@ const QDate kToday(2026, 3, 9);
 const QTime kNow(10, 30);
 const char* kGeneration = "appointments-v1";
 
+using benchkit::Stmt;
+using benchkit::storedDay;
+using benchkit::storedTime;
+
 sqlite3* db() { return g_dbLocal.handle(); }
 
-void check(int rc, const char* what) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db()));
-        std::exit(1);
-    }
-}
-
-struct Stmt {
-    sqlite3_stmt* st = nullptr;
-    explicit Stmt(const QString& sql) { check(sqlite3_prepare_v2(db(), sql.toUtf8().constData(), -1, &st, nullptr), "prepare"); }
-    ~Stmt() { sqlite3_finalize(st); }
-    Stmt& i(int idx, qlonglong v) { sqlite3_bind_int64(st, idx, v); return *this; }
-    Stmt& t(int idx, const QByteArray& v) { sqlite3_bind_text(st, idx, v.constData(), int(v.size()), SQLITE_TRANSIENT); return *this; }
-    void run() { check(sqlite3_step(st), "step"); sqlite3_reset(st); sqlite3_clear_bindings(st); }
-};
-
-QByteArray day(const QDate& d) { return d.toString("yyyy-MM-dd").toLatin1() + " 00:00:00"; }
-QByteArray tod(int minutes) { return QString::asprintf("1899-12-30 %02d:%02d:00", minutes / 60, minutes % 60).toLatin1(); }
-
-void generate() {
+void generate(const QString& file) {
+    dao::Database gen = dao::Database::open(file);
+    sqlite3* h = gen.handle();
     std::mt19937 rng(20260309);
     std::uniform_int_distribution<int> dayOf(-kDays / 2, kDays / 2), slot(28, 76), lead(0, 14);
-    benchkit::execRaw(db(), "BEGIN");
+    benchkit::execRaw(h, "BEGIN");
     {
-        Stmt ap("INSERT INTO Appts (Subject, fkContID, DateFrom, DateTo, TimeFrom, TimeTo, Remind, RemAmt, ConsultantID) "
+        Stmt ap(h, "INSERT INTO Appts (Subject, fkContID, DateFrom, DateTo, TimeFrom, TimeTo, Remind, RemAmt, ConsultantID) "
                 "VALUES (?,?,?,?,?,?,?,?,0)");
-        Stmt rm("INSERT INTO Remind (RemDate, RemTime, fkApptID, Type, Completed) VALUES (?,?,?,'AP',?)");
+        Stmt rm(h, "INSERT INTO Remind (RemDate, RemTime, fkApptID, Type, Completed) VALUES (?,?,?,'AP',?)");
         for (int n = 1; n <= kAppts; ++n) {
             const QDate d = kToday.addDays(dayOf(rng));
             const int start = slot(rng) * 15;
             const bool remind = n % 2 == 0;
             const QString leadText = modReminders::LeadTimes()[lead(rng)];
-            ap.t(1, "Appointment " + QByteArray::number(n)).i(2, 1 + n % 5000).t(3, day(d)).t(4, day(d)).t(5, tod(start))
-                .t(6, tod(start + 30)).i(7, remind ? 1 : 0).t(8, leadText.toLatin1()).run();
+            ap.t(1, "Appointment " + QByteArray::number(n)).i(2, 1 + n % 5000).t(3, storedDay(d)).t(4, storedDay(d))
+                .t(5, storedTime(start)).t(6, storedTime(start + 30)).i(7, remind ? 1 : 0).t(8, leadText.toLatin1()).run();
             if (!remind) continue;
             const auto at = modReminders::ReminderMoment(d, QTime(start / 60, start % 60), leadText);
-            rm.t(1, day(at->date)).t(2, tod(at->time.hour() * 60 + at->time.minute())).i(3, n).i(4, at->date < kToday ? 1 : 0).run();
+            rm.t(1, storedDay(at->date)).t(2, storedTime(at->time.hour() * 60 + at->time.minute())).i(3, n).i(4, at->date < kToday ? 1 : 0).run();
         }
     }
-    benchkit::execRaw(db(), "COMMIT");
-    benchkit::execRaw(db(), "ANALYZE");
-}
-
-QStringList plan(const QString& sql, QVariantList params) {
-    QStringList out;
-    Stmt s("EXPLAIN QUERY PLAN " + dao::translateSql(sql, params));
-    while (sqlite3_step(s.st) == SQLITE_ROW) out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.st, 3)));
-    return out;
+    benchkit::execRaw(h, "COMMIT");
+    benchkit::execRaw(h, "ANALYZE");
+    gen.close();
 }
 
 int rawDue(const QString& sql, const QDate& d, int from, int to) {
     QVariantList params{d, QTime(from / 60, from % 60), QTime(to / 60, to % 60)};
-    Stmt s(dao::translateSql(sql, params));
-    s.t(1, day(d)).t(2, tod(from)).t(3, tod(to));
+    Stmt s(db(), dao::translateSql(sql, params));
+    s.t(1, storedDay(d)).t(2, storedTime(from)).t(3, storedTime(to));
     int rows = 0;
     while (sqlite3_step(s.st) == SQLITE_ROW) {
         ++rows;
@@ -99,46 +75,13 @@ int rawDue(const QString& sql, const QDate& d, int from, int to) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    int runs = 20;
-    if (int i = int(args.indexOf("--runs")); i > 0 && i + 1 < args.size()) runs = std::max(1, args[i + 1].toInt());
-    const bool regen = args.contains("--regen");
-
-    const QString folder = QCoreApplication::applicationDirPath() + "/bench-data/appointments";
-    const QString dbFile = folder + "/Data/velkor.mdb";
-    const QString marker = folder + "/Data/" + kGeneration;
-    QDir().mkpath(folder + "/Data");
-    seams::setAppPath(folder);
-    seams::setClock([] { return QDateTime(kToday, kNow); });
-    seams::setMsgBoxHandler([](const MsgBoxRequest& r) {
-        std::fprintf(stderr, "box: %s\n", qPrintable(r.prompt));
-        return int(vbOK);
-    });
-    CreateWorkspace();
-    QElapsedTimer gen;
-    gen.start();
-    bool generated = false;
-    if (regen || !QFile::exists(marker) || !QFile::exists(dbFile)) {
-        QFile::remove(dbFile);
-        QFile::remove(marker);
-        {
-            dao::Database fresh = dao::Database::create(dbFile);
-            dao::applySchemaFile(fresh, VK_SCHEMA_FILE);
-        }
-        OpenLocalDB();
-        UpdateDatabase();
-        generate();
-        QFile m(marker);
-        m.open(QIODevice::WriteOnly);
-        generated = true;
-    } else {
-        OpenLocalDB();
-        UpdateDatabase();
-    }
-    if (!g_dbLocal.isOpen()) return 1;
+    const benchkit::Args args;
+    const int runs = args.runs(20);
+    const benchkit::Data data = benchkit::ensureDatabase("appointments", kGeneration, args.regen(), generate);
+    benchkit::Session session(data.file, QDateTime(kToday, kNow));
+    const QString loadBefore = benchkit::loadAverage();
     std::printf("Reminder tick benchmark: %d appointments, %d reminders over %d days\n", kAppts, kReminders, kDays);
-    std::printf("database %s (%s in %.1f s)\n\n", qPrintable(dbFile), generated ? "generated" : "reused",
-                gen.elapsed() / 1000.0);
+    std::printf("database %s (%s)\n\n", qPrintable(data.file), data.generated ? "generated" : "reused");
 
     const QString dueSql = modReminders::DueRemindersSql();
     const QString openSql = "SELECT TOP 1 RefNum FROM Remind WHERE RemDate = ? AND Completed = False";
@@ -169,8 +112,8 @@ int main(int argc, char** argv) {
         QVariantList params{kToday};
         const QString sql = dao::translateSql(openSql, params);
         const double r = benchkit::best(runs, [&] {
-            Stmt s(sql);
-            s.t(1, day(kToday));
+            Stmt s(db(), sql);
+            s.t(1, storedDay(kToday));
             (void)sqlite3_step(s.st);
         });
         table << Row{"any reminder open today", any ? 1 : 0, l, r, 1.0};
@@ -216,17 +159,19 @@ int main(int argc, char** argv) {
     for (const Row& r : table)
         std::printf("%-30s %6d %12.3f %12s   < %4.1f ms %s\n", r.name, r.rows, r.layer,
                     r.raw > 0 ? qPrintable(QString::number(r.raw, 'f', 3)) : "-", r.target,
-                    r.layer < r.target ? "ok" : "MISSED");
+                    benchkit::verdict(r.layer < r.target));
 
     std::printf("\nQuery plans (EXPLAIN QUERY PLAN)\n");
     struct Q { const char* name; QString sql; QVariantList params; };
     for (const Q& q : {Q{"due reminders", dueSql, {kToday, kNow, kNow}}, Q{"any open today", openSql, {kToday}}}) {
         const char* name = q.name;
-        const QStringList p = plan(q.sql, q.params);
-        bool scan = false;
-        for (const QString& l : p) scan = scan || (l.startsWith("SCAN ") && !l.contains("INDEX"));
+        QVariantList params = q.params;
+        const QStringList p = benchkit::plan(db(), dao::translateSql(q.sql, params).toUtf8());
+        const bool scan = benchkit::scansWithoutIndex(p);
         std::printf("  %-26s %s\n", name, scan ? "MISSED (scans the whole table)" : "ok (index)");
         for (const QString& l : p) std::printf("      %s\n", qPrintable(l));
     }
+    std::printf("\n");
+    benchkit::printLoad(loadBefore);
     return 0;
 }

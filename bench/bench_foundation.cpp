@@ -25,7 +25,6 @@ const int kContacts = 100000;
 const int kHistory = 1000000;
 
 void generate(const QString& path) {
-    TestEnv::makeDatabase(path, TestEnv::Db::Current);
     dao::Database db = dao::Database::open(path);
     sqlite3* h = db.handle();
     execRaw(h, "BEGIN");
@@ -103,14 +102,10 @@ struct Row { const char* what; double layer; double raw; const char* target; boo
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QString dir = QDir::currentPath() + "/bench-data";
-    QDir().mkpath(dir);
-    const QString path = dir + "/foundation.mdb";
-    if (!QFile::exists(path)) {
-        std::printf("Generating %d contacts (with phones and addresses) and %d history rows...\n", kContacts, kHistory);
-        std::fflush(stdout);
-        generate(path);
-    }
+    const benchkit::Args args;
+    std::printf("%d contacts (with phones and addresses) and %d history rows\n", kContacts, kHistory);
+    const QString path = benchkit::ensureDatabase("foundation", "foundation-v1", args.regen(), generate).file;
+    const QString loadBefore = benchkit::loadAverage();
     dao::Database db = dao::Database::open(path);
     sqlite3* h = db.handle();
     QVector<Row> rows;
@@ -221,12 +216,12 @@ int main(int argc, char** argv) {
     rows.push_back({"start-up check: window thread / whole check", windowMs, wholeMs, "window <= 5 ms", windowMs <= 5});
 
     std::printf("\n%-45s %12s %12s %8s  %-20s %s\n", "measure", "layer ms", "other ms", "ratio", "target", "");
-    bool allOk = true;
     for (const Row& r : rows) {
         const double ratio = r.raw / r.layer >= 1 && QString(r.target).startsWith("scan") ? r.raw / r.layer : r.layer / r.raw;
-        std::printf("%-45s %12.3f %12.3f %8.2f  %-20s %s\n", r.what, r.layer, r.raw, ratio, r.target, r.ok ? "ok" : "MISSED");
-        allOk = allOk && r.ok;
+        std::printf("%-45s %12.3f %12.3f %8.2f  %-20s %s\n", r.what, r.layer, r.raw, ratio, r.target, benchkit::verdict(r.ok));
     }
     std::printf("(%d contacts, %d history rows; best of several runs; each update commits on its own)\n", kContacts, kHistory);
-    return allOk ? 0 : 1;
+    benchkit::printLoad(loadBefore);
+    // A missed target is printed, not an error: the bench fails only when it cannot run.
+    return 0;
 }

@@ -18,13 +18,7 @@
 
 namespace {
 
-long rssKb() {
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
+long rssKb() { return long(benchkit::statusMb("VmRSS:") * 1024); }
 
 // Cards of the three versions in turn, with accents, phones, e-mails and addresses.
 void writeCards(const QString& path, int n) {
@@ -117,7 +111,8 @@ double rawWrite(sqlite3* h, int n) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QString dir = QDir::currentPath() + "/bench-data/imports";
+    const QString loadBefore = benchkit::loadAverage();
+    const QString dir = QCoreApplication::applicationDirPath() + "/bench-data/imports";
     QDir().mkpath(dir + "/small/Contacts");
     QDir().mkpath(dir + "/large/Contacts");
     writeCards(dir + "/small/Contacts/cards.vcf", 1000);
@@ -144,12 +139,13 @@ int main(int argc, char** argv) {
     const long drift = large.peakGrowthKb - small.peakGrowthKb;
     std::printf("\n%-56s %12s %12s  %s\n", "measure", "import", "raw", "target");
     std::printf("%-56s %12.0f %12.0f  >= 2000/s %s\n", "10,000 cards from a folder, contacts written per second", rate,
-                rawRate, rate >= 2000 ? "ok" : "MISSED");
+                rawRate, benchkit::verdict(rate >= 2000));
     std::printf("%-56s %12ld %12s  flat (10k - 1k <= 4096 KB) %s\n", "memory growth while importing 1,000 cards, KB",
                 small.peakGrowthKb, "-", "");
     std::printf("%-56s %12ld %12s  %s\n", "memory growth while importing 10,000 cards, KB", large.peakGrowthKb, "-",
-                drift <= 4096 ? "ok" : "MISSED");
+                benchkit::verdict(drift <= 4096));
     std::printf("(import: read, map, pick lists, next key, one transaction per contact (3-6 rows) committed once "
                 "a second; raw: the same rows and transaction shape with prepared statements)\n");
+    benchkit::printLoad(loadBefore);
     return 0;
 }

@@ -60,7 +60,6 @@ struct Size {
 // ten history rows each; a thousand general notes; projects and their notes,
 // to-dos and appointments in proportion. All in SQL, in one transaction.
 void generate(const QString& path, int n) {
-    TestEnv::makeDatabase(path, TestEnv::Db::Current);
     dao::Database db = dao::Database::open(path);
     sqlite3* h = db.handle();
     execRaw(h, "PRAGMA journal_mode = OFF");
@@ -239,33 +238,14 @@ QStringList planProblems(const QVector<QByteArray>& sql) {
     for (const QByteArray& s : sql) {
         if (seen.contains(s)) continue;
         seen.insert(s);
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(g_dbLocal.handle(), ("EXPLAIN QUERY PLAN " + s).constData(), -1, &st, nullptr) != SQLITE_OK)
-            continue;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            const QString line = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
-            if (line.startsWith("SCAN ") && !line.contains("INDEX") && !line.contains("CONSTANT ROW"))
-                out << line + "  <-  " + QString::fromUtf8(s.left(140));
-        }
-        sqlite3_finalize(st);
+        for (const QString& line : benchkit::plan(g_dbLocal.handle(), s))
+            if (benchkit::scansWithoutIndex({line})) out << line + "  <-  " + QString::fromUtf8(s.left(140));
     }
     return out;
 }
 
-// ---- memory ---------------------------------------------------------------------
-
-double statusMb(const char* key) {
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key)) return line.mid(int(strlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-// Starts a new peak from what is resident now.
-void resetPeak() {
-    QFile f("/proc/self/clear_refs");
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
+using benchkit::resetPeak;
+using benchkit::statusMb;
 
 // ---- the parts, each run in a process of its own ------------------------------------
 
@@ -294,6 +274,14 @@ void partHome(int runs) {
     put("home.window", t);
     put("home.raw", rawBest(runs, cap));
     put("home.statements", cap.sql.size());
+    // Where the raw time goes: the slowest statements, each run alone.
+    QVector<QPair<double, int>> each;
+    for (int i = 0; i < cap.sql.size(); ++i)
+        each.push_back({rawBest(runs, cap.mid(i, 1)), i});
+    std::sort(each.begin(), each.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (int k = 0; k < std::min<int>(5, int(each.size())); ++k)
+        std::printf("slow home %.2f ms, %d rows: %s\n", each[k].first, cap.rows[each[k].second],
+                    cap.sql[each[k].second].left(160).constData());
     for (const QString& p : planProblems(cap.sql)) std::printf("plan home %s\n", qPrintable(p));
 }
 
@@ -459,16 +447,13 @@ void partSearch(int runs) {
 }
 
 int runPart(const QString& part, const QString& dbFile, int runs, int contacts) {
-    TestEnv env(TestEnv::Db::None);
-    env.now = QDateTime(QDate(2026, 3, 9), QTime(10, 30));
-    g_dbLocal = dao::Database::open(dbFile);
+    benchkit::Session session(dbFile, QDateTime(QDate(2026, 3, 9), QTime(10, 30)));
     g_blnAltColors = true;
     if (part == "home") partHome(runs);
     else if (part == "record") partRecord(runs, contacts);
     else if (part == "list") partList(runs);
     else if (part == "search") partSearch(runs);
     else return 2;
-    g_dbLocal.close();
     std::fflush(stdout);
     return 0;
 }
@@ -498,7 +483,7 @@ bool runChild(const QString& part, const QStringList& baseArgs) {
 }
 
 // Runs the real program with --startup-time from a folder that holds the database; best of runs, in ms.
-double startUp(const QString& folder, int runs, double* inside) {
+double startUp(const QString& folder, int runs, double* inside, double* afterSplash) {
     const QString program = QCoreApplication::applicationDirPath() + "/program/velkor";
     const QString exe = folder + "/velkor";
     QFile::remove(exe);
@@ -513,6 +498,7 @@ double startUp(const QString& folder, int runs, double* inside) {
     QFile::setPermissions(folder + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     double best = 1e18;
     *inside = 1e18;
+    *afterSplash = 1e18;
     for (int i = 0; i < runs + 1; ++i) {  // the first run warms the file cache
         QProcess p;
         p.setProcessEnvironment(env);
@@ -527,24 +513,23 @@ double startUp(const QString& folder, int runs, double* inside) {
             if (out.contains("home page painted after")) at = t.nsecsElapsed() / 1e6;
         }
         if (!p.waitForFinished(30000)) p.kill();
+        out += p.readAllStandardOutput();
         if (at < 0) {
             std::fprintf(stderr, "the program did not report its first paint:\n%s\n%s\n", out.constData(),
                          p.readAllStandardError().constData());
             return -1;
         }
-        const double own = out.mid(out.indexOf("after") + 6).split(' ').value(0).toDouble();
+        // "home page painted after N ms (splash closed after M ms)"
+        const double own = out.mid(out.indexOf("painted after") + 14).split(' ').value(0).toDouble();
+        const double splash = out.mid(out.indexOf("closed after") + 13).split(' ').value(0).toDouble();
         if (i > 0) {
             best = std::min(best, at);
             *inside = std::min(*inside, own);
+            *afterSplash = std::min(*afterSplash, own - splash);
         }
     }
     QFile::remove(exe);
     return best;
-}
-
-QString loadLine() {
-    QFile f("/proc/loadavg");
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(' ', 0, 2) : QString();
 }
 
 }  // namespace
@@ -552,49 +537,30 @@ QString loadLine() {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    auto value = [&](const char* name, const QString& dflt) {
-        const qsizetype i = args.indexOf(name);
-        return i > 0 && i + 1 < args.size() ? args[i + 1] : dflt;
-    };
-    const QString sizeArg = value("--size", "100k").toLower();
+    const benchkit::Args args;
+    const QString sizeArg = args.value("--size", "100k").toLower();
     Size size{"100k", 100000};
     if (sizeArg == "1m" || sizeArg == "1000000") size = {"1m", 1000000};
     else if (sizeArg != "100k" && sizeArg != "100000") {
         std::fprintf(stderr, "--size is 100k or 1m\n");
         return 2;
     }
-    const int runs = std::max(1, value("--runs", "5").toInt());
+    const int runs = args.runs(5);
     const QString folder = QCoreApplication::applicationDirPath() + "/bench-data/scale-" + size.name;
     const QString dbFile = folder + "/Data/velkor.mdb";
-    if (args.contains("--part")) return runPart(value("--part", ""), dbFile, runs, size.contacts);
+    if (args.has("--part")) return runPart(args.value("--part"), dbFile, runs, size.contacts);
 
-    const QString marker = folder + "/Data/" + kGeneration;
-    QDir().mkpath(folder + "/Data");
-    if (args.contains("--regen") || !QFile::exists(marker) || !QFile::exists(dbFile)) {
-        std::printf("Generating %d contacts with ten history rows each (once; kept in %s)...\n", size.contacts,
-                    qPrintable(folder));
-        std::fflush(stdout);
-        QElapsedTimer g;
-        g.start();
-        QFile::remove(dbFile);
-        QFile::remove(marker);
-        {
-            TestEnv env(TestEnv::Db::None);
-            generate(dbFile, size.contacts);
-        }
-        QFile m(marker);
-        m.open(QIODevice::WriteOnly);
-        std::printf("generated in %.0f s\n", g.elapsed() / 1000.0);
-    }
-    const QString loadBefore = loadLine();
+    std::printf("%d contacts with ten history rows each\n", size.contacts);
+    benchkit::ensureDatabase("scale-" + size.name, kGeneration, args.regen(),
+                             [&](const QString& file) { generate(file, size.contacts); });
+    const QString loadBefore = benchkit::loadAverage();
     const QStringList childArgs = {"--size", size.name, "--runs", QString::number(runs)};
-    double inside = 0;
-    const double start = startUp(folder, std::min(runs, 3), &inside);
+    double inside = 0, afterSplash = 0;
+    const double start = startUp(folder, std::min(runs, 3), &inside, &afterSplash);
     if (start < 0) return 1;
     for (const char* part : {"home", "record", "list", "search"})
         if (!runChild(part, childArgs)) return 1;
-    const QString loadAfter = loadLine();
+    const QString loadAfter = benchkit::loadAverage();
 
     const bool big = size.contacts >= 1000000;
     const double mb = QFileInfo(dbFile).size() / 1048576.0;
@@ -608,7 +574,7 @@ int main(int argc, char** argv) {
         const QString nowText = QString::number(now, 'f', 1) + unit;
         const QString rawText = raw >= 0 ? QString::number(raw, 'f', 1) : QString("-");
         const QString ratio = raw > 0 ? QString::number(now / raw, 'f', 1) : QString("-");
-        const char* verdict = target <= 0 ? "" : now < target ? "ok" : "MISSED";
+        const char* verdict = target <= 0 ? "" : benchkit::verdict(now < target);
         std::printf("%-44s %10s %10s %8s %8s  %-22s %s\n", what, before, qPrintable(nowText), qPrintable(rawText),
                     qPrintable(ratio), targetText, verdict);
     };
@@ -616,6 +582,12 @@ int main(int argc, char** argv) {
     row("start-up, exec to the home page painted", big ? "3.7 s" : "2.5 s", start, homeRaw, " ms",
         big ? 1500 : 1000, big ? "< 1500 ms" : "< 1000 ms");
     std::printf("%-44s %10s %10s\n", "  of which inside the program", "", qPrintable(QString::number(inside, 'f', 1) + " ms"));
+    // The splash stays its fixed two seconds before the main window's load begins, by design;
+    // what follows it is the work start-up itself does.
+    std::printf("%-44s %10s %10s\n", "  of which the splash (two seconds by design)", "",
+                qPrintable(QString::number(inside - afterSplash, 'f', 1) + " ms"));
+    std::printf("%-44s %10s %10s\n", "  of which after the splash, to the paint", "",
+                qPrintable(QString::number(afterSplash, 'f', 1) + " ms"));
     row("home page open", big ? "2049 ms" : "393 ms", F("home.window"), homeRaw, " ms", big ? 150 : 100,
         big ? "< 150 ms" : "< 100 ms");
     row("contact record open", big ? "1384 ms" : "117 ms", F("record.window"), F("record.raw"), " ms", big ? 60 : 50,

@@ -7,11 +7,13 @@
 
 #include "home/frmHome.h"
 #include "shell/Main.h"
+#include "shell/frmAbout.h"
 #include "shell/VelkorApplication.h"
 
 namespace {
 // "--startup-time": prints the milliseconds from the start of the program to the
-// home page's first paint once start-up has ended, then quits. For measuring start-up.
+// home page's first paint once start-up has ended, and to the splash's closing,
+// then quits. For measuring start-up.
 class FirstPaintProbe : public QObject {
 public:
     FirstPaintProbe(QObject* parent, QElapsedTimer clock) : QObject(parent), m_clock(clock) {}
@@ -21,11 +23,14 @@ public:
         if (frmHome* home = frmHome::instance()) home->update();
     }
     bool eventFilter(QObject* watched, QEvent* e) override {
+        if (m_splashClosed < 0 && e->type() == QEvent::Hide && qobject_cast<frmAbout*>(watched))
+            m_splashClosed = m_clock.nsecsElapsed() / 1e6;
         if (m_armed && !m_done && e->type() == QEvent::Paint && onHomePage(watched)) {
             m_done = true;
             // The rest of the page paints in the same pass.
             QTimer::singleShot(0, this, [this] {
-                std::printf("home page painted after %.1f ms\n", m_clock.nsecsElapsed() / 1e6);
+                std::printf("home page painted after %.1f ms (splash closed after %.1f ms)\n",
+                            m_clock.nsecsElapsed() / 1e6, m_splashClosed);
                 std::fflush(stdout);
                 QCoreApplication::exit(0);
             });
@@ -40,6 +45,7 @@ private:
         return false;
     }
     QElapsedTimer m_clock;
+    double m_splashClosed = -1;
     bool m_armed = false;
     bool m_done = false;
 };

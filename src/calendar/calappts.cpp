@@ -19,8 +19,24 @@ QString monthSql(const QDate& first, const QDate& last) {
 }
 
 QString monthEntryText(const QTime& start, const QString& subject) {
-    const QString timeLine = start.isValid() ? vb::Format(start, "h:nn AMPM") + " " : QStringLiteral("No Time");
-    return timeLine + "\n" + subject + "\n";
+    // "h:nn AMPM " written in place: a month holds thousands of entries.
+    QString s;
+    s.reserve(subject.size() + 12);
+    if (start.isValid()) {
+        const int h12 = start.hour() % 12 == 0 ? 12 : start.hour() % 12;
+        if (h12 >= 10) s += u'1';
+        s += QChar(char16_t(u'0' + h12 % 10));
+        s += u':';
+        s += QChar(char16_t(u'0' + start.minute() / 10));
+        s += QChar(char16_t(u'0' + start.minute() % 10));
+        s += start.hour() < 12 ? u" AM " : u" PM ";
+    } else {
+        s += u"No Time";
+    }
+    s += u'\n';
+    s += subject;
+    s += u'\n';
+    return s;
 }
 
 QVector<MonthEntry> LoadMonthEntries(const QDate& first, const QDate& last) {
@@ -45,15 +61,34 @@ QString boxesSql(const QDate& first, const QDate& last, bool withDescription) {
 
 QString shortTime(const QTime& t) {
     if (!t.isValid()) return QString();
+    // Written in place: a busy week has hundreds of boxes, each with two times.
     const int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
-    return QString::number(h12) + ":" + QString::number(t.minute()).rightJustified(2, '0') + (t.hour() < 12 ? "a" : "p");
+    QChar out[6];
+    int n = 0;
+    if (h12 >= 10) out[n++] = QChar(u'1');
+    out[n++] = QChar(char16_t(u'0' + h12 % 10));
+    out[n++] = QChar(u':');
+    out[n++] = QChar(char16_t(u'0' + t.minute() / 10));
+    out[n++] = QChar(char16_t(u'0' + t.minute() % 10));
+    out[n++] = QChar(t.hour() < 12 ? u'a' : u'p');
+    return QString(out, n);
 }
 
 QString boxText(const QTime& from, const QTime& to, const QString& subject, const QString& contact,
                 const QString& project, const QString& description) {
-    QString s = shortTime(from) + " - " + shortTime(to) + "\n" + subject;
+    const QString a = shortTime(from), b = shortTime(to);
+    QString s;
+    s.reserve(a.size() + b.size() + subject.size() + contact.size() + project.size() + description.size() + 8);
+    s += a;
+    s += u" - ";
+    s += b;
+    s += u'\n';
+    s += subject;
     for (const QString* extra : {&contact, &project, &description})
-        if (!extra->isEmpty()) s += "\n" + *extra;
+        if (!extra->isEmpty()) {
+            s += u'\n';
+            s += *extra;
+        }
     return s;
 }
 

@@ -19,12 +19,10 @@ QString twoDigits(int v) {
     const QChar digits[2] = {QChar(u'0' + v / 10), QChar(u'0' + v % 10)};
     return QString(digits, 2);
 }
-}  // namespace
 
-QString Format(const QDateTime& dt, const QString& fmt) {
-    if (!dt.isValid()) return QString();
-    const QDate d = dt.date();
-    const QTime t = dt.time();
+// A date and a time of day as given: no date-time is made of them, which would cost
+// a time-zone lookup for each value and could move a time that local time skips.
+QString formatParts(const QDate& d, const QTime& t, const QString& fmt) {
     QString out;
     bool lastWasHour = false;
     int i = 0;
@@ -103,9 +101,14 @@ QString Format(const QDateTime& dt, const QString& fmt) {
     return out;
 }
 
-QString Format(const QDate& d, const QString& fmt) { return d.isValid() ? Format(QDateTime(d, QTime(0, 0)), fmt) : QString(); }
+}  // namespace
+
+QString Format(const QDateTime& dt, const QString& fmt) {
+    return dt.isValid() ? formatParts(dt.date(), dt.time(), fmt) : QString();
+}
+QString Format(const QDate& d, const QString& fmt) { return d.isValid() ? formatParts(d, QTime(0, 0), fmt) : QString(); }
 QString Format(const QTime& t, const QString& fmt) {
-    return t.isValid() ? Format(QDateTime(QDate(1899, 12, 30), t), fmt) : QString();
+    return t.isValid() ? formatParts(QDate(1899, 12, 30), t, fmt) : QString();
 }
 QString Format(const QVariant& v, const QString& fmt) {
     if (v.isNull() || !v.isValid()) return QString();

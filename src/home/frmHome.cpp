@@ -640,16 +640,18 @@ frmHome::PeriodRange frmHome::periodRange(const QString& period, const QDate& to
 
 QString frmHome::apptSql(const PeriodRange& range, bool service, qlonglong serviceKey, bool status, qlonglong statusKey,
                          long consultantKey) {
-    // Only keys, dates and False enter the text.
-    const QString p = service ? "b." : "";
-    QString sql;
+    // Only keys, dates and False enter the text. The contact's shown name comes with
+    // its row, not from one lookup per row.
+    const QString p = "b.";
+    QString sql = "SELECT b.RefNum, b.fkContID, b.Subject, b.DateFrom, b.DateTo, b.TimeFrom, b.TimeTo, b.Private, "
+                  "b.ConsultantID, c.ShownName AS ContactName FROM ";
     QStringList conds;
     if (service) {
-        sql = "SELECT b.RefNum , b.fkContID, b.Subject, b.DateFrom, b.DateTo, b.TimeFrom, b.TimeTo, b.Private, "
-              "b.ConsultantID FROM Appts b LEFT JOIN CApptServices s ON b.RefNum = s.ApptRefNum WHERE s.ApptCode = " +
-              QString::number(serviceKey) + " ";
+        sql += "(Appts b LEFT JOIN CApptServices s ON b.RefNum = s.ApptRefNum) LEFT JOIN Contacts c ON c.ContID = "
+               "b.fkContID WHERE s.ApptCode = " +
+               QString::number(serviceKey) + " ";
     } else {
-        sql = "SELECT RefNum, fkContID, Subject, DateFrom, DateTo, TimeFrom, TimeTo, Private, ConsultantID FROM Appts ";
+        sql += "Appts b LEFT JOIN Contacts c ON c.ContID = b.fkContID ";
     }
     if (range.bounded) {
         if (!range.to.isValid()) conds << p + "DateFrom >= " + vb::DateLiteral(range.from);
@@ -662,7 +664,7 @@ QString frmHome::apptSql(const PeriodRange& range, bool service, qlonglong servi
     conds << p + "Private = False";
     if (consultantKey >= 1) conds << p + "ConsultantID = " + QString::number(consultantKey);
     sql += (service ? "AND " : "WHERE ") + conds.join(" AND ");
-    sql += service ? " ORDER BY b.DateFrom DESC, b.TimeFrom DESC" : " ORDER BY DateFrom DESC, TimeFrom DESC";
+    sql += " ORDER BY b.DateFrom DESC, b.TimeFrom DESC";
     return sql;
 }
 
@@ -702,10 +704,6 @@ void frmHome::LoadAppts(long consultantKey) {
         {
             ReadSnapshot snapshot;
             dao::Recordset rs = g_dbLocal.openRecordset(sql);
-            dao::Recordset contacts = g_dbLocal.openTable("Contacts");
-            // Whether it holds any rows: one row answers that, a count would read them all.
-            const bool contactsHaveRows = !g_dbLocal.openRecordset("SELECT TOP 1 ContID FROM Contacts").eof();
-            if (contactsHaveRows) contacts.setIndex("PrimaryKey");
             QHash<qlonglong, QString> consultants;  // one lookup per consultant and fill
             const int year = today.year();
             FormatCache format;
@@ -713,7 +711,8 @@ void frmHome::LoadAppts(long consultantKey) {
                 for (; !rs.eof(); rs.moveNext()) {
                     if (rs.isNull("RefNum")) continue;
                     const QDateTime dateFrom = rs.dateTime("DateFrom");
-                    const QString name = GetContactPerson(contacts, contactsHaveRows, rs.field("fkContID"));
+                    // A row without a contact, or whose contact is gone, shows no name.
+                    const QString name = rs.isNull("ContactName") ? QString() : rs.text("ContactName");
                     QString consultant;
                     if (!rs.isNull("ConsultantID")) {
                         const qlonglong cid = rs.toLong("ConsultantID");
@@ -760,18 +759,6 @@ void frmHome::LoadAppts(long consultantKey) {
         if (self && hidden && fill == m_apptFill) lvAppts->show();
         LogErrors("frmHome.LoadAppts", ErrNumber(e), ErrDescription(e));
     }
-}
-
-QString frmHome::GetContactPerson(dao::Recordset& contacts, bool contactsHaveRows, const QVariant& key) {
-    // A row without a contact shows no name.
-    if (key.isNull() || !contactsHaveRows) return QString();
-    try {
-        contacts.seek("=", key.toLongLong());
-        if (!contacts.noMatch() && !contacts.isNull("ShownName")) return contacts.text("ShownName");
-    } catch (const std::exception& e) {
-        LogErrors("frmHome.GetContactPerson", ErrNumber(e), ErrDescription(e));
-    }
-    return QString();
 }
 
 namespace {

@@ -154,7 +154,6 @@ protected:
 private:
     void buildControls();
     void display_Consultants();
-    QString GetContactPerson(dao::Recordset& contacts, bool contactsHaveRows, const QVariant& key);
     void filterChanged(const QString& source);
     // The selected row's record key; false (after the message) when no row is selected.
     bool selectedKey(QTreeWidget* list, long* key);

@@ -5,6 +5,7 @@
 
 #include "calendar/calappts.h"
 #include "calendar/calgeometry.h"
+#include "foundation/vbformat.h"
 
 using namespace calgeom;
 
@@ -281,10 +282,16 @@ void tst_CalGeometry::texts() {
     QCOMPARE(calappts::monthEntryText(QTime(9, 5), "Dentist"), QString("9:05 AM \nDentist\n"));
     QCOMPARE(calappts::monthEntryText(QTime(13, 30), ""), QString("1:30 PM \n\n"));
     QCOMPARE(calappts::monthEntryText(QTime(), "Call"), QString("No Time\nCall\n"));
+    for (int m = 0; m < 24 * 60; ++m) {
+        const QTime t(m / 60, m % 60);
+        QCOMPARE(calappts::monthEntryText(t, "x"), vb::Format(t, "h:nn AMPM") + " \nx\n");
+    }
     QCOMPARE(calappts::shortTime(QTime(8, 0)), QString("8:00a"));
     QCOMPARE(calappts::shortTime(QTime(13, 30)), QString("1:30p"));
     QCOMPARE(calappts::shortTime(QTime(0, 5)), QString("12:05a"));
     QCOMPARE(calappts::shortTime(QTime(12, 0)), QString("12:00p"));
+    QCOMPARE(calappts::shortTime(QTime(22, 9)), QString("10:09p"));
+    QCOMPARE(calappts::shortTime(QTime(11, 59)), QString("11:59a"));
     QCOMPARE(calappts::boxText(QTime(8, 0), QTime(9, 0), "Review", "Smith, Ann", "Roof"),
              QString("8:00a - 9:00a\nReview\nSmith, Ann\nRoof"));
     QCOMPARE(calappts::boxText(QTime(8, 0), QTime(9, 0), "Review", "", "Roof", "notes"),

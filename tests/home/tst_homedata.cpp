@@ -7,6 +7,7 @@
 
 #include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
+#include "foundation/reportlist.h"
 #include "home/frmHome.h"
 #include "testenv.h"
 
@@ -23,6 +24,14 @@ QStringList plan(const QString& sql) {
     sqlite3_finalize(st);
     return out;
 }
+
+// The statements run on the connection while it is on, with their values in place.
+int onStatement(unsigned, void* ctx, void* p, void*) {
+    char* full = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
+    if (full) static_cast<QStringList*>(ctx)->append(QString::fromUtf8(full));
+    sqlite3_free(full);
+    return 0;
+}
 }  // namespace
 
 class tst_HomeData : public QObject {
@@ -35,6 +44,7 @@ private slots:
     void newestContactsNeedNoSort();
     void serviceFilterUsesAnIndex();
     void generalNotesReadOnlyTheirOwnRows();
+    void appointmentNamesComeInTheOneQuery();
 };
 
 void tst_HomeData::repeatedSeeksFindEachRow() {
@@ -150,3 +160,42 @@ void tst_HomeData::generalNotesReadOnlyTheirOwnRows() {
 
 QTEST_MAIN(tst_HomeData)
 #include "tst_homedata.moc"
+
+void tst_HomeData::appointmentNamesComeInTheOneQuery() {
+    TestEnv env;
+    g_varApptDaysBack = 30;
+    // Twenty appointments of twenty contacts, one of a contact that is gone and one without a contact.
+    for (int i = 1; i <= 20; ++i) {
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName, Setting) VALUES (?, ?, 'Default')",
+                          {i, QString("Name %1").arg(i, 2, 10, QChar('0'))});
+        g_dbLocal.execute("INSERT INTO Appts (RefNum, fkContID, Subject, DateFrom, DateTo, TimeFrom, Private) "
+                          "VALUES (?, ?, 'Visit', ?, ?, ?, False)",
+                          {i, i, Date().addDays(i), Date().addDays(i), QTime(9, 0)});
+    }
+    g_dbLocal.execute("INSERT INTO Appts (RefNum, fkContID, Subject, DateFrom, DateTo, Private) VALUES (21, 99, 'Gone', ?, ?, False)",
+                      {Date().addDays(30), Date().addDays(30)});
+    g_dbLocal.execute("INSERT INTO Appts (RefNum, Subject, DateFrom, DateTo, Private) VALUES (22, 'Nobody', ?, ?, False)",
+                      {Date().addDays(31), Date().addDays(31)});
+    frmHome* h = frmHome::open();
+    QStringList statements;
+    sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_STMT, onStatement, &statements);
+    h->LoadAppts(0);
+    sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
+    QCOMPARE(h->lvAppts->topLevelItemCount(), 22);
+    // Newest first: "Nobody", "Gone", then the visits from the twentieth contact down.
+    QCOMPARE(h->lvAppts->topLevelItem(0)->text(4), QString());
+    QCOMPARE(h->lvAppts->topLevelItem(1)->text(4), QString());
+    QCOMPARE(h->lvAppts->topLevelItem(2)->text(4), QString("Name 20"));
+    QCOMPARE(h->lvAppts->topLevelItem(21)->text(4), QString("Name 01"));
+    // One statement reads the rows with their names; none reads a contact on its own.
+    const QStringList onContacts = statements.filter("Contacts");
+    QVERIFY2(onContacts.size() == 1, qPrintable(statements.join('\n')));
+    QVERIFY2(onContacts.first().contains("Appts"), qPrintable(onContacts.first()));
+    // And it is planned on the contacts' key, with the service filter too.
+    for (bool service : {false, true}) {
+        const QStringList p =
+            plan(frmHome::apptSql(frmHome::periodRange("All Appointments", QDate(2026, 3, 9), 30), service, 2, false, 0, 0));
+        QVERIFY2(p.join('\n').contains("SEARCH c USING INDEX Contacts_PrimaryKey (ContID=?)"), qPrintable(p.join('\n')));
+    }
+    delete h;
+}
