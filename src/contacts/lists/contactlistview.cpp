@@ -1,5 +1,6 @@
 #include "contacts/lists/contactlistview.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -20,6 +21,7 @@ void ContactRowsModel::clear() {
     m_pages.clear();
     m_pageOrder.clear();
     m_readFailed = false;
+    m_source = {};
     endResetModel();
 }
 
@@ -66,6 +68,63 @@ QVector<QStringList> ContactRowsModel::readRows(int from, int count) const {
         if (it != byKey.constEnd()) out[i] = *it;
     }
     return out;
+}
+
+namespace {
+// A typed text as a LIKE pattern for the names that start with it: the pattern's own
+// wildcards in the text are matched as themselves.
+QString startsWithPattern(const QString& typed) {
+    QString p;
+    for (QChar c : typed) {
+        if (c == u'*' || c == u'?' || c == u'#' || c == u'[') {
+            p += u'[';
+            p += c;
+            p += u']';
+        } else {
+            p += c;
+        }
+    }
+    return p + u'*';
+}
+}  // namespace
+
+int ContactRowsModel::firstListed(dao::Recordset& rs) const {
+    for (; !rs.eof(); rs.moveNext()) {
+        if (!m_source.group.isEmpty() &&
+            (rs.isNull("Grp") || !rs.text("Grp").contains(m_source.group, Qt::CaseSensitive)))
+            continue;
+        const qlonglong key = rs.toLong("ContID");
+        const int row = int(m_keys.indexOf(key));
+        if (row >= 0) return row;
+    }
+    return -1;
+}
+
+int ContactRowsModel::findByPrefix(const QString& prefix, int from) const {
+    if (prefix.isEmpty() || m_keys.isEmpty()) return -1;
+    from = qBound(0, from, int(m_keys.size()) - 1);
+    try {
+        QString sql = "SELECT c.ContID AS ContID" + QString(m_source.group.isEmpty() ? "" : ", c.[Group] AS Grp") +
+                      " FROM Contacts AS c WHERE ";
+        if (!m_source.where.isEmpty()) sql += m_source.where + " AND ";
+        sql += "c.ShownName LIKE ?";
+        QVariantList params = m_source.params;
+        params << startsWithPattern(prefix);
+        // From the row `from` on: after its name, or the same name and a key not below its own.
+        const QString fromName = data(index(from, 0)).toString();
+        QVariantList onward = params;
+        onward << fromName << fromName << m_keys[from];
+        dao::Recordset after = g_dbLocal.openRecordset(
+            sql + " AND (c.ShownName > ? OR (c.ShownName = ? AND c.ContID >= ?)) ORDER BY c.ShownName, c.ContID", onward);
+        int row = firstListed(after);
+        if (row >= from) return row;
+        dao::Recordset top = g_dbLocal.openRecordset(sql + " ORDER BY c.ShownName, c.ContID", params);
+        row = firstListed(top);
+        return row;
+    } catch (const std::exception& e) {
+        LogErrors("frmNames.lvResult_KeyPress", ErrNumber(e), ErrDescription(e));
+        return -1;
+    }
 }
 
 const QVector<QStringList>& ContactRowsModel::page(int number) const {
@@ -181,6 +240,32 @@ void ContactListView::setGridLines(bool on) {
     if (m_gridLines == on) return;
     m_gridLines = on;
     viewport()->update();
+}
+
+void ContactListView::keyboardSearch(const QString& search) {
+    if (search.isEmpty()) {
+        m_typed.clear();
+        return;
+    }
+    if (rowCount() == 0) return;
+    const bool fresh = !m_typedAt.isValid() || m_typedAt.elapsed() > QApplication::keyboardInputInterval();
+    m_typedAt.start();
+    const int current = currentIndex().isValid() ? currentIndex().row() : -1;
+    // A new search starts after the current row; more letters go on from it.
+    bool skip = false;
+    if (fresh) {
+        m_typed = search;
+        skip = current >= 0;
+    } else {
+        m_typed += search;
+    }
+    // The same letter typed again steps through the rows that start with it.
+    const bool sameLetter = m_typed.size() > 1 && m_typed.count(m_typed.back()) == m_typed.size();
+    if (sameLetter) skip = true;
+    int from = qMax(0, current);
+    if (skip && current >= 0) from = current + 1 < rowCount() ? current + 1 : 0;
+    const int row = m_rows->findByPrefix(sameLetter ? QString(m_typed.front()) : m_typed, from);
+    if (row >= 0) selectRow(row);
 }
 
 void ContactListView::finishFill() {

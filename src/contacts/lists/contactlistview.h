@@ -5,11 +5,14 @@
 // view. Memory and the time to the first screen do not grow with the list.
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QStringList>
 #include <QTreeView>
 #include <QVector>
 #include <functional>
+
+#include "foundation/recordset.h"
 
 class ContactRowsModel : public QAbstractTableModel {
     Q_OBJECT
@@ -18,6 +21,17 @@ public:
     static constexpr int KeyRole = Qt::UserRole + 1;  // "ID" + ContID, as in ReportList
 
     explicit ContactRowsModel(QObject* parent = nullptr);
+
+    // Where the listed rows come from, so that a row can be found by the start of its
+    // name without reading the rows: a condition on Contacts AS c (empty: every
+    // contact) with its values, and for a group fill the text the contact's group
+    // text must hold (case counts). The list's order is always name, then key.
+    struct Source {
+        QString where;
+        QVariantList params;
+        QString group;
+    };
+    void setSource(const Source& source) { m_source = source; }
 
     // No rows.
     void clear();
@@ -30,6 +44,11 @@ public:
     // order; cells of a contact that is gone meanwhile are empty.
     QVector<QStringList> readRows(int from, int count) const;
 
+    // The first row at or after `from`, going on from the top when none follows,
+    // whose name starts with `prefix` (case and accents aside, as the list sorts);
+    // -1 when no row does. One query in list order, from the row `from` on.
+    int findByPrefix(const QString& prefix, int from) const;
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -38,8 +57,12 @@ public:
 private:
     const QVector<QStringList>& page(int number) const;
 
+    // The first listed row of the query's matches (the query in list order), or -1.
+    int firstListed(dao::Recordset& rs) const;
+
     QVector<qlonglong> m_keys;
     QStringList m_headers;
+    Source m_source;
     // Pages read lately; the oldest goes when there are more than kKeptPages.
     static constexpr int kKeptPages = 40;
     mutable QHash<int, QVector<QStringList>> m_pages;
@@ -71,8 +94,11 @@ public:
     // Stripes the rows while g_blnAltColors is on (an empty list has none).
     void finishFill();
 
-    // Typing in the list would read every row looking for a match: not offered.
-    void keyboardSearch(const QString&) override {}
+    // Typing the start of a name moves to the first row with that name from the
+    // current row on, as the list did before it read its rows on demand: typed
+    // letters add up while they come quickly, and the same letter again moves on
+    // to the next such row. Found through the database, not by reading the rows.
+    void keyboardSearch(const QString& search) override;
 
 signals:
     void rowClicked(const QString& key);
@@ -81,4 +107,6 @@ private:
     ContactRowsModel* m_rows;
     QColor m_stripe;
     bool m_gridLines = false;
+    QString m_typed;         // the letters typed so far
+    QElapsedTimer m_typedAt; // when the last one came
 };

@@ -151,6 +151,7 @@ void frmNames::LoadContactInfo() {
         }
         sql += "ORDER BY c.ShownName, c.ContID";
         lvResult->rows()->clear();
+        lvResult->rows()->setSource({m_strView != "All Contacts" ? "c.Setting = ?" : QString(), params, QString()});
         dao::Recordset rs = g_dbLocal.openRecordset(sql, params);
         if (rs.eof()) {
             ShowStatus(QString(), false);
@@ -200,6 +201,7 @@ void frmNames::LoadFilteredNamesList() {
         SetBusyCursor(true);
         lvResult->rows()->clear();
         const bool everyGroup = m_strGroup == "All";
+        lvResult->rows()->setSource({"c.Setting = 'Default'", {}, everyGroup ? QString() : m_strGroup});
         const QString sql = QString("SELECT c.ContID AS ContID, CASE WHEN c.ShownName IS NULL THEN 1 ELSE 0 END AS NoName") +
                             (everyGroup ? "" : ", c.[Group] AS Grp") +
                             " FROM Contacts AS c WHERE c.Setting = 'Default' ORDER BY c.ShownName, c.ContID";

@@ -307,6 +307,91 @@ private slots:
         QCOMPARE(w.lvResult->cell(5, 0), QString("Name 006"));
     }
 
+    // Typing in the list moves to the first row whose name starts with the typed
+    // letters, from the current row on, as the list view always did.
+    void typingMovesToTheFirstMatchingRow() {
+        TestEnv env;
+        fx::FakeMain main;
+        seed();
+        fx::contact(9, "Bellamy, Kit", "Default");
+        fx::contact(10, "Émile, Zola", "Default");
+        fx::contact(11, "Eden, Al", "Default");
+        frmNames w;
+        w.Form_Load();
+        w.show();
+        QApplication::setKeyboardInputInterval(150);
+        auto pause = [] { QTest::qWait(QApplication::keyboardInputInterval() + 100); };
+        QCOMPARE(names(w).size(), 7);
+        QTest::keyClicks(w.lvResult, "be");
+        QCOMPARE(w.lvResult->currentKey(), QString("ID7"));
+        QTest::keyClicks(w.lvResult, "lla");  // "bella": the letters add up while they come quickly
+        QCOMPARE(w.lvResult->currentKey(), QString("ID9"));
+        pause();
+        QTest::keyClicks(w.lvResult, "H");  // a new search; case does not count
+        QCOMPARE(w.lvResult->currentKey(), QString("ID1"));
+        pause();
+        QTest::keyClicks(w.lvResult, "a");  // past the last row, from the top
+        QCOMPARE(w.lvResult->currentKey(), QString("ID2"));
+        pause();
+        QTest::keyClicks(w.lvResult, "e");
+        QCOMPARE(w.lvResult->currentKey(), QString("ID11"));
+        QTest::keyClicks(w.lvResult, "e");  // the same letter again: the next such row
+        QCOMPARE(w.lvResult->currentKey(), QString("ID8"));
+        QTest::keyClicks(w.lvResult, "e");  // and round again
+        QCOMPARE(w.lvResult->currentKey(), QString("ID11"));
+        pause();
+        w.lvResult->keyboardSearch(QString::fromUtf8("é"));  // an accented letter is its own
+        QCOMPARE(w.lvResult->currentKey(), QString("ID10"));
+        pause();
+        QTest::keyClicks(w.lvResult, "ev");
+        QCOMPARE(w.lvResult->currentKey(), QString("ID8"));
+        const int eve = w.lvResult->currentRow();
+        pause();
+        QTest::keyClicks(w.lvResult, "x");  // no such row: the selection stays
+        QCOMPARE(w.lvResult->currentKey(), QString("ID8"));
+        QCOMPARE(w.lvResult->currentRow(), eve);
+        // Only the contacts the view lists: "Cole, Cy" is Hidden.
+        pause();
+        QTest::keyClicks(w.lvResult, "c");
+        QCOMPARE(w.lvResult->currentKey(), QString("ID8"));
+        chooseView(w, "Hidden");
+        QTest::keyClicks(w.lvResult, "c");
+        QCOMPARE(w.lvResult->currentKey(), QString("ID3"));
+        // A group fill: the "Default" contacts whose group text holds the name.
+        chooseGroup(w, "Golf");
+        QCOMPARE(names(w), (QStringList{"Abbot, Ann", "Eve, Em"}));
+        pause();
+        QTest::keyClicks(w.lvResult, "e");
+        QCOMPARE(w.lvResult->currentKey(), QString("ID8"));
+        pause();
+        QTest::keyClicks(w.lvResult, "h");  // Hale is not in Golf
+        QCOMPARE(w.lvResult->currentKey(), QString("ID8"));
+        // Clicking is what opens a contact: typing only selects.
+        QCOMPARE(frmContEntry::instance(), nullptr);
+    }
+
+    // On a long list the row is found by the database, far beyond the rows read so far,
+    // and the list scrolls to it; a name with a pattern character matches it as typed.
+    void typingFindsRowsNotReadYet() {
+        TestEnv env;
+        fx::FakeMain main;
+        seedMany();
+        fx::contact(5000, "Name 2*", "Default");
+        frmNames w;
+        w.resize(800, 400);
+        w.Form_Load();
+        w.show();
+        QTest::keyClicks(w.lvResult, "name 24");
+        QCOMPARE(w.lvResult->currentKey(), QString("ID760"));  // "Name 240"
+        QCOMPARE(w.lvResult->cell(w.lvResult->currentRow(), 0), QString("Name 240"));
+        const QRect shown = w.lvResult->viewport()->rect();
+        QVERIFY(shown.intersects(w.lvResult->visualRect(w.lvResult->model()->index(w.lvResult->currentRow(), 0))));
+        QApplication::setKeyboardInputInterval(150);
+        QTest::qWait(250);
+        QTest::keyClicks(w.lvResult, "name 2*");
+        QCOMPARE(w.lvResult->currentKey(), QString("ID5000"));
+    }
+
     void exportWritesEveryRowInListOrder() {
         TestEnv env;
         fx::FakeMain main;
