@@ -3,6 +3,7 @@
 // holds only the contacts' keys in list order, and reads the eight columns of
 // the rows being shown, a page of rows at a time, as they are scrolled into
 // view. Memory and the time to the first screen do not grow with the list.
+// Lists of other records derive from the model and read their own columns.
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QHash>
@@ -28,18 +29,24 @@ public:
 
     // The eight cells of rows [from, from + count), read with one query, in list
     // order; cells of a contact that is gone meanwhile are empty.
-    QVector<QStringList> readRows(int from, int count) const;
+    virtual QVector<QStringList> readRows(int from, int count) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+protected:
+    // A list of other records: its column headers, and the source a failed read is logged under.
+    ContactRowsModel(const QStringList& headers, const QString& errorSource, QObject* parent);
+    const QVector<qlonglong>& keys() const { return m_keys; }
+
 private:
     const QVector<QStringList>& page(int number) const;
 
     QVector<qlonglong> m_keys;
     QStringList m_headers;
+    QString m_errorSource = QStringLiteral("frmNames.lvResult");
     // Pages read lately; the oldest goes when there are more than kKeptPages.
     static constexpr int kKeptPages = 40;
     mutable QHash<int, QVector<QStringList>> m_pages;
@@ -51,6 +58,8 @@ class ContactListView : public QTreeView {
     Q_OBJECT
 public:
     explicit ContactListView(QWidget* parent = nullptr);
+    // A list over another model of keyed rows (it takes the model over).
+    ContactListView(ContactRowsModel* rows, QWidget* parent);
 
     ContactRowsModel* rows() const { return m_rows; }
 
