@@ -55,6 +55,9 @@ struct Windows {
     // Dialogs.
     static constexpr Window NewName{"frmNewName"};
     static constexpr Window NewProject{"frmNewProject"};
+    static constexpr Window SwtProject{"frmSwtProject"};
+    static constexpr Window UserPrjFields{"frmUserPrjFields"};
+    static constexpr Window RelateProject{"frmSetRelProject"};
     static constexpr Window NewConsultant{"frmNewConsultant"};
     static constexpr Window Notes{"frmNotes"};
     static constexpr Window ToDo{"frmToDo"};
@@ -94,6 +97,11 @@ inline constexpr Window kProjQry = Windows::ProjectQuery;
 inline constexpr Window kNameSearchResults = Windows::NameSearchResults;
 inline constexpr Window kNewName = Windows::NewName;
 inline constexpr Window kNewProject = Windows::NewProject;
+// Keyed: the project to load (openWithKey).
+inline constexpr Window kSwtProject = Windows::SwtProject;
+inline constexpr Window kUserPrjFields = Windows::UserPrjFields;
+// Over the contact record: relates a project to the shown contact.
+inline constexpr Window kRelateProject = Windows::RelateProject;
 inline constexpr Window kNewConsultant = Windows::NewConsultant;
 inline constexpr Window kNotes = Windows::Notes;
 inline constexpr Window kToDo = Windows::ToDo;

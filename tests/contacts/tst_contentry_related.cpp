@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(f->lvRelCon->parentWidget(), static_cast<QWidget*>(f));
         QCOMPARE(f->lvRelPrj->parentWidget(), static_cast<QWidget*>(f));
         QVERIFY(f->cmdRelCon->isEnabled() && f->cmdRelConExisting->isEnabled());
-        QVERIFY(!f->cmdRelProj->isEnabled());  // the projects' dialog is not there yet
+        QVERIFY(f->cmdRelProj->isEnabled());  // the projects' relate dialog
         QCOMPARE(f->cmdRelConExisting->toolTip(), QString("Add an existing contact to relate them to the current contact."));
         QCOMPARE(f->lvRelCon->toolTip(),
                  QString("Left click to display or unlinkk  the Contact. Right click to edit the Contact memo."));

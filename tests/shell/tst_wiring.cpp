@@ -42,10 +42,10 @@ private slots:
             {main.mnuViewConsultants, screens::kConsultants}, {main.mnuViewCQry, screens::kContQry}};
         for (const auto& [action, window] : commands)
             QVERIFY2(action->isEnabled() == screens::hasOpener(window), window.name());
-        // Built: the contact windows. Not built: projects and consultants.
+        // Built: the contact and project windows. Not built: consultants.
         QVERIFY(main.mnuViewNames->isEnabled() && main.mnuEditNewName->isEnabled() && main.mnuViewHome->isEnabled());
-        QVERIFY(!main.mnuViewProj->isEnabled() && !main.mnuEditNewProject->isEnabled());
-        QVERIFY(!main.mnuViewConsultants->isEnabled() && !main.tbrPrj->isEnabled());
+        QVERIFY(main.mnuViewProj->isEnabled() && main.mnuEditNewProject->isEnabled() && main.mnuViewPQry->isEnabled());
+        QVERIFY(!main.mnuViewConsultants->isEnabled() && main.tbrPrj->isEnabled());
     }
 
     void homePageButtonsFollowTheOpeners() {
@@ -59,7 +59,7 @@ private slots:
                                             screens::kAppt};
         for (int i = 0; i < 5; ++i) QVERIFY2(h->cmdNew[i]->isEnabled() == screens::hasOpener(windows[i]), windows[i].name());
         QVERIFY(h->cmdNew[0]->isEnabled());
-        QVERIFY(!h->cmdNew[1]->isEnabled());  // no project window yet
+        QVERIFY(h->cmdNew[1]->isEnabled());  // New Project
         // New Contact runs the main window's command: its dialog opens over the home page.
         h->cmdNew[0]->click();
         QApplication::processEvents();

@@ -15,6 +15,9 @@ using namespace modGeneral;
 ContactRowsModel::ContactRowsModel(QObject* parent)
     : QAbstractTableModel(parent), m_headers(modContactLists::ContactHeaders()) {}
 
+ContactRowsModel::ContactRowsModel(const QStringList& headers, const QString& errorSource, QObject* parent)
+    : QAbstractTableModel(parent), m_headers(headers), m_errorSource(errorSource) {}
+
 void ContactRowsModel::clear() {
     beginResetModel();
     m_keys = {};
@@ -134,7 +137,7 @@ const QVector<QStringList>& ContactRowsModel::page(int number) const {
     try {
         rows = readRows(number * kPageRows, kPageRows);
     } catch (const std::exception& e) {
-        if (!m_readFailed) LogErrors("frmNames.lvResult", ErrNumber(e), ErrDescription(e));
+        if (!m_readFailed) LogErrors(m_errorSource, ErrNumber(e), ErrDescription(e));
         m_readFailed = true;
         rows = QVector<QStringList>(qMin(kPageRows, int(m_keys.size()) - number * kPageRows), QStringList(m_headers.size()));
     }
@@ -180,7 +183,10 @@ private:
 };
 }  // namespace
 
-ContactListView::ContactListView(QWidget* parent) : QTreeView(parent), m_rows(new ContactRowsModel(this)) {
+ContactListView::ContactListView(QWidget* parent) : ContactListView(new ContactRowsModel(nullptr), parent) {}
+
+ContactListView::ContactListView(ContactRowsModel* rows, QWidget* parent) : QTreeView(parent), m_rows(rows) {
+    m_rows->setParent(this);
     setModel(m_rows);
     setRootIsDecorated(false);
     setItemsExpandable(false);

@@ -3,6 +3,7 @@
 // holds only the contacts' keys in list order, and reads the eight columns of
 // the rows being shown, a page of rows at a time, as they are scrolled into
 // view. Memory and the time to the first screen do not grow with the list.
+// Lists of other records derive from the model and read their own columns.
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QElapsedTimer>
@@ -42,7 +43,7 @@ public:
 
     // The eight cells of rows [from, from + count), read with one query, in list
     // order; cells of a contact that is gone meanwhile are empty.
-    QVector<QStringList> readRows(int from, int count) const;
+    virtual QVector<QStringList> readRows(int from, int count) const;
 
     // The first row at or after `from`, going on from the top when none follows,
     // whose name starts with `prefix` (case and accents aside, as the list sorts);
@@ -54,6 +55,11 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+protected:
+    // A list of other records: its column headers, and the source a failed read is logged under.
+    ContactRowsModel(const QStringList& headers, const QString& errorSource, QObject* parent);
+    const QVector<qlonglong>& keys() const { return m_keys; }
+
 private:
     const QVector<QStringList>& page(int number) const;
 
@@ -63,6 +69,7 @@ private:
     QVector<qlonglong> m_keys;
     QStringList m_headers;
     Source m_source;
+    QString m_errorSource = QStringLiteral("frmNames.lvResult");
     // Pages read lately; the oldest goes when there are more than kKeptPages.
     static constexpr int kKeptPages = 40;
     mutable QHash<int, QVector<QStringList>> m_pages;
@@ -74,6 +81,8 @@ class ContactListView : public QTreeView {
     Q_OBJECT
 public:
     explicit ContactListView(QWidget* parent = nullptr);
+    // A list over another model of keyed rows (it takes the model over).
+    ContactListView(ContactRowsModel* rows, QWidget* parent);
 
     ContactRowsModel* rows() const { return m_rows; }
 

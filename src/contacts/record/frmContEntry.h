@@ -111,7 +111,7 @@ public:
 
     // Related projects and profile picture
     QLabel* lblRelPrj = nullptr;
-    QPushButton* cmdRelProj = nullptr;  // opens the relate-project dialog of the projects (not there yet)
+    QPushButton* cmdRelProj = nullptr;  // opens the relate-project dialog of the projects
     QLabel* lblRelPrjHdr = nullptr;
     ReportList* lvRelPrj = nullptr;
     QFrame* shpRelPrj = nullptr;

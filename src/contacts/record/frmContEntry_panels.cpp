@@ -122,9 +122,10 @@ void frmContEntry::hostPanels() {
     rp.cmdRelProj = cmdRelProj;
     rp.lvRelPrj = lvRelPrj;
     m_relPrj = new RelatedProjectsPanel(this, rp);
-    // Relating a project is done with the projects' own dialog, which is not part of the program yet.
-    cmdRelProj->setEnabled(false);
-    cmdRelProj->setToolTip("Available once the project records are part of the program");
+    // Relating a project is done with the projects' own dialog.
+    if (screens::hasOpener(screens::kRelateProject))
+        m_relPrj->m_addRelatedProject = [] { screens::open(screens::kRelateProject); };
+    cmdRelProj->setEnabled(bool(m_relPrj->m_addRelatedProject));
 
     RelatedContactsPanel::Controls rc;
     rc.lblRelCon = lblRelCon;

@@ -1,0 +1,151 @@
+#include "projects/frmNewProject.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include "contacts/lists/modContactLists.h"
+#include "contacts/twips.h"
+#include "foundation/modGeneral.h"
+#include "foundation/seams.h"
+#include "foundation/winutil.h"
+#include "projects/modProjects.h"
+#include "shell/screens.h"
+
+using namespace modGeneral;
+using namespace modContactLists;
+
+namespace {
+QPointer<frmNewProject> g_instance;
+const screens::Registration kOpener(screens::kNewProject, [] { frmNewProject::Open(); });
+}  // namespace
+
+frmNewProject* frmNewProject::instance() { return LiveDialog(g_instance); }
+
+frmNewProject* frmNewProject::Open() {
+    frmNewProject* d = LiveDialogOrNew(g_instance, [] { return new frmNewProject(MainWidget()); });
+    ShowCentred(d);
+    d->Text1->setFocus();
+    return d;
+}
+
+frmNewProject::frmNewProject(QWidget* parent) : QDialog(parent) {
+    setObjectName("frmNewProject");
+    SetupDialog(this, "Set Up New Project");
+    QFont f("Tahoma");
+    f.setPointSizeF(8.25);
+    setFont(f);
+    setFixedSize(twips::px(5595), twips::px(1215));
+
+    auto* label = new QLabel("Project:", this);
+    label->setObjectName("Label1");
+    twips::place(label, 75, 225, 675, 285);
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName("Text1");
+    Text1->setMaxLength(255);
+    HighLightOnFocus(Text1);
+    twips::place(Text1, 750, 225, 3390, 285);
+    auto* example = new QLabel("Example : Customer Audit", this);
+    example->setObjectName("Label2_2");
+    QFont small("Small Fonts");
+    small.setPointSizeF(6.75);
+    example->setFont(small);
+    QPalette ep = example->palette();
+    ep.setColor(QPalette::WindowText, QColor(VbColor(0x00000080)));
+    example->setPalette(ep);
+    twips::place(example, 1575, 570, 2565, 240);
+
+    const char* captions[2] = {"&OK", "&Cancel"};
+    for (int i = 0; i < 2; ++i) {
+        cmdOpts[i] = new QPushButton(captions[i], this);
+        cmdOpts[i]->setObjectName(QString("cmdOpts%1").arg(i));
+        twips::place(cmdOpts[i], 4275, i == 0 ? 150 : 675, 1215, 390);
+        connect(cmdOpts[i], &QPushButton::clicked, this, [this, i] { cmdOpts_Click(i); });
+    }
+    cmdOpts[0]->setDefault(true);
+    Form_Load();
+}
+
+void frmNewProject::Form_Load() {
+    try {
+        m_rsProjects = g_dbLocal.openTable("Projects");
+        modAPI::FlatBorder(Text1);
+        GetNewProjID();
+    } catch (const std::exception& e) {
+        LogErrors("frmNewProject.Form_Load", ErrNumber(e), ErrDescription(e));
+        ShowError(ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmNewProject::GetNewProjID() {
+    try {
+        m_lngNewProjID = modProjects::NextProjectID();
+    } catch (const std::exception& e) {
+        LogErrors("frmNewProject.GetNewProjID", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmNewProject::cmdOpts_Click(int index) {
+    try {
+        if (index == 1) {
+            close();
+            return;
+        }
+        if (!ValidateEntry()) return;
+        if (!PostEntry()) return;
+        const long key = m_lngNewProjID;
+        g_lngProjectID = key;
+        hide();
+        // Until the project record is part of the program the screen stays as it is.
+        if (screens::hasOpener(screens::kProjectRecord)) {
+            UnloadAllForms();
+            screens::open(screens::kProjectRecord);
+        }
+        if (!m_blnUnloaded) close();
+    } catch (const std::exception& e) {
+        LogErrors("frmNewProject.cmdOpt_Click", ErrNumber(e), ErrDescription(e));
+        MsgBox("An un-known error occurred!\nSorry for the inconvenience", vbOKOnly, kAppTitle);
+    }
+}
+
+bool frmNewProject::ValidateEntry() {
+    if (!Text1->text().isEmpty()) return true;  // blanks are a name too
+    MsgBox("You must enter a new project name.", vbInformation | vbOKOnly, "Validate : Project Name");
+    Text1->setFocus();
+    return false;
+}
+
+// The key taken at load is used unless it cannot be: when reading it failed, or
+// another project has taken it meanwhile, the next free key is taken now.
+bool frmNewProject::PostEntry() {
+    try {
+        if (m_lngNewProjID <= 0 || modProjects::ProjectExists(m_lngNewProjID))
+            m_lngNewProjID = modProjects::NextProjectID();
+        m_rsProjects.addNew();
+        m_rsProjects.set("ProjID", qlonglong(m_lngNewProjID));
+        m_rsProjects.set("Setting", QStringLiteral("Default"));
+        m_rsProjects.set("PName", Text1->text());
+        m_rsProjects.update();
+        return true;
+    } catch (const std::exception& e) {
+        try {
+            if (m_rsProjects.editing()) m_rsProjects.cancelUpdate();
+        } catch (...) {
+        }
+        LogErrors("frmNewProject.PostEntry", ErrNumber(e), ErrDescription(e));
+        MsgBox("An un-known error occurred while Posting the information!\nSorry for the inconvenience", vbOKOnly,
+               kAppTitle);
+        return false;
+    }
+}
+
+void frmNewProject::closeEvent(QCloseEvent* e) {
+    try {
+        if (m_rsProjects.isOpen()) m_rsProjects.close();
+    } catch (...) {
+    }
+    QWidget::closeEvent(e);  // not QDialog's, which would run reject()
+    m_blnUnloaded = true;
+}

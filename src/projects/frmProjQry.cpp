@@ -1,0 +1,195 @@
+#include "projects/frmProjQry.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStyle>
+
+#include "contacts/lists/modContactLists.h"
+#include "foundation/modGeneral.h"
+#include "foundation/seams.h"
+#include "foundation/winutil.h"
+#include "projects/modProjects.h"
+#include "projects/projectscreens.h"
+#include "shell/screens.h"
+
+using namespace modGeneral;
+using namespace modProjects;
+
+namespace {
+const screens::Registration kOpener(screens::kProjQry, [] { frmProjQry::ShowScreen(); });
+}
+
+frmProjQry::frmProjQry(QWidget* parent) : QWidget(parent) {
+    setObjectName("frmProjQry");
+    setWindowTitle("Projects Query");
+    RegisterForm(this);
+
+    picBanner = NewProjectBanner(this, VbColor(0x002A59A0));
+    const QFont bold = modContactLists::ListBannerFont();
+    int flow = 0;
+    auto* icon = NewBannerIcon(picBanner, style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    PlaceOnBanner(icon, 25, 0, 480, 465, &flow);
+    auto* title = new QLabel(" Projects-", picBanner);
+    title->setFont(bold);
+    PlaceOnBanner(title, 450, 105, 900, 255, &flow);
+    auto* lblField = new QLabel("Field:", picBanner);
+    PlaceOnBanner(lblField, 1350, 105, 375, 240, &flow);
+    cboUserDef = NewBannerCombo(picBanner, VbColor(0x00000080), false);
+    cboUserDef->setObjectName("cboUserDef");
+    PlaceOnBanner(cboUserDef, 1725, 55, 2940, 330, &flow);
+    const char* captions[4] = {"=", "<", ">", "<>"};
+    const char* tips[4] = {"Equals", "Less Than", "Greater Than", "Not Equal To"};
+    const double lefts[4] = {4725, 5175, 5625, 6075};
+    for (int i = 0; i < 4; ++i) {
+        optWhere[i] = new QRadioButton(captions[i], picBanner);
+        optWhere[i]->setObjectName(QString("optWhere_%1").arg(i));
+        optWhere[i]->setToolTip(tips[i]);
+        optWhere[i]->setStyleSheet("QRadioButton { color: white; background: " + QColor(VbColor(0x00000080)).name() +
+                                   "; padding: 0 2px; }");
+        PlaceOnBanner(optWhere[i], lefts[i], 98, 420, 270, &flow);
+        connect(optWhere[i], &QRadioButton::clicked, this, [this, i]() { optWhere_Click(i); });
+    }
+    cboValue = NewBannerCombo(picBanner, VbColor(0x00000080), true);
+    cboValue->setObjectName("cboValue");
+    cboValue->setInsertPolicy(QComboBox::NoInsert);
+    cboValue->lineEdit()->installEventFilter(this);
+    PlaceOnBanner(cboValue, 6750, 75, 2715, 330, &flow);
+    auto* save = NewBannerIcon(picBanner, style()->standardIcon(QStyle::SP_DialogSaveButton));
+    PlaceOnBanner(save, 9825, 105, 240, 240, &flow);
+    lblSaveAs = modContactLists::NewSaveAsLink(picBanner);
+    PlaceOnBanner(lblSaveAs, 10125, 105, 1140, 240, &flow);
+
+    lvResult = NewProjectList(this, "frmProjQry.lvResult");
+    StackProjectScreen(this, picBanner, lvResult);
+
+    connect(cboUserDef, qOverload<int>(&QComboBox::activated), this, [this](int) { cboUserDef_Click(); });
+    connect(cboValue, qOverload<int>(&QComboBox::activated), this, [this](int) { cboValue_Click(); });
+    connect(lvResult, &ContactListView::rowClicked, this, [this](const QString&) { lvResult_Click(); });
+    connect(lblSaveAs, &QLabel::linkActivated, this, [this](const QString&) { lblSaveAs_Click(); });
+}
+
+frmProjQry::~frmProjQry() = default;
+
+frmProjQry* frmProjQry::ShowScreen() {
+    auto* w = new frmProjQry();
+    modContactLists::ShowListScreen(w);
+    w->Form_Load();
+    return w;
+}
+
+void frmProjQry::Form_Load() {
+    try {
+        SetBusyCursor(true);
+        ShowStatus(" Loading Project Query Screen", true);
+        modContactLists::SetStatusStripColor(QColor(VbColor(0x00000080)));
+        LoadAllFields();
+        cboUserDef->setCurrentIndex(-1);
+        m_strOperator = "=";
+        optWhere[0]->setChecked(true);
+        g_strActiveForm = QString();
+        lvResult->setGridLines(g_blnGridLines);
+        SetBusyCursor(false);
+        ShowStatus(QString(), false);
+    } catch (const std::exception& e) {
+        LogErrors("frmProjQry.Form_Load", ErrNumber(e), ErrDescription(e));
+        ShowError(ErrNumber(e), ErrDescription(e));
+        SetBusyCursor(false);
+        ShowStatus(QString(), false);
+    }
+}
+
+void frmProjQry::LoadAllFields() {
+    try {
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT Description FROM PUserFields ORDER BY Description");
+        for (; !rs.eof(); rs.moveNext())
+            if (!rs.isNull("Description")) cboUserDef->addItem(rs.text("Description"));
+        rs.close();
+    } catch (const std::exception& e) {
+        LogErrors("frmProjQry.LoadAllFields", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+// Picking a field lists its stored values; the result list stays until the next query.
+void frmProjQry::cboUserDef_Click() {
+    m_strField = cboUserDef->currentText();
+    LoadFieldValues();
+}
+
+void frmProjQry::LoadFieldValues() {
+    try {
+        cboValue->clear();
+        cboValue->setEditText(QString());
+        dao::Recordset rs = g_dbLocal.openRecordset(
+            "SELECT DISTINCT Value FROM PUFldValues WHERE fkUserFld = ? ORDER BY Value", {m_strField});
+        for (; !rs.eof(); rs.moveNext())
+            if (!rs.isNull("Value")) cboValue->addItem(rs.text("Value"));
+        rs.close();
+        cboValue->setCurrentIndex(-1);
+        cboValue->setEditText(QString());
+    } catch (const std::exception& e) {
+        LogErrors("frmProjQry.LoadAllFields", ErrNumber(e), ErrDescription(e));
+        MsgBox("An un-known error occurred while loading the Values list!\nSorry for the inconvenience", vbOKOnly,
+               kAppTitle);
+    }
+}
+
+void frmProjQry::optWhere_Click(int index) {
+    if (index >= 0 && index < 4) m_strOperator = optWhere[index]->text();
+}
+
+void frmProjQry::cboValue_Click() { RunQuery(); }
+
+void frmProjQry::cboValue_KeyPress(int keyAscii) {
+    if (keyAscii == 13) RunQuery();
+}
+
+bool frmProjQry::eventFilter(QObject* obj, QEvent* ev) {
+    if (obj == cboValue->lineEdit() && ev->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(ev);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            cboValue_KeyPress(13);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(obj, ev);
+}
+
+// One query gives the matching projects, each once, in key order. A failure is
+// logged and shown; the window stays usable with an empty list.
+void frmProjQry::RunQuery() {
+    try {
+        SetBusyCursor(true);
+        m_strValue = cboValue->currentText();
+        lvResult->rows()->clear();
+        const QVector<qlonglong> keys = QueryKeys(m_strField, m_strOperator, m_strValue);
+        if (keys.isEmpty()) {
+            ShowStatus(QString(), false);
+        } else {
+            lvResult->rows()->appendKeys(keys);
+            const QString n = QString::number(lvResult->rowCount());
+            ShowStatus("Showing: " + n + " Records (of " + n + " total)", false);
+        }
+    } catch (const std::exception& e) {
+        LogErrors("frmProjQry.RunQuery", ErrNumber(e), ErrDescription(e));
+        ShowError(ErrNumber(e), ErrDescription(e));
+    }
+    SetBusyCursor(false);
+    lvResult->finishFill();
+}
+
+void frmProjQry::lvResult_Click() {
+    OpenChosenProject(lvResult, "frmProjQry.lvResult_Click",
+                      "An un-known error occurred while loading the requested Project information!\n"
+                      "Sorry for the inconvenience");
+}
+
+void frmProjQry::lblSaveAs_Click() { ExportProjectList(lvResult, "frmProjQry.lblSaveAs_Click"); }
+
+void frmProjQry::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (isMinimized()) return;
+    modContactLists::SizeColumns(lvResult, kProjectColumnShares, 5);
+}

@@ -1,0 +1,121 @@
+#include "projects/frmProjects.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QStyle>
+
+#include "contacts/lists/modContactLists.h"
+#include "contacts/lists/modListExport.h"
+#include "foundation/modGeneral.h"
+#include "foundation/seams.h"
+#include "foundation/winutil.h"
+#include "projects/modProjects.h"
+#include "projects/projectscreens.h"
+#include "shell/screens.h"
+
+using namespace modGeneral;
+using namespace modProjects;
+
+namespace {
+const screens::Registration kOpener(screens::kProjects, [] { frmProjects::ShowScreen(); });
+}
+
+frmProjects::frmProjects(QWidget* parent) : QWidget(parent) {
+    setObjectName("frmProjects");
+    setWindowTitle("Projects");
+    RegisterForm(this);
+
+    picBanner = NewProjectBanner(this, VbColor(0x00000080));
+    const QFont bold = modContactLists::ListBannerFont();
+    int flow = 0;
+    auto* icon = NewBannerIcon(picBanner, style()->standardIcon(QStyle::SP_DirIcon));
+    PlaceOnBanner(icon, 15, 5, 480, 450, &flow);
+    lblBanner[0] = new QLabel(" All Projects", picBanner);
+    lblBanner[0]->setFont(bold);
+    PlaceOnBanner(lblBanner[0], 450, 105, 1050, 255, &flow);
+    lblBanner[1] = new QLabel("- View:", picBanner);
+    PlaceOnBanner(lblBanner[1], 1575, 115, 540, 240, &flow);
+    cboView = NewBannerCombo(picBanner, VbColor(0x00000080), false);
+    cboView->setObjectName("cboView");
+    PlaceOnBanner(cboView, 2175, 50, 2565, 330, &flow);
+    auto* save = NewBannerIcon(picBanner, style()->standardIcon(QStyle::SP_DialogSaveButton));
+    PlaceOnBanner(save, 8880, 105, 240, 240, &flow);
+    lblSaveAs = modContactLists::NewSaveAsLink(picBanner);
+    PlaceOnBanner(lblSaveAs, 9300, 105, 1140, 240, &flow);
+
+    lvResult = NewProjectList(this, "frmProjects.lvResult");
+    StackProjectScreen(this, picBanner, lvResult);
+
+    connect(cboView, qOverload<int>(&QComboBox::activated), this, [this](int) { cboView_Click(); });
+    connect(lvResult, &ContactListView::rowClicked, this, [this](const QString&) { lvResult_Click(); });
+    connect(lblSaveAs, &QLabel::linkActivated, this, [this](const QString&) { lblSaveAs_Click(); });
+}
+
+frmProjects::~frmProjects() = default;
+
+frmProjects* frmProjects::ShowScreen() {
+    auto* w = new frmProjects();
+    modContactLists::ShowListScreen(w);
+    w->Form_Load();
+    return w;
+}
+
+void frmProjects::Form_Load() {
+    try {
+        SetBusyCursor(true);
+        ShowStatus(" Loading Projects List", true);
+        modContactLists::SetStatusStripColor(QColor(VbColor(0x00000080)));
+        g_strActiveForm = QString();
+        cboView->clear();
+        cboView->addItems(ProjectViews());
+        m_strView = "Default";
+        cboView->setCurrentIndex(cboView->findText(m_strView));
+        cboView_Click();
+        lvResult->setGridLines(g_blnGridLines);
+        SetBusyCursor(false);
+    } catch (const std::exception& e) {
+        LogErrors("frmProjects.Form_Load", ErrNumber(e), ErrDescription(e));
+        ShowError(ErrNumber(e), ErrDescription(e));
+        SetBusyCursor(false);
+        ShowStatus(QString(), false);
+    }
+}
+
+void frmProjects::cboView_Click() {
+    m_strView = cboView->currentText();
+    LoadProjectInfo();
+}
+
+// One query gives the keys in name order; the rows' texts are read as they are shown.
+void frmProjects::LoadProjectInfo() {
+    try {
+        lvResult->rows()->clear();
+        const QVector<qlonglong> keys = ViewKeys(m_strView);
+        if (keys.isEmpty()) {
+            ShowStatus(QString(), false);
+        } else {
+            lvResult->rows()->appendKeys(keys);
+            const QString n = QString::number(keys.size());
+            ShowStatus("Showing: " + n + " Records (of " + n + " total)", false);
+        }
+    } catch (const std::exception& e) {
+        LogErrors("frmProjects.LoadProjectInfo", ErrNumber(e), ErrDescription(e));
+        ShowError(ErrNumber(e), ErrDescription(e));
+    }
+    lvResult->finishFill();
+}
+
+void frmProjects::lvResult_Click() {
+    OpenChosenProject(lvResult, "frmProjects.lvResult_Click",
+                      "An un-known error occurred while loading the Projects screen!\nSorry for the inconvenience");
+}
+
+void frmProjects::lblSaveAs_Click() {
+    ExportProjectList(lvResult, "frmProjects.lblSaveAs_Click");
+}
+
+void frmProjects::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (isMinimized()) return;
+    modContactLists::SizeColumns(lvResult, kProjectColumnShares, 5);
+}

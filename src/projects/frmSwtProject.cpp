@@ -1,0 +1,84 @@
+#include "projects/frmSwtProject.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+#include "contacts/lists/modContactLists.h"
+#include "contacts/twips.h"
+#include "foundation/modGeneral.h"
+#include "foundation/winutil.h"
+#include "shell/screens.h"
+
+using namespace modGeneral;
+using namespace modContactLists;
+
+namespace {
+QPointer<frmSwtProject> g_instance;
+struct Register {
+    Register() {
+        screens::registerKeyedOpener(screens::kSwtProject, [](long key) { frmSwtProject::Open(key); });
+    }
+} kOpener;
+}  // namespace
+
+frmSwtProject* frmSwtProject::instance() { return LiveDialog(g_instance); }
+
+frmSwtProject* frmSwtProject::Open(long projectId) {
+    frmSwtProject* d = LiveDialogOrNew(g_instance, [] { return new frmSwtProject(MainWidget()); });
+    d->m_lngProjectID = projectId;
+    ShowCentred(d);
+    return d;
+}
+
+frmSwtProject::frmSwtProject(QWidget* parent) : QDialog(parent) {
+    setObjectName("frmSwtProject");
+    SetupDialog(this, "Load New Project");
+    setWindowFlag(Qt::Tool);
+    QFont f("Tahoma");
+    f.setPointSizeF(8.25);
+    setFont(f);
+    setFixedSize(twips::px(4230), twips::px(990));
+    Label1 = new QLabel("Would you like to load this project information?", this);
+    Label1->setObjectName("Label1");
+    QFont bold = f;
+    bold.setBold(true);
+    Label1->setFont(bold);
+    Label1->setAutoFillBackground(true);
+    QPalette p = Label1->palette();
+    p.setColor(QPalette::Window, QColor(VbColor(0x00DEE3E6)));
+    Label1->setPalette(p);
+    // As wide as the dialog allows: the platform's bold font is wider than the original's.
+    twips::place(Label1, 75, 75, 4080, 240);
+    const char* captions[2] = {"&OK", "&Cancel"};
+    for (int i = 0; i < 2; ++i) {
+        cmdOpts[i] = new QPushButton(captions[i], this);
+        cmdOpts[i]->setObjectName(QString("cmdOpts%1").arg(i));
+        twips::place(cmdOpts[i], i == 0 ? 750 : 2175, 450, 1215, 390);
+        connect(cmdOpts[i], &QPushButton::clicked, this, [this, i] { cmdOpts_Click(i); });
+    }
+    cmdOpts[0]->setDefault(true);
+    m_blnLoadProject = false;
+}
+
+void frmSwtProject::cmdOpts_Click(int index) {
+    m_blnLoadProject = index == 0;
+    close();
+}
+
+// Form_Unload: OK closes every window (the record shown too) and opens the picked project.
+void frmSwtProject::closeEvent(QCloseEvent* e) {
+    QWidget::closeEvent(e);  // not QDialog's, which would run reject()
+    m_blnUnloaded = true;
+    if (!m_blnLoadProject) return;
+    m_blnLoadProject = false;
+    try {
+        const long id = m_lngProjectID;
+        UnloadAllForms();
+        g_lngProjectID = id;
+        screens::open(screens::kProjectRecord);
+    } catch (const std::exception& ex) {
+        LogErrors("frmSwtProject.Form_Unload", ErrNumber(ex), ErrDescription(ex));
+    }
+}

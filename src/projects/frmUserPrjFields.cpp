@@ -1,0 +1,39 @@
+#include "projects/frmUserPrjFields.h"
+
+#include "contacts/lists/modContactLists.h"
+#include "foundation/modGeneral.h"
+
+using namespace modContactLists;
+
+namespace {
+QPointer<frmUserPrjFields> g_instance;
+
+const UserFieldSide kProjectSide{
+    "frmUserPrjFields",
+    "New / Edit User Project Fields",
+    "Add / Edit / Modify Project User Defined Fields",
+    "   How To Create a New User Defined Field:\n"
+    "1. Click \"New\" button and enter a field description.\n"
+    "2. Click to highlight the new field name within the list.\n"
+    "3. Within the \"Value\" field, type in text as required.\n"
+    "4. Click on the blue disk  icon on the right to save.\n",
+    "Save the User Project Field",
+    "PUserFields",
+    "PUFldValues",
+    "fkProjID",
+    "That field is in use in a Project Record and cannot be removed.",
+    "An An un-known error occurred while Deleting the record!",
+    [] { return modGeneral::g_lngProjectID; },
+};
+}  // namespace
+
+frmUserPrjFields* frmUserPrjFields::instance() { return LiveDialog(g_instance); }
+
+frmUserPrjFields* frmUserPrjFields::Open(RecordWindow* opener) {
+    frmUserPrjFields* d = LiveDialogOrNew(g_instance, [&] { return new frmUserPrjFields(opener, MainWidget()); });
+    d->showFor(opener);
+    return d;
+}
+
+frmUserPrjFields::frmUserPrjFields(RecordWindow* opener, QWidget* parent)
+    : UserFieldEditor(kProjectSide, opener, parent) {}

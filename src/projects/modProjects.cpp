@@ -1,0 +1,123 @@
+#include "projects/modProjects.h"
+
+#include <QHash>
+#include <QLabel>
+#include <QMap>
+
+#include "contacts/twips.h"
+#include "foundation/modGeneral.h"
+#include "foundation/vbformat.h"
+#include "foundation/vberror.h"
+#include "foundation/winutil.h"
+
+using namespace modGeneral;
+
+namespace modProjects {
+
+const double kProjectColumnShares[5] = {0.25, 0.16, 0.16, 0.17, 0.26};
+
+QStringList ProjectHeaders() { return {"Project Name", "Start Date", "End Date", "Status", "Type"}; }
+
+const QStringList& ProjectViews() {
+    static const QStringList v = {"All Projects", "Default", "Hidden", "Private"};
+    return v;
+}
+
+namespace {
+QVector<qlonglong> keysOf(const QString& sql, const QVariantList& params, const char* column) {
+    dao::Recordset rs = g_dbLocal.openRecordset(sql, params);
+    QVector<qlonglong> keys;
+    keys.reserve(rs.recordCount());
+    for (; !rs.eof(); rs.moveNext())
+        if (!rs.isNull(column)) keys << rs.toLong(column);
+    rs.close();
+    return keys;
+}
+}  // namespace
+
+QVector<qlonglong> ViewKeys(const QString& view) {
+    if (view == "All Projects") return keysOf("SELECT ProjID FROM Projects ORDER BY PName, ProjID", {}, "ProjID");
+    return keysOf("SELECT ProjID FROM Projects WHERE Setting = ? ORDER BY PName, ProjID", {view}, "ProjID");
+}
+
+QVector<qlonglong> QueryKeys(const QString& field, const QString& op, const QString& value) {
+    // Only these four reach the statement.
+    static const QMap<QString, QString> ops = {{"=", "="}, {"<", "<"}, {">", ">"}, {"<>", "<>"}};
+    const QString sqlOp = ops.value(op);
+    if (sqlOp.isEmpty()) RaiseError(5, "Invalid procedure call or argument");
+    // A project that holds two matching values is listed once.
+    return keysOf("SELECT DISTINCT v.fkProjID AS fkProjID FROM PUFldValues AS v "
+                  "INNER JOIN Projects AS p ON p.ProjID = v.fkProjID "
+                  "WHERE v.fkUserFld = ? AND v.Value " + sqlOp + " ? ORDER BY v.fkProjID",
+                  {field, value}, "fkProjID");
+}
+
+long NextProjectID() {
+    dao::Recordset rs = g_dbLocal.openRecordset("SELECT MAX(ProjID) AS MaxID FROM Projects");
+    const long next = rs.eof() || rs.isNull("MaxID") ? 1 : long(rs.toLong("MaxID")) + 1;
+    rs.close();
+    return next;
+}
+
+bool ProjectExists(long key) {
+    dao::Recordset rs = g_dbLocal.openRecordset("SELECT ProjID FROM Projects WHERE ProjID = ?", {qlonglong(key)});
+    const bool found = !rs.eof();
+    rs.close();
+    return found;
+}
+
+QStringList ProjectCells(const QString& name, const QVariant& start, const QVariant& end, const QString& status,
+                         const QString& type) {
+    return {name, vb::Format(start, "dd mmm yyyy"), vb::Format(end, "dd mmm yyyy"), status, type};
+}
+
+void PlaceOnBanner(QWidget* w, double left, double top, double width, double height, int* flow) {
+    const int wantW = qMax(twips::px(width), w->sizeHint().width());
+    const int x = qMax(twips::px(left), *flow);
+    w->setGeometry(x, twips::px(top), wantW, twips::px(height));
+    *flow = x + wantW + 4;
+}
+
+}  // namespace modProjects
+
+// ---- the rows ------------------------------------------------------------------------
+
+ProjectRowsModel::ProjectRowsModel(const QString& errorSource, QObject* parent)
+    : ContactRowsModel(modProjects::ProjectHeaders(), errorSource, parent) {}
+
+QVector<QStringList> ProjectRowsModel::readRows(int from, int count) const {
+    const QVector<qlonglong>& all = keys();
+    from = qMax(0, from);
+    count = qMin(count, int(all.size()) - from);
+    QVector<QStringList> out(qMax(0, count), QStringList(5));
+    if (count <= 0) return out;
+    // Only the keys' digits enter the text.
+    QString in;
+    in.reserve(count * 8);
+    for (int i = 0; i < count; ++i) {
+        if (i) in += ',';
+        in += QString::number(all[from + i]);
+    }
+    QHash<qlonglong, QStringList> byKey;
+    byKey.reserve(count);
+    dao::Recordset rs = g_dbLocal.openRecordset(
+        "SELECT ProjID, PName, StartDate, EndDate, Status, PrjType FROM Projects WHERE ProjID IN (" + in + ")");
+    for (; !rs.eof(); rs.moveNext())
+        byKey.insert(rs.toLong("ProjID"), modProjects::ProjectCells(rs.text("PName"), rs.field("StartDate"),
+                                                                    rs.field("EndDate"), rs.text("Status"),
+                                                                    rs.text("PrjType")));
+    rs.close();
+    for (int i = 0; i < count; ++i) {
+        auto it = byKey.constFind(all[from + i]);
+        if (it != byKey.constEnd()) out[i] = *it;
+    }
+    return out;
+}
+
+ContactListView* NewProjectList(QWidget* parent, const QString& errorSource) {
+    auto* lv = new ContactListView(new ProjectRowsModel(errorSource), parent);
+    lv->setObjectName("lvResult");
+    lv->setStripeColor(kStripeProjects);
+    lv->setStyleSheet("QTreeView#lvResult { border: 1px solid " + QColor(VbColor(0x00B0C0D6)).name() + "; }");
+    return lv;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// What the project list, the project query and the new-project dialog share:
+// the five list columns, the list itself (keys in list order, the rows' texts
+// read as they are shown), the queries that give the keys, and new keys.
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include "contacts/lists/contactlistview.h"
+
+class QLabel;
+class QWidget;
+
+namespace modProjects {
+
+// "Project Name", "Start Date", "End Date", "Status", "Type".
+QStringList ProjectHeaders();
+// Shares of the list width of the five columns (the last one less 265 twips).
+extern const double kProjectColumnShares[5];
+// The list window's views: "All Projects", "Default", "Hidden", "Private".
+const QStringList& ProjectViews();
+
+// The projects of a view in name order: all of them for "All Projects", else
+// those whose Setting is the view's word. One query.
+QVector<qlonglong> ViewKeys(const QString& view);
+
+// The projects that hold a value of the field that compares with the value by
+// the operator ("=", "<", ">" or "<>"; any other raises error 5). Values compare
+// as text, without regard to case ("10" < "9"). Each project once, ascending
+// keys; value rows of projects that are gone are left out. One query.
+QVector<qlonglong> QueryKeys(const QString& field, const QString& op, const QString& value);
+
+// The key a new project takes: the largest key plus 1, or 1 for an empty table.
+long NextProjectID();
+// True when a project row has the key.
+bool ProjectExists(long key);
+
+// The row shown for a project: name, start and end date ("dd mmm yyyy"), status, type.
+QStringList ProjectCells(const QString& name, const QVariant& start, const QVariant& end, const QString& status,
+                         const QString& type);
+
+// Places a banner control at its place in twips, or right of the one placed
+// before it when the platform's font has made that one wider (*flow is the
+// right edge so far, in pixels).
+void PlaceOnBanner(QWidget* w, double left, double top, double width, double height, int* flow);
+
+}  // namespace modProjects
+
+// The projects' rows for a list of keys (Project Name, Start Date, End Date,
+// Status, Type), read a page at a time with one query.
+class ProjectRowsModel : public ContactRowsModel {
+    Q_OBJECT
+public:
+    ProjectRowsModel(const QString& errorSource, QObject* parent = nullptr);
+    QVector<QStringList> readRows(int from, int count) const override;
+};
+
+// The result list of the project list and query windows: the five columns, the
+// projects' stripe colour, framed in &HB0C0D6.
+ContactListView* NewProjectList(QWidget* parent, const QString& errorSource);

@@ -1,0 +1,75 @@
+#include "projects/projectscreens.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+#include "contacts/lists/contactlistview.h"
+#include "contacts/lists/modContactLists.h"
+#include "contacts/lists/modListExport.h"
+#include "contacts/twips.h"
+#include "foundation/modGeneral.h"
+#include "foundation/reportlist.h"
+#include "foundation/seams.h"
+#include "projects/modProjects.h"
+#include "shell/screens.h"
+
+using namespace modGeneral;
+
+namespace modProjects {
+
+QWidget* NewProjectBanner(QWidget* parent, QRgb color) {
+    QWidget* banner = modContactLists::NewListBanner(parent);
+    QPalette p = banner->palette();
+    p.setColor(QPalette::Window, QColor(color));
+    p.setColor(QPalette::WindowText, Qt::white);
+    banner->setPalette(p);
+    return banner;
+}
+
+QLabel* NewBannerIcon(QWidget* banner, const QIcon& icon) {
+    auto* l = new QLabel(banner);
+    l->setPixmap(icon.pixmap(16, 16));
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+}
+
+QComboBox* NewBannerCombo(QWidget* banner, QRgb color, bool editable) {
+    auto* c = new QComboBox(banner);
+    c->setEditable(editable);
+    c->setFont(modContactLists::ListBannerFont());
+    const QString bg = QColor(color).name();
+    c->setStyleSheet(QString("QComboBox { background-color: %1; color: white; padding: 0 4px; }"
+                             "QComboBox QAbstractItemView { background-color: %1; color: white; }"
+                             "QComboBox QLineEdit { background-color: %1; color: white; }")
+                         .arg(bg));
+    return c;
+}
+
+void StackProjectScreen(QWidget* form, QWidget* banner, QWidget* list) {
+    modContactLists::StackBannerAndList(form, banner, list);
+}
+
+void OpenChosenProject(ContactListView* list, const char* errorSource, const char* failText) {
+    try {
+        if (list->currentRow() < 0) {
+            MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
+            return;
+        }
+        g_lngProjectID = long(ReportList::idOf(list->currentKey()));
+        // Until the project record is part of the program the screen stays as it is.
+        if (!screens::hasOpener(screens::kProjectRecord)) return;
+        UnloadAllForms();
+        screens::open(screens::kProjectRecord);
+    } catch (const std::exception& e) {
+        LogErrors(errorSource, ErrNumber(e), ErrDescription(e));
+        MsgBox(failText, vbOKOnly, kAppTitle);
+    }
+}
+
+void ExportProjectList(ContactListView* list, const char* errorSource) {
+    ContactRowsModel* rows = list->rows();
+    modListExport::ExportRows(list, ProjectHeaders(), rows->rowCount(),
+                              [rows](int from, int count) { return rows->readRows(from, count); }, errorSource);
+}
+
+}  // namespace modProjects
