@@ -55,6 +55,8 @@ struct Windows {
     // Dialogs.
     static constexpr Window NewName{"frmNewName"};
     static constexpr Window NewProject{"frmNewProject"};
+    static constexpr Window SwtProject{"frmSwtProject"};
+    static constexpr Window ProjUserFields{"frmUserPrjFields"};
     static constexpr Window NewConsultant{"frmNewConsultant"};
     static constexpr Window Notes{"frmNotes"};
     static constexpr Window ToDo{"frmToDo"};
@@ -94,6 +96,9 @@ inline constexpr Window kProjQry = Windows::ProjectQuery;
 inline constexpr Window kNameSearchResults = Windows::NameSearchResults;
 inline constexpr Window kNewName = Windows::NewName;
 inline constexpr Window kNewProject = Windows::NewProject;
+// The switch-project confirmation opens by key: the project picked in the record's switcher.
+inline constexpr Window kSwtProject = Windows::SwtProject;
+inline constexpr Window kProjUserFields = Windows::ProjUserFields;
 inline constexpr Window kNewConsultant = Windows::NewConsultant;
 inline constexpr Window kNotes = Windows::Notes;
 inline constexpr Window kToDo = Windows::ToDo;
