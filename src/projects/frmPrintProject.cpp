@@ -1,6 +1,7 @@
 #include "projects/frmPrintProject.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QPointer>
 
 #include "foundation/cmprinter.h"
@@ -62,10 +63,13 @@ frmPrintProject::frmPrintProject(QWidget* parent, BoxTextFn boxText)
     lblBanner[0] = banner(" Create and Print Project Report For -");
     place(lblBanner[0], 75, 75, 4515, 240);
     Label1 = new QLabel("Report Title:", this);
-    place(Label1, 75, 450, 915, 240);
+    // The label as wide as its text needs with this platform's fonts; the box keeps its right edge.
+    const int labelWidth = std::max(915, 15 * (Label1->fontMetrics().horizontalAdvance(Label1->text()) + 4));
+    place(Label1, 75, 450, labelWidth, 240);
     txtTitle = new QLineEdit(this);
     txtTitle->setObjectName("txtTitle");
-    place(txtTitle, 1050, 450, 3540, 285);
+    const int titleLeft = std::max(1050, 75 + labelWidth + 60);
+    place(txtTitle, titleLeft, 450, 1050 + 3540 - titleLeft, 285);
     HighLightOnFocus(txtTitle);
     lblBanner[1] = banner(" Include");
     place(lblBanner[1], 75, 1050, 4515, 240);

@@ -209,9 +209,16 @@ frmProjEntry::frmProjEntry(QWidget* parent) : QWidget(parent) {
     buildInfoPanels();
     buildPanes();
     wirePanels();
+    // The panels' buttons share their section's title strip: a smaller face keeps both readable.
+    for (QPushButton* b : {cmdRelCon, cmdHist, cmdAppts, cmdUserFld}) {
+        QFont f = b->font();
+        f.setPointSizeF(f.pointSizeF() * 0.8);
+        b->setFont(f);
+        b->setStyleSheet("QPushButton { padding: 0px 3px; }");
+    }
     // A button is at least as wide as its caption needs with this platform's fonts.
     for (QPushButton* b : findChildren<QPushButton*>()) {
-        const int need = b->fontMetrics().horizontalAdvance(QString(b->text()).remove('&')) + 10;
+        const int need = b->fontMetrics().horizontalAdvance(QString(b->text()).remove('&')) + 8;
         if (!b->text().isEmpty() && b->width() < need) b->resize(need, b->height());
     }
     // Form_Initialize: the banner's background spans the window.
@@ -264,11 +271,15 @@ void frmProjEntry::buildBanner() {
     cboProjList->setEditable(true);
     cboProjList->setInsertPolicy(QComboBox::NoInsert);
     cboProjList->setCompleter(nullptr);
+    cboProjList->lineEdit()->setReadOnly(true);  // typing does nothing: only a pick from the list acts
     cboProjList->setModel(new ProjectListModel(cboProjList));
     switcher->beforeUse = [this] { FillProjectSwitcher(); };
     cboProjList->setStyleSheet("QComboBox { background: rgb(128,0,0); color: white; font-weight: bold; }"
                                "QComboBox QAbstractItemView { background: white; color: black; }");
-    twips::place(cboProjList, 2100, 50, 4740, 330);
+    // The switcher starts where the title ends, at its design place or later with a wider face.
+    const double titleEnd = 450 + 15.0 * (lblBanner->fontMetrics().horizontalAdvance(lblBanner->text()) + 6);
+    twips::place(lblBanner, 450, 75, titleEnd - 450, 270);
+    twips::place(cboProjList, qMax(2100.0, titleEnd), 50, 4740, 330);
     tbsMain = new QTabBar(picBanner);
     tbsMain->setObjectName("tbsMain");
     for (const char* t : {"Info", "Comments", "History"}) tbsMain->addTab(t);

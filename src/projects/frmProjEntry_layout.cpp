@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,8 +29,18 @@ void columns(ReportList* lv, std::initializer_list<double> widths) {
         ++c;
     }
 }
+// A date column as wide as its design, or as its widest text needs with this platform's fonts
+// (an icon before the text when the rows carry one).
+double dateColumn(const ReportList* lv, double design, const QString& sample, bool icon) {
+    const int need = lv->fontMetrics().horizontalAdvance(sample) + (icon ? 22 : 0) + 14;
+    return qMax(design, 15.0 * need);
+}
 // A button at the right end of its section label, 75 twips in from the label's right edge.
-void atRightOf(QPushButton* b, const QLabel* lbl) { place(b, R(lbl) - 75 - W(b), T(lbl)); }
+// Never over the label's own text, which a wider face may have lengthened.
+void atRightOf(QPushButton* b, const QLabel* lbl) {
+    const double textEnd = L(lbl) + 15.0 * (lbl->fontMetrics().horizontalAdvance(lbl->text()) + 4);
+    place(b, qMax(R(lbl) - 75 - W(b), textEnd), T(lbl));
+}
 }  // namespace
 
 void frmProjEntry::resizeEvent(QResizeEvent* e) {
@@ -64,7 +75,8 @@ void frmProjEntry::Form_Resize() {
     place(optNType[1], L(lblNewHist) + 1500, T(lblNewHist));
     place(txtNewNote, L(lblNewHist), T(lblNewHist) + 240, W(lblNewHist), H(lvHist));
     frame(shpNewHist, txtNewNote);
-    columns(lvHist, {1000, W(lvHist) - 1285});
+    const double histDate = dateColumn(lvHist, 1000, "00 May", true);
+    columns(lvHist, {histDate, W(lvHist) - histDate - 285});
 
     // Second band: to-dos and appointments, ending on the same line.
     place(lblToDo, L(lblHist), B(lvHist) + 150, W(lblHist));
@@ -76,8 +88,10 @@ void frmProjEntry::Form_Resize() {
     place(lvAppts, L(lblAppts), T(lblAppts) + 240, W(lblAppts), H(lvToDo) + 240);
     frame(shpAppts, lvAppts);
     atRightOf(cmdAppts, lblAppts);
-    columns(lvToDo, {W(lvToDo) - 1425, 1140});
-    columns(lvAppts, {940, W(lvAppts) - 1225});
+    const double due = dateColumn(lvToDo, 1140, QLocale::system().toString(QDate(2026, 12, 30), QLocale::ShortFormat), false);
+    columns(lvToDo, {W(lvToDo) - due - 285, due});
+    const double apptDate = dateColumn(lvAppts, 940, "Wed 30 May", false);
+    columns(lvAppts, {apptDate, W(lvAppts) - apptDate - 285});
 
     // Bottom band across both columns: user fields, down to 80 twips above the bottom edge.
     place(lblUserDef, L(lblToDo), B(lvAppts) + 150, Wd - PW - 300);
@@ -114,8 +128,10 @@ void frmProjEntry::Form_Resize() {
         const double S = W(picPane3), T3 = H(picPane3);
         place(lblHistBanner, 225, 225, S - 450);
         const double bl = L(lblHistBanner), bt = T(lblHistBanner), bw = W(lblHistBanner);
-        place(lblHistView, bl + 825, bt);
-        place(cboHistFilter, bl + 1350, bt);
+        // "View :" and the filter after the banner's own text, at their design places or later.
+        const double bannerText = bl + 15.0 * (lblHistBanner->fontMetrics().horizontalAdvance(lblHistBanner->text()) + 12);
+        place(lblHistView, qMax(bl + 825, bannerText), bt, 15.0 * (lblHistView->fontMetrics().horizontalAdvance("View :") + 8));
+        place(cboHistFilter, qMax(bl + 1350, R(lblHistView) + 60), bt);
         place(cmdAddFile, bl + bw - 75 - W(cmdAddFile), bt + 37);
         place(lblHistHdr1, bl, bt + 540, bw * 0.12);
         place(lblHistHdr2, R(lblHistHdr1), T(lblHistHdr1), W(lblHistHdr1));

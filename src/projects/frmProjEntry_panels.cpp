@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTabBar>
 #include <QTextCursor>
 
@@ -260,7 +261,7 @@ void frmProjEntry::wirePanels() {
 
     // Windows not part of the program leave their buttons disabled, as the main window's commands.
     cmdAppts->setEnabled(screens::hasKeyedOpener(screens::kAppt));
-    cmdUserFld->setEnabled(screens::hasOpener(screens::kProjUserFields));
+    cmdUserFld->setEnabled(screens::hasOpener(screens::kUserPrjFields));
     if (!screens::hasKeyedOpener(screens::kSwtProject)) {
         cboProjList->setToolTip("Available once the switch-project dialog is part of the program");
     }
@@ -349,17 +350,21 @@ void frmProjEntry::LoadApptsInfo() {
 
 void frmProjEntry::LoadRelContactInfo() {
     try {
+        // The contacts with their home phones in one query.
         dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT RefNum, fkProjID, fkContID, ContShowName FROM RelateProject WHERE fkProjID = ? ORDER BY ContShowName",
+            "SELECT RelateProject.RefNum, RelateProject.fkProjID, RelateProject.fkContID, RelateProject.ContShowName, "
+            "CPhone.PhoneNum FROM RelateProject LEFT JOIN CPhone ON (CPhone.fkContID = RelateProject.fkContID AND "
+            "CPhone.fkLookup = 'Home') WHERE RelateProject.fkProjID = ? ORDER BY RelateProject.ContShowName",
             {qlonglong(m_lngProjKey)});
         lvRelCon->clearRows();
+        QSet<qlonglong> listed;
         for (; !rs.eof(); rs.moveNext()) {
             if (rs.isNull("fkContID") || rs.isNull("ContShowName")) continue;
-            const long contID = long(rs.toLong("fkContID"));
-            const QString key = ReportList::idKey(contID);
             // A contact related twice is listed once (the rows are keyed by the contact).
-            if (lvRelCon->findKey(key) >= 0) continue;
-            lvRelCon->addRow(key, {rs.text("ContShowName"), GetPhoneNum(contID)});
+            if (listed.contains(rs.toLong("fkContID"))) continue;
+            listed.insert(rs.toLong("fkContID"));
+            const QString key = ReportList::idKey(rs.toLong("fkContID"));
+            lvRelCon->addRow(key, {rs.text("ContShowName"), rs.text("PhoneNum")});
         }
         lvRelCon->finishFill();
         rs.close();
@@ -501,7 +506,7 @@ void frmProjEntry::cmdRelCon_Click() {
 
 void frmProjEntry::cmdUserFld_Click() {
     try {
-        screens::open(screens::kProjUserFields);
+        screens::open(screens::kUserPrjFields);
     } catch (const std::exception& e) {
         LogErrors("frmProjEntry.cmdUserFld_Click", ErrNumber(e), ErrDescription(e));
         MsgBox(sorry("An un-known error occurred while loading the User Defined Field dialog!"), vbOKOnly, kAppTitle);

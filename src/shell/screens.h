@@ -56,7 +56,8 @@ struct Windows {
     static constexpr Window NewName{"frmNewName"};
     static constexpr Window NewProject{"frmNewProject"};
     static constexpr Window SwtProject{"frmSwtProject"};
-    static constexpr Window ProjUserFields{"frmUserPrjFields"};
+    static constexpr Window UserPrjFields{"frmUserPrjFields"};
+    static constexpr Window RelateProject{"frmSetRelProject"};
     static constexpr Window NewConsultant{"frmNewConsultant"};
     static constexpr Window Notes{"frmNotes"};
     static constexpr Window ToDo{"frmToDo"};
@@ -96,9 +97,11 @@ inline constexpr Window kProjQry = Windows::ProjectQuery;
 inline constexpr Window kNameSearchResults = Windows::NameSearchResults;
 inline constexpr Window kNewName = Windows::NewName;
 inline constexpr Window kNewProject = Windows::NewProject;
-// The switch-project confirmation opens by key: the project picked in the record's switcher.
+// Keyed: the project to load (openWithKey).
 inline constexpr Window kSwtProject = Windows::SwtProject;
-inline constexpr Window kProjUserFields = Windows::ProjUserFields;
+inline constexpr Window kUserPrjFields = Windows::UserPrjFields;
+// Over the contact record: relates a project to the shown contact.
+inline constexpr Window kRelateProject = Windows::RelateProject;
 inline constexpr Window kNewConsultant = Windows::NewConsultant;
 inline constexpr Window kNotes = Windows::Notes;
 inline constexpr Window kToDo = Windows::ToDo;
