@@ -109,6 +109,7 @@ private slots:
         g_dbLocal.execute("INSERT INTO Projects (ProjID, PName) VALUES (30, 'Roof')");
         g_dbLocal.execute("INSERT INTO RelateProject (fkProjID, fkContID) VALUES (30, 5)");
         frmMain main;
+        main.resize(1280, 900);  // room for the record's lists
         main.show();
         g_lngContactID = 5;
         QVERIFY(screens::openContactRecord());
