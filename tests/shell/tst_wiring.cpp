@@ -74,12 +74,6 @@ private slots:
         main.show();
         QVERIFY(screens::openHome());
         QPointer<frmHome> h = frmHome::instance();
-        QVERIFY(!screens::hasOpener(screens::kProjectRecord));
-        clickFirstRow(h->lvProjects);
-        QApplication::processEvents();
-        QVERIFY(h && h->isVisible());
-        QCOMPARE(shownScreen(main), static_cast<QWidget*>(h.data()));
-        QCOMPARE(g_lngProjectID, 0L);
         if (!frmHome::openers().dayView) {
             h->CalMain->clicked(QDate(2026, 3, 20));
             QApplication::processEvents();
@@ -89,12 +83,33 @@ private slots:
         QVERIFY(env.boxes.isEmpty());
     }
 
-    void relatedProjectClickLeavesTheRecord() {
+    void projectRowOpensTheProjectRecord() {
+        TestEnv env;
+        g_dbLocal.execute("INSERT INTO Projects (ProjID, PName, Status) VALUES (4, 'Roof', 'Active')");
+        frmMain main;
+        main.show();
+        QVERIFY(screens::openHome());
+        QPointer<frmHome> h = frmHome::instance();
+        QVERIFY(screens::hasOpener(screens::kProjectRecord));
+        clickFirstRow(h->lvProjects);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!h || !h->isVisible());
+        QCOMPARE(g_lngProjectID, 4L);
+        QWidget* shown = shownScreen(main);
+        QVERIFY(shown);
+        QCOMPARE(shown->objectName(), QString("frmProjEntry"));
+        QCOMPARE(g_strActiveForm, QString("PEnt"));
+        QVERIFY(env.boxes.isEmpty());
+    }
+
+    void relatedProjectClickOpensTheProject() {
         TestEnv env;
         g_dbLocal.execute("INSERT INTO Contacts (ContID, CTYPE, ShownName, Setting) VALUES (5, 'I', 'Hale, Nora', 'Default')");
         g_dbLocal.execute("INSERT INTO Projects (ProjID, PName) VALUES (30, 'Roof')");
         g_dbLocal.execute("INSERT INTO RelateProject (fkProjID, fkContID) VALUES (30, 5)");
         frmMain main;
+        main.resize(1280, 900);  // room for the record's lists
         main.show();
         g_lngContactID = 5;
         QVERIFY(screens::openContactRecord());
@@ -104,9 +119,11 @@ private slots:
         clickFirstRow(record->lvRelPrj);
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(record && record->isVisible());
-        QCOMPARE(shownScreen(main), static_cast<QWidget*>(record.data()));
-        QCOMPARE(g_lngProjectID, 0L);
+        QVERIFY(!record || !record->isVisible());
+        QWidget* shown = shownScreen(main);
+        QVERIFY(shown);
+        QCOMPARE(shown->objectName(), QString("frmProjEntry"));
+        QCOMPARE(g_lngProjectID, 30L);
         QVERIFY(env.boxes.isEmpty());
     }
 };

@@ -1,0 +1,786 @@
+// The project record window: construction, opening and closing, the project
+// switcher and the profile boxes with their pickers.
+#include "projects/frmProjEntry.h"
+
+#include <QAbstractListModel>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QWheelEvent>
+
+#include "contacts/lists/frmSetting.h"
+#include "contacts/twips.h"
+#include "foundation/modGeneral.h"
+#include "foundation/seams.h"
+#include "foundation/vbformat.h"
+#include "foundation/winutil.h"
+#include "projects/frmSetProjStatus.h"
+#include "shell/screens.h"
+
+using namespace modGeneral;
+using twips::px;
+
+namespace {
+
+QPointer<frmProjEntry> g_instance;
+
+const QColor kBanner(VbColor(0x00000080));        // the project screens' colour
+const QColor kPanelBack(VbColor(0x00B0C0D6));     // profile panel, frames
+const QColor kCaptionBack(VbColor(0x00EDF0F3));
+const QColor kCaptionText(VbColor(0x00696969));
+const QColor kPopPressed(VbColor(0x00808080));
+
+// Opened by the lists, the home page, the contact record's related projects and
+// the new-project and switch dialogs; a key other than 0 names the project.
+struct Openers {
+    Openers() {
+        screens::registerKeyedOpener(screens::kProjectRecord, [](long key) {
+            if (key != 0) g_lngProjectID = key;
+            frmProjEntry::ShowRecord();
+        });
+    }
+};
+const Openers g_openers;
+
+void setBack(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c);
+    p.setColor(QPalette::Button, c);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+QLabel* label(QWidget* parent, const QString& text, double l, double t, double w, double h,
+              const QColor& back = QColor(), bool bold = false) {
+    auto* lb = new QLabel(parent);
+    lb->setTextFormat(Qt::PlainText);
+    lb->setText(text);
+    twips::place(lb, l, t, w, h);
+    if (back.isValid()) setBack(lb, back);
+    if (bold) {
+        QFont f = lb->font();
+        f.setBold(true);
+        lb->setFont(f);
+    }
+    return lb;
+}
+
+QString sorry(const QString& what) { return what + "\nSorry for the inconvenience"; }
+
+// The picture buttons of the profile: a small calendar or list mark on white.
+QIcon popIcon(int index) {
+    QPixmap pm(12, 12);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(kBanner, 1.2));
+    if (index == 2 || index == 3) {
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(1.5, 2.5, 9, 8));
+        p.fillRect(QRectF(1.5, 2.5, 9, 2.5), kBanner);
+        p.drawPoint(QPointF(4, 7));
+        p.drawPoint(QPointF(7, 7));
+    } else if (index == 4) {
+        p.setBrush(kBanner);
+        p.drawEllipse(QRectF(2, 2, 8, 8));
+    } else {
+        p.setBrush(kBanner);
+        QPolygonF tri;
+        tri << QPointF(2, 4) << QPointF(10, 4) << QPointF(6, 9);
+        p.drawPolygon(tri);
+    }
+    p.end();
+    QIcon icon;
+    icon.addPixmap(pm, QIcon::Normal);
+    icon.addPixmap(pm, QIcon::Disabled);
+    return icon;
+}
+
+// The switcher list: every "Default" project.
+class ProjectListModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+    void reset(QStringList names, QVector<qlonglong> ids) {
+        beginResetModel();
+        m_names = std::move(names);
+        m_ids = std::move(ids);
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_names.size(); }
+    QVariant data(const QModelIndex& i, int role) const override {
+        if (!i.isValid() || i.row() >= m_names.size()) return {};
+        if (role == Qt::DisplayRole || role == Qt::EditRole) return m_names[i.row()];
+        if (role == Qt::UserRole) return m_ids[i.row()];
+        return {};
+    }
+
+private:
+    QStringList m_names;
+    QVector<qlonglong> m_ids;
+};
+
+// The switcher reads its list only when it is about to be used, so that opening a
+// project costs the same however many projects there are. Typing into it does nothing.
+class SwitcherBox : public QComboBox {
+public:
+    explicit SwitcherBox(QWidget* parent) : QComboBox(parent) {}
+    std::function<void()> beforeUse;
+    void showPopup() override {
+        if (beforeUse) beforeUse();
+        QComboBox::showPopup();
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (beforeUse) beforeUse();
+        QComboBox::keyPressEvent(e);
+    }
+    void wheelEvent(QWheelEvent* e) override {
+        if (beforeUse) beforeUse();
+        QComboBox::wheelEvent(e);
+    }
+};
+
+struct ProfileRow {
+    int box;
+    const char* caption;
+    int top;
+    int pop;     // picture button, -1 none
+    int popLeft;
+    int maxLen;
+};
+const ProfileRow kRows[frmProjEntry::kBoxes] = {
+    {0, "Name", 255, -1, 0, 255},
+    {1, "Status", 510, 0, 3335, 100},
+    {6, "Setting", 765, 4, 3340, 100},
+    {2, "Project Type", 1020, 1, 3335, 100},
+    {3, "Start Date", 1275, 2, 3340, 25},
+    {4, "End Date", 1530, 3, 3340, 25},
+    {5, "Budget", 1785, -1, 0, 15},
+};
+const char* kPopTips[5] = {
+    "Select a Status setting for this Project",
+    "Modify the Type setting for this Project",
+    "Modify the Start Date of this Project",
+    "Modify the End Date of this Project",
+    "Modify the setting attribute of this record",
+};
+
+// A date box's text back to a date: the short form a pick writes, or the stored form shown at load.
+QDate boxDate(const QString& text) {
+    QDate d = QLocale::system().toDate(text, QLocale::ShortFormat);
+    if (!d.isValid()) d = QLocale::c().toDate(text, "dd MMM yyyy");
+    if (!d.isValid()) {
+        bool ok = false;
+        const QDateTime dt = dao::parseDateText(text, &ok);
+        if (ok) d = dt.date();
+    }
+    return d;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Construction
+
+frmProjEntry::frmProjEntry(QWidget* parent) : QWidget(parent) {
+    setObjectName("frmProjEntry");
+    setWindowTitle("Projects");
+    g_instance = this;
+    resize(px(12000), px(9000));
+    buildBanner();
+    buildProfile();
+    buildInfoPanels();
+    buildPanes();
+    wirePanels();
+    // The panels' buttons share their section's title strip: a smaller face keeps both readable.
+    for (QPushButton* b : {cmdRelCon, cmdHist, cmdAppts, cmdUserFld}) {
+        QFont f = b->font();
+        f.setPointSizeF(f.pointSizeF() * 0.8);
+        b->setFont(f);
+        b->setStyleSheet("QPushButton { padding: 0px 3px; }");
+    }
+    // A button is at least as wide as its caption needs with this platform's fonts.
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        const int need = b->fontMetrics().horizontalAdvance(QString(b->text()).remove('&')) + 8;
+        if (!b->text().isEmpty() && b->width() < need) b->resize(need, b->height());
+    }
+    // Form_Initialize: the banner's background spans the window.
+    twips::place(Image4, 0, 0, twips::W(this), 465);
+    RegisterForm(this);
+}
+
+frmProjEntry::~frmProjEntry() {
+    if (!m_blnUnloaded && m_blnLoaded) Form_Unload();
+    if (g_instance == this) g_instance = nullptr;
+}
+
+frmProjEntry* frmProjEntry::instance() {
+    frmProjEntry* f = g_instance.data();
+    return f && !f->m_blnUnloaded ? f : nullptr;
+}
+
+void frmProjEntry::buildBanner() {
+    picBanner = new QWidget(this);
+    picBanner->setObjectName("picBanner");
+    setBack(picBanner, kBanner);
+    twips::place(picBanner, 0, 0, 12000, 465);
+    picBanner->installEventFilter(this);
+    Image4 = label(picBanner, QString(), 0, 0, 12000, 465, kBanner);
+    Image1 = label(picBanner, QString(), 15, 5, 420, 420);
+    {
+        QPixmap pm(24, 24);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(255, 214, 102));
+        p.setPen(QPen(Qt::white, 1));
+        p.drawRoundedRect(QRectF(2, 6, 20, 14), 2, 2);
+        p.drawRect(QRectF(2, 4, 8, 3));
+        p.end();
+        Image1->setPixmap(pm);
+        Image1->setAlignment(Qt::AlignCenter);
+    }
+    lblBanner = label(picBanner, " Project Record :", 450, 75, 1620, 270, QColor(), true);
+    {
+        QFont f("Tahoma");
+        f.setPointSizeF(9);
+        f.setBold(true);
+        lblBanner->setFont(f);
+        lblBanner->setStyleSheet("color: white;");
+    }
+    auto* switcher = new SwitcherBox(picBanner);
+    cboProjList = switcher;
+    cboProjList->setObjectName("cboProjList");
+    cboProjList->setEditable(true);
+    cboProjList->setInsertPolicy(QComboBox::NoInsert);
+    cboProjList->setCompleter(nullptr);
+    cboProjList->lineEdit()->setReadOnly(true);  // typing does nothing: only a pick from the list acts
+    cboProjList->setModel(new ProjectListModel(cboProjList));
+    switcher->beforeUse = [this] { FillProjectSwitcher(); };
+    cboProjList->setStyleSheet("QComboBox { background: rgb(128,0,0); color: white; font-weight: bold; }"
+                               "QComboBox QAbstractItemView { background: white; color: black; }");
+    // The switcher starts where the title ends, at its design place or later with a wider face.
+    const double titleEnd = 450 + 15.0 * (lblBanner->fontMetrics().horizontalAdvance(lblBanner->text()) + 6);
+    twips::place(lblBanner, 450, 75, titleEnd - 450, 270);
+    twips::place(cboProjList, qMax(2100.0, titleEnd), 50, 4740, 330);
+    tbsMain = new QTabBar(picBanner);
+    tbsMain->setObjectName("tbsMain");
+    for (const char* t : {"Info", "Comments", "History"}) tbsMain->addTab(t);
+    tbsMain->setFocusPolicy(Qt::StrongFocus);  // a click on a tab takes the focus, as leaving a box should
+    tbsMain->setDrawBase(false);
+    tbsMain->setExpanding(false);
+    tbsMain->setUsesScrollButtons(false);
+    tbsMain->setStyleSheet("QTabBar::tab { padding: 2px 6px; }");
+    const double tabsWidth = qMax(2565.0, 15.0 * tbsMain->sizeHint().width());
+    twips::place(tbsMain, 12000 - tabsWidth, 150, tabsWidth, 315);
+    connect(tbsMain, &QTabBar::tabBarClicked, this, [this](int i) {
+        if (i < 0) return;
+        tbsMain->setCurrentIndex(i);
+        tbsMain_Click(i + 1);
+    });
+}
+
+void frmProjEntry::buildProfile() {
+    picProfile = new QWidget(this);
+    picProfile->setObjectName("picProfile");
+    setBack(picProfile, kPanelBack);
+    twips::place(picProfile, 75, 600, 3605, 3420);
+    lblProfileHdr = label(picProfile, " Project Profile", 0, 0, 3605, 240, QColor(), true);
+    for (const ProfileRow& r : kRows) {
+        const int i = r.box;
+        Label1[i] = label(picProfile, r.caption, 15, r.top, 1365, 240, kCaptionBack);
+        QPalette lp = Label1[i]->palette();
+        lp.setColor(QPalette::WindowText, kCaptionText);
+        Label1[i]->setPalette(lp);
+        auto* le = new QLineEdit(picProfile);
+        le->setObjectName(QString("Text1_%1").arg(i));
+        le->setFrame(false);
+        le->setMaxLength(r.maxLen);
+        le->setReadOnly(i != Budget);
+        le->installEventFilter(this);
+        Text1[i] = le;
+        // A box with a picture button ends where the button begins.
+        const double boxWidth = r.pop >= 0 ? r.popLeft - 1390 - 15 : 2190;
+        twips::place(le, 1390, r.top, boxWidth, 240);
+        if (r.pop >= 0) {
+            const int b = r.pop;
+            auto* pb = new QPushButton(picProfile);
+            pb->setObjectName(QString("picPop_%1").arg(b));
+            pb->setToolTip(kPopTips[b]);
+            pb->setIcon(popIcon(b));
+            pb->setIconSize(QSize(12, 12));
+            pb->setFocusPolicy(Qt::NoFocus);
+            pb->setStyleSheet("QPushButton { border: none; padding: 0px; }");
+            setBack(pb, Qt::white);
+            twips::place(pb, r.popLeft, r.top, 220, 220);
+            connect(pb, &QPushButton::pressed, this, [pb] { setBack(pb, kPopPressed); });
+            connect(pb, &QPushButton::released, this, [pb] { setBack(pb, Qt::white); });
+            connect(pb, &QPushButton::clicked, this, [this, b] { picPop_Click(b); });
+            picPop[b] = pb;
+        }
+        connect(le, &QLineEdit::textEdited, this, [this, i] {
+            if (!m_blnFilling) m_intEditIndex = i;
+        });
+    }
+    shpFiller = label(picProfile, QString(), 15, 2040, 3570, 1370, Qt::white);
+
+    auto pickList = [this](const char* name) {
+        auto* l = new QListWidget(picProfile);
+        l->setObjectName(name);
+        QPalette p = l->palette();
+        p.setColor(QPalette::Text, kCaptionText);
+        l->setPalette(p);
+        l->hide();
+        return l;
+    };
+    lstStatus = pickList("lstStatus");
+    lstPrjType = pickList("lstPrjType");
+    twips::place(lstStatus, 1390, 510 + 255, 2190, 1980);
+    twips::place(lstPrjType, 1390, 1020 + 255, 2190, 1785);
+    connect(lstStatus, &QListWidget::itemClicked, this, &frmProjEntry::lstStatus_Click);
+    connect(lstPrjType, &QListWidget::itemClicked, this, &frmProjEntry::lstPrjType_Click);
+
+    auto calendar = [this](const char* name, int top) {
+        auto* c = new QCalendarWidget(this);
+        c->setObjectName(name);
+        c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        c->setGridVisible(false);
+        const QSize hint = c->sizeHint();
+        twips::place(c, 75 + 3605, top, qMax(2925.0, 15.0 * hint.width()), qMax(2310.0, 15.0 * hint.height()));
+        c->hide();
+        return c;
+    };
+    mnvStart = calendar("mnvStart", 1605);
+    mnvEnd = calendar("mnvEnd", 1865);
+    connect(mnvStart, &QCalendarWidget::clicked, this, &frmProjEntry::mnvStart_DateClick);
+    connect(mnvEnd, &QCalendarWidget::clicked, this, &frmProjEntry::mnvEnd_DateClick);
+}
+
+// ---------------------------------------------------------------------------
+// Opening, activation and closing
+
+frmProjEntry* frmProjEntry::ShowRecord() {
+    UnloadAllForms();
+    auto* f = new frmProjEntry();
+    f->Form_Load();
+    ShowMainScreen(f);
+    MainWindowLink* m = MainWindow();
+    if (QMdiArea* area = m ? m->mainScreenArea() : nullptr) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget())) {
+            connect(area, &QMdiArea::subWindowActivated, f, [f](QMdiSubWindow* w) { f->onSubWindowActivated(w); });
+            if (f->m_lastActiveSub != sub) f->onSubWindowActivated(sub);
+        }
+    } else {
+        f->Form_Activate();
+    }
+    return f;
+}
+
+void frmProjEntry::onSubWindowActivated(QWidget* sub) {
+    // Only a change of the active child counts: the frame losing and regaining the
+    // focus to a dialog or another program is no activation of the record.
+    if (!sub) return;
+    if (sub == parentWidget() && m_lastActiveSub != sub) Form_Activate();
+    m_lastActiveSub = sub;
+}
+
+void frmProjEntry::Form_Load() {
+    try {
+        SetBusyCursor(true);
+        ShowStatus(" Loading Project Information Screen", true);
+        if (MainWindowLink* m = MainWindow()) m->setStatusColor(kBanner);
+        m_lngProjKey = g_lngProjectID;
+        m_rsProjects = g_dbLocal.openTable("Projects");
+        m_rsAttach = g_dbLocal.openTable("Attach");
+        m_rsComments = g_dbLocal.openTable("PComments");
+        m_blnLoaded = true;
+        m_strNoteType = "N";
+        mnvStart->setSelectedDate(Date());
+        mnvEnd->setSelectedDate(Date());
+        cboHistFilter->clear();
+        cboHistFilter->addItems({"All Items", "Notes & Calls", "Documents", "To Do's", "E-mails", "Appointments"});
+        cboHistFilter->setCurrentIndex(-1);
+        LoadProjectCombo();
+        LoadMainProjectInfo();
+        LoadProjectHistory();
+        LoadToDoInfo();
+        LoadApptsInfo();
+        LoadRelContactInfo();
+        LoadUserDefInfo();
+        LoadStatusItems();
+        LoadPrjTypeItems();
+        LoadComments();
+        g_strActiveForm = screens::kCodeProjectRecord;
+        for (ReportList* lv : {lvAppts, lvHist, lvHistPane, lvRelCon, lvToDo, lvUserDef}) lv->setGridLines(g_blnGridLines);
+        if (MainWindowLink* m = MainWindow()) m->setRecordCommandsEnabled(true);
+        SetBusyCursor(false);
+        ShowStatus(QString(), false);
+    } catch (const std::exception& e) {
+        LogErrors("frmProjEntry.Form_Load", ErrNumber(e), ErrDescription(e));
+        SetBusyCursor(false);
+        ShowStatus(QString(), false);
+        ShowError(ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmProjEntry::Form_Activate() {
+    try {
+        if (boxText(Setting) == "Default") cboProjList->setEditText(boxText(Name));
+        const int all = cboHistFilter->findText("All Items");
+        cboHistFilter->setCurrentIndex(all);
+        cboHistFilter_Click();
+    } catch (const std::exception& e) {
+        LogErrors("frmProjEntry.Form_Activate", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmProjEntry::closeEvent(QCloseEvent* e) {
+    Form_Unload();
+    e->accept();
+}
+
+void frmProjEntry::Form_Unload() {
+    if (m_blnUnloaded) return;
+    // A project deleted meanwhile has nothing left to save into: posting now would
+    // leave rows that the next project of the same key would inherit.
+    bool exists = false;
+    try {
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT ProjID FROM Projects WHERE ProjID = ?", {qlonglong(m_lngProjKey)});
+        exists = !rs.eof();
+        rs.close();
+    } catch (const std::exception& e) {
+        LogErrors("frmProjEntry.Form_Unload", ErrNumber(e), ErrDescription(e));
+    }
+    if (exists && m_blnLoaded) {
+        PostNewHistoryItem();  // does nothing for an empty box
+        // A budget still being typed is written as leaving the box would.
+        if (m_intEditIndex == Budget) Text1_LostFocus(Budget);
+        if (m_blnCommentsDirty) {
+            g_lngEditMode = m_blnNoComments ? 0 : 2;
+            if (PostCommentEntry()) m_blnCommentsDirty = false;
+        }
+    }
+    m_blnUnloaded = true;
+    for (dao::Recordset* rs : {&m_rsProjects, &m_rsAttach, &m_rsComments}) {
+        try {
+            rs->close();
+        } catch (...) {
+        }
+    }
+    DisablePrintDelete();
+}
+
+// ---------------------------------------------------------------------------
+// The switcher
+
+// The list is read when the switcher is first used after this (see SwitcherBox).
+void frmProjEntry::LoadProjectCombo() { m_blnSwitcherStale = true; }
+
+void frmProjEntry::FillProjectSwitcher() {
+    if (!m_blnSwitcherStale) return;
+    m_blnSwitcherStale = false;
+    QStringList names;
+    QVector<qlonglong> ids;
+    try {
+        dao::Recordset rs = g_dbLocal.openRecordset(
+            "SELECT ProjID, PName, Setting FROM Projects WHERE Setting = 'Default' ORDER BY PName");
+        for (; !rs.eof(); rs.moveNext()) {
+            names << rs.text("PName");
+            ids << rs.toLong("ProjID");
+        }
+        rs.close();
+    } catch (const std::exception& e) {
+        LogErrors("frmProjEntry.LoadProjectCombo", ErrNumber(e), ErrDescription(e));
+    }
+    const QString shown = cboProjList->currentText();
+    static_cast<ProjectListModel*>(cboProjList->model())->reset(std::move(names), std::move(ids));
+    cboProjList->setCurrentIndex(-1);
+    cboProjList->setEditText(shown);
+}
+
+void frmProjEntry::cboProjList_Click(int index) {
+    try {
+        const QVariant id = cboProjList->itemData(index, Qt::UserRole);
+        if (index < 0 || !id.isValid()) return;
+        // The switch-project confirmation loads the picked project on OK.
+        screens::openWithKey(screens::kSwtProject, long(id.toLongLong()));
+    } catch (const std::exception& e) {
+        LogErrors("frmProjEntry.cboProjList_Click", ErrNumber(e), ErrDescription(e));
+        MsgBox(sorry("An un-known error occurred while loading the Project information!"), vbOKOnly, kAppTitle);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The profile
+
+QString frmProjEntry::boxText(int index) const {
+    return index >= 0 && index < kBoxes && Text1[index] ? Text1[index]->text() : QString();
+}
+
+void frmProjEntry::setBoxText(int index, const QString& text) {
+    const bool was = m_blnFilling;
+    m_blnFilling = true;
+    Text1[index]->setText(text);
+    m_blnFilling = was;
+}
+
+void frmProjEntry::LoadMainProjectInfo() {
+    try {
+        dao::Recordset any = g_dbLocal.openRecordset("SELECT TOP 1 ProjID FROM Projects");
+        const bool hasRows = !any.eof();
+        any.close();
+        if (hasRows) {
+            m_rsProjects.setIndex("PrimaryKey");
+            m_rsProjects.seek("=", qlonglong(m_lngProjKey));
+        }
+        for (int i = 0; i < kBoxes; ++i) setBoxText(i, QString());
+        m_intEditIndex = -1;
+        if (!hasRows || m_rsProjects.noMatch()) return;  // no row: the boxes stay empty, no edit finds a row
+        auto show = [this](int box, const char* column) {
+            if (!m_rsProjects.isNull(column)) setBoxText(box, m_rsProjects.text(column));
+        };
+        auto showDate = [this](int box, const char* column) {
+            if (!m_rsProjects.isNull(column)) setBoxText(box, vb::Format(m_rsProjects.field(column), "dd mmm yyyy"));
+        };
+        show(Name, "PName");
+        show(Status, "Status");
+        show(Setting, "Setting");
+        show(PrjType, "PrjType");
+        showDate(StartDate, "StartDate");
+        showDate(EndDate, "EndDate");
+        show(Budget, "Budget");
+    } catch (const std::exception& e) {
+        LogErrors("frmProjEntry.LoadMainProjectInfo", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+int frmProjEntry::boxIndexOf(QObject* o) const {
+    for (int i = 0; i < kBoxes; ++i)
+        if (Text1[i] == o) return i;
+    return -1;
+}
+
+bool frmProjEntry::eventFilter(QObject* watched, QEvent* event) {
+    if (tbsMain && watched == picBanner && event->type() == QEvent::Resize) {
+        // picBanner_Resize: the tabs stay at the banner's right edge.
+        twips::place(tbsMain, twips::W(picBanner) - twips::W(tbsMain), twips::keep);
+        return false;
+    }
+    if (lvUserDef && watched == lvUserDef->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::RightButton) lvUserDef_MouseUp(me->globalPosition().toPoint());
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && watched->property("hyperIndex").isValid()) {
+        auto* l = qobject_cast<QWidget*>(watched);
+        if (l && l->isEnabled() && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            lblHyper_Click(watched->property("hyperIndex").toInt());
+        return true;
+    }
+    const int i = boxIndexOf(watched);
+    if (i < 0 || m_blnUnloaded) return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        // Switching to another program, a menu or a popup is no leaving of the box.
+        const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
+        if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason && r != Qt::MenuBarFocusReason) {
+            if (event->type() == QEvent::FocusIn) Text1_GotFocus(i);
+            else Text1_LostFocus(i);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmProjEntry::Text1_GotFocus(int index) {
+    Text1[index]->selectAll();
+    m_strFocusText = boxText(index);
+}
+
+void frmProjEntry::Text1_LostFocus(int index) {
+    try {
+        if (index == m_intEditIndex) m_intEditIndex = -1;
+        const QString text = boxText(index);
+        // Letter case counts; an emptied box is not written.
+        if (text == m_strFocusText || text.isEmpty()) return;
+        switch (index) {
+        case Status: EditProjectStatus(); break;
+        case PrjType: EditProjectType(); break;
+        case StartDate: EditStartDate(); break;
+        case EndDate: EditEndDate(); break;
+        case Budget: EditBudget(); break;
+        case Setting: EditSetting(); break;
+        default: break;  // the name is not changed here
+        }
+    } catch (const std::exception& e) {
+        LogErrors("frmProjEntry.Text1_LostFocus", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+bool frmProjEntry::EditProjectColumn(const QString& column, const QVariant& value, const QString& source,
+                                     const QString& what) {
+    try {
+        m_rsProjects.edit();
+        m_rsProjects.set(column, value);
+        m_rsProjects.update();
+        return true;
+    } catch (const std::exception& e) {
+        try {
+            if (m_rsProjects.isOpen() && m_rsProjects.editing()) m_rsProjects.cancelUpdate();
+        } catch (...) {
+        }
+        LogErrors("frmProjEntry." + source, ErrNumber(e), ErrDescription(e));
+        MsgBox(sorry("An un-known error occurred while updating the Project " + what + " record!"), vbOKOnly, kAppTitle);
+        return false;
+    }
+}
+
+void frmProjEntry::EditProjectStatus() { EditProjectColumn("Status", boxText(Status), "EditProjectStatus", "Status"); }
+void frmProjEntry::EditProjectType() { EditProjectColumn("PrjType", boxText(PrjType), "EditProjectType", "Type"); }
+void frmProjEntry::EditBudget() { EditProjectColumn("Budget", boxText(Budget), "EditBudget", "Budget"); }
+void frmProjEntry::EditSetting() { EditProjectColumn("Setting", boxText(Setting), "EditSetting", "Setting"); }
+
+void frmProjEntry::EditStartDate() {
+    const QDate d = boxDate(boxText(StartDate));
+    EditProjectColumn("StartDate", d.isValid() ? QVariant(d) : QVariant(boxText(StartDate)), "EditStartDate",
+                      "Start Date");
+}
+
+void frmProjEntry::EditEndDate() {
+    const QDate d = boxDate(boxText(EndDate));
+    EditProjectColumn("EndDate", d.isValid() ? QVariant(d) : QVariant(boxText(EndDate)), "EditEndDate", "End Date");
+}
+
+void frmProjEntry::picPop_Click(int index) {
+    try {
+        auto focusBox = [this](int box) {
+            Text1[box]->setFocus(Qt::OtherFocusReason);
+            if (!Text1[box]->hasFocus()) Text1_GotFocus(box);  // a window not yet shown takes no focus
+        };
+        auto toggle = [](QWidget* w) {
+            w->setVisible(!w->isVisible());
+            if (w->isVisible()) w->raise();
+        };
+        switch (index) {
+        case 0: focusBox(Status); toggle(lstStatus); break;
+        case 1: focusBox(PrjType); toggle(lstPrjType); break;
+        case 2: focusBox(StartDate); toggle(mnvStart); break;
+        case 3: focusBox(EndDate); toggle(mnvEnd); break;
+        case 4: focusBox(Setting); frmSetting::Open(this); break;
+        default: break;
+        }
+    } catch (const std::exception& e) {
+        LogErrors("frmProjEntry.picPop_Click", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmProjEntry::loadPickList(QListWidget* list, const QString& kind, const QString& source) {
+    try {
+        dao::Recordset rs = g_dbLocal.openRecordset(
+            "SELECT ItemID, Description FROM Lookup WHERE ItemID = ? ORDER BY Description", {kind});
+        list->clear();
+        list->addItem("<Add Field...>");
+        list->addItem(" ");
+        for (; !rs.eof(); rs.moveNext())
+            if (!rs.isNull("Description")) list->addItem(rs.text("Description"));
+        rs.close();
+    } catch (const std::exception& e) {
+        LogErrors("frmProjEntry." + source, ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmProjEntry::LoadStatusItems() { loadPickList(lstStatus, "PSTAT", "LoadStatusItems"); }
+void frmProjEntry::LoadPrjTypeItems() { loadPickList(lstPrjType, "PTYPE", "LoadPrjTypeItems"); }
+
+void frmProjEntry::lstStatus_Click(QListWidgetItem* item) {
+    try {
+        if (!item) return;
+        lstStatus->hide();
+        if (item->text() != "<Add Field...>") {
+            setBoxText(Status, item->text());
+            Text1[Status]->setFocus(Qt::OtherFocusReason);
+            m_strFocusText = boxText(Status);  // written here; leaving the box again is no change
+            EditProjectStatus();
+        } else {
+            Text1[Status]->setFocus(Qt::OtherFocusReason);
+            frmSetProjStatus::Open(this);
+        }
+    } catch (const std::exception& e) {
+        lstStatus->hide();
+        LogErrors("frmProjEntry.lstStatus_Click", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmProjEntry::lstPrjType_Click(QListWidgetItem* item) {
+    try {
+        if (!item) return;
+        lstPrjType->hide();
+        if (item->text() != "<Add Field...>") {
+            setBoxText(PrjType, item->text());
+            Text1[PrjType]->setFocus(Qt::OtherFocusReason);
+            m_strFocusText = boxText(PrjType);
+            EditProjectType();
+        } else {
+            Text1[PrjType]->setFocus(Qt::OtherFocusReason);
+            frmSetProjType::Open(this);
+        }
+    } catch (const std::exception& e) {
+        lstPrjType->hide();
+        LogErrors("frmProjEntry.lstPrjType_Click", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmProjEntry::SelectStatusItem(const QString& text) {
+    const auto hits = lstStatus->findItems(text, Qt::MatchExactly);
+    if (hits.isEmpty()) return;
+    lstStatus->setCurrentItem(hits.first());
+    lstStatus_Click(hits.first());
+}
+
+void frmProjEntry::SelectPrjTypeItem(const QString& text) {
+    const auto hits = lstPrjType->findItems(text, Qt::MatchExactly);
+    if (hits.isEmpty()) return;
+    lstPrjType->setCurrentItem(hits.first());
+    lstPrjType_Click(hits.first());
+}
+
+void frmProjEntry::mnvStart_DateClick(const QDate& date) {
+    try {
+        setBoxText(StartDate, QLocale::system().toString(date, QLocale::ShortFormat));
+        mnvStart->hide();
+        Text1[StartDate]->setFocus(Qt::OtherFocusReason);
+        m_strFocusText = boxText(StartDate);
+        EditStartDate();
+    } catch (const std::exception& e) {
+        mnvStart->hide();
+        LogErrors("frmProjEntry.mnvStart_DateClick", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmProjEntry::mnvEnd_DateClick(const QDate& date) {
+    try {
+        setBoxText(EndDate, QLocale::system().toString(date, QLocale::ShortFormat));
+        mnvEnd->hide();
+        Text1[EndDate]->setFocus(Qt::OtherFocusReason);
+        m_strFocusText = boxText(EndDate);
+        EditEndDate();
+    } catch (const std::exception& e) {
+        mnvEnd->hide();
+        LogErrors("frmProjEntry.mnvEnd_DateClick", ErrNumber(e), ErrDescription(e));
+    }
+}

@@ -1,0 +1,244 @@
+#pragma once
+// The project record window: one project with its profile (edited in place,
+// one column at a time), its history, to-dos, appointments, related contacts,
+// user fields, comments and the History tab.
+//
+// The window keeps the project key it was opened on: everything it loads and
+// saves goes to that project, also when g_lngProjectID has moved on (another
+// project being opened, or 0 after a delete) before the window closes.
+#include <QWidget>
+#include <array>
+#include <functional>
+
+#include "contacts/lists/RecordWindow.h"
+#include "foundation/recordset.h"
+#include "foundation/reportlist.h"
+
+class QAction;
+class QCalendarWidget;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabBar;
+
+class frmProjEntry : public QWidget, public RecordWindow {
+    Q_OBJECT
+public:
+    // Profile boxes Text1(0) to Text1(6): name, status, type, start, end, budget, setting.
+    static constexpr int kBoxes = 7;
+    enum Box { Name = 0, Status = 1, PrjType = 2, StartDate = 3, EndDate = 4, Budget = 5, Setting = 6 };
+
+    explicit frmProjEntry(QWidget* parent = nullptr);
+    ~frmProjEntry() override;
+
+    // The open record window, or nullptr.
+    static frmProjEntry* instance();
+    // Opening protocol: the caller has set g_lngProjectID. Closes every other window,
+    // loads the project of that key and shows it as the main screen.
+    static frmProjEntry* ShowRecord();
+
+    // The project this window shows (taken from g_lngProjectID when it loaded).
+    long projectKey() const { return m_lngProjKey; }
+    QString boxText(int index) const;
+
+    // Public loaders other windows call.
+    void LoadProjectCombo();
+    void LoadMainProjectInfo();
+    void LoadProjectHistory();
+    void LoadToDoInfo();
+    void LoadApptsInfo();
+    void LoadUserDefInfo() override;
+    void LoadStatusItems();
+    void LoadPrjTypeItems();
+    void LoadRelContactInfo();
+    // Reads the switcher's list now when it was asked for since the last read.
+    void FillProjectSwitcher();
+
+    // RecordWindow: what the shared dialogs reload.
+    QWidget* recordWidget() override { return this; }
+    void LoadMainInfo() override { LoadMainProjectInfo(); }
+    void LoadRecordList() override { LoadProjectCombo(); }
+
+    // The add-status and add-type dialogs' Cancel: the pick list goes back to the
+    // project's own word, which counts as picking it.
+    void SelectStatusItem(const QString& text);
+    void SelectPrjTypeItem(const QString& text);
+
+    // ---- handlers (public so the dialogs and tests can drive them) ----
+    void cboProjList_Click(int index);
+    void picPop_Click(int index);
+    void lstStatus_Click(QListWidgetItem* item);
+    void lstPrjType_Click(QListWidgetItem* item);
+    void mnvStart_DateClick(const QDate& date);
+    void mnvEnd_DateClick(const QDate& date);
+    void optNType_Click(int index);
+    void cmdHist_Click();
+    void lvHist_Click();
+    void lvToDo_Click();
+    void lvAppts_Click();
+    void cmdAppts_Click();
+    void lvRelCon_Click();
+    void cmdRelCon_Click();
+    void cmdUserFld_Click();
+    void lvUserDef_MouseUp(const QPoint& globalPos);
+    void mnuDelProjectFld_Click();
+    void tbsMain_Click(int index);  // 1 Info, 2 Comments, 3 History
+    void lblHyper_Click(int index);  // 0 To Do, 3 Appt, 4 Note
+    void cboHistFilter_Click();
+    void cmdAddFile_Click();
+
+    // ---- controls ----
+    // Banner
+    QWidget* picBanner = nullptr;
+    QLabel* Image4 = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* lblBanner = nullptr;
+    QComboBox* cboProjList = nullptr;
+    QTabBar* tbsMain = nullptr;
+
+    // Profile
+    QWidget* picProfile = nullptr;
+    QLabel* lblProfileHdr = nullptr;
+    std::array<QLabel*, kBoxes> Label1{};
+    std::array<QLineEdit*, kBoxes> Text1{};
+    std::array<QPushButton*, 5> picPop{};
+    QLabel* shpFiller = nullptr;
+    QListWidget* lstStatus = nullptr;
+    QListWidget* lstPrjType = nullptr;
+    QCalendarWidget* mnvStart = nullptr;
+    QCalendarWidget* mnvEnd = nullptr;
+
+    // Related contacts
+    QLabel* lblRelCon = nullptr;
+    QLabel* lblRelConNameHdr = nullptr;
+    QLabel* lblRelConPhoneHdr = nullptr;
+    ReportList* lvRelCon = nullptr;
+    QPushButton* cmdRelCon = nullptr;
+    QFrame* shpRelCon = nullptr;
+
+    // History and quick entry
+    QLabel* lblHist = nullptr;
+    ReportList* lvHist = nullptr;
+    QFrame* shpHist = nullptr;
+    QLabel* lblNewHist = nullptr;
+    QPushButton* cmdHist = nullptr;
+    std::array<QRadioButton*, 2> optNType{};
+    QPlainTextEdit* txtNewNote = nullptr;
+    QFrame* shpNewHist = nullptr;
+
+    // To do
+    QLabel* lblToDo = nullptr;
+    QLabel* lblToDoHdr = nullptr;
+    QLabel* lblToDoHdrDue = nullptr;
+    ReportList* lvToDo = nullptr;
+    QFrame* shpToDo = nullptr;
+
+    // Appointments
+    QLabel* lblAppts = nullptr;
+    QPushButton* cmdAppts = nullptr;
+    ReportList* lvAppts = nullptr;
+    QFrame* shpAppts = nullptr;
+
+    // User fields
+    QLabel* lblUserDef = nullptr;
+    QPushButton* cmdUserFld = nullptr;
+    QLabel* lblUserDefHdr1 = nullptr;
+    QLabel* lblUserDefHdr2 = nullptr;
+    ReportList* lvUserDef = nullptr;
+    QFrame* shpUserDef = nullptr;
+    QMenu* mnuDelProjFld = nullptr;
+    QAction* mnuDelProjectFld = nullptr;
+
+    // Comments pane
+    QWidget* picPane2 = nullptr;
+    QLabel* lblCommentBanner = nullptr;
+    QPlainTextEdit* txtComments = nullptr;
+    std::array<QLabel*, 4> lblMsg{};  // lblMsg1 to lblMsg4
+    QWidget* picTimeSaver = nullptr;
+    std::array<QLabel*, 5> lblHyper{};  // 0 To Do, 3 Appt, 4 Note
+
+    // History pane
+    QWidget* picPane3 = nullptr;
+    QLabel* lblHistBanner = nullptr;
+    QLabel* lblHistView = nullptr;
+    QComboBox* cboHistFilter = nullptr;
+    QPushButton* cmdAddFile = nullptr;  // never shown
+    QLabel* lblHistHdr1 = nullptr;
+    QLabel* lblHistHdr2 = nullptr;
+    QLabel* lblHistHdr3 = nullptr;
+    ReportList* lvHistPane = nullptr;
+    QFrame* shpHistPane = nullptr;
+
+    // ---- state ----
+    QString m_strNoteType = "N";
+    bool m_blnNoComments = true;
+    bool m_blnCommentsDirty = false;
+    long m_lngCommentRef = 0;
+    bool m_blnAllItems = false;
+    // The user field chosen with a right click, for "Delete ...".
+    long m_lngProjUserFld = 0;
+    QString m_strProjUserFld;
+
+    // Lays the window out for its size (also run on every resize).
+    void Form_Resize();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildBanner();
+    void buildProfile();
+    void buildInfoPanels();
+    void buildPanes();
+    void wirePanels();
+
+    void Form_Load();
+    void Form_Activate();
+    void Form_Unload();
+    void onSubWindowActivated(QWidget* sub);
+
+    // Profile editing
+    void Text1_GotFocus(int index);
+    void Text1_LostFocus(int index);
+    bool EditProjectColumn(const QString& column, const QVariant& value, const QString& source, const QString& what);
+    void EditProjectStatus();
+    void EditProjectType();
+    void EditStartDate();
+    void EditEndDate();
+    void EditBudget();
+    void EditSetting();
+    void setBoxText(int index, const QString& text);
+    void loadPickList(QListWidget* list, const QString& kind, const QString& source);
+    int boxIndexOf(QObject* o) const;
+
+    // Panels
+    bool PostNewHistoryItem();
+    void openFromList(ReportList* list, const char* source, const QString& failText,
+                      const std::function<void(long)>& open);
+
+    // Comments and history
+    void LoadComments();
+    bool PostCommentEntry();
+    void LoadNotesCallsHistory();
+    void LoadToDoHistory();
+    void LoadApptsHistory();
+
+    dao::Recordset m_rsProjects, m_rsAttach, m_rsComments;
+    long m_lngProjKey = 0;
+    QString m_strFocusText;        // the text a box held when it got the focus
+    int m_intEditIndex = -1;       // the box typed into and not yet left
+    bool m_blnFilling = false;
+    bool m_blnLoaded = false;
+    bool m_blnUnloaded = false;
+    bool m_blnSwitcherStale = true;
+    QWidget* m_lastActiveSub = nullptr;
+};

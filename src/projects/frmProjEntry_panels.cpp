@@ -1,0 +1,743 @@
+// The project record's Info panels (history and quick entry, to-dos,
+// appointments, related contacts, user fields) and its Comments and History tabs.
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QTabBar>
+#include <QTextCursor>
+
+#include "contacts/lists/frmSetRelContact.h"
+#include "contacts/record/ContHistory.h"
+#include "contacts/twips.h"
+#include "foundation/lookups.h"
+#include "foundation/modGeneral.h"
+#include "foundation/seams.h"
+#include "foundation/vbformat.h"
+#include "foundation/winutil.h"
+#include "projects/frmProjEntry.h"
+#include "shell/screens.h"
+
+using namespace modGeneral;
+using contrecord::setRowImage;
+using contrecord::TextCell;
+
+namespace {
+
+const QColor kTitleBack(VbColor(0x00B0C0D6));
+const QColor kHeaderBack(VbColor(0x00EDF0F3));
+const QColor kNoteBack(VbColor(0x00EAFFFF));
+
+QString sorry(const QString& what) { return what + "\nSorry for the inconvenience"; }
+
+void setBack(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c);
+    p.setColor(QPalette::Button, c);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+QLabel* label(QWidget* parent, const QString& text, const QColor& back, bool bold) {
+    auto* lb = new QLabel(parent);
+    lb->setTextFormat(Qt::PlainText);
+    lb->setText(text);
+    lb->setAutoFillBackground(true);
+    QPalette p = lb->palette();
+    p.setColor(QPalette::Window, back);
+    lb->setPalette(p);
+    if (bold) {
+        QFont f = lb->font();
+        f.setBold(true);
+        lb->setFont(f);
+    }
+    twips::place(lb, 0, 0, 1000, 240);
+    return lb;
+}
+
+QPushButton* button(QWidget* parent, const QString& text, double w, double h) {
+    auto* b = new QPushButton(text, parent);
+    twips::place(b, 0, 0, w, h);
+    return b;
+}
+
+QFrame* frameShape(QWidget* parent, const QColor& c) {
+    auto* f = new QFrame(parent);
+    f->setStyleSheet(QString("QFrame { border: 1px solid %1; background: transparent; }").arg(c.name()));
+    f->setAttribute(Qt::WA_TransparentForMouseEvents);
+    f->lower();
+    return f;
+}
+
+ReportList* panelList(QWidget* parent, const char* name, const QStringList& columns, const QList<int>& widths) {
+    auto* l = new ReportList(parent);
+    l->setObjectName(name);
+    for (int i = 0; i < columns.size(); ++i) l->addColumn(columns[i], widths.value(i, 1000));
+    l->setHeaderHidden(true);
+    l->setStripeColor(kStripeProjects);
+    return l;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Construction
+
+void frmProjEntry::buildInfoPanels() {
+    // Related contacts, under the profile.
+    lblRelCon = label(this, " Related Contacts", kTitleBack, true);
+    cmdRelCon = button(this, "Add Related Contact ...", 1665, 240);
+    cmdRelCon->setObjectName("cmdRelCon");
+    lblRelConNameHdr = label(this, " Name", kHeaderBack, false);
+    twips::place(lblRelConNameHdr, 0, 0, 2040, 240);
+    lblRelConPhoneHdr = label(this, " Phone", kHeaderBack, false);
+    lvRelCon = panelList(this, "lvRelCon", {"Name", "Phone"}, {2040, 1300});
+    shpRelCon = frameShape(this, kTitleBack);
+
+    // History and the quick entry.
+    lblHist = label(this, " Project History", kTitleBack, true);
+    lvHist = panelList(this, "lvHist", {"Date", "Subject"}, {1000, 2000});
+    shpHist = frameShape(this, kTitleBack);
+    lblNewHist = label(this, "New:", kTitleBack, true);
+    cmdHist = button(this, "Add To History", 1140, 240);
+    cmdHist->setObjectName("cmdHist");
+    optNType[0] = new QRadioButton("Note", this);
+    optNType[1] = new QRadioButton("Call", this);
+    for (int i = 0; i < 2; ++i) {
+        optNType[i]->setObjectName(QString("optNType_%1").arg(i));
+        twips::place(optNType[i], 0, 0, 915, 240);
+        setBack(optNType[i], kTitleBack);
+    }
+    optNType[0]->setChecked(true);
+    txtNewNote = new QPlainTextEdit(this);
+    txtNewNote->setObjectName("txtNewNote");
+    txtNewNote->setFrameShape(QFrame::NoFrame);
+    txtNewNote->setTabChangesFocus(true);
+    {
+        QPalette p = txtNewNote->palette();
+        p.setColor(QPalette::Base, kNoteBack);
+        txtNewNote->setPalette(p);
+    }
+    shpNewHist = frameShape(this, kTitleBack);
+
+    // To-dos and appointments.
+    lblToDo = label(this, " To Do", kTitleBack, true);
+    lblToDoHdr = label(this, " Subject:", kHeaderBack, false);
+    lblToDoHdrDue = label(this, "   Due:", kHeaderBack, false);
+    lvToDo = panelList(this, "lvToDo", {"Subject", "Due"}, {2000, 1140});
+    shpToDo = frameShape(this, kTitleBack);
+    lblAppts = label(this, " Appointments", kTitleBack, true);
+    cmdAppts = button(this, "New Appt ...", 1065, 240);
+    cmdAppts->setObjectName("cmdAppts");
+    lvAppts = panelList(this, "lvAppts", {"Date", "Subject"}, {940, 2000});
+    lvAppts->setHeaderHidden(false);
+    shpAppts = frameShape(this, kTitleBack);
+
+    // User fields.
+    lblUserDef = label(this, " User Defined Project Fields", kTitleBack, true);
+    cmdUserFld = button(this, "Add User Field ...", 1290, 240);
+    cmdUserFld->setObjectName("cmdUserFld");
+    lblUserDefHdr1 = label(this, " Field Name:", kHeaderBack, false);
+    lblUserDefHdr2 = label(this, " Field Value:", kHeaderBack, false);
+    lvUserDef = panelList(this, "lvUserDef", {"Field Name", "Field Value"}, {2000, 2000});
+    lvUserDef->setToolTip("Right click over the field to delete the User Defined project Field");
+    lvUserDef->viewport()->installEventFilter(this);
+    shpUserDef = frameShape(this, kTitleBack);
+    mnuDelProjFld = new QMenu(this);
+    mnuDelProjectFld = mnuDelProjFld->addAction("Delete ...");
+    connect(mnuDelProjectFld, &QAction::triggered, this, &frmProjEntry::mnuDelProjectFld_Click);
+
+    // The calendars lie over the Info panels.
+    mnvStart->raise();
+    mnvEnd->raise();
+}
+
+void frmProjEntry::buildPanes() {
+    const QColor paneBack = palette().color(QPalette::Window);
+    // Comments
+    picPane2 = new QWidget(this);
+    picPane2->setObjectName("picPane2");
+    setBack(picPane2, paneBack);
+    lblCommentBanner = label(picPane2, "Free-Form Project Comments", kTitleBack, true);
+    twips::place(lblCommentBanner, 225, 225, 6000, 315);
+    txtComments = new QPlainTextEdit(picPane2);
+    txtComments->setObjectName("txtComments");
+    txtComments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(txtComments, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_blnFilling) m_blnCommentsDirty = true;
+    });
+    const char* msgs[4] = {"Type", " a comment of any length", "in the box. It will be saved", "automatically."};
+    const int msgWidths[4] = {465, 1890, 2340, 2340};
+    for (int i = 0; i < 4; ++i) {
+        lblMsg[i] = new QLabel(msgs[i], picPane2);
+        lblMsg[i]->setTextFormat(Qt::PlainText);
+        const int need = 15 * (lblMsg[i]->fontMetrics().horizontalAdvance(msgs[i]) + 4);
+        twips::place(lblMsg[i], 0, 0, qMax(msgWidths[i], need), 240);
+    }
+    QFont bold = lblMsg[0]->font();
+    bold.setBold(true);
+    lblMsg[0]->setFont(bold);
+    twips::place(lblMsg[0], twips::keep, twips::keep,
+                 qMax(465, 15 * (QFontMetrics(bold).horizontalAdvance("Type") + 4)), 240);
+
+    picTimeSaver = new QWidget(picPane2);
+    picTimeSaver->setObjectName("picTimeSaver");
+    setBack(picTimeSaver, QColor(VbColor(0x00F0F0F0)));
+    const QStringList steps = {"<b>Time - Saver</b>",
+                               "<b>1. Highlight</b> part of the  text with your mouse.",
+                               "<b>2. Click</b> on an action below to  transform the selection.",
+                               "<b>3. Click</b>  OK to file the  highlighted text in History."};
+    int top = 75;
+    for (int i = 0; i < steps.size(); ++i) {
+        auto* l = new QLabel(steps[i], picTimeSaver);
+        l->setWordWrap(true);
+        const int h = i == 0 ? 300 : 600;
+        twips::place(l, 75, top, 2115, h);
+        top += h + 60;
+    }
+    const QPair<int, const char*> links[3] = {{0, "Save it as a To Do"}, {3, "Save it as an Appt"}, {4, "Save it as a Note"}};
+    for (const auto& [index, caption] : links) {
+        auto* l = new QLabel(caption, picTimeSaver);
+        l->setObjectName(QString("lblHyper_%1").arg(index));
+        l->setStyleSheet("QLabel { color: blue; text-decoration: underline; } QLabel:disabled { color: grey; }");
+        l->setCursor(Qt::PointingHandCursor);
+        l->installEventFilter(this);
+        l->setProperty("hyperIndex", index);
+        twips::place(l, 300, top, 1890, 240);
+        top += 330;
+        lblHyper[index] = l;
+    }
+    twips::place(picTimeSaver, 0, 3000, 2265, qMax(3540, top + 75));
+
+    // History
+    picPane3 = new QWidget(this);
+    picPane3->setObjectName("picPane3");
+    setBack(picPane3, paneBack);
+    lblHistBanner = label(picPane3, "History -", kTitleBack, true);
+    twips::place(lblHistBanner, 225, 225, 6000, 315);
+    lblHistView = label(picPane3, "View :", kTitleBack, false);
+    twips::place(lblHistView, 0, 0, 465, 315);
+    cboHistFilter = new QComboBox(picPane3);
+    cboHistFilter->setObjectName("cboHistFilter");
+    twips::place(cboHistFilter, 0, 0, 1890, 315);
+    cmdAddFile = button(picPane3, "Add A File ...", 1065, 240);
+    cmdAddFile->hide();
+    lblHistHdr1 = label(picPane3, " Date:", kHeaderBack, false);
+    lblHistHdr2 = label(picPane3, " Type:", kHeaderBack, false);
+    lblHistHdr3 = label(picPane3, " Subject / File:", kHeaderBack, false);
+    lvHistPane = panelList(picPane3, "lvHistPane", {"Date", "Type", "Subject"}, {1000, 1000, 4000});
+    shpHistPane = frameShape(picPane3, QColor(VbColor(0x00CCCCB4)));
+
+    for (QWidget* p : {picPane2, picPane3}) {
+        p->hide();
+        p->raise();  // a shown pane covers the Info panels and the profile
+    }
+    picBanner->raise();
+}
+
+void frmProjEntry::wirePanels() {
+    connect(optNType[0], &QRadioButton::clicked, this, [this] { optNType_Click(0); });
+    connect(optNType[1], &QRadioButton::clicked, this, [this] { optNType_Click(1); });
+    connect(cmdHist, &QPushButton::clicked, this, &frmProjEntry::cmdHist_Click);
+    connect(lvHist, &ReportList::rowClicked, this, [this](const QString&) { lvHist_Click(); });
+    connect(lvToDo, &ReportList::rowClicked, this, [this](const QString&) { lvToDo_Click(); });
+    connect(lvAppts, &ReportList::rowClicked, this, [this](const QString&) { lvAppts_Click(); });
+    connect(lvRelCon, &ReportList::rowClicked, this, [this](const QString&) { lvRelCon_Click(); });
+    connect(cmdAppts, &QPushButton::clicked, this, &frmProjEntry::cmdAppts_Click);
+    connect(cmdRelCon, &QPushButton::clicked, this, &frmProjEntry::cmdRelCon_Click);
+    connect(cmdUserFld, &QPushButton::clicked, this, &frmProjEntry::cmdUserFld_Click);
+    connect(cboHistFilter, &QComboBox::activated, this, [this](int) { cboHistFilter_Click(); });
+    connect(cmdAddFile, &QPushButton::clicked, this, &frmProjEntry::cmdAddFile_Click);
+    connect(cboProjList, &QComboBox::activated, this, &frmProjEntry::cboProjList_Click);
+
+    // Windows not part of the program leave their buttons disabled, as the main window's commands.
+    cmdAppts->setEnabled(screens::hasKeyedOpener(screens::kAppt));
+    cmdUserFld->setEnabled(screens::hasOpener(screens::kUserPrjFields));
+    if (!screens::hasKeyedOpener(screens::kSwtProject)) {
+        cboProjList->setToolTip("Available once the switch-project dialog is part of the program");
+    }
+    lblHyper[0]->setEnabled(screens::hasTextOpener(screens::kToDo));
+    lblHyper[3]->setEnabled(screens::hasKeyedOpener(screens::kAppt));
+    lblHyper[4]->setEnabled(screens::hasTextOpener(screens::kNotes));
+
+    // The to-do, note and appointment dialogs reload the panel they changed (not after Cancel).
+    screens::registerRefresh(screens::kCodeProjectRecord, this, [this](screens::Refresh what, long) {
+        switch (what) {
+        case screens::Refresh::ToDoClosed: LoadToDoInfo(); break;
+        case screens::Refresh::NoteClosed: LoadProjectHistory(); break;
+        case screens::Refresh::ApptClosed:
+        case screens::Refresh::ApptDeleted: LoadApptsInfo(); break;
+        default: break;
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Loaders of the Info panels
+
+void frmProjEntry::LoadProjectHistory() {
+    try {
+        dao::Recordset rs = g_dbLocal.openRecordset(
+            "SELECT RefNum, fkProjID, NType, TextBody, DateStamp FROM Attach WHERE fkProjID = ? ORDER BY DateStamp DESC",
+            {qlonglong(m_lngProjKey)});
+        lvHist->clearRows();
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString type = rs.text("NType");
+            if (rs.isNull("RefNum") || (type != "C" && type != "N") || rs.isNull("DateStamp")) continue;
+            const int r = lvHist->addRow(ReportList::idKey(rs.toLong("RefNum")),
+                                         {vb::Format(rs.field("DateStamp"), "dd mmm"), TextCell(rs.text("TextBody"))});
+            setRowImage(lvHist, r, type == "C" ? 2 : 1);
+        }
+        lvHist->finishFill();
+        rs.close();
+    } catch (const std::exception& e) {
+        lvHist->finishFill();
+        LogErrors("frmProjEntry.LoadProjectHistory", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmProjEntry::LoadToDoInfo() {
+    try {
+        dao::Recordset rs = g_dbLocal.openRecordset(
+            "SELECT RefNum, Subject, fkProjID, DueDate, Completed FROM ToDo WHERE fkProjID = ? AND Completed = False "
+            "ORDER BY DueDate DESC",
+            {qlonglong(m_lngProjKey)});
+        lvToDo->clearRows();
+        for (; !rs.eof(); rs.moveNext()) {
+            if (rs.isNull("RefNum") || rs.isNull("Subject")) continue;
+            const QDateTime due = rs.dateTime("DueDate");
+            lvToDo->addRow(ReportList::idKey(rs.toLong("RefNum")),
+                           {rs.text("Subject"), due.isValid() ? QLocale::system().toString(due.date(), QLocale::ShortFormat)
+                                                              : QString()});
+        }
+        lvToDo->finishFill();
+        rs.close();
+    } catch (const std::exception& e) {
+        lvToDo->finishFill();
+        LogErrors("frmProjEntry.LoadToDoInfo", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmProjEntry::LoadApptsInfo() {
+    try {
+        const QDate from = Date().addDays(-qint64(g_varApptDaysBack));
+        dao::Recordset rs = g_dbLocal.openRecordset(
+            "SELECT RefNum, fkProjID, Subject, DateFrom FROM Appts WHERE DateFrom >= " + vb::DateLiteral(from) +
+                " AND fkProjID = ? ORDER BY DateFrom DESC",
+            {qlonglong(m_lngProjKey)});
+        lvAppts->clearRows();
+        for (; !rs.eof(); rs.moveNext()) {
+            if (rs.isNull("RefNum")) continue;
+            lvAppts->addRow(ReportList::idKey(rs.toLong("RefNum")),
+                            {vb::Format(rs.field("DateFrom"), "ddd dd mmm"), rs.text("Subject")});
+        }
+        lvAppts->finishFill();
+        rs.close();
+    } catch (const std::exception& e) {
+        lvAppts->finishFill();
+        LogErrors("frmProjEntry.LoadApptsInfo", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmProjEntry::LoadRelContactInfo() {
+    try {
+        // The contacts with their home phones in one query.
+        dao::Recordset rs = g_dbLocal.openRecordset(
+            "SELECT RelateProject.RefNum, RelateProject.fkProjID, RelateProject.fkContID, RelateProject.ContShowName, "
+            "CPhone.PhoneNum FROM RelateProject LEFT JOIN CPhone ON (CPhone.fkContID = RelateProject.fkContID AND "
+            "CPhone.fkLookup = 'Home') WHERE RelateProject.fkProjID = ? ORDER BY RelateProject.ContShowName",
+            {qlonglong(m_lngProjKey)});
+        lvRelCon->clearRows();
+        QSet<qlonglong> listed;
+        for (; !rs.eof(); rs.moveNext()) {
+            if (rs.isNull("fkContID") || rs.isNull("ContShowName")) continue;
+            // A contact related twice is listed once (the rows are keyed by the contact).
+            if (listed.contains(rs.toLong("fkContID"))) continue;
+            listed.insert(rs.toLong("fkContID"));
+            const QString key = ReportList::idKey(rs.toLong("fkContID"));
+            lvRelCon->addRow(key, {rs.text("ContShowName"), rs.text("PhoneNum")});
+        }
+        lvRelCon->finishFill();
+        rs.close();
+    } catch (const std::exception& e) {
+        lvRelCon->finishFill();
+        LogErrors("frmProjEntry.LoadRelContactInfo", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmProjEntry::LoadUserDefInfo() {
+    try {
+        dao::Recordset rs = g_dbLocal.openRecordset(
+            "SELECT RefNum, fkProjID, fkUserFld, Value FROM PUFldValues WHERE fkProjID = ? ORDER BY fkUserFld",
+            {qlonglong(m_lngProjKey)});
+        lvUserDef->clearRows();
+        for (; !rs.eof(); rs.moveNext()) {
+            if (rs.isNull("fkUserFld")) continue;
+            lvUserDef->addRow(ReportList::idKey(rs.toLong("RefNum")), {rs.text("fkUserFld"), rs.text("Value")});
+        }
+        lvUserDef->finishFill();
+        rs.close();
+    } catch (const std::exception& e) {
+        lvUserDef->finishFill();
+        LogErrors("frmProjEntry.LoadUserDefInfo", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Quick entry
+
+void frmProjEntry::optNType_Click(int index) { m_strNoteType = index == 1 ? "C" : "N"; }
+
+bool frmProjEntry::PostNewHistoryItem() {
+    QString text = txtNewNote->toPlainText();
+    if (text.isEmpty()) return true;
+    text.replace("\n", "\r\n");  // line breaks kept, stored as the program stores them
+    try {
+        m_rsAttach.addNew();
+        m_rsAttach.set("TextBody", text);
+        m_rsAttach.set("fkProjID", qlonglong(m_lngProjKey));
+        m_rsAttach.set("NType", m_strNoteType);
+        m_rsAttach.update();
+        return true;
+    } catch (const std::exception& e) {
+        try {
+            if (m_rsAttach.isOpen() && m_rsAttach.editing()) m_rsAttach.cancelUpdate();
+        } catch (...) {
+        }
+        LogErrors("frmProjEntry.PostNewHistoryItem", ErrNumber(e), ErrDescription(e));
+        MsgBox(sorry("An un-known error occurred while posting this History item!"), vbOKOnly, kAppTitle);
+        return false;
+    }
+}
+
+void frmProjEntry::cmdHist_Click() {
+    try {
+        const bool posted = PostNewHistoryItem();
+        LoadProjectHistory();
+        // A failed post keeps what was typed and its kind, so it can be added again.
+        if (!posted) return;
+        txtNewNote->clear();
+        optNType[0]->setChecked(true);
+        optNType_Click(0);
+    } catch (const std::exception& e) {
+        LogErrors("frmProjEntry.cmdHist_Click", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Clicks
+
+void frmProjEntry::openFromList(ReportList* list, const char* source, const QString& failText,
+                                const std::function<void(long)>& open) {
+    try {
+        if (list->currentRow() < 0) {
+            MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
+            return;
+        }
+        const long key = long(ReportList::idOf(list->currentKey()));
+        g_lngEditMode = 2;
+        open(key);
+    } catch (const std::exception& e) {
+        LogErrors(QString("frmProjEntry.") + source, ErrNumber(e), ErrDescription(e));
+        MsgBox(sorry(failText), vbOKOnly, kAppTitle);
+    }
+}
+
+void frmProjEntry::lvHist_Click() {
+    openFromList(lvHist, "lvHist_Click", "An un-known error occurred loading the Notes/Calls dialog!",
+                 [](long key) { screens::openWithKey(screens::kNotes, key); });
+}
+
+void frmProjEntry::lvToDo_Click() {
+    openFromList(lvToDo, "lvToDo_Click", "An un-known error occurred while loading the To Do dialog!",
+                 [](long key) { screens::openWithKey(screens::kToDo, key); });
+}
+
+void frmProjEntry::lvAppts_Click() {
+    openFromList(lvAppts, "lvAppts_Click", "An un-known error occurred while loading the Appointments dialog!",
+                 [](long key) { screens::openAppt(key); });
+}
+
+void frmProjEntry::cmdAppts_Click() {
+    try {
+        g_lngEditMode = 0;
+        screens::openAppt(0);
+    } catch (const std::exception& e) {
+        LogErrors("frmProjEntry.cmdAppts_Click", ErrNumber(e), ErrDescription(e));
+        MsgBox(sorry("An un-known error occurred while loading the Appointments dialog!"), vbOKOnly, kAppTitle);
+    }
+}
+
+void frmProjEntry::lvRelCon_Click() {
+    try {
+        if (lvRelCon->currentRow() < 0) {
+            MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
+            return;
+        }
+        g_lngContactID = long(ReportList::idOf(lvRelCon->currentKey()));
+        UnloadAllForms();  // this window too: a pending note is stored with this project
+        screens::open(screens::kContactRecord);
+    } catch (const std::exception& e) {
+        LogErrors("frmProjEntry.lvRelCon_Click", ErrNumber(e), ErrDescription(e));
+        MsgBox(sorry("An un-known error occurred while loading the Related Contact information!"), vbOKOnly, kAppTitle);
+    }
+}
+
+void frmProjEntry::cmdRelCon_Click() {
+    try {
+        QPointer<frmProjEntry> self(this);
+        frmSetRelContact::Open([self] {
+            if (self && !self->m_blnUnloaded) self->LoadRelContactInfo();
+        });
+    } catch (const std::exception& e) {
+        LogErrors("frmProjEntry.cmdRelCon_Click", ErrNumber(e), ErrDescription(e));
+        MsgBox(sorry("An un-known error occurred while loading the Related Contact dialog!"), vbOKOnly, kAppTitle);
+    }
+}
+
+void frmProjEntry::cmdUserFld_Click() {
+    try {
+        screens::open(screens::kUserPrjFields);
+    } catch (const std::exception& e) {
+        LogErrors("frmProjEntry.cmdUserFld_Click", ErrNumber(e), ErrDescription(e));
+        MsgBox(sorry("An un-known error occurred while loading the User Defined Field dialog!"), vbOKOnly, kAppTitle);
+    }
+}
+
+void frmProjEntry::lvUserDef_MouseUp(const QPoint& globalPos) {
+    try {
+        if (lvUserDef->rowCount() == 0) return;
+        const int row = lvUserDef->currentRow();
+        if (row < 0) {
+            MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
+            return;
+        }
+        m_lngProjUserFld = long(ReportList::idOf(lvUserDef->key(row)));
+        m_strProjUserFld = lvUserDef->cell(row, 0);
+        mnuDelProjFld->popup(globalPos);
+    } catch (const std::exception& e) {
+        LogErrors("frmProjEntry.lvUserDef_MouseUp", ErrNumber(e), ErrDescription(e));
+        MsgBox(sorry("An un-known error occurred!"), vbOKOnly, kAppTitle);
+    }
+}
+
+// The menu's "Delete ...": the value leaves this project.
+void frmProjEntry::mnuDelProjectFld_Click() {
+    try {
+        const QString prompt = "Are you sure you want to DELETE [ " + m_strProjUserFld + " ]\n" +
+                               "as a User Defined Field from project " + ConvertProjectName(m_lngProjKey) + " ?";
+        if (MsgBox(prompt, vbYesNo | vbQuestion, kAppTitle) != vbYes) return;
+        g_dbLocal.execute("DELETE * FROM PUFldValues WHERE RefNum = ?", {qlonglong(m_lngProjUserFld)});
+        LoadUserDefInfo();
+        m_lngProjUserFld = 0;
+        m_strProjUserFld.clear();
+    } catch (const std::exception& e) {
+        LogErrors("frmProjEntry.mnuDelProjectFld_Click", ErrNumber(e), ErrDescription(e));
+        MsgBox(sorry("An un-known error occurred while Deleting the Project Field!"), vbOKOnly, kAppTitle);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Tabs and comments
+
+void frmProjEntry::tbsMain_Click(int index) {
+    try {
+        picPane2->hide();
+        picPane3->hide();
+        if (index == 1) {
+            Text1[Name]->setFocus(Qt::OtherFocusReason);
+        } else if (index == 2) {
+            picPane2->show();
+            txtComments->setFocus(Qt::OtherFocusReason);
+        } else if (index == 3) {
+            picPane3->show();
+        }
+        if (tbsMain->currentIndex() != index - 1) tbsMain->setCurrentIndex(index - 1);
+        if (m_blnCommentsDirty) {
+            g_lngEditMode = m_blnNoComments ? 0 : 2;
+            // A failed post keeps the mark, so the text is tried again at the next change or at close.
+            if (PostCommentEntry()) m_blnCommentsDirty = false;
+        }
+    } catch (const std::exception& e) {
+        LogErrors("frmProjEntry.tbsMain_Click", ErrNumber(e), ErrDescription(e));
+        ShowError(ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmProjEntry::LoadComments() {
+    try {
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT RefNum, fkProjID, Comments FROM PComments WHERE fkProjID = ?",
+                                                    {qlonglong(m_lngProjKey)});
+        if (rs.eof()) {
+            m_blnNoComments = true;
+        } else {
+            m_blnNoComments = false;
+            m_lngCommentRef = long(rs.toLong("RefNum"));
+            if (!rs.isNull("Comments")) {
+                m_blnFilling = true;
+                txtComments->setPlainText(QString(rs.text("Comments")).replace("\r\n", "\n"));
+                m_blnFilling = false;
+            }
+            m_blnCommentsDirty = false;
+        }
+        rs.close();
+    } catch (const std::exception& e) {
+        m_blnFilling = false;
+        LogErrors("frmProjEntry.LoadComments", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+bool frmProjEntry::PostCommentEntry() {
+    try {
+        SetBusyCursor(true);
+        ShowStatus("Posting Project Comments", true);
+        if (g_lngEditMode == 2) {
+            m_rsComments.setIndex("PrimaryKey");
+            m_rsComments.seek("=", qlonglong(m_lngCommentRef));
+            if (m_rsComments.noMatch()) {
+                MsgBox("Error Posting Record", vbOKOnly, "Posting Error");
+                SetBusyCursor(false);
+                ShowStatus(QString(), false);
+                return false;
+            }
+            m_rsComments.edit();
+        } else {
+            m_rsComments.addNew();
+        }
+        m_rsComments.set("fkProjID", qlonglong(m_lngProjKey));
+        // An emptied box leaves the stored text as it was.
+        const QString text = txtComments->toPlainText();
+        if (!text.isEmpty()) m_rsComments.set("Comments", QString(text).replace("\n", "\r\n"));
+        m_rsComments.update();
+        if (g_lngEditMode != 2) {
+            m_lngCommentRef = long(m_rsComments.lastModified());
+            m_blnNoComments = false;
+        }
+        SetBusyCursor(false);
+        ShowStatus(QString(), false);
+        return true;
+    } catch (const std::exception& e) {
+        try {
+            if (m_rsComments.isOpen() && m_rsComments.editing()) m_rsComments.cancelUpdate();
+        } catch (...) {
+        }
+        LogErrors("frmProjEntry.PostCommentEntry", ErrNumber(e), ErrDescription(e));
+        SetBusyCursor(false);
+        ShowStatus(QString(), false);
+        MsgBox(sorry("An un-known error occurred while Posting Project Comments!"), vbOKOnly, kAppTitle);
+        return false;
+    }
+}
+
+void frmProjEntry::lblHyper_Click(int index) {
+    try {
+        QString selected = txtComments->textCursor().selectedText();
+        selected.replace(QChar(0x2029), "\r\n");
+        if (selected.isEmpty()) {
+            MsgBox("There is no selected text, from Project Comments.", vbOKOnly, kAppTitle);
+            return;
+        }
+        g_lngEditMode = 0;
+        if (index == 0) screens::openWithText(screens::kToDo, selected);
+        else if (index == 3) screens::openApptWithText(selected);
+        else if (index == 4) screens::openWithText(screens::kNotes, selected);
+    } catch (const std::exception& e) {
+        LogErrors("frmProjEntry.lblHyper_Click", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The History tab
+
+void frmProjEntry::cboHistFilter_Click() {
+    try {
+        lvHistPane->clearRows();
+        const QString view = cboHistFilter->currentText();
+        m_blnAllItems = view == "All Items";
+        if (m_blnAllItems) {
+            LoadNotesCallsHistory();
+            LoadToDoHistory();
+            LoadApptsHistory();
+        } else if (view == "Notes & Calls") {
+            LoadNotesCallsHistory();
+        } else if (view == "To Do's") {
+            LoadToDoHistory();
+        } else if (view == "Appointments") {
+            LoadApptsHistory();
+        }
+        lvHistPane->finishFill();
+    } catch (const std::exception& e) {
+        LogErrors("frmProjEntry.cboHistFilter_Click", ErrNumber(e), ErrDescription(e));
+        MsgBox(sorry("An un-known error occurred while loading the list!"), vbOKOnly, kAppTitle);
+    }
+}
+
+void frmProjEntry::LoadNotesCallsHistory() {
+    try {
+        dao::Recordset rs = g_dbLocal.openRecordset(
+            "SELECT RefNum, fkProjID, NType, TextBody, DateStamp FROM Attach WHERE fkProjID = ? ORDER BY DateStamp DESC",
+            {qlonglong(m_lngProjKey)});
+        if (!m_blnAllItems) lvHistPane->clearRows();
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString type = rs.text("NType");
+            if (rs.isNull("RefNum") || (type != "C" && type != "N") || rs.isNull("DateStamp")) continue;
+            const bool call = type == "C";
+            const int r = lvHistPane->addRow((call ? "CA" : "NT") + QString::number(rs.toLong("RefNum")),
+                                             {vb::Format(rs.field("DateStamp"), "dd mmm yyyy"), call ? "Call" : "Note",
+                                              TextCell(rs.text("TextBody"))});
+            setRowImage(lvHistPane, r, call ? 2 : 1);
+        }
+        rs.close();
+    } catch (const std::exception& e) {
+        LogErrors("frmProjEntry.LoadNotesCallsHistory", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmProjEntry::LoadToDoHistory() {
+    try {
+        dao::Recordset rs = g_dbLocal.openRecordset(
+            "SELECT RefNum, Subject, fkProjID, DueDate, TextBody FROM ToDo WHERE fkProjID = ? ORDER BY DueDate DESC",
+            {qlonglong(m_lngProjKey)});
+        if (!m_blnAllItems) lvHistPane->clearRows();
+        for (; !rs.eof(); rs.moveNext()) {
+            if (rs.isNull("RefNum") || rs.isNull("DueDate")) continue;
+            const int r = lvHistPane->addRow("TD" + QString::number(rs.toLong("RefNum")),
+                                             {vb::Format(rs.field("DueDate"), "dd mmm yyyy"), "To Do",
+                                              rs.text("Subject") + " - " + TextCell(rs.text("TextBody"))});
+            setRowImage(lvHistPane, r, 4);
+        }
+        rs.close();
+    } catch (const std::exception& e) {
+        LogErrors("frmProjEntry.LoadToDoHistory", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmProjEntry::LoadApptsHistory() {
+    try {
+        dao::Recordset rs = g_dbLocal.openRecordset(
+            "SELECT RefNum, fkProjID, Subject, DateFrom, TextBody FROM Appts WHERE fkProjID = ? ORDER BY DateFrom DESC",
+            {qlonglong(m_lngProjKey)});
+        if (!m_blnAllItems) lvHistPane->clearRows();
+        for (; !rs.eof(); rs.moveNext()) {
+            if (rs.isNull("RefNum")) continue;
+            const int r = lvHistPane->addRow("AP" + QString::number(rs.toLong("RefNum")),
+                                             {vb::Format(rs.field("DateFrom"), "dd mmm yyyy"), "Appointment",
+                                              rs.text("Subject") + " - " + TextCell(rs.text("TextBody"))});
+            setRowImage(lvHistPane, r, 6);
+        }
+        rs.close();
+    } catch (const std::exception& e) {
+        LogErrors("frmProjEntry.LoadApptsHistory", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmProjEntry::cmdAddFile_Click() { MsgBox("Sorry, this feature is not available yet.", vbOKOnly, kAppTitle); }
