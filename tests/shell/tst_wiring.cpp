@@ -42,10 +42,12 @@ private slots:
             {main.mnuViewConsultants, screens::kConsultants}, {main.mnuViewCQry, screens::kContQry}};
         for (const auto& [action, window] : commands)
             QVERIFY2(action->isEnabled() == screens::hasOpener(window), window.name());
-        // Built: the contact windows. Not built: projects and consultants.
+        // Built: the contact and consultant windows. Not built: projects.
         QVERIFY(main.mnuViewNames->isEnabled() && main.mnuEditNewName->isEnabled() && main.mnuViewHome->isEnabled());
+        QVERIFY(main.mnuViewConsultants->isEnabled() && main.mnuEditNewConsultant->isEnabled() &&
+                main.drpCst->isEnabled());
         QVERIFY(!main.mnuViewProj->isEnabled() && !main.mnuEditNewProject->isEnabled());
-        QVERIFY(!main.mnuViewConsultants->isEnabled() && !main.tbrPrj->isEnabled());
+        QVERIFY(!main.tbrPrj->isEnabled());
     }
 
     void homePageButtonsFollowTheOpeners() {
