@@ -239,6 +239,9 @@ const KnownIndex kIndexes[] = {
     {"BanExternalID", "ExternalID", "ExternalID", false},
     {"Consultants", "PrimaryKey", "ContID", true}, {"Consultants", "ContID", "ContID", false},
     {"Consultants", "FullName", "FullName", false}, {"Consultants", "LName", "LName", false},
+    // One visibility's consultants in name order, and every consultant in name order (the list and the switcher).
+    {"Consultants", "SettingShownName", "Setting,ShownName,ContID", false},
+    {"Consultants", "ShownNameContID", "ShownName,ContID", false},
     {"RelateConsult", "PrimaryKey", "RefNum", true}, {"RelateConsult", "MasterConsultID", "MasterConsultID", false},
     {"RelateConsult", "RefNum", "RefNum", false}, {"RelateConsult", "SubConsultID", "SubConsultID", false},
     {"CProfileImage", "PrimaryKey", "RefNum", true}, {"CProfileImage", "fkContID", "fkContID", false},

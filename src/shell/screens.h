@@ -62,6 +62,16 @@ struct Windows {
     static constexpr Window Notes{"frmNotes"};
     static constexpr Window ToDo{"frmToDo"};
     static constexpr Window ToDoConsultants{"frmToDoConsultants"};
+    static constexpr Window NotesConsult{"frmNotesConsult"};
+    // The consultant record's dialogs: each acts on the open consultant record.
+    static constexpr Window NameDetailConsultant{"frmNameDetailConsultant"};
+    static constexpr Window SetJobTitleConsultant{"frmSetJobTitleConsultant"};
+    static constexpr Window SettingConsultant{"frmSettingConsultant"};
+    static constexpr Window SelectGrpConsultant{"frmSelectGrpConsultant"};
+    static constexpr Window ConsUserFields{"frmConsUserFields"};
+    // The link search (blocking): its result is left in g_lngRelConsultantID.
+    static constexpr Window NewLinkConsultant{"frmNewLinkConsultant"};
+    static constexpr Window NameSrchConsultResult{"frmNameSrchConsultResult"};
     static constexpr Window Appt{"frmAppt"};
     static constexpr Window EditStatus{"frmEditStatus"};
     static constexpr Window EditServices{"frmEditServices"};
@@ -106,6 +116,14 @@ inline constexpr Window kNewConsultant = Windows::NewConsultant;
 inline constexpr Window kNotes = Windows::Notes;
 inline constexpr Window kToDo = Windows::ToDo;
 inline constexpr Window kToDoConsultants = Windows::ToDoConsultants;
+inline constexpr Window kNotesConsult = Windows::NotesConsult;
+inline constexpr Window kNameDetailConsultant = Windows::NameDetailConsultant;
+inline constexpr Window kSetJobTitleConsultant = Windows::SetJobTitleConsultant;
+inline constexpr Window kSettingConsultant = Windows::SettingConsultant;
+inline constexpr Window kSelectGrpConsultant = Windows::SelectGrpConsultant;
+inline constexpr Window kConsUserFields = Windows::ConsUserFields;
+inline constexpr Window kNewLinkConsultant = Windows::NewLinkConsultant;
+inline constexpr Window kNameSrchConsultResult = Windows::NameSrchConsultResult;
 inline constexpr Window kAppt = Windows::Appt;
 inline constexpr Window kEditStatus = Windows::EditStatus;
 inline constexpr Window kEditServices = Windows::EditServices;

@@ -42,10 +42,12 @@ private slots:
             {main.mnuViewConsultants, screens::kConsultants}, {main.mnuViewCQry, screens::kContQry}};
         for (const auto& [action, window] : commands)
             QVERIFY2(action->isEnabled() == screens::hasOpener(window), window.name());
-        // Built: the contact and project windows. Not built: consultants.
+        // Built: the contact, project and consultant windows.
         QVERIFY(main.mnuViewNames->isEnabled() && main.mnuEditNewName->isEnabled() && main.mnuViewHome->isEnabled());
         QVERIFY(main.mnuViewProj->isEnabled() && main.mnuEditNewProject->isEnabled() && main.mnuViewPQry->isEnabled());
-        QVERIFY(!main.mnuViewConsultants->isEnabled() && main.tbrPrj->isEnabled());
+        QVERIFY(main.tbrPrj->isEnabled());
+        QVERIFY(main.mnuViewConsultants->isEnabled() && main.mnuEditNewConsultant->isEnabled() &&
+                main.drpCst->isEnabled());
     }
 
     void homePageButtonsFollowTheOpeners() {

@@ -57,13 +57,15 @@ bool clsLookupEntry::ValidateEntry() {
     return false;
 }
 
-// The text goes in as typed: no trimming, and a second equal item is allowed.
+QString clsLookupEntry::EntryText() const { return m_texts.trimmed ? Text1->text().trimmed() : Text1->text(); }
+
+// A second equal item is allowed.
 void clsLookupEntry::PostEntry() {
     try {
         dao::Recordset rs = g_dbLocal.openTable("Lookup");
         rs.addNew();
         rs.set("ItemID", QString(m_texts.kind));
-        rs.set("Description", Text1->text());
+        rs.set("Description", EntryText());
         rs.update();
         rs.close();
     } catch (const std::exception& e) {

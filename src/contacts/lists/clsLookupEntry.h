@@ -20,7 +20,10 @@ public:
         const char* emptyMessage;
         const char* emptyTitle;
         const char* errorSource;
+        bool trimmed;  // the text is stored without leading and trailing blanks
     };
+    // The text as it is stored.
+    QString EntryText() const;
 
     void cmdOpts_Click(int index);
 

@@ -2,31 +2,15 @@
 // The link pick list: the contacts of the pending link search (the text in
 // g_strNameSearchSQL), one of which the user picks. Its result is
 // g_lngRelContactID: the picked key, or -1 still when it closed without a pick.
-#include <QDialog>
-
+#include "contacts/lists/clsLinkSearch.h"
 #include "foundation/lookups.h"
 #include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
 #include "foundation/reportlist.h"
 #include "shell/screens.h"
 
-class QLabel;
-
-class frmNameSrchContactResult : public QDialog {
+class frmNameSrchContactResult : public clsLinkPickList {
     Q_OBJECT
 public:
     explicit frmNameSrchContactResult(QWidget* parent = nullptr);
-
-    void LoadContactInfo();
-    void lvResult_Click();
-
-    QWidget* picBanner = nullptr;
-    QLabel* lblBanner = nullptr;
-    ReportList* lvResult = nullptr;
-
-protected:
-    void resizeEvent(QResizeEvent* e) override;
-
-private:
-    void Form_Load();
 };

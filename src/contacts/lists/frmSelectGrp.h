@@ -1,48 +1,19 @@
 #pragma once
 // "Select Group(s)": ticks the groups of the shown contact; OK writes them,
-// joined by commas, into the contact's group text.
-#include "contacts/lists/RecordWindow.h"
-#include <QDialog>
-#include <QPointer>
-#include <QStringList>
+// joined by commas, into the contact's group text. The contact's present
+// groups start ticked, so OK keeps them unless they are unticked.
+#include "contacts/lists/clsSelectGrp.h"
 
-class QListWidget;
-class QPushButton;
-
-class frmSelectGrp : public QDialog {
+class frmSelectGrp : public clsSelectGrp {
     Q_OBJECT
 public:
     static frmSelectGrp* Open(RecordWindow* opener);
     static frmSelectGrp* instance();
 
-    // Reloads the group list; the ticks made so far stay.
-    void InitializeScreen();
-    void cmdOpts_Click(int index);
-    void lstGroup_Click();
-
-    // The ticked groups in list order.
-    QStringList TickedGroups() const;
-
-    QListWidget* lstGroup = nullptr;
-    QPushButton* cmdOpts[4] = {};
-    QString m_strGroups;
-    bool m_blnCancelled = false;
-
-    // Set once the window has unloaded; it is deleted soon after.
-    bool m_blnUnloaded = false;
-
 protected:
-    void closeEvent(QCloseEvent* e) override;
-    void reject() override {}  // Esc is not Cancel here
+    void OpenAddDialog() override;
+    QWidget* AddDialog() const override;
 
 private:
     frmSelectGrp(RecordWindow* opener, QWidget* parent);
-    void Form_Load();
-    void LoadAllGroups(const QStringList& ticked);
-    void GetString();
-    void UpdateContactRecord();
-    void DeleteGroup();
-
-    RecordWindowLink m_opener;
-    long m_lngContactID = 0;
 };

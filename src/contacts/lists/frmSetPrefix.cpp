@@ -9,7 +9,7 @@ namespace {
 QPointer<frmSetPrefix> g_instance;
 const clsLookupEntry::Texts kTexts = {
     "frmSetPrefix", "Add New Prefix", "Prefix:", 20, "Example : Ms. or Mr.", "PRE",
-    "You Must Enter A Contact Prefix Description", "Validate : Contact Prefix Description", "frmSetPrefix.PostEntry"};
+    "You Must Enter A Contact Prefix Description", "Validate : Contact Prefix Description", "frmSetPrefix.PostEntry", false};
 }  // namespace
 
 frmSetPrefix* frmSetPrefix::instance() { return modContactLists::LiveDialog(g_instance); }

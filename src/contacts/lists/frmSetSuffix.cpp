@@ -9,7 +9,7 @@ namespace {
 QPointer<frmSetSuffix> g_instance;
 const clsLookupEntry::Texts kTexts = {
     "frmSetSuffix", "Add New Suffix", "Suffix:", 20, "Example : Jr. or Sr.", "SUFF",
-    "You Must Enter A Contact Suffix Description", "Validate : Contact Suffix Description", "frmSetSuffix.PostEntry"};
+    "You Must Enter A Contact Suffix Description", "Validate : Contact Suffix Description", "frmSetSuffix.PostEntry", false};
 }  // namespace
 
 frmSetSuffix* frmSetSuffix::instance() { return modContactLists::LiveDialog(g_instance); }

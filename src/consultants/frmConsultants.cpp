@@ -1,0 +1,193 @@
+#include "consultants/frmConsultants.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+
+#include "consultants/modConsultantDialogs.h"
+#include "contacts/lists/modContactLists.h"
+#include "contacts/lists/modListExport.h"
+#include "contacts/lists/modRecordWindow.h"
+#include "foundation/modGeneral.h"
+#include "foundation/reportlist.h"
+#include "foundation/seams.h"
+#include "foundation/winutil.h"
+#include "shell/screens.h"
+
+using namespace modGeneral;
+using namespace modContactLists;
+
+namespace {
+const screens::Registration kOpener(screens::kConsultants, [] { frmConsultants::ShowScreen(); });
+// Rows added between two pauses of the fill.
+constexpr int kBatch = 500;
+}  // namespace
+
+frmConsultants::frmConsultants(QWidget* parent) : QWidget(parent) {
+    setObjectName("frmConsultants");
+    setWindowTitle("Consultants");
+    RegisterForm(this);
+
+    auto* banner = NewListBanner(this);
+    const QFont bold = ListBannerFont();
+    auto* title = new QLabel(" Consultants", banner);
+    title->setFont(bold);
+    auto* lblView = new QLabel("View:", banner);
+    lblView->setFont(bold);
+    cboView = new QComboBox(banner);
+    cboView->setObjectName("cboView");
+    cboView->setToolTip("Select by type of contact person");
+    cboView->setFont(bold);
+    cboView->setMinimumContentsLength(12);
+    lblSaveAs = NewSaveAsLink(banner);
+    auto* bl = new QHBoxLayout(banner);
+    bl->setContentsMargins(4, 2, 4, 2);
+    bl->addWidget(title);
+    bl->addSpacing(12);
+    bl->addWidget(lblView);
+    bl->addWidget(cboView);
+    bl->addStretch(1);
+    bl->addWidget(lblSaveAs);
+
+    lvResult = NewContactList(this);
+    lvResult->setHeaderLabels({"Name", "Job Title", "Phone", "E-Mail", "Address", "City", "State", "Zip"});
+    StackBannerAndList(this, banner, lvResult);
+
+    connect(cboView, qOverload<int>(&QComboBox::activated), this, [this](int) { cboView_Click(); });
+    connect(lvResult, &ReportList::rowClicked, this, [this](const QString&) { lvResult_Click(); });
+    connect(lblSaveAs, &QLabel::linkActivated, this, [this](const QString&) { lblSaveAs_Click(); });
+}
+
+frmConsultants* frmConsultants::ShowScreen() {
+    auto* w = new frmConsultants();
+    ShowListScreen(w);
+    w->Form_Load();
+    return w;
+}
+
+void frmConsultants::Form_Load() {
+    try {
+        SetBusyCursor(true);
+        ShowStatus(" Loading Consultants List", true);
+        SetStatusStripColor(QColor(51, 102, 102));
+        cboView->clear();
+        cboView->addItems({"All Contacts", "Default", "Hidden", "Private"});
+        m_strView = "Default";
+        cboView->setCurrentIndex(cboView->findText("Default"));
+        cboView_Click();
+        g_strActiveForm = QString();
+        lvResult->setGridLines(g_blnGridLines);
+        SetBusyCursor(false);
+    } catch (const std::exception& e) {
+        LogErrors("frmConsultants.Form_Load", ErrNumber(e), ErrDescription(e));
+        ShowError(ErrNumber(e), ErrDescription(e));
+        SetBusyCursor(false);
+        ShowStatus(QString(), false);
+    }
+}
+
+void frmConsultants::cboView_Click() {
+    if (m_blnFilling) return;  // a view picked while a fill runs waits for the user's next pick
+    setUpdatesEnabled(false);
+    m_strView = cboView->currentText();
+    LoadContactInfo();
+    setUpdatesEnabled(true);
+}
+
+QString frmConsultants::ViewSql(const QString& view, QVariantList& params) {
+    QString sql = "SELECT " + modConsultantDialogs::ConsultantColumnsSelect() + "FROM Consultants AS c " +
+                  modConsultantDialogs::ConsultantColumnsJoins();
+    if (view != "All Contacts") {
+        sql += "WHERE c.Setting = ? ";
+        params << view;
+    }
+    return sql + "ORDER BY c.ShownName, c.ContID";
+}
+
+// One query gives every column; the view text comes from the fixed items and is bound.
+void frmConsultants::LoadContactInfo() {
+    QPointer<frmConsultants> self(this);
+    m_blnFilling = true;
+    try {
+        SetBusyCursor(true);
+        QVariantList params;
+        const QString sql = ViewSql(m_strView, params);
+        dao::Recordset rs = g_dbLocal.openRecordset(sql, params);
+        lvResult->clearRows();
+        if (rs.eof()) {
+            ShowStatus(QString(), false);
+        } else {
+            int n = 0;
+            QVector<ReportList::Row> rows;
+            auto flush = [&] {
+                lvResult->addRows(rows);
+                rows.clear();
+                SetStatusCounter(" " + QString::number(n));
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            };
+            for (; !rs.eof(); rs.moveNext()) {
+                ++n;
+                // A consultant without a shown name gets no row, but counts.
+                if (!rs.isNull("ContID") && !rs.text("ShownName").isEmpty()) rows << ContactRowFrom(rs);
+                if (n % kBatch == 0) {
+                    flush();
+                    if (!self) return;
+                }
+            }
+            flush();
+            if (!self) return;
+            lvResult->finishFill();
+            ShowStatus("Found: " + QString::number(n) + " Records", false);
+            SetStatusCounter(QString());
+        }
+        rs.close();
+    } catch (const std::exception& e) {
+        SetBusyCursor(false);
+        LogErrors("frmConsultants.LoadContactInfo", ErrNumber(e), ErrDescription(e));
+        ShowError(ErrNumber(e), ErrDescription(e));
+    }
+    if (!self) return;
+    m_blnFilling = false;
+    SetBusyCursor(false);
+    if (m_blnCloseAfterFill) modRecordWindow::CloseScreen(this);
+}
+
+void frmConsultants::lvResult_Click() {
+    try {
+        const QString key = lvResult->currentKey();
+        if (key.isEmpty()) {
+            MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
+            return;
+        }
+        modConsultantDialogs::ShowConsultant(long(ReportList::idOf(key)));
+    } catch (const std::exception& e) {
+        LogErrors("frmConsultants.lvResult_Click", ErrNumber(e), ErrDescription(e));
+        MsgBox("An un-known error occurred while opening the Contacts screen!\nSorry for the inconvenience", vbOKOnly,
+               kAppTitle);
+    }
+}
+
+// The export's header reads "St." and "ZIP" where the list's reads "State" and "Zip".
+void frmConsultants::lblSaveAs_Click() {
+    modListExport::ExportList(lvResult, {"Name", "Job Title", "Phone", "E-Mail", "Address", "City", "St.", "ZIP"},
+                              "frmConsultants.lblSaveAs_Click");
+}
+
+void frmConsultants::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (isMinimized()) return;
+    SizeColumns(lvResult, kContactColumnShares, 8);
+}
+
+// A fill lets window events run; a close that arrives meanwhile waits for its end.
+void frmConsultants::closeEvent(QCloseEvent* e) {
+    if (m_blnFilling) {
+        m_blnCloseAfterFill = true;
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The consultant list: the consultants of one visibility view in name order,
+// with their job title, phone, e-mail and home address; a click opens the
+// consultant, "Save File As ..." exports the list.
+#include <QVariantList>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class ReportList;
+
+class frmConsultants : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmConsultants(QWidget* parent = nullptr);
+
+    // Opens the window as the main screen and fills it (the caller has closed the other windows).
+    static frmConsultants* ShowScreen();
+    // The query of a view, with its values in params.
+    static QString ViewSql(const QString& view, QVariantList& params);
+
+    void Form_Load();
+    void cboView_Click();
+    void lvResult_Click();
+    void lblSaveAs_Click();
+
+    QComboBox* cboView = nullptr;
+    QLabel* lblSaveAs = nullptr;
+    ReportList* lvResult = nullptr;
+    QString m_strView;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void LoadContactInfo();
+
+    bool m_blnFilling = false;
+    bool m_blnCloseAfterFill = false;
+};

@@ -1,0 +1,38 @@
+#include "consultants/frmSettingConsultant.h"
+
+#include <QPointer>
+
+#include "consultants/modConsultantDialogs.h"
+#include "contacts/lists/modContactLists.h"
+#include "foundation/modGeneral.h"
+#include "shell/screens.h"
+
+using namespace modGeneral;
+using namespace modContactLists;
+
+namespace {
+QPointer<frmSettingConsultant> g_instance;
+const clsSetting::Texts kTexts = {"frmSettingConsultant", "Select Consultant Setting"};
+const screens::Registration kOpener(screens::kSettingConsultant, [] {
+    frmSettingConsultant::Open(modConsultantDialogs::OpenConsultantRecord());
+});
+}  // namespace
+
+frmSettingConsultant* frmSettingConsultant::instance() { return LiveDialog(g_instance); }
+
+frmSettingConsultant* frmSettingConsultant::Open(RecordWindow* opener) {
+    frmSettingConsultant* d =
+        LiveDialogOrNew(g_instance, [&] { return new frmSettingConsultant(opener, MainWidget()); });
+    d->m_opener = opener;
+    ShowCentred(d);
+    return d;
+}
+
+frmSettingConsultant::frmSettingConsultant(RecordWindow* opener, QWidget* parent)
+    : clsSetting(kTexts, opener, parent) {}
+
+// PostContactEntry: the shown consultant's row.
+bool frmSettingConsultant::PostEntry() {
+    return UpdateRecordField("SELECT * FROM Consultants WHERE ContID = ?", g_lngConsultantID, "Setting", m_strSetting,
+                             "frmSettingConsultant.PostContactEntry");
+}

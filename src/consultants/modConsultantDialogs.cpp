@@ -1,0 +1,69 @@
+#include "consultants/modConsultantDialogs.h"
+
+#include <QWidget>
+
+#include "contacts/lists/RecordWindow.h"
+#include "foundation/modGeneral.h"
+#include "shell/screens.h"
+
+using namespace modGeneral;
+
+namespace modConsultantDialogs {
+
+RecordWindow* OpenConsultantRecord() {
+    const QString name = screens::kConsultantRecord.toString();
+    for (QWidget* w : OpenForms()) {
+        if (!w || w->objectName() != name || !screens::IsOpen(w)) continue;
+        if (auto* r = dynamic_cast<RecordWindow*>(w)) return r;
+    }
+    return nullptr;
+}
+
+void ShowConsultant(long key) {
+    g_lngConsultantID = key;
+    UnloadAllForms();
+    screens::open(screens::kConsultantRecord);
+}
+
+namespace {
+// A child value, or the consultant row's own column where there is none.
+QString pick(const char* child, const char* own, const char* as) {
+    return QString("COALESCE(%1, NULLIF(c.%2, '')) AS %3").arg(child, own, as);
+}
+}  // namespace
+
+QString ConsultantColumnsSelect() {
+    return "c.ContID AS ContID, c.ShownName AS ShownName, c.JobTitle AS JobTitle, " +
+           pick("p.PhoneNum", "Phone", "PhoneNum") + ", " + pick("e.Email", "Email", "Email") + ", " +
+           pick("a.Street", "Street", "Street") + ", " + pick("a.City", "City", "City") + ", " +
+           pick("a.State", "State", "State") + ", " + pick("a.Zip", "Zip", "Zip") + " ";
+}
+
+// The consultant record shows one row of each kind: the first one stored.
+QString ConsultantColumnsJoins() {
+    return "LEFT JOIN CPhoneConsult AS p ON p.RefNum = (SELECT MIN(RefNum) FROM CPhoneConsult "
+           "WHERE fkContID = c.ContID AND fkLookup = 'Home') "
+           "LEFT JOIN CEmailConsult AS e ON e.RefNum = (SELECT MIN(RefNum) FROM CEmailConsult "
+           "WHERE fkContID = c.ContID AND fkLookup = 'Personal') "
+           "LEFT JOIN CAddressConsult AS a ON a.RefNum = (SELECT MIN(RefNum) FROM CAddressConsult "
+           "WHERE fkContID = c.ContID AND fkLookup = 'Home') ";
+}
+
+long NewConsultantKey() {
+    // Every table that keeps a consultant's key, each read through its index.
+    static const char* const kOwners[][2] = {
+        {"Consultants", "ContID"},         {"ConsSchedule", "fkContID"},  {"CAddressConsult", "fkContID"},
+        {"CPhoneConsult", "fkContID"},     {"CEmailConsult", "fkContID"}, {"AttachConsult", "fkContID"},
+        {"ToDoConsultants", "fkContID"},   {"ConsCUFldValues", "fkContID"},
+        {"RelateConsult", "MasterConsultID"}, {"Appts", "ConsultantID"}};
+    qlonglong top = 0;
+    for (const auto& o : kOwners) {
+        if (!g_dbLocal.tableExists(o[0])) continue;
+        dao::Recordset rs = g_dbLocal.openRecordset(QString("SELECT MAX(%1) AS MaxID FROM %2").arg(o[1], o[0]));
+        if (!rs.eof() && !rs.isNull("MaxID")) top = qMax(top, rs.toLong("MaxID"));
+        rs.close();
+    }
+    return long(top + 1);
+}
+
+}  // namespace modConsultantDialogs
