@@ -8,18 +8,25 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTabBar>
 #include <QTreeWidget>
 
+#include "appointments/apptcalls.h"
+#include "appointments/frmEditServices.h"
+#include "appointments/modApptPrint.h"
 #include "appointments/modAppts.h"
 #include "appointments/modReminders.h"
 #include "contacts/twips.h"
+#include "foundation/cmprinter.h"
 #include "foundation/lookups.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
+#include "foundation/vbformat.h"
 #include "foundation/winutil.h"
 #include "shell/screens.h"
 
@@ -225,19 +232,21 @@ void frmAppt::buildWindow() {
     txtDescription->installEventFilter(this);
     twips::place(txtDescription, 4620, 60, 3945, 3555);
 
-    // Calls from the dialog come with the messenger client's call buttons.
+    // The call buttons under the description: left, middle and right of its width.
     const char* calls[] = {"Call Now", "Hang Up", "Mute Call"};
     for (int i = 0; i < 3; ++i) {
-        cmdOpts[5 + i] = new QPushButton(calls[i], p);
+        cmdOpts[5 + i] = new PictureButton(calls[i], p);
         cmdOpts[5 + i]->setObjectName(QString("cmdOpts_%1").arg(5 + i));
-        cmdOpts[5 + i]->setEnabled(false);
-        twips::place(cmdOpts[5 + i], 4620 + i * 1335, 3700, 1275, 345);
+        cmdOpts[5 + i]->setAutoDefault(false);
+        twips::place(cmdOpts[5 + i], 4620 + i * (3945 - 1095) / 2.0, 3690, 1095, 615);
     }
     Frame1 = new QGroupBox("Call Status", p);
-    twips::place(Frame1, 4620, 4110, 3945, 600);
+    Frame1->setObjectName("Frame1");
+    twips::place(Frame1, 4620, 4380, 3945, 690);
     callstatus = new QLabel(Frame1);
     callstatus->setObjectName("callstatus");
-    twips::place(callstatus, 120, 270, 3700, 255);
+    twips::place(callstatus, 120, 300, 3705, 285);
+    m_calls = new ApptCallBar(cmdOpts[5], cmdOpts[6], cmdOpts[7], Frame1, callstatus, this);
 
     ListView1 = new QTreeWidget(Picture2);
     ListView1->setObjectName("ListView1");
@@ -252,10 +261,21 @@ void frmAppt::buildWindow() {
     Command1 = new QPushButton("Edit Services", Picture2);
     Command1->setObjectName("Command1");
     twips::place(Command1, 7125, 4755, 1440, 375);
-    Command1->setEnabled(screens::hasOpener(screens::kEditServices));
     connect(Command1, &QPushButton::clicked, this, [this] {
-        screens::open(screens::kEditServices);
+        // The catalogue blocks; its changes show in the list once it is closed,
+        // and the ticks not saved yet stay on the services that are left.
+        QSet<QString> ticked;
+        for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
+            if (ListView1->topLevelItem(i)->checkState(0) == Qt::Checked)
+                ticked << ListView1->topLevelItem(i)->data(0, Qt::UserRole).toString();
+        frmEditServices::ShowBlocking(this);
         LoadServices();
+        m_blnFilling = true;
+        for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* it = ListView1->topLevelItem(i);
+            it->setCheckState(0, ticked.contains(it->data(0, Qt::UserRole).toString()) ? Qt::Checked : Qt::Unchecked);
+        }
+        m_blnFilling = false;
     });
     Picture2->hide();
 
@@ -268,7 +288,7 @@ void frmAppt::buildWindow() {
         twips::place(cmdOpts[i], lefts[i], 5925, 1125, 375);
     }
     cmdOpts[1]->setEnabled(false);
-    cmdOpts[2]->setEnabled(false);  // the printout comes with its own window
+    cmdOpts[2]->setEnabled(false);
     for (int i = 0; i < 8; ++i) connect(cmdOpts[i], &QPushButton::clicked, this, [this, i] { cmdOpts_Click(i); });
     for (int i = 0; i < 6; ++i)
         connect(Combo1[i], &QComboBox::currentIndexChanged, this, [this, i] { Combo1_Click(i); });
@@ -320,12 +340,14 @@ void frmAppt::InitializeScreen() {
             if (g_strActiveForm == screens::kCodeContactRecord) selectByKey(Combo1[0], g_lngContactID);
             else if (g_strActiveForm == screens::kCodeProjectRecord) selectByKey(Combo1[1], g_lngProjectID);
             else if (g_strActiveForm == screens::kCodeConsultantRecord) selectByKey(Combo1[5], g_lngConsultantID);
-        } else {
-            PopulateFields();
+        } else if (PopulateFields()) {
+            // An appointment that could not be shown can be neither deleted nor printed.
             cmdOpts[1]->setEnabled(true);
+            cmdOpts[2]->setEnabled(true);
         }
         LoadStatus();
         showAppointmentPage();
+        ShowCallButtons();
     } catch (const std::exception& e) {
         LogErrors("frmAppt.InitializeScreen", ErrNumber(e), ErrDescription(e));
     }
@@ -358,7 +380,7 @@ void frmAppt::selectTime(QComboBox* combo, const QTime& t) {
     combo->setCurrentIndex(i);
 }
 
-void frmAppt::PopulateFields() {
+bool frmAppt::PopulateFields() {
     try {
         dao::Recordset rs = g_dbLocal.openRecordset("SELECT * FROM Appts WHERE RefNum = ?", {qlonglong(m_lngApptID)});
         if (rs.eof()) RaiseError(vberr::NoCurrentRecord, "No current record.");
@@ -393,10 +415,12 @@ void frmAppt::PopulateFields() {
         }
         if (rs.flag("Private")) Check1[1]->setChecked(true);
         m_storedStatus = rs.field("StatusRefNum");
+        return true;
     } catch (const std::exception& e) {
         m_blnLoading = false;
         LogErrors("frmAppt.PopulateFields", ErrNumber(e), ErrDescription(e));
         unknownError("An un-known error occurred loading the information!");
+        return false;
     }
 }
 
@@ -466,6 +490,7 @@ void frmAppt::Combo1_Click(int index) {
         switch (index) {
         case 0:
             if (i >= 0) m_lngContID = itemKey(c, i);
+            ShowCallButtons();
             break;
         case 1:
             if (i >= 0) m_lngProjID = itemKey(c, i);
@@ -548,6 +573,11 @@ void frmAppt::cmdOpts_Click(int index) {
         switch (index) {
         case 0: ClearScreen(); break;
         case 1: DeleteCurrentRecord(); break;
+        case 2:
+            if (MsgBox("Print this Appointment on printer " + cmprint::DefaultPrinterName(), vbQuestion | vbYesNo,
+                       "Confirm Print Record") == vbYes)
+                PrintRecord();
+            break;
         case 3:
             if (ValidateEntry()) PostEntry();
             break;
@@ -555,7 +585,10 @@ void frmAppt::cmdOpts_Click(int index) {
             m_blnCancelled = true;
             close();
             break;
-        default: break;  // the printout and the call buttons come with their own windows
+        case 5: CallNow(); break;
+        case 6: m_calls->HangUp(); break;
+        case 7: m_calls->Mute(); break;
+        default: break;
         }
     } catch (const std::exception& e) {
         LogErrors("frmAppt.cmdOpts_Click", ErrNumber(e), ErrDescription(e));
@@ -718,6 +751,8 @@ void frmAppt::closeEvent(QCloseEvent* e) {
 void frmAppt::Form_Unload() {
     if (m_blnUnloaded) return;
     m_blnUnloaded = true;
+    if (g_instance == this) g_instance = nullptr;
+    m_calls->EndOwnCall();
     if (!m_blnCancelled) {
         try {
             screens::refreshActiveScreen(screens::Refresh::ApptClosed, m_lngConsID);
@@ -725,4 +760,44 @@ void frmAppt::Form_Unload() {
             LogErrors("frmAppt.Form_Unload", ErrNumber(e), ErrDescription(e));
         }
     }
+}
+
+// ---- Printout and calls ----------------------------------------------------------
+
+void frmAppt::PrintRecord() {
+    modApptPrint::Sheet s;
+    s.time = vb::Format(Time(), "h:nn AMPM");
+    s.date = vb::Format(Date(), "dd mmm yyyy");
+    s.subject = txtSubject->text();
+    s.project = Combo1[1]->currentText();
+    s.contact = Combo1[0]->currentText();
+    const auto when = [](const QDateEdit* d, const QComboBox* time) {
+        return QLocale::system().toString(d->date(), QLocale::ShortFormat) + " at " + time->currentText();
+    };
+    s.from = when(dtpDate[0], Combo1[2]);
+    s.to = when(dtpDate[1], Combo1[3]);
+    s.description = txtDescription->toPlainText();
+    CmPrinter p;
+    p.startDefault(s.subject.isEmpty() ? QStringLiteral("Appointment") : s.subject);
+    modApptPrint::PrintSheet(p, s);
+    p.endDoc();
+}
+
+void frmAppt::ShowCallButtons() { m_calls->ShowCallButtons(m_lngContID); }
+
+void frmAppt::CallNow() {
+    // The call's wait lets events run: a close meanwhile must not delete the
+    // dialog under this handler, so the deletion waits until the wait is over.
+    const bool deleteOnClose = testAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    const QPointer<frmAppt> self(this);
+    try {
+        m_calls->CallNow(m_lngContID);
+    } catch (...) {
+        if (self) setAttribute(Qt::WA_DeleteOnClose, deleteOnClose);
+        throw;
+    }
+    if (!self) return;
+    setAttribute(Qt::WA_DeleteOnClose, deleteOnClose);
+    if (deleteOnClose && m_blnUnloaded && !isVisible()) deleteLater();
 }

@@ -19,6 +19,7 @@ class QPushButton;
 class QRadioButton;
 class QTabBar;
 class QTreeWidget;
+class ApptCallBar;
 
 class frmAppt : public QDialog {
     Q_OBJECT
@@ -37,6 +38,8 @@ public:
     void InitializeScreen();
     void LoadServices();
     void LoadStatus();
+    // Prints the appointment as the dialog shows it, on the default printer.
+    void PrintRecord();
     // Puts a text into the description box from outside it.
     void setDescription(const QString& text);
 
@@ -73,7 +76,7 @@ protected:
 private:
     void buildWindow();
     void Form_Load();
-    void PopulateFields();
+    bool PopulateFields();  // false when the appointment could not be shown
     void selectByKey(QComboBox* combo, long key);
     void selectTime(QComboBox* combo, const QTime& t);
     void Combo1_Click(int index);
@@ -89,6 +92,8 @@ private:
     void showAppointmentPage();
     void setDescriptionColour();
     void setListColour(QComboBox* combo, bool enabled);
+    void ShowCallButtons();
+    void CallNow();
 
     long m_lngApptID = 0;
     long m_lngEditMode = 0;
@@ -104,4 +109,5 @@ private:
     int m_statusPicked = -1;
     QVariant m_storedStatus;
     bool m_blnUnloaded = false;
+    ApptCallBar* m_calls = nullptr;
 };

@@ -39,6 +39,16 @@ const bool s_contactsReload = (screens::setHomeContactsReload([] {
                                    if (frmHome* h = frmHome::instance()) h->LoadContactInfo();
                                }),
                                true);
+// The catalogues refill a filter after a change; the appointment list keeps what it shows.
+const bool s_filterRefill = (screens::setHomeFilterRefill([](screens::HomeFilter which) {
+                                 frmHome* h = frmHome::instance();
+                                 if (!h) return false;
+                                 const bool services = which == screens::HomeFilter::Services;
+                                 (services ? h->cmb_Services : h->cmb_Status)->clear();
+                                 services ? h->LoadServices() : h->LoadStatus();
+                                 return true;
+                             }),
+                             true);
 
 constexpr double kTwipsPerPixel = 15.0;
 const QColor kBannerGreen(0, 102, 51);

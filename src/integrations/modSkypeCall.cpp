@@ -23,6 +23,7 @@ QMap<QString, ViewEntry> g_views;
 
 std::shared_ptr<Automation> m_objSkype;
 std::shared_ptr<Call> m_objCall;
+QString g_callForm;  // who placed m_objCall
 struct Codes {
     int inProgress = -1, failed = -1, refused = -1, cancelled = -1, finished = -1, busy = -1;
 } g_codes;
@@ -89,6 +90,7 @@ void PlaceSkypeCall(const QString& number, const QString& formName) {
         }
         std::shared_ptr<Call> call = client().placeCall(number.trimmed());
         m_objCall = call;
+        g_callForm = formName;
         setStatus(formName, "Calling...");
         // Follow the call until it is answered or ends; a hang-up meanwhile forgets it and ends the loop.
         while (m_objCall == call) {
@@ -117,7 +119,10 @@ void HangUpSkypeCall(const QString& formName) {
     QCoreApplication::processEvents();
     Pause(1);
     setStatus(formName, client().callStatusToText(call->status()));
-    if (m_objCall == call) m_objCall.reset();
+    if (m_objCall == call) {
+        m_objCall.reset();
+        g_callForm.clear();
+    }
 }
 
 void MuteSkypeCall(const QString& formName) {
@@ -136,8 +141,11 @@ void MuteSkypeCall(const QString& formName) {
 
 bool HasCurrentCall() { return bool(m_objCall); }
 
+QString CurrentCallForm() { return m_objCall ? g_callForm : QString(); }
+
 void ReleaseClient() {
     m_objCall.reset();
+    g_callForm.clear();
     m_objSkype.reset();
 }
 

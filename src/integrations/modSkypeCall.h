@@ -28,6 +28,8 @@ void MuteSkypeCall(const QString& formName);
 void LoadSkypeStatusCodes();
 
 bool HasCurrentCall();
+// The window name the current call was placed under ("" without a current call).
+QString CurrentCallForm();
 // Forgets the client object and the current call (the program is ending, or the client went away).
 void ReleaseClient();
 

@@ -32,6 +32,10 @@ std::function<void()>& homeContactsReload() {
     static std::function<void()> fn;
     return fn;
 }
+std::function<bool(HomeFilter)>& homeFilterRefill() {
+    static std::function<bool(HomeFilter)> fn;
+    return fn;
+}
 QHash<QString, KeyedOpener>& keyedOpeners() {
     static QHash<QString, KeyedOpener> map;
     return map;
@@ -99,6 +103,11 @@ bool openPreferences() { return open(kPreferences); }
 void setHomeContactsReload(std::function<void()> fn) { homeContactsReload() = std::move(fn); }
 void reloadHomeContacts() {
     if (const auto fn = homeContactsReload()) fn();
+}
+void setHomeFilterRefill(std::function<bool(HomeFilter)> fn) { homeFilterRefill() = std::move(fn); }
+bool refillHomeFilter(HomeFilter which) {
+    const auto fn = homeFilterRefill();
+    return fn ? fn(which) : false;
 }
 
 void setLogonOpener(std::function<bool()> fn) { logonOpener() = std::move(fn); }

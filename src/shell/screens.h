@@ -159,6 +159,12 @@ bool openHome();
 // open (a closed home page stays closed); the home page registers the reload.
 void setHomeContactsReload(std::function<void()> fn);
 void reloadHomeContacts();
+// The home page's service or status filter, emptied and filled again from its
+// catalogue only while the home page is open; true when it was refilled. The
+// home page registers the refill.
+enum class HomeFilter { Services, Status };
+void setHomeFilterRefill(std::function<bool(HomeFilter)> fn);
+bool refillHomeFilter(HomeFilter which);
 // The preferences dialog, shown without blocking.
 bool openPreferences();
 
