@@ -29,7 +29,8 @@ void setBack(QWidget* w) {
 CatalogueForm::CatalogueForm(const CatalogueTexts& texts, QWidget* parent) : QDialog(parent), m_t(texts) {
     setObjectName(m_t.formName);
     setWindowTitle(m_t.title);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A tool window: no task-bar button, whether shown from the menu or from the appointment dialog.
+    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(twips::px(m_t.widthTw), twips::px(m_t.heightTw));
     const bool withDesc = !m_t.descColumn.isEmpty();
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include "appointments/frmAppt.h"
 #include "appointments/frmEditServices.h"
@@ -191,6 +192,15 @@ private slots:
         QCOMPARE(s->ListView1->headerItem()->text(0), QString("Status Item"));
         QVERIFY(!s->Text2);
         QCOMPARE(s->Text1->maxLength(), 100);
+        // No task-bar button, no minimise or maximise button; the platform window carries the same.
+        for (CatalogueForm* c : {w, s}) {
+            QCOMPARE(c->windowType(), Qt::Tool);
+            QVERIFY(!(c->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+            QVERIFY(c->windowHandle());
+            QCOMPARE(c->windowHandle()->type(), Qt::Tool);
+            QVERIFY(!c->isModal());
+            QVERIFY(!c->parentWidget());
+        }
     }
 
     // The home page's filter is refilled on closing only after a click and only while the page is open.
@@ -265,17 +275,19 @@ private slots:
         QVERIFY(d);
         QCOMPARE(d->ListView1->topLevelItemCount(), 1);
         d->ListView1->topLevelItem(0)->setCheckState(0, Qt::Checked);  // not saved yet
-        bool wasModal = false;
+        bool wasModal = false, toolWindow = false;
         QWidget* owner = nullptr;
         whenModal<frmEditServices>(this, [&](frmEditServices* w) {
             wasModal = w->isModal();
             owner = w->parentWidget();
+            toolWindow = w->windowType() == Qt::Tool;
             QTest::keyClicks(w->Text1, "Physio");
             w->EditButton[0]->click();
             w->OKButton->click();
         });
         d->Command1->click();
         QVERIFY(wasModal);
+        QVERIFY(toolWindow);
         QCOMPARE(owner, static_cast<QWidget*>(d));
         QCOMPARE(d->ListView1->topLevelItemCount(), 2);
         QCOMPARE(d->ListView1->topLevelItem(1)->text(0), QString("Physio"));
