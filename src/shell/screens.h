@@ -86,16 +86,6 @@ struct Windows {
     static constexpr Window Logon{"frmPassLogon"};
     static constexpr Window Reminder{"frmReminder2"};
     static constexpr Window Delete{"frmDelete"};
-    // Dialogs of the consultant record (opened with openForRecord unless noted).
-    static constexpr Window NameDetailConsultant{"frmNameDetailConsultant"};
-    static constexpr Window SelectGrpConsultant{"frmSelectGrpConsultant"};
-    static constexpr Window SettingConsultant{"frmSettingConsultant"};
-    static constexpr Window SetJobTitleConsultant{"frmSetJobTitleConsultant"};
-    static constexpr Window ConsUserFields{"frmConsUserFields"};
-    static constexpr Window NotesConsult{"frmNotesConsult"};  // keyed, as kNotes
-    // The link search and its pick list: plain openers, shown blocking (see below).
-    static constexpr Window NewLinkConsultant{"frmNewLinkConsultant"};
-    static constexpr Window NameSrchConsultResult{"frmNameSrchConsultResult"};
     // Commands of the database menu.
     static constexpr Window CompactDB{"CompactDB"};
     static constexpr Window BackupDB{"mnuFileBackupDB_Click"};
@@ -148,14 +138,6 @@ inline constexpr Window kSecurity = Windows::Security;
 inline constexpr Window kLogon = Windows::Logon;
 inline constexpr Window kReminder = Windows::Reminder;
 inline constexpr Window kDelete = Windows::Delete;
-inline constexpr Window kNameDetailConsultant = Windows::NameDetailConsultant;
-inline constexpr Window kSelectGrpConsultant = Windows::SelectGrpConsultant;
-inline constexpr Window kSettingConsultant = Windows::SettingConsultant;
-inline constexpr Window kSetJobTitleConsultant = Windows::SetJobTitleConsultant;
-inline constexpr Window kConsUserFields = Windows::ConsUserFields;
-inline constexpr Window kNotesConsult = Windows::NotesConsult;
-inline constexpr Window kNewLinkConsultant = Windows::NewLinkConsultant;
-inline constexpr Window kNameSrchConsultResult = Windows::NameSrchConsultResult;
 inline constexpr Window kCompactDB = Windows::CompactDB;
 inline constexpr Window kBackupDB = Windows::BackupDB;
 inline constexpr Window kRestoreDB = Windows::RestoreDB;
