@@ -28,7 +28,7 @@ test: build
 bench: build
 	cmake --build $(BUILD) --target benches -j $(JOBS)
 	# Only the programs: the build also leaves folders named bench_*_autogen beside them.
-	# Every benchmark runs; one that missed a target or failed fails the run at the end.
+	# Every benchmark runs; one that could not run fails the run at the end (a missed target does not).
 	cd $(BUILD) && status=0; for b in ./bench_*; do \
 		if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" $(BENCH_ARGS) || status=1; fi; \
 	done; exit $$status
