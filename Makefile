@@ -28,9 +28,10 @@ test: build
 bench: build
 	cmake --build $(BUILD) --target benches -j $(JOBS)
 	# Only the programs: the build also leaves folders named bench_*_autogen beside them.
-	cd $(BUILD) && for b in ./bench_*; do \
-		if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" $(BENCH_ARGS) || exit 1; fi; \
-	done
+	# Every benchmark runs; one that missed a target or failed fails the run at the end.
+	cd $(BUILD) && status=0; for b in ./bench_*; do \
+		if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" $(BENCH_ARGS) || status=1; fi; \
+	done; exit $$status
 
 clean:
 	rm -rf $(BUILD)
