@@ -215,7 +215,9 @@ int replay(const Capture& cap) {
             std::exit(2);
         }
         const int cols = sqlite3_column_count(st);
-        for (int r = 0; r < cap.rows[i] && sqlite3_step(st) == SQLITE_ROW; ++r) {
+        // As many rows as the window read, and the step that found the end (a query
+        // that gives no row is still run).
+        for (int r = 0; r <= cap.rows[i] && sqlite3_step(st) == SQLITE_ROW; ++r) {
             for (int c = 0; c < cols; ++c) {
                 const unsigned char* t = sqlite3_column_text(st, c);
                 sink = sink + (t ? size_t(sqlite3_column_bytes(st, c)) : 0);

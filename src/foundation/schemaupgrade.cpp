@@ -230,6 +230,10 @@ const KnownIndex kIndexes[] = {
     {"ToDo", "PrimaryKey", "RefNum", true}, {"ToDo", "fkContID", "fkContID", false},
     {"ToDo", "fkProjID", "fkProjID", false}, {"ToDo", "DueDate", "DueDate", false},
     {"ToDo", "Completed", "Completed", false},
+    // A contact's open to-dos, and every open public one, in due order: without them a
+    // large file reads every open to-do for one contact's record.
+    {"ToDo", "ContCompleted", "fkContID,Completed,DueDate", false},
+    {"ToDo", "OpenByDue", "Completed,Private,DueDate,DueTime", false},
     {"Appts", "PrimaryKey", "RefNum", true}, {"Appts", "fkContID", "fkContID", false},
     {"Appts", "fkProjID", "fkProjID", false}, {"Appts", "DateFrom", "DateFrom", false},
     {"Appts", "ConsultantID", "ConsultantID", false}, {"Appts", "StatusRefNum", "StatusRefNum", false},

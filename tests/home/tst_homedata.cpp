@@ -45,6 +45,7 @@ private slots:
     void serviceFilterUsesAnIndex();
     void generalNotesReadOnlyTheirOwnRows();
     void appointmentNamesComeInTheOneQuery();
+    void openToDosAreReadInDueOrderThroughAnIndex();
 };
 
 void tst_HomeData::repeatedSeeksFindEachRow() {
@@ -198,4 +199,30 @@ void tst_HomeData::appointmentNamesComeInTheOneQuery() {
         QVERIFY2(p.join('\n').contains("SEARCH c USING INDEX Contacts_PrimaryKey (ContID=?)"), qPrintable(p.join('\n')));
     }
     delete h;
+}
+
+void tst_HomeData::openToDosAreReadInDueOrderThroughAnIndex() {
+    TestEnv env;
+    // The home page's open public to-dos come in due order from an index, not sorted afterwards.
+    const QStringList home = plan(frmHome::kToDoSql);
+    QVERIFY2(home.join('\n').contains("USING INDEX ToDo_OpenByDue"), qPrintable(home.join('\n')));
+    QVERIFY2(!home.join('\n').contains("TEMP B-TREE"), qPrintable(home.join('\n')));
+    // The contact record's open to-dos (its query) read only that contact's rows.
+    const QStringList record = plan("SELECT RefNum, Subject, fkContID, DueDate, Completed, DueTime FROM ToDo WHERE "
+                                    "fkContID = 7 AND Completed = False ORDER BY DueDate Desc");
+    QVERIFY2(record.join('\n').contains("USING INDEX ToDo_ContCompleted (fkContID=? AND Completed=?)"),
+             qPrintable(record.join('\n')));
+    QVERIFY2(!record.join('\n').contains("TEMP B-TREE"), qPrintable(record.join('\n')));
+    g_dbLocal.execute("INSERT INTO ToDo (Subject, DueDate, DueTime, Completed, Private) VALUES ('late', ?, ?, False, False)",
+                      {QDate(2026, 3, 10), QTime(16, 0)});
+    g_dbLocal.execute("INSERT INTO ToDo (Subject, DueDate, DueTime, Completed, Private) VALUES ('early', ?, ?, False, False)",
+                      {QDate(2026, 3, 10), QTime(9, 0)});
+    g_dbLocal.execute("INSERT INTO ToDo (Subject, DueDate, DueTime, Completed, Private) VALUES ('next', ?, ?, False, False)",
+                      {QDate(2026, 3, 11), QTime(8, 0)});
+    g_dbLocal.execute("INSERT INTO ToDo (Subject, DueDate, DueTime, Completed, Private) VALUES ('done', ?, ?, True, False)",
+                      {QDate(2026, 3, 12), QTime(8, 0)});
+    dao::Recordset rs = g_dbLocal.openRecordset(frmHome::kToDoSql);
+    QStringList subjects;
+    for (; !rs.eof(); rs.moveNext()) subjects << rs.text("Subject");
+    QCOMPARE(subjects, (QStringList{"next", "late", "early"}));
 }
