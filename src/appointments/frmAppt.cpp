@@ -21,6 +21,7 @@
 #include "appointments/modApptPrint.h"
 #include "appointments/modAppts.h"
 #include "appointments/modReminders.h"
+#include "appointments/remindercontrols.h"
 #include "contacts/twips.h"
 #include "foundation/cmprinter.h"
 #include "foundation/lookups.h"
@@ -214,7 +215,6 @@ void frmAppt::buildWindow() {
     twips::place(Check1[0], lx + 60, 3510, 1380, 255);
     Combo1[4] = new QComboBox(p);
     Combo1[4]->setObjectName("Combo1_4");
-    Combo1[4]->addItems(modReminders::LeadTimes());
     twips::place(Combo1[4], cx + 420, 3480, 1500, 315);
     label(p, "before", cx + 1980, 3510, 800);
     Check1[1] = new QCheckBox("Private", p);
@@ -304,8 +304,7 @@ void frmAppt::Form_Load() {
         m_varDateFrom = m_varDateTo = today;
         m_blnLoading = true;
         for (int i : {0, 1, 5}) Combo1[i]->addItem(" ", 0);
-        Combo1[4]->addItem(modReminders::kSelect);
-        Combo1[4]->setCurrentIndex(Combo1[4]->count() - 1);
+        reminderControls::FillLeadTimes(Combo1[4]);
         m_blnLoading = false;
         for (int i : {0, 1, 2, 3, 4}) modAPI::FlatBorder(Combo1[i]);
         modAPI::FlatBorder(txtSubject);
@@ -406,12 +405,9 @@ bool frmAppt::PopulateFields() {
         if (rs.flag("AllDay")) optTime[2]->setChecked(true);
         if (rs.flag("Remind")) {
             Check1[0]->setChecked(true);
-            if (!rs.isNull("RemAmt")) {
-                m_blnLoading = true;
-                const int i = Combo1[4]->findText(rs.text("RemAmt"));
-                if (i >= 0) Combo1[4]->setCurrentIndex(i);
-                m_blnLoading = false;
-            }
+            m_blnLoading = true;
+            reminderControls::ShowLeadTime(Combo1[4], rs.field("RemAmt"));
+            m_blnLoading = false;
         }
         if (rs.flag("Private")) Check1[1]->setChecked(true);
         m_storedStatus = rs.field("StatusRefNum");
@@ -502,13 +498,7 @@ void frmAppt::Combo1_Click(int index) {
             m_varTimeFrom = c->currentText();
             break;
         case 4:
-            m_strRemAmt = c->currentText();
-            if (m_strRemAmt == modReminders::kSelect && !m_blnLoading) {
-                MsgBox(modReminders::kInvalidLeadMessage, vbOKOnly, kAppTitle);
-                m_strRemAmt.clear();
-                c->setCurrentIndex(c->findText("5 Min"));
-                c->setFocus();
-            }
+            m_strRemAmt = m_blnLoading ? c->currentText() : reminderControls::LeadTimePicked(c);
             break;
         default: break;
         }
@@ -645,7 +635,7 @@ bool frmAppt::ValidateEntry() {
         return false;
     }
     // A reminder without a lead time would never be shown.
-    if (Check1[0]->isChecked() && !modReminders::LeadMinutes(m_strRemAmt)) {
+    if (reminderControls::LeadTimeMissing(Check1[0]->isChecked(), m_strRemAmt)) {
         fail(modReminders::kInvalidLeadMessage, kAppTitle, Combo1[4]);
         return false;
     }

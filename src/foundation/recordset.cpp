@@ -1504,6 +1504,22 @@ void Transaction::commit() {
     m_done = true;
 }
 
+MemoryTempStore::MemoryTempStore(Database& db) : m_db(db) {
+    Connection& cn = m_db.live();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(cn.db, "PRAGMA temp_store", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        m_previous = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    m_db.executeNative("PRAGMA temp_store = MEMORY");
+}
+MemoryTempStore::~MemoryTempStore() {
+    try {
+        if (m_db.conn && m_db.conn->db) m_db.executeNative(QStringLiteral("PRAGMA temp_store = %1").arg(m_previous));
+    } catch (...) {
+        // The connection keeps memory storage; nothing is lost by that.
+    }
+}
+
 QStringList Database::tableNames() const { return live().tableNames(); }
 bool Database::tableExists(const QString& name) const {
     try {

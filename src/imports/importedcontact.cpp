@@ -243,28 +243,22 @@ ImportBatch::~ImportBatch() {
 // dozens of writes a contact. The batch keeps it in memory while it is open.
 void ImportBatch::open() {
     if (m_trans) return;
-    g_dbLocal.executeNative("PRAGMA temp_store = MEMORY");
+    m_memory.emplace(g_dbLocal);
     m_trans.emplace(g_dbLocal);
     m_clock.start();
 }
 
 void ImportBatch::commit() {
     if (!m_trans) return;
-    struct Restore {
-        ~Restore() {
-            try {
-                g_dbLocal.executeNative("PRAGMA temp_store = DEFAULT");
-            } catch (...) {
-            }
-        }
-    } restore;
     try {
         m_trans->commit();
     } catch (...) {
         m_trans.reset();  // rolled back
+        m_memory.reset();
         throw;
     }
     m_trans.reset();
+    m_memory.reset();
 }
 
 void ImportBatch::written() {

@@ -76,6 +76,7 @@ public:
     void written();
 
 private:
+    std::optional<dao::MemoryTempStore> m_memory;  // opened before the transaction, closed after it
     std::optional<dao::Transaction> m_trans;
     QElapsedTimer m_clock;
 };

@@ -18,38 +18,25 @@
 #include "tasks/taskform.h"
 
 using namespace modGeneral;
+using taskform::failBox;
 using taskform::place;
 
 namespace {
-QPointer<frmNotes> g_instance;
-const QString kSorry = QStringLiteral("\nSorry for the inconvenience");
+taskform::SingleCopy<frmNotes> g_copy;
 
-void failBox(const QString& text) { MsgBox(text + kSorry, vbOKOnly, kAppTitle); }
-
-struct Openers {
-    Openers() {
-        screens::registerKeyedOpener(screens::kNotes, [](long key) { frmNotes::Open(key); });
-        screens::registerTextOpener(screens::kNotes, [](const QString& text) { frmNotes::OpenWithText(text); });
-    }
-};
-const Openers g_openers;
+[[maybe_unused]] const bool g_openers = taskform::registerOpeners(
+    screens::kNotes, [](long key) { frmNotes::Open(key); }, [](const QString& text) { frmNotes::OpenWithText(text); });
 }  // namespace
 
-frmNotes* frmNotes::instance() { return g_instance && !g_instance->m_blnUnloaded ? g_instance.data() : nullptr; }
+frmNotes* frmNotes::instance() { return g_copy.instance(); }
 
 frmNotes* frmNotes::Open(long noteID) {
-    // As every opener does: a key means the stored item, none a new one.
-    g_lngEditMode = noteID != 0 ? 2 : 0;
-    if (!instance()) g_instance = new frmNotes(noteID, taskform::owner());
-    taskform::showCentred(g_instance);
-    return g_instance;
+    return g_copy.open(noteID, [](long key, QWidget* owner) { return new frmNotes(key, owner); });
 }
 
 frmNotes* frmNotes::OpenWithText(const QString& text) {
     frmNotes* d = Open(0);
-    QString t = text;
-    t.replace("\r\n", "\n");
-    d->Text1->setPlainText(t);
+    taskform::setStoredText(d->Text1, text);
     return d;
 }
 
@@ -173,9 +160,7 @@ void frmNotes::SetDefaultProject() {
 void frmNotes::PopulateFields(const modNotes::Stored& row) {
     try {
         if (!row.textBody.isNull()) {
-            QString t = row.textBody.toString();
-            t.replace("\r\n", "\n");
-            Text1->setPlainText(t);
+            taskform::setStoredText(Text1, row.textBody.toString());
         }
         if (row.contID.toLongLong() > 0) {
             m_lngContID = long(row.contID.toLongLong());
@@ -212,9 +197,7 @@ void frmNotes::Combo1_Click(int index) {
 }
 
 QString frmNotes::noteText() const {
-    QString t = Text1->toPlainText();
-    t.replace('\n', "\r\n");
-    return t;
+    return taskform::storedText(Text1);
 }
 
 void frmNotes::cmdOpts_Click(int index) {
@@ -307,13 +290,7 @@ void frmNotes::PostEntry() {
 
 void frmNotes::DeleteCurrentRecord() {
     try {
-        if (m_lngEditMode == 0) {
-            MsgBox("There is no current record to delete.", vbOKOnly, kAppTitle);
-            return;
-        }
-        if (MsgBox("Are you sure you want to DELETE this Call/Notes item?", vbCritical | vbYesNo,
-                   "Warning : Record Deletion") != vbYes)
-            return;
+        if (!taskform::confirmDelete(m_lngEditMode, "Call/Notes")) return;
         modNotes::Delete(modNotes::kNotes, m_lngNoteID);
     } catch (const std::exception& e) {
         LogErrors("frmNotes.DeleteCurrentRecord", ErrNumber(e), ErrDescription(e));

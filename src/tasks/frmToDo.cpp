@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include "appointments/modReminders.h"
+#include "appointments/remindercontrols.h"
 #include "foundation/cmprinter.h"
 #include "foundation/lookups.h"
 #include "foundation/modGeneral.h"
@@ -22,41 +23,28 @@
 #include "tasks/taskform.h"
 
 using namespace modGeneral;
+using taskform::failBox;
 using taskform::place;
 
 const QString frmToDo::kPlaceholder = QStringLiteral(" [enter description / notes]");
 
 namespace {
-QPointer<frmToDo> g_instance;
-const QString kSorry = QStringLiteral("\nSorry for the inconvenience");
+taskform::SingleCopy<frmToDo> g_copy;
 const QString kSelect = QStringLiteral("<Select>");
 
-void failBox(const QString& text) { MsgBox(text + kSorry, vbOKOnly, kAppTitle); }
-
-struct Openers {
-    Openers() {
-        screens::registerKeyedOpener(screens::kToDo, [](long key) { frmToDo::Open(key); });
-        screens::registerTextOpener(screens::kToDo, [](const QString& text) { frmToDo::OpenWithText(text); });
-    }
-};
-const Openers g_openers;
+[[maybe_unused]] const bool g_openers = taskform::registerOpeners(
+    screens::kToDo, [](long key) { frmToDo::Open(key); }, [](const QString& text) { frmToDo::OpenWithText(text); });
 }  // namespace
 
-frmToDo* frmToDo::instance() { return g_instance && !g_instance->m_blnUnloaded ? g_instance.data() : nullptr; }
+frmToDo* frmToDo::instance() { return g_copy.instance(); }
 
 frmToDo* frmToDo::Open(long toDoID) {
-    // As every opener does: a key means the stored item, none a new one.
-    g_lngEditMode = toDoID != 0 ? 2 : 0;
-    if (!instance()) g_instance = new frmToDo(toDoID, taskform::owner());
-    taskform::showCentred(g_instance);
-    return g_instance;
+    return g_copy.open(toDoID, [](long key, QWidget* owner) { return new frmToDo(key, owner); });
 }
 
 frmToDo* frmToDo::OpenWithText(const QString& text) {
     frmToDo* d = Open(0);
-    QString t = text;
-    t.replace("\r\n", "\n");
-    d->txtDescription->setPlainText(t);
+    taskform::setStoredText(d->txtDescription, text);
     return d;
 }
 
@@ -165,9 +153,7 @@ void frmToDo::Form_Load() {
         m_blnLoading = true;
         Combo1[0]->addItem(" ", qlonglong(0));
         Combo1[1]->addItem(" ", qlonglong(0));
-        Combo1[3]->addItems(modReminders::LeadTimes());
-        Combo1[3]->addItem(kSelect);
-        Combo1[3]->setCurrentIndex(Combo1[3]->count() - 1);
+        reminderControls::FillLeadTimes(Combo1[3]);
         for (QComboBox* c : Combo1) modAPI::FlatBorder(c);
         modAPI::FlatBorder(txtSubject);
         modAPI::FlatBorder(txtDescription);
@@ -246,17 +232,12 @@ void frmToDo::PopulateFields(const modToDo::Stored& row) {
             taskform::setBackColour(Combo1[2], Qt::white);
         }
         if (!row.textBody.isNull()) {
-            QString t = row.textBody.toString();
-            t.replace("\r\n", "\n");
-            txtDescription->setPlainText(t);
+            taskform::setStoredText(txtDescription, row.textBody.toString());
             setDescriptionColour(Qt::black);
         }
         if (row.remind.toBool()) {
             Check1[0]->setChecked(true);
-            if (!row.remAmt.isNull()) {
-                const int i = taskform::findExact(Combo1[3], row.remAmt.toString());
-                if (i >= 0) Combo1[3]->setCurrentIndex(i);
-            }
+            reminderControls::ShowLeadTime(Combo1[3], row.remAmt);
             m_strRemAmt = Combo1[3]->currentText();
             m_lngRemindRef = modToDo::ReminderRef(modToDo::kToDo, m_lngToDoID);
         } else {
@@ -291,20 +272,7 @@ void frmToDo::Combo1_Click(int index) {
                 m_varDueTime = modReminders::ParseTimeText(c->currentText());
             }
             break;
-        case 3:
-            if (c->currentText() == kSelect) {
-                MsgBox(modReminders::kInvalidLeadMessage, vbOKOnly, kAppTitle);
-                m_strRemAmt.clear();
-                const int i = taskform::findExact(c, "5 Min");
-                if (i >= 0) {
-                    c->setCurrentIndex(i);
-                    m_strRemAmt = "5 Min";
-                }
-                c->setFocus();
-            } else {
-                m_strRemAmt = c->currentText();
-            }
-            break;
+        case 3: m_strRemAmt = reminderControls::LeadTimePicked(c); break;
         default: break;
         }
     } catch (const std::exception& e) {
@@ -353,9 +321,7 @@ bool frmToDo::eventFilter(QObject* watched, QEvent* event) {
 QDate frmToDo::dueDate() const { return dtpDate->date(); }
 
 QString frmToDo::descriptionText() const {
-    QString t = txtDescription->toPlainText();
-    t.replace('\n', "\r\n");
-    return t;
+    return taskform::storedText(txtDescription);
 }
 
 void frmToDo::cmdOpts_Click(int index) {
@@ -450,7 +416,7 @@ void frmToDo::PostEntry() {
         e.urgent = Check1[2]->isChecked();
         e.completed = Check1[3]->isChecked();
         e.reminderBase = m_varDueTime;
-        if (e.remind && !modReminders::LeadMinutes(e.remAmt)) {
+        if (reminderControls::LeadTimeMissing(e.remind, e.remAmt)) {
             restore();
             MsgBox(modReminders::kInvalidLeadMessage, vbOKOnly, kAppTitle);
             Combo1[3]->setFocus();
@@ -479,13 +445,7 @@ void frmToDo::PostEntry() {
 
 void frmToDo::DeleteCurrentRecord() {
     try {
-        if (m_lngEditMode == 0) {
-            MsgBox("There is no current record to delete.", vbOKOnly, kAppTitle);
-            return;
-        }
-        if (MsgBox("Are you sure you want to DELETE this To Do item?", vbCritical | vbYesNo,
-                   "Warning : Record Deletion") != vbYes)
-            return;
+        if (!taskform::confirmDelete(m_lngEditMode, "To Do")) return;
         modToDo::Delete(modToDo::kToDo, m_lngToDoID);
     } catch (const std::exception& e) {
         LogErrors("frmToDo.DeleteCurrentRecord", ErrNumber(e), ErrDescription(e));

@@ -2,23 +2,15 @@
 
 #include "foundation/modGeneral.h"
 #include "foundation/vberror.h"
+#include "tasks/taskrows.h"
 
 using namespace modGeneral;
 
 namespace modNotes {
 
-namespace {
-// The table positioned on the row of that key; false when there is none.
-bool seekKey(dao::Recordset& t, long key) {
-    t.setIndex("PrimaryKey");
-    t.seek("=", qlonglong(key));
-    return !t.noMatch();
-}
-}  // namespace
-
 bool Load(const Table& table, long key, Stored& out) {
     dao::Recordset t = g_dbLocal.openTable(table.name);
-    if (!seekKey(t, key)) return false;
+    if (!taskrows::SeekKey(t, key)) return false;
     out.textBody = t.field("TextBody");
     out.contID = t.field("fkContID");
     out.projID = table.hasProject ? t.field("fkProjID") : QVariant();
@@ -31,12 +23,7 @@ bool Load(const Table& table, long key, Stored& out) {
 
 long Save(const Table& table, long key, const Entry& e) {
     dao::Recordset t = g_dbLocal.openTable(table.name);
-    if (key != 0) {
-        if (!seekKey(t, key)) RaiseError(vberr::NoCurrentRecord, "No current record.");
-        t.edit();
-    } else {
-        t.addNew();
-    }
+    taskrows::EditOrAdd(t, key);
     if (!e.text.isEmpty()) t.set("TextBody", e.text);
     t.set("NType", e.nType);
     if (e.contID > 0) t.set("fkContID", qlonglong(e.contID));

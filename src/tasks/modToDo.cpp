@@ -3,22 +3,15 @@
 #include "appointments/modReminders.h"
 #include "foundation/modGeneral.h"
 #include "foundation/vberror.h"
+#include "tasks/taskrows.h"
 
 using namespace modGeneral;
 
 namespace modToDo {
 
-namespace {
-bool seekKey(dao::Recordset& t, long key) {
-    t.setIndex("PrimaryKey");
-    t.seek("=", qlonglong(key));
-    return !t.noMatch();
-}
-}  // namespace
-
 bool Load(const Table& table, long key, Stored& out) {
     dao::Recordset t = g_dbLocal.openTable(table.name);
-    if (!seekKey(t, key)) return false;
+    if (!taskrows::SeekKey(t, key)) return false;
     out.subject = t.field("Subject");
     out.contID = t.field("fkContID");
     out.projID = table.hasProject ? t.field("fkProjID") : QVariant();
@@ -45,12 +38,7 @@ long Save(const Table& table, long key, const Entry& e) {
     }
     dao::Transaction tx(g_dbLocal);
     dao::Recordset t = g_dbLocal.openTable(table.name);
-    if (key != 0) {
-        if (!seekKey(t, key)) RaiseError(vberr::NoCurrentRecord, "No current record.");
-        t.edit();
-    } else {
-        t.addNew();
-    }
+    taskrows::EditOrAdd(t, key);
     t.set("Subject", e.subject);
     if (!e.textBody.isEmpty()) t.set("TextBody", e.textBody);
     t.set("DueDate", QDateTime(e.dueDate, QTime(0, 0)));

@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include "foundation/modGeneral.h"
+#include "foundation/seams.h"
 
 namespace taskform {
 
@@ -79,6 +80,35 @@ void showCentred(QDialog* d) {
     if (area.isValid()) d->move(area.center() - QPoint(d->width() / 2, d->height() / 2));
     d->raise();
     d->activateWindow();
+}
+
+void failBox(const QString& text) { MsgBox(text + "\nSorry for the inconvenience", vbOKOnly, kAppTitle); }
+
+bool confirmDelete(long editMode, const QString& item) {
+    if (editMode == 0) {
+        MsgBox("There is no current record to delete.", vbOKOnly, kAppTitle);
+        return false;
+    }
+    return MsgBox("Are you sure you want to DELETE this " + item + " item?", vbCritical | vbYesNo,
+                  "Warning : Record Deletion") == vbYes;
+}
+
+bool registerOpeners(screens::Window window, screens::KeyedOpener keyed, screens::TextOpener text) {
+    screens::registerKeyedOpener(window, std::move(keyed));
+    screens::registerTextOpener(window, std::move(text));
+    return true;
+}
+
+void setStoredText(QPlainTextEdit* box, const QString& stored) {
+    QString t = stored;
+    t.replace("\r\n", "\n");
+    box->setPlainText(t);
+}
+
+QString storedText(const QPlainTextEdit* box) {
+    QString t = box->toPlainText();
+    t.replace('\n', "\r\n");
+    return t;
 }
 
 int findExact(const QComboBox* combo, const QString& text) {

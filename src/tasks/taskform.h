@@ -6,10 +6,13 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QString>
 
+#include "foundation/modGeneral.h"
 #include "foundation/winutil.h"
+#include "shell/screens.h"
 
 namespace taskform {
 
@@ -34,6 +37,45 @@ QColor backColour(const QComboBox* combo);
 QWidget* owner();
 // Shows a dialog centred on its owner, in front.
 void showCentred(QDialog* d);
+
+// The one copy of a dialog. An opener that finds it open only brings it to the
+// front: it keeps its mode, its item and its fields. D has a public
+// `m_blnUnloaded`, set once it has closed (it may still be on screen then).
+template <class D>
+class SingleCopy {
+public:
+    // The open dialog, or nullptr.
+    D* instance() const { return m_dialog && !m_dialog->m_blnUnloaded ? m_dialog.data() : nullptr; }
+    // As every opener does: a key means the stored item (g_lngEditMode 2), none a
+    // new one (0). `make(key, owner)` builds the dialog when none is open; it is
+    // then shown centred on the main window, in front.
+    template <class Make>
+    D* open(long key, Make make) {
+        modGeneral::g_lngEditMode = key != 0 ? 2 : 0;
+        if (!instance()) m_dialog = make(key, owner());
+        showCentred(m_dialog);
+        return m_dialog;
+    }
+
+private:
+    QPointer<D> m_dialog;
+};
+
+// Registers a dialog's keyed opener (a key, or 0 for a new item) and its text
+// opener (a new item whose text box then holds the text) under its window name.
+// Returns true, so that a file can register from a constant's initialiser.
+bool registerOpeners(screens::Window window, screens::KeyedOpener keyed, screens::TextOpener text);
+
+// A multi-line box shows stored text (lines ended CR LF) with plain line breaks,
+// and gives it back in the stored form.
+void setStoredText(QPlainTextEdit* box, const QString& stored);
+QString storedText(const QPlainTextEdit* box);
+
+// An error box: the text, then "Sorry for the inconvenience" on a line of its own.
+void failBox(const QString& text);
+// Asks before a stored item is deleted: "Are you sure you want to DELETE this
+// <item> item?". A new item (edit mode 0) has nothing to delete, which is said.
+bool confirmDelete(long editMode, const QString& item);
 
 // The entry in a list whose text is `text`, or -1 (exact, case counts).
 int findExact(const QComboBox* combo, const QString& text);

@@ -444,6 +444,34 @@ private slots:
         QVERIFY(!g_dbLocal.inTransaction());
     }
 
+    void memoryTempStoreLastsItsScope() {
+        const auto tempStore = [] {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(g_dbLocal.handle(), "PRAGMA temp_store", -1, &st, nullptr);
+            const int v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+            sqlite3_finalize(st);
+            return v;
+        };
+        QCOMPARE(tempStore(), 0);
+        {
+            dao::MemoryTempStore mem(g_dbLocal);
+            QCOMPARE(tempStore(), 2);
+            dao::Transaction t(g_dbLocal);
+            addContact(50, "In Memory");
+            t.commit();
+        }
+        QCOMPARE(tempStore(), 0);
+        // A setting the connection had before comes back, not the default.
+        g_dbLocal.executeNative("PRAGMA temp_store = FILE");
+        {
+            dao::MemoryTempStore mem(g_dbLocal);
+            QCOMPARE(tempStore(), 2);
+        }
+        QCOMPARE(tempStore(), 1);
+        g_dbLocal.executeNative("PRAGMA temp_store = DEFAULT");
+        QCOMPARE(shownNames("SELECT ShownName FROM Contacts WHERE ContID = 50"), QStringList{"In Memory"});
+    }
+
     void prefixSearchUsesTheIndex() {
         QVariantList params{"smi*"};
         const QString sql = dao::translateSql("SELECT ContID FROM Contacts WHERE ShownName LIKE ?", params);

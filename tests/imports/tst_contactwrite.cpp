@@ -111,6 +111,30 @@ private slots:
                  QStringList({"41|A", "42|B", "43|C"}));
     }
 
+    void batchKeepsTemporaryStorageInMemoryWhileOpen() {
+        const auto tempStore = [] { return rows("PRAGMA temp_store").value(0); };
+        QCOMPARE(tempStore(), QString("0"));
+        {
+            modImportContact::ImportBatch batch;
+            for (const char* n : {"A", "B"}) {
+                ImportedContact c = person(n);
+                QCOMPARE(modImportContact::WriteImportedContact(c, false, "frmImportContacts", &batch),
+                         WriteResult::Written);
+                QVERIFY(g_dbLocal.inTransaction());
+                QCOMPARE(tempStore(), QString("2"));
+            }
+            batch.commit();
+            QVERIFY(!g_dbLocal.inTransaction());
+            QCOMPARE(tempStore(), QString("0"));
+            ImportedContact c = person("C");
+            QCOMPARE(modImportContact::WriteImportedContact(c, false, "frmImportContacts", &batch), WriteResult::Written);
+            QCOMPARE(tempStore(), QString("2"));
+        }  // the batch commits as it ends
+        QVERIFY(!g_dbLocal.inTransaction());
+        QCOMPARE(tempStore(), QString("0"));
+        QCOMPARE(rows("SELECT LName FROM Contacts ORDER BY ContID"), QStringList({"A", "B", "C"}));
+    }
+
     void firstKeyIsOneAndEmptyFieldsStayNull() {
         ImportedContact c = person("Solo");
         c.m_strSalutation = "Mr ";
