@@ -7,6 +7,7 @@
 #include "foundation/recordset.h"
 #include "foundation/seams.h"
 #include "foundation/vberror.h"
+#include "imports/secretstore.h"
 
 namespace patients {
 
@@ -244,8 +245,15 @@ bool IsFredPath(const QString& path) {
 
 AwdConnection AwdSettings() {
     const QString app = QStringLiteral("Application"), section = QStringLiteral("Import");
-    return {GetSetting(app, section, "AWDHost", QString()), GetSetting(app, section, "AWDUser", "SYSDBA"),
-            GetSetting(app, section, "AWDPassword", "plumtrees")};
+    AwdConnection how{GetSetting(app, section, "AWDHost", QString()), GetSetting(app, section, "AWDUser", "SYSDBA"),
+                      QString()};
+    // The password comes from the desktop's secret store. A clear AWDPassword
+    // left in the settings file by an older setup is still read, never written.
+    if (const std::optional<QString> stored = secretstore::Lookup(QStringLiteral("AWDPassword")))
+        how.password = *stored;
+    else
+        how.password = GetSetting(app, section, "AWDPassword", "plumtrees");
+    return how;
 }
 
 void setLotsOpener(std::function<std::unique_ptr<LotsReader>(const QString&)> fn) { lotsOpener() = std::move(fn); }

@@ -12,6 +12,7 @@
 #include "fredfixture.h"
 #include "imports/frmNameAdd.h"
 #include "imports/patientsources.h"
+#include "imports/secretstore.h"
 #include "shell/frmMain.h"
 #include "shell/screens.h"
 #include "testenv.h"
@@ -218,6 +219,24 @@ private slots:
         QVERIFY(errorLog(*env).contains("frmNameAdd.LoadFilteredAWDNamesList"));
         QVERIFY(!errorLog(*env).contains("s3cret"));
         for (const QString& t : env->boxTexts()) QVERIFY(!t.contains("s3cret"));
+    }
+
+    void awdStoredPasswordNeverLoggedNorSaved() {
+        bool asked = false;
+        secretstore::setLookupHandler([&](const QString&) -> std::optional<QString> {
+            asked = true;
+            return QString("St0red-Pw");
+        });
+        patients::setAwdOpener({});
+        setActive("AWD", files->path() + "/none.fdb");
+        frmNameAdd* w = openFromToolbar();
+        secretstore::setLookupHandler({});
+        QVERIFY(w);
+        QVERIFY(asked);
+        QVERIFY(errorLog(*env).contains("frmNameAdd.LoadFilteredAWDNamesList"));
+        QVERIFY(!errorLog(*env).contains("St0red"));
+        for (const QString& t : env->boxTexts()) QVERIFY(!t.contains("St0red"));
+        for (const QString& v : env->settings) QVERIFY(!v.contains("St0red"));
     }
 };
 

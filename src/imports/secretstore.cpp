@@ -1,0 +1,108 @@
+// libsecret first: its GLib headers use names that Qt's keywords would replace.
+#include <libsecret/secret.h>
+
+#include "imports/secretstore.h"
+
+#include <QByteArray>
+#include <QFileInfo>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace secretstore {
+
+namespace {
+
+std::function<std::optional<QString>(const QString&)>& handler() {
+    static std::function<std::optional<QString>(const QString&)> fn;
+    return fn;
+}
+
+// Matched by attributes only, not by schema name: items stored with secret-tool
+// carry the generic schema's name.
+const SecretSchema* schema() {
+    static const SecretSchema s = {
+        "org.velkor.ContactManager.Setting",
+        SECRET_SCHEMA_DONT_MATCH_NAME,
+        {{"application", SECRET_SCHEMA_ATTRIBUTE_STRING},
+         {"setting", SECRET_SCHEMA_ATTRIBUTE_STRING},
+         {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    return &s;
+}
+
+// Without an address and without the per-user bus socket, GLib would try to
+// launch a bus of its own; there is then no secret service to ask.
+bool sessionBusKnown() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
+}
+
+std::optional<QString> desktopLookup(const QString& setting) {
+    if (!sessionBusKnown()) return std::nullopt;
+    GCancellable* cancellable = g_cancellable_new();
+    const QByteArray name = setting.toUtf8();
+    auto work = [cancellable, name]() -> std::optional<QString> {
+        GError* error = nullptr;
+        GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, cancellable, &error);
+        if (!bus) {
+            g_error_free(error);
+            return std::nullopt;
+        }
+        // GLib would end the program when the session bus goes away; here it only ends the lookups.
+        g_dbus_connection_set_exit_on_close(bus, FALSE);
+        g_object_unref(bus);
+        gchar* secret = secret_password_lookup_sync(schema(), cancellable, &error, "application", "velkor",
+                                                    "setting", name.constData(), nullptr);
+        if (error) g_error_free(error);  // no store, no item, locked or cancelled: not found
+        if (!secret) return std::nullopt;
+        const QString value = QString::fromUtf8(secret);
+        secret_password_free(secret);
+        return value;
+    };
+    // The worker keeps its own reference: it may outlive this call.
+    g_object_ref(cancellable);
+    auto guarded = [work, cancellable]() {
+        std::optional<QString> v = work();
+        g_object_unref(cancellable);
+        return v;
+    };
+    std::optional<QString> value = RunWithin(kLookupTimeout, guarded, [cancellable] { g_cancellable_cancel(cancellable); });
+    g_object_unref(cancellable);
+    return value;
+}
+
+}  // namespace
+
+std::optional<QString> RunWithin(std::chrono::milliseconds timeout, std::function<std::optional<QString>()> work,
+                                 std::function<void()> cancel) {
+    struct Shared {
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+        std::optional<QString> value;
+    };
+    auto shared = std::make_shared<Shared>();
+    std::thread([shared, work = std::move(work)] {
+        std::optional<QString> v = work();
+        std::lock_guard<std::mutex> lock(shared->m);
+        shared->value = std::move(v);
+        shared->done = true;
+        shared->cv.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> lock(shared->m);
+    if (shared->cv.wait_for(lock, timeout, [&] { return shared->done; })) return std::move(shared->value);
+    lock.unlock();
+    if (cancel) cancel();
+    return std::nullopt;
+}
+
+std::optional<QString> Lookup(const QString& setting) {
+    return handler() ? handler()(setting) : desktopLookup(setting);
+}
+
+void setLookupHandler(std::function<std::optional<QString>(const QString&)> fn) { handler() = std::move(fn); }
+
+}  // namespace secretstore
