@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 #include <optional>
 
+#include "foundation/fillguard.h"
 #include "foundation/modGeneral.h"
 #include "foundation/reportlist.h"
 #include "foundation/seams.h"
@@ -176,13 +177,13 @@ void LoadApptTimes(QComboBox* combo) {
         return;
     }
     if (!combo) RaiseError(vberr::ObjectNotSet, "Object variable or With block variable not set");
-    // Window events run between the hours: the box's window may close meanwhile.
-    QPointer<QComboBox> box(combo);
-    const bool wasBlocked = combo->blockSignals(true);
+    // Window events run between the hours: the box's window may close meanwhile, or
+    // a newer fill of the box begin, which then owns it.
+    ListFill fill(combo);
+    fill.blockSignals();
     combo->clear();
     for (int h = 0; h < 24; ++h) {
-        QCoreApplication::processEvents();
-        if (!box) return;
+        if (!fill.yield()) return;
         const QString ending = h < 12 ? " AM" : " PM";
         const int shown = h == 0 ? 12 : (h > 12 ? h - 12 : h);
         if (inc == 1) {
@@ -193,7 +194,6 @@ void LoadApptTimes(QComboBox* combo) {
             combo->addItem(QString::number(shown) + ":" + QString("%1").arg(m, 2, 10, QChar('0')) + ending);
     }
     combo->setCurrentIndex(-1);
-    combo->blockSignals(wasBlocked);
 }
 
 }  // namespace modGeneral

@@ -24,6 +24,7 @@
 #include "foundation/recordset.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
+#include "foundation/fillguard.h"
 #include "foundation/lookups.h"
 #include "foundation/reportlist.h"
 #include "shell/screens.h"
@@ -677,8 +678,8 @@ QString frmHome::apptSql(const PeriodRange& range, bool service, qlonglong servi
 }
 
 void frmHome::LoadAppts(long consultantKey) {
-    const int fill = ++m_apptFill;
-    QPointer<frmHome> self(this);
+    // A reload that runs while this one yields owns the list from then on.
+    modGeneral::ListFill fill(lvAppts);
     bool hidden = false;
     try {
         const QDate today = Date();
@@ -754,9 +755,7 @@ void frmHome::LoadAppts(long consultantKey) {
         QList<QTreeWidgetItem*> items;
         items.reserve(rows.size());
         for (Row& row : rows) {
-            QCoreApplication::processEvents();
-            // A reload that ran meanwhile owns the list now; a closed window has none.
-            if (!self || fill != m_apptFill) {
+            if (!fill.yield()) {
                 qDeleteAll(items);
                 return;
             }
@@ -767,7 +766,7 @@ void frmHome::LoadAppts(long consultantKey) {
         lvAppts->finishFill();
         if (readFailed) LogErrors("frmHome.LoadAppts", errNumber, errText);
     } catch (const std::exception& e) {
-        if (self && hidden && fill == m_apptFill) lvAppts->show();
+        if (hidden && fill.current()) lvAppts->show();
         LogErrors("frmHome.LoadAppts", ErrNumber(e), ErrDescription(e));
     }
 }
@@ -790,12 +789,13 @@ namespace {
 void fillFilter(QComboBox* box, const char* table, const char* textField, const char* keyField, const char* source) {
     try {
         const bool chosen = box->currentIndex() >= 0;
-        QSignalBlocker block(box);
+        modGeneral::ListFill fill(box);
+        fill.blockSignals();
         box->addItem(" ", 0);
         if (!chosen) box->setCurrentIndex(-1);
         dao::Recordset rs = g_dbLocal.openTable(table);
         for (; !rs.eof(); rs.moveNext()) {
-            QCoreApplication::processEvents();
+            if (!fill.yield()) return;  // the window closed, or a refill owns the list
             box->addItem(rs.text(textField), rs.toLong(keyField));
             if (!chosen) box->setCurrentIndex(-1);
         }
@@ -813,16 +813,15 @@ void frmHome::LoadStatus() {
 }
 
 void frmHome::display_Consultants() {
-    QPointer<frmHome> self(this);
     try {
         const QStringList entries = LoadConsultantsNames();
         if (entries.isEmpty()) return;  // unreadable: the designed tab stays
-        QSignalBlocker block(TabStrip1);
+        modGeneral::ListFill fill(TabStrip1);
+        fill.blockSignals();
         while (TabStrip1->count() > 0) TabStrip1->removeTab(0);
         double width = 0;
         for (const QString& entry : entries) {
-            QCoreApplication::processEvents();
-            if (!self) return;
+            if (!fill.yield()) return;  // the window closed, or a refill owns the tabs
             const int bar = int(entry.indexOf('|'));
             const QString key = "ID" + (bar >= 0 ? entry.left(bar) : entry).trimmed();
             const QString caption = bar >= 0 ? entry.mid(bar + 1) : QString();

@@ -170,5 +170,4 @@ private:
     void setDesign(QWidget* w, double left, double top, double width, double height);
 
     QHash<const QWidget*, QRectF> m_geo;
-    int m_apptFill = 0;  // the newest appointment fill; an older one that sees a newer one stops
 };

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPointer>
 
+#include "foundation/fillguard.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "imports/officecontacts.h"
@@ -220,12 +221,12 @@ void frmImportContacts::display_SkypeList() {
             }
         }
         SetBusyCursor(true);
+        modGeneral::ListFill fill(TreeView1);
         QTreeWidgetItem* root = addRoot(kSkypeGroup);
         std::shared_ptr<skype::Automation> obj = skype::CreateAutomation();
         const int n = int(obj->groupUsers(Combo1->currentData().toInt()).size());
         for (int k = 1; k <= n; ++k) {
-            QCoreApplication::processEvents();
-            if (!root->treeWidget()) break;  // the list was refilled meanwhile
+            if (!fill.yield()) break;  // the list was refilled meanwhile, or the window closed
             // The group is read afresh from the list's current entry for every user.
             const QList<skype::SkypeUser> users = obj->groupUsers(Combo1->currentData().toInt());
             if (k > users.size()) RaiseError(9, "Subscript out of range");
@@ -260,6 +261,7 @@ void frmImportContacts::list_AllOutlookGroups() {
             MsgBox("Outlook not available.", vbOKOnly, kAppTitle);
             return;
         }
+        modGeneral::ListFill fill(TreeView1);  // a fill of the other kind still running stops
         QTreeWidgetItem* root = addRoot(kOutlookGroup);
         int folder = 0;
         for (int i = 0; i < folders.size() && folder == 0; ++i)

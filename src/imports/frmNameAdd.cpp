@@ -9,6 +9,7 @@
 #include <QSet>
 #include <optional>
 
+#include "foundation/fillguard.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "foundation/winutil.h"
@@ -246,9 +247,10 @@ void frmNameAdd::loadList(const char* sourceName) {
         QVector<ReportList::Row> rows;
         QSet<long> listed;
         int read = 0;
+        modGeneral::ListFill fill(lvResult2);
+        fill.stopWhen([this] { return m_closing; });
         for (const patients::Candidate& c : people) {
-            QCoreApplication::processEvents();
-            if (!self || m_closing) return;
+            if (!fill.yield()) return;
             setCount(QString::number(++read));
             if (!c.listable || modExternalImport::ExternalIDExists(c.number)) continue;
             if (listed.contains(c.number)) continue;  // a number the source holds twice is listed once

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "foundation/fillguard.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "integrations/smsfields.h"
@@ -165,6 +166,7 @@ void frmTemplate::InitializeScreen() {
 }
 
 void frmTemplate::LoadTemplateList() {
+    modGeneral::ListFill fill(Combo1);
     Combo1->clear();
     dao::Recordset rs = g_dbLocal.openRecordset("SELECT * FROM SMSTemplates");
     if (rs.eof()) {
@@ -172,7 +174,7 @@ void frmTemplate::LoadTemplateList() {
     } else {
         Combo1->addItem(kSelectTemplate);
         while (!rs.eof()) {
-            QCoreApplication::processEvents();
+            if (!fill.yield()) return;  // the editor closed, or a reload owns the list
             Combo1->addItem(rs.text("Description"));
             rs.moveNext();
         }

@@ -1,6 +1,7 @@
 // Record lookups and list fillers on a real database.
 #include <QComboBox>
 #include <QFile>
+#include <QPointer>
 #include <QTest>
 
 #include "foundation/lookups.h"
@@ -267,6 +268,32 @@ private slots:
         QCOMPARE(t.indexOf("12:00 PM"), count / 2);
         QCOMPARE(t.count("12:00 AM"), 1);
         QVERIFY(env.boxes.isEmpty());
+    }
+
+    void apptTimesRefilledOrClosedMeanwhile() {
+        TestEnv env(TestEnv::Db::None);
+        g_intApptIncrement = 30;
+        QObject context;
+        // A refill that begins while the times are filled owns the list: one set of times, signals heard again.
+        auto* window = new QWidget;
+        auto* box = new QComboBox(window);
+        int refills = 0;
+        QMetaObject::invokeMethod(&context, [&] {
+            ++refills;
+            LoadApptTimes(box);
+        }, Qt::QueuedConnection);
+        LoadApptTimes(box);
+        QCOMPARE(refills, 1);
+        QCOMPARE(box->count(), 48);
+        QCOMPARE(comboTexts(*box).count("9:30 AM"), 1);
+        QCOMPARE(box->currentIndex(), -1);
+        QVERIFY(!box->signalsBlocked());
+        // A window closed meanwhile ends the fill.
+        QMetaObject::invokeMethod(&context, [window] { delete window; }, Qt::QueuedConnection);
+        QPointer<QComboBox> watched(box);
+        LoadApptTimes(box);
+        QVERIFY(!watched);
+        g_intApptIncrement = 0;
     }
 
     void apptTimesWithoutIncrement_data() {

@@ -1,5 +1,5 @@
 // Window utilities: apostrophes, whole-text selection, flat borders, drop-down
-// height, the responsive wait and the notification icon.
+// height, the responsive wait, the guard of fills that yield and the notification icon.
 #include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
@@ -11,7 +11,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <optional>
 
+#include "foundation/fillguard.h"
 #include "foundation/systray.h"
 #include "foundation/winutil.h"
 #include "errorlog.h"
@@ -195,6 +197,74 @@ private slots:
         QVERIFY2(popup->height() <= height + 2 && popup->height() > height - 2 * row,
                  qPrintable(QString("popup %1 px, rows %2 px").arg(popup->height()).arg(row)));
         combo->hidePopup();
+    }
+
+    void fillGuardNewerFillAbandonsOlder() {
+        QObject list, other, context;
+        ListFill older(&list);
+        ListFill elsewhere(&other);
+        QVERIFY(older.current());
+        std::optional<ListFill> newer;
+        QMetaObject::invokeMethod(&context, [&] { newer.emplace(&list); }, Qt::QueuedConnection);
+        QVERIFY(!older.yield());
+        QVERIFY(newer && newer->current());
+        QVERIFY(newer->yield());
+        QVERIFY(!older.current());  // stays stale
+        QVERIFY(elsewhere.yield());  // a fill of another list goes on
+    }
+
+    void fillGuardStopsWhenItsListGoes() {
+        QObject context;
+        auto* list = new QObject;
+        ListFill fill(list);
+        QVERIFY(fill.yield());
+        QMetaObject::invokeMethod(&context, [list] { delete list; }, Qt::QueuedConnection);
+        QVERIFY(!fill.yield());
+        QVERIFY(!fill.current());
+        ListFill nothing(nullptr);
+        QVERIFY(!nothing.yield());
+    }
+
+    void fillGuardStopsWhenItsWindowCloses() {
+        QObject list, context;
+        bool closing = false;
+        ListFill fill(&list);
+        fill.stopWhen([&closing] { return closing; });
+        QVERIFY(fill.yield());
+        QMetaObject::invokeMethod(&context, [&closing] { closing = true; }, Qt::QueuedConnection);
+        QVERIFY(!fill.yield());
+    }
+
+    void fillGuardGivesBackTheListsSignals() {
+        QObject context;
+        QComboBox list;
+        int changes = 0;
+        QObject::connect(&list, &QComboBox::currentIndexChanged, &context, [&changes] { ++changes; });
+        {
+            ListFill older(&list);
+            older.blockSignals();
+            list.addItem("quiet");
+            QMetaObject::invokeMethod(&context, [&list] {
+                ListFill newer(&list);
+                newer.blockSignals();
+                list.clear();
+                list.addItem("newer");
+            }, Qt::QueuedConnection);
+            QVERIFY(!older.yield());
+            QVERIFY(list.signalsBlocked());  // until the older fill has ended
+        }
+        QVERIFY(!list.signalsBlocked());
+        QCOMPARE(changes, 0);
+        list.addItem("heard");
+        list.setCurrentIndex(1);
+        QCOMPARE(changes, 1);
+        auto* gone = new QComboBox;
+        {
+            ListFill fill(gone);
+            fill.blockSignals();
+            QMetaObject::invokeMethod(&context, [gone] { delete gone; }, Qt::QueuedConnection);
+            QVERIFY(!fill.yield());
+        }  // nothing left to give back
     }
 
     void pauseKeepsEventsRunning() {

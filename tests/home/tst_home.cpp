@@ -62,6 +62,7 @@ private slots:
     void consultantTabs();
     void rowsWithMissingValuesDoNotEndTheFill();
     void reloadsRefillOnlyTheirPanel();
+    void reloadDuringAFillOwnsTheList();
     void catalogueRefillKeepsTheListAndSelectsNothing();
     void clicks();
     void clickWithoutSelectionSays();
@@ -371,6 +372,32 @@ void tst_Home::rowsWithMissingValuesDoNotEndTheFill() {
     QCOMPARE(keys(h->lvNotes), (QStringList{"ID1", "ID2"}));
     QCOMPARE(keys(h->lvProjects), (QStringList{"ID1", "ID2"}));
     QVERIFY(!QFile::exists(env->dir() + "/velkor_errors.log"));
+}
+
+// The appointment fill lets window events run between rows: a reload started
+// meanwhile owns the list, and a page closed meanwhile ends the fill.
+void tst_Home::reloadDuringAFillOwnsTheList() {
+    addContact(1, "Smith, Ann", "Default");
+    for (int i = 1; i <= 3; ++i) addAppt(i, 1, "A" + QString::number(i), QDate(2026, 3, 10 + i), QTime(9, 0));
+    frmHome* h = openHome();
+    h->cmb_Period->setCurrentText("Full Listing");
+    QCOMPARE(keys(h->lvAppts), (QStringList{"ID3", "ID2", "ID1"}));
+    QObject context;
+    int reloads = 0;
+    QMetaObject::invokeMethod(&context, [&] {
+        ++reloads;
+        addAppt(4, 1, "A4", QDate(2026, 3, 20), QTime(9, 0));
+        h->LoadAppts(0);
+    }, Qt::QueuedConnection);
+    h->LoadAppts(0);
+    QCOMPARE(reloads, 1);
+    QCOMPARE(keys(h->lvAppts), (QStringList{"ID4", "ID3", "ID2", "ID1"}));
+    QVERIFY(!h->lvAppts->isHidden());
+
+    QPointer<frmHome> watched(h);
+    QMetaObject::invokeMethod(&context, [h] { delete h; }, Qt::QueuedConnection);
+    h->LoadAppts(0);
+    QVERIFY(!watched);
 }
 
 void tst_Home::reloadsRefillOnlyTheirPanel() {

@@ -11,6 +11,7 @@
 #include "contacts/lists/modContactLists.h"
 #include "contacts/lists/modListExport.h"
 #include "contacts/lists/modRecordWindow.h"
+#include "foundation/fillguard.h"
 #include "foundation/modGeneral.h"
 #include "foundation/reportlist.h"
 #include "foundation/winutil.h"
@@ -138,6 +139,8 @@ void frmNames::cboGroup_Click() {
 // strip. User input waits until the fill has ended.
 void frmNames::LoadContactInfo() {
     QPointer<frmNames> self(this);
+    // User input waits; a refill that other events start owns the list from then on.
+    modGeneral::ListFill fill(lvResult, QEventLoop::ExcludeUserInputEvents);
     m_blnFilling = true;
     try {
         SetBusyCursor(true);
@@ -163,19 +166,17 @@ void frmNames::LoadContactInfo() {
                 keys.clear();
                 if (n > kFirstBatch) SetStatusCounter(" " + QString::number(n));
                 setUpdatesEnabled(true);
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                return fill.yield();
             };
             for (; !rs.eof(); rs.moveNext()) {
                 ++n;
                 if (rs.toLong("NoName") == 0) keys << rs.toLong("ContID");
                 if (n == next) {
-                    flush();
-                    if (!self) return;
+                    if (!flush()) return;
                     next = n + kBatch;
                 }
             }
-            flush();
-            if (!self) return;
+            if (!flush()) return;
             lvResult->finishFill();
             ShowStatus("Found: " + QString::number(n) + " Records", false);
         }

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QResizeEvent>
 
+#include "foundation/fillguard.h"
 #include "foundation/lookups.h"
 #include "foundation/modGeneral.h"
 #include "foundation/winutil.h"
@@ -145,12 +146,13 @@ void ContSmsPane::TxtNewSMS_Change() { lblSMSTextInfo->setText(smsfields::Length
 
 void ContSmsPane::LoadActiveSMSTemplates() {
     try {
+        modGeneral::ListFill fill(LvSMSTemplates);
         LvSMSTemplates->clearRows();
         QString globalDefault;
         bool haveGlobal = false;
         dao::Recordset rs = g_dbLocal.openRecordset("SELECT * FROM SMSTemplates");
         while (!rs.eof()) {
-            QCoreApplication::processEvents();
+            if (!fill.yield()) return;  // the record closed, or a reload owns the list
             LvSMSTemplates->addRow(QString(), {rs.text("Description")});
             if (rs.flag("Default")) {
                 globalDefault = rs.text("Description");
@@ -234,12 +236,13 @@ void ContSmsPane::LoadSMSHistory() {
     SetBusyCursor(true);
     try {
         const QDate from = Date().addDays(-365);
+        modGeneral::ListFill fill(LvSMSPane);
         LvSMSPane->clearRows();
         dao::Recordset rs = g_dbLocal.openRecordset(
             "SELECT * FROM SMSHistory WHERE DateTimeSent >= " + vb::DateLiteral(from) + " AND ContID = ?",
             {qlonglong(g_lngContactID)});
         while (!rs.eof()) {
-            QCoreApplication::processEvents();
+            if (!fill.yield()) return;  // the record closed, or a reload owns the list
             if (!rs.isNull("smstext"))
                 addHistoryRow(rs.text("smstext"), rs.dateTime("DateTimeSent"), rs.flag("Status"),
                               int(rs.toLong("Type")), true);
