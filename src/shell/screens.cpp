@@ -185,7 +185,10 @@ void registerRefresh(const QString& screenCode, QWidget* screen, RefreshHandler 
 }
 
 bool refreshActiveScreen(Refresh what, long consultantKey) {
-    const QString code = modGeneral::g_strActiveForm;
+    return refreshScreen(modGeneral::g_strActiveForm, what, consultantKey);
+}
+
+bool refreshScreen(const QString& code, Refresh what, long consultantKey) {
     const auto it = refreshers().constFind(code);
     if (it == refreshers().constEnd()) return false;
     const RefreshEntry entry = it.value();  // a copy: the handler may re-register

@@ -258,6 +258,10 @@ void registerRefresh(const QString& screenCode, QWidget* screen, RefreshHandler 
 // Runs the handler registered for g_strActiveForm when that screen is open;
 // true when it ran.
 bool refreshActiveScreen(Refresh what, long consultantKey = 0);
+// The same for the screen of that code, whatever screen is current (the
+// consultant to-do and note dialogs reload the consultant record,
+// kCodeConsultantRecord, with ToDoClosed and NoteClosed).
+bool refreshScreen(const QString& screenCode, Refresh what, long consultantKey = 0);
 
 // True while the window has not been closed: it exists, and neither it nor its
 // frame (up to the main window, which may be hidden in the notification area)
