@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QtTest>
 
 #include "foundation/modGeneral.h"
@@ -67,6 +68,7 @@ private slots:
         g_dbLocal.execute("INSERT INTO Consultants (ContID, ShownName, Setting) VALUES (6, 'Abbot, Ann', 'Hidden')");
         g_dbLocal.execute("INSERT INTO Contacts (ContID, CTYPE, ShownName, Setting) VALUES (4, 'I', 'Contact four', 'Default')");
         g_lngConsultantID = 4;
+        g_intApptIncrement = 15;
         g_strActiveForm = "Home";  // another screen is current
         record = std::make_unique<QWidget>();
         record->show();
