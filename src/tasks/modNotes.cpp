@@ -1,6 +1,9 @@
 #include "tasks/modNotes.h"
 
+#include <QDateTime>
+
 #include "foundation/modGeneral.h"
+#include "foundation/seams.h"
 #include "foundation/vberror.h"
 #include "tasks/taskrows.h"
 
@@ -30,6 +33,7 @@ long Save(const Table& table, long key, const Entry& e) {
     if (table.hasProject && e.projID > 0) t.set("fkProjID", qlonglong(e.projID));
     t.set("Fav", e.fav);
     t.set("Priv", e.priv);
+    if (key == 0 && table.stampsNewRows) t.set("DateStamp", QDateTime(Date(), QTime(0, 0)));
     t.update();
     const long saved = key != 0 ? key : long(t.lastModified());
     t.close();

@@ -10,9 +10,12 @@ namespace modNotes {
 struct Table {
     QString name;
     bool hasProject = true;
+    // The table gives a new row no date stamp of its own: the save writes today's
+    // date (no time of day), or the row would be listed nowhere.
+    bool stampsNewRows = false;
 };
-inline const Table kNotes{QStringLiteral("Attach"), true};
-inline const Table kConsultantNotes{QStringLiteral("AttachConsult"), false};
+inline const Table kNotes{QStringLiteral("Attach"), true, false};
+inline const Table kConsultantNotes{QStringLiteral("AttachConsult"), false, true};
 
 // A note as stored: a column that is Null reads as a null QVariant.
 struct Stored {

@@ -1,0 +1,334 @@
+#include "tasks/clsNotes.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "foundation/cmprinter.h"
+#include "foundation/lookups.h"
+#include "foundation/modGeneral.h"
+#include "foundation/seams.h"
+#include "foundation/vbformat.h"
+#include "shell/screens.h"
+#include "tasks/modTaskPrint.h"
+#include "tasks/taskform.h"
+
+using namespace modGeneral;
+using taskform::failBox;
+using taskform::place;
+
+clsNotes::clsNotes(const Side& side, long noteID, QWidget* parent) : QDialog(parent), m_side(side) {
+    // Mode and key are fixed now: later openers only bring the dialog to the front.
+    m_lngEditMode = g_lngEditMode;
+    m_lngNoteID = noteID;
+    taskform::setupDialog(this, side.objectName, side.caption, side.width, side.height);
+    build();
+    Form_Load();
+}
+
+clsNotes::~clsNotes() = default;
+
+QString clsNotes::source(const char* procedure) const { return QString(m_side.objectName) + "." + procedure; }
+
+void clsNotes::build() {
+    // The consultant's dialog has no project line: its controls sit higher.
+    const bool project = m_side.table->hasProject;
+    lblBanner[0] = taskform::banner(this, " Note");
+    project ? place(lblBanner[0], 150, 150, 8790, 240) : place(lblBanner[0], 0, 0, 8790, 240);
+    Text1 = new QPlainTextEdit(this);
+    Text1->setObjectName("Text1");
+    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QPalette tp = Text1->palette();
+    tp.setColor(QPalette::Base, taskform::kDescriptionBack);
+    Text1->setPalette(tp);
+    project ? place(Text1, 150, 525, 4815, 3915) : place(Text1, 0, 375, 4815, 3915);
+    const char* labels[3] = {"Name:", "Project:", "This is a:"};
+    const int labelPos[2][3][4] = {{{5025, 645, 615, 240}, {0, 0, 0, 0}, {5025, 1800, 690, 240}},
+                                   {{5175, 562, 615, 240}, {5175, 1012, 615, 240}, {5175, 1950, 690, 240}}};
+    for (int i = 0; i < 3; ++i) {
+        if (i == 1 && !project) continue;
+        const int* p = labelPos[project][i];
+        Label1[i] = new QLabel(labels[i], this);
+        place(Label1[i], p[0], p[1], p[2], p[3]);
+    }
+    for (int i = 0; i < (project ? 2 : 1); ++i) {
+        Combo1[i] = new QComboBox(this);
+        Combo1[i]->setObjectName(QString("Combo1_%1").arg(i));
+        project ? place(Combo1[i], 5850, i == 0 ? 525 : 975, 3090, 315) : place(Combo1[i], 5700, 615, 3090, 315);
+        connect(Combo1[i], qOverload<int>(&QComboBox::activated), this, [this, i](int) { Combo1_Click(i); });
+    }
+    lblBanner[1] = taskform::banner(this, " Settings");
+    project ? place(lblBanner[1], 5175, 1500, 3765, 240) : place(lblBanner[1], 5025, 1350, 3765, 240);
+    optNote = new QRadioButton("Note", this);
+    optNote->setObjectName("optNote");
+    project ? place(optNote, 6000, 1950, 690, 240) : place(optNote, 5850, 1800, 690, 240);
+    optCall = new QRadioButton("Call", this);
+    optCall->setObjectName("optCall");
+    project ? place(optCall, 6825, 1950, 690, 240) : place(optCall, 6675, 1800, 690, 240);
+    optNote->setChecked(true);
+    // A click, not a change: an e-mail row shown as a note keeps its kind until Note or Call is picked.
+    connect(optNote, &QRadioButton::clicked, this, [this] { m_strNoteType = "N"; });
+    connect(optCall, &QRadioButton::clicked, this, [this] { m_strNoteType = "C"; });
+    Check1[0] = new QCheckBox("Favorite (*)", this);
+    project ? place(Check1[0], 5175, 2400, 1215, 240) : place(Check1[0], 5025, 2250, 1215, 240);
+    Check1[1] = new QCheckBox("Private", this);
+    project ? place(Check1[1], 6450, 2400, 1215, 240) : place(Check1[1], 6300, 2250, 1215, 240);
+    const char* captions[5] = {"&New", "&Delete", "&Print", "&OK", "&Cancel"};
+    const int left[2][5] = {{0, 1350, 2700, 6300, 7650}, {150, 1500, 2850, 6450, 7800}};
+    for (int i = 0; i < 5; ++i) {
+        cmdOpts[i] = new QPushButton(captions[i], this);
+        cmdOpts[i]->setObjectName(QString("cmdOpts_%1").arg(i));
+        cmdOpts[i]->setAutoDefault(false);
+        place(cmdOpts[i], left[project][i], project ? 4725 : 4575, 1215, 390);
+        connect(cmdOpts[i], &QPushButton::clicked, this, [this, i] { cmdOpts_Click(i); });
+    }
+    cmdOpts[1]->setEnabled(false);
+    cmdOpts[2]->setEnabled(false);
+    project ? taskform::etchedRule(this, 150, 9000, 4560, 4575) : taskform::etchedRule(this, 0, 8850, 4410, 4425);
+    setTabOrder(Text1, Combo1[0]);
+    if (Combo1[1]) setTabOrder(Combo1[0], Combo1[1]);
+    taskform::fitCaptions(this);
+}
+
+void clsNotes::Form_Load() {
+    try {
+        m_strNoteType = "N";
+        for (QComboBox* c : Combo1)
+            if (c) {
+                c->addItem(" ", qlonglong(0));
+                modAPI::FlatBorder(c);
+            }
+        modAPI::FlatBorder(Text1);
+        InitializeScreen();
+        m_blnCancelled = false;
+    } catch (const std::exception& e) {
+        LogErrors(source("Form_Load"), ErrNumber(e), ErrDescription(e));
+        ShowError(ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void clsNotes::InitializeScreen() {
+    try {
+        if (m_side.consultants) {
+            LoadConsultantNames(Combo1[0]);
+        } else {
+            LoadAllNames(Combo1[0]);
+            LoadAllProjects(Combo1[1]);
+        }
+        if (m_lngEditMode == 0) {
+            // A consultant note is linked only by choosing its consultant.
+            if (!m_side.consultants && g_strActiveForm == "CEnt") SetDefaultContact();
+            else if (!m_side.consultants && g_strActiveForm == "PEnt") SetDefaultProject();
+        } else if (m_lngEditMode == 2) {
+            modNotes::Stored row;
+            if (!modNotes::Load(*m_side.table, m_lngNoteID, row)) {
+                // The note went since its list was filled: nothing to show, delete or print.
+                LogErrors(source("PopulateFields"), vberr::NoCurrentRecord, "No current record.");
+                failBox("An un-known error occurred while Loading the information!");
+                return;
+            }
+            PopulateFields(row);
+            cmdOpts[1]->setEnabled(true);
+            cmdOpts[2]->setEnabled(true);
+        }
+    } catch (const std::exception& e) {
+        LogErrors(source("InitializeScreen"), ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void clsNotes::SetDefaultContact() {
+    const int i = taskform::findKey(Combo1[0], g_lngContactID);
+    if (i < 0) return;
+    Combo1[0]->setCurrentIndex(i);
+    m_lngContID = g_lngContactID;
+}
+
+void clsNotes::SetDefaultProject() {
+    const int i = taskform::findKey(Combo1[1], g_lngProjectID);
+    if (i < 0) return;
+    Combo1[1]->setCurrentIndex(i);
+    m_lngProjID = g_lngProjectID;
+}
+
+void clsNotes::PopulateFields(const modNotes::Stored& row) {
+    try {
+        if (!row.textBody.isNull()) {
+            taskform::setStoredText(Text1, row.textBody.toString());
+        }
+        if (row.contID.toLongLong() > 0) {
+            m_lngContID = long(row.contID.toLongLong());
+            const int i = taskform::findKey(Combo1[0], m_lngContID);
+            if (i >= 0) Combo1[0]->setCurrentIndex(i);
+        }
+        if (Combo1[1] && row.projID.toLongLong() > 0) {
+            m_lngProjID = long(row.projID.toLongLong());
+            const int i = taskform::findKey(Combo1[1], m_lngProjID);
+            if (i >= 0) Combo1[1]->setCurrentIndex(i);
+        }
+        const QString type = row.nType.toString();
+        if (type == "C") {
+            optCall->setChecked(true);
+            m_strNoteType = "C";
+        } else {
+            optNote->setChecked(true);
+            // A sent e-mail keeps its kind unless the user picks Note or Call.
+            m_strNoteType = type == "E" ? "E" : "N";
+        }
+        Check1[0]->setChecked(row.fav.toBool());
+        Check1[1]->setChecked(row.priv.toBool());
+        m_vDateStamp = row.dateStamp;
+    } catch (const std::exception& e) {
+        LogErrors(source("PopulateFields"), ErrNumber(e), ErrDescription(e));
+        failBox("An un-known error occurred while Loading the information!");
+    }
+}
+
+void clsNotes::Combo1_Click(int index) {
+    const long key = long(Combo1[index]->currentData().toLongLong());
+    if (index == 0) m_lngContID = key;
+    else m_lngProjID = key;
+}
+
+QString clsNotes::noteText() const {
+    return taskform::storedText(Text1);
+}
+
+void clsNotes::cmdOpts_Click(int index) {
+    try {
+        switch (index) {
+        case 0: ClearScreen(); break;
+        case 1: DeleteCurrentRecord(); break;
+        case 2: {
+            const int answer = MsgBox("Print this Note/Call on printer " + cmprint::DefaultPrinterName(),
+                                      vbQuestion | vbYesNo, "Confirm Print Record");
+            if (answer != vbYes) return;
+            CmPrinter p;
+            p.startDefault(m_strNoteType == "C" ? "Call" : "Note");
+            PrintRecord(p);
+            p.endDoc();
+            break;
+        }
+        case 3:
+            if (ValidateEntry()) PostEntry();
+            break;
+        case 4:
+            m_blnCancelled = true;
+            close();
+            break;
+        default: break;
+        }
+    } catch (const std::exception& e) {
+        LogErrors(source("cmdOpts_Click"), ErrNumber(e), ErrDescription(e));
+        failBox("An un-known error occurred!");
+    }
+}
+
+void clsNotes::ClearScreen() {
+    Text1->clear();
+    for (QComboBox* c : Combo1)
+        if (c) c->setCurrentIndex(0);
+    m_lngContID = 0;
+    m_lngProjID = 0;
+    Check1[0]->setChecked(false);
+    Check1[1]->setChecked(false);
+    optNote->setChecked(true);
+    m_strNoteType = "N";
+    m_vDateStamp = QVariant();
+    m_lngEditMode = 0;
+    cmdOpts[1]->setEnabled(false);
+    cmdOpts[2]->setEnabled(false);
+    Text1->setFocus();
+}
+
+bool clsNotes::ValidateEntry() {
+    if (!Text1->toPlainText().isEmpty()) return true;
+    MsgBox("You Must Enter Some Subject Text", vbInformation | vbOKOnly, "Validate : Subject Text");
+    Text1->setFocus();
+    return false;
+}
+
+void clsNotes::PostEntry() {
+    try {
+        SetBusyCursor(true);
+        ShowStatus("Posting Notes/Calls Entry", true);
+        modNotes::Entry e;
+        e.text = noteText();
+        e.nType = m_strNoteType;
+        e.contID = m_lngContID;
+        e.projID = m_lngProjID;
+        e.fav = Check1[0]->isChecked();
+        e.priv = Check1[1]->isChecked();
+        modNotes::Save(*m_side.table, m_lngEditMode == 2 ? m_lngNoteID : 0, e);
+    } catch (const VbError& e) {
+        SetBusyCursor(false);
+        ShowStatus(QString(), false);
+        if (e.number == vberr::NoCurrentRecord) {
+            MsgBox("Error Posting Record", vbOKOnly, "Posting Error");
+            return;
+        }
+        LogErrors(source("PostEntry"), e.number, e.description);
+        failBox("An un-known error occurred while Posting the information!");
+        return;
+    } catch (const std::exception& e) {
+        SetBusyCursor(false);
+        ShowStatus(QString(), false);
+        LogErrors(source("PostEntry"), ErrNumber(e), ErrDescription(e));
+        failBox("An un-known error occurred while Posting the information!");
+        return;
+    }
+    SetBusyCursor(false);
+    ShowStatus(QString(), false);
+    hide();
+    close();
+}
+
+void clsNotes::DeleteCurrentRecord() {
+    try {
+        if (!taskform::confirmDelete(m_lngEditMode, "Call/Notes")) return;
+        modNotes::Delete(*m_side.table, m_lngNoteID);
+    } catch (const std::exception& e) {
+        LogErrors(source("DeleteCurrentRecord"), ErrNumber(e), ErrDescription(e));
+        failBox("An un-known error occurred while Deleting the information!");
+        return;
+    }
+    hide();
+    close();
+}
+
+void clsNotes::PrintRecord(CmPrinter& p) {
+    modTaskPrint::Header(p, vb::Format(m_vDateStamp, "h:nn AMPM"), m_strNoteType == "C" ? "Call" : "Note",
+                         vb::Format(m_vDateStamp, "dd mmm yyyy"));
+    p.setFont("Tahoma", 8);
+    modTaskPrint::Grid(p, {2.6, 3.08, 3.56, 13.04});
+    // A consultant's printout leaves the first row empty.
+    if (Combo1[1]) modTaskPrint::Row(p, 2.65, "Project", Combo1[1]->currentText());
+    modTaskPrint::Row(p, 3.13, "Contact", Combo1[0]->currentText());
+    modTaskPrint::WrappedRow(p, 3.61, "Description", noteText());
+    p.setFont("Tahoma", 8);
+    p.moveTo(1.3, 26.3);
+    p.printLine(vb::Format(Date(), "dd mmm yyyy"));
+    modTaskPrint::PageFooter(p, p.y());
+}
+
+void clsNotes::closeEvent(QCloseEvent* e) {
+    Form_Unload();
+    QWidget::closeEvent(e);  // not QDialog's, which would run reject()
+}
+
+void clsNotes::Form_Unload() {
+    if (m_blnUnloaded) return;
+    m_blnUnloaded = true;
+    try {
+        // A consultant note reloads the consultant record's history, whatever screen is current.
+        if (!m_blnCancelled) {
+            if (m_side.consultants) screens::refreshScreen(screens::kCodeConsultantRecord, screens::Refresh::NoteClosed);
+            else screens::refreshActiveScreen(screens::Refresh::NoteClosed);
+        }
+    } catch (const std::exception& e) {
+        LogErrors(source("Form_Unload"), ErrNumber(e), ErrDescription(e));
+    }
+}

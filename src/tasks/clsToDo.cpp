@@ -1,0 +1,513 @@
+#include "tasks/clsToDo.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "appointments/modReminders.h"
+#include "appointments/remindercontrols.h"
+#include "foundation/cmprinter.h"
+#include "foundation/lookups.h"
+#include "foundation/modGeneral.h"
+#include "foundation/seams.h"
+#include "foundation/vbformat.h"
+#include "shell/screens.h"
+#include "tasks/modTaskPrint.h"
+#include "tasks/taskform.h"
+
+using namespace modGeneral;
+using taskform::failBox;
+using taskform::place;
+
+const QString clsToDo::kPlaceholder = QStringLiteral(" [enter description / notes]");
+
+namespace {
+const QString kSelect = QStringLiteral("<Select>");
+}  // namespace
+
+clsToDo::clsToDo(const Side& side, long toDoID, QWidget* parent) : QDialog(parent), m_side(side) {
+    // Mode and key are fixed now: later openers only bring the dialog to the front.
+    m_lngEditMode = g_lngEditMode;
+    m_lngToDoID = toDoID;
+    taskform::setupDialog(this, side.objectName, side.caption, side.width, side.height);
+    build();
+    Form_Load();
+}
+
+clsToDo::~clsToDo() = default;
+
+QString clsToDo::source(const char* procedure) const { return QString(m_side.objectName) + "." + procedure; }
+
+void clsToDo::build() {
+    // The consultant's dialog has no project line: its controls sit higher.
+    const bool project = m_side.table->hasProject;
+    lblBanner[0] = taskform::banner(this, " To Do");
+    project ? place(lblBanner[0], 150, 75, 7440, 240) : place(lblBanner[0], 75, 0, 7440, 240);
+    const char* labels[6] = {"Subject:", "Name:", "Project:", "Due:", "at:", "before"};
+    const int labelPos[2][6][4] = {{{75, 487, 690, 240}, {75, 1050, 690, 240}, {0, 0, 0, 0},
+                                    {75, 1710, 690, 240}, {2250, 1710, 240, 240}, {2940, 2730, 690, 240}},
+                                   {{150, 562, 690, 240}, {150, 1012, 690, 240}, {150, 1462, 690, 240},
+                                    {150, 1912, 690, 240}, {2325, 1912, 240, 240}, {2775, 2812, 690, 240}}};
+    for (int i = 0; i < 6; ++i) {
+        if (i == 2 && !project) continue;
+        const int* p = labelPos[project][i];
+        Label1[i] = new QLabel(labels[i], this);
+        place(Label1[i], p[0], p[1], p[2], p[3]);
+    }
+    txtSubject = new QLineEdit(this);
+    txtSubject->setObjectName("Text1_0");
+    txtSubject->setMaxLength(255);
+    project ? place(txtSubject, 900, 525, 3090, 315) : place(txtSubject, 825, 450, 3090, 315);
+    HighLightOnFocus(txtSubject);
+
+    const int comboPos[2][4][4] = {{{825, 1020, 3090, 315}, {0, 0, 0, 0}, {2550, 1680, 1365, 315},
+                                    {1440, 2700, 1365, 315}},
+                                   {{900, 975, 3090, 315}, {900, 1425, 3090, 315}, {2625, 1875, 1365, 315},
+                                    {1350, 2775, 1365, 315}}};
+    for (int i = 0; i < 4; ++i) {
+        if (i == 1 && !project) continue;
+        const int* p = comboPos[project][i];
+        Combo1[i] = new QComboBox(this);
+        Combo1[i]->setObjectName(QString("Combo1_%1").arg(i));
+        place(Combo1[i], p[0], p[1], p[2], p[3]);
+        connect(Combo1[i], qOverload<int>(&QComboBox::activated), this, [this, i](int) { Combo1_Click(i); });
+    }
+    Combo1[2]->setToolTip("Select a Due Date first then you can pick a time.");
+    Combo1[3]->setEnabled(false);
+
+    dtpDate = new QDateEdit(this);
+    dtpDate->setObjectName("dtpDate");
+    dtpDate->setCalendarPopup(true);
+    dtpDate->setDisplayFormat("dd MMM yyyy");
+    project ? place(dtpDate, 900, 1875, 1365, 315) : place(dtpDate, 720, 1680, 1365, 315);
+    // A date picked from the calendar enables the due time; a typed date does not.
+    connect(dtpDate->calendarWidget(), &QCalendarWidget::clicked, this, [this](const QDate&) { dtpDate_CloseUp(); });
+    connect(dtpDate->calendarWidget(), &QCalendarWidget::activated, this, [this](const QDate&) { dtpDate_CloseUp(); });
+
+    lblBanner[1] = taskform::banner(this, " Settings");
+    project ? place(lblBanner[1], 150, 2400, 3840, 240) : place(lblBanner[1], 75, 2325, 3840, 240);
+    const char* checks[4] = {"Remind Me:", "Private", "Urgent", "Completed"};
+    const int checkPos[2][4][4] = {{{75, 2737, 1260, 240}, {75, 3225, 1215, 240}, {1350, 3225, 1215, 240},
+                                    {2625, 3225, 1215, 240}},
+                                   {{150, 2812, 1200, 240}, {150, 3300, 1215, 240}, {1425, 3300, 1215, 240},
+                                    {2700, 3360, 1215, 240}}};
+    for (int i = 0; i < 4; ++i) {
+        const int* p = checkPos[project][i];
+        Check1[i] = new QCheckBox(checks[i], this);
+        Check1[i]->setObjectName(QString("Check1_%1").arg(i));
+        place(Check1[i], p[0], p[1], p[2], p[3]);
+    }
+    connect(Check1[0], &QCheckBox::toggled, this, [this](bool) { Check1_Click(0); });
+
+    txtDescription = new QPlainTextEdit(this);
+    txtDescription->setObjectName("Text1_1");
+    txtDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QPalette dp = txtDescription->palette();
+    dp.setColor(QPalette::Base, taskform::kDescriptionBack);
+    dp.setColor(QPalette::Text, taskform::kGreyText);
+    txtDescription->setPalette(dp);
+    project ? place(txtDescription, 4200, 525, 3390, 3015) : place(txtDescription, 4125, 450, 3390, 3015);
+    txtDescription->installEventFilter(this);
+
+    const char* captions[5] = {"&New", "&Delete", "&Print", "&OK", "&Cancel"};
+    const int buttonPos[2][5][2] = {{{0, 3825}, {1440, 3840}, {2700, 3825}, {5025, 3825}, {6375, 3825}},
+                                    {{75, 3960}, {1425, 3900}, {2775, 3900}, {5100, 3900}, {6450, 3900}}};
+    for (int i = 0; i < 5; ++i) {
+        cmdOpts[i] = new QPushButton(captions[i], this);
+        cmdOpts[i]->setObjectName(QString("cmdOpts_%1").arg(i));
+        cmdOpts[i]->setAutoDefault(false);
+        place(cmdOpts[i], buttonPos[project][i][0], buttonPos[project][i][1], 1215, 390);
+        connect(cmdOpts[i], &QPushButton::clicked, this, [this, i] { cmdOpts_Click(i); });
+    }
+    cmdOpts[2]->setEnabled(false);
+    project ? taskform::etchedRule(this, 75, 7650, 3735, 3750) : taskform::etchedRule(this, 0, 7575, 3660, 3675);
+
+    QWidget* order[] = {txtSubject, Combo1[0], Combo1[1], dtpDate, Combo1[2], Check1[0],
+                        Combo1[3], Check1[1], Check1[2], Check1[3], txtDescription};
+    QWidget* previous = nullptr;
+    for (QWidget* w : order) {
+        if (!w) continue;
+        if (previous) setTabOrder(previous, w);
+        previous = w;
+    }
+    taskform::fitCaptions(this);
+}
+
+void clsToDo::setDescriptionColour(const QColor& c) {
+    QPalette p = txtDescription->palette();
+    p.setColor(QPalette::Text, c);
+    txtDescription->setPalette(p);
+}
+
+void clsToDo::Form_Load() {
+    try {
+        dtpDate->setDate(Date());
+        m_blnLoading = true;
+        Combo1[0]->addItem(" ", qlonglong(0));
+        if (Combo1[1]) Combo1[1]->addItem(" ", qlonglong(0));
+        reminderControls::FillLeadTimes(Combo1[3]);
+        for (QComboBox* c : Combo1)
+            if (c) modAPI::FlatBorder(c);
+        modAPI::FlatBorder(txtSubject);
+        modAPI::FlatBorder(txtDescription);
+        modAPI::FlatBorder(dtpDate);
+        for (QComboBox* c : Combo1)
+            if (c) taskform::setBackColour(c, c == Combo1[2] || c == Combo1[3] ? taskform::kButtonFace : QColor(Qt::white));
+        txtDescription->setPlainText(kPlaceholder);
+        LoadApptTimes(Combo1[2]);
+        Combo1[2]->addItem(kSelect);
+        taskform::fitEntries(Combo1[2]);
+        Combo1[2]->setCurrentIndex(Combo1[2]->count() - 1);
+        InitializeScreen();
+        m_blnLoading = false;
+        m_blnCancelled = false;
+    } catch (const std::exception& e) {
+        m_blnLoading = false;
+        LogErrors(source("Form_Load"), ErrNumber(e), ErrDescription(e));
+        ShowError(ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void clsToDo::InitializeScreen() {
+    try {
+        if (m_side.consultants) {
+            // Every consultant; a new to-do belongs to the shown consultant, whatever the screen.
+            LoadConsultantNames(Combo1[0]);
+        } else {
+            LoadAllNames(Combo1[0]);
+            LoadAllProjects(Combo1[1]);
+        }
+        if (m_lngEditMode == 0) {
+            if (m_side.consultants) SetDefaultConsultant();
+            else if (g_strActiveForm == "CEnt") SetDefaultContact();
+            else if (g_strActiveForm == "PEnt") SetDefaultProject();
+        } else if (m_lngEditMode == 2) {
+            modToDo::Stored row;
+            if (!modToDo::Load(*m_side.table, m_lngToDoID, row)) {
+                // Gone since its list was filled: OK will say so; Delete removes what is left of it.
+                LogErrors(source("PopulateFields"), vberr::NoCurrentRecord, "No current record.");
+                failBox("An un-known error occurred while loading the records!");
+            } else {
+                PopulateFields(row);
+            }
+            cmdOpts[1]->setEnabled(true);
+            cmdOpts[2]->setEnabled(true);
+        }
+    } catch (const std::exception& e) {
+        LogErrors(source("InitializeScreen"), ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void clsToDo::SetDefaultContact() {
+    const int i = taskform::findKey(Combo1[0], g_lngContactID);
+    if (i >= 0) Combo1[0]->setCurrentIndex(i);
+    m_lngContID = g_lngContactID;
+}
+
+void clsToDo::SetDefaultConsultant() {
+    const int i = taskform::findKey(Combo1[0], g_lngConsultantID);
+    if (i >= 0) Combo1[0]->setCurrentIndex(i);
+    m_lngContID = g_lngConsultantID;
+}
+
+void clsToDo::SetDefaultProject() {
+    const int i = taskform::findKey(Combo1[1], g_lngProjectID);
+    if (i >= 0) Combo1[1]->setCurrentIndex(i);
+    m_lngProjID = g_lngProjectID;
+}
+
+void clsToDo::PopulateFields(const modToDo::Stored& row) {
+    try {
+        if (!row.subject.isNull()) txtSubject->setText(row.subject.toString());
+        if (row.contID.toLongLong() > 0) {
+            m_lngContID = long(row.contID.toLongLong());
+            const int i = taskform::findKey(Combo1[0], m_lngContID);
+            if (i >= 0) Combo1[0]->setCurrentIndex(i);
+        }
+        if (Combo1[1] && row.projID.toLongLong() > 0) {
+            m_lngProjID = long(row.projID.toLongLong());
+            const int i = taskform::findKey(Combo1[1], m_lngProjID);
+            if (i >= 0) Combo1[1]->setCurrentIndex(i);
+        }
+        if (!row.dueDate.isNull()) dtpDate->setDate(row.dueDate.toDateTime().date());
+        if (!row.dueTime.isNull()) {
+            const QTime t = row.dueTime.toDateTime().time();
+            const int i = taskform::findExact(Combo1[2], vb::Format(t, "h:nn AMPM"));
+            if (i >= 0) Combo1[2]->setCurrentIndex(i);
+            m_varDueTime = QTime(t.hour(), t.minute());
+            Combo1[2]->setEnabled(true);
+            taskform::setBackColour(Combo1[2], Qt::white);
+        }
+        if (!row.textBody.isNull()) {
+            taskform::setStoredText(txtDescription, row.textBody.toString());
+            setDescriptionColour(Qt::black);
+        }
+        if (row.remind.toBool()) {
+            Check1[0]->setChecked(true);
+            reminderControls::ShowLeadTime(Combo1[3], row.remAmt);
+            m_strRemAmt = Combo1[3]->currentText();
+            m_lngRemindRef = modToDo::ReminderRef(*m_side.table, m_lngToDoID);
+        } else {
+            Check1[0]->setChecked(false);
+        }
+        Check1[1]->setChecked(row.priv.toBool());
+        Check1[2]->setChecked(row.urgent.toBool());
+        Check1[3]->setChecked(row.completed.toBool());
+    } catch (const std::exception& e) {
+        LogErrors(source("PopulateFields"), ErrNumber(e), ErrDescription(e));
+        failBox("An un-known error occurred while loading the records!");
+    }
+}
+
+void clsToDo::Combo1_Click(int index) {
+    if (m_blnLoading) return;
+    try {
+        QComboBox* c = Combo1[index];
+        switch (index) {
+        case 0: m_lngContID = long(c->currentData().toLongLong()); break;
+        case 1:
+            if (c) m_lngProjID = long(c->currentData().toLongLong());
+            break;
+        case 2:
+            if (c->currentText() == kSelect) {
+                MsgBox("You must select a Valid Time", vbOKOnly, kAppTitle);
+                const int i = taskform::findExact(c, "8:00 AM");
+                if (i >= 0) {
+                    c->setCurrentIndex(i);
+                    m_varDueTime = QTime(8, 0);
+                }
+                c->setFocus();
+            } else {
+                m_varDueTime = modReminders::ParseTimeText(c->currentText());
+            }
+            break;
+        case 3: m_strRemAmt = reminderControls::LeadTimePicked(c); break;
+        default: break;
+        }
+    } catch (const std::exception& e) {
+        LogErrors(source("Combo1_Click"), ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void clsToDo::dtpDate_CloseUp() {
+    Combo1[2]->setEnabled(true);
+    taskform::setBackColour(Combo1[2], Qt::white);
+}
+
+void clsToDo::Check1_Click(int index) {
+    if (index != 0) return;
+    const bool ticked = Check1[0]->isChecked();
+    if (!Combo1[2]->isEnabled()) {
+        if (!ticked) return;
+        MsgBox("You must select a Due Time first", vbOKOnly, kAppTitle);
+        Check1[0]->setChecked(false);
+        return;
+    }
+    Combo1[3]->setEnabled(ticked);
+    if (ticked) {
+        taskform::setBackColour(Combo1[3], Qt::white);
+        const int i = taskform::findExact(Combo1[3], "5 Min");
+        if (i >= 0) Combo1[3]->setCurrentIndex(i);
+        m_strRemAmt = "5 Min";
+    } else {
+        taskform::setBackColour(Combo1[3], taskform::kButtonFace);
+    }
+}
+
+bool clsToDo::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtDescription) {
+        if (event->type() == QEvent::FocusIn && txtDescription->toPlainText() == kPlaceholder) {
+            txtDescription->clear();
+            setDescriptionColour(Qt::black);
+        } else if (event->type() == QEvent::FocusOut && txtDescription->toPlainText().isEmpty()) {
+            txtDescription->setPlainText(kPlaceholder);
+            setDescriptionColour(taskform::kGreyText);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+QDate clsToDo::dueDate() const { return dtpDate->date(); }
+
+QString clsToDo::descriptionText() const {
+    return taskform::storedText(txtDescription);
+}
+
+void clsToDo::cmdOpts_Click(int index) {
+    try {
+        switch (index) {
+        case 0: ClearScreen(); break;
+        case 1: DeleteCurrentRecord(); break;
+        case 2: {
+            const int answer = MsgBox("Print this To Do item on printer " + cmprint::DefaultPrinterName(),
+                                      vbQuestion | vbYesNo, "Confirm Print Record");
+            if (answer != vbYes) return;
+            CmPrinter p;
+            p.startDefault(txtSubject->text().isEmpty() ? QString(m_side.printTitle) : txtSubject->text());
+            PrintRecord(p);
+            p.endDoc();
+            break;
+        }
+        case 3:
+            if (ValidateEntry()) PostEntry();
+            break;
+        case 4:
+            m_blnCancelled = true;
+            close();
+            break;
+        default: break;
+        }
+    } catch (const std::exception& e) {
+        LogErrors(source("cmdOpts_Click"), ErrNumber(e), ErrDescription(e));
+        failBox("An un-known error occurred!");
+    }
+}
+
+void clsToDo::ClearScreen() {
+    m_blnLoading = true;
+    txtSubject->clear();
+    txtDescription->setPlainText(kPlaceholder);
+    setDescriptionColour(taskform::kGreyText);
+    Combo1[0]->setCurrentIndex(0);
+    if (Combo1[1]) Combo1[1]->setCurrentIndex(0);
+    m_lngContID = 0;
+    m_lngProjID = 0;
+    Combo1[2]->setCurrentIndex(Combo1[2]->count() - 1);
+    Combo1[2]->setEnabled(false);
+    taskform::setBackColour(Combo1[2], taskform::kButtonFace);
+    m_varDueTime = QTime();
+    Combo1[3]->setCurrentIndex(Combo1[3]->count() - 1);
+    Combo1[3]->setEnabled(false);
+    taskform::setBackColour(Combo1[3], taskform::kButtonFace);
+    dtpDate->setDate(Date());
+    for (QCheckBox* c : Check1) c->setChecked(false);
+    m_lngEditMode = 0;
+    m_lngRemindRef = 0;
+    cmdOpts[1]->setEnabled(false);
+    cmdOpts[2]->setEnabled(false);
+    m_blnLoading = false;
+    txtSubject->setFocus();
+}
+
+bool clsToDo::ValidateEntry() {
+    if (txtSubject->text().isEmpty()) {
+        MsgBox("You Must Enter A To Do Subject", vbInformation | vbOKOnly, "Validate : To Do Subject");
+        txtSubject->setFocus();
+        return false;
+    }
+    if (!dueDate().isValid()) {
+        MsgBox("You Must Select A Due Date", vbInformation | vbOKOnly, "Validate : Due Date");
+        dtpDate->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void clsToDo::PostEntry() {
+    const auto restore = [] {
+        SetBusyCursor(false);
+        ShowStatus(QString(), false);
+    };
+    try {
+        SetBusyCursor(true);
+        ShowStatus(m_side.postingText, true);
+        modToDo::Entry e;
+        e.subject = txtSubject->text();
+        const QString description = descriptionText();
+        if (description != kPlaceholder) e.textBody = description;
+        e.dueDate = dueDate();
+        e.contID = m_lngContID;
+        e.projID = m_lngProjID;
+        if (Combo1[2]->currentText() != kSelect) e.dueTime = modReminders::ParseTimeText(Combo1[2]->currentText());
+        e.remind = Check1[0]->isChecked();
+        e.remAmt = m_strRemAmt;
+        e.priv = Check1[1]->isChecked();
+        e.urgent = Check1[2]->isChecked();
+        e.completed = Check1[3]->isChecked();
+        e.reminderBase = m_varDueTime;
+        if (reminderControls::LeadTimeMissing(e.remind, e.remAmt)) {
+            restore();
+            MsgBox(modReminders::kInvalidLeadMessage, vbOKOnly, kAppTitle);
+            Combo1[3]->setFocus();
+            return;
+        }
+        modToDo::Save(*m_side.table, m_lngEditMode == 2 ? m_lngToDoID : 0, e);
+    } catch (const VbError& e) {
+        restore();
+        if (e.number == vberr::NoCurrentRecord) {
+            MsgBox("Error Posting Record", vbOKOnly, "Posting Error");
+            return;
+        }
+        LogErrors(source("PostEntry"), e.number, e.description);
+        failBox("An un-known error occurred while Posting the records!");
+        return;
+    } catch (const std::exception& e) {
+        restore();
+        LogErrors(source("PostEntry"), ErrNumber(e), ErrDescription(e));
+        failBox("An un-known error occurred while Posting the records!");
+        return;
+    }
+    restore();
+    hide();
+    close();
+}
+
+void clsToDo::DeleteCurrentRecord() {
+    try {
+        if (!taskform::confirmDelete(m_lngEditMode, "To Do")) return;
+        modToDo::Delete(*m_side.table, m_lngToDoID);
+    } catch (const std::exception& e) {
+        LogErrors(source("DeleteCurrentRecord"), ErrNumber(e), ErrDescription(e));
+        failBox("An un-known error occurred while Deleting the record!");
+        return;
+    }
+    hide();
+    close();
+}
+
+void clsToDo::PrintRecord(CmPrinter& p) {
+    const QString subject = txtSubject->text();
+    modTaskPrint::Header(p, vb::Format(Time(), "h:nn AMPM"), subject.isEmpty() ? QString(m_side.printTitle) : subject,
+                         vb::Format(Date(), "dd mmm yyyy"));
+    p.setFont("Tahoma", 8);
+    modTaskPrint::Grid(p, {2.6, 3.08, 3.56, 4.04, 4.52, 5.0, 14.0});
+    if (m_side.consultants) {
+        // The first row stays empty; the consultant is in the second.
+        modTaskPrint::Row(p, 3.13, "Consultant", Combo1[0]->currentText());
+    } else {
+        modTaskPrint::Row(p, 2.65, "Project", Combo1[1]->currentText());
+        modTaskPrint::Row(p, 3.13, "Contact", Combo1[0]->currentText());
+    }
+    const QString time = Combo1[2]->currentText() == kSelect ? QStringLiteral("[No Time Selected]") : Combo1[2]->currentText();
+    modTaskPrint::Row(p, 3.61, "Due", QLocale::system().toString(dueDate(), QLocale::ShortFormat) + " at " + time);
+    modTaskPrint::Row(p, 4.09, "Urgent", Check1[2]->isChecked() ? "Yes" : "No");
+    modTaskPrint::Row(p, 4.57, "Completed", Check1[3]->isChecked() ? "Yes" : "No");
+    modTaskPrint::WrappedRow(p, 5.05, "Description", descriptionText());
+    modTaskPrint::PageFooter(p, 26.3);
+}
+
+void clsToDo::closeEvent(QCloseEvent* e) {
+    Form_Unload();
+    QWidget::closeEvent(e);  // not QDialog's, which would run reject()
+}
+
+void clsToDo::Form_Unload() {
+    if (m_blnUnloaded) return;
+    m_blnUnloaded = true;
+    try {
+        // A consultant to-do reloads the consultant record, whatever screen is current.
+        if (!m_blnCancelled) {
+            if (m_side.consultants) screens::refreshScreen(screens::kCodeConsultantRecord, screens::Refresh::ToDoClosed);
+            else screens::refreshActiveScreen(screens::Refresh::ToDoClosed);
+        }
+    } catch (const std::exception& e) {
+        LogErrors(source("Form_Unload"), ErrNumber(e), ErrDescription(e));
+    }
+}

@@ -1,0 +1,23 @@
+#include "tasks/frmNotesConsult.h"
+
+#include "shell/screens.h"
+#include "tasks/taskform.h"
+
+namespace {
+taskform::SingleCopy<frmNotesConsult> g_copy;
+const clsNotes::Side kSide = {"frmNotesConsult", "New / Edit Consultant Note ", 8940, 5100,
+                              &modNotes::kConsultantNotes, true};
+
+const bool g_opener = [] {
+    screens::registerKeyedOpener(screens::kNotesConsult, [](long key) { frmNotesConsult::Open(key); });
+    return true;
+}();
+}  // namespace
+
+frmNotesConsult* frmNotesConsult::instance() { return g_copy.instance(); }
+
+frmNotesConsult* frmNotesConsult::Open(long noteID) {
+    return g_copy.open(noteID, [](long key, QWidget* owner) { return new frmNotesConsult(key, owner); });
+}
+
+frmNotesConsult::frmNotesConsult(long noteID, QWidget* parent) : clsNotes(kSide, noteID, parent) {}

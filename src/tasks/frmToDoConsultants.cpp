@@ -1,0 +1,23 @@
+#include "tasks/frmToDoConsultants.h"
+
+#include "shell/screens.h"
+#include "tasks/taskform.h"
+
+namespace {
+taskform::SingleCopy<frmToDoConsultants> g_copy;
+const clsToDo::Side kSide = {"frmToDoConsultants", "New/ Edit Consultants To Do", 7620, 4230,
+                             &modToDo::kConsultantToDo, true, "Posting Consultant To Do Entry", "Consultants To Do"};
+
+const bool g_opener = [] {
+    screens::registerKeyedOpener(screens::kToDoConsultants, [](long key) { frmToDoConsultants::Open(key); });
+    return true;
+}();
+}  // namespace
+
+frmToDoConsultants* frmToDoConsultants::instance() { return g_copy.instance(); }
+
+frmToDoConsultants* frmToDoConsultants::Open(long toDoID) {
+    return g_copy.open(toDoID, [](long key, QWidget* owner) { return new frmToDoConsultants(key, owner); });
+}
+
+frmToDoConsultants::frmToDoConsultants(long toDoID, QWidget* parent) : clsToDo(kSide, toDoID, parent) {}

@@ -1,0 +1,205 @@
+// The consultant to-do and note dialogs: their tables, their "TC" reminder rows
+// beside a contact to-do's "TD" rows with the same key, the dated new note, and
+// the reload of the consultant record whatever screen is current.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include "foundation/modGeneral.h"
+#include "shell/screens.h"
+#include "tasks/frmNotesConsult.h"
+#include "tasks/frmToDo.h"
+#include "tasks/frmToDoConsultants.h"
+#include "testenv.h"
+
+using namespace modGeneral;
+
+namespace {
+void pick(QComboBox* c, const QString& text) {
+    const int i = c->findText(text, Qt::MatchExactly);
+    QVERIFY2(i >= 0, qPrintable(text));
+    c->setCurrentIndex(i);
+    emit c->activated(i);
+}
+QString value(const QString& sql, const QVariantList& params = {}) {
+    dao::Recordset rs = g_dbLocal.openRecordset(sql, params);
+    if (rs.eof()) return "<none>";
+    const QString col = rs.fieldNames().first();
+    return rs.isNull(col) ? QString("<null>") : rs.text(col);
+}
+QStringList reminders() {
+    QStringList out;
+    dao::Recordset rs =
+        g_dbLocal.openRecordset("SELECT RemDate, RemTime, fkToDoID, Type, Completed FROM Remind ORDER BY RefNum");
+    for (; !rs.eof(); rs.moveNext())
+        out << QString("%1|%2|%3|%4|%5")
+                   .arg(rs.dateTime("RemDate").date().toString("yyyy-MM-dd"),
+                        rs.dateTime("RemTime").time().toString("h:mm AP"))
+                   .arg(rs.toLong("fkToDoID"))
+                   .arg(rs.text("Type"), rs.flag("Completed") ? "done" : "pending");
+    return out;
+}
+}  // namespace
+
+class TestConsultantTasks : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<QWidget> record;  // stands for the consultant record
+    QStringList refreshes;
+
+    // A to-do due 14 March at 9:30 AM, reminded "15 Min" before.
+    void fillToDo(clsToDo* d, const QString& subject) {
+        d->txtSubject->setText(subject);
+        d->dtpDate->setDate(QDate(2026, 3, 14));
+        pick(d->Combo1[2], "9:30 AM");
+        d->Check1[0]->click();
+        pick(d->Combo1[3], "15 Min");
+    }
+
+private slots:
+    void init() {
+        env = std::make_unique<TestEnv>();
+        g_dbLocal.execute("INSERT INTO Consultants (ContID, ShownName, Setting) VALUES (4, 'Hale, Nora', 'Default')");
+        g_dbLocal.execute("INSERT INTO Consultants (ContID, ShownName, Setting) VALUES (6, 'Abbot, Ann', 'Hidden')");
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, CTYPE, ShownName, Setting) VALUES (4, 'I', 'Contact four', 'Default')");
+        g_lngConsultantID = 4;
+        g_intApptIncrement = 15;
+        g_strActiveForm = "Home";  // another screen is current
+        record = std::make_unique<QWidget>();
+        record->show();
+        refreshes.clear();
+        screens::registerRefresh(screens::kCodeConsultantRecord, record.get(), [this](screens::Refresh what, long) {
+            refreshes << (what == screens::Refresh::ToDoClosed ? "ToDo" : what == screens::Refresh::NoteClosed ? "Note" : "other");
+        });
+    }
+    void cleanup() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QDialog*>(w)) w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        record.reset();
+        env.reset();
+    }
+
+    void toDoWindow() {
+        QVERIFY(screens::openWithKey(screens::kToDoConsultants, 0));
+        frmToDoConsultants* d = frmToDoConsultants::instance();
+        QVERIFY(d);
+        QCOMPARE(d->windowTitle(), QString("New/ Edit Consultants To Do"));
+        QVERIFY(!d->Combo1[1] && !d->Label1[2]);  // no project line
+        // Every consultant, and the shown one preset.
+        QCOMPARE(d->Combo1[0]->count(), 3);
+        QCOMPARE(d->Combo1[0]->currentText(), QString("Hale, Nora"));
+        QCOMPARE(d->m_lngContID, 4L);
+        d->cmdOpts[4]->click();
+        QCOMPARE(refreshes, QStringList());  // Cancel reloads nothing
+    }
+
+    // A contact to-do and a consultant to-do with the same key keep their own reminder rows.
+    void reminderRowsStayApart() {
+        g_dbLocal.execute("INSERT INTO ToDo (RefNum, Subject, fkContID, DueDate, Remind, RemAmt) "
+                          "VALUES (1, 'Contact to-do', 4, #03/14/2026#, True, '5 Min')");
+        g_dbLocal.execute("INSERT INTO Remind (RemDate, RemTime, fkToDoID, Type, Completed) "
+                          "VALUES (#03/14/2026#, #09:00:00#, 1, 'TD', False)");
+        screens::openWithKey(screens::kToDoConsultants, 0);
+        frmToDoConsultants* d = frmToDoConsultants::instance();
+        fillToDo(d, "Consultant to-do");
+        d->cmdOpts[3]->click();
+        QCOMPARE(value("SELECT RefNum FROM ToDoConsultants"), QString("1"));
+        QCOMPARE(value("SELECT fkContID FROM ToDoConsultants"), QString("4"));
+        QCOMPARE(reminders(), (QStringList{"2026-03-14|9:00 AM|1|TD|pending", "2026-03-14|9:15 AM|1|TC|pending"}));
+        QCOMPARE(refreshes, QStringList{"ToDo"});
+        // Edited without the reminder: only the "TC" row goes.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        screens::openWithKey(screens::kToDoConsultants, 1);
+        d = frmToDoConsultants::instance();
+        QVERIFY(d);
+        QCOMPARE(d->txtSubject->text(), QString("Consultant to-do"));
+        QVERIFY(d->Check1[0]->isChecked());
+        d->Check1[0]->click();
+        d->cmdOpts[3]->click();
+        QCOMPARE(reminders(), QStringList{"2026-03-14|9:00 AM|1|TD|pending"});
+        // Ticked again and deleted: the contact's row stays.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        screens::openWithKey(screens::kToDoConsultants, 1);
+        d = frmToDoConsultants::instance();
+        d->Check1[0]->click();
+        pick(d->Combo1[3], "15 Min");
+        d->cmdOpts[3]->click();
+        QCOMPARE(reminders().size(), 2);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        screens::openWithKey(screens::kToDoConsultants, 1);
+        d = frmToDoConsultants::instance();
+        env->answers << vbYes;
+        d->cmdOpts[1]->click();
+        QCOMPARE(value("SELECT COUNT(*) FROM ToDoConsultants"), QString("0"));
+        QCOMPARE(reminders(), QStringList{"2026-03-14|9:00 AM|1|TD|pending"});
+        QCOMPARE(value("SELECT Subject FROM ToDo WHERE RefNum = 1"), QString("Contact to-do"));
+        // And the contact's dialog never touches the "TC" rows.
+        g_dbLocal.execute("INSERT INTO Remind (RemDate, RemTime, fkToDoID, Type, Completed) "
+                          "VALUES (#03/14/2026#, #09:15:00#, 1, 'TC', False)");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        g_lngEditMode = 2;
+        screens::openWithKey(screens::kToDo, 1);
+        frmToDo* c = frmToDo::instance();
+        QVERIFY(c);
+        env->answers << vbYes;
+        c->cmdOpts[1]->click();
+        QCOMPARE(reminders(), QStringList{"2026-03-14|9:15 AM|1|TC|pending"});
+    }
+
+    void blankConsultantStoresNone() {
+        screens::openWithKey(screens::kToDoConsultants, 0);
+        frmToDoConsultants* d = frmToDoConsultants::instance();
+        pick(d->Combo1[0], " ");
+        d->txtSubject->setText("Nobody's");
+        d->cmdOpts[3]->click();
+        QCOMPARE(value("SELECT fkContID FROM ToDoConsultants"), QString("<null>"));
+    }
+
+    // A new note begun with New is dated today, without a time of day.
+    void newNoteIsDated() {
+        g_dbLocal.execute("INSERT INTO AttachConsult (fkContID, NType, TextBody, Fav, Priv, DateStamp) "
+                          "VALUES (4, 'N', 'Old note', False, False, #01/02/2026#)");
+        QVERIFY(screens::openWithKey(screens::kNotesConsult, 1));
+        frmNotesConsult* d = frmNotesConsult::instance();
+        QVERIFY(d);
+        QCOMPARE(d->windowTitle(), QString("New / Edit Consultant Note "));
+        QVERIFY(!d->Combo1[1]);
+        QCOMPARE(d->Combo1[0]->currentText(), QString("Hale, Nora"));
+        QCOMPARE(d->Text1->toPlainText(), QString("Old note"));
+        d->cmdOpts[0]->click();  // New
+        QCOMPARE(d->Combo1[0]->currentText(), QString(" "));
+        QTest::keyClicks(d->Text1, "Called about Friday");
+        pick(d->Combo1[0], "Abbot, Ann");
+        d->optCall->click();
+        d->cmdOpts[3]->click();
+        QCOMPARE(value("SELECT COUNT(*) FROM AttachConsult"), QString("2"));
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT * FROM AttachConsult WHERE RefNum = 2");
+        QCOMPARE(rs.text("TextBody"), QString("Called about Friday"));
+        QCOMPARE(rs.toLong("fkContID"), 6LL);
+        QCOMPARE(rs.text("NType"), QString("C"));
+        QCOMPARE(rs.dateTime("DateStamp"), QDateTime(env->now.date(), QTime(0, 0)));
+        QCOMPARE(refreshes, QStringList{"Note"});
+        // Editing keeps the date stamp.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        screens::openWithKey(screens::kNotesConsult, 1);
+        d = frmNotesConsult::instance();
+        d->Text1->setPlainText("Old note, edited");
+        d->cmdOpts[3]->click();
+        QCOMPARE(g_dbLocal.openRecordset("SELECT DateStamp FROM AttachConsult WHERE RefNum = 1").dateTime("DateStamp").date(),
+                 QDate(2026, 1, 2));
+        // Cancel reloads nothing.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        screens::openWithKey(screens::kNotesConsult, 1);
+        frmNotesConsult::instance()->cmdOpts[4]->click();
+        QCOMPARE(refreshes, (QStringList{"Note", "Note"}));
+    }
+};
+
+QTEST_MAIN(TestConsultantTasks)
+#include "tst_consultanttasks.moc"
