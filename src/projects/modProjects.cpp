@@ -28,8 +28,10 @@ QVector<qlonglong> keysOf(const QString& sql, const QVariantList& params, const 
     dao::Recordset rs = g_dbLocal.openRecordset(sql, params);
     QVector<qlonglong> keys;
     keys.reserve(rs.recordCount());
-    for (; !rs.eof(); rs.moveNext())
-        if (!rs.isNull(column)) keys << rs.toLong(column);
+    for (; !rs.eof(); rs.moveNext()) {
+        const QVariant v = rs.field(column);
+        if (!v.isNull()) keys << v.toLongLong();
+    }
     rs.close();
     return keys;
 }
@@ -66,9 +68,22 @@ bool ProjectExists(long key) {
     return found;
 }
 
+namespace {
+// "dd mmm yyyy" (English month names, as vb::Format gives them), without reading a format
+// each time: a list page formats two dates a row.
+QString dayMonthYear(const QVariant& v) {
+    if (v.isNull()) return QString();
+    const QDate d = v.toDateTime().date();
+    if (!d.isValid()) return vb::Format(v, "dd mmm yyyy");
+    static const char* const months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    return QString::asprintf("%02d %s %04d", d.day(), months[d.month() - 1], d.year());
+}
+}  // namespace
+
 QStringList ProjectCells(const QString& name, const QVariant& start, const QVariant& end, const QString& status,
                          const QString& type) {
-    return {name, vb::Format(start, "dd mmm yyyy"), vb::Format(end, "dd mmm yyyy"), status, type};
+    return {name, dayMonthYear(start), dayMonthYear(end), status, type};
 }
 
 void PlaceOnBanner(QWidget* w, double left, double top, double width, double height, int* flow) {
