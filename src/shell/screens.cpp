@@ -56,6 +56,10 @@ QHash<QString, RefreshEntry>& refreshers() {
     static QHash<QString, RefreshEntry> map;
     return map;
 }
+QHash<QString, RecordOpener>& recordOpeners() {
+    static QHash<QString, RecordOpener> map;
+    return map;
+}
 std::function<void(int)>& deleteOpener() {
     static std::function<void(int)> fn;
     return fn;
@@ -185,7 +189,10 @@ void registerRefresh(const QString& screenCode, QWidget* screen, RefreshHandler 
 }
 
 bool refreshActiveScreen(Refresh what, long consultantKey) {
-    const QString code = modGeneral::g_strActiveForm;
+    return refreshScreen(modGeneral::g_strActiveForm, what, consultantKey);
+}
+
+bool refreshScreen(const QString& code, Refresh what, long consultantKey) {
     const auto it = refreshers().constFind(code);
     if (it == refreshers().constEnd()) return false;
     const RefreshEntry entry = it.value();  // a copy: the handler may re-register
@@ -195,6 +202,21 @@ bool refreshActiveScreen(Refresh what, long consultantKey) {
     }
     if (!IsOpen(entry.screen)) return false;
     entry.fn(what, consultantKey);
+    return true;
+}
+
+void registerRecordOpener(Window window, RecordOpener fn) {
+    if (fn) recordOpeners().insert(window, std::move(fn));
+    else recordOpeners().remove(window);
+}
+
+bool hasRecordOpener(Window window) { return recordOpeners().contains(window); }
+
+bool openForRecord(Window window, RecordWindow* opener) {
+    const auto it = recordOpeners().constFind(window);
+    if (it == recordOpeners().constEnd()) return false;
+    const RecordOpener fn = it.value();
+    fn(opener);
     return true;
 }
 

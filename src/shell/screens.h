@@ -17,6 +17,8 @@
 #include <functional>
 #include <utility>
 
+class RecordWindow;  // contacts/lists/RecordWindow.h
+
 namespace screens {
 
 // A window the registry opens. Only the names declared below exist (the
@@ -74,6 +76,16 @@ struct Windows {
     static constexpr Window Logon{"frmPassLogon"};
     static constexpr Window Reminder{"frmReminder2"};
     static constexpr Window Delete{"frmDelete"};
+    // Dialogs of the consultant record (opened with openForRecord unless noted).
+    static constexpr Window NameDetailConsultant{"frmNameDetailConsultant"};
+    static constexpr Window SelectGrpConsultant{"frmSelectGrpConsultant"};
+    static constexpr Window SettingConsultant{"frmSettingConsultant"};
+    static constexpr Window SetJobTitleConsultant{"frmSetJobTitleConsultant"};
+    static constexpr Window ConsUserFields{"frmConsUserFields"};
+    static constexpr Window NotesConsult{"frmNotesConsult"};  // keyed, as kNotes
+    // The link search and its pick list: plain openers, shown blocking (see below).
+    static constexpr Window NewLinkConsultant{"frmNewLinkConsultant"};
+    static constexpr Window NameSrchConsultResult{"frmNameSrchConsultResult"};
     // Commands of the database menu.
     static constexpr Window CompactDB{"CompactDB"};
     static constexpr Window BackupDB{"mnuFileBackupDB_Click"};
@@ -118,6 +130,14 @@ inline constexpr Window kSecurity = Windows::Security;
 inline constexpr Window kLogon = Windows::Logon;
 inline constexpr Window kReminder = Windows::Reminder;
 inline constexpr Window kDelete = Windows::Delete;
+inline constexpr Window kNameDetailConsultant = Windows::NameDetailConsultant;
+inline constexpr Window kSelectGrpConsultant = Windows::SelectGrpConsultant;
+inline constexpr Window kSettingConsultant = Windows::SettingConsultant;
+inline constexpr Window kSetJobTitleConsultant = Windows::SetJobTitleConsultant;
+inline constexpr Window kConsUserFields = Windows::ConsUserFields;
+inline constexpr Window kNotesConsult = Windows::NotesConsult;
+inline constexpr Window kNewLinkConsultant = Windows::NewLinkConsultant;
+inline constexpr Window kNameSrchConsultResult = Windows::NameSrchConsultResult;
 inline constexpr Window kCompactDB = Windows::CompactDB;
 inline constexpr Window kBackupDB = Windows::BackupDB;
 inline constexpr Window kRestoreDB = Windows::RestoreDB;
@@ -212,6 +232,22 @@ void registerTextOpener(Window window, TextOpener fn);
 bool hasTextOpener(Window window);
 bool openWithText(Window window, const QString& text);
 
+// ---- Dialogs of a record window --------------------------------------------
+// A dialog that works on the record shown (name details, groups, visibility,
+// job title, user fields of the consultant record) is opened with the record
+// window that asks for it; it reaches that window only through RecordWindow.
+// While none is registered the call does nothing and returns false (the
+// record keeps the button disabled).
+using RecordOpener = std::function<void(RecordWindow* opener)>;
+void registerRecordOpener(Window window, RecordOpener fn);
+bool hasRecordOpener(Window window);
+bool openForRecord(Window window, RecordWindow* opener);
+// The consultant record's link search (kNewLinkConsultant) is a plain opener
+// that shows the search blocking and leaves its result in g_lngRelConsultantID:
+// 0 nothing (cancelled, closed or no match), -1 several matches, else the
+// contact's key. On -1 the record opens kNameSrchConsultResult the same way,
+// which leaves the key picked, or -1 when it was closed without a pick.
+
 // ---- Refresh of the open main screen ------------------------------------
 // The dialogs do not know which screen opened them: after a save, delete or
 // close they ask the main screen named by the screen code g_strActiveForm to
@@ -248,6 +284,10 @@ void registerRefresh(const QString& screenCode, QWidget* screen, RefreshHandler 
 // Runs the handler registered for g_strActiveForm when that screen is open;
 // true when it ran.
 bool refreshActiveScreen(Refresh what, long consultantKey = 0);
+// Runs the handler registered for screenCode when that screen is open, whatever
+// g_strActiveForm says (the consultant to-do and note dialogs refresh the
+// consultant record this way: refreshScreen(kCodeConsultantRecord, ...)).
+bool refreshScreen(const QString& screenCode, Refresh what, long consultantKey = 0);
 
 // True while the window has not been closed: it exists, and neither it nor its
 // frame (up to the main window, which may be hidden in the notification area)

@@ -103,6 +103,7 @@ void frmNotes::build() {
     taskform::etchedRule(this, 150, 9000, 4560, 4575);
     setTabOrder(Text1, Combo1[0]);
     setTabOrder(Combo1[0], Combo1[1]);
+    taskform::fitCaptions(this);
 }
 
 void frmNotes::Form_Load() {

@@ -139,6 +139,7 @@ void frmToDo::build() {
     setTabOrder(Check1[1], Check1[2]);
     setTabOrder(Check1[2], Check1[3]);
     setTabOrder(Check1[3], txtDescription);
+    taskform::fitCaptions(this);
 }
 
 void frmToDo::setDescriptionColour(const QColor& c) {
@@ -162,6 +163,7 @@ void frmToDo::Form_Load() {
         txtDescription->setPlainText(kPlaceholder);
         LoadApptTimes(Combo1[2]);
         Combo1[2]->addItem(kSelect);
+        taskform::fitEntries(Combo1[2]);
         Combo1[2]->setCurrentIndex(Combo1[2]->count() - 1);
         InitializeScreen();
         m_blnLoading = false;

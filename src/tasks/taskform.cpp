@@ -1,6 +1,8 @@
 #include "tasks/taskform.h"
 
+#include <QAbstractButton>
 #include <QFrame>
+#include <QStyleOptionComboBox>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -80,6 +82,48 @@ void showCentred(QDialog* d) {
     if (area.isValid()) d->move(area.center() - QPoint(d->width() / 2, d->height() / 2));
     d->raise();
     d->activateWindow();
+}
+
+namespace {
+constexpr double kSmallestPoints = 6.5;
+
+// Shrinks the widget's font until `fits` says the font is large enough no more.
+template <class Fits>
+void shrinkUntil(QWidget* w, Fits fits) {
+    QFont f = w->font();
+    if (fits(f)) return;
+    while (f.pointSizeF() > kSmallestPoints && !fits(f)) f.setPointSizeF(f.pointSizeF() - 0.25);
+    w->setFont(f);
+}
+}  // namespace
+
+void fitCaptions(QWidget* dialog) {
+    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
+        if (b->text().isEmpty() || b->inherits("QPushButton")) continue;
+        shrinkUntil(b, [b](const QFont& f) {
+            const QFont keep = b->font();
+            b->setFont(f);
+            const bool whole = b->sizeHint().width() <= b->width();
+            b->setFont(keep);
+            return whole;
+        });
+    }
+    for (QLabel* l : dialog->findChildren<QLabel*>()) {
+        if (l->text().isEmpty() || l->wordWrap()) continue;
+        shrinkUntil(l, [l](const QFont& f) { return QFontMetrics(f).horizontalAdvance(l->text()) <= l->width(); });
+    }
+}
+
+void fitEntries(QComboBox* combo) {
+    shrinkUntil(combo, [combo](const QFont& f) {
+        const QFontMetrics fm(f);
+        int widest = 0;
+        for (int i = 0; i < combo->count(); ++i) widest = qMax(widest, fm.horizontalAdvance(combo->itemText(i)));
+        QStyleOptionComboBox opt;
+        opt.initFrom(combo);
+        const QSize need = combo->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(widest, fm.height()), combo);
+        return need.width() <= combo->width();
+    });
 }
 
 void failBox(const QString& text) { MsgBox(text + "\nSorry for the inconvenience", vbOKOnly, kAppTitle); }

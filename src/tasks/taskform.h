@@ -71,6 +71,13 @@ bool registerOpeners(screens::Window window, screens::KeyedOpener keyed, screens
 void setStoredText(QPlainTextEdit* box, const QString& stored);
 QString storedText(const QPlainTextEdit* box);
 
+// The layouts were drawn for a narrower face than this platform has: a caption
+// (label, check box, option button) that its box cuts off takes the largest size,
+// down to 6.5 points, at which it is whole; so does a list whose widest entry
+// does not fit its box. Places and sizes stay as drawn.
+void fitCaptions(QWidget* dialog);
+void fitEntries(QComboBox* combo);
+
 // An error box: the text, then "Sorry for the inconvenience" on a line of its own.
 void failBox(const QString& text);
 // Asks before a stored item is deleted: "Are you sure you want to DELETE this

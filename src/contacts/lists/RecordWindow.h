@@ -25,6 +25,9 @@ public:
     // The job title shown on the record, and putting the job-title list back on an entry.
     virtual QString JobTitleText() const { return QString(); }
     virtual void SelectJobTitle(const QString& title) {}
+    // A job title just added through its dialog: the record shows it in its Job
+    // Title box and stores it at once, as a pick from its list does.
+    virtual void TakeNewJobTitle(const QString& title) {}
 };
 
 // The record window that opened a dialog, for as long as that window exists.

@@ -26,12 +26,21 @@ class StreetBox : public QPlainTextEdit {
 public:
     using QPlainTextEdit::QPlainTextEdit;
     int maxLength = 50;
+    bool enterPressesOk = false;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
         const QString t = e->text();
         const bool inserts = !t.isEmpty() && t.at(0).isPrint();
         const bool isBreak = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        if (isBreak && enterPressesOk) {
+            if (e->modifiers() & Qt::ControlModifier) {
+                if (textCursor().hasSelection() || toPlainText().size() < maxLength) insertPlainText("\n");
+            } else {
+                e->ignore();  // the dialog's default button: OK
+            }
+            return;
+        }
         if ((inserts || isBreak) && !textCursor().hasSelection() && toPlainText().size() >= maxLength) return;
         QPlainTextEdit::keyPressEvent(e);
     }
@@ -42,23 +51,38 @@ protected:
 };
 }  // namespace
 
+const frmAddrDetail::Side frmAddrDetail::kContactSide{
+    "frmAddrDetail", "Verify Contact Address Details", "CAddress", &g_lngContactID,
+    "An un-known error occurred while loading the Address Information!", "Warning : Delete Contact Address",
+    "contact", false};
+const frmAddrDetail::Side frmAddrDetail::kConsultantSide{
+    "frmAddrDetailConsultant", "Verify Consultant Address Details", "CAddressConsult", &g_lngConsultantID,
+    "An un-known error occurred while loading the Consultant Address Information!",
+    "Warning : Delete Consultant Address", "consultant", true};
+
 frmAddrDetail* frmAddrDetail::instance() { return LiveDialog(g_instance); }
 
 frmAddrDetail* frmAddrDetail::Open(RecordWindow* opener, const QString& addrType) {
-    frmAddrDetail* d = LiveDialogOrNew(g_instance, [&] { return new frmAddrDetail(opener, addrType, MainWidget()); });
+    return Open(opener, kContactSide, addrType);
+}
+
+frmAddrDetail* frmAddrDetail::Open(RecordWindow* opener, const Side& side, const QString& addrType) {
+    frmAddrDetail* d =
+        LiveDialogOrNew(g_instance, [&] { return new frmAddrDetail(opener, side, addrType, MainWidget()); });
     d->m_opener = opener;
     ShowCentred(d);
     return d;
 }
 
-frmAddrDetail::frmAddrDetail(RecordWindow* opener, const QString& addrType, QWidget* parent)
-    : QDialog(parent), m_strAddrType(addrType), m_opener(opener) {
-    setObjectName("frmAddrDetail");
-    SetupDialog(this, "Verify Contact Address Details");
+frmAddrDetail::frmAddrDetail(RecordWindow* opener, const Side& side, const QString& addrType, QWidget* parent)
+    : QDialog(parent), m_strAddrType(addrType), m_side(side), m_opener(opener) {
+    setObjectName(side.name);
+    SetupDialog(this, side.caption);
     auto* vl = new QVBoxLayout(this);
     vl->addWidget(NewDialogBanner(this, " Verify that the address is correct"));
     auto* grid = new QGridLayout;
     auto* sb = new StreetBox(this);
+    sb->enterPressesOk = side.enterPressesOk;
     txtStreet = sb;
     txtStreet->setObjectName("Text1_0");
     txtStreet->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -100,7 +124,7 @@ void frmAddrDetail::Form_Load() {
     try {
         InitializeScreen();
     } catch (const std::exception& e) {
-        LogErrors("frmAddrDetail.Form_Load", ErrNumber(e), ErrDescription(e));
+        LogErrors(QString(m_side.name) + ".Form_Load", ErrNumber(e), ErrDescription(e));
         ShowError(ErrNumber(e), ErrDescription(e));
     }
 }
@@ -109,11 +133,11 @@ void frmAddrDetail::InitializeScreen() { LoadCurrentAddress(); }
 
 void frmAddrDetail::LoadCurrentAddress() {
     try {
-        m_lngContactID = g_lngContactID;
+        m_lngContactID = *m_side.owner;
         m_strLoadedType = m_strAddrType;
         m_rsCurrentAddress = g_dbLocal.openRecordset(
-            "SELECT fkContID, fkLookup, Street, City, State, Zip, Country FROM CAddress "
-            "WHERE fkContID = ? AND fkLookup = ?",
+            "SELECT fkContID, fkLookup, Street, City, State, Zip, Country FROM " + QString(m_side.table) +
+                " WHERE fkContID = ? AND fkLookup = ?",
             {qlonglong(m_lngContactID), m_strLoadedType});
         if (!m_rsCurrentAddress.eof()) {
             m_rsCurrentAddress.moveFirst();
@@ -123,9 +147,8 @@ void frmAddrDetail::LoadCurrentAddress() {
                 if (!m_rsCurrentAddress.isNull(cols[i])) Text1[i]->setText(m_rsCurrentAddress.text(cols[i]));
         }
     } catch (const std::exception& e) {
-        LogErrors("frmAddrDetail.LoadCurrentAddress", ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred while loading the Address Information!\nSorry for the inconvenience",
-               vbOKOnly, kAppTitle);
+        LogErrors(QString(m_side.name) + ".LoadCurrentAddress", ErrNumber(e), ErrDescription(e));
+        MsgBox(QString(m_side.loadFailure) + "\nSorry for the inconvenience", vbOKOnly, kAppTitle);
     }
 }
 
@@ -139,7 +162,7 @@ void frmAddrDetail::cmdOpts_Click(int index) {
             DeleteAddress();
         }
     } catch (const std::exception& e) {
-        LogErrors("frmAddrDetail.cmdOpts_Click", ErrNumber(e), ErrDescription(e));
+        LogErrors(QString(m_side.name) + ".cmdOpts_Click", ErrNumber(e), ErrDescription(e));
         MsgBox("An un-known error occurred!\nSorry for the inconvenience", vbOKOnly, kAppTitle);
     }
 }
@@ -164,7 +187,7 @@ void frmAddrDetail::PostEntry() {
         m_rsCurrentAddress.update();
     } catch (const std::exception& e) {
         try { m_rsCurrentAddress.cancelUpdate(); } catch (...) {}
-        LogErrors("frmAddrDetail.PostEntry", ErrNumber(e), ErrDescription(e));
+        LogErrors(QString(m_side.name) + ".PostEntry", ErrNumber(e), ErrDescription(e));
         MsgBox("An un-known error occurred while Posting this entry!\nSorry for the inconvenience", vbOKOnly,
                kAppTitle);
         return;
@@ -177,10 +200,10 @@ void frmAddrDetail::PostEntry() {
 void frmAddrDetail::DeleteAddress() {
     try {
         const int answer = MsgBox("Are you sure you want to DELETE this \n[ " + m_strLoadedType +
-                                      " ] address listing for this contact?",
-                                  vbQuestion | vbYesNo, "Warning : Delete Contact Address");
+                                      " ] address listing for this " + m_side.whose + "?",
+                                  vbQuestion | vbYesNo, m_side.deleteTitle);
         if (answer != vbYes) return;
-        g_dbLocal.execute("DELETE * FROM CAddress WHERE fkContID = ? AND fkLookup = ?",
+        g_dbLocal.execute("DELETE * FROM " + QString(m_side.table) + " WHERE fkContID = ? AND fkLookup = ?",
                           {qlonglong(m_lngContactID), m_strLoadedType});
         if (RecordWindow* r = m_opener.get()) {
             r->LoadAddressInfo();
@@ -188,7 +211,7 @@ void frmAddrDetail::DeleteAddress() {
             r->UnlockAddressBox(m_strLoadedType);
         }
     } catch (const std::exception& e) {
-        LogErrors("frmAddrDetail.DeleteAddress", ErrNumber(e), ErrDescription(e));
+        LogErrors(QString(m_side.name) + ".DeleteAddress", ErrNumber(e), ErrDescription(e));
         MsgBox("An un-known error occurred while deleting this address!\nSorry for the inconvenience", vbOKOnly,
                kAppTitle);
         return;
@@ -200,7 +223,7 @@ void frmAddrDetail::closeEvent(QCloseEvent* e) {
     try {
         if (m_rsCurrentAddress.isOpen()) m_rsCurrentAddress.close();
     } catch (const std::exception& ex) {
-        LogErrors("frmAddrDetail.Form_Unload", ErrNumber(ex), ErrDescription(ex));
+        LogErrors(QString(m_side.name) + ".Form_Unload", ErrNumber(ex), ErrDescription(ex));
     }
     QWidget::closeEvent(e);  // not QDialog's, which would run reject()
     m_blnUnloaded = true;

@@ -1,6 +1,8 @@
 #pragma once
 // "Verify Contact Address Details": corrects or deletes one stored address of
-// the shown contact ("Home", "Work", "Bill To" or "Ship To").
+// the shown contact ("Home", "Work", "Bill To" or "Ship To"). The consultant
+// record opens the same dialog with the consultant side's texts and table
+// ("Verify Consultant Address Details").
 #include "contacts/lists/RecordWindow.h"
 #include <QDialog>
 #include <QPointer>
@@ -14,8 +16,24 @@ class QPushButton;
 class frmAddrDetail : public QDialog {
     Q_OBJECT
 public:
-    // Opens the one instance for an address kind (or brings it forward).
+    // What differs between the contact's and the consultant's dialog; each side gives every member.
+    struct Side {
+        const char* name;          // window name, also the source of its log lines
+        const char* caption;
+        const char* table;         // the address table
+        const long* owner;         // the global holding the shown record's key
+        const char* loadFailure;   // first line of the box when the address cannot be read
+        const char* deleteTitle;
+        const char* whose;         // "contact" / "consultant", in the delete question
+        bool enterPressesOk;       // Enter in the street box presses OK (Ctrl+Enter breaks the line)
+    };
+    static const Side kContactSide;
+    static const Side kConsultantSide;
+
+    // Opens the one instance for an address kind (or brings it forward: an open
+    // dialog keeps the kind it was loaded with).
     static frmAddrDetail* Open(RecordWindow* opener, const QString& addrType);
+    static frmAddrDetail* Open(RecordWindow* opener, const Side& side, const QString& addrType);
     static frmAddrDetail* instance();
 
     void InitializeScreen();
@@ -37,13 +55,14 @@ protected:
     void reject() override { cmdOpts_Click(1); }
 
 private:
-    frmAddrDetail(RecordWindow* opener, const QString& addrType, QWidget* parent);
+    frmAddrDetail(RecordWindow* opener, const Side& side, const QString& addrType, QWidget* parent);
     void Form_Load();
     void LoadCurrentAddress();
     bool ValidateEntry();
     void PostEntry();
     void DeleteAddress();
 
+    const Side& m_side;
     RecordWindowLink m_opener;
     dao::Recordset m_rsCurrentAddress;
     QString m_strLoadedType;  // the kind read at load: what OK writes and Delete removes

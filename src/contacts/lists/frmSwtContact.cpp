@@ -15,10 +15,18 @@
 
 using namespace modGeneral;
 
-frmSwtContact::frmSwtContact(QWidget* parent)
+const frmSwtContact::Side frmSwtContact::kContactSide{
+    "frmSwtContact",
+    "Linked contact",
+    {"Displays the selected contact details.", "Return to contact details.", "Contact is unlinked from current contact."}};
+const frmSwtContact::Side frmSwtContact::kConsultantSide{"frmSwtConsultant", "Linked Consultant", {"", "", ""}};
+
+frmSwtContact::frmSwtContact(QWidget* parent) : frmSwtContact(kContactSide, parent) {}
+
+frmSwtContact::frmSwtContact(const Side& side, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
-    setObjectName("frmSwtContact");
-    setWindowTitle("Linked contact");
+    setObjectName(side.name);
+    setWindowTitle(side.caption);
     QFont f("Tahoma");
     f.setPointSizeF(8.25);
     setFont(f);
@@ -36,12 +44,10 @@ frmSwtContact::frmSwtContact(QWidget* parent)
     lay->addWidget(lblQuestion);
     auto* row = new QHBoxLayout();
     const char* captions[] = {"Load Contact", "&Cancel", "Unlink Contact"};
-    const char* tips[] = {"Displays the selected contact details.", "Return to contact details.",
-                          "Contact is unlinked from current contact."};
     for (int i = 0; i < 3; ++i) {
         cmdOpts[i] = new QPushButton(captions[i], this);
         cmdOpts[i]->setObjectName(QString("cmdOpts%1").arg(i));
-        cmdOpts[i]->setToolTip(tips[i]);
+        cmdOpts[i]->setToolTip(side.tips[i]);
         cmdOpts[i]->setAutoDefault(false);
         connect(cmdOpts[i], &QPushButton::clicked, this, [this, i] { cmdOpts_Click(i); });
     }
@@ -60,9 +66,11 @@ void frmSwtContact::cmdOpts_Click(int index) {
         accept();
 }
 
-int frmSwtContact::Ask(long contID) {
+int frmSwtContact::Ask(long contID) { return Ask(kContactSide, contID); }
+
+int frmSwtContact::Ask(const Side& side, long contID) {
     QWidget* owner = MainWindow() ? MainWindow()->mainWidget() : nullptr;
-    QPointer<frmSwtContact> dlg = new frmSwtContact(owner);
+    QPointer<frmSwtContact> dlg = new frmSwtContact(side, owner);
     dlg->m_lngContactID = contID;
     dlg->exec();  // Esc rejects without a button: the choice stays 0 unless Cancel was pressed
     const int choice = dlg ? dlg->m_intChoice : Closed;

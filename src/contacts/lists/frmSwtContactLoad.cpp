@@ -11,6 +11,7 @@
 #include "contacts/lists/modRecordWindow.h"
 #include "foundation/modGeneral.h"
 #include "foundation/winutil.h"
+#include "shell/screens.h"
 
 using namespace modGeneral;
 using namespace modContactLists;
@@ -19,25 +20,39 @@ namespace {
 QPointer<frmSwtContactLoad> g_instance;
 }
 
+const frmSwtContactLoad::Side frmSwtContactLoad::kContactSide{
+    "frmSwtContactLoad", "Load New Contact", "Would you like to load this contact information?", [](long key) {
+        g_lngContactID = key;
+        modRecordWindow::OpenContactRecord();
+    }};
+const frmSwtContactLoad::Side frmSwtContactLoad::kConsultantSide{
+    "frmSwtConsultantLoad", "Load New Consultant", "Would you like to load this consultant information?",
+    [](long key) {
+        g_lngConsultantID = key;
+        screens::open(screens::kConsultantRecord);
+    }};
+
 frmSwtContactLoad* frmSwtContactLoad::instance() { return LiveDialog(g_instance); }
 
-frmSwtContactLoad* frmSwtContactLoad::Open(long contactId) {
-    frmSwtContactLoad* d = LiveDialogOrNew(g_instance, [&] { return new frmSwtContactLoad(MainWidget()); });
-    d->m_lngContactID = contactId;
+frmSwtContactLoad* frmSwtContactLoad::Open(long contactId) { return Open(kContactSide, contactId); }
+
+frmSwtContactLoad* frmSwtContactLoad::Open(const Side& side, long key) {
+    frmSwtContactLoad* d = LiveDialogOrNew(g_instance, [&] { return new frmSwtContactLoad(side, MainWidget()); });
+    d->m_lngContactID = key;
     d->show();
     d->raise();
     d->activateWindow();
     return d;
 }
 
-frmSwtContactLoad::frmSwtContactLoad(QWidget* parent) : QDialog(parent) {
-    setObjectName("frmSwtContactLoad");
-    SetupDialog(this, "Load New Contact");
+frmSwtContactLoad::frmSwtContactLoad(const Side& side, QWidget* parent) : QDialog(parent), m_side(side) {
+    setObjectName(side.name);
+    SetupDialog(this, side.caption);
     setWindowFlag(Qt::Tool);
     resize(4065 / 15, 795 / 15);
     auto* vl = new QVBoxLayout(this);
     vl->setContentsMargins(0, 0, 4, 4);
-    auto* lbl = new QLabel("Would you like to load this contact information?", this);
+    auto* lbl = new QLabel(side.question, this);
     lbl->setObjectName("Label1");
     QFont f("Tahoma", 8);
     f.setBold(true);
@@ -64,10 +79,15 @@ void frmSwtContactLoad::closeEvent(QCloseEvent* e) {
     m_blnLoadContact = false;
     try {
         const long id = m_lngContactID;
+        const auto load = m_side.load;
+        const QString source = QString(m_side.name) + ".Form_Unload";
         UnloadAllForms();
-        g_lngContactID = id;
-        modRecordWindow::OpenContactRecord();
+        try {
+            load(id);
+        } catch (const std::exception& ex) {
+            LogErrors(source, ErrNumber(ex), ErrDescription(ex));
+        }
     } catch (const std::exception& ex) {
-        LogErrors("frmSwtContactLoad.Form_Unload", ErrNumber(ex), ErrDescription(ex));
+        LogErrors(QString(m_side.name) + ".Form_Unload", ErrNumber(ex), ErrDescription(ex));
     }
 }

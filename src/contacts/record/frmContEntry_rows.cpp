@@ -1,6 +1,7 @@
 // Addresses, phone numbers and e-mail addresses of the shown contact.
 #include <QPlainTextEdit>
 
+#include "contacts/lists/modChildRows.h"
 #include "contacts/record/frmContEntry.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
@@ -9,6 +10,8 @@ using namespace modGeneral;
 
 namespace {
 QString sorry(const QString& what) { return what + "\nSorry for the inconvenience"; }
+// The contact's tables; an add always adds a row.
+const modChildRows::Side kContactRows{"CAddress", "CPhone", "CEMail", false};
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -16,27 +19,14 @@ QString sorry(const QString& what) { return what + "\nSorry for the inconvenienc
 
 QString frmContEntry::AddressDisplay(const QString& street, const QString& city, const QString& state,
                                      const QString& zip, const QString& country) {
-    return street + "\r\n" + city + ", " + state + " " + zip + "\r\n" + country;
+    return modChildRows::AddressDisplay(street, city, state, zip, country);
 }
 
 bool frmContEntry::SplitAddress(const QString& text, AddressParts& parts) {
-    parts = AddressParts();
-    // A line ends at CR LF or at an underscore; empty lines count.
-    const QStringList lines = QString(text).replace("\r\n", "_").split('_');
-    parts.street = lines.value(0);
-    if (lines.size() >= 3) parts.country = lines[2];
-    if (lines.size() < 2 || lines[1].isEmpty()) return false;
-    const QString l2 = lines[1];
-    const int comma = l2.indexOf(", ");
-    parts.city = comma >= 0 ? l2.left(comma) : l2;
-    const QStringList words = QString(l2).replace(", ", "_").replace(' ', '_').split('_');
-    // Four words: a city of two words; otherwise the city is one word.
-    const int stateAt = words.size() == 4 ? 2 : 1;
-    if (words.size() <= stateAt) return false;
-    parts.state = words[stateAt];
-    if (words.size() <= stateAt + 1) return false;
-    parts.zip = words[stateAt + 1];
-    return true;
+    modChildRows::AddressParts p;
+    const bool complete = modChildRows::SplitAddress(text, p);
+    parts = AddressParts{p.street, p.city, p.state, p.zip, p.country};
+    return complete;
 }
 
 void frmContEntry::ParseStrAddr(const QString& text) {
@@ -76,28 +66,9 @@ void frmContEntry::LoadAddressInfo() {
 }
 
 void frmContEntry::EditAddress(const QString& kind, const QString& saver, const QString& failWhat, bool reload) {
-    const QList<QPair<QString, QString>> parts = {
-        {"Street", m_strStreet}, {"City", m_strCity}, {"State", m_strState}, {"Zip", m_strZip}, {"Country", m_strCountry}};
     try {
-        if (g_lngEditMode == 0) {
-            m_rsAddress.addNew();
-            m_rsAddress.set("fkContID", qlonglong(g_lngContactID));
-            m_rsAddress.set("fkLookup", kind);
-            for (const auto& p : parts)
-                if (!p.second.isEmpty()) m_rsAddress.set(p.first, p.second);
-            m_rsAddress.update();
-        } else if (g_lngEditMode == 2) {
-            dao::Recordset rs = g_dbLocal.openRecordset(
-                "SELECT fkContID, fkLookup, Street, City, State, Zip, Country FROM CAddress "
-                "WHERE fkContID = ? AND fkLookup = ?",
-                {qlonglong(g_lngContactID), kind});
-            rs.edit();
-            // An update never clears a column: an empty part leaves it as stored.
-            for (const auto& p : parts)
-                if (!p.second.isEmpty()) rs.set(p.first, p.second);
-            rs.update();
-            rs.close();
-        }
+        modChildRows::SaveAddress(kContactRows, m_rsAddress, g_lngContactID, kind,
+                                  {m_strStreet, m_strCity, m_strState, m_strZip, m_strCountry}, g_lngEditMode);
         m_strStreet.clear();
         m_strCity.clear();
         m_strState.clear();
@@ -167,22 +138,7 @@ void frmContEntry::EditChildRow(const QString& table, const QString& column, con
     dao::Recordset& adder = table == "CPhone" ? m_rsPhone : m_rsEMail;
     const QString text = boxText(box);
     try {
-        if (g_lngEditMode == 0) {
-            adder.addNew();
-            adder.set("fkContID", qlonglong(g_lngContactID));
-            adder.set("fkLookup", kind);
-            if (!text.isEmpty()) adder.set(column, text);
-            adder.update();
-        } else if (g_lngEditMode == 2) {
-            dao::Recordset rs = g_dbLocal.openRecordset(
-                "SELECT fkContID, fkLookup, " + column + " FROM " + table + " WHERE fkContID = ? AND fkLookup = ?",
-                {qlonglong(g_lngContactID), kind});
-            rs.edit();
-            // An emptied box writes nothing: a number goes only with its delete button.
-            if (!text.isEmpty()) rs.set(column, text);
-            rs.update();
-            rs.close();
-        }
+        modChildRows::SaveValue(kContactRows, adder, table, column, g_lngContactID, kind, text, g_lngEditMode);
     } catch (const std::exception& e) {
         try {
             if (adder.isOpen() && adder.editing()) adder.cancelUpdate();
@@ -195,7 +151,7 @@ void frmContEntry::EditChildRow(const QString& table, const QString& column, con
 
 void frmContEntry::DeletePhoneNums(const QString& kind) {
     try {
-        g_dbLocal.execute("DELETE * FROM CPhone WHERE fkContID = ? AND fkLookup = ?", {qlonglong(g_lngContactID), kind});
+        modChildRows::DeleteKind("CPhone", g_lngContactID, kind);
         for (const KindBox& kb : kPhones) setBoxText(kb.box, QString());
         LoadPhoneInfo();
     } catch (const std::exception& e) {
@@ -205,7 +161,7 @@ void frmContEntry::DeletePhoneNums(const QString& kind) {
 
 void frmContEntry::DeleteEMails(const QString& kind) {
     try {
-        g_dbLocal.execute("DELETE * FROM CEMail WHERE fkContID = ? AND fkLookup = ?", {qlonglong(g_lngContactID), kind});
+        modChildRows::DeleteKind("CEMail", g_lngContactID, kind);
         for (const KindBox& kb : kEMails) setBoxText(kb.box, QString());
         LoadEmailInfo();
     } catch (const std::exception& e) {

@@ -1,0 +1,883 @@
+#include "consultants/frmConsultantEntry.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCompleter>
+#include <QAbstractItemView>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "contacts/lists/frmAddrDetail.h"
+#include "contacts/lists/frmDelete.h"
+#include "contacts/lists/frmSwtContactLoad.h"
+#include "contacts/twips.h"
+#include "foundation/modGeneral.h"
+#include "foundation/seams.h"
+#include "foundation/winutil.h"
+#include "shell/screens.h"
+
+using namespace modGeneral;
+using twips::px;
+
+namespace {
+
+QPointer<frmConsultantEntry> g_instance;
+
+const screens::Registration kOpener(screens::kConsultantRecord, [] { frmConsultantEntry::ShowRecord(); });
+
+const QColor kTitleBack(180, 204, 204);
+const QColor kHeaderBack(225, 236, 236);
+const QColor kCaptionText(105, 105, 105);
+const QColor kBannerGreen(0, 192, 0);
+const QColor kPopWhite(255, 255, 255);
+const QColor kPopPressed(128, 128, 128);
+
+void setBack(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c);
+    p.setColor(QPalette::Button, c);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+QLabel* label(QWidget* parent, const QString& text, double l, double t, double w, double h,
+              const QColor& back = QColor(), bool bold = false) {
+    auto* lb = new QLabel(text, parent);
+    lb->setTextFormat(Qt::PlainText);
+    twips::place(lb, l, t, w, h);
+    if (back.isValid()) setBack(lb, back);
+    if (bold) {
+        QFont f = lb->font();
+        f.setBold(true);
+        lb->setFont(f);
+    }
+    return lb;
+}
+
+QPushButton* button(QWidget* parent, const QString& text, double l, double t, double w, double h) {
+    auto* b = new QPushButton(text, parent);
+    twips::place(b, l, t, w, h);
+    return b;
+}
+
+// The green row buttons: a pen for the rows whose dialog edits the value, a
+// cross for the rows whose button deletes it.
+QIcon popMark(bool deletes) {
+    const qreal dpr = qApp->devicePixelRatio();
+    QPixmap pm(QSize(12, 12) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 160, 0));
+    p.drawRoundedRect(QRectF(0, 0, 12, 12), 2, 2);
+    p.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap));
+    if (deletes) {
+        p.drawLine(QPointF(3.5, 3.5), QPointF(8.5, 8.5));
+        p.drawLine(QPointF(8.5, 3.5), QPointF(3.5, 8.5));
+    } else {
+        p.drawLine(QPointF(3, 9), QPointF(8.5, 3.5));
+        p.setPen(QPen(Qt::white, 1.2));
+        p.drawLine(QPointF(2.5, 9.5), QPointF(4.5, 9.5));
+    }
+    p.end();
+    QIcon icon;
+    icon.addPixmap(pm, QIcon::Normal);
+    icon.addPixmap(pm, QIcon::Disabled);
+    return icon;
+}
+
+QFrame* shape(QWidget* parent) {
+    auto* f = new QFrame(parent);
+    f->setFrameShape(QFrame::Box);
+    f->setStyleSheet("QFrame { border: 1px solid rgb(180,204,204); background: transparent; }");
+    f->lower();
+    return f;
+}
+
+ReportList* panelList(QWidget* parent, const char* name, const QStringList& columns, bool headerVisible) {
+    auto* l = new ReportList(parent);
+    l->setObjectName(name);
+    for (const QString& c : columns) l->addColumn(c, 1000);
+    l->setHeaderHidden(!headerVisible);
+    l->setStripeColor(kStripeContacts);
+    return l;
+}
+
+struct ProfileRow {
+    int index;
+    const char* caption;
+    int top;
+    int height;
+    int button;  // -1 none
+    int maxLen;
+};
+// Top to bottom as the profile pane shows them.
+const ProfileRow kRows[] = {
+    {0, "Name", 255, 240, 0, 100},
+    {1, "Shown As", 510, 240, -1, 100},
+    {2, "Groups", 765, 240, 1, 150},
+    {17, "Setting", 1020, 240, 7, 50},
+    {3, "Company", 1275, 240, -1, 100},
+    {4, "Job Title", 1530, 240, 2, 100},
+    {5, "Address : Home", 1785, 440, 3, 170},
+    {6, "Address : Work", 2235, 440, 4, 170},
+    {7, "Address : Bill To", 2685, 440, 5, 170},
+    {8, "Address : Ship To", 3135, 440, 6, 170},
+    {9, "Phone : Home", 3585, 240, 8, 25},
+    {10, "Phone : Work", 3840, 240, 9, 25},
+    {11, "Phone : Mobile", 4095, 240, 10, 25},
+    {12, "Skype: MobileSMS", 4350, 240, 11, 25},
+    {18, "Skype : Voice Call", 4600, 240, 16, 50},
+    {13, "Phone : Fax", 4855, 240, 12, 25},
+    {14, "E-Mail : Personal", 5110, 240, 13, 50},
+    {15, "E-Mail : Work", 5365, 240, 14, 50},
+    {16, "E-Mail : Other", 5620, 240, 15, 50},
+};
+
+const char* kPopTips[frmConsultantEntry::kButtons] = {
+    "Modify this Name entry",
+    "Add or remove Group settings for this Contact",
+    "Add a Job Title to this record",
+    "Modify this Address Record",
+    "Modify this Address Record",
+    "Modify this Address Record",
+    "Modify this Address Record",
+    "Modify the setting attribute of this record",
+    "Delete this Phone Number Record",
+    "Delete this Phone Number Record",
+    "Delete this Phone Number Record",
+    "Delete this SMS Mobile Number Record",
+    "Delete this Phone Number Record",
+    "Delete this E-Mail Record",
+    "Delete this E-Mail Record",
+    "Delete this E-Mail Record",
+    "Delete this Skype voice Sall number?",
+};
+
+bool isAddressBox(int i) { return i >= 5 && i <= 8; }
+
+QString sorry(const QString& what) { return what + "\nSorry for the inconvenience"; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Construction
+
+frmConsultantEntry::frmConsultantEntry(QWidget* parent) : QWidget(parent) {
+    setObjectName("frmConsultantEntry");
+    setWindowTitle("Consultant Information");
+    g_instance = this;
+    resize(px(12000), px(9000));
+    buildBanner();
+    buildProfile();
+    buildPanes();
+    // A button is at least as wide as its caption needs with this platform's fonts.
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        const int need = b->fontMetrics().horizontalAdvance(QString(b->text()).remove('&')) + 10;
+        if (!b->text().isEmpty() && b->width() < need) b->resize(need, b->height());
+    }
+    // Initialise: the banner's background picture spans the window.
+    twips::place(Image4, 0, 0, twips::W(this), 470);
+    RegisterForm(this);
+}
+
+frmConsultantEntry::~frmConsultantEntry() {
+    if (!m_blnUnloaded && m_blnLoaded) Form_Unload();
+    if (g_instance == this) g_instance = nullptr;
+}
+
+frmConsultantEntry* frmConsultantEntry::instance() { return g_instance.data(); }
+
+QColor frmConsultantEntry::picGrdClr() const { return kStripeContacts; }
+
+void frmConsultantEntry::buildBanner() {
+    picBanner = new QWidget(this);
+    picBanner->setObjectName("picBanner");
+    setBack(picBanner, kBannerGreen);
+    twips::place(picBanner, 0, 0, 12000, 470);
+    Image4 = label(picBanner, QString(), 0, 0, 375, 470, kBannerGreen);
+    Image1 = label(picBanner, QString(), 75, 0, 480, 480);
+    lblBanner = label(picBanner, " Consultants :", 450, 75, 1230, 240, QColor(), true);
+    lblBanner->setStyleSheet("color: white;");
+    cboContList = new QComboBox(picBanner);
+    cboContList->setObjectName("cboContList");
+    cboContList->setEditable(true);
+    cboContList->setInsertPolicy(QComboBox::NoInsert);
+    cboContList->setStyleSheet("QComboBox { background: rgb(0,192,0); color: white; font-weight: bold; }");
+    twips::place(cboContList, 1710, 50, 3180, 330);
+    // Only a pick made in the switcher (its list, or Enter in it) switches: the box also
+    // reports its text when the focus merely leaves it, or when a menu opens over it.
+    connect(cboContList, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
+        QWidget* fw = QApplication::focusWidget();
+        if (!cboContList->view()->isVisible() && fw != cboContList && !cboContList->isAncestorOf(fw)) return;
+        QWidget* popup = QApplication::activePopupWidget();
+        if (popup && popup != cboContList->view()->window() &&
+            !(cboContList->completer() && popup == cboContList->completer()->popup()))
+            return;
+        cboContList_Click(index);
+    });
+    const char* calls[3] = {"Call Now", "Hang Up", "Mute Call"};
+    const int callLeft[3] = {5070, 6030, 6970};
+    for (int i = 0; i < 3; ++i) {
+        SkypeCall[i] = button(picBanner, calls[i], callLeft[i], 20, 855, 450);
+        SkypeCall[i]->setObjectName(QString("SkypeCall_%1").arg(i));
+        connect(SkypeCall[i], &QPushButton::clicked, this, [this, i] { SkypeCall_Click(i); });
+    }
+    SkypeCallStatus = label(picBanner, QString(), 7950, 50, 3015, 350);
+    SkypeCallStatus->setObjectName("SkypeCallStatus");
+    SkypeCallStatus->setFrameShape(QFrame::Box);
+    SkypeCallStatus->setStyleSheet("color: white;");
+}
+
+void frmConsultantEntry::buildProfile() {
+    picProfile = new QWidget(this);
+    picProfile->setObjectName("picProfile");
+    setBack(picProfile, kTitleBack);
+    lblProfileHdr = label(picProfile, " Consultants Profile", 0, 0, 3605, 240, QColor(), true);
+    // The rows were drawn for a smaller face than this platform has: the captions take the
+    // largest size at which each one is whole, and an address row is as high as three
+    // lines of its box need, the rows below it moving down by as much.
+    QFont captionFont = picProfile->font();
+    auto captionsFit = [&captionFont]() {
+        const QFontMetrics fm(captionFont);
+        for (const ProfileRow& r : kRows)
+            if (fm.horizontalAdvance(QString::fromLatin1(r.caption)) > px(1365) - 2) return false;
+        return true;
+    };
+    while (captionFont.pointSizeF() > 6.5 && !captionsFit()) captionFont.setPointSizeF(captionFont.pointSizeF() - 0.25);
+    const int kAddressMargin = 1;
+    const double addressHeight =
+        qMax(440.0, 15.0 * (3 * QFontMetrics(picProfile->font()).lineSpacing() + 2 * kAddressMargin + 1));
+    double shift = 0;
+    for (const ProfileRow& r : kRows) {
+        const int i = r.index;
+        const double top = r.top + shift;
+        const double height = isAddressBox(i) ? addressHeight : r.height;
+        Label1[i] = label(picProfile, r.caption, 15, top, 1365, isAddressBox(i) ? height - 5 : r.height, kHeaderBack);
+        Label1[i]->setFont(captionFont);
+        Label1[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        QPalette lp = Label1[i]->palette();
+        lp.setColor(QPalette::WindowText, kCaptionText);
+        Label1[i]->setPalette(lp);
+        if (isAddressBox(i)) {
+            auto* te = new QPlainTextEdit(picProfile);
+            te->setTabChangesFocus(true);
+            te->setFrameShape(QFrame::NoFrame);
+            te->setLineWrapMode(QPlainTextEdit::NoWrap);
+            te->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            te->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            te->document()->setDocumentMargin(kAddressMargin);
+            te->viewport()->installEventFilter(this);
+            te->viewport()->setMouseTracking(true);
+            connect(te, &QPlainTextEdit::textChanged, this, [this, i, te]() {
+                if (m_blnFilling) return;
+                // An address holds at most 170 characters, line breaks counted as two.
+                if (boxText(i).size() > 170) {
+                    QString t = boxText(i).left(170);
+                    if (t.endsWith('\r')) t.chop(1);
+                    m_blnFilling = true;
+                    te->setPlainText(QString(t).replace("\r\n", "\n"));
+                    te->moveCursor(QTextCursor::End);
+                    m_blnFilling = false;
+                }
+                Text1_Change(i);
+            });
+            Text1[i] = te;
+        } else {
+            auto* le = new QLineEdit(picProfile);
+            le->setFrame(false);
+            le->setMaxLength(r.maxLen);
+            le->setMouseTracking(true);
+            connect(le, &QLineEdit::textChanged, this, [this, i]() { Text1_Change(i); });
+            Text1[i] = le;
+        }
+        Text1[i]->setObjectName(QString("Text1_%1").arg(i));
+        Text1[i]->installEventFilter(this);
+        double boxWidth = 2190;
+        if (r.button >= 0) {
+            const int b = r.button;
+            const double popLeft = 3345;
+            picPop[b] = button(picProfile, QString(), popLeft, top, b == 2 ? 240 : 220, 220);
+            boxWidth = popLeft - 1390 - 15;
+        }
+        twips::place(Text1[i], 1390, top, boxWidth, height);
+        if (isAddressBox(i)) shift += height - r.height;
+    }
+    twips::place(picProfile, 75, 600, 3605, 5885 + shift);
+    for (int i : {0, 1, 2, 17}) setBoxLocked(i, true);
+    for (int b = 0; b < kButtons; ++b) {
+        picPop[b]->setObjectName(QString("picPop_%1").arg(b));
+        picPop[b]->setToolTip(kPopTips[b]);
+        setBack(picPop[b], kPopWhite);
+        picPop[b]->setIcon(popMark(b >= 8));
+        picPop[b]->setIconSize(QSize(12, 12));
+        picPop[b]->setStyleSheet("QPushButton { border: none; padding: 0px; }");
+        picPop[b]->setFocusPolicy(Qt::NoFocus);
+        connect(picPop[b], &QPushButton::pressed, this, [this, b]() { setBack(picPop[b], kPopPressed); });
+        connect(picPop[b], &QPushButton::released, this, [this, b]() { setBack(picPop[b], kPopWhite); });
+        connect(picPop[b], &QPushButton::clicked, this, [this, b]() { picPop_Click(b); });
+    }
+    const QString smsTip = "The mobile number for SMS: the country prefix with a plus sign and no leading 0, "
+                           "for example +61 412 345 678";
+    Label1[12]->setToolTip(smsTip);
+    Text1[12]->setToolTip(smsTip);
+    Label1[18]->setToolTip("Any phone can be called this way: the number with its country prefix and area code, "
+                           "without the leading 0, for example +61 2 9876 5432");
+
+    lstJobTitle = new QListWidget(picProfile);
+    lstJobTitle->setObjectName("lstJobTitle");
+    QPalette jp = lstJobTitle->palette();
+    jp.setColor(QPalette::Text, kCaptionText);
+    lstJobTitle->setPalette(jp);
+    twips::place(lstJobTitle, 1390, twips::B(Text1[4]) + 15, 2115, 2175);
+    lstJobTitle->hide();
+    connect(lstJobTitle, &QListWidget::itemClicked, this, &frmConsultantEntry::lstJobTitle_Click);
+}
+
+void frmConsultantEntry::buildPanes() {
+    // The weekly schedule, under the profile.
+    ConsSchedHdr = label(this, "Consultants Schedule", 75, 6610, 3605, 240, kTitleBack, true);
+    ConsSchedHdr->setObjectName("ConsSchedHdr");
+    lvConsSchedule = new ReportList(this);
+    lvConsSchedule->setObjectName("lvConsSchedule");
+    lvConsSchedule->addColumn("Day", 1440);
+    lvConsSchedule->addColumn("Start", 1080);
+    lvConsSchedule->addColumn("End", 1080);
+    lvConsSchedule->setGridLines(false);
+    twips::place(lvConsSchedule, 75, 6850, 3605, 1800);
+    lvConsSchedule->viewport()->installEventFilter(this);
+
+    lblHist = label(this, " Note & Call History", 3875, 600, 4000, 240, kTitleBack, true);
+    lvHist = panelList(this, "lvHist", {"Date", "Subject"}, false);
+    lvHist->setIconSize(QSize(12, 12));
+    lvHist->setIndentation(0);
+    shpHist = shape(this);
+    lblNewHist = label(this, "New:", 8000, 600, 4000, 240, kTitleBack, true);
+    cmdHist = button(this, "Add To History", 0, 0, 1140, 240);
+    cmdHist->setObjectName("cmdHist");
+    for (int i = 0; i < 2; ++i) {
+        optNType[i] = new QRadioButton(i == 0 ? "Note" : "Call", this);
+        optNType[i]->setObjectName(QString("optNType_%1").arg(i));
+        twips::place(optNType[i], 0, 0, 915, 240);
+        connect(optNType[i], &QRadioButton::clicked, this, [this, i] { optNType_Click(i); });
+    }
+    optNType[0]->setChecked(true);
+    txtNewNote = new QPlainTextEdit(this);
+    txtNewNote->setObjectName("txtNewNote");
+    {
+        QPalette np = txtNewNote->palette();
+        np.setColor(QPalette::Base, QColor(255, 255, 234));
+        txtNewNote->setPalette(np);
+    }
+    shpNewHist = shape(this);
+    connect(cmdHist, &QPushButton::clicked, this, &frmConsultantEntry::cmdHist_Click);
+
+    lblAppts = label(this, " Consultants Appointments", 0, 0, 100, 240, kTitleBack, true);
+    cmdAppts = button(this, "New Appt ...", 0, 0, 1065, 240);
+    cmdAppts->setObjectName("cmdAppts");
+    lvAppts = panelList(this, "lvAppts", {"DateFrom", "DateTo", "TimeFrom", "TimeTo", "Contact Name", "Subject"}, true);
+    shpAppts = shape(this);
+    connect(cmdAppts, &QPushButton::clicked, this, &frmConsultantEntry::cmdAppts_Click);
+
+    lblRelCon = label(this, " Linked Contacts", 0, 0, 100, 240, kTitleBack, true);
+    lblRelCon->setToolTip("Linked existing contacts for the current consultant");
+    cmdRelCon = button(this, "Link a Contact ...", 0, 0, 1665, 240);
+    cmdRelCon->setObjectName("cmdRelCon");
+    cmdRelCon->setToolTip("Link an existing contact to the current consultant.");
+    const char* relHdr[4] = {" Name:", " Memo:", " Phone:", " E-mail:"};
+    for (int i = 0; i < 4; ++i) {
+        lblRelConHdr[i] = label(this, relHdr[i], 0, 0, 100, 240, kHeaderBack, true);
+    }
+    const QString relTip = "Left click to display the Contact. Right click to edit the Contact memo.";
+    lblRelConHdr[1]->setToolTip(relTip);
+    lvRelCon = panelList(this, "lvRelCon", {"Name", "Memo", "Phone", "E-Mail"}, false);
+    lvRelCon->setToolTip(relTip);
+    lvRelCon->viewport()->installEventFilter(this);
+    shpRelCon = shape(this);
+    connect(cmdRelCon, &QPushButton::clicked, this, &frmConsultantEntry::cmdRelCon_Click);
+
+    lblUserDef = label(this, " User Defined Consultant Fields", 0, 0, 100, 240, kTitleBack, true);
+    cmdUserFld = button(this, "Add User Field ...", 0, 0, 1290, 240);
+    cmdUserFld->setObjectName("cmdUserFld");
+    cmdUserFld->setToolTip("Add new or Edit existing consultant user defined field.");
+    lblUserDefHdr1 = label(this, " Field Name:", 0, 0, 100, 240, kHeaderBack, true);
+    lblUserDefHdr2 = label(this, " Field Value:", 0, 0, 100, 240, kHeaderBack, true);
+    lvUserDef = panelList(this, "lvUserDef", {"Field Name", "Field Value"}, false);
+    lvUserDef->setToolTip(
+        "Right click on user defined field to DELETE it. To EDIT, click on the Add User Field button.");
+    lvUserDef->viewport()->installEventFilter(this);
+    shpUserDef = shape(this);
+    connect(cmdUserFld, &QPushButton::clicked, this, &frmConsultantEntry::cmdUserFld_Click);
+
+    lblToDo = label(this, " To Do", 0, 0, 100, 240, kTitleBack, true);
+    cmdToDo = button(this, "New To Do ...", 0, 0, 1065, 240);
+    cmdToDo->setObjectName("cmdToDo");
+    lblToDoHdr = label(this, " Subject:", 0, 0, 100, 240, kHeaderBack, true);
+    lblToDoHdrDue = label(this, "   Due:", 0, 0, 100, 240, kHeaderBack, true);
+    lvToDo = panelList(this, "lvToDo", {"Subject", "Due Date", "Due Time"}, false);
+    shpToDo = shape(this);
+    connect(cmdToDo, &QPushButton::clicked, this, &frmConsultantEntry::cmdToDo_Click);
+
+    for (QPushButton* b : {cmdHist, cmdAppts, cmdRelCon, cmdUserFld, cmdToDo}) {
+        QFont f = b->font();
+        f.setPointSizeF(qMax(7.0, f.pointSizeF() - 1.5));
+        b->setFont(f);
+    }
+    connect(lvHist, &ReportList::rowClicked, this, [this](const QString&) { lvHist_Click(); });
+    connect(lvAppts, &ReportList::rowClicked, this, [this](const QString&) { lvAppts_Click(); });
+    connect(lvToDo, &ReportList::rowClicked, this, [this](const QString&) { lvToDo_Click(); });
+    picBanner->raise();
+}
+
+// A button whose window is not part of the program yet stays disabled.
+void frmConsultantEntry::enableDialogButtons() {
+    picPop[0]->setEnabled(screens::hasRecordOpener(screens::kNameDetailConsultant));
+    picPop[1]->setEnabled(screens::hasRecordOpener(screens::kSelectGrpConsultant));
+    picPop[7]->setEnabled(screens::hasRecordOpener(screens::kSettingConsultant));
+    cmdUserFld->setEnabled(screens::hasRecordOpener(screens::kConsUserFields));
+    cmdRelCon->setEnabled(screens::hasOpener(screens::kNewLinkConsultant) &&
+                          screens::hasOpener(screens::kNameSrchConsultResult));
+    cmdToDo->setEnabled(screens::hasKeyedOpener(screens::kToDoConsultants));
+    cmdAppts->setEnabled(screens::hasKeyedOpener(screens::kAppt));
+}
+
+// ---------------------------------------------------------------------------
+// Opening, activation and closing
+
+frmConsultantEntry* frmConsultantEntry::ShowRecord() {
+    UnloadAllForms();
+    auto* f = new frmConsultantEntry();
+    f->Form_Load();
+    ShowMainScreen(f);
+    MainWindowLink* m = MainWindow();
+    if (QMdiArea* area = m ? m->mainScreenArea() : nullptr) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget())) {
+            connect(area, &QMdiArea::subWindowActivated, f, [f](QMdiSubWindow* w) { f->onSubWindowActivated(w); });
+            if (f->m_lastActiveSub != sub) f->onSubWindowActivated(sub);
+        }
+    } else {
+        f->Form_Activate();
+    }
+    return f;
+}
+
+void frmConsultantEntry::onSubWindowActivated(QWidget* sub) {
+    // Only a change of the active child counts: the frame losing and regaining
+    // the focus to a dialog or another program is no activation of the record.
+    if (!sub) return;
+    if (sub == parentWidget() && m_lastActiveSub != sub) Form_Activate();
+    m_lastActiveSub = sub;
+}
+
+void frmConsultantEntry::Form_Load() {
+    m_lngShownID = g_lngConsultantID;
+    try {
+        SetBusyCursor(true);
+        ShowStatus(" Loading Consultant Information Screen", true);
+        if (MainWindowLink* m = MainWindow()) m->setStatusColor(QColor(0, 0, 128));
+        m_rsConsultant = g_dbLocal.openTable("Consultants");
+        m_rsAttach = g_dbLocal.openTable("AttachConsult");
+        m_rsAddress = g_dbLocal.openTable("CAddressConsult");
+        m_rsEMail = g_dbLocal.openTable("CEMailConsult");
+        m_rsPhone = g_dbLocal.openTable("CPhoneConsult");
+        m_blnLoaded = true;
+        m_strNoteType = "N";
+        LoadMainConsultantInfo();
+        LoadConsultantCombo();
+        LoadRelConsultInfo();
+        LoadApptsInfo();
+        LoadUserDefInfo();
+        LoadToDoInfo();
+        LoadHistory();
+        LoadJobTitles();
+        LoadAddressInfo();
+        LoadPhoneInfo();
+        LoadEmailInfo();
+        // The schedule runs last: its failure ends the load.
+        LoadConsultantSchedule();
+        g_strActiveForm = screens::kCodeConsultantRecord;
+        for (ReportList* lv : {lvAppts, lvHist, lvRelCon, lvToDo, lvUserDef}) lv->setGridLines(g_blnGridLines);
+        if (MainWindowLink* m = MainWindow()) m->setRecordCommandsEnabled(true);
+        enableDialogButtons();
+        // The dialogs reload this record when they close (the appointment dialog
+        // while this is the active screen, the consultant to-do and note dialogs always).
+        screens::registerRefresh(screens::kCodeConsultantRecord, this, [this](screens::Refresh what, long) {
+            switch (what) {
+            case screens::Refresh::ApptClosed:
+            case screens::Refresh::ApptDeleted: LoadApptsInfo(); break;
+            case screens::Refresh::ToDoClosed: LoadToDoInfo(); break;
+            case screens::Refresh::NoteClosed: LoadHistory(); break;
+            }
+        });
+        SetDropDownHeight(cboContList, 450);
+        SetBusyCursor(false);
+        ShowStatus(QString(), false);
+    } catch (const std::exception& e) {
+        LogErrors("frmConsultantEntry.Form_Load", ErrNumber(e), ErrDescription(e));
+        SetBusyCursor(false);
+        ShowStatus(QString(), false);
+        ShowError(ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmConsultantEntry::Form_Activate() {
+    try {
+        if (boxText(17) == "Default") cboContList->setEditText(boxText(1));
+        m_intEditIndex = 999;
+    } catch (const std::exception& e) {
+        LogErrors("frmConsultantEntry.Form_Activate", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmConsultantEntry::closeEvent(QCloseEvent* e) {
+    Form_Unload();
+    e->accept();
+}
+
+void frmConsultantEntry::Form_Unload() {
+    if (m_blnUnloaded) return;
+    // A consultant just deleted has nothing left to save into: writing now would
+    // leave rows under a key that no longer exists.
+    const bool deleted = frmDelete::RecordDeleted(frmDelete::Consultant, m_lngShownID);
+    if (!deleted && m_blnLoaded && !txtNewNote->toPlainText().isEmpty()) PostNewHistoryItem();
+    if (!deleted && m_blnLoaded && m_intEditIndex != 999) Text1_LostFocus(m_intEditIndex);
+    m_blnUnloaded = true;
+    for (dao::Recordset* rs : {&m_rsConsultant, &m_rsAttach, &m_rsAddress, &m_rsPhone, &m_rsEMail}) {
+        try {
+            if (rs->isOpen()) rs->close();
+        } catch (...) {
+        }
+    }
+    DisablePrintDelete();
+    if (g_instance == this) g_instance = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The consultant row and the switcher
+
+void frmConsultantEntry::LoadMainConsultantInfo() {
+    try {
+        dao::Recordset any = g_dbLocal.openRecordset("SELECT TOP 1 ContID FROM Consultants");
+        const bool hasRows = !any.eof();
+        any.close();
+        if (hasRows) {
+            m_rsConsultant.moveFirst();
+            m_rsConsultant.setIndex("PrimaryKey");
+            m_rsConsultant.seek("=", qlonglong(g_lngConsultantID));
+        }
+        for (int i : {0, 1, 2, 3, 4, 17}) setBoxText(i, QString());
+        // Reading a column without a current record fails and is logged: the boxes stay empty.
+        const QVariant full = m_rsConsultant.field("FullName");
+        setBoxText(0, full.toString());
+        if (!m_rsConsultant.isNull("ShownName")) setBoxText(1, m_rsConsultant.text("ShownName"));
+        if (!m_rsConsultant.isNull("Group")) setBoxText(2, m_rsConsultant.text("Group"));
+        if (!m_rsConsultant.isNull("JobTitle")) setBoxText(4, m_rsConsultant.text("JobTitle"));
+        if (!m_rsConsultant.isNull("Setting")) setBoxText(17, m_rsConsultant.text("Setting"));
+        if (!m_rsConsultant.isNull("CompName")) setBoxText(3, m_rsConsultant.text("CompName"));
+    } catch (const std::exception& e) {
+        LogErrors("frmConsultantEntry.LoadMainConsultantInfo", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmConsultantEntry::LoadConsultantCombo() {
+    const QString shown = cboContList->currentText();
+    QSignalBlocker block(cboContList);
+    try {
+        dao::Recordset rs = g_dbLocal.openRecordset(
+            "SELECT ContID, Setting, ShownName FROM Consultants WHERE Setting = 'Default' ORDER BY ShownName");
+        cboContList->clear();
+        for (; !rs.eof(); rs.moveNext()) {
+            // A consultant without a shown name has nothing to list: it is skipped, the rest still come.
+            if (rs.isNull("ShownName")) continue;
+            cboContList->addItem(rs.text("ShownName"), rs.toLong("ContID"));
+        }
+        rs.close();
+    } catch (const std::exception& e) {
+        LogErrors("frmConsultantEntry.LoadConsultantCombo", ErrNumber(e), ErrDescription(e));
+    }
+    cboContList->setCurrentIndex(-1);
+    cboContList->setEditText(shown);
+}
+
+void frmConsultantEntry::cboContList_Click(int index) {
+    try {
+        if (index < 0) return;
+        const long key = long(cboContList->itemData(index).toLongLong());
+        frmSwtContactLoad::Open(frmSwtContactLoad::kConsultantSide, key);
+    } catch (const std::exception& e) {
+        LogErrors("frmConsultantEntry.cboContList_Click", ErrNumber(e), ErrDescription(e));
+        MsgBox(sorry("An un-known error occurred while loading the Contact List!"), vbOKOnly, kAppTitle);
+    }
+}
+
+void frmConsultantEntry::ShowInRecordList(const QString& shownName) { cboContList->setEditText(shownName); }
+
+// ---------------------------------------------------------------------------
+// Profile boxes
+
+QString frmConsultantEntry::boxText(int index) const {
+    if (auto* le = qobject_cast<QLineEdit*>(Text1[index])) return le->text();
+    if (auto* te = qobject_cast<QPlainTextEdit*>(Text1[index])) return te->toPlainText().replace("\n", "\r\n");
+    return QString();
+}
+
+void frmConsultantEntry::setBoxText(int index, const QString& text) {
+    const bool was = m_blnFilling;
+    m_blnFilling = true;
+    if (auto* le = qobject_cast<QLineEdit*>(Text1[index])) le->setText(text);
+    if (auto* te = qobject_cast<QPlainTextEdit*>(Text1[index])) te->setPlainText(QString(text).replace("\r\n", "\n"));
+    m_blnFilling = was;
+}
+
+bool frmConsultantEntry::boxLocked(int index) const {
+    if (auto* le = qobject_cast<QLineEdit*>(Text1[index])) return le->isReadOnly();
+    if (auto* te = qobject_cast<QPlainTextEdit*>(Text1[index])) return te->isReadOnly();
+    return false;
+}
+
+void frmConsultantEntry::setBoxLocked(int index, bool locked) {
+    if (auto* le = qobject_cast<QLineEdit*>(Text1[index])) le->setReadOnly(locked);
+    if (auto* te = qobject_cast<QPlainTextEdit*>(Text1[index])) te->setReadOnly(locked);
+}
+
+void frmConsultantEntry::UnlockAddressBox(const QString& addrType) {
+    static const QStringList kinds = {"Home", "Work", "Bill To", "Ship To"};
+    const int k = kinds.indexOf(addrType);
+    if (k >= 0) setBoxLocked(5 + k, false);
+}
+
+int frmConsultantEntry::boxIndexOf(QObject* o) const {
+    for (int i = 0; i < kBoxes; ++i) {
+        if (Text1[i] == o) return i;
+        if (auto* te = qobject_cast<QPlainTextEdit*>(Text1[i]))
+            if (te->viewport() == o) return i;
+    }
+    return -1;
+}
+
+bool frmConsultantEntry::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto button = static_cast<QMouseEvent*>(event)->button();
+        if (lvUserDef && watched == lvUserDef->viewport()) {
+            lvUserDef_MouseUp(button);
+            return false;
+        }
+        if (lvRelCon && watched == lvRelCon->viewport()) {
+            // Let the list take the click's selection first.
+            QMetaObject::invokeMethod(this, [this, button] { lvRelCon_MouseUp(button); }, Qt::QueuedConnection);
+            return false;
+        }
+        if (lvConsSchedule && watched == lvConsSchedule->viewport()) {
+            QMetaObject::invokeMethod(this, [this] { lvConsSchedule_MouseUp(); }, Qt::QueuedConnection);
+            return false;
+        }
+    }
+    const int i = boxIndexOf(watched);
+    if (i < 0 || m_blnUnloaded) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
+        // Switching to another program, a menu or a pop-up is no leaving of the box.
+        const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
+        if (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason || r == Qt::MenuBarFocusReason) break;
+        if (event->type() == QEvent::FocusIn) Text1_GotFocus(i);
+        else Text1_LostFocus(i);
+        break;
+    }
+    case QEvent::KeyPress: {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        const bool typing = (!ke->text().isEmpty() && ke->text().at(0).isPrint()) || ke->key() == Qt::Key_Backspace ||
+                            ke->key() == Qt::Key_Delete || ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
+        if (typing && boxLocked(i) && QList<int>{0, 2, 5, 6, 7, 8, 17}.contains(i)) {
+            Text1_KeyPress(i);
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseMove:
+    case QEvent::Enter:
+        Text1[i]->setToolTip(boxText(i).replace("\r\n", "  "));
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmConsultantEntry::Text1_GotFocus(int index) {
+    if (auto* le = qobject_cast<QLineEdit*>(Text1[index])) le->selectAll();
+    if (auto* te = qobject_cast<QPlainTextEdit*>(Text1[index])) te->selectAll();
+    m_strOldText = boxText(index);
+}
+
+void frmConsultantEntry::Text1_Change(int index) {
+    if (!m_blnFilling) m_intEditIndex = index;
+}
+
+void frmConsultantEntry::Text1_KeyPress(int) {
+    MsgBox("Click on the green button to edit this field.", vbOKOnly, "Editing Fields");
+}
+
+void frmConsultantEntry::Text1_LostFocus(int index) {
+    try {
+        const QString newText = boxText(index);
+        if (newText == m_strOldText) {
+            m_intEditIndex = 999;
+            return;
+        }
+        const long mode = m_strOldText.isEmpty() ? 0 : 2;
+        switch (index) {
+        case 0: if (!newText.isEmpty()) EditContactName(); break;
+        case 3: if (!newText.isEmpty()) EditCompName(); break;
+        case 4: if (!newText.isEmpty()) EditJobTitle(); break;
+        case 17: if (!newText.isEmpty()) EditSetting(); break;
+        case 5: case 6: case 7: case 8:
+            ParseStrAddr(newText);
+            g_lngEditMode = mode;
+            EditAddress(index);
+            break;
+        case 9: case 10: case 11: case 12: case 13: case 14: case 15: case 16: case 18:
+            g_lngEditMode = mode;
+            EditChildValue(index);
+            break;
+        default: break;
+        }
+        m_intEditIndex = 999;
+    } catch (const std::exception& e) {
+        LogErrors("frmConsultantEntry.Text1_LostFocus", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+bool frmConsultantEntry::EditConsultantRow(const QString& column, int box, const QString& source,
+                                           const QString& failText) {
+    try {
+        m_rsConsultant.edit();
+        m_rsConsultant.set(column, boxText(box));
+        m_rsConsultant.update();
+        return true;
+    } catch (const std::exception& e) {
+        try {
+            if (m_rsConsultant.isOpen() && m_rsConsultant.editing()) m_rsConsultant.cancelUpdate();
+        } catch (...) {
+        }
+        LogErrors("frmConsultantEntry." + source, ErrNumber(e), ErrDescription(e));
+        MsgBox(sorry(failText), vbOKOnly, kAppTitle);
+        return false;
+    }
+}
+
+void frmConsultantEntry::EditContactName() {
+    EditConsultantRow("FullName", 0, "EditContactName", "An un-known error occurred editing the Consultant Name!");
+}
+void frmConsultantEntry::EditCompName() {
+    EditConsultantRow("CompName", 3, "EditCompName", "An un-known error occurred while editing the Company Name!");
+}
+void frmConsultantEntry::EditJobTitle() {
+    EditConsultantRow("JobTitle", 4, "EditJobTitle",
+                      "An un-known error occurred while editing the Consultant Job Title!");
+}
+void frmConsultantEntry::EditSetting() {
+    EditConsultantRow("Setting", 17, "EditSetting", "An un-known error occurred while editing the Consultant Setting!");
+}
+
+void frmConsultantEntry::picPop_Click(int index) {
+    try {
+        auto focusBox = [this](int i) { Text1[i]->setFocus(Qt::OtherFocusReason); };
+        if (index == 0) {
+            focusBox(0);
+            screens::openForRecord(screens::kNameDetailConsultant, this);
+        } else if (index == 1) {
+            focusBox(2);
+            screens::openForRecord(screens::kSelectGrpConsultant, this);
+        } else if (index == 2) {
+            focusBox(4);
+            lstJobTitle->setVisible(!lstJobTitle->isVisible());
+            if (lstJobTitle->isVisible()) lstJobTitle->raise();
+        } else if (index >= 3 && index <= 7) {
+            const int box = index == 7 ? 17 : index + 2;
+            if (boxText(box).isEmpty()) {
+                MsgBox(index == 7 ? "Nothing to edit. Please enter the setting into the box."
+                                  : "Nothing to edit. Please enter the address into the box.",
+                       vbOKOnly, kAppTitle);
+                focusBox(box);
+            } else if (index == 7) {
+                screens::openForRecord(screens::kSettingConsultant, this);
+            } else {
+                static const char* kinds[] = {"Home", "Work", "Bill To", "Ship To"};
+                frmAddrDetail::Open(this, frmAddrDetail::kConsultantSide, kinds[index - 3]);
+            }
+        } else if (index >= 8 && index <= 16) {
+            static const char* kinds[] = {"Home", "Work", "Mobile", "Other", "Fax", "Personal", "Work", "Other", "Skype"};
+            if (MsgBox("Are you sure?", vbYesNo | vbQuestion, "Confirm Delete") != vbYes) return;
+            if (index >= 13 && index <= 15) DeleteEMails(kinds[index - 8]);
+            else DeletePhoneNums(kinds[index - 8]);
+        }
+    } catch (const std::exception& e) {
+        LogErrors("frmConsultantEntry.picPop_Click", ErrNumber(e), ErrDescription(e));
+        MsgBox(sorry("An un-known error occurred!"), vbOKOnly, kAppTitle);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Job titles
+
+void frmConsultantEntry::LoadJobTitles() {
+    try {
+        dao::Recordset rs =
+            g_dbLocal.openRecordset("SELECT ItemID, Description FROM Lookup WHERE ItemID = 'TITLE' ORDER BY Description");
+        lstJobTitle->clear();
+        lstJobTitle->addItem("<Add Field...>");
+        lstJobTitle->addItem(" ");
+        for (; !rs.eof(); rs.moveNext())
+            if (!rs.isNull("Description")) lstJobTitle->addItem(rs.text("Description"));
+        rs.close();
+    } catch (const std::exception& e) {
+        LogErrors("frmConsultantEntry.LoadJobTitles", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void frmConsultantEntry::lstJobTitle_Click(QListWidgetItem* item) {
+    try {
+        if (!item) return;
+        lstJobTitle->hide();
+        if (item->text() != "<Add Field...>") {
+            TakeNewJobTitle(item->text());
+        } else {
+            screens::openForRecord(screens::kSetJobTitleConsultant, this);
+        }
+    } catch (const std::exception& e) {
+        lstJobTitle->hide();
+        LogErrors("frmConsultantEntry.lstJobTitle_Click", ErrNumber(e), ErrDescription(e));
+    }
+}
+
+QString frmConsultantEntry::JobTitleText() const { return boxText(4); }
+
+void frmConsultantEntry::SelectJobTitle(const QString& title) {
+    const auto hits = lstJobTitle->findItems(title, Qt::MatchExactly);
+    lstJobTitle->setCurrentItem(hits.isEmpty() ? nullptr : hits.first());
+}
+
+// A title picked from the list or just added through its dialog is stored at
+// once: leaving another box first would otherwise lose it.
+void frmConsultantEntry::TakeNewJobTitle(const QString& title) {
+    setBoxText(4, title);
+    Text1[4]->setFocus(Qt::OtherFocusReason);
+    m_strOldText = boxText(4);  // leaving the box again is no change
+    EditJobTitle();
+    m_intEditIndex = 999;
+}

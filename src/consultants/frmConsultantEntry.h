@@ -1,0 +1,217 @@
+#pragma once
+// The consultant record window: one consultant with its profile (names,
+// groups, setting, company, job title, addresses, phones, e-mails), its note
+// and call history, appointments, linked contacts, user fields, open to-dos
+// and weekly working schedule. Profile boxes are saved one at a time when the
+// user leaves them.
+//
+// Opened through the screens registry (screens::kConsultantRecord) after the
+// opener has set g_lngConsultantID; the shared record dialogs reach it through
+// RecordWindow.
+#include <QWidget>
+#include <array>
+
+#include "contacts/lists/RecordWindow.h"
+#include "foundation/recordset.h"
+#include "foundation/reportlist.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+class frmConsultantEntry : public QWidget, public RecordWindow {
+    Q_OBJECT
+public:
+    // Number of profile boxes (Text1 0 to 18) and green buttons (picPop 0 to 16).
+    static constexpr int kBoxes = 19;
+    static constexpr int kButtons = 17;
+
+    explicit frmConsultantEntry(QWidget* parent = nullptr);
+    ~frmConsultantEntry() override;
+
+    // The open record window, or nullptr.
+    static frmConsultantEntry* instance();
+    // Opening: the caller has set g_lngConsultantID. Closes every other window,
+    // loads the record on that key and shows it as the main screen.
+    static frmConsultantEntry* ShowRecord();
+
+    // ---- public loaders other windows call ----
+    void LoadMainConsultantInfo();
+    void LoadConsultantCombo();
+    void LoadJobTitles() override;
+    void LoadAddressInfo() override;
+    void LoadPhoneInfo();
+    void LoadEmailInfo();
+    void LoadHistory();
+    void LoadApptsInfo();
+    void LoadToDoInfo();
+    void LoadConsultantSchedule();
+    void LoadRelConsultInfo();
+    void LoadUserDefInfo() override;
+    // Linked contacts.
+    void writeRelatedContact();
+    void relateContactPopup(long lngContID);
+    void unlink_Contact(long lng_Contact_Unlink);
+    void delUserDefinedField();
+
+    // ---- RecordWindow ----
+    QWidget* recordWidget() override { return this; }
+    void LoadMainInfo() override { LoadMainConsultantInfo(); }
+    void LoadRecordList() override { LoadConsultantCombo(); }
+    void ShowInRecordList(const QString& shownName) override;
+    void UnlockAddressBox(const QString& addrType) override;
+    QString JobTitleText() const override;
+    void SelectJobTitle(const QString& title) override;
+    void TakeNewJobTitle(const QString& title) override;
+
+    // ---- commands (what the controls run) ----
+    void cboContList_Click(int index);
+    void picPop_Click(int index);
+    void lstJobTitle_Click(QListWidgetItem* item);
+    void cmdHist_Click();
+    void optNType_Click(int index);
+    void cmdAppts_Click();
+    void cmdToDo_Click();
+    void lvHist_Click();
+    void lvAppts_Click();
+    void lvToDo_Click();
+    void cmdRelCon_Click();
+    void lvRelCon_MouseUp(Qt::MouseButton button);
+    void cmdUserFld_Click();
+    void lvUserDef_MouseUp(Qt::MouseButton button);
+    void lvConsSchedule_MouseUp();
+    void SkypeCall_Click(int index);
+
+    // Text of a profile box; multi-line boxes give their lines joined by CR LF.
+    QString boxText(int index) const;
+    bool boxLocked(int index) const;
+
+    // ---- controls ----
+    // Banner
+    QWidget* picBanner = nullptr;
+    QLabel* Image4 = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* lblBanner = nullptr;
+    QComboBox* cboContList = nullptr;
+    std::array<QPushButton*, 3> SkypeCall{};  // Call Now, Hang Up, Mute Call
+    QLabel* SkypeCallStatus = nullptr;
+
+    // Profile
+    QWidget* picProfile = nullptr;
+    QLabel* lblProfileHdr = nullptr;
+    std::array<QLabel*, kBoxes> Label1{};
+    std::array<QWidget*, kBoxes> Text1{};  // QLineEdit, or QPlainTextEdit for the addresses 5 to 8
+    std::array<QPushButton*, kButtons> picPop{};
+    QListWidget* lstJobTitle = nullptr;
+
+    // Weekly schedule
+    QLabel* ConsSchedHdr = nullptr;
+    ReportList* lvConsSchedule = nullptr;
+
+    // Note and call history, new history item
+    QLabel* lblHist = nullptr;
+    ReportList* lvHist = nullptr;
+    QFrame* shpHist = nullptr;
+    QLabel* lblNewHist = nullptr;
+    QPushButton* cmdHist = nullptr;
+    std::array<QRadioButton*, 2> optNType{};
+    QPlainTextEdit* txtNewNote = nullptr;
+    QFrame* shpNewHist = nullptr;
+
+    // Appointments
+    QLabel* lblAppts = nullptr;
+    QPushButton* cmdAppts = nullptr;
+    ReportList* lvAppts = nullptr;
+    QFrame* shpAppts = nullptr;
+
+    // Linked contacts
+    QLabel* lblRelCon = nullptr;
+    QPushButton* cmdRelCon = nullptr;
+    std::array<QLabel*, 4> lblRelConHdr{};
+    ReportList* lvRelCon = nullptr;
+    QFrame* shpRelCon = nullptr;
+
+    // User defined fields
+    QLabel* lblUserDef = nullptr;
+    QPushButton* cmdUserFld = nullptr;
+    QLabel* lblUserDefHdr1 = nullptr;
+    QLabel* lblUserDefHdr2 = nullptr;
+    ReportList* lvUserDef = nullptr;
+    QFrame* shpUserDef = nullptr;
+
+    // To do
+    QLabel* lblToDo = nullptr;
+    QPushButton* cmdToDo = nullptr;
+    QLabel* lblToDoHdr = nullptr;
+    QLabel* lblToDoHdrDue = nullptr;
+    ReportList* lvToDo = nullptr;
+    QFrame* shpToDo = nullptr;
+
+    // The stripe colour of the lists (the hidden swatch picGrdClr).
+    QColor picGrdClr() const;
+
+    // ---- state the record keeps ----
+    int m_intEditIndex = 999;
+    QString m_strNoteType = "N";
+    bool m_unlink_Contact = false;
+    long m_lngConsUserFld = 0;
+    QString m_strConsUserFld;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildBanner();
+    void buildProfile();
+    void buildPanes();
+    void enableDialogButtons();
+
+    void Form_Load();
+    void Form_Activate();
+    void Form_Unload();
+    void Form_Resize();
+    void onSubWindowActivated(QWidget* sub);
+
+    // Field editor
+    void Text1_GotFocus(int index);
+    void Text1_Change(int index);
+    void Text1_KeyPress(int index);
+    void Text1_LostFocus(int index);
+    void setBoxText(int index, const QString& text);
+    void setBoxLocked(int index, bool locked);
+    int boxIndexOf(QObject* o) const;
+
+    bool EditConsultantRow(const QString& column, int box, const QString& source, const QString& failText);
+    void EditContactName();
+    void EditCompName();
+    void EditJobTitle();
+    void EditSetting();
+
+    // Addresses, phones, e-mails
+    void ParseStrAddr(const QString& text);
+    void EditAddress(int box);
+    void EditChildValue(int box);
+    void DeletePhoneNums(const QString& kind);
+    void DeleteEMails(const QString& kind);
+
+    // History
+    bool PostNewHistoryItem();
+
+    dao::Recordset m_rsConsultant, m_rsAttach, m_rsAddress, m_rsPhone, m_rsEMail;
+    QString m_strOldText;
+    QString m_strStreet, m_strCity, m_strState, m_strZip, m_strCountry;
+    long m_lngShownID = 0;  // the consultant this window loaded
+
+    bool m_blnFilling = false;  // loaders are filling boxes: not the user's change
+    bool m_blnUnloaded = false;
+    bool m_blnLoaded = false;
+    QWidget* m_lastActiveSub = nullptr;
+};

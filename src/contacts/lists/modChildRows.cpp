@@ -1,0 +1,134 @@
+#include "contacts/lists/modChildRows.h"
+
+#include "foundation/modGeneral.h"
+
+using modGeneral::g_dbLocal;
+
+namespace modChildRows {
+
+bool SplitAddress(const QString& text, AddressParts& parts) {
+    parts = AddressParts();
+    // A line ends at CR LF or at an underscore; empty lines count.
+    const QStringList lines = QString(text).replace("\r\n", "_").split('_');
+    parts.street = lines.value(0);
+    if (lines.size() >= 3) parts.country = lines[2];
+    if (lines.size() < 2 || lines[1].isEmpty()) return false;
+    const QString l2 = lines[1];
+    const int comma = l2.indexOf(", ");
+    parts.city = comma >= 0 ? l2.left(comma) : l2;
+    const QStringList words = QString(l2).replace(", ", "_").replace(' ', '_').split('_');
+    // Four words: a city of two words; otherwise the city is one word.
+    const int stateAt = words.size() == 4 ? 2 : 1;
+    if (words.size() <= stateAt) return false;
+    parts.state = words[stateAt];
+    if (words.size() <= stateAt + 1) return false;
+    parts.zip = words[stateAt + 1];
+    return true;
+}
+
+QString AddressDisplay(const QString& street, const QString& city, const QString& state, const QString& zip,
+                       const QString& country) {
+    return street + "\r\n" + city + ", " + state + " " + zip + "\r\n" + country;
+}
+
+namespace {
+
+// The owner's first row of the kind, for editing; an empty result when there is none.
+dao::Recordset storedRow(const QString& table, const QString& columns, long owner, const QString& kind) {
+    return g_dbLocal.openRecordset("SELECT fkContID, fkLookup, " + columns + " FROM " + table +
+                                       " WHERE fkContID = ? AND fkLookup = ?",
+                                   {qlonglong(owner), kind});
+}
+
+template <class Write>
+void save(const Side& side, dao::Recordset& adder, const QString& table, const QString& columns, long owner,
+          const QString& kind, long mode, Write write) {
+    if (mode == kAdd && side.addIntoStoredRow) {
+        dao::Recordset rs = storedRow(table, columns, owner, kind);
+        if (!rs.eof()) {
+            rs.edit();
+            write(rs);
+            rs.update();
+            rs.close();
+            return;
+        }
+        rs.close();
+    }
+    if (mode == kAdd) {
+        try {
+            adder.addNew();
+            adder.set("fkContID", qlonglong(owner));
+            adder.set("fkLookup", kind);
+            write(adder);
+            adder.update();
+        } catch (...) {
+            try {
+                if (adder.isOpen() && adder.editing()) adder.cancelUpdate();
+            } catch (...) {
+            }
+            throw;
+        }
+    } else if (mode == kUpdate) {
+        // With no stored row the edit fails: there is nothing to update.
+        dao::Recordset rs = storedRow(table, columns, owner, kind);
+        rs.edit();
+        write(rs);
+        rs.update();
+        rs.close();
+    }
+}
+
+}  // namespace
+
+void SaveValue(const Side& side, dao::Recordset& adder, const QString& table, const QString& column, long owner,
+               const QString& kind, const QString& value, long mode) {
+    save(side, adder, table, column, owner, kind, mode, [&](dao::Recordset& rs) {
+        // An emptied box writes nothing: a value goes only with its delete button.
+        if (!value.isEmpty()) rs.set(column, value);
+    });
+}
+
+void SaveAddress(const Side& side, dao::Recordset& adder, long owner, const QString& kind, const AddressParts& parts,
+                 long mode) {
+    const QList<QPair<QString, QString>> cols = {{"Street", parts.street},
+                                                 {"City", parts.city},
+                                                 {"State", parts.state},
+                                                 {"Zip", parts.zip},
+                                                 {"Country", parts.country}};
+    save(side, adder, side.addressTable, "Street, City, State, Zip, Country", owner, kind, mode,
+         [&](dao::Recordset& rs) {
+             // An empty part leaves its column as stored.
+             for (const auto& c : cols)
+                 if (!c.second.isEmpty()) rs.set(c.first, c.second);
+         });
+}
+
+void DeleteKind(const QString& table, long owner, const QString& kind) {
+    g_dbLocal.execute("DELETE * FROM " + table + " WHERE fkContID = ? AND fkLookup = ?", {qlonglong(owner), kind});
+}
+
+QList<QPair<QString, QString>> LoadValues(const QString& table, const QString& column, long owner) {
+    QList<QPair<QString, QString>> out;
+    dao::Recordset rs = g_dbLocal.openRecordset("SELECT fkContID, fkLookup, " + column + " FROM " + table +
+                                                    " WHERE fkContID = ?",
+                                                {qlonglong(owner)});
+    for (; !rs.eof(); rs.moveNext())
+        if (!rs.isNull("fkLookup") && !rs.text("fkLookup").isEmpty()) out.append({rs.text("fkLookup"), rs.text(column)});
+    rs.close();
+    return out;
+}
+
+QList<QPair<QString, QString>> LoadAddresses(const QString& table, long owner) {
+    QList<QPair<QString, QString>> out;
+    dao::Recordset rs = g_dbLocal.openRecordset(
+        "SELECT fkContID, fkLookup, Street, City, State, Zip, Country FROM " + table + " WHERE fkContID = ?",
+        {qlonglong(owner)});
+    for (; !rs.eof(); rs.moveNext())
+        if (!rs.isNull("fkLookup"))
+            out.append({rs.text("fkLookup"), AddressDisplay(rs.text("Street"), rs.text("City"), rs.text("State"),
+                                                            rs.text("Zip"), rs.text("Country"))});
+    rs.close();
+    return out;
+}
+
+}  // namespace modChildRows
