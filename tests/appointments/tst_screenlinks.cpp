@@ -11,6 +11,9 @@ class TestScreenLinks : public QObject {
     Q_OBJECT
 private slots:
     void keyedOpener() {
+        // The dialog registers its own openers when built in: start from none.
+        screens::registerKeyedOpener(screens::kToDoConsultants, {});
+        screens::registerOpener(screens::kToDoConsultants, {});
         QVERIFY(!screens::openWithKey(screens::kToDoConsultants, 4));  // nothing registered: nothing happens
         QList<long> keys;
         screens::registerKeyedOpener(screens::kToDoConsultants, [&keys](long k) { keys << k; });
