@@ -24,6 +24,7 @@
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
 #include "foundation/winutil.h"
+#include "projects/frmUserPrjFields.h"
 #include "projects/frmProjEntry.h"
 #include "shell/screens.h"
 
@@ -261,7 +262,6 @@ void frmProjEntry::wirePanels() {
 
     // Windows not part of the program leave their buttons disabled, as the main window's commands.
     cmdAppts->setEnabled(screens::hasKeyedOpener(screens::kAppt));
-    cmdUserFld->setEnabled(screens::hasOpener(screens::kUserPrjFields));
     if (!screens::hasKeyedOpener(screens::kSwtProject)) {
         cboProjList->setToolTip("Available once the switch-project dialog is part of the program");
     }
@@ -506,7 +506,7 @@ void frmProjEntry::cmdRelCon_Click() {
 
 void frmProjEntry::cmdUserFld_Click() {
     try {
-        screens::open(screens::kUserPrjFields);
+        frmUserPrjFields::Open(this);
     } catch (const std::exception& e) {
         LogErrors("frmProjEntry.cmdUserFld_Click", ErrNumber(e), ErrDescription(e));
         MsgBox(sorry("An un-known error occurred while loading the User Defined Field dialog!"), vbOKOnly, kAppTitle);

@@ -17,6 +17,7 @@
 #include "contacts/record/frmContEntry.h"
 #include "foundation/modGeneral.h"
 #include "home/frmHome.h"
+#include "projects/frmUserPrjFields.h"
 #include "projects/frmProjEntry.h"
 #include "projects/frmSetProjStatus.h"
 #include "shell/frmMain.h"
@@ -523,6 +524,18 @@ private slots:
                  QString("Are you sure you want to DELETE [ Zone ]\nas a User Defined Field from project Roof Repair ?"));
         QCOMPARE(count("SELECT * FROM PUFldValues"), 0);
         QCOMPARE(f->lvUserDef->rowCount(), 0);
+    }
+
+    void addUserFieldOpensTheProjectEditor() {
+        frmProjEntry* f = open(5);
+        QVERIFY(f->cmdUserFld->isEnabled());
+        QTest::mouseClick(f->cmdUserFld, Qt::LeftButton);
+        QApplication::processEvents();
+        frmUserPrjFields* d = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* e = qobject_cast<frmUserPrjFields*>(w); e && e->isVisible()) d = e;
+        QVERIFY(d);
+        d->close();
     }
 
     void layout_data() {
