@@ -59,14 +59,20 @@ protected:
     // Prints the report (OK); errors reach cmdOpts_Click.
     virtual void printReport() = 0;
 
-    // The one copy of a dialog: made by make(owner) when there is none, owned by the
-    // main window and centred on it; shown without blocking, in front.
-    template <class D, class Make>
-    static D* showSingle(const QPointer<D>& instance, Make make) {
+    // The one copy of dialog D, owned by the main window and centred on it, shown
+    // without blocking and in front; a second call only brings it to the front. Made
+    // with boxText or, without one while a Record window is open, with that record's
+    // boxes as it shows them (unsaved edits included; the stored ones once it has gone).
+    template <class D, class Record>
+    static D* showFor(const QPointer<D>& instance, BoxTextFn boxText) {
         D* dlg = instance.data();
         if (!dlg) {
+            if (!boxText && Record::instance()) {
+                QPointer<Record> rec = Record::instance();
+                boxText = [rec](int i) { return rec ? rec->boxText(i) : D::StoredBoxText(i); };
+            }
             QWidget* owner = mainOwner();
-            dlg = make(owner);
+            dlg = new D(owner, std::move(boxText));
             if (owner) dlg->move(owner->geometry().center() - dlg->rect().center());
         }
         dlg->show();

@@ -73,13 +73,7 @@ frmPrintProject::~frmPrintProject() {
 frmPrintProject* frmPrintProject::instance() { return g_instance.data(); }
 
 frmPrintProject* frmPrintProject::ShowDialog(BoxTextFn boxText) {
-    return showSingle(g_instance, [&boxText](QWidget* owner) {
-        if (!boxText && frmProjEntry::instance()) {
-            QPointer<frmProjEntry> rec = frmProjEntry::instance();
-            boxText = [rec](int i) { return rec ? rec->boxText(i) : StoredBoxText(i); };
-        }
-        return new frmPrintProject(owner, std::move(boxText));
-    });
+    return showFor<frmPrintProject, frmProjEntry>(g_instance, std::move(boxText));
 }
 
 QString frmPrintProject::StoredBoxText(int index) {

@@ -663,17 +663,8 @@ void frmProjEntry::cboHistFilter_Click() {
         lvHistPane->clearRows();
         const QString view = cboHistFilter->currentText();
         m_blnAllItems = view == "All Items";
-        if (m_blnAllItems) {
-            LoadNotesCallsHistory();
-            LoadToDoHistory();
-            LoadApptsHistory();
-        } else if (view == "Notes & Calls") {
-            LoadNotesCallsHistory();
-        } else if (view == "To Do's") {
-            LoadToDoHistory();
-        } else if (view == "Appointments") {
-            LoadApptsHistory();
-        }
+        contrecord::LoadHistoryView(
+            view, [this] { LoadNotesCallsHistory(); }, [this] { LoadToDoHistory(); }, [this] { LoadApptsHistory(); });
         lvHistPane->finishFill();
     } catch (const std::exception& e) {
         LogErrors("frmProjEntry.cboHistFilter_Click", ErrNumber(e), ErrDescription(e));

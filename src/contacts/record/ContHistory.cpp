@@ -117,6 +117,21 @@ void AddApptRows(ReportList* list, HistoryOwner owner, qlonglong key, bool repla
     rs.close();
 }
 
+void LoadHistoryView(const QString& view, const std::function<void()>& notesCalls, const std::function<void()>& toDos,
+                     const std::function<void()>& appts) {
+    if (view == "All Items") {
+        notesCalls();
+        toDos();
+        appts();
+    } else if (view == "Notes & Calls") {
+        notesCalls();
+    } else if (view == "To Do's") {
+        toDos();
+    } else if (view == "Appointments") {
+        appts();
+    }
+}
+
 }  // namespace contrecord
 
 using contrecord::setRowImage;
@@ -268,19 +283,9 @@ void ContHistory::cboHistFilter_Click() {
     try {
         lvHistPane->clearRows();
         const QString view = cboHistFilter->currentText();
-        m_blnAllHistoryItems = false;
-        if (view == "All Items") {
-            m_blnAllHistoryItems = true;
-            LoadNotesCallsHistory();
-            LoadToDoHistory();
-            LoadApptsHistory();
-        } else if (view == "Notes & Calls") {
-            LoadNotesCallsHistory();
-        } else if (view == "To Do's") {
-            LoadToDoHistory();
-        } else if (view == "Appointments") {
-            LoadApptsHistory();
-        }
+        m_blnAllHistoryItems = view == "All Items";
+        contrecord::LoadHistoryView(
+            view, [this] { LoadNotesCallsHistory(); }, [this] { LoadToDoHistory(); }, [this] { LoadApptsHistory(); });
     } catch (const std::exception& e) {
         LogCaught("frmContEntry.cboHistFilter_Click", e);
         MsgBox("An un-known error occurred while gathering the Contact History!\nSorry for the inconvenience",

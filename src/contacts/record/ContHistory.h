@@ -41,6 +41,10 @@ enum class HistoryOwner { Contact, Project };
 void AddNotesCallsRows(ReportList* list, HistoryOwner owner, qlonglong key, bool replace);
 void AddToDoRows(ReportList* list, HistoryOwner owner, qlonglong key, bool replace);
 void AddApptRows(ReportList* list, HistoryOwner owner, qlonglong key, bool replace);
+// Runs the loaders of a History tab view: all three, in this order, for "All Items";
+// one for "Notes & Calls", "To Do's" or "Appointments"; none for another view.
+void LoadHistoryView(const QString& view, const std::function<void()>& notesCalls, const std::function<void()>& toDos,
+                     const std::function<void()>& appts);
 }  // namespace contrecord
 
 class ContHistory : public QObject {

@@ -69,14 +69,7 @@ frmPrintContact::~frmPrintContact() {
 frmPrintContact* frmPrintContact::instance() { return g_instance.data(); }
 
 frmPrintContact* frmPrintContact::ShowDialog(BoxTextFn boxText) {
-    return showSingle(g_instance, [&boxText](QWidget* owner) {
-        // The profile as the open record shows it, unsaved edits included.
-        if (!boxText && frmContEntry::instance()) {
-            QPointer<frmContEntry> rec = frmContEntry::instance();
-            boxText = [rec](int i) { return rec ? rec->boxText(i) : StoredBoxText(i); };
-        }
-        return new frmPrintContact(owner, std::move(boxText));
-    });
+    return showFor<frmPrintContact, frmContEntry>(g_instance, std::move(boxText));
 }
 
 QString frmPrintContact::StoredBoxText(int index) {
