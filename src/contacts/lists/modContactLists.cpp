@@ -1,6 +1,8 @@
 #include "contacts/lists/modContactLists.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QFrame>
 #include <QEvent>
 
 #include <QHash>
@@ -15,6 +17,7 @@
 
 #include "contacts/record/frmContEntry.h"
 #include "contacts/lists/modRecordWindow.h"
+#include "contacts/twips.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "foundation/winutil.h"
@@ -276,6 +279,40 @@ QHBoxLayout* NewOkCancelRow(QWidget* dialog, QPushButton* (&buttons)[2], const s
         QObject::connect(buttons[i], &QPushButton::clicked, dialog, [onClick, i]() { onClick(i); });
     }
     return hl;
+}
+
+QFont UseDialogFont(QWidget* dialog) {
+    QFont f("Tahoma");
+    f.setPointSizeF(8.25);
+    dialog->setFont(f);
+    f.setBold(true);
+    return f;
+}
+
+QFont SetupFixedDialog(QDialog* dialog, const char* objectName, const QString& caption) {
+    dialog->setObjectName(objectName);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(caption);
+    return UseDialogFont(dialog);
+}
+
+QLabel* NewShadedBanner(QWidget* parent, const QString& text, const QFont& font) {
+    auto* l = new QLabel(text, parent);
+    l->setFont(font);
+    l->setAutoFillBackground(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, QColor(modGeneral::VbColor(0x00DEE3E6)));
+    l->setPalette(p);
+    return l;
+}
+
+void EtchedRule(QWidget* parent, double left, double top, double right) {
+    auto* grey = new QFrame(parent);
+    grey->setStyleSheet("background: #808080;");
+    twips::place(grey, left, top, right - left, 15);
+    auto* white = new QFrame(parent);
+    white->setStyleSheet("background: white;");
+    twips::place(white, left, top + 15, right - left, 30);
 }
 
 QWidget* NewDialogBanner(QWidget* parent, const QString& text) {
