@@ -144,6 +144,9 @@ public:
     void createTable(const TableDef& def);
     void appendField(const QString& table, const FieldDef& field);
     void createIndex(const QString& table, const IndexDef& index);
+    // The columns of an index the program knows, "A,B" in order; empty when the table has none of that name.
+    QString indexFields(const QString& table, const QString& index) const;
+    void dropIndex(const QString& table, const QString& index);
 
     // Writes a consistent, compacted copy of the open database to a new file.
     void compactInto(const QString& targetPath);

@@ -270,8 +270,12 @@ frmHome::Openers& frmHome::openers() {
     return o;
 }
 
+// The home phone comes with its contact, the first "Home" row as GetPhoneNum finds it
+// (the lowest key), not from one lookup per row.
 const char* const frmHome::kRecNamesSql =
-    "SELECT TOP 100 ContID, Setting, ShownName FROM Contacts WHERE Setting = 'Default' ORDER BY ContID DESC";
+    "SELECT TOP 100 ContID, Setting, ShownName, (SELECT TOP 1 PhoneNum FROM CPhone WHERE CPhone.fkContID = "
+    "Contacts.ContID AND CPhone.fkLookup = 'Home' ORDER BY CPhone.RefNum) AS HomePhone FROM Contacts WHERE "
+    "Setting = 'Default' ORDER BY ContID DESC";
 const char* const frmHome::kProjectsSql = "SELECT ProjID, PName, Status FROM Projects ORDER BY PName";
 const char* const frmHome::kToDoSql =
     "SELECT RefNum, Subject, DueDate, DueTime, Completed, Private FROM ToDo WHERE Completed = False AND Private = False "
@@ -549,13 +553,12 @@ void frmHome::Form_Initialize() {
 
 void frmHome::LoadContactInfo() {
     try {
-        ReadSnapshot snapshot;
         dao::Recordset rs = g_dbLocal.openRecordset(kRecNamesSql);
         fillList(lvRecNames, [&](QList<QTreeWidgetItem*>& rows) {
             for (; !rs.eof(); rs.moveNext()) {
                 if (rs.isNull("ContID")) continue;
                 const long key = long(rs.toLong("ContID"));
-                rows << makeRow(rowKey(key), {rs.text("ShownName"), GetPhoneNum(key)});
+                rows << makeRow(rowKey(key), {rs.text("ShownName"), rs.text("HomePhone")});
             }
         });
         fitPhoneColumn(lvRecNames);
@@ -805,6 +808,14 @@ void frmHome::display_Consultants() {
         if (entries.isEmpty()) return;  // unreadable: the designed tab stays
         modGeneral::ListFill fill(TabStrip1);
         fill.blockSignals();
+        // The strip is painted once, when its tabs are built, not once a tab.
+        struct Quiet {
+            QPointer<QTabBar> bar;
+            ~Quiet() {
+                if (bar) bar->setUpdatesEnabled(true);
+            }
+        } quiet{TabStrip1};
+        TabStrip1->setUpdatesEnabled(false);
         while (TabStrip1->count() > 0) TabStrip1->removeTab(0);
         double width = 0;
         for (const QString& entry : entries) {
