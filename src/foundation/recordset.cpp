@@ -1104,6 +1104,22 @@ QDateTime Recordset::dateTime(QAnyStringView name) const {
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
     return fromStoredDateTime(v.toString());
 }
+QByteArray Recordset::storedText(QAnyStringView name) const {
+    auto& r = live(d);
+    const int ci = r.streamColumn(name);
+    if (ci >= 0) {
+        if (sqlite3_column_type(r.st, ci) == SQLITE_NULL) return QByteArray();
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(r.st, ci));
+        const int n = sqlite3_column_bytes(r.st, ci);
+        return n > 0 ? QByteArray(p, n) : QByteArray("");
+    }
+    const QVariant v = field(name);
+    if (v.isNull() || !v.isValid()) return QByteArray();
+    if (v.typeId() == QMetaType::QDateTime) return toStoredDateTime(v.toDateTime()).toUtf8();
+    if (v.typeId() == QMetaType::Bool) return v.toBool() ? "1" : "0";
+    const QByteArray out = v.toString().toUtf8();
+    return out.isNull() ? QByteArray("") : out;
+}
 QStringList Recordset::fieldNames() const {
     auto& r = live(d);
     if (r.isTable && !r.loaded) {

@@ -74,6 +74,10 @@ public:
     qlonglong toLong(QAnyStringView name) const;   // null reads 0
     bool flag(QAnyStringView name) const;          // null reads false
     QDateTime dateTime(QAnyStringView name) const; // null reads an invalid date-time
+    // The value as the file holds it, as UTF-8 (a date-time in its stored form
+    // "yyyy-MM-dd hh:mm:ss"); a null QByteArray for null. Long lists whose values
+    // repeat format each distinct stored text once.
+    QByteArray storedText(QAnyStringView name) const;
     QStringList fieldNames() const;
     bool hasField(QAnyStringView name) const;
 

@@ -634,6 +634,22 @@ private slots:
         QCOMPARE(v.toLong("ContID"), 7);
     }
 
+    // The stored text of a field, read forward from the statement or from a record set
+    // that has cached its rows: the same either way.
+    void storedTextIsTheFilesOwn() {
+        g_dbLocal.execute("INSERT INTO ToDo (RefNum, Subject, DueDate, Completed) VALUES (7, 'Ann', ?, True)",
+                          {QDateTime(QDate(2026, 3, 9), QTime(14, 5))});
+        for (bool cached : {false, true}) {
+            dao::Recordset rs = g_dbLocal.openRecordset("SELECT RefNum, DueDate, Subject, TextBody, Completed FROM ToDo WHERE RefNum = 7");
+            if (cached) QCOMPARE(rs.recordCount(), 1);  // counting caches the rows
+            QCOMPARE(rs.storedText("DueDate"), QByteArray("2026-03-09 14:05:00"));
+            QCOMPARE(rs.storedText("Subject"), QByteArray("Ann"));
+            QCOMPARE(rs.storedText("RefNum"), QByteArray("7"));
+            QCOMPARE(rs.storedText("Completed"), QByteArray("1"));
+            QVERIFY(rs.storedText("TextBody").isNull());
+        }
+    }
+
 };
 
 QTEST_MAIN(TestRecordset)
