@@ -82,7 +82,8 @@ frmAppt::frmAppt(long editMode, long apptKey, QWidget* parent) : QDialog(parent)
     m_lngApptID = apptKey;
     setObjectName("frmAppt");
     setWindowTitle("New / Edit Appointment");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A tool window: no task-bar button of its own, over the main window that owns it.
+    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(twips::px(8985), twips::px(6540));
     buildWindow();
     g_instance = this;

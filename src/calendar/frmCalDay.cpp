@@ -32,7 +32,8 @@ constexpr int kCalPanelHeight = 4440;
 QVector<HourGrid::Column> dayColumns() { return {{0, 765, true}, {750, 3390, false}, {4125, 765, true}, {4875, 3390, false}}; }
 }  // namespace
 
-frmCalDay::frmCalDay(QWidget* parent) : CalView(calframe::Kind::Day, calframe::kDayWindow, "By Day", true, parent) {
+frmCalDay::frmCalDay(QWidget* parent)
+    : HourView(calframe::Kind::Day, calframe::kDayWindow, "By Day", true, kOuterHeight, parent) {
     buildControls();
     g_open = this;
     calframe::RegisterRefresh(screens::kCodeCalDay, this, [this] { Refresh(); });
@@ -76,41 +77,9 @@ void frmCalDay::buildControls() {
     connect(imgDown, &QToolButton::clicked, this, &frmCalDay::imgDown_Click);
     connect(imgUp, &QToolButton::clicked, this, &frmCalDay::imgUp_Click);
 
-    picOuter = new QWidget(this);
-    picOuter->setObjectName("picOuter");
-    twips::place(picOuter, 75, 825, kOuterWidth, kOuterHeight);
-    picInner = new HourGrid(dayColumns(), picOuter);
-    twips::place(picInner, 0, 0, 8250, kOuterHeight);
-    connect(picInner, &HourGrid::boxClicked, this, &frmCalDay::txtAppt_Click);
-
-    vBarScroll = new QScrollBar(Qt::Vertical, this);
-    vBarScroll->setObjectName("vBarScroll");
-    twips::place(vBarScroll, 8325, 600, 285, kOuterHeight + 225);
-    auto follow = [this](int v) { twips::place(picInner, 0, -v); };
-    connect(vBarScroll, &QScrollBar::valueChanged, this, follow);
-    connect(vBarScroll, &QScrollBar::sliderMoved, this, follow);
-
-    picCalSelect = new QWidget(this);
-    picCalSelect->setObjectName("picCalSelect");
-    twips::place(picCalSelect, 8685, 540, 3000, kCalPanelHeight);
-    picCalSelect->installEventFilter(this);
-    mvwCal = new QCalendarWidget(picCalSelect);
-    mvwCal->setObjectName("mvwCal");
-    mvwCal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    mvwCal->setFixedSize(mvwCal->sizeHint());
-    connect(mvwCal, &QCalendarWidget::clicked, this, &frmCalDay::mvwCal_DateClick);
-
-    QuickAddPanel::Host host;
-    host.window = "frmCalDay";
-    host.resetDate = [this] { return m_vShownDay; };
-    host.redraw = [this] {
-        DestroyTextBoxArray();
-        LoadAppointments();
-    };
-    host.rsAppts = &m_rsAppts;
-    picQckAdd = new QuickAddPanel(host, this);
-    twips::place(picQckAdd, 8685, 540 + kCalPanelHeight, 3000, 2715);
-    calwidgets::bindDefaultButton(this, picQckAdd->cmdAdd);
+    buildGrid(dayColumns(), 75, 825, kOuterWidth, 8250, 8325, 600, kOuterHeight + 225);
+    buildPicker(8685, 540);
+    buildQuickAdd("frmCalDay", [this] { return m_vShownDay; }, 8685, 540 + kCalPanelHeight, 3000, 2715);
 }
 
 // ---- loading and activation ------------------------------------------------------
@@ -122,44 +91,15 @@ void frmCalDay::Form_Load() {
         m_vShownDay = m_blnIsSystem || !m_vSrchDate.isValid() ? Date() : m_vSrchDate;
         picQckAdd->prepare(m_vShownDay);
         mvwCal->setSelectedDate(Date());
-        twips::place(picInner, 0, 0, 8250, calgeom::kGridHeight);
-        SetScrollBars();
-        CalculateDates();
-        LoadAppointments();
-        picQckAdd->fillNames();
-        SetGridColors();
+        loadGrid(8250);
         g_strActiveForm = "CDay";
         picQckAdd->fillTimes();
         SetBusyCursor(false);
         ShowStatus("", false);
     } catch (const std::exception& e) {
-        LogCaught("frmCalDay.Form_Load", e);
-        SetBusyCursor(false);
-        ShowStatus("", false);
-        ShowError(ErrNumber(e), ErrDescription(e));
+        loadFailed("frmCalDay.Form_Load", e);
     }
     showView(this);
-}
-
-void frmCalDay::SetScrollBars() {
-    const calgeom::ScrollSteps s = calgeom::scrollSteps(kOuterHeight, calgeom::kGridHeight);
-    vBarScroll->setRange(0, -s.rangeEnd);
-    vBarScroll->setPageStep(s.large);
-    vBarScroll->setSingleStep(s.small);
-}
-
-int frmCalDay::gridTopTwips() const { return -vBarScroll->value(); }
-
-void frmCalDay::Form_Activate() {
-    try {
-        selectOwnTab();
-    } catch (...) {
-    }
-    try {
-        vBarScroll->setValue(calgeom::kScrollTo8am);
-        twips::place(picInner, 0, -vBarScroll->value());
-    } catch (...) {
-    }
 }
 
 // ---- the shown days ------------------------------------------------------------------
@@ -181,12 +121,6 @@ void frmCalDay::CalculateDates() {
     }
 }
 
-void frmCalDay::Refresh() {
-    CalculateDates();
-    DestroyTextBoxArray();
-    LoadAppointments();
-}
-
 void frmCalDay::imgDown_Click() {
     m_vShownDay = m_vShownDay.addDays(-1);
     Refresh();
@@ -202,11 +136,7 @@ void frmCalDay::mvwCal_DateClick(const QDate& date) {
     Refresh();
 }
 
-void frmCalDay::SetGridColors() { picInner->setBorderColor(QColor(VbColor(0xCBD3D6))); }
-
 // ---- boxes ---------------------------------------------------------------------------
-
-void frmCalDay::DestroyTextBoxArray() { picInner->clearBoxes(); }
 
 void frmCalDay::LoadAppointments() {
     try {
@@ -233,11 +163,6 @@ void frmCalDay::SetAppointmentText(const calappts::BoxRow& row, const QString& k
     }
 }
 
-void frmCalDay::txtAppt_Click(int index) {
-    if (index < 1 || index > picInner->boxCount()) return;
-    calframe::OpenAppointment(picInner->box(index).tag.toLongLong());
-}
-
 // ---- layout ----------------------------------------------------------------------------
 
 void frmCalDay::Form_Resize() {
@@ -245,15 +170,4 @@ void frmCalDay::Form_Resize() {
     twips::place(picCalSelect, twips::R(vBarScroll) + 75, 465 + 75, width);
     twips::place(picQckAdd, twips::L(picCalSelect), twips::B(picCalSelect), twips::W(picCalSelect),
                  innerHeightTwips() - 465 - twips::H(picCalSelect) - 150);
-}
-
-bool frmCalDay::eventFilter(QObject* o, QEvent* e) {
-    if (o == picCalSelect && e->type() == QEvent::Resize)
-        mvwCal->move((picCalSelect->width() - mvwCal->width()) / 2, (picCalSelect->height() - mvwCal->height()) / 2);
-    return CalView::eventFilter(o, e);
-}
-
-void frmCalDay::closeEvent(QCloseEvent* e) {
-    m_rsAppts.close();
-    CalView::closeEvent(e);
 }

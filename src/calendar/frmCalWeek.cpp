@@ -39,7 +39,8 @@ QVector<HourGrid::Column> weekColumns() {
 using calwidgets::setColours;
 using calwidgets::sorry;
 
-frmCalWeek::frmCalWeek(QWidget* parent) : CalView(calframe::Kind::Week, calframe::kWeekWindow, "By Week", false, parent) {
+frmCalWeek::frmCalWeek(QWidget* parent)
+    : HourView(calframe::Kind::Week, calframe::kWeekWindow, "By Week", false, kOuterHeight, parent) {
     buildControls();
     g_open = this;
     calframe::RegisterRefresh(screens::kCodeCalWeek, this, [this] { Refresh(); });
@@ -87,42 +88,9 @@ void frmCalWeek::buildControls() {
         twips::place(lblDay[i], kDayLefts[i], i < 5 ? 825 : 840, 1515, 240);
     }
 
-    picOuter = new QWidget(this);
-    picOuter->setObjectName("picOuter");
-    twips::place(picOuter, 75, 1050, 11330, kOuterHeight);
-    picInner = new HourGrid(weekColumns(), picOuter);
-    twips::place(picInner, 0, 0, 11320, 6645);
-    connect(picInner, &HourGrid::boxClicked, this, &frmCalWeek::txtAppt_Click);
-
-    vBarScroll = new QScrollBar(Qt::Vertical, this);
-    vBarScroll->setObjectName("vBarScroll");
-    twips::place(vBarScroll, 11380, 840, 285, 6765);
-    // The bar's top end shows the grid's first row; its value is how far the grid has slid up.
-    auto follow = [this](int v) { twips::place(picInner, 0, -v); };
-    connect(vBarScroll, &QScrollBar::valueChanged, this, follow);
-    connect(vBarScroll, &QScrollBar::sliderMoved, this, follow);
-
-    picCalSelect = new QWidget(this);
-    picCalSelect->setObjectName("picCalSelect");
-    twips::place(picCalSelect, 11695, 495, 3000, 4440);
-    picCalSelect->installEventFilter(this);
-    mvwCal = new QCalendarWidget(picCalSelect);
-    mvwCal->setObjectName("mvwCal");
-    mvwCal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    mvwCal->setFixedSize(mvwCal->sizeHint());
-    connect(mvwCal, &QCalendarWidget::clicked, this, &frmCalWeek::mvwCal_DateClick);
-
-    QuickAddPanel::Host host;
-    host.window = "frmCalWeek";
-    host.resetDate = [this] { return m_vRefDate; };
-    host.redraw = [this] {
-        DestroyTextBoxArray();
-        LoadAppointments();
-    };
-    host.rsAppts = &m_rsAppts;
-    picQckAdd = new QuickAddPanel(host, this);
-    twips::place(picQckAdd, 75, 1050 + kOuterHeight + 50, 11330, 2715);
-    calwidgets::bindDefaultButton(this, picQckAdd->cmdAdd);
+    buildGrid(weekColumns(), 75, 1050, 11330, 11320, 11380, 840, 6765);
+    buildPicker(11695, 495);
+    buildQuickAdd("frmCalWeek", [this] { return m_vRefDate; }, 75, 1050 + kOuterHeight + 50, 11330, 2715);
 }
 
 // ---- loading and activation ------------------------------------------------------
@@ -134,43 +102,14 @@ void frmCalWeek::Form_Load() {
         m_vRefDate = Date();
         picQckAdd->prepare(m_vRefDate);
         mvwCal->setSelectedDate(m_vRefDate);
-        twips::place(picInner, 0, 0, 11320, calgeom::kGridHeight);
-        SetScrollBars();
-        CalculateDates();
-        LoadAppointments();
-        picQckAdd->fillNames();
-        SetGridColors();
+        loadGrid(11320);
         picQckAdd->fillTimes();
         g_strActiveForm = "CWk";
         SetBusyCursor(false);
     } catch (const std::exception& e) {
-        LogCaught("frmCalWeek.Form_Load", e);
-        SetBusyCursor(false);
-        ShowStatus("", false);
-        ShowError(ErrNumber(e), ErrDescription(e));
+        loadFailed("frmCalWeek.Form_Load", e);
     }
     showView(this);
-}
-
-void frmCalWeek::SetScrollBars() {
-    const calgeom::ScrollSteps s = calgeom::scrollSteps(kOuterHeight, calgeom::kGridHeight);
-    vBarScroll->setRange(0, -s.rangeEnd);
-    vBarScroll->setPageStep(s.large);
-    vBarScroll->setSingleStep(s.small);
-}
-
-int frmCalWeek::gridTopTwips() const { return -vBarScroll->value(); }
-
-void frmCalWeek::Form_Activate() {
-    try {
-        selectOwnTab();
-    } catch (...) {
-    }
-    try {
-        vBarScroll->setValue(calgeom::kScrollTo8am);
-        twips::place(picInner, 0, -vBarScroll->value());
-    } catch (...) {
-    }
 }
 
 // ---- the shown week ----------------------------------------------------------------
@@ -218,19 +157,9 @@ void frmCalWeek::imgUp_Click() {
     Refresh();
 }
 
-void frmCalWeek::Refresh() {
-    CalculateDates();
-    DestroyTextBoxArray();
-    LoadAppointments();
-}
-
 void frmCalWeek::mvwCal_DateClick(const QDate& date) { calframe::SwitchToDay(date); }
 
-void frmCalWeek::SetGridColors() { picInner->setBorderColor(QColor(VbColor(0xCBD3D6))); }
-
 // ---- boxes ---------------------------------------------------------------------------
-
-void frmCalWeek::DestroyTextBoxArray() { picInner->clearBoxes(); }
 
 void frmCalWeek::LoadAppointments() {
     try {
@@ -259,27 +188,10 @@ void frmCalWeek::SetAppointmentText(const calappts::BoxRow& row, const QString& 
     }
 }
 
-void frmCalWeek::txtAppt_Click(int index) {
-    if (index < 1 || index > picInner->boxCount()) return;
-    calframe::OpenAppointment(picInner->box(index).tag.toLongLong());
-}
-
 // ---- layout ----------------------------------------------------------------------------
 
 void frmCalWeek::Form_Resize() {
     const int width = innerWidthTwips() - 11330 - 285 - 225;
     twips::place(picCalSelect, twips::R(vBarScroll) + 30, 465 + 30, width);
     twips::place(picQckAdd, twips::L(picOuter), twips::B(picOuter) + 50, twips::W(picOuter));
-}
-
-bool frmCalWeek::eventFilter(QObject* o, QEvent* e) {
-    if (o == picCalSelect && e->type() == QEvent::Resize) {
-        mvwCal->move((picCalSelect->width() - mvwCal->width()) / 2, (picCalSelect->height() - mvwCal->height()) / 2);
-    }
-    return CalView::eventFilter(o, e);
-}
-
-void frmCalWeek::closeEvent(QCloseEvent* e) {
-    m_rsAppts.close();
-    CalView::closeEvent(e);
 }

@@ -32,25 +32,9 @@ frmConsultants::frmConsultants(QWidget* parent) : QWidget(parent) {
     RegisterForm(this);
 
     auto* banner = NewListBanner(this);
-    const QFont bold = ListBannerFont();
-    auto* title = new QLabel(" Consultants", banner);
-    title->setFont(bold);
-    auto* lblView = new QLabel("View:", banner);
-    lblView->setFont(bold);
-    cboView = new QComboBox(banner);
-    cboView->setObjectName("cboView");
-    cboView->setToolTip("Select by type of contact person");
-    cboView->setFont(bold);
-    cboView->setMinimumContentsLength(12);
-    lblSaveAs = NewSaveAsLink(banner);
-    auto* bl = new QHBoxLayout(banner);
-    bl->setContentsMargins(4, 2, 4, 2);
-    bl->addWidget(title);
-    bl->addSpacing(12);
-    bl->addWidget(lblView);
-    bl->addWidget(cboView);
-    bl->addStretch(1);
-    bl->addWidget(lblSaveAs);
+    QHBoxLayout* bl = NewBannerRow(banner, " Consultants");
+    cboView = AddBannerPicker(bl, "View:", "cboView", "Select by type of contact person", 12);
+    lblSaveAs = EndBannerRow(bl);
 
     lvResult = NewContactList(this);
     lvResult->setHeaderLabels({"Name", "Job Title", "Phone", "E-Mail", "Address", "City", "State", "Zip"});

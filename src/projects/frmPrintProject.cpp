@@ -7,6 +7,7 @@
 #include "foundation/cmprinter.h"
 #include "foundation/lookups.h"
 #include "foundation/modGeneral.h"
+#include "foundation/printsheet.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
 #include "foundation/winutil.h"
@@ -17,10 +18,6 @@ using namespace modGeneral;
 
 namespace {
 QPointer<frmPrintProject> g_instance;
-
-constexpr double kLeft = 1.3, kRight = 20.3;
-constexpr double kFooterY = 26.3;
-const QString kFont = QStringLiteral("Tahoma");
 
 int px(int twips) { return twips / 15; }
 void place(QWidget* w, int l, int t, int wd, int h) { w->setGeometry(px(l), px(t), px(wd), px(h)); }
@@ -36,30 +33,9 @@ const frmPrintProject::ProfileRow frmPrintProject::kProfileRows[7] = {
     {"Budget", frmProjEntry::Budget}};
 
 frmPrintProject::frmPrintProject(QWidget* parent, BoxTextFn boxText)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_boxText(std::move(boxText)) {
-    RegisterForm(this);
+    : ReportDialog(parent, "frmPrintProject", "Print Project Report", 4665, 2670, std::move(boxText), &StoredBoxText) {
     g_instance = this;
-    setObjectName("frmPrintProject");
-    setWindowTitle("Print Project Report");
-    setAttribute(Qt::WA_DeleteOnClose);
-    setModal(false);
-    setFixedSize(px(4665), px(2670));
-    QFont f("Tahoma");
-    f.setPointSizeF(8.25);
-    setFont(f);
 
-    auto banner = [this](const QString& text) {
-        auto* l = new QLabel(text, this);
-        l->setAutoFillBackground(true);
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::Window, QColor(VbColor(0x00DEE3E6)));
-        l->setPalette(pal);
-        QFont bf = l->font();
-        bf.setBold(true);
-        l->setFont(bf);
-        return l;
-    };
     lblBanner[0] = banner(" Create and Print Project Report For -");
     place(lblBanner[0], 75, 75, 4515, 240);
     Label1 = new QLabel("Report Title:", this);
@@ -84,32 +60,10 @@ frmPrintProject::frmPrintProject(QWidget* parent, BoxTextFn boxText)
     }
     Check1[0]->setChecked(true);
     Check1[0]->setEnabled(false);  // the profile is always printed
-    cmdOpts[0] = new QPushButton("&OK", this);
-    place(cmdOpts[0], 2025, 2175, 1215, 390);
-    cmdOpts[0]->setDefault(true);
-    cmdOpts[1] = new QPushButton("&Cancel", this);
-    place(cmdOpts[1], 3375, 2175, 1215, 390);
-    for (int i = 0; i < 2; ++i) connect(cmdOpts[i], &QPushButton::clicked, this, [this, i] { cmdOpts_Click(i); });
+    addButtons(2175);
+    addProgressPanel(803, true);
 
-    picMsg = new QFrame(this);
-    picMsg->setAutoFillBackground(true);
-    QPalette pal = picMsg->palette();
-    pal.setColor(QPalette::Window, QApplication::palette().color(QPalette::ToolTipBase));
-    pal.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::ToolTipText));
-    picMsg->setPalette(pal);
-    place(picMsg, 30, 803, 4605, 1065);
-    Label2 = new QLabel("Gathering Data for Profile Printing ... Please Wait ...", picMsg);
-    QFont bf = Label2->font();
-    bf.setBold(true);
-    Label2->setFont(bf);
-    place(Label2, 75, 75, 4440, 240);
-    prbPrint = new QProgressBar(picMsg);
-    prbPrint->setRange(0, 100);
-    prbPrint->setValue(0);
-    place(prbPrint, 75, 525, 4440, 240);
-    picMsg->setVisible(false);
-
-    Form_Load();
+    loadTitle(frmProjEntry::Name);
 }
 
 frmPrintProject::~frmPrintProject() {
@@ -119,20 +73,7 @@ frmPrintProject::~frmPrintProject() {
 frmPrintProject* frmPrintProject::instance() { return g_instance.data(); }
 
 frmPrintProject* frmPrintProject::ShowDialog(BoxTextFn boxText) {
-    frmPrintProject* dlg = g_instance.data();
-    if (!dlg) {
-        if (!boxText && frmProjEntry::instance()) {
-            QPointer<frmProjEntry> rec = frmProjEntry::instance();
-            boxText = [rec](int i) { return rec ? rec->boxText(i) : StoredBoxText(i); };
-        }
-        QWidget* owner = MainWindow() ? MainWindow()->mainWidget() : nullptr;
-        dlg = new frmPrintProject(owner, std::move(boxText));
-        if (owner) dlg->move(owner->geometry().center() - dlg->rect().center());
-    }
-    dlg->show();
-    dlg->raise();
-    dlg->activateWindow();
-    return dlg;
+    return showFor<frmPrintProject, frmProjEntry>(g_instance, std::move(boxText));
 }
 
 QString frmPrintProject::StoredBoxText(int index) {
@@ -159,100 +100,31 @@ QString frmPrintProject::StoredBoxText(int index) {
     }
 }
 
-void frmPrintProject::Form_Load() {
-    try {
-        txtTitle->setText(m_boxText ? m_boxText(frmProjEntry::Name) : StoredBoxText(frmProjEntry::Name));
-    } catch (const std::exception& e) {
-        LogCaught("frmPrintProject.Form_Load", e);
-        ShowError(ErrNumber(e), ErrDescription(e));
-    }
-}
-
-// Ready for another run: buttons back, progress panel gone.
-void frmPrintProject::idle() {
-    for (QPushButton* b : cmdOpts) b->setEnabled(true);
-    prbPrint->setValue(0);
-    picMsg->setVisible(false);
-}
-
-void frmPrintProject::cmdOpts_Click(int index) {
-    try {
-        if (index == 0) PrintProjectReport();
-        else if (index == 1) close();
-    } catch (const std::exception& e) {
-        // A failed print leaves the dialog usable: its buttons come back.
-        idle();
-        LogCaught("frmPrintProject.cmdOpts_Click", e);
-        ShowError(ErrNumber(e), ErrDescription(e));
-    }
-}
-
-bool frmPrintProject::fits(double y) { return y < kFooterY - 0.4; }
-
 void frmPrintProject::PrintProjectReport() {
     QString title = txtTitle->text();
     if (title.isEmpty()) title = "Project Profile Report";
     const QString timeText = vb::Format(Time(), "h:nn AMPM");
     const QString dateText = vb::Format(Date(), "dd mmm yyyy");
 
-    for (QPushButton* b : cmdOpts) b->setEnabled(false);
-    picMsg->setVisible(true);
-    prbPrint->setValue(10);
-    QApplication::processEvents();
-
+    busy();
     CmPrinter p;
     p.startDefault(title);
     try {
-        p.setForeColor(Qt::black);
-        // Header: time, centred title, date.
-        p.setFont(kFont, 10, false);
-        p.moveTo(1.3, 1.5);
-        p.print(timeText);
-        p.setFontSize(14);
-        p.moveTo((p.pageWidth() - p.textWidth(title)) / 2, 1.7);
-        p.printLine(title);
-        p.setFontSize(10);
-        p.moveTo(1.3, 1.9);
-        p.printLine(dateText);
-        p.printLine();
+        printsheet::header(p, timeText, title, dateText);
         prbPrint->setValue(20);
 
-        // Profile grid.
-        const double afterDate = p.y();
-        p.setFont(kFont, 8, true);
-        p.moveTo(1.4, afterDate);
-        p.printLine(" Project Name Profile");
-        p.line(kLeft, 3.1, kRight, 3.1);
-        p.box(1.3, 3.15, 20.3, 6.51);
-        p.line(3.65, 3.15, 3.65, 6.51);
-        p.setFontBold(false);
+        printsheet::profileFrame(p, " Project Name Profile", printsheet::kRight, 7);
         prbPrint->setValue(30);
-        for (int k = 0; k < 7; ++k) {
-            p.line(kLeft, 3.63 + 0.48 * k, kRight, 3.63 + 0.48 * k);
-            p.moveTo(1.4, 3.20 + 0.48 * k);
-            p.printLine(kProfileRows[k].caption);
-        }
-        for (int k = 0; k < 7; ++k) {
-            p.moveTo(3.75, 3.20 + 0.48 * k);
-            const int box = kProfileRows[k].box;
-            p.printLine(m_boxText ? m_boxText(box) : StoredBoxText(box));
-        }
+        QList<printsheet::ProfileRow> rows;
+        for (const ProfileRow& r : kProfileRows) rows.append({r.caption, boxText(r.box)});
+        printsheet::profileRows(p, printsheet::kRight, rows);
         prbPrint->setValue(50);
 
         // User fields.
-        p.setFont(kFont, 8, true);
-        p.moveTo(1.4, 6.79);
-        p.printLine(" User Defined Project Fields");
-        p.line(kLeft, 7.19, kRight, 7.19);
-        p.line(kLeft, 7.25, kRight, 7.25);
+        p.setFont(printsheet::kFont, 8, true);
+        printsheet::sectionHeading(p, 1.4, 6.79, " User Defined Project Fields");
         prbPrint->setValue(60);
-        p.moveTo(1.3, 7.24);
-        p.print("User Field Description");
-        p.setX(10.3);
-        p.printLine("Field Value");
-        const double afterHeadings = p.y();
-        p.line(kLeft, 7.64, kRight, 7.64);
-        p.setY(afterHeadings);
+        printsheet::columnHeadings(p, 7.24, {{1.3, "User Field Description"}, {10.3, "Field Value"}});
         prbPrint->setValue(70);
         p.setFontBold(false);
         PrintProjectUserFields(p);
@@ -260,28 +132,17 @@ void frmPrintProject::PrintProjectReport() {
         // Related contacts, below where the user fields ended.
         const double y0 = p.y();
         p.setFontBold(true);
-        if (Check1[1]->isChecked() && fits(y0 + 1.55)) {
-            p.moveTo(1.3, y0 + 0.6);
-            p.printLine(" All Related Contacts");
-            p.line(kLeft, y0 + 1.0, kRight, y0 + 1.0);
-            p.line(kLeft, y0 + 1.06, kRight, y0 + 1.06);
+        if (Check1[1]->isChecked() && printsheet::fits(y0 + 1.55)) {
+            printsheet::sectionHeading(p, 1.3, y0 + 0.6, " All Related Contacts");
             prbPrint->setValue(80);
-            p.moveTo(1.3, y0 + 1.05);
-            p.print("Contact");
-            p.setX(4.4);
-            p.print("Phone");
-            p.setX(7.4);
-            p.printLine("E-Mail");
-            p.line(kLeft, y0 + 1.45, kRight, y0 + 1.45);
+            printsheet::columnHeadings(p, y0 + 1.05, {{1.3, "Contact"}, {4.4, "Phone"}, {7.4, "E-Mail"}});
             p.setFontBold(false);
             m_sngLineY = y0 + 1.45;
             PopulateRelContacts(p);
         }
         prbPrint->setValue(90);
 
-        p.setFont(kFont, 8, false);
-        p.moveTo(18.5, kFooterY);
-        p.printLine("Page " + QString::number(p.page()));
+        printsheet::pageNumber(p);
         p.endDoc();
     } catch (...) {
         // A partial sheet is not sent to the printer.
@@ -294,17 +155,7 @@ void frmPrintProject::PrintProjectReport() {
 void frmPrintProject::PrintProjectUserFields(CmPrinter& p) {
     dao::Recordset rs = g_dbLocal.openRecordset("SELECT fkProjID, fkUserFld, Value FROM PUFldValues WHERE fkProjID = ?",
                                                 {qlonglong(g_lngProjectID)});
-    double y = 7.74;
-    for (; !rs.eof(); rs.moveNext()) {
-        // A row without a field name still takes its place.
-        if (!rs.isNull("fkUserFld") && fits(y)) {
-            p.moveTo(1.4, y);
-            p.print(rs.text("fkUserFld"));
-            p.setX(10.3);
-            p.printLine(rs.text("Value"));
-        }
-        y += 0.35;
-    }
+    printsheet::userFieldRows(p, rs, 7.74);
     rs.close();
 }
 
@@ -315,16 +166,11 @@ void frmPrintProject::PopulateRelContacts(CmPrinter& p) {
             {qlonglong(g_lngProjectID)});
         m_sngLineY += 0.1;
         for (; !rs.eof(); rs.moveNext()) {
-            if (!rs.isNull("fkContID") && !rs.isNull("ContShowName") && fits(m_sngLineY)) {
+            if (!rs.isNull("fkContID") && !rs.isNull("ContShowName") && printsheet::fits(m_sngLineY)) {
                 const long cont = long(rs.toLong("fkContID"));
-                p.moveTo(1.4, m_sngLineY);
-                p.print(rs.text("ContShowName"));
-                p.setX(4.4);
-                p.print(GetPhoneNum(cont));
-                p.setX(7.4);
-                p.printLine(GetEMail(cont));
+                printsheet::cells(p, m_sngLineY, {{1.4, rs.text("ContShowName")}, {4.4, GetPhoneNum(cont)}, {7.4, GetEMail(cont)}});
             }
-            m_sngLineY += 0.35;
+            m_sngLineY += printsheet::kRowStep;
         }
         rs.close();
     } catch (const std::exception& e) {

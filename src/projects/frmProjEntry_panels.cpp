@@ -663,17 +663,8 @@ void frmProjEntry::cboHistFilter_Click() {
         lvHistPane->clearRows();
         const QString view = cboHistFilter->currentText();
         m_blnAllItems = view == "All Items";
-        if (m_blnAllItems) {
-            LoadNotesCallsHistory();
-            LoadToDoHistory();
-            LoadApptsHistory();
-        } else if (view == "Notes & Calls") {
-            LoadNotesCallsHistory();
-        } else if (view == "To Do's") {
-            LoadToDoHistory();
-        } else if (view == "Appointments") {
-            LoadApptsHistory();
-        }
+        contrecord::LoadHistoryView(
+            view, [this] { LoadNotesCallsHistory(); }, [this] { LoadToDoHistory(); }, [this] { LoadApptsHistory(); });
         lvHistPane->finishFill();
     } catch (const std::exception& e) {
         LogErrors("frmProjEntry.cboHistFilter_Click", ErrNumber(e), ErrDescription(e));
@@ -683,20 +674,7 @@ void frmProjEntry::cboHistFilter_Click() {
 
 void frmProjEntry::LoadNotesCallsHistory() {
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT RefNum, fkProjID, NType, TextBody, DateStamp FROM Attach WHERE fkProjID = ? ORDER BY DateStamp DESC",
-            {qlonglong(m_lngProjKey)});
-        if (!m_blnAllItems) lvHistPane->clearRows();
-        for (; !rs.eof(); rs.moveNext()) {
-            const QString type = rs.text("NType");
-            if (rs.isNull("RefNum") || (type != "C" && type != "N") || rs.isNull("DateStamp")) continue;
-            const bool call = type == "C";
-            const int r = lvHistPane->addRow((call ? "CA" : "NT") + QString::number(rs.toLong("RefNum")),
-                                             {vb::Format(rs.field("DateStamp"), "dd mmm yyyy"), call ? "Call" : "Note",
-                                              TextCell(rs.text("TextBody"))});
-            setRowImage(lvHistPane, r, call ? 2 : 1);
-        }
-        rs.close();
+        contrecord::AddNotesCallsRows(lvHistPane, contrecord::HistoryOwner::Project, m_lngProjKey, !m_blnAllItems);
     } catch (const std::exception& e) {
         LogErrors("frmProjEntry.LoadNotesCallsHistory", ErrNumber(e), ErrDescription(e));
     }
@@ -704,18 +682,7 @@ void frmProjEntry::LoadNotesCallsHistory() {
 
 void frmProjEntry::LoadToDoHistory() {
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT RefNum, Subject, fkProjID, DueDate, TextBody FROM ToDo WHERE fkProjID = ? ORDER BY DueDate DESC",
-            {qlonglong(m_lngProjKey)});
-        if (!m_blnAllItems) lvHistPane->clearRows();
-        for (; !rs.eof(); rs.moveNext()) {
-            if (rs.isNull("RefNum") || rs.isNull("DueDate")) continue;
-            const int r = lvHistPane->addRow("TD" + QString::number(rs.toLong("RefNum")),
-                                             {vb::Format(rs.field("DueDate"), "dd mmm yyyy"), "To Do",
-                                              rs.text("Subject") + " - " + TextCell(rs.text("TextBody"))});
-            setRowImage(lvHistPane, r, 4);
-        }
-        rs.close();
+        contrecord::AddToDoRows(lvHistPane, contrecord::HistoryOwner::Project, m_lngProjKey, !m_blnAllItems);
     } catch (const std::exception& e) {
         LogErrors("frmProjEntry.LoadToDoHistory", ErrNumber(e), ErrDescription(e));
     }
@@ -723,18 +690,7 @@ void frmProjEntry::LoadToDoHistory() {
 
 void frmProjEntry::LoadApptsHistory() {
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT RefNum, fkProjID, Subject, DateFrom, TextBody FROM Appts WHERE fkProjID = ? ORDER BY DateFrom DESC",
-            {qlonglong(m_lngProjKey)});
-        if (!m_blnAllItems) lvHistPane->clearRows();
-        for (; !rs.eof(); rs.moveNext()) {
-            if (rs.isNull("RefNum")) continue;
-            const int r = lvHistPane->addRow("AP" + QString::number(rs.toLong("RefNum")),
-                                             {vb::Format(rs.field("DateFrom"), "dd mmm yyyy"), "Appointment",
-                                              rs.text("Subject") + " - " + TextCell(rs.text("TextBody"))});
-            setRowImage(lvHistPane, r, 6);
-        }
-        rs.close();
+        contrecord::AddApptRows(lvHistPane, contrecord::HistoryOwner::Project, m_lngProjKey, !m_blnAllItems);
     } catch (const std::exception& e) {
         LogErrors("frmProjEntry.LoadApptsHistory", ErrNumber(e), ErrDescription(e));
     }

@@ -197,35 +197,9 @@ QString clsNotes::noteText() const {
     return taskform::storedText(Text1);
 }
 
-void clsNotes::cmdOpts_Click(int index) {
-    try {
-        switch (index) {
-        case 0: ClearScreen(); break;
-        case 1: DeleteCurrentRecord(); break;
-        case 2: {
-            const int answer = MsgBox("Print this Note/Call on printer " + cmprint::DefaultPrinterName(),
-                                      vbQuestion | vbYesNo, "Confirm Print Record");
-            if (answer != vbYes) return;
-            CmPrinter p;
-            p.startDefault(m_strNoteType == "C" ? "Call" : "Note");
-            PrintRecord(p);
-            p.endDoc();
-            break;
-        }
-        case 3:
-            if (ValidateEntry()) PostEntry();
-            break;
-        case 4:
-            m_blnCancelled = true;
-            close();
-            break;
-        default: break;
-        }
-    } catch (const std::exception& e) {
-        LogErrors(source("cmdOpts_Click"), ErrNumber(e), ErrDescription(e));
-        failBox("An un-known error occurred!");
-    }
-}
+void clsNotes::cmdOpts_Click(int index) { taskform::runButton(*this, index, "Print this Note/Call"); }
+
+QString clsNotes::printDocumentName() const { return QString(m_strNoteType == "C" ? "Call" : "Note"); }
 
 void clsNotes::ClearScreen() {
     Text1->clear();

@@ -21,6 +21,11 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
+namespace taskform {
+template <class Dialog>
+void runButton(Dialog& d, int index, const QString& printPrompt);
+}
+
 class clsNotes : public QDialog {
     Q_OBJECT
 public:
@@ -69,6 +74,9 @@ protected:
     clsNotes(const Side& side, long noteID, QWidget* parent);
 
 private:
+    template <class Dialog>
+    friend void taskform::runButton(Dialog& d, int index, const QString& printPrompt);
+
     void build();
     QString source(const char* procedure) const;
     void Form_Load();
@@ -78,6 +86,8 @@ private:
     void SetDefaultProject();
     void Combo1_Click(int index);
     void ClearScreen();
+    // The printout's document name.
+    QString printDocumentName() const;
     bool ValidateEntry();
     void PostEntry();
     void DeleteCurrentRecord();

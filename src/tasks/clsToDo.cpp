@@ -340,35 +340,9 @@ QString clsToDo::descriptionText() const {
     return taskform::storedText(txtDescription);
 }
 
-void clsToDo::cmdOpts_Click(int index) {
-    try {
-        switch (index) {
-        case 0: ClearScreen(); break;
-        case 1: DeleteCurrentRecord(); break;
-        case 2: {
-            const int answer = MsgBox("Print this To Do item on printer " + cmprint::DefaultPrinterName(),
-                                      vbQuestion | vbYesNo, "Confirm Print Record");
-            if (answer != vbYes) return;
-            CmPrinter p;
-            p.startDefault(txtSubject->text().isEmpty() ? QString(m_side.printTitle) : txtSubject->text());
-            PrintRecord(p);
-            p.endDoc();
-            break;
-        }
-        case 3:
-            if (ValidateEntry()) PostEntry();
-            break;
-        case 4:
-            m_blnCancelled = true;
-            close();
-            break;
-        default: break;
-        }
-    } catch (const std::exception& e) {
-        LogErrors(source("cmdOpts_Click"), ErrNumber(e), ErrDescription(e));
-        failBox("An un-known error occurred!");
-    }
-}
+void clsToDo::cmdOpts_Click(int index) { taskform::runButton(*this, index, "Print this To Do item"); }
+
+QString clsToDo::printDocumentName() const { return txtSubject->text().isEmpty() ? QString(m_side.printTitle) : txtSubject->text(); }
 
 void clsToDo::ClearScreen() {
     m_blnLoading = true;

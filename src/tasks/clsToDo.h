@@ -23,6 +23,11 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace taskform {
+template <class Dialog>
+void runButton(Dialog& d, int index, const QString& printPrompt);
+}
+
 class clsToDo : public QDialog {
     Q_OBJECT
 public:
@@ -85,6 +90,9 @@ protected:
     clsToDo(const Side& side, long toDoID, QWidget* parent);
 
 private:
+    template <class Dialog>
+    friend void taskform::runButton(Dialog& d, int index, const QString& printPrompt);
+
     void build();
     QString source(const char* procedure) const;
     void Form_Load();
@@ -95,6 +103,8 @@ private:
     void PopulateFields(const modToDo::Stored& row);
     void Check1_Click(int index);
     void ClearScreen();
+    // The printout's document name.
+    QString printDocumentName() const;
     bool ValidateEntry();
     void PostEntry();
     void DeleteCurrentRecord();

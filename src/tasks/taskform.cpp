@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "foundation/cmprinter.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 
@@ -127,6 +128,33 @@ void fitEntries(QComboBox* combo) {
 }
 
 void failBox(const QString& text) { MsgBox(text + "\nSorry for the inconvenience", vbOKOnly, kAppTitle); }
+
+void runButton(int index, const QString& source, const Buttons& buttons) {
+    try {
+        switch (index) {
+        case 0: buttons.clear(); break;
+        case 1: buttons.remove(); break;
+        case 2: {
+            const int answer = MsgBox(buttons.printPrompt + " on printer " + cmprint::DefaultPrinterName(),
+                                      vbQuestion | vbYesNo, "Confirm Print Record");
+            if (answer != vbYes) return;
+            CmPrinter p;
+            p.startDefault(buttons.documentName());
+            buttons.print(p);
+            p.endDoc();
+            break;
+        }
+        case 3:
+            if (buttons.validate()) buttons.post();
+            break;
+        case 4: buttons.cancel(); break;
+        default: break;
+        }
+    } catch (const std::exception& e) {
+        modGeneral::LogErrors(source, modGeneral::ErrNumber(e), modGeneral::ErrDescription(e));
+        failBox("An un-known error occurred!");
+    }
+}
 
 bool confirmDelete(long editMode, const QString& item) {
     if (editMode == 0) {

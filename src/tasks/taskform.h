@@ -9,10 +9,13 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 #include "foundation/modGeneral.h"
 #include "foundation/winutil.h"
 #include "shell/screens.h"
+
+class CmPrinter;
 
 namespace taskform {
 
@@ -80,6 +83,45 @@ void fitEntries(QComboBox* combo);
 
 // An error box: the text, then "Sorry for the inconvenience" on a line of its own.
 void failBox(const QString& text);
+
+// What the buttons New, Delete, Print, OK and Cancel (cmdOpts 0 to 4) of a to-do or
+// note dialog do.
+struct Buttons {
+    std::function<void()> clear;   // New
+    std::function<void()> remove;  // Delete
+    // Print asks "<printPrompt> on printer <default printer>" (Yes / No); Yes prints
+    // a document of that name on the default printer.
+    QString printPrompt;
+    std::function<QString()> documentName;
+    std::function<void(CmPrinter&)> print;
+    std::function<bool()> validate;  // OK: saves when the entries pass
+    std::function<void()> post;
+    std::function<void()> cancel;    // Cancel
+};
+// Runs the button of that index. An error is logged under source and shown as
+// "An un-known error occurred!"; the dialog stays as it is.
+void runButton(int index, const QString& source, const Buttons& buttons);
+
+// The same for a dialog with those steps: ClearScreen, DeleteCurrentRecord,
+// printDocumentName, PrintRecord, ValidateEntry, PostEntry, and Cancel, which
+// marks it cancelled (m_blnCancelled) and closes it; errors logged under its
+// "cmdOpts_Click".
+template <class Dialog>
+void runButton(Dialog& d, int index, const QString& printPrompt) {
+    runButton(index, d.source("cmdOpts_Click"),
+              {.clear = [&d] { d.ClearScreen(); },
+               .remove = [&d] { d.DeleteCurrentRecord(); },
+               .printPrompt = printPrompt,
+               .documentName = [&d] { return d.printDocumentName(); },
+               .print = [&d](CmPrinter& p) { d.PrintRecord(p); },
+               .validate = [&d] { return d.ValidateEntry(); },
+               .post = [&d] { d.PostEntry(); },
+               .cancel =
+                   [&d] {
+                       d.m_blnCancelled = true;
+                       d.close();
+                   }});
+}
 // Asks before a stored item is deleted: "Are you sure you want to DELETE this
 // <item> item?". A new item (edit mode 0) has nothing to delete, which is said.
 bool confirmDelete(long editMode, const QString& item);

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include "appointments/frmAppt.h"
 #include "appointments/modAppts.h"
@@ -65,6 +66,16 @@ long stored(long consultant = 0, const QString& lead = "1 Hr") {
     e.services = QList<long>{serviceKey("Physio"), serviceKey("X-Ray")};
     return modAppts::Save(g_dbLocal, 0, e);
 }
+// The main window as far as the dialog's opener sees it.
+struct MainFrame : QWidget, MainWindowLink {
+    MainFrame() { SetMainWindowLink(this); }
+    ~MainFrame() override { SetMainWindowLink(nullptr); }
+    QWidget* mainWidget() override { return this; }
+    void setStatusText(const QString&) override {}
+    QString statusText() const override { return QString(); }
+    void setRecordCommandsEnabled(bool) override {}
+    void saveWindowSettings() override {}
+};
 struct Screen {
     QWidget w;
     QList<QPair<screens::Refresh, long>> calls;
@@ -426,6 +437,28 @@ private slots:
         QCOMPARE(d->Combo1[2]->itemText(1), QString("12:20 AM"));
         QCOMPARE(d->Combo1[2]->currentText(), QString("8:00 AM"));
         QCOMPARE(d->Combo1[3]->currentText(), QString("9:00 AM"));
+    }
+
+    // No task-bar button of its own: a tool window over the main window, which owns it; it
+    // does not block, and it has no minimise or maximise button.
+    void toolWindowOwnedByTheMainWindow() {
+        TestEnv env;
+        MainFrame frame;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        frmAppt* d = open(0);
+        QVERIFY(d);
+        QCOMPARE(d->windowType(), Qt::Tool);
+        QVERIFY(d->windowHandle());
+        QCOMPARE(d->windowHandle()->type(), Qt::Tool);
+        QCOMPARE(d->parentWidget(), static_cast<QWidget*>(&frame));
+        QCOMPARE(d->windowHandle()->transientParent(), frame.windowHandle());
+        QVERIFY(!d->isModal());
+        QCOMPARE(d->windowModality(), Qt::NonModal);
+        QVERIFY(!(d->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        d->close();
+        flushDeletes();
+        QVERIFY(!frmAppt::instance());
     }
 
     void descriptionPlaceholder() {

@@ -33,36 +33,10 @@ frmNames::frmNames(QWidget* parent) : QWidget(parent) {
     RegisterForm(this);
 
     auto* banner = NewListBanner(this);
-    const QFont bold = ListBannerFont();
-
-    auto* title = new QLabel(" Names -", banner);
-    title->setFont(bold);
-    auto* lblView = new QLabel("View:", banner);
-    lblView->setFont(bold);
-    cboView = new QComboBox(banner);
-    cboView->setObjectName("cboView");
-    cboView->setToolTip("Select by type of contact person");
-    cboView->setFont(bold);
-    auto* lblGroup = new QLabel("Group:", banner);
-    lblGroup->setFont(bold);
-    cboGroup = new QComboBox(banner);
-    cboGroup->setObjectName("cboGroup");
-    cboGroup->setToolTip("Select by contact group");
-    cboGroup->setFont(bold);
-    cboGroup->setMinimumContentsLength(16);
-    lblSaveAs = NewSaveAsLink(banner);
-
-    auto* bl = new QHBoxLayout(banner);
-    bl->setContentsMargins(4, 2, 4, 2);
-    bl->addWidget(title);
-    bl->addSpacing(12);
-    bl->addWidget(lblView);
-    bl->addWidget(cboView);
-    bl->addSpacing(12);
-    bl->addWidget(lblGroup);
-    bl->addWidget(cboGroup);
-    bl->addStretch(1);
-    bl->addWidget(lblSaveAs);
+    QHBoxLayout* bl = NewBannerRow(banner, " Names -");
+    cboView = AddBannerPicker(bl, "View:", "cboView", "Select by type of contact person", 0);
+    cboGroup = AddBannerPicker(bl, "Group:", "cboGroup", "Select by contact group", 16);
+    lblSaveAs = EndBannerRow(bl);
 
     lvResult = new ContactListView(this);
     lvResult->setObjectName("lvResult");

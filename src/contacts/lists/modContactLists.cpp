@@ -1,5 +1,6 @@
 #include "contacts/lists/modContactLists.h"
 
+#include <QComboBox>
 #include <QEvent>
 
 #include <QHash>
@@ -134,6 +135,39 @@ QLabel* NewSaveAsLink(QWidget* banner) {
     link->setObjectName("lblSaveAs");
     link->setFont(QFont("Tahoma", 8));
     link->setCursor(Qt::PointingHandCursor);
+    return link;
+}
+
+QHBoxLayout* NewBannerRow(QWidget* banner, const QString& title) {
+    auto* label = new QLabel(title, banner);
+    label->setFont(ListBannerFont());
+    auto* row = new QHBoxLayout(banner);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->addWidget(label);
+    return row;
+}
+
+QComboBox* AddBannerPicker(QHBoxLayout* row, const QString& caption, const char* objectName, const QString& tip,
+                           int minChars) {
+    QWidget* banner = row->parentWidget();
+    const QFont bold = ListBannerFont();
+    auto* label = new QLabel(caption, banner);
+    label->setFont(bold);
+    auto* combo = new QComboBox(banner);
+    combo->setObjectName(objectName);
+    combo->setToolTip(tip);
+    combo->setFont(bold);
+    if (minChars > 0) combo->setMinimumContentsLength(minChars);
+    row->addSpacing(12);
+    row->addWidget(label);
+    row->addWidget(combo);
+    return combo;
+}
+
+QLabel* EndBannerRow(QHBoxLayout* row) {
+    QLabel* link = NewSaveAsLink(row->parentWidget());
+    row->addStretch(1);
+    row->addWidget(link);
     return link;
 }
 

@@ -14,6 +14,7 @@
 #include "foundation/reportlist.h"
 #include "foundation/recordset.h"
 
+class QComboBox;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -48,6 +49,14 @@ QWidget* NewListBanner(QWidget* parent);
 QFont ListBannerFont();
 // The "Save File As ..." link on the band.
 QLabel* NewSaveAsLink(QWidget* banner);
+// The band's row of controls, starting with its title in the bold font.
+QHBoxLayout* NewBannerRow(QWidget* banner, const QString& title);
+// A bold caption and its bold list, after a gap on the band's row: the list's name and
+// tool tip; minChars, when above 0, the characters it is at least wide enough for.
+QComboBox* AddBannerPicker(QHBoxLayout* row, const QString& caption, const char* objectName, const QString& tip,
+                           int minChars);
+// Ends the band's row: the "Save File As ..." link at its right end.
+QLabel* EndBannerRow(QHBoxLayout* row);
 // The band above the result list, which takes the rest of the window.
 void StackBannerAndList(QWidget* form, QWidget* banner, QWidget* list);
 // Shows a list window as the main screen; without a main window, maximised on its own.

@@ -66,6 +66,72 @@ QString TextCell(const QString& text) {
     return t;
 }
 
+namespace {
+// The query of a history kind for the owner: the owner's key column is one of two names.
+dao::Recordset openHistory(const char* columns, const char* table, const char* order, HistoryOwner owner, qlonglong key) {
+    const QString column = owner == HistoryOwner::Contact ? QStringLiteral("fkContID") : QStringLiteral("fkProjID");
+    return g_dbLocal.openRecordset(QString("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4 DESC")
+                                       .arg(QString(columns).arg(column), table, column, order),
+                                   {key});
+}
+QString dateCell(const dao::Recordset& rs, const char* column) { return vb::Format(rs.field(column), "dd mmm yyyy"); }
+}  // namespace
+
+void AddNotesCallsRows(ReportList* list, HistoryOwner owner, qlonglong key, bool replace) {
+    dao::Recordset rs = openHistory("RefNum, %1, NType, TextBody, DateStamp", "Attach", "DateStamp", owner, key);
+    if (replace) list->clearRows();
+    for (; !rs.eof(); rs.moveNext()) {
+        const QString type = rs.text("NType");
+        if (rs.isNull("RefNum") || rs.isNull("DateStamp")) continue;
+        if (type != "C" && type != "N") continue;
+        const bool call = type == "C";
+        const int r = list->addRow((call ? "CA" : "NT") + QString::number(rs.toLong("RefNum")),
+                                   {dateCell(rs, "DateStamp"), call ? "Call" : "Note", TextCell(rs.text("TextBody"))});
+        setRowImage(list, r, call ? 2 : 1);
+    }
+    rs.close();
+}
+
+void AddToDoRows(ReportList* list, HistoryOwner owner, qlonglong key, bool replace) {
+    dao::Recordset rs = openHistory("RefNum, Subject, %1, DueDate, TextBody", "ToDo", "DueDate", owner, key);
+    if (replace) list->clearRows();
+    for (; !rs.eof(); rs.moveNext()) {
+        if (rs.isNull("RefNum") || rs.isNull("DueDate")) continue;
+        const int r = list->addRow("TD" + QString::number(rs.toLong("RefNum")),
+                                   {dateCell(rs, "DueDate"), "To Do", rs.text("Subject") + " - " + TextCell(rs.text("TextBody"))});
+        setRowImage(list, r, 4);
+    }
+    rs.close();
+}
+
+void AddApptRows(ReportList* list, HistoryOwner owner, qlonglong key, bool replace) {
+    dao::Recordset rs = openHistory("RefNum, %1, Subject, DateFrom, TextBody", "Appts", "DateFrom", owner, key);
+    if (replace) list->clearRows();
+    for (; !rs.eof(); rs.moveNext()) {
+        if (rs.isNull("RefNum")) continue;
+        const int r = list->addRow("AP" + QString::number(rs.toLong("RefNum")),
+                                   {dateCell(rs, "DateFrom"), "Appointment",
+                                    rs.text("Subject") + " - " + TextCell(rs.text("TextBody"))});
+        setRowImage(list, r, 6);
+    }
+    rs.close();
+}
+
+void LoadHistoryView(const QString& view, const std::function<void()>& notesCalls, const std::function<void()>& toDos,
+                     const std::function<void()>& appts) {
+    if (view == "All Items") {
+        notesCalls();
+        toDos();
+        appts();
+    } else if (view == "Notes & Calls") {
+        notesCalls();
+    } else if (view == "To Do's") {
+        toDos();
+    } else if (view == "Appointments") {
+        appts();
+    }
+}
+
 }  // namespace contrecord
 
 using contrecord::setRowImage;
@@ -217,19 +283,9 @@ void ContHistory::cboHistFilter_Click() {
     try {
         lvHistPane->clearRows();
         const QString view = cboHistFilter->currentText();
-        m_blnAllHistoryItems = false;
-        if (view == "All Items") {
-            m_blnAllHistoryItems = true;
-            LoadNotesCallsHistory();
-            LoadToDoHistory();
-            LoadApptsHistory();
-        } else if (view == "Notes & Calls") {
-            LoadNotesCallsHistory();
-        } else if (view == "To Do's") {
-            LoadToDoHistory();
-        } else if (view == "Appointments") {
-            LoadApptsHistory();
-        }
+        m_blnAllHistoryItems = view == "All Items";
+        contrecord::LoadHistoryView(
+            view, [this] { LoadNotesCallsHistory(); }, [this] { LoadToDoHistory(); }, [this] { LoadApptsHistory(); });
     } catch (const std::exception& e) {
         LogCaught("frmContEntry.cboHistFilter_Click", e);
         MsgBox("An un-known error occurred while gathering the Contact History!\nSorry for the inconvenience",
@@ -247,22 +303,8 @@ void ContHistory::showView(const QString& view) {
 
 void ContHistory::LoadNotesCallsHistory() {
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT RefNum, fkContID, NType, TextBody, DateStamp FROM Attach WHERE fkContID = ? ORDER BY DateStamp DESC",
-            {qlonglong(g_lngContactID)});
-        if (!m_blnAllHistoryItems) lvHistPane->clearRows();
-        for (; !rs.eof(); rs.moveNext()) {
-            const QString type = rs.text("NType");
-            if (rs.isNull("RefNum") || rs.isNull("DateStamp")) continue;
-            if (type != "C" && type != "N") continue;
-            const bool call = type == "C";
-            const int r = lvHistPane->addRow((call ? "CA" : "NT") + QString::number(rs.toLong("RefNum")),
-                                             {vb::Format(rs.field("DateStamp"), "dd mmm yyyy"), call ? "Call" : "Note",
-                                              TextCell(rs.text("TextBody"))});
-            setRowImage(lvHistPane, r, call ? 2 : 1);
-        }
+        contrecord::AddNotesCallsRows(lvHistPane, contrecord::HistoryOwner::Contact, g_lngContactID, !m_blnAllHistoryItems);
         lvHistPane->finishFill();
-        rs.close();
     } catch (const std::exception& e) {
         LogCaught("frmContEntry.LoadNotesCallsHistory", e);
     }
@@ -270,19 +312,8 @@ void ContHistory::LoadNotesCallsHistory() {
 
 void ContHistory::LoadToDoHistory() {
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT RefNum, Subject, fkContID, DueDate, TextBody FROM ToDo WHERE fkContID = ? ORDER BY DueDate Desc",
-            {qlonglong(g_lngContactID)});
-        if (!m_blnAllHistoryItems) lvHistPane->clearRows();
-        for (; !rs.eof(); rs.moveNext()) {
-            if (rs.isNull("RefNum") || rs.isNull("DueDate")) continue;
-            const int r = lvHistPane->addRow("TD" + QString::number(rs.toLong("RefNum")),
-                                             {vb::Format(rs.field("DueDate"), "dd mmm yyyy"), "To Do",
-                                              rs.text("Subject") + " - " + TextCell(rs.text("TextBody"))});
-            setRowImage(lvHistPane, r, 4);
-        }
+        contrecord::AddToDoRows(lvHistPane, contrecord::HistoryOwner::Contact, g_lngContactID, !m_blnAllHistoryItems);
         lvHistPane->finishFill();
-        rs.close();
     } catch (const std::exception& e) {
         LogCaught("frmContEntry.LoadToDoHistory", e);
     }
@@ -290,19 +321,8 @@ void ContHistory::LoadToDoHistory() {
 
 void ContHistory::LoadApptsHistory() {
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT RefNum, fkContID, Subject, DateFrom, TextBody FROM Appts WHERE fkContID = ? ORDER BY DateFrom DESC",
-            {qlonglong(g_lngContactID)});
-        if (!m_blnAllHistoryItems) lvHistPane->clearRows();
-        for (; !rs.eof(); rs.moveNext()) {
-            if (rs.isNull("RefNum")) continue;
-            const int r = lvHistPane->addRow("AP" + QString::number(rs.toLong("RefNum")),
-                                             {vb::Format(rs.field("DateFrom"), "dd mmm yyyy"), "Appointment",
-                                              rs.text("Subject") + " - " + TextCell(rs.text("TextBody"))});
-            setRowImage(lvHistPane, r, 6);
-        }
+        contrecord::AddApptRows(lvHistPane, contrecord::HistoryOwner::Contact, g_lngContactID, !m_blnAllHistoryItems);
         lvHistPane->finishFill();
-        rs.close();
     } catch (const std::exception& e) {
         LogCaught("frmContEntry.LoadApptsHistory", e);
     }

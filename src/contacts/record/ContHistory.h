@@ -32,6 +32,19 @@ void setRowImage(ReportList* list, int row, int image);
 int rowImage(const ReportList* list, int row);
 // A record's text as one list cell: line breaks removed, lines joined without a separator.
 QString TextCell(const QString& text);
+
+// The record whose history a list shows: a contact (fkContID) or a project (fkProjID).
+enum class HistoryOwner { Contact, Project };
+// Adds to a history list ("Date", "Type", "Subject"), newest first, the owner's notes and
+// calls (keys "NT"/"CA" + RefNum), to-dos ("TD") or appointments ("AP"). replace: the
+// list is emptied first, once the rows have been read. Errors reach the caller.
+void AddNotesCallsRows(ReportList* list, HistoryOwner owner, qlonglong key, bool replace);
+void AddToDoRows(ReportList* list, HistoryOwner owner, qlonglong key, bool replace);
+void AddApptRows(ReportList* list, HistoryOwner owner, qlonglong key, bool replace);
+// Runs the loaders of a History tab view: all three, in this order, for "All Items";
+// one for "Notes & Calls", "To Do's" or "Appointments"; none for another view.
+void LoadHistoryView(const QString& view, const std::function<void()>& notesCalls, const std::function<void()>& toDos,
+                     const std::function<void()>& appts);
 }  // namespace contrecord
 
 class ContHistory : public QObject {

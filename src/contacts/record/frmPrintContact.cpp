@@ -8,6 +8,7 @@
 #include "foundation/cmprinter.h"
 #include "foundation/lookups.h"
 #include "foundation/modGeneral.h"
+#include "foundation/printsheet.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
 #include "foundation/winutil.h"
@@ -17,10 +18,6 @@ using namespace modGeneral;
 
 namespace {
 QPointer<frmPrintContact> g_instance;
-
-constexpr double kLeft = 1.3, kRight = 20.3;
-constexpr double kFooterY = 26.3;
-const QString kFont = QStringLiteral("Tahoma");
 
 int px(int twips) { return twips / 15; }
 
@@ -35,30 +32,9 @@ const frmPrintContact::ProfileRow frmPrintContact::kProfileRows[13] = {
     {"Personal E-Mail", 14}, {"Work E-Mail", 15}, {"Other E-Mail", 16}};
 
 frmPrintContact::frmPrintContact(QWidget* parent, BoxTextFn boxText)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_boxText(std::move(boxText)) {
-    RegisterForm(this);
+    : ReportDialog(parent, "frmPrintContact", "Print Contact Report", 4665, 3045, std::move(boxText), &StoredBoxText) {
     g_instance = this;
-    setObjectName("frmPrintContact");
-    setWindowTitle("Print Contact Report");
-    setAttribute(Qt::WA_DeleteOnClose);
-    setModal(false);
-    setFixedSize(px(4665), px(3045));
-    QFont f("Tahoma");
-    f.setPointSizeF(8.25);
-    setFont(f);
 
-    auto banner = [this](const QString& text) {
-        auto* l = new QLabel(text, this);
-        l->setAutoFillBackground(true);
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::Window, QColor(VbColor(0x00DEE3E6)));
-        l->setPalette(pal);
-        QFont bf = l->font();
-        bf.setBold(true);
-        l->setFont(bf);
-        return l;
-    };
     lblBanner[0] = banner(" Create and Print Contact Report For -");
     place(lblBanner[0], 75, 75, 4515, 240);
     Label1 = new QLabel("Report Title:", this);
@@ -80,31 +56,10 @@ frmPrintContact::frmPrintContact(QWidget* parent, BoxTextFn boxText)
     }
     Check1[0]->setChecked(true);
     Check1[0]->setEnabled(false);
-    cmdOpts[0] = new QPushButton("&OK", this);
-    place(cmdOpts[0], 2025, 2550, 1215, 390);
-    cmdOpts[0]->setDefault(true);
-    cmdOpts[1] = new QPushButton("&Cancel", this);
-    place(cmdOpts[1], 3375, 2550, 1215, 390);
-    for (int i = 0; i < 2; ++i) connect(cmdOpts[i], &QPushButton::clicked, this, [this, i] { cmdOpts_Click(i); });
+    addButtons(2550);
+    addProgressPanel(990, false);
 
-    picMsg = new QFrame(this);
-    picMsg->setAutoFillBackground(true);
-    QPalette pal = picMsg->palette();
-    pal.setColor(QPalette::Window, QApplication::palette().color(QPalette::ToolTipBase));
-    picMsg->setPalette(pal);
-    place(picMsg, 30, 990, 4605, 1065);
-    Label2 = new QLabel("Gathering Data for Profile Printing ... Please Wait ...", picMsg);
-    QFont bf = Label2->font();
-    bf.setBold(true);
-    Label2->setFont(bf);
-    place(Label2, 75, 75, 4440, 240);
-    prbPrint = new QProgressBar(picMsg);
-    prbPrint->setRange(0, 100);
-    prbPrint->setValue(0);
-    place(prbPrint, 75, 525, 4440, 240);
-    picMsg->setVisible(false);
-
-    Form_Load();
+    loadTitle(0);
 }
 
 frmPrintContact::~frmPrintContact() {
@@ -114,21 +69,7 @@ frmPrintContact::~frmPrintContact() {
 frmPrintContact* frmPrintContact::instance() { return g_instance.data(); }
 
 frmPrintContact* frmPrintContact::ShowDialog(BoxTextFn boxText) {
-    frmPrintContact* dlg = g_instance.data();
-    if (!dlg) {
-        // The profile as the open record shows it, unsaved edits included.
-        if (!boxText && frmContEntry::instance()) {
-            QPointer<frmContEntry> rec = frmContEntry::instance();
-            boxText = [rec](int i) { return rec ? rec->boxText(i) : StoredBoxText(i); };
-        }
-        QWidget* owner = MainWindow() ? MainWindow()->mainWidget() : nullptr;
-        dlg = new frmPrintContact(owner, std::move(boxText));
-        if (owner) dlg->move(owner->geometry().center() - dlg->rect().center());
-    }
-    dlg->show();
-    dlg->raise();
-    dlg->activateWindow();
-    return dlg;
+    return showFor<frmPrintContact, frmContEntry>(g_instance, std::move(boxText));
 }
 
 QString frmPrintContact::StoredBoxText(int index) {
@@ -167,85 +108,27 @@ QString frmPrintContact::StoredBoxText(int index) {
     }
 }
 
-void frmPrintContact::Form_Load() {
-    try {
-        txtTitle->setText(m_boxText ? m_boxText(0) : StoredBoxText(0));
-    } catch (const std::exception& e) {
-        LogCaught("frmPrintContact.Form_Load", e);
-        ShowError(ErrNumber(e), ErrDescription(e));
-    }
-}
-
-void frmPrintContact::cmdOpts_Click(int index) {
-    try {
-        if (index == 0) PrintContactReport();
-        else if (index == 1) close();
-    } catch (const std::exception& e) {
-        // The run stopped part-way: the dialog is ready for another try.
-        for (QPushButton* b : cmdOpts) b->setEnabled(true);
-        prbPrint->setValue(0);
-        picMsg->setVisible(false);
-        LogCaught("frmPrintContact.cmdOpts_Click", e);
-        ShowError(ErrNumber(e), ErrDescription(e));
-    }
-}
-
-bool frmPrintContact::fits(double y) const { return y < kFooterY - 0.4; }
-
 void frmPrintContact::PrintContactReport() {
     QString title = txtTitle->text();
     if (title.isEmpty()) title = "Contact Profile Report";
     const QString timeText = vb::Format(Time(), "h:nn AMPM");
     const QString dateText = vb::Format(Date(), "dd mmm yy");
 
-    for (QPushButton* b : cmdOpts) b->setEnabled(false);
-    picMsg->setVisible(true);
-    prbPrint->setValue(10);
-    QApplication::processEvents();
-
+    busy();
     CmPrinter p;
     if (!p.start(this, title)) {
-        for (QPushButton* b : cmdOpts) b->setEnabled(true);
-        prbPrint->setValue(0);
-        picMsg->setVisible(false);
+        idle();
         return;
     }
     try {
-        p.setFont(kFont, 10, false);
-        // Header: time, centred title, date.
-        p.moveTo(1.3, 1.5);
-        p.print(timeText);
-        p.setFontSize(14);
-        p.moveTo((p.pageWidth() - p.textWidth(title)) / 2, 1.7);
-        p.printLine(title);
-        p.setFontSize(10);
-        p.moveTo(1.3, 1.9);
-        p.printLine(dateText);
-        p.printLine();
+        printsheet::header(p, timeText, title, dateText);
         prbPrint->setValue(20);
 
-        // Profile grid.
-        const double afterDate = p.y();
-        p.setFont(kFont, 8, true);
-        p.moveTo(1.4, afterDate);
-        p.printLine(" Name Profile");
-        p.line(kLeft, 3.1, kRight, 3.1);
-        p.box(1.3, 3.15, 10.6, 9.39);
-        p.line(3.65, 3.15, 3.65, 9.39);
-        p.setFontBold(false);
+        printsheet::profileFrame(p, " Name Profile", 10.6, 13);
         prbPrint->setValue(30);
-        for (int k = 0; k < 12; ++k) {
-            const double y = 3.15 + 0.48 * (k + 1);
-            p.line(1.3, y, 10.6, y);
-            p.moveTo(1.4, 3.20 + 0.48 * k);
-            p.printLine(kProfileRows[k].caption);
-        }
-        p.moveTo(1.4, 8.96);
-        p.printLine(kProfileRows[12].caption);
-        for (int i = 0; i < 13; ++i) {
-            p.moveTo(3.75, 3.20 + 0.48 * i);
-            p.printLine(m_boxText ? m_boxText(kProfileRows[i].box) : StoredBoxText(kProfileRows[i].box));
-        }
+        QList<printsheet::ProfileRow> rows;
+        for (const ProfileRow& r : kProfileRows) rows.append({r.caption, boxText(r.box)});
+        printsheet::profileRows(p, 10.6, rows);
         prbPrint->setValue(50);
 
         // Address boxes.
@@ -261,18 +144,9 @@ void frmPrintContact::PrintContactReport() {
         PrintContactAddresses(p);
 
         // User fields.
-        p.setFont(kFont, 8, true);
-        p.moveTo(1.4, 9.79);
-        p.printLine(" User Defined Contact Fields");
-        p.line(kLeft, 10.19, kRight, 10.19);
-        p.line(kLeft, 10.25, kRight, 10.25);
-        p.moveTo(1.4, 10.24);
-        p.print("User Field Description");
-        p.setX(10.3);
-        p.printLine("Field Value");
-        const double afterHeadings = p.y();
-        p.line(kLeft, 10.64, kRight, 10.64);
-        p.setY(afterHeadings);
+        p.setFont(printsheet::kFont, 8, true);
+        printsheet::sectionHeading(p, 1.4, 9.79, " User Defined Contact Fields");
+        printsheet::columnHeadings(p, 10.24, {{1.4, "User Field Description"}, {10.3, "Field Value"}});
         prbPrint->setValue(70);
         p.setFontBold(false);
         PrintContactUserFields(p);
@@ -280,28 +154,24 @@ void frmPrintContact::PrintContactReport() {
         m_sngLineY = p.y();
         p.setFontBold(true);
         if (Check1[1]->isChecked()) {
-            printRelatedSection(p, " All Related Contacts", {{"Name", 1.4}, {"Memo", 6.47}, {"Phone", 11.54}, {"E-Mail", 16.61}});
+            printRelatedSection(p, " All Related Contacts", {{1.4, "Name"}, {6.47, "Memo"}, {11.54, "Phone"}, {16.61, "E-Mail"}});
             PopulateRelContacts(p);
         }
         prbPrint->setValue(80);
         if (Check1[2]->isChecked()) {
-            printRelatedSection(p, " All Related Projects", {{"Project Name", 1.4}, {"Project Status", 10.3}});
+            printRelatedSection(p, " All Related Projects", {{1.4, "Project Name"}, {10.3, "Project Status"}});
             PopulateRelProjects(p);
         }
         prbPrint->setValue(90);
 
-        p.setFont(kFont, 8, false);
-        p.moveTo(18.5, kFooterY);
-        p.printLine("Page " + QString::number(p.page()));
+        printsheet::pageNumber(p);
         p.endDoc();
     } catch (...) {
         // A partial sheet is not sent to the printer.
         p.abortDoc();
         throw;
     }
-    for (QPushButton* b : cmdOpts) b->setEnabled(true);
-    prbPrint->setValue(0);
-    picMsg->setVisible(false);
+    idle();
 }
 
 void frmPrintContact::PrintContactAddresses(CmPrinter& p) {
@@ -329,38 +199,17 @@ void frmPrintContact::PrintContactAddresses(CmPrinter& p) {
 void frmPrintContact::PrintContactUserFields(CmPrinter& p) {
     dao::Recordset rs = g_dbLocal.openRecordset("SELECT fkContID, fkUserFld, Value FROM CUFldValues WHERE fkContID = ?",
                                                 {qlonglong(g_lngContactID)});
-    double y = 10.74;
-    for (; !rs.eof(); rs.moveNext()) {
-        if (!rs.isNull("fkUserFld") && fits(y)) {
-            p.moveTo(1.4, y);
-            p.print(rs.text("fkUserFld"));
-            p.setX(10.3);
-            p.printLine(rs.text("Value"));
-        }
-        y += 0.35;
-    }
+    printsheet::userFieldRows(p, rs, 10.74);
     rs.close();
 }
 
-void frmPrintContact::printRelatedSection(CmPrinter& p, const QString& heading,
-                                          const QList<QPair<QString, double>>& columns) {
+void frmPrintContact::printRelatedSection(CmPrinter& p, const QString& heading, const QList<printsheet::Cell>& columns) {
     p.setFontBold(true);
     m_sngLineY += 0.6;
-    if (!fits(m_sngLineY)) return;
-    p.moveTo(1.4, m_sngLineY);
-    p.printLine(heading);
-    m_sngLineY += 0.4;
-    p.line(kLeft, m_sngLineY, kRight, m_sngLineY);
-    m_sngLineY += 0.06;
-    p.line(kLeft, m_sngLineY, kRight, m_sngLineY);
-    m_sngLineY -= 0.01;
-    for (int i = 0; i < columns.size(); ++i) {
-        p.moveTo(columns[i].second, m_sngLineY);
-        if (i + 1 < columns.size()) p.print(columns[i].first);
-        else p.printLine(columns[i].first);
-    }
-    m_sngLineY += 0.4;
-    p.line(kLeft, m_sngLineY, kRight, m_sngLineY);
+    if (!printsheet::fits(m_sngLineY)) return;
+    printsheet::sectionHeading(p, 1.4, m_sngLineY, heading);
+    printsheet::columnHeadings(p, m_sngLineY + 0.45, columns);
+    m_sngLineY += 0.85;
     p.setFontBold(false);
 }
 
@@ -372,20 +221,15 @@ void frmPrintContact::PopulateRelContacts(CmPrinter& p) {
             {qlonglong(g_lngContactID)});
         m_sngLineY += 0.1;
         for (; !rs.eof(); rs.moveNext()) {
-            if (!rs.isNull("SubContID") && !rs.isNull("SubContShowName") && fits(m_sngLineY)) {
+            if (!rs.isNull("SubContID") && !rs.isNull("SubContShowName") && printsheet::fits(m_sngLineY)) {
                 const long sub = long(rs.toLong("SubContID"));
-                p.moveTo(1.4, m_sngLineY);
-                p.print(rs.text("SubContShowName"));
-                if (!rs.isNull("LinkMemo")) {
-                    p.setX(6.47);
-                    p.print(rs.text("LinkMemo"));
-                }
-                p.setX(11.54);
-                p.print(GetPhoneNum(sub));
-                p.setX(16.61);
-                p.printLine(GetEMail(sub));
+                QList<printsheet::Cell> row{{1.4, rs.text("SubContShowName")}};
+                if (!rs.isNull("LinkMemo")) row.append({6.47, rs.text("LinkMemo")});
+                row.append({11.54, GetPhoneNum(sub)});
+                row.append({16.61, GetEMail(sub)});
+                printsheet::cells(p, m_sngLineY, row);
             }
-            m_sngLineY += 0.35;
+            m_sngLineY += printsheet::kRowStep;
         }
         rs.close();
     } catch (const std::exception& e) {
@@ -399,8 +243,8 @@ void frmPrintContact::PopulateRelProjects(CmPrinter& p) {
                                                     {qlonglong(g_lngContactID)});
         m_sngLineY += 0.1;
         for (; !rs.eof(); rs.moveNext()) {
-            if (!rs.isNull("fkProjID") && fits(m_sngLineY)) GetProjectInfo(p, long(rs.toLong("fkProjID")));
-            m_sngLineY += 0.35;
+            if (!rs.isNull("fkProjID") && printsheet::fits(m_sngLineY)) GetProjectInfo(p, long(rs.toLong("fkProjID")));
+            m_sngLineY += printsheet::kRowStep;
         }
         rs.close();
     } catch (const std::exception& e) {

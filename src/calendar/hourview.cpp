@@ -1,0 +1,129 @@
+#include "calendar/hourview.h"
+
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include "calendar/calgeometry.h"
+#include "calendar/calwidgets.h"
+#include "calendar/quickadd.h"
+#include "contacts/twips.h"
+#include "foundation/modGeneral.h"
+#include "foundation/seams.h"
+#include "foundation/winutil.h"
+
+using namespace modGeneral;
+
+HourView::HourView(calframe::Kind kind, const QString& objectName, const QString& caption, bool bannerCaption,
+                   int outerHeight, QWidget* parent)
+    : CalView(kind, objectName, caption, bannerCaption, parent), m_outerHeight(outerHeight) {}
+
+void HourView::buildGrid(const QVector<HourGrid::Column>& columns, int left, int top, int width, int gridWidth,
+                         int barLeft, int barTop, int barHeight) {
+    picOuter = new QWidget(this);
+    picOuter->setObjectName("picOuter");
+    twips::place(picOuter, left, top, width, m_outerHeight);
+    picInner = new HourGrid(columns, picOuter);
+    twips::place(picInner, 0, 0, gridWidth, m_outerHeight);
+    connect(picInner, &HourGrid::boxClicked, this, &HourView::txtAppt_Click);
+
+    vBarScroll = new QScrollBar(Qt::Vertical, this);
+    vBarScroll->setObjectName("vBarScroll");
+    twips::place(vBarScroll, barLeft, barTop, 285, barHeight);
+    // The bar's top end shows the grid's first row; its value is how far the grid has slid up.
+    auto follow = [this](int v) { twips::place(picInner, 0, -v); };
+    connect(vBarScroll, &QScrollBar::valueChanged, this, follow);
+    connect(vBarScroll, &QScrollBar::sliderMoved, this, follow);
+}
+
+void HourView::buildPicker(int left, int top) {
+    picCalSelect = new QWidget(this);
+    picCalSelect->setObjectName("picCalSelect");
+    twips::place(picCalSelect, left, top, 3000, 4440);
+    picCalSelect->installEventFilter(this);
+    mvwCal = new QCalendarWidget(picCalSelect);
+    mvwCal->setObjectName("mvwCal");
+    mvwCal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    mvwCal->setFixedSize(mvwCal->sizeHint());
+    connect(mvwCal, &QCalendarWidget::clicked, this, &HourView::mvwCal_DateClick);
+}
+
+void HourView::buildQuickAdd(const QString& window, std::function<QDate()> resetDate, int left, int top, int width,
+                             int height) {
+    QuickAddPanel::Host host;
+    host.window = window;
+    host.resetDate = std::move(resetDate);
+    host.redraw = [this] {
+        DestroyTextBoxArray();
+        LoadAppointments();
+    };
+    host.rsAppts = &m_rsAppts;
+    picQckAdd = new QuickAddPanel(host, this);
+    twips::place(picQckAdd, left, top, width, height);
+    calwidgets::bindDefaultButton(this, picQckAdd->cmdAdd);
+}
+
+void HourView::loadGrid(int gridWidth) {
+    twips::place(picInner, 0, 0, gridWidth, calgeom::kGridHeight);
+    SetScrollBars();
+    CalculateDates();
+    LoadAppointments();
+    picQckAdd->fillNames();
+    SetGridColors();
+}
+
+void HourView::loadFailed(const QString& source, const std::exception& e) {
+    LogCaught(source, e);
+    SetBusyCursor(false);
+    ShowStatus("", false);
+    ShowError(ErrNumber(e), ErrDescription(e));
+}
+
+void HourView::SetScrollBars() {
+    const calgeom::ScrollSteps s = calgeom::scrollSteps(m_outerHeight, calgeom::kGridHeight);
+    vBarScroll->setRange(0, -s.rangeEnd);
+    vBarScroll->setPageStep(s.large);
+    vBarScroll->setSingleStep(s.small);
+}
+
+int HourView::gridTopTwips() const { return -vBarScroll->value(); }
+
+void HourView::Form_Activate() {
+    try {
+        selectOwnTab();
+    } catch (...) {
+    }
+    try {
+        vBarScroll->setValue(calgeom::kScrollTo8am);
+        twips::place(picInner, 0, -vBarScroll->value());
+    } catch (...) {
+    }
+}
+
+void HourView::Refresh() {
+    CalculateDates();
+    DestroyTextBoxArray();
+    LoadAppointments();
+}
+
+void HourView::SetGridColors() { picInner->setBorderColor(QColor(VbColor(0xCBD3D6))); }
+
+void HourView::DestroyTextBoxArray() { picInner->clearBoxes(); }
+
+void HourView::txtAppt_Click(int index) {
+    if (index < 1 || index > picInner->boxCount()) return;
+    calframe::OpenAppointment(picInner->box(index).tag.toLongLong());
+}
+
+bool HourView::eventFilter(QObject* o, QEvent* e) {
+    if (o == picCalSelect && e->type() == QEvent::Resize)
+        mvwCal->move((picCalSelect->width() - mvwCal->width()) / 2, (picCalSelect->height() - mvwCal->height()) / 2);
+    return CalView::eventFilter(o, e);
+}
+
+void HourView::closeEvent(QCloseEvent* e) {
+    m_rsAppts.close();
+    CalView::closeEvent(e);
+}

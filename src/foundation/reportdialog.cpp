@@ -1,0 +1,116 @@
+#include "foundation/reportdialog.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "foundation/modGeneral.h"
+#include "foundation/winutil.h"
+
+using namespace modGeneral;
+
+namespace {
+int px(int twips) { return twips / 15; }
+void place(QWidget* w, int l, int t, int wd, int h) { w->setGeometry(px(l), px(t), px(wd), px(h)); }
+}  // namespace
+
+ReportDialog::ReportDialog(QWidget* parent, const char* source, const QString& caption, int widthTw, int heightTw,
+                           BoxTextFn boxText, BoxTextFn stored)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_source(source),
+      m_boxText(std::move(boxText)),
+      m_stored(std::move(stored)) {
+    RegisterForm(this);
+    setObjectName(source);
+    setWindowTitle(caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setFixedSize(px(widthTw), px(heightTw));
+    QFont f("Tahoma");
+    f.setPointSizeF(8.25);
+    setFont(f);
+}
+
+ReportDialog::~ReportDialog() = default;
+
+QWidget* ReportDialog::mainOwner() { return MainWindow() ? MainWindow()->mainWidget() : nullptr; }
+
+QLabel* ReportDialog::banner(const QString& text) {
+    auto* l = new QLabel(text, this);
+    l->setAutoFillBackground(true);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::Window, QColor(VbColor(0x00DEE3E6)));
+    l->setPalette(pal);
+    QFont bf = l->font();
+    bf.setBold(true);
+    l->setFont(bf);
+    return l;
+}
+
+void ReportDialog::addButtons(int top) {
+    cmdOpts[0] = new QPushButton("&OK", this);
+    place(cmdOpts[0], 2025, top, 1215, 390);
+    cmdOpts[0]->setDefault(true);
+    cmdOpts[1] = new QPushButton("&Cancel", this);
+    place(cmdOpts[1], 3375, top, 1215, 390);
+    for (int i = 0; i < 2; ++i) connect(cmdOpts[i], &QPushButton::clicked, this, [this, i] { cmdOpts_Click(i); });
+}
+
+void ReportDialog::addProgressPanel(int top, bool tipTextColour) {
+    picMsg = new QFrame(this);
+    picMsg->setAutoFillBackground(true);
+    QPalette pal = picMsg->palette();
+    pal.setColor(QPalette::Window, QApplication::palette().color(QPalette::ToolTipBase));
+    if (tipTextColour) pal.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::ToolTipText));
+    picMsg->setPalette(pal);
+    place(picMsg, 30, top, 4605, 1065);
+    Label2 = new QLabel("Gathering Data for Profile Printing ... Please Wait ...", picMsg);
+    QFont bf = Label2->font();
+    bf.setBold(true);
+    Label2->setFont(bf);
+    place(Label2, 75, 75, 4440, 240);
+    prbPrint = new QProgressBar(picMsg);
+    prbPrint->setRange(0, 100);
+    prbPrint->setValue(0);
+    place(prbPrint, 75, 525, 4440, 240);
+    picMsg->setVisible(false);
+}
+
+QString ReportDialog::boxText(int index) const { return m_boxText ? m_boxText(index) : m_stored(index); }
+
+void ReportDialog::loadTitle(int box) {
+    try {
+        txtTitle->setText(boxText(box));
+    } catch (const std::exception& e) {
+        LogCaught(m_source + ".Form_Load", e);
+        ShowError(ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void ReportDialog::busy() {
+    for (QPushButton* b : cmdOpts) b->setEnabled(false);
+    picMsg->setVisible(true);
+    prbPrint->setValue(10);
+    QApplication::processEvents();
+}
+
+void ReportDialog::idle() {
+    for (QPushButton* b : cmdOpts) b->setEnabled(true);
+    prbPrint->setValue(0);
+    picMsg->setVisible(false);
+}
+
+void ReportDialog::cmdOpts_Click(int index) {
+    try {
+        if (index == 0) printReport();
+        else if (index == 1) close();
+    } catch (const std::exception& e) {
+        // The run stopped part-way: the dialog is ready for another try.
+        idle();
+        LogCaught(m_source + ".cmdOpts_Click", e);
+        ShowError(ErrNumber(e), ErrDescription(e));
+    }
+}
