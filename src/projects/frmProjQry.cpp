@@ -8,6 +8,7 @@
 #include <QStyle>
 
 #include "contacts/lists/modContactLists.h"
+#include "contacts/lists/modUserFieldQuery.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "foundation/winutil.h"
@@ -40,13 +41,11 @@ frmProjQry::frmProjQry(QWidget* parent) : QWidget(parent) {
     cboUserDef = NewBannerCombo(picBanner, VbColor(0x00000080), false);
     cboUserDef->setObjectName("cboUserDef");
     PlaceOnBanner(cboUserDef, 1725, 55, 2940, 330, &flow);
-    const char* captions[4] = {"=", "<", ">", "<>"};
-    const char* tips[4] = {"Equals", "Less Than", "Greater Than", "Not Equal To"};
     const double lefts[4] = {4725, 5175, 5625, 6075};
     for (int i = 0; i < 4; ++i) {
-        optWhere[i] = new QRadioButton(captions[i], picBanner);
+        optWhere[i] = new QRadioButton(modUserFieldQuery::kOperatorCaptions[i], picBanner);
         optWhere[i]->setObjectName(QString("optWhere_%1").arg(i));
-        optWhere[i]->setToolTip(tips[i]);
+        optWhere[i]->setToolTip(modUserFieldQuery::kOperatorTips[i]);
         optWhere[i]->setStyleSheet("QRadioButton { color: white; background: " + QColor(VbColor(0x00000080)).name() +
                                    "; padding: 0 2px; }");
         PlaceOnBanner(optWhere[i], lefts[i], 98, 420, 270, &flow);
@@ -55,7 +54,7 @@ frmProjQry::frmProjQry(QWidget* parent) : QWidget(parent) {
     cboValue = NewBannerCombo(picBanner, VbColor(0x00000080), true);
     cboValue->setObjectName("cboValue");
     cboValue->setInsertPolicy(QComboBox::NoInsert);
-    cboValue->lineEdit()->installEventFilter(this);
+    modUserFieldQuery::OnEnter(cboValue, [this] { cboValue_KeyPress(13); });
     PlaceOnBanner(cboValue, 6750, 75, 2715, 330, &flow);
     auto* save = NewBannerIcon(picBanner, style()->standardIcon(QStyle::SP_DialogSaveButton));
     PlaceOnBanner(save, 9825, 105, 240, 240, &flow);
@@ -102,14 +101,8 @@ void frmProjQry::Form_Load() {
 }
 
 void frmProjQry::LoadAllFields() {
-    try {
-        dao::Recordset rs = g_dbLocal.openRecordset("SELECT Description FROM PUserFields ORDER BY Description");
-        for (; !rs.eof(); rs.moveNext())
-            if (!rs.isNull("Description")) cboUserDef->addItem(rs.text("Description"));
-        rs.close();
-    } catch (const std::exception& e) {
-        LogErrors("frmProjQry.LoadAllFields", ErrNumber(e), ErrDescription(e));
-    }
+    modUserFieldQuery::FillFieldNames(cboUserDef, "SELECT Description FROM PUserFields ORDER BY Description",
+                                      "frmProjQry.LoadAllFields");
 }
 
 // Picking a field lists its stored values; the result list stays until the next query.
@@ -119,21 +112,9 @@ void frmProjQry::cboUserDef_Click() {
 }
 
 void frmProjQry::LoadFieldValues() {
-    try {
-        cboValue->clear();
-        cboValue->setEditText(QString());
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT DISTINCT Value FROM PUFldValues WHERE fkUserFld = ? ORDER BY Value", {m_strField});
-        for (; !rs.eof(); rs.moveNext())
-            if (!rs.isNull("Value")) cboValue->addItem(rs.text("Value"));
-        rs.close();
-        cboValue->setCurrentIndex(-1);
-        cboValue->setEditText(QString());
-    } catch (const std::exception& e) {
-        LogErrors("frmProjQry.LoadAllFields", ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred while loading the Values list!\nSorry for the inconvenience", vbOKOnly,
-               kAppTitle);
-    }
+    modUserFieldQuery::FillFieldValues(cboValue,
+                                       "SELECT DISTINCT Value FROM PUFldValues WHERE fkUserFld = ? ORDER BY Value",
+                                       m_strField, QString(), "frmProjQry.LoadAllFields");
 }
 
 void frmProjQry::optWhere_Click(int index) {
@@ -144,17 +125,6 @@ void frmProjQry::cboValue_Click() { RunQuery(); }
 
 void frmProjQry::cboValue_KeyPress(int keyAscii) {
     if (keyAscii == 13) RunQuery();
-}
-
-bool frmProjQry::eventFilter(QObject* obj, QEvent* ev) {
-    if (obj == cboValue->lineEdit() && ev->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(ev);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            cboValue_KeyPress(13);
-            return true;
-        }
-    }
-    return QWidget::eventFilter(obj, ev);
 }
 
 // One query gives the matching projects, each once, in key order. A failure is

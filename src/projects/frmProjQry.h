@@ -40,7 +40,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
-    bool eventFilter(QObject* obj, QEvent* ev) override;
 
 private:
     void LoadAllFields();

@@ -13,6 +13,7 @@
 #include "contacts/lists/modContactLists.h"
 #include "contacts/lists/modListExport.h"
 #include "contacts/lists/modRecordWindow.h"
+#include "contacts/lists/modUserFieldQuery.h"
 #include "foundation/modGeneral.h"
 #include "foundation/reportlist.h"
 #include "foundation/winutil.h"
@@ -45,12 +46,10 @@ frmContQry::frmContQry(QWidget* parent) : QWidget(parent) {
     bl->addSpacing(12);
     bl->addWidget(lblField);
     bl->addWidget(cboUserDef);
-    const char* captions[4] = {"=", "<", ">", "<>"};
-    const char* tips[4] = {"Equals", "Less Than", "Greater Than", "Not Equal To"};
     for (int i = 0; i < 4; ++i) {
-        optWhere[i] = new QRadioButton(captions[i], banner);
+        optWhere[i] = new QRadioButton(modUserFieldQuery::kOperatorCaptions[i], banner);
         optWhere[i]->setObjectName(QString("optWhere_%1").arg(i));
-        optWhere[i]->setToolTip(tips[i]);
+        optWhere[i]->setToolTip(modUserFieldQuery::kOperatorTips[i]);
         optWhere[i]->setStyleSheet("QRadioButton { color: white; background: #404040; padding: 1px 4px; }");
         bl->addWidget(optWhere[i]);
         connect(optWhere[i], &QRadioButton::clicked, this, [this, i]() { optWhere_Click(i); });
@@ -62,7 +61,7 @@ frmContQry::frmContQry(QWidget* parent) : QWidget(parent) {
     cboValue->setFont(bold);
     cboValue->setMinimumContentsLength(16);
     cboValue->lineEdit()->setMaxLength(100);
-    cboValue->lineEdit()->installEventFilter(this);
+    modUserFieldQuery::OnEnter(cboValue, [this] { cboValue_KeyPress(13); });
     bl->addWidget(cboValue);
     bl->addStretch(1);
     lblSaveAs = NewSaveAsLink(banner);
@@ -113,14 +112,8 @@ void frmContQry::Form_Load() {
 }
 
 void frmContQry::LoadAllFields() {
-    try {
-        dao::Recordset rs = g_dbLocal.openRecordset("SELECT Description FROM CUserFields ORDER BY Description");
-        for (; !rs.eof(); rs.moveNext())
-            if (!rs.isNull("Description")) cboUserDef->addItem(rs.text("Description"));
-        rs.close();
-    } catch (const std::exception& e) {
-        LogErrors("frmContQry.LoadAllFields", ErrNumber(e), ErrDescription(e));
-    }
+    modUserFieldQuery::FillFieldNames(cboUserDef, "SELECT Description FROM CUserFields ORDER BY Description",
+                                      "frmContQry.LoadAllFields");
 }
 
 void frmContQry::cboUserDef_Click() {
@@ -129,21 +122,9 @@ void frmContQry::cboUserDef_Click() {
 }
 
 void frmContQry::LoadFieldValues() {
-    try {
-        const QString typed = cboValue->currentText();
-        cboValue->clear();
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT DISTINCT fkUserFld, Value FROM CUFldValues WHERE fkUserFld = ? ORDER BY Value", {m_strField});
-        for (; !rs.eof(); rs.moveNext())
-            if (!rs.isNull("Value")) cboValue->addItem(rs.text("Value"));
-        rs.close();
-        cboValue->setCurrentIndex(-1);
-        cboValue->setEditText(typed);
-    } catch (const std::exception& e) {
-        LogErrors("frmContQry.LoadAllFields", ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred while loading the Values list!\nSorry for the inconvenience", vbOKOnly,
-               kAppTitle);
-    }
+    modUserFieldQuery::FillFieldValues(
+        cboValue, "SELECT DISTINCT fkUserFld, Value FROM CUFldValues WHERE fkUserFld = ? ORDER BY Value", m_strField,
+        cboValue->currentText(), "frmContQry.LoadAllFields");
 }
 
 void frmContQry::optWhere_Click(int index) {
@@ -156,17 +137,6 @@ void frmContQry::cboValue_Click() {
 
 void frmContQry::cboValue_KeyPress(int keyAscii) {
     if (keyAscii == 13) RunQuery();
-}
-
-bool frmContQry::eventFilter(QObject* obj, QEvent* ev) {
-    if (obj == cboValue->lineEdit() && ev->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(ev);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            cboValue_KeyPress(13);
-            return true;
-        }
-    }
-    return QWidget::eventFilter(obj, ev);
 }
 
 // The operator comes from the option buttons; only these four reach the query.

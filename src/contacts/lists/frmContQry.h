@@ -41,7 +41,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
-    bool eventFilter(QObject* obj, QEvent* ev) override;
 
 private:
     void LoadAllFields();

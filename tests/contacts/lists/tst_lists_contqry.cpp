@@ -78,6 +78,23 @@ private slots:
         QCOMPARE(values, (QStringList{"10", "100", "9"}));  // "10" once, the Null value not at all
     }
 
+    // The typed value survives picking another field, and Return in the value box runs the query.
+    void typedValueStaysAndReturnRuns() {
+        TestEnv env;
+        fx::FakeMain main;
+        seed();
+        frmContQry w;
+        w.Form_Load();
+        w.cboValue->setEditText("10");
+        w.cboUserDef->setCurrentIndex(w.cboUserDef->findText("Size"));
+        w.cboUserDef_Click();
+        QCOMPARE(w.cboValue->currentText(), QString("10"));
+        QCOMPARE(w.cboValue->currentIndex(), -1);
+        QTest::keyClick(w.cboValue->lineEdit(), Qt::Key_Return);
+        QCOMPARE(names(w), QStringList{"One, A"});
+        QCOMPARE(main.status, QString("Showing: 2 Records (of 2 total)"));
+    }
+
     void operators_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<int>("op");
