@@ -22,6 +22,7 @@
 #include "contacts/lists/frmAddrDetail.h"
 #include "contacts/lists/frmDelete.h"
 #include "contacts/lists/frmSwtContactLoad.h"
+#include "contacts/record/modRecordParts.h"
 #include "contacts/twips.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
@@ -29,6 +30,7 @@
 #include "shell/screens.h"
 
 using namespace modGeneral;
+using namespace modRecordParts;
 using twips::px;
 
 namespace {
@@ -44,70 +46,6 @@ const QColor kBannerGreen(0, 192, 0);
 const QColor kPopWhite(255, 255, 255);
 const QColor kPopPressed(128, 128, 128);
 
-void setBack(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    p.setColor(QPalette::Button, c);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
-QLabel* label(QWidget* parent, const QString& text, double l, double t, double w, double h,
-              const QColor& back = QColor(), bool bold = false) {
-    auto* lb = new QLabel(text, parent);
-    lb->setTextFormat(Qt::PlainText);
-    twips::place(lb, l, t, w, h);
-    if (back.isValid()) setBack(lb, back);
-    if (bold) {
-        QFont f = lb->font();
-        f.setBold(true);
-        lb->setFont(f);
-    }
-    return lb;
-}
-
-QPushButton* button(QWidget* parent, const QString& text, double l, double t, double w, double h) {
-    auto* b = new QPushButton(text, parent);
-    twips::place(b, l, t, w, h);
-    return b;
-}
-
-// The green row buttons: a pen for the rows whose dialog edits the value, a
-// cross for the rows whose button deletes it.
-QIcon popMark(bool deletes) {
-    const qreal dpr = qApp->devicePixelRatio();
-    QPixmap pm(QSize(12, 12) * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 160, 0));
-    p.drawRoundedRect(QRectF(0, 0, 12, 12), 2, 2);
-    p.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap));
-    if (deletes) {
-        p.drawLine(QPointF(3.5, 3.5), QPointF(8.5, 8.5));
-        p.drawLine(QPointF(8.5, 3.5), QPointF(3.5, 8.5));
-    } else {
-        p.drawLine(QPointF(3, 9), QPointF(8.5, 3.5));
-        p.setPen(QPen(Qt::white, 1.2));
-        p.drawLine(QPointF(2.5, 9.5), QPointF(4.5, 9.5));
-    }
-    p.end();
-    QIcon icon;
-    icon.addPixmap(pm, QIcon::Normal);
-    icon.addPixmap(pm, QIcon::Disabled);
-    return icon;
-}
-
-QFrame* shape(QWidget* parent) {
-    auto* f = new QFrame(parent);
-    f->setFrameShape(QFrame::Box);
-    f->setStyleSheet("QFrame { border: 1px solid rgb(180,204,204); background: transparent; }");
-    f->lower();
-    return f;
-}
-
 ReportList* panelList(QWidget* parent, const char* name, const QStringList& columns, bool headerVisible) {
     auto* l = new ReportList(parent);
     l->setObjectName(name);
@@ -116,61 +54,6 @@ ReportList* panelList(QWidget* parent, const char* name, const QStringList& colu
     l->setStripeColor(kStripeContacts);
     return l;
 }
-
-struct ProfileRow {
-    int index;
-    const char* caption;
-    int top;
-    int height;
-    int button;  // -1 none
-    int maxLen;
-};
-// Top to bottom as the profile pane shows them.
-const ProfileRow kRows[] = {
-    {0, "Name", 255, 240, 0, 100},
-    {1, "Shown As", 510, 240, -1, 100},
-    {2, "Groups", 765, 240, 1, 150},
-    {17, "Setting", 1020, 240, 7, 50},
-    {3, "Company", 1275, 240, -1, 100},
-    {4, "Job Title", 1530, 240, 2, 100},
-    {5, "Address : Home", 1785, 440, 3, 170},
-    {6, "Address : Work", 2235, 440, 4, 170},
-    {7, "Address : Bill To", 2685, 440, 5, 170},
-    {8, "Address : Ship To", 3135, 440, 6, 170},
-    {9, "Phone : Home", 3585, 240, 8, 25},
-    {10, "Phone : Work", 3840, 240, 9, 25},
-    {11, "Phone : Mobile", 4095, 240, 10, 25},
-    {12, "Skype: MobileSMS", 4350, 240, 11, 25},
-    {18, "Skype : Voice Call", 4600, 240, 16, 50},
-    {13, "Phone : Fax", 4855, 240, 12, 25},
-    {14, "E-Mail : Personal", 5110, 240, 13, 50},
-    {15, "E-Mail : Work", 5365, 240, 14, 50},
-    {16, "E-Mail : Other", 5620, 240, 15, 50},
-};
-
-const char* kPopTips[frmConsultantEntry::kButtons] = {
-    "Modify this Name entry",
-    "Add or remove Group settings for this Contact",
-    "Add a Job Title to this record",
-    "Modify this Address Record",
-    "Modify this Address Record",
-    "Modify this Address Record",
-    "Modify this Address Record",
-    "Modify the setting attribute of this record",
-    "Delete this Phone Number Record",
-    "Delete this Phone Number Record",
-    "Delete this Phone Number Record",
-    "Delete this SMS Mobile Number Record",
-    "Delete this Phone Number Record",
-    "Delete this E-Mail Record",
-    "Delete this E-Mail Record",
-    "Delete this E-Mail Record",
-    "Delete this Skype voice Sall number?",
-};
-
-bool isAddressBox(int i) { return i >= 5 && i <= 8; }
-
-QString sorry(const QString& what) { return what + "\nSorry for the inconvenience"; }
 
 }  // namespace
 
@@ -185,11 +68,7 @@ frmConsultantEntry::frmConsultantEntry(QWidget* parent) : QWidget(parent) {
     buildBanner();
     buildProfile();
     buildPanes();
-    // A button is at least as wide as its caption needs with this platform's fonts.
-    for (QPushButton* b : findChildren<QPushButton*>()) {
-        const int need = b->fontMetrics().horizontalAdvance(QString(b->text()).remove('&')) + 10;
-        if (!b->text().isEmpty() && b->width() < need) b->resize(need, b->height());
-    }
+    widenButtonsToCaptions(this, 10);
     // Initialise: the banner's background picture spans the window.
     twips::place(Image4, 0, 0, twips::W(this), 470);
     RegisterForm(this);
@@ -211,14 +90,18 @@ void frmConsultantEntry::buildBanner() {
     twips::place(picBanner, 0, 0, 12000, 470);
     Image4 = label(picBanner, QString(), 0, 0, 375, 470, kBannerGreen);
     Image1 = label(picBanner, QString(), 75, 0, 480, 480);
-    lblBanner = label(picBanner, " Consultants :", 450, 75, 1230, 240, QColor(), true);
+    lblBanner = label(picBanner, " Consultants :", 450, 75, 1230, 240);
+    lblBanner->setObjectName("lblBanner");
+    lblBanner->setFont(bannerFont());
     lblBanner->setStyleSheet("color: white;");
     cboContList = new QComboBox(picBanner);
     cboContList->setObjectName("cboContList");
     cboContList->setEditable(true);
     cboContList->setInsertPolicy(QComboBox::NoInsert);
     cboContList->setStyleSheet("QComboBox { background: rgb(0,192,0); color: white; font-weight: bold; }");
-    twips::place(cboContList, 1710, 50, 3180, 330);
+    cboContList->setFont(bannerFont());
+    // Where a wider face pushes it right, it keeps its drawn right end before the call buttons.
+    placeAfterCaption(lblBanner, cboContList, 1710, 50, 3180, 330, 1710 + 3180);
     // Only a pick made in the switcher (its list, or Enter in it) switches: the box also
     // reports its text when the focus merely leaves it, or when a menu opens over it.
     connect(cboContList, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
@@ -251,23 +134,19 @@ void frmConsultantEntry::buildProfile() {
     // The rows were drawn for a smaller face than this platform has: the captions take the
     // largest size at which each one is whole, and an address row is as high as three
     // lines of its box need, the rows below it moving down by as much.
-    QFont captionFont = picProfile->font();
-    auto captionsFit = [&captionFont]() {
-        const QFontMetrics fm(captionFont);
-        for (const ProfileRow& r : kRows)
-            if (fm.horizontalAdvance(QString::fromLatin1(r.caption)) > px(1365) - 2) return false;
-        return true;
-    };
-    while (captionFont.pointSizeF() > 6.5 && !captionsFit()) captionFont.setPointSizeF(captionFont.pointSizeF() - 0.25);
+    // The consultant's SMS row has its own caption.
+    auto caption = [](const PersonRow& r) { return QString::fromLatin1(r.index == 12 ? "Skype: MobileSMS" : r.caption); };
+    QStringList captions;
+    for (const PersonRow& r : kPersonRows) captions << caption(r);
+    const QFont captionFont = fitCaptionFont(picProfile->font(), captions, px(1365) - 2);
     const int kAddressMargin = 1;
-    const double addressHeight =
-        qMax(440.0, 15.0 * (3 * QFontMetrics(picProfile->font()).lineSpacing() + 2 * kAddressMargin + 1));
+    const double addressHeight = addressRowHeight(picProfile->font(), kAddressMargin);
     double shift = 0;
-    for (const ProfileRow& r : kRows) {
+    for (const PersonRow& r : kPersonRows) {
         const int i = r.index;
         const double top = r.top + shift;
         const double height = isAddressBox(i) ? addressHeight : r.height;
-        Label1[i] = label(picProfile, r.caption, 15, top, 1365, isAddressBox(i) ? height - 5 : r.height, kHeaderBack);
+        Label1[i] = label(picProfile, caption(r), 15, top, 1365, isAddressBox(i) ? height - 5 : r.height, kHeaderBack);
         Label1[i]->setFont(captionFont);
         Label1[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         QPalette lp = Label1[i]->palette();
@@ -321,7 +200,7 @@ void frmConsultantEntry::buildProfile() {
     for (int i : {0, 1, 2, 17}) setBoxLocked(i, true);
     for (int b = 0; b < kButtons; ++b) {
         picPop[b]->setObjectName(QString("picPop_%1").arg(b));
-        picPop[b]->setToolTip(kPopTips[b]);
+        picPop[b]->setToolTip(kPersonPopTips[b]);
         setBack(picPop[b], kPopWhite);
         picPop[b]->setIcon(popMark(b >= 8));
         picPop[b]->setIconSize(QSize(12, 12));
@@ -358,6 +237,10 @@ void frmConsultantEntry::buildPanes() {
     lvConsSchedule->addColumn("Start", 1080);
     lvConsSchedule->addColumn("End", 1080);
     lvConsSchedule->setGridLines(false);
+    // The three columns fill the drawn width but for the list's frame: the two
+    // pixels they reach under it are no reason for a scroll bar, which would
+    // cover Sunday.
+    lvConsSchedule->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     twips::place(lvConsSchedule, 75, 6850, 3605, 1800);
     lvConsSchedule->viewport()->installEventFilter(this);
 
@@ -458,30 +341,7 @@ void frmConsultantEntry::enableDialogButtons() {
 // ---------------------------------------------------------------------------
 // Opening, activation and closing
 
-frmConsultantEntry* frmConsultantEntry::ShowRecord() {
-    UnloadAllForms();
-    auto* f = new frmConsultantEntry();
-    f->Form_Load();
-    ShowMainScreen(f);
-    MainWindowLink* m = MainWindow();
-    if (QMdiArea* area = m ? m->mainScreenArea() : nullptr) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget())) {
-            connect(area, &QMdiArea::subWindowActivated, f, [f](QMdiSubWindow* w) { f->onSubWindowActivated(w); });
-            if (f->m_lastActiveSub != sub) f->onSubWindowActivated(sub);
-        }
-    } else {
-        f->Form_Activate();
-    }
-    return f;
-}
-
-void frmConsultantEntry::onSubWindowActivated(QWidget* sub) {
-    // Only a change of the active child counts: the frame losing and regaining
-    // the focus to a dialog or another program is no activation of the record.
-    if (!sub) return;
-    if (sub == parentWidget() && m_lastActiveSub != sub) Form_Activate();
-    m_lastActiveSub = sub;
-}
+frmConsultantEntry* frmConsultantEntry::ShowRecord() { return modRecordWindow::ShowRecord<frmConsultantEntry>(); }
 
 void frmConsultantEntry::Form_Load() {
     m_lngShownID = g_lngConsultantID;

@@ -12,6 +12,7 @@
 #include <array>
 
 #include "contacts/lists/RecordWindow.h"
+#include "contacts/lists/modRecordWindow.h"
 #include "foundation/recordset.h"
 #include "foundation/reportlist.h"
 
@@ -169,6 +170,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    template <class Record>
+    friend Record* modRecordWindow::ShowRecord();
     void buildBanner();
     void buildProfile();
     void buildPanes();
@@ -178,7 +181,6 @@ private:
     void Form_Activate();
     void Form_Unload();
     void Form_Resize();
-    void onSubWindowActivated(QWidget* sub);
 
     // Field editor
     void Text1_GotFocus(int index);
@@ -213,5 +215,4 @@ private:
     bool m_blnFilling = false;  // loaders are filling boxes: not the user's change
     bool m_blnUnloaded = false;
     bool m_blnLoaded = false;
-    QWidget* m_lastActiveSub = nullptr;
 };

@@ -3,6 +3,7 @@
 // inner size. A placement with a negative size is skipped (the control keeps
 // its place), and the steps after it still run.
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiSubWindow>
@@ -25,6 +26,16 @@ void columns(ReportList* lv, std::initializer_list<double> widths) {
         ++c;
     }
 }
+
+// The schedule was drawn 1800 twips high for the header and the seven days in
+// a smaller face than this platform's: it is as high as they need, never lower
+// than drawn, so that no day hides behind a scroll bar.
+double scheduleHeight(ReportList* lv) {
+    if (lv->rowCount() == 0) return std::max(1800.0, H(lv));
+    const int headerPx = lv->isHeaderHidden() ? 0 : lv->header()->sizeHint().height();
+    const int rowsPx = lv->rowCount() * lv->sizeHintForRow(0);
+    return std::max(1800.0, 15.0 * (headerPx + rowsPx + 2 * lv->frameWidth()));
+}
 }  // namespace
 
 void frmConsultantEntry::resizeEvent(QResizeEvent* e) {
@@ -41,7 +52,8 @@ void frmConsultantEntry::Form_Resize() {
     const double pl = L(picProfile), pt = T(picProfile), pw = W(picProfile), ph = H(picProfile);
 
     place(ConsSchedHdr, pl, pt + ph + 125, pw);
-    place(lvConsSchedule, L(ConsSchedHdr), T(ConsSchedHdr) + H(ConsSchedHdr), W(ConsSchedHdr));
+    place(lvConsSchedule, L(ConsSchedHdr), T(ConsSchedHdr) + H(ConsSchedHdr), W(ConsSchedHdr),
+          scheduleHeight(lvConsSchedule));
 
     place(lblHist, pl + pw + 150, pt, (Wd - pw - 450) * 0.5);
     if (place(lvHist, L(lblHist), T(lblHist) + 240, W(lblHist), Ht * 0.2)) frame(shpHist, lvHist);

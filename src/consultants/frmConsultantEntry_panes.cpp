@@ -7,6 +7,7 @@
 #include "consultants/frmConsultantEntry.h"
 #include "contacts/lists/frmSwtContact.h"
 #include "contacts/record/ContHistory.h"
+#include "contacts/record/modRecordParts.h"
 #include "foundation/lookups.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
@@ -15,10 +16,9 @@
 #include "shell/screens.h"
 
 using namespace modGeneral;
+using modRecordParts::sorry;
 
 namespace {
-
-QString sorry(const QString& what) { return what + "\nSorry for the inconvenience"; }
 
 const QColor kPastColour(128, 128, 128);
 

@@ -2,14 +2,14 @@
 // by the child-row store the contact record uses too.
 #include "consultants/frmConsultantEntry.h"
 #include "contacts/lists/modChildRows.h"
+#include "contacts/record/modRecordParts.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 
 using namespace modGeneral;
+using modRecordParts::sorry;
 
 namespace {
-
-QString sorry(const QString& what) { return what + "\nSorry for the inconvenience"; }
 
 // The consultant's tables. An add for a kind that has a stored row (a box that
 // was emptied, which keeps its row, and is typed into again) writes into that

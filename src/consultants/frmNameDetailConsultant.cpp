@@ -3,7 +3,6 @@
 #include <QPointer>
 
 #include "consultants/frmSetPrefixConsultant.h"
-#include "consultants/modConsultantDialogs.h"
 #include "contacts/lists/modContactLists.h"
 #include "foundation/modGeneral.h"
 #include "shell/screens.h"
@@ -15,9 +14,8 @@ QPointer<frmNameDetailConsultant> g_instance;
 const clsNameDetail::Side kSide = {"frmNameDetailConsultant", "Verify Consultant Name Details",
                                    "Enter the company consultant name details.", "Consultants",
                                    &modGeneral::g_lngConsultantID, false};
-const screens::Registration kOpener(screens::kNameDetailConsultant, [] {
-    frmNameDetailConsultant::Open(modConsultantDialogs::OpenConsultantRecord());
-});
+const screens::RecordRegistration kOpener(screens::kNameDetailConsultant,
+                                          [](RecordWindow* opener) { frmNameDetailConsultant::Open(opener); });
 }  // namespace
 
 frmNameDetailConsultant* frmNameDetailConsultant::instance() { return LiveDialog(g_instance); }

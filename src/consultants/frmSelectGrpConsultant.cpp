@@ -2,7 +2,6 @@
 
 #include <QLineEdit>
 
-#include "consultants/modConsultantDialogs.h"
 #include "contacts/lists/modContactLists.h"
 #include "foundation/modGeneral.h"
 #include "shell/screens.h"
@@ -14,9 +13,8 @@ QPointer<frmSelectGrpConsultant> g_picker;
 QPointer<frmAddGroupConsultant> g_add;
 const clsSelectGrp::Side kSide = {"frmSelectGrpConsultant", "Consultants", &modGeneral::g_lngConsultantID, false};
 const clsAddGroup::Texts kAddTexts = {"frmAddGroupConsultant", "You Must Enter a Group Description"};
-const screens::Registration kOpener(screens::kSelectGrpConsultant, [] {
-    frmSelectGrpConsultant::Open(modConsultantDialogs::OpenConsultantRecord());
-});
+const screens::RecordRegistration kOpener(screens::kSelectGrpConsultant,
+                                          [](RecordWindow* opener) { frmSelectGrpConsultant::Open(opener); });
 }  // namespace
 
 frmSelectGrpConsultant* frmSelectGrpConsultant::instance() { return LiveDialog(g_picker); }

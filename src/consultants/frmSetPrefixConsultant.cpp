@@ -4,7 +4,6 @@
 #include <QPointer>
 
 #include "consultants/frmNameDetailConsultant.h"
-#include "consultants/modConsultantDialogs.h"
 #include "contacts/lists/modContactLists.h"
 #include "foundation/modGeneral.h"
 #include "shell/screens.h"
@@ -30,9 +29,8 @@ const clsLookupEntry::Texts kJobTitle = {
     "You Must Enter A Consultant Job Title", "Validate : Consultant Job Title Description",
     "frmSetJobTitleConsultant.PostEntry", true};
 
-const screens::Registration kJobTitleOpener(screens::kSetJobTitleConsultant, [] {
-    frmSetJobTitleConsultant::Open(modConsultantDialogs::OpenConsultantRecord());
-});
+const screens::RecordRegistration kJobTitleOpener(screens::kSetJobTitleConsultant,
+                                          [](RecordWindow* opener) { frmSetJobTitleConsultant::Open(opener); });
 
 template <class Dialog, class Make>
 Dialog* openOne(QPointer<Dialog>& instance, Make make) {

@@ -2,7 +2,6 @@
 
 #include <QPointer>
 
-#include "consultants/modConsultantDialogs.h"
 #include "contacts/lists/modContactLists.h"
 #include "foundation/modGeneral.h"
 #include "shell/screens.h"
@@ -13,9 +12,8 @@ using namespace modContactLists;
 namespace {
 QPointer<frmSettingConsultant> g_instance;
 const clsSetting::Texts kTexts = {"frmSettingConsultant", "Select Consultant Setting"};
-const screens::Registration kOpener(screens::kSettingConsultant, [] {
-    frmSettingConsultant::Open(modConsultantDialogs::OpenConsultantRecord());
-});
+const screens::RecordRegistration kOpener(screens::kSettingConsultant,
+                                          [](RecordWindow* opener) { frmSettingConsultant::Open(opener); });
 }  // namespace
 
 frmSettingConsultant* frmSettingConsultant::instance() { return LiveDialog(g_instance); }

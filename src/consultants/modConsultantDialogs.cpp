@@ -1,23 +1,11 @@
 #include "consultants/modConsultantDialogs.h"
 
-#include <QWidget>
-
-#include "contacts/lists/RecordWindow.h"
 #include "foundation/modGeneral.h"
 #include "shell/screens.h"
 
 using namespace modGeneral;
 
 namespace modConsultantDialogs {
-
-RecordWindow* OpenConsultantRecord() {
-    const QString name = screens::kConsultantRecord.toString();
-    for (QWidget* w : OpenForms()) {
-        if (!w || w->objectName() != name || !screens::IsOpen(w)) continue;
-        if (auto* r = dynamic_cast<RecordWindow*>(w)) return r;
-    }
-    return nullptr;
-}
 
 void ShowConsultant(long key) {
     g_lngConsultantID = key;

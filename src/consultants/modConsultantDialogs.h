@@ -1,16 +1,9 @@
 #pragma once
-// What the consultant list, the new-consultant dialog and the consultant
-// record's dialogs share: reaching the open consultant record, opening a
+// What the consultant list and the new-consultant dialog share: opening a
 // consultant, the list's columns and the key of a new consultant.
 #include <QString>
 
-class RecordWindow;
-
 namespace modConsultantDialogs {
-
-// The consultant record window that is open now, as the dialogs see it
-// (nullptr when none is open).
-RecordWindow* OpenConsultantRecord();
 
 // Shows the consultant `key` as the only screen: sets g_lngConsultantID,
 // closes every other window and opens the consultant record.

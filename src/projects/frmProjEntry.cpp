@@ -25,6 +25,7 @@
 #include <QWheelEvent>
 
 #include "contacts/lists/frmSetting.h"
+#include "contacts/record/modRecordParts.h"
 #include "contacts/twips.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
@@ -34,6 +35,7 @@
 #include "shell/screens.h"
 
 using namespace modGeneral;
+using namespace modRecordParts;
 using twips::px;
 
 namespace {
@@ -57,31 +59,6 @@ struct Openers {
     }
 };
 const Openers g_openers;
-
-void setBack(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    p.setColor(QPalette::Button, c);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
-QLabel* label(QWidget* parent, const QString& text, double l, double t, double w, double h,
-              const QColor& back = QColor(), bool bold = false) {
-    auto* lb = new QLabel(parent);
-    lb->setTextFormat(Qt::PlainText);
-    lb->setText(text);
-    twips::place(lb, l, t, w, h);
-    if (back.isValid()) setBack(lb, back);
-    if (bold) {
-        QFont f = lb->font();
-        f.setBold(true);
-        lb->setFont(f);
-    }
-    return lb;
-}
-
-QString sorry(const QString& what) { return what + "\nSorry for the inconvenience"; }
 
 // The picture buttons of the profile: a small calendar or list mark on white.
 QIcon popIcon(int index) {
@@ -111,51 +88,6 @@ QIcon popIcon(int index) {
     icon.addPixmap(pm, QIcon::Disabled);
     return icon;
 }
-
-// The switcher list: every "Default" project.
-class ProjectListModel : public QAbstractListModel {
-public:
-    using QAbstractListModel::QAbstractListModel;
-    void reset(QStringList names, QVector<qlonglong> ids) {
-        beginResetModel();
-        m_names = std::move(names);
-        m_ids = std::move(ids);
-        endResetModel();
-    }
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_names.size(); }
-    QVariant data(const QModelIndex& i, int role) const override {
-        if (!i.isValid() || i.row() >= m_names.size()) return {};
-        if (role == Qt::DisplayRole || role == Qt::EditRole) return m_names[i.row()];
-        if (role == Qt::UserRole) return m_ids[i.row()];
-        return {};
-    }
-
-private:
-    QStringList m_names;
-    QVector<qlonglong> m_ids;
-};
-
-// The switcher reads its list only when it is about to be used, so that opening a
-// project costs the same however many projects there are. Typing into it does nothing.
-class SwitcherBox : public QComboBox {
-public:
-    explicit SwitcherBox(QWidget* parent) : QComboBox(parent) {}
-    std::function<void()> beforeUse;
-    void showPopup() override {
-        if (beforeUse) beforeUse();
-        QComboBox::showPopup();
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override {
-        if (beforeUse) beforeUse();
-        QComboBox::keyPressEvent(e);
-    }
-    void wheelEvent(QWheelEvent* e) override {
-        if (beforeUse) beforeUse();
-        QComboBox::wheelEvent(e);
-    }
-};
 
 struct ProfileRow {
     int box;
@@ -216,11 +148,7 @@ frmProjEntry::frmProjEntry(QWidget* parent) : QWidget(parent) {
         b->setFont(f);
         b->setStyleSheet("QPushButton { padding: 0px 3px; }");
     }
-    // A button is at least as wide as its caption needs with this platform's fonts.
-    for (QPushButton* b : findChildren<QPushButton*>()) {
-        const int need = b->fontMetrics().horizontalAdvance(QString(b->text()).remove('&')) + 8;
-        if (!b->text().isEmpty() && b->width() < need) b->resize(need, b->height());
-    }
+    widenButtonsToCaptions(this, 8);
     // Form_Initialize: the banner's background spans the window.
     twips::place(Image4, 0, 0, twips::W(this), 465);
     RegisterForm(this);
@@ -258,13 +186,8 @@ void frmProjEntry::buildBanner() {
         Image1->setAlignment(Qt::AlignCenter);
     }
     lblBanner = label(picBanner, " Project Record :", 450, 75, 1620, 270, QColor(), true);
-    {
-        QFont f("Tahoma");
-        f.setPointSizeF(9);
-        f.setBold(true);
-        lblBanner->setFont(f);
-        lblBanner->setStyleSheet("color: white;");
-    }
+    lblBanner->setFont(bannerFont());
+    lblBanner->setStyleSheet("color: white;");
     auto* switcher = new SwitcherBox(picBanner);
     cboProjList = switcher;
     cboProjList->setObjectName("cboProjList");
@@ -272,14 +195,11 @@ void frmProjEntry::buildBanner() {
     cboProjList->setInsertPolicy(QComboBox::NoInsert);
     cboProjList->setCompleter(nullptr);
     cboProjList->lineEdit()->setReadOnly(true);  // typing does nothing: only a pick from the list acts
-    cboProjList->setModel(new ProjectListModel(cboProjList));
+    cboProjList->setModel(new RecordListModel(cboProjList));
     switcher->beforeUse = [this] { FillProjectSwitcher(); };
     cboProjList->setStyleSheet("QComboBox { background: rgb(128,0,0); color: white; font-weight: bold; }"
                                "QComboBox QAbstractItemView { background: white; color: black; }");
-    // The switcher starts where the title ends, at its design place or later with a wider face.
-    const double titleEnd = 450 + 15.0 * (lblBanner->fontMetrics().horizontalAdvance(lblBanner->text()) + 6);
-    twips::place(lblBanner, 450, 75, titleEnd - 450, 270);
-    twips::place(cboProjList, qMax(2100.0, titleEnd), 50, 4740, 330);
+    placeAfterCaption(lblBanner, cboProjList, 2100, 50, 4740, 330);
     tbsMain = new QTabBar(picBanner);
     tbsMain->setObjectName("tbsMain");
     for (const char* t : {"Info", "Comments", "History"}) tbsMain->addTab(t);
@@ -376,30 +296,7 @@ void frmProjEntry::buildProfile() {
 // ---------------------------------------------------------------------------
 // Opening, activation and closing
 
-frmProjEntry* frmProjEntry::ShowRecord() {
-    UnloadAllForms();
-    auto* f = new frmProjEntry();
-    f->Form_Load();
-    ShowMainScreen(f);
-    MainWindowLink* m = MainWindow();
-    if (QMdiArea* area = m ? m->mainScreenArea() : nullptr) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget())) {
-            connect(area, &QMdiArea::subWindowActivated, f, [f](QMdiSubWindow* w) { f->onSubWindowActivated(w); });
-            if (f->m_lastActiveSub != sub) f->onSubWindowActivated(sub);
-        }
-    } else {
-        f->Form_Activate();
-    }
-    return f;
-}
-
-void frmProjEntry::onSubWindowActivated(QWidget* sub) {
-    // Only a change of the active child counts: the frame losing and regaining the
-    // focus to a dialog or another program is no activation of the record.
-    if (!sub) return;
-    if (sub == parentWidget() && m_lastActiveSub != sub) Form_Activate();
-    m_lastActiveSub = sub;
-}
+frmProjEntry* frmProjEntry::ShowRecord() { return modRecordWindow::ShowRecord<frmProjEntry>(); }
 
 void frmProjEntry::Form_Load() {
     try {
@@ -510,7 +407,7 @@ void frmProjEntry::FillProjectSwitcher() {
         LogErrors("frmProjEntry.LoadProjectCombo", ErrNumber(e), ErrDescription(e));
     }
     const QString shown = cboProjList->currentText();
-    static_cast<ProjectListModel*>(cboProjList->model())->reset(std::move(names), std::move(ids));
+    static_cast<RecordListModel*>(cboProjList->model())->reset(std::move(names), std::move(ids));
     cboProjList->setCurrentIndex(-1);
     cboProjList->setEditText(shown);
 }

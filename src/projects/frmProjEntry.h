@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "contacts/lists/RecordWindow.h"
+#include "contacts/lists/modRecordWindow.h"
 #include "foundation/recordset.h"
 #include "foundation/reportlist.h"
 
@@ -195,6 +196,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    template <class Record>
+    friend Record* modRecordWindow::ShowRecord();
     void buildBanner();
     void buildProfile();
     void buildInfoPanels();
@@ -204,7 +207,6 @@ private:
     void Form_Load();
     void Form_Activate();
     void Form_Unload();
-    void onSubWindowActivated(QWidget* sub);
 
     // Profile editing
     void Text1_GotFocus(int index);
@@ -240,5 +242,4 @@ private:
     bool m_blnLoaded = false;
     bool m_blnUnloaded = false;
     bool m_blnSwitcherStale = true;
-    QWidget* m_lastActiveSub = nullptr;
 };

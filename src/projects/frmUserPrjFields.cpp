@@ -9,21 +9,24 @@ namespace {
 QPointer<frmUserPrjFields> g_instance;
 
 const UserFieldSide kProjectSide{
-    "frmUserPrjFields",
-    "New / Edit User Project Fields",
-    "Add / Edit / Modify Project User Defined Fields",
-    "   How To Create a New User Defined Field:\n"
-    "1. Click \"New\" button and enter a field description.\n"
-    "2. Click to highlight the new field name within the list.\n"
-    "3. Within the \"Value\" field, type in text as required.\n"
-    "4. Click on the blue disk  icon on the right to save.\n",
-    "Save the User Project Field",
-    "PUserFields",
-    "PUFldValues",
-    "fkProjID",
-    "That field is in use in a Project Record and cannot be removed.",
-    "An An un-known error occurred while Deleting the record!",
-    [] { return modGeneral::g_lngProjectID; },
+    .formName = "frmUserPrjFields",
+    .caption = "New / Edit User Project Fields",
+    .banner = "Add / Edit / Modify Project User Defined Fields",
+    .helpText = "   How To Create a New User Defined Field:\n"
+                "1. Click \"New\" button and enter a field description.\n"
+                "2. Click to highlight the new field name within the list.\n"
+                "3. Within the \"Value\" field, type in text as required.\n"
+                "4. Click on the blue disk  icon on the right to save.\n",
+    .saveTip = "Save the User Project Field",
+    .fieldTable = "PUserFields",
+    .valueTable = "PUFldValues",
+    .keyColumn = "fkProjID",
+    .inUseText = "That field is in use in a Project Record and cannot be removed.",
+    .deleteFailText = "An An un-known error occurred while Deleting the record!",
+    .currentKey = [] { return modGeneral::g_lngProjectID; },
+    .wording = kUserFieldWording,
+    .clearValueOnRemove = false,
+    .setsSharedEditMode = false,
 };
 }  // namespace
 

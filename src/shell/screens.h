@@ -242,6 +242,11 @@ using RecordOpener = std::function<void(RecordWindow* opener)>;
 void registerRecordOpener(Window window, RecordOpener fn);
 bool hasRecordOpener(Window window);
 bool openForRecord(Window window, RecordWindow* opener);
+// Registers a dialog's record opener from the dialog's own file:
+//     static screens::RecordRegistration reg(screens::kConsUserFields, [](RecordWindow* r) { ... });
+struct RecordRegistration {
+    RecordRegistration(Window window, RecordOpener fn) { registerRecordOpener(window, std::move(fn)); }
+};
 // The consultant record's link search (kNewLinkConsultant) is a plain opener
 // that shows the search blocking and leaves its result in g_lngRelConsultantID:
 // 0 nothing (cancelled, closed or no match), -1 several matches, else the

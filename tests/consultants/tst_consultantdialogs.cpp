@@ -1,6 +1,6 @@
 // The consultant record's dialogs: name details with its prefix and suffix
 // dialogs, the job-title dialog, visibility and groups, each opened through
-// its window name on the open consultant record.
+// the registry for the consultant record that asks for them.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -49,7 +49,7 @@ private slots:
         fx::FakeMain main;
         seedNora();
         cfx::FakeConsultantRecord rec;
-        QVERIFY(screens::open(screens::kNameDetailConsultant));
+        QVERIFY(screens::openForRecord(screens::kNameDetailConsultant, &rec));
         frmNameDetailConsultant* d = frmNameDetailConsultant::instance();
         QVERIFY(d);
         QCOMPARE(d->windowTitle(), QString("Verify Consultant Name Details"));
@@ -153,7 +153,7 @@ private slots:
         fx::FakeMain main;
         seedNora();
         cfx::FakeConsultantRecord rec;
-        QVERIFY(screens::open(screens::kSetJobTitleConsultant));
+        QVERIFY(screens::openForRecord(screens::kSetJobTitleConsultant, &rec));
         frmSetJobTitleConsultant* d = frmSetJobTitleConsultant::instance();
         QVERIFY(d);
         QCOMPARE(d->windowTitle(), QString("Add New Job Title"));
@@ -186,7 +186,7 @@ private slots:
         fx::FakeMain main;
         seedNora();  // "Hidden"
         cfx::FakeConsultantRecord rec;
-        QVERIFY(screens::open(screens::kSettingConsultant));
+        QVERIFY(screens::openForRecord(screens::kSettingConsultant, &rec));
         frmSettingConsultant* d = frmSettingConsultant::instance();
         QVERIFY(d);
         QCOMPARE(d->windowTitle(), QString("Select Consultant Setting"));
@@ -235,7 +235,7 @@ private slots:
         fx::lookup("GRP", "Golf");
         fx::lookup("GRP", "Board");
         cfx::FakeConsultantRecord rec;
-        QVERIFY(screens::open(screens::kSelectGrpConsultant));
+        QVERIFY(screens::openForRecord(screens::kSelectGrpConsultant, &rec));
         frmSelectGrpConsultant* d = frmSelectGrpConsultant::instance();
         QVERIFY(d);
         QCOMPARE(d->lstGroup->count(), 3);

@@ -33,6 +33,18 @@ void etchedRule(QWidget* parent, double left, double top, double right) {
 }
 }  // namespace
 
+const UserFieldWording kUserFieldWording{
+    .newPrompt = "Enter the new User Field to be used.",
+    .newTitle = "Enter New User Field",
+    .addFailText = "An un-known error occurred while Adding the new User Field!",
+    .validateText = "You Must Enter A User Field Value",
+    .validateTitle = "Validate : User Field Value",
+    .postingStatus = "Posting User Field Value Entry",
+    .inUseTitle = "Cannot Remove Used Field",
+    .deleteQuestion = "Are you sure you want to DELETE User Field\n[ %1 ] from the User Field List?",
+    .deleteTitle = "Warning : Delete User Field",
+};
+
 UserFieldEditor::UserFieldEditor(const UserFieldSide& side, RecordWindow* opener, QWidget* parent)
     : QDialog(parent), m_side(side), m_opener(opener) {
     setObjectName(QString::fromLatin1(side.formName));
@@ -179,6 +191,10 @@ void UserFieldEditor::lstUserFld_Click() {
     m_lngFieldID = long(item->data(Qt::UserRole).toLongLong());
     m_strFieldName = item->text();
     if (m_lngFieldID <= 0) return;
+    // A new choice starts in add mode: a read that fails below must not leave
+    // the previous field's row to be overwritten under this field's name.
+    m_lngEditMode = 0;
+    m_lngValueID = 0;
     LockBox(txtValue, false);
     cmdOpts[1]->setEnabled(true);
     txtValue->setFocus();
@@ -200,6 +216,7 @@ void UserFieldEditor::LoadSavedValue() {
             if (!rs.isNull("RefNum")) m_lngValueID = long(rs.toLong("RefNum"));
             if (!rs.isNull("Value")) txtValue->setText(rs.text("Value"));
         }
+        if (m_side.setsSharedEditMode) g_lngEditMode = m_lngEditMode;
         rs.close();
     } catch (const std::exception& e) {
         LogErrors(source("LoadSavedValue"), ErrNumber(e), ErrDescription(e));
@@ -241,7 +258,7 @@ bool UserFieldEditor::eventFilter(QObject* obj, QEvent* ev) {
 
 bool UserFieldEditor::ValidateEntry() {
     if (!txtValue->text().isEmpty()) return true;
-    MsgBox("You Must Enter A User Field Value", vbInformation | vbOKOnly, "Validate : User Field Value");
+    MsgBox(m_side.wording.validateText, vbInformation | vbOKOnly, m_side.wording.validateTitle);
     txtValue->setFocus();
     return false;
 }
@@ -249,7 +266,7 @@ bool UserFieldEditor::ValidateEntry() {
 void UserFieldEditor::PostEntry() {
     try {
         SetBusyCursor(true);
-        ShowStatus("Posting User Field Value Entry", true);
+        ShowStatus(m_side.wording.postingStatus, true);
         if (m_lngEditMode == 2) {
             m_rsFieldValues.setIndex("PrimaryKey");
             m_rsFieldValues.seek("=", qlonglong(m_lngValueID));
@@ -293,7 +310,7 @@ void UserFieldEditor::cmdOpts_Click(int index) {
 
 void UserFieldEditor::AddNewUserField() {
     try {
-        const QString name = InputBox("Enter the new User Field to be used.", "Enter New User Field", QString());
+        const QString name = InputBox(m_side.wording.newPrompt, m_side.wording.newTitle, QString());
         if (name.size() > 100) {
             MsgBox("The field entered is too long. (100 characters max)", vbOKOnly, kAppTitle);
             return;
@@ -306,8 +323,7 @@ void UserFieldEditor::AddNewUserField() {
     } catch (const std::exception& e) {
         try { m_rsUserFields.cancelUpdate(); } catch (...) {}
         LogErrors(source("AddNewUserField"), ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred while Adding the new User Field!\nSorry for the inconvenience", vbOKOnly,
-               kAppTitle);
+        MsgBox(m_side.wording.addFailText + "\nSorry for the inconvenience", vbOKOnly, kAppTitle);
     }
 }
 
@@ -318,15 +334,14 @@ void UserFieldEditor::DeleteUserField() {
         const bool used = !rs.eof();
         rs.close();
         if (used) {
-            MsgBox(m_side.inUseText, vbInformation | vbOKOnly, "Cannot Remove Used Field");
+            MsgBox(m_side.inUseText, vbInformation | vbOKOnly, m_side.wording.inUseTitle);
         } else {
-            if (MsgBox("Are you sure you want to DELETE User Field\n[ " + m_strFieldName + " ] from the User Field List?",
-                       vbCritical | vbYesNo, "Warning : Delete User Field") != vbYes)
+            if (MsgBox(m_side.wording.deleteQuestion.arg(m_strFieldName), vbCritical | vbYesNo, m_side.wording.deleteTitle) != vbYes)
                 return;
             g_dbLocal.execute("DELETE * FROM " + m_side.fieldTable + " WHERE RefNum = ?", {qlonglong(m_lngFieldID)});
             LoadUserFields();
         }
-        ForgetChoice(false);
+        ForgetChoice(m_side.clearValueOnRemove);
     } catch (const std::exception& e) {
         LogErrors(source("DeleteUserField"), ErrNumber(e), ErrDescription(e));
         MsgBox(m_side.deleteFailText + "\nSorry for the inconvenience", vbOKOnly, kAppTitle);

@@ -25,6 +25,22 @@ class QPlainTextEdit;
 class QPushButton;
 class QToolBar;
 
+// The messages of an editor, in a side's own words.
+struct UserFieldWording {
+    QString newPrompt;       // New: the input box's prompt and title
+    QString newTitle;
+    QString addFailText;     // first line of the box after a failed New
+    QString validateText;    // Save with an empty value: the box's text and title
+    QString validateTitle;
+    QString postingStatus;   // the status line while a value is saved
+    QString inUseTitle;      // title of the in-use refusal
+    QString deleteQuestion;  // Remove's question; %1 is the field name
+    QString deleteTitle;
+};
+// The contact and project editors speak of a "User Field".
+extern const UserFieldWording kUserFieldWording;
+
+// Every text and switch is given by each side: none falls back to another side's.
 struct UserFieldSide {
     const char* formName;    // the window's name: object name and the log sources' prefix
     QString caption;         // window caption
@@ -37,6 +53,9 @@ struct UserFieldSide {
     QString inUseText;       // refusal of Remove for a field that a record uses
     QString deleteFailText;  // first line of the box after a failed Remove
     long (*currentKey)();    // the record shown, read when the window loads
+    const UserFieldWording& wording;
+    bool clearValueOnRemove;  // an answered Remove also empties the value box
+    bool setsSharedEditMode;  // choosing a field also writes its save mode into g_lngEditMode
 };
 
 class UserFieldEditor : public QDialog {

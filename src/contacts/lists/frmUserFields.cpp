@@ -9,21 +9,24 @@ namespace {
 QPointer<frmUserFields> g_instance;
 
 const UserFieldSide kContactSide{
-    "frmUserFields",
-    "New / Edit User Contact Fields",
-    "Add / Edit / Modify Contact User Defined Fields",
-    "How To Create a New User Defined Field:\n\n"
-    "1. Click New and enter a field description.\n"
-    "2. Click the new field name in the list.\n"
-    "3. Type the value into the Value box.\n"
-    "4. Click the blue disk icon on the right to save.",
-    "Save the User Contact Field",
-    "CUserFields",
-    "CUFldValues",
-    "fkContID",
-    "That field is in use in a Contact Record and cannot be removed.",
-    "An un-known error occurred while Deleting the record!",
-    [] { return modGeneral::g_lngContactID; },
+    .formName = "frmUserFields",
+    .caption = "New / Edit User Contact Fields",
+    .banner = "Add / Edit / Modify Contact User Defined Fields",
+    .helpText = "How To Create a New User Defined Field:\n\n"
+                "1. Click New and enter a field description.\n"
+                "2. Click the new field name in the list.\n"
+                "3. Type the value into the Value box.\n"
+                "4. Click the blue disk icon on the right to save.",
+    .saveTip = "Save the User Contact Field",
+    .fieldTable = "CUserFields",
+    .valueTable = "CUFldValues",
+    .keyColumn = "fkContID",
+    .inUseText = "That field is in use in a Contact Record and cannot be removed.",
+    .deleteFailText = "An un-known error occurred while Deleting the record!",
+    .currentKey = [] { return modGeneral::g_lngContactID; },
+    .wording = kUserFieldWording,
+    .clearValueOnRemove = false,
+    .setsSharedEditMode = false,
 };
 }  // namespace
 

@@ -1,5 +1,9 @@
 #pragma once
-// Opening the contact record from the lists, and closing a main screen.
+// Opening the record windows (contact, project, consultant) as the main
+// screen, and closing a main screen.
+#include <functional>
+
+#include "foundation/modGeneral.h"
 
 class QWidget;
 
@@ -11,5 +15,22 @@ void OpenContactRecord();
 
 // Closes a window, or the main-screen frame that holds it.
 void CloseScreen(QWidget* w);
+
+// Shows a loaded record window as the main screen. `activate` runs at once and
+// again each time its frame becomes the active child anew: the frame losing
+// and regaining the focus to a dialog or another program is no activation.
+void ShowAsMainScreen(QWidget* record, std::function<void()> activate);
+
+// A record window's opening: the caller has set the record's key. Closes every
+// other window, loads a new window of the record type and shows it. The record
+// type grants this its Form_Load and Form_Activate (it is declared a friend).
+template <class Record>
+Record* ShowRecord() {
+    modGeneral::UnloadAllForms();
+    auto* f = new Record();
+    f->Form_Load();
+    ShowAsMainScreen(f, [f] { f->Form_Activate(); });
+    return f;
+}
 
 }  // namespace modRecordWindow

@@ -36,11 +36,13 @@
 #include "contacts/record/ContHistory.h"
 #include "contacts/record/ContProfileImage.h"
 #include "contacts/record/ContSmsPane.h"
+#include "contacts/record/modRecordParts.h"
 #include "foundation/reportlist.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 
 using namespace modGeneral;
+using namespace modRecordParts;
 using twips::px;
 
 namespace {
@@ -55,70 +57,11 @@ const QColor kStripe(0xED, 0xF3, 0xF3);  // &H00F3F3ED
 const QColor kPopWhite(255, 255, 255);
 const QColor kPopPressed(128, 128, 128);
 const QColor kPictureBack(0xB4, 0xCC, 0xCC);  // &H00CCCCB4
-
-void setBack(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    p.setColor(QPalette::Button, c);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
-QLabel* label(QWidget* parent, const QString& text, double l, double t, double w, double h,
-              const QColor& back = QColor(), bool bold = false) {
-    auto* lb = new QLabel(text, parent);
-    twips::place(lb, l, t, w, h);
-    if (back.isValid()) setBack(lb, back);
-    if (bold) {
-        QFont f = lb->font();
-        f.setBold(true);
-        lb->setFont(f);
-    }
-    return lb;
-}
-
-QPushButton* button(QWidget* parent, const QString& text, double l, double t, double w, double h) {
-    auto* b = new QPushButton(text, parent);
-    twips::place(b, l, t, w, h);
-    return b;
-}
-
-// The row buttons of the profile box: a green square with a white mark, a pen for
-// the rows whose dialog edits the value, a cross for the rows whose button deletes it.
-QIcon popMark(bool deletes) {
-    const qreal dpr = qApp->devicePixelRatio();
-    QPixmap pm(QSize(12, 12) * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 160, 0));
-    p.drawRoundedRect(QRectF(0, 0, 12, 12), 2, 2);
-    QPen white(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap);
-    p.setPen(white);
-    if (deletes) {
-        p.drawLine(QPointF(3.5, 3.5), QPointF(8.5, 8.5));
-        p.drawLine(QPointF(8.5, 3.5), QPointF(3.5, 8.5));
-    } else {
-        p.drawLine(QPointF(3, 9), QPointF(8.5, 3.5));  // the pen's shaft
-        p.setPen(QPen(Qt::white, 1.2));
-        p.drawLine(QPointF(2.5, 9.5), QPointF(4.5, 9.5));  // and the line it draws
-    }
-    p.end();
-    QIcon icon;
-    icon.addPixmap(pm, QIcon::Normal);
-    icon.addPixmap(pm, QIcon::Disabled);
-    return icon;
-}
-
-QFrame* shape(QWidget* parent) {
-    auto* f = new QFrame(parent);
-    f->setFrameShape(QFrame::Box);
-    f->setStyleSheet("QFrame { border: 1px solid rgb(180,204,204); background: transparent; }");
-    f->lower();
-    return f;
-}
+// The profile picture's buttons picPop(17) and picPop(18).
+const char* const kPictureTips[2] = {
+    "Remove profile image",
+    "Add profile image JPG or BMP. 1 MB max. image file reccommended for fast display.",
+};
 
 // The main window's status strip takes the colour of the screen shown.
 void colourStatusStrip(const QColor& c) {
@@ -132,122 +75,6 @@ ReportList* panelList(QWidget* parent, const QStringList& columns, bool headerVi
     l->setHeaderHidden(!headerVisible);
     return l;
 }
-
-// The switcher list: every "Default" contact; a plain model keeps a long list quick to fill.
-class ContactListModel : public QAbstractListModel {
-public:
-    using QAbstractListModel::QAbstractListModel;
-    void reset(QStringList names, QVector<qlonglong> ids) {
-        beginResetModel();
-        m_names = std::move(names);
-        m_ids = std::move(ids);
-        endResetModel();
-    }
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_names.size(); }
-    QVariant data(const QModelIndex& i, int role) const override {
-        if (!i.isValid() || i.row() >= m_names.size()) return {};
-        if (role == Qt::DisplayRole || role == Qt::EditRole) return m_names[i.row()];
-        if (role == Qt::UserRole) return m_ids[i.row()];
-        return {};
-    }
-
-private:
-    QStringList m_names;
-    QVector<qlonglong> m_ids;
-};
-
-// The switcher box: its list is read only when it is about to be used (opened,
-// typed into, stepped through), so that opening a record costs the same however
-// many contacts there are.
-class SwitcherBox : public QComboBox {
-public:
-    explicit SwitcherBox(QWidget* parent) : QComboBox(parent) {}
-    std::function<void()> beforeUse;
-    void showPopup() override {
-        use();
-        QComboBox::showPopup();
-    }
-    // The box's own line edit, made by setEditable, reports its keys here first.
-    void watchEditor() {
-        if (lineEdit()) lineEdit()->installEventFilter(this);
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override {
-        use();
-        QComboBox::keyPressEvent(e);
-    }
-    void wheelEvent(QWheelEvent* e) override {
-        use();
-        QComboBox::wheelEvent(e);
-    }
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (o == lineEdit() && (e->type() == QEvent::KeyPress || e->type() == QEvent::InputMethod)) use();
-        return QComboBox::eventFilter(o, e);
-    }
-
-private:
-    void use() {
-        if (beforeUse) beforeUse();
-    }
-};
-
-struct ProfileRow {
-    int index;
-    const char* caption;
-    int top;
-    int height;
-    int button;  // -1 none
-    int maxLen;
-};
-// Top to bottom as the profile box shows them.
-const ProfileRow kRows[] = {
-    {0, "Name", 255, 240, 0, 100},
-    {1, "Shown As", 510, 240, -1, 100},
-    {2, "Groups", 765, 240, 1, 150},
-    {17, "Setting", 1020, 240, 7, 50},
-    {3, "Company", 1275, 240, -1, 100},
-    {4, "Job Title", 1530, 240, 2, 100},
-    {5, "Address : Home", 1785, 440, 3, 170},
-    {6, "Address : Work", 2235, 440, 4, 170},
-    {7, "Address : Bill To", 2685, 440, 5, 170},
-    {8, "Address : Ship To", 3135, 440, 6, 170},
-    {9, "Phone : Home", 3585, 240, 8, 25},
-    {10, "Phone : Work", 3840, 240, 9, 25},
-    {11, "Phone : Mobile", 4095, 240, 10, 25},
-    {12, "Skype: Mobile SMS", 4350, 240, 11, 25},
-    {18, "Skype : Voice Call", 4600, 240, 16, 50},
-    {13, "Phone : Fax", 4855, 240, 12, 25},
-    {14, "E-Mail : Personal", 5110, 240, 13, 50},
-    {15, "E-Mail : Work", 5365, 240, 14, 50},
-    {16, "E-Mail : Other", 5620, 240, 15, 50},
-};
-
-const char* kPopTips[frmContEntry::kBoxes] = {
-    "Modify this Name entry",
-    "Add or remove Group settings for this Contact",
-    "Add a Job Title to this record",
-    "Modify this Address Record",
-    "Modify this Address Record",
-    "Modify this Address Record",
-    "Modify this Address Record",
-    "Modify the setting attribute of this record",
-    "Delete this Phone Number Record",
-    "Delete this Phone Number Record",
-    "Delete this Phone Number Record",
-    "Delete this SMS Mobile Number Record",
-    "Delete this Phone Number Record",
-    "Delete this E-Mail Record",
-    "Delete this E-Mail Record",
-    "Delete this E-Mail Record",
-    "Delete this Skype voice Sall number?",
-    "Remove profile image",
-    "Add profile image JPG or BMP. 1 MB max. image file reccommended for fast display.",
-};
-
-bool isAddressBox(int i) { return i >= 5 && i <= 8; }
-
-QString sorry(const QString& what) { return what + "\nSorry for the inconvenience"; }
 
 }  // namespace
 
@@ -264,12 +91,8 @@ frmContEntry::frmContEntry(QWidget* parent) : QWidget(parent) {
     buildInfoPanels();
     buildPanes();
     hostPanels();
-    // A button is at least as wide as its caption needs with this platform's fonts; the
-    // layout places the buttons from the right by their widths, so the row stays in order.
-    for (QPushButton* b : findChildren<QPushButton*>()) {
-        const int need = b->fontMetrics().horizontalAdvance(QString(b->text()).remove('&')) + 10;
-        if (!b->text().isEmpty() && b->width() < need) b->resize(need, b->height());
-    }
+    // The layout places the buttons from the right by their widths, so the row stays in order.
+    widenButtonsToCaptions(this, 10);
     // Initialise: the banner's background spans the window.
     twips::place(Image4, 0, 0, twips::W(this), 470);
     RegisterForm(this);
@@ -301,7 +124,7 @@ void frmContEntry::buildBanner() {
     switcher->watchEditor();
     switcher->beforeUse = [this] { FillContactSwitcher(); };
     cboContList->setInsertPolicy(QComboBox::NoInsert);
-    cboContList->setModel(new ContactListModel(cboContList));
+    cboContList->setModel(new RecordListModel(cboContList));
     cboContList->setMaxVisibleItems(450 / qMax(1, cboContList->fontMetrics().height() + 4));
     cboContList->setStyleSheet("QComboBox { background: rgb(0,192,0); color: white; font-weight: bold; }");
     twips::place(cboContList, 1560, 50, 3180, 330);
@@ -336,19 +159,13 @@ void frmContEntry::buildProfile() {
     // The rows were drawn for a smaller face than this platform has: the captions take the
     // largest size (up to the window's) at which each one is whole, and an address row is
     // as high as three lines of its box need, the rows below it moving down by as much.
-    QFont captionFont = picProfile->font();
-    auto captionsFit = [&captionFont]() {
-        const QFontMetrics fm(captionFont);
-        for (const ProfileRow& r : kRows)
-            if (fm.horizontalAdvance(QString::fromLatin1(r.caption)) > px(1365) - 2) return false;
-        return true;
-    };
-    while (captionFont.pointSizeF() > 6.5 && !captionsFit()) captionFont.setPointSizeF(captionFont.pointSizeF() - 0.25);
+    QStringList captions;
+    for (const PersonRow& r : kPersonRows) captions << QString::fromLatin1(r.caption);
+    const QFont captionFont = fitCaptionFont(picProfile->font(), captions, px(1365) - 2);
     const int kAddressMargin = 1;
-    const double addressHeight =
-        qMax(440.0, 15.0 * (3 * QFontMetrics(picProfile->font()).lineSpacing() + 2 * kAddressMargin + 1));
+    const double addressHeight = addressRowHeight(picProfile->font(), kAddressMargin);
     double shift = 0;  // how far the rows below the addresses moved down
-    for (const ProfileRow& r : kRows) {
+    for (const PersonRow& r : kPersonRows) {
         const int i = r.index;
         const double top = r.top + shift;
         const double height = isAddressBox(i) ? addressHeight : r.height;
@@ -411,7 +228,7 @@ void frmContEntry::buildProfile() {
     for (int b = 0; b <= 16; ++b) {
         if (!picPop[b]) continue;
         picPop[b]->setObjectName(QString("picPop_%1").arg(b));
-        picPop[b]->setToolTip(kPopTips[b]);
+        picPop[b]->setToolTip(kPersonPopTips[b]);
         setBack(picPop[b], kPopWhite);
         picPop[b]->setIcon(popMark(b >= 8));
         picPop[b]->setIconSize(QSize(12, 12));
@@ -448,7 +265,7 @@ void frmContEntry::buildInfoPanels() {
     for (int b : {17, 18}) {
         picPop[b] = button(this, b == 18 ? "+" : "-", 0, 0, 220, 220);
         picPop[b]->setObjectName(QString("picPop_%1").arg(b));
-        picPop[b]->setToolTip(kPopTips[b]);
+        picPop[b]->setToolTip(kPictureTips[b - 17]);
         picPop[b]->setEnabled(false);  // the profile picture comes with its own panel
         setBack(picPop[b], kPictureBack);
     }
@@ -590,30 +407,7 @@ void frmContEntry::buildPanes() {
 // ---------------------------------------------------------------------------
 // Opening, activation and closing
 
-frmContEntry* frmContEntry::ShowRecord() {
-    UnloadAllForms();
-    auto* f = new frmContEntry();
-    f->Form_Load();
-    ShowMainScreen(f);
-    MainWindowLink* m = MainWindow();
-    if (QMdiArea* area = m ? m->mainScreenArea() : nullptr) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget())) {
-            connect(area, &QMdiArea::subWindowActivated, f, [f](QMdiSubWindow* w) { f->onSubWindowActivated(w); });
-            if (f->m_lastActiveSub != sub) f->onSubWindowActivated(sub);
-        }
-    } else {
-        f->Form_Activate();
-    }
-    return f;
-}
-
-void frmContEntry::onSubWindowActivated(QWidget* sub) {
-    // Only a change of the active child counts: the frame losing and regaining
-    // the focus to a dialog or another program is no activation of the record.
-    if (!sub) return;
-    if (sub == parentWidget() && m_lastActiveSub != sub) Form_Activate();
-    m_lastActiveSub = sub;
-}
+frmContEntry* frmContEntry::ShowRecord() { return modRecordWindow::ShowRecord<frmContEntry>(); }
 
 void frmContEntry::Form_Load() {
     m_lngShownID = g_lngContactID;
@@ -988,7 +782,7 @@ void frmContEntry::FillContactSwitcher() {
         LogErrors("frmContEntry.LoadContactCombo", ErrNumber(e), ErrDescription(e));
     }
     const QString shown = cboContList->currentText();
-    static_cast<ContactListModel*>(cboContList->model())->reset(std::move(names), std::move(ids));
+    static_cast<RecordListModel*>(cboContList->model())->reset(std::move(names), std::move(ids));
     cboContList->setCurrentIndex(-1);
     cboContList->setEditText(shown);
 }

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "contacts/lists/RecordWindow.h"
+#include "contacts/lists/modRecordWindow.h"
 #include "foundation/recordset.h"
 #include "foundation/reportlist.h"
 
@@ -208,6 +209,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    template <class Record>
+    friend Record* modRecordWindow::ShowRecord();
     void buildBanner();
     void buildProfile();
     void buildInfoPanels();
@@ -217,7 +220,6 @@ private:
     void Form_Activate();
     void Form_Unload();
     void Form_Resize();
-    void onSubWindowActivated(QWidget* sub);
     void hostPanels();
     void cboContList_Click(int index);
 
@@ -270,5 +272,4 @@ private:
     bool m_blnUnloaded = false;
     bool m_blnLoaded = false;
     bool m_blnSwitcherStale = true;  // the switcher's list is read at its next use
-    QWidget* m_lastActiveSub = nullptr;
 };

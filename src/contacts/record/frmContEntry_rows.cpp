@@ -3,13 +3,14 @@
 
 #include "contacts/lists/modChildRows.h"
 #include "contacts/record/frmContEntry.h"
+#include "contacts/record/modRecordParts.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 
 using namespace modGeneral;
+using modRecordParts::sorry;
 
 namespace {
-QString sorry(const QString& what) { return what + "\nSorry for the inconvenience"; }
 // The contact's tables; an add always adds a row.
 const modChildRows::Side kContactRows{"CAddress", "CPhone", "CEMail", false};
 }  // namespace

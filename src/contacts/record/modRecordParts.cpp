@@ -1,0 +1,211 @@
+#include "contacts/record/modRecordParts.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+
+#include "contacts/twips.h"
+
+namespace modRecordParts {
+
+void setBack(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c);
+    p.setColor(QPalette::Button, c);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+QLabel* label(QWidget* parent, const QString& text, double l, double t, double w, double h, const QColor& back,
+              bool bold) {
+    auto* lb = new QLabel(parent);
+    lb->setTextFormat(Qt::PlainText);
+    lb->setText(text);
+    twips::place(lb, l, t, w, h);
+    if (back.isValid()) setBack(lb, back);
+    if (bold) {
+        QFont f = lb->font();
+        f.setBold(true);
+        lb->setFont(f);
+    }
+    return lb;
+}
+
+QPushButton* button(QWidget* parent, const QString& text, double l, double t, double w, double h) {
+    auto* b = new QPushButton(text, parent);
+    twips::place(b, l, t, w, h);
+    return b;
+}
+
+QFrame* shape(QWidget* parent) {
+    auto* f = new QFrame(parent);
+    f->setFrameShape(QFrame::Box);
+    f->setStyleSheet("QFrame { border: 1px solid rgb(180,204,204); background: transparent; }");
+    f->lower();
+    return f;
+}
+
+QIcon popMark(bool deletes) {
+    const qreal dpr = qApp->devicePixelRatio();
+    QPixmap pm(QSize(12, 12) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 160, 0));
+    p.drawRoundedRect(QRectF(0, 0, 12, 12), 2, 2);
+    p.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap));
+    if (deletes) {
+        p.drawLine(QPointF(3.5, 3.5), QPointF(8.5, 8.5));
+        p.drawLine(QPointF(8.5, 3.5), QPointF(3.5, 8.5));
+    } else {
+        p.drawLine(QPointF(3, 9), QPointF(8.5, 3.5));  // the pen's shaft
+        p.setPen(QPen(Qt::white, 1.2));
+        p.drawLine(QPointF(2.5, 9.5), QPointF(4.5, 9.5));  // and the line it draws
+    }
+    p.end();
+    QIcon icon;
+    icon.addPixmap(pm, QIcon::Normal);
+    icon.addPixmap(pm, QIcon::Disabled);
+    return icon;
+}
+
+QString sorry(const QString& what) { return what + "\nSorry for the inconvenience"; }
+
+void widenButtonsToCaptions(QWidget* window, int margin) {
+    for (QPushButton* b : window->findChildren<QPushButton*>()) {
+        const int need = b->fontMetrics().horizontalAdvance(QString(b->text()).remove('&')) + margin;
+        if (!b->text().isEmpty() && b->width() < need) b->resize(need, b->height());
+    }
+}
+
+QFont bannerFont() {
+    QFont f("Tahoma");
+    f.setPointSizeF(9);
+    f.setBold(true);
+    return f;
+}
+
+void placeAfterCaption(QLabel* caption, QWidget* switcher, double designLeft, double top, double width,
+                       double height, double rightLimit) {
+    const double left = twips::L(caption);
+    const double end = left + 15.0 * (caption->fontMetrics().horizontalAdvance(caption->text()) + 6);
+    twips::place(caption, left, twips::T(caption), end - left, twips::H(caption));
+    const double switcherLeft = qMax(designLeft, end);
+    twips::place(switcher, switcherLeft, top, qMin(width, rightLimit - switcherLeft), height);
+}
+
+// ---- RecordListModel ----
+
+void RecordListModel::reset(QStringList names, QVector<qlonglong> ids) {
+    beginResetModel();
+    m_names = std::move(names);
+    m_ids = std::move(ids);
+    endResetModel();
+}
+
+int RecordListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_names.size(); }
+
+QVariant RecordListModel::data(const QModelIndex& i, int role) const {
+    if (!i.isValid() || i.row() >= m_names.size()) return {};
+    if (role == Qt::DisplayRole || role == Qt::EditRole) return m_names[i.row()];
+    if (role == Qt::UserRole) return m_ids[i.row()];
+    return {};
+}
+
+// ---- SwitcherBox ----
+
+void SwitcherBox::showPopup() {
+    use();
+    QComboBox::showPopup();
+}
+
+void SwitcherBox::watchEditor() {
+    if (lineEdit()) lineEdit()->installEventFilter(this);
+}
+
+void SwitcherBox::keyPressEvent(QKeyEvent* e) {
+    use();
+    QComboBox::keyPressEvent(e);
+}
+
+void SwitcherBox::wheelEvent(QWheelEvent* e) {
+    use();
+    QComboBox::wheelEvent(e);
+}
+
+bool SwitcherBox::eventFilter(QObject* o, QEvent* e) {
+    if (o == lineEdit() && (e->type() == QEvent::KeyPress || e->type() == QEvent::InputMethod)) use();
+    return QComboBox::eventFilter(o, e);
+}
+
+void SwitcherBox::use() {
+    if (beforeUse) beforeUse();
+}
+
+// ---- The person profile ----
+
+const PersonRow kPersonRows[kPersonBoxes] = {
+    {0, "Name", 255, 240, 0, 100},
+    {1, "Shown As", 510, 240, -1, 100},
+    {2, "Groups", 765, 240, 1, 150},
+    {17, "Setting", 1020, 240, 7, 50},
+    {3, "Company", 1275, 240, -1, 100},
+    {4, "Job Title", 1530, 240, 2, 100},
+    {5, "Address : Home", 1785, 440, 3, 170},
+    {6, "Address : Work", 2235, 440, 4, 170},
+    {7, "Address : Bill To", 2685, 440, 5, 170},
+    {8, "Address : Ship To", 3135, 440, 6, 170},
+    {9, "Phone : Home", 3585, 240, 8, 25},
+    {10, "Phone : Work", 3840, 240, 9, 25},
+    {11, "Phone : Mobile", 4095, 240, 10, 25},
+    {12, "Skype: Mobile SMS", 4350, 240, 11, 25},
+    {18, "Skype : Voice Call", 4600, 240, 16, 50},
+    {13, "Phone : Fax", 4855, 240, 12, 25},
+    {14, "E-Mail : Personal", 5110, 240, 13, 50},
+    {15, "E-Mail : Work", 5365, 240, 14, 50},
+    {16, "E-Mail : Other", 5620, 240, 15, 50},
+};
+
+const char* const kPersonPopTips[kPersonRowButtons] = {
+    "Modify this Name entry",
+    "Add or remove Group settings for this Contact",
+    "Add a Job Title to this record",
+    "Modify this Address Record",
+    "Modify this Address Record",
+    "Modify this Address Record",
+    "Modify this Address Record",
+    "Modify the setting attribute of this record",
+    "Delete this Phone Number Record",
+    "Delete this Phone Number Record",
+    "Delete this Phone Number Record",
+    "Delete this SMS Mobile Number Record",
+    "Delete this Phone Number Record",
+    "Delete this E-Mail Record",
+    "Delete this E-Mail Record",
+    "Delete this E-Mail Record",
+    "Delete this Skype voice Sall number?",
+};
+
+QFont fitCaptionFont(QFont font, const QStringList& captions, int widthPx) {
+    auto fits = [&]() {
+        const QFontMetrics fm(font);
+        for (const QString& c : captions)
+            if (fm.horizontalAdvance(c) > widthPx) return false;
+        return true;
+    };
+    while (font.pointSizeF() > 6.5 && !fits()) font.setPointSizeF(font.pointSizeF() - 0.25);
+    return font;
+}
+
+double addressRowHeight(const QFont& boxFont, int documentMargin) {
+    return qMax(440.0, 15.0 * (3 * QFontMetrics(boxFont).lineSpacing() + 2 * documentMargin + 1));
+}
+
+}  // namespace modRecordParts

@@ -1,0 +1,106 @@
+#pragma once
+// The parts the record windows (contact, project, consultant) build alike: the
+// small widget makers in twips, the green row buttons, the banner's switcher
+// with its list read only when it is used, and the profile rows that the
+// contact and consultant records share.
+#include <QAbstractListModel>
+#include <QColor>
+#include <QComboBox>
+#include <QIcon>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+#include <limits>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace modRecordParts {
+
+// Back colour of a widget (its window and button roles).
+void setBack(QWidget* w, const QColor& c);
+// A plain-text label placed in twips, on a back colour when one is given.
+QLabel* label(QWidget* parent, const QString& text, double l, double t, double w, double h,
+              const QColor& back = QColor(), bool bold = false);
+QPushButton* button(QWidget* parent, const QString& text, double l, double t, double w, double h);
+// The frame drawn around a list or box of a record (placed by the layout).
+QFrame* shape(QWidget* parent);
+// A green square with a white mark: a pen for a row whose dialog edits the
+// value, a cross for a row whose button deletes it.
+QIcon popMark(bool deletes);
+// A failure's message with the closing line every such box has.
+QString sorry(const QString& what);
+
+// Every captioned button of the window at least as wide as its caption needs
+// with this platform's fonts (plus `margin` pixels).
+void widenButtonsToCaptions(QWidget* window, int margin);
+
+// The banner's caption font: bold Tahoma 9.
+QFont bannerFont();
+// The switcher starts where the banner's caption ends: at its design place, or
+// later when this platform's face makes the caption wider than drawn. It then
+// ends at `rightLimit` at the latest (twips), so that it covers nothing after it.
+void placeAfterCaption(QLabel* caption, QWidget* switcher, double designLeft, double top, double width,
+                       double height, double rightLimit = std::numeric_limits<double>::infinity());
+
+// The switcher's list: shown names with their keys (Qt::UserRole); a plain
+// model keeps a long list quick to fill.
+class RecordListModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+    void reset(QStringList names, QVector<qlonglong> ids);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& i, int role) const override;
+
+private:
+    QStringList m_names;
+    QVector<qlonglong> m_ids;
+};
+
+// The switcher box: its list is read only when it is about to be used (opened,
+// stepped through with keys or the wheel), so that opening a record costs the
+// same however many records there are.
+class SwitcherBox : public QComboBox {
+public:
+    explicit SwitcherBox(QWidget* parent) : QComboBox(parent) {}
+    std::function<void()> beforeUse;
+    void showPopup() override;
+    // Typing into the box's own line edit (made by setEditable) counts as a use too.
+    void watchEditor();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void use();
+};
+
+// ---- The person profile of the contact and consultant records ----
+// Nineteen boxes Text1(0..18), captioned Label1 of the same index, and the row
+// buttons picPop(0..16) beside some of them.
+constexpr int kPersonBoxes = 19;
+constexpr int kPersonRowButtons = 17;
+struct PersonRow {
+    int index;
+    const char* caption;
+    int top;
+    int height;
+    int button;  // -1 none
+    int maxLen;
+};
+// Top to bottom as the profile shows them.
+extern const PersonRow kPersonRows[kPersonBoxes];
+// Tooltips of the row buttons picPop(0..16).
+extern const char* const kPersonPopTips[kPersonRowButtons];
+inline bool isAddressBox(int index) { return index >= 5 && index <= 8; }
+
+// The largest size (from the font's own down to 6.5 points) at which every
+// caption fits `widthPx`: the rows were drawn for a smaller face.
+QFont fitCaptionFont(QFont font, const QStringList& captions, int widthPx);
+// The height in twips of an address row: three lines of its box, at least the drawn 440.
+double addressRowHeight(const QFont& boxFont, int documentMargin);
+
+}  // namespace modRecordParts
