@@ -2,7 +2,6 @@
 // switcher and the profile boxes with their pickers.
 #include "projects/frmProjEntry.h"
 
-#include <QAbstractListModel>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
@@ -13,8 +12,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>

@@ -8,9 +8,7 @@
 
 #include "contacts/lists/frmDelete.h"
 
-#include <QAbstractListModel>
 #include <QCloseEvent>
-#include <QPainter>
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
@@ -23,8 +21,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMap>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
