@@ -1,20 +1,30 @@
 #include "foundation/fillguard.h"
 
 #include <QCoreApplication>
-#include <QVariant>
+#include <QHash>
 
 namespace modGeneral {
 
 namespace {
-// The number of the list's newest fill, kept on the list itself: it goes with the
-// list, and needs nothing of the window that holds it.
-constexpr const char* kFillProperty = "vkListFill";
+// The number of each list's newest fill. A fill asks after every row, so the
+// number is kept where it is found at once (not as a property of the list, whose
+// lookup walks the class's property names first); it goes when the list goes.
+QHash<const QObject*, qulonglong>& newestFills() {
+    // Never destroyed: a list may go after the program's statics have.
+    static auto* fills = new QHash<const QObject*, qulonglong>;
+    return *fills;
+}
 }  // namespace
 
 ListFill::ListFill(QObject* list, QEventLoop::ProcessEventsFlags flags) : m_list(list), m_flags(flags) {
     if (!list) return;
-    m_fill = list->property(kFillProperty).toULongLong() + 1;
-    list->setProperty(kFillProperty, m_fill);
+    auto& fills = newestFills();
+    auto it = fills.find(list);
+    if (it == fills.end()) {
+        it = fills.insert(list, 0);
+        QObject::connect(list, &QObject::destroyed, [](QObject* gone) { newestFills().remove(gone); });
+    }
+    m_fill = ++*it;
 }
 
 ListFill::~ListFill() {
@@ -33,7 +43,7 @@ bool ListFill::yield() {
 }
 
 bool ListFill::current() const {
-    if (!m_list || m_list->property(kFillProperty).toULongLong() != m_fill) return false;
+    if (!m_list || newestFills().value(m_list.data()) != m_fill) return false;
     return !(m_closing && m_closing());
 }
 

@@ -354,11 +354,16 @@ public:
         if (db && transDepth > 0 && sqlite3_get_autocommit(db)) transDepth = 0;
     }
     int schemaGeneration = 0;  // counts schema changes: what was read of the schema before is stale
+    // The column of each index a table record set was set to, by lower-case physical
+    // name: a record window sets an index on each table it opens, and reading the
+    // definition from the schema each time costs more than the seek.
+    QHash<QString, QString> indexColumns;
     void invalidate() {
         ++schemaGeneration;
         meta.clear();
         colSetsBuilt = false;
         knownTables.clear();
+        indexColumns.clear();
     }
 
     [[noreturn]] void fail(int rc, const QString& context = QString()) const {
@@ -1099,6 +1104,22 @@ QDateTime Recordset::dateTime(QAnyStringView name) const {
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
     return fromStoredDateTime(v.toString());
 }
+QByteArray Recordset::storedText(QAnyStringView name) const {
+    auto& r = live(d);
+    const int ci = r.streamColumn(name);
+    if (ci >= 0) {
+        if (sqlite3_column_type(r.st, ci) == SQLITE_NULL) return QByteArray();
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(r.st, ci));
+        const int n = sqlite3_column_bytes(r.st, ci);
+        return n > 0 ? QByteArray(p, n) : QByteArray("");
+    }
+    const QVariant v = field(name);
+    if (v.isNull() || !v.isValid()) return QByteArray();
+    if (v.typeId() == QMetaType::QDateTime) return toStoredDateTime(v.toDateTime()).toUtf8();
+    if (v.typeId() == QMetaType::Bool) return v.toBool() ? "1" : "0";
+    const QByteArray out = v.toString().toUtf8();
+    return out.isNull() ? QByteArray("") : out;
+}
 QStringList Recordset::fieldNames() const {
     auto& r = live(d);
     if (r.isTable && !r.loaded) {
@@ -1234,15 +1255,21 @@ void Recordset::setIndex(const QString& indexName) {
     Connection& cn = r.c();
     const TableMeta& tm = cn.table(r.baseTable);
     const QString physical = tm.name + "_" + indexName;
-    Statement st = cn.prepare("SELECT ii.name FROM sqlite_master m, pragma_index_info(m.name) ii "
+    const QString cacheKey = physical.toLower();
+    QString column = cn.indexColumns.value(cacheKey);
+    if (column.isEmpty()) {
+        // Read from the schema; only an index found is remembered, so one made later is seen.
+        Statement st = cn.prepare("SELECT ii.name FROM sqlite_master m, pragma_index_info(m.name) ii "
                                   "WHERE m.type = 'index' AND m.tbl_name = ? COLLATE NOCASE AND m.name = ? COLLATE NOCASE");
-    Connection::bindText(st, 1, tm.name);
-    Connection::bindText(st, 2, physical);
-    QString column;
-    if (sqlite3_step(st) == SQLITE_ROW) column = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    st.reset();
-    if (column.isEmpty())
-        RaiseError(3800, "'" + indexName + "' is not an index in this table.");
+        Connection::bindText(st, 1, tm.name);
+        Connection::bindText(st, 2, physical);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            column = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        st.reset();
+        if (column.isEmpty())
+            RaiseError(3800, "'" + indexName + "' is not an index in this table.");
+        cn.indexColumns.insert(cacheKey, column);
+    }
     r.indexName = indexName;
     r.indexColumn = column;
     r.loaded = false;
@@ -1610,6 +1637,25 @@ void Database::createIndex(const QString& table, const IndexDef& index) {
                          Connection::quoteIdent(real), cols.join(", ")) +
                 (index.where.isEmpty() ? QString() : " WHERE " + index.where),
             {});
+    cn.invalidate();
+}
+
+QString Database::indexFields(const QString& table, const QString& index) const {
+    Connection& cn = live();
+    const QString real = cn.table(table).name;
+    Statement st = cn.prepare("SELECT ii.name FROM sqlite_master m, pragma_index_info(m.name) ii WHERE m.type = 'index' "
+                              "AND m.tbl_name = ? COLLATE NOCASE AND m.name = ? COLLATE NOCASE ORDER BY ii.seqno");
+    Connection::bindText(st, 1, real);
+    Connection::bindText(st, 2, real + "_" + index);
+    QStringList cols;
+    while (sqlite3_step(st) == SQLITE_ROW) cols << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    return cols.join(',');
+}
+void Database::dropIndex(const QString& table, const QString& index) {
+    Connection& cn = live();
+    cn.quiesce();
+    const QString real = cn.table(table).name;
+    cn.exec("DROP INDEX " + Connection::quoteIdent(real + "_" + index), {});
     cn.invalidate();
 }
 

@@ -74,6 +74,10 @@ public:
     qlonglong toLong(QAnyStringView name) const;   // null reads 0
     bool flag(QAnyStringView name) const;          // null reads false
     QDateTime dateTime(QAnyStringView name) const; // null reads an invalid date-time
+    // The value as the file holds it, as UTF-8 (a date-time in its stored form
+    // "yyyy-MM-dd hh:mm:ss"); a null QByteArray for null. Long lists whose values
+    // repeat format each distinct stored text once.
+    QByteArray storedText(QAnyStringView name) const;
     QStringList fieldNames() const;
     bool hasField(QAnyStringView name) const;
 
@@ -144,6 +148,9 @@ public:
     void createTable(const TableDef& def);
     void appendField(const QString& table, const FieldDef& field);
     void createIndex(const QString& table, const IndexDef& index);
+    // The columns of an index the program knows, "A,B" in order; empty when the table has none of that name.
+    QString indexFields(const QString& table, const QString& index) const;
+    void dropIndex(const QString& table, const QString& index);
 
     // Writes a consistent, compacted copy of the open database to a new file.
     void compactInto(const QString& targetPath);

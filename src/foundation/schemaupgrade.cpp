@@ -217,7 +217,7 @@ const KnownIndex kIndexes[] = {
     {"Lookup", "ItemID", "ItemID", false},
     {"Projects", "PrimaryKey", "ProjID", true}, {"Projects", "PName", "PName", false},
     {"Projects", "Status", "Status", false}, {"Projects", "SettingPName", "Setting,PName,ProjID", false},
-    {"Projects", "PNameProjID", "PName,ProjID", false},
+    {"Projects", "PNameProjID", "PName,ProjID,Status", false},
     {"PComments", "PrimaryKey", "RefNum", true}, {"PComments", "fkProjID", "fkProjID", false},
     {"PUserFields", "PrimaryKey", "RefNum", true},
     {"PUFldValues", "PrimaryKey", "RefNum", true}, {"PUFldValues", "fkProjID", "fkProjID", false},
@@ -233,7 +233,8 @@ const KnownIndex kIndexes[] = {
     // A contact's open to-dos, and every open public one, in due order: without them a
     // large file reads every open to-do for one contact's record.
     {"ToDo", "ContCompleted", "fkContID,Completed,DueDate", false},
-    {"ToDo", "OpenByDue", "Completed,Private,DueDate,DueTime", false},
+    // Both also hold the one column more the home page lists, so that it reads them from the index alone.
+    {"ToDo", "OpenByDue", "Completed,Private,DueDate,DueTime,Subject", false},
     {"Appts", "PrimaryKey", "RefNum", true}, {"Appts", "fkContID", "fkContID", false},
     {"Appts", "fkProjID", "fkProjID", false}, {"Appts", "DateFrom", "DateFrom", false},
     {"Appts", "ConsultantID", "ConsultantID", false}, {"Appts", "StatusRefNum", "StatusRefNum", false},
@@ -273,6 +274,30 @@ const KnownIndex kIndexes[] = {
     {"Security", "PrimaryKey", "RefNum", true}, {"Security", "RefNum", "RefNum", false},
 };
 
+// Indexes that have gained columns since a file may have been given them: one
+// with fewer columns is made again.
+bool hasGrown(const KnownIndex& ix) {
+    static const char* const grown[][2] = {{"ToDo", "OpenByDue"}, {"Projects", "PNameProjID"}};
+    for (const auto& g : grown)
+        if (qstrcmp(g[0], ix.table) == 0 && qstrcmp(g[1], ix.name) == 0) return true;
+    return false;
+}
+
+void remakeIfGrown(const QString& table, const KnownIndex& ix) {
+    if (!hasGrown(ix)) return;
+    try {
+        const QString now = g_dbLocal.indexFields(table, QLatin1String(ix.name));
+        if (now.isEmpty() || now.compare(QLatin1String(ix.fields), Qt::CaseInsensitive) == 0) return;
+        g_dbLocal.dropIndex(table, QLatin1String(ix.name));
+        try {
+            g_dbLocal.createIndex(table, {ix.name, ix.fields, ix.primary, ix.where});
+        } catch (...) {
+            g_dbLocal.createIndex(table, {ix.name, now, ix.primary, ix.where});  // keep what there was
+        }
+    } catch (...) {
+    }
+}
+
 // Creates the indexes of kIndexes a table lacks. One that cannot be made (a
 // unique key over duplicates, a column the file does not have) is left out:
 // the queries still run, only slower.
@@ -286,7 +311,11 @@ void CreateMissingIndexes() {
             exists = TableExists(table);
             have = exists ? g_dbLocal.indexNames(table) : QStringList();
         }
-        if (!exists || have.contains(QLatin1String(ix.name), Qt::CaseInsensitive)) continue;
+        if (!exists) continue;
+        if (have.contains(QLatin1String(ix.name), Qt::CaseInsensitive)) {
+            remakeIfGrown(table, ix);
+            continue;
+        }
         try {
             g_dbLocal.createIndex(table, {ix.name, ix.fields, ix.primary, ix.where});
         } catch (...) {

@@ -84,10 +84,10 @@ void fitPhoneColumn(QTreeWidget* list) {
 // answers its colour for every cell it was made with, without a brush in each.
 class HomeRow : public QTreeWidgetItem {
 public:
-    HomeRow(const QString& key, QStringList cells, bool grey) : m_texts(std::move(cells)), m_grey(grey) {
-        setData(0, ReportList::KeyRole, key);
-    }
+    // The row key ("ID" and the record key) is made when it is asked for.
+    HomeRow(qlonglong id, QStringList cells, bool grey) : m_texts(std::move(cells)), m_id(id), m_grey(grey) {}
     QVariant data(int column, int role) const override {
+        if (column == 0 && role == ReportList::KeyRole && !m_ownKey) return QString(QStringView(u"ID") % QString::number(m_id));
         if (column >= 0 && column < m_texts.size()) {
             if (role == Qt::DisplayRole || role == Qt::EditRole) return m_texts[column];
             if (role == Qt::ForegroundRole && m_grey) {
@@ -102,19 +102,19 @@ public:
     void setData(int column, int role, const QVariant& value) override {
         if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < m_texts.size())
             m_texts[column] = value.toString();
+        if (column == 0 && role == ReportList::KeyRole) m_ownKey = true;
         QTreeWidgetItem::setData(column, role, value);
     }
 private:
     QStringList m_texts;
+    qlonglong m_id;
     bool m_grey;
+    bool m_ownKey = false;  // a key set afterwards replaces the one made from m_id
 };
 
-QTreeWidgetItem* makeRow(const QString& key, QStringList cells, bool grey = false) {
-    return new HomeRow(key, std::move(cells), grey);
+QTreeWidgetItem* makeRow(qlonglong id, QStringList cells, bool grey = false) {
+    return new HomeRow(id, std::move(cells), grey);
 }
-
-// The row key: "ID" and the record key.
-QString rowKey(qlonglong id) { return QStringView(u"ID") % QString::number(id); }
 
 int px(double twips) { return int(std::lround(twips / kTwipsPerPixel)); }
 
@@ -204,10 +204,17 @@ public:
         return *it;
     }
     // A field of the current record; a value that is not a date formats as it did as a field.
+    // Each distinct stored text is read as a date and formatted once a fill.
     QString operator()(const dao::Recordset& rs, const char* field, const char* format) {
+        const QByteArray stored = rs.storedText(field);
+        if (stored.isNull()) return QString();
+        const QPair<QByteArray, const char*> key(stored, format);
+        auto it = m_byStored.constFind(key);
+        if (it != m_byStored.constEnd()) return *it;
         const QDateTime dt = rs.dateTime(field);
-        if (dt.isValid() || rs.isNull(field)) return (*this)(dt, format);
-        return (*this)(rs.field(field), format);
+        const QString text = dt.isValid() || rs.isNull(field) ? (*this)(dt, format) : (*this)(rs.field(field), format);
+        m_byStored.insert(key, text);
+        return text;
     }
 private:
     // A year ("y") or a weekday ("ddd" and longer) in the format.
@@ -222,6 +229,7 @@ private:
         return false;
     }
     QHash<QPair<qint64, const char*>, QString> m_cache;
+    QHash<QPair<QByteArray, const char*>, QString> m_byStored;
 };
 }  // namespace
 
@@ -270,8 +278,12 @@ frmHome::Openers& frmHome::openers() {
     return o;
 }
 
+// The home phone comes with its contact, the first "Home" row as GetPhoneNum finds it
+// (the lowest key), not from one lookup per row.
 const char* const frmHome::kRecNamesSql =
-    "SELECT TOP 100 ContID, Setting, ShownName FROM Contacts WHERE Setting = 'Default' ORDER BY ContID DESC";
+    "SELECT TOP 100 ContID, Setting, ShownName, (SELECT TOP 1 PhoneNum FROM CPhone WHERE CPhone.fkContID = "
+    "Contacts.ContID AND CPhone.fkLookup = 'Home' ORDER BY CPhone.RefNum) AS HomePhone FROM Contacts WHERE "
+    "Setting = 'Default' ORDER BY ContID DESC";
 const char* const frmHome::kProjectsSql = "SELECT ProjID, PName, Status FROM Projects ORDER BY PName";
 const char* const frmHome::kToDoSql =
     "SELECT RefNum, Subject, DueDate, DueTime, Completed, Private FROM ToDo WHERE Completed = False AND Private = False "
@@ -549,13 +561,12 @@ void frmHome::Form_Initialize() {
 
 void frmHome::LoadContactInfo() {
     try {
-        ReadSnapshot snapshot;
         dao::Recordset rs = g_dbLocal.openRecordset(kRecNamesSql);
         fillList(lvRecNames, [&](QList<QTreeWidgetItem*>& rows) {
             for (; !rs.eof(); rs.moveNext()) {
                 if (rs.isNull("ContID")) continue;
                 const long key = long(rs.toLong("ContID"));
-                rows << makeRow(rowKey(key), {rs.text("ShownName"), GetPhoneNum(key)});
+                rows << makeRow(key, {rs.text("ShownName"), rs.text("HomePhone")});
             }
         });
         fitPhoneColumn(lvRecNames);
@@ -573,7 +584,7 @@ void frmHome::LoadProjects() {
                 const QString status = rs.text("Status");
                 // Case matters: "complete" is still listed.
                 if (status == u"Complete" || status == u"Closed") continue;
-                rows << makeRow(rowKey(rs.toLong("ProjID")), {rs.text("PName"), QStringView(u"* ") % status});
+                rows << makeRow(rs.toLong("ProjID"), {rs.text("PName"), QStringView(u"* ") % status});
             }
         });
     } catch (const std::exception& e) {
@@ -588,7 +599,7 @@ void frmHome::LoadToDo() {
         fillList(lvToDo, [&](QList<QTreeWidgetItem*>& rows) {
             for (; !rs.eof(); rs.moveNext()) {
                 if (rs.isNull("RefNum")) continue;
-                rows << makeRow(rowKey(rs.toLong("RefNum")),
+                rows << makeRow(rs.toLong("RefNum"),
                                {rs.text("Subject"), format(rs, "DueDate", "dd mmm"),
                                 format(rs, "DueTime", "hh:nn AMPM")});
             }
@@ -604,7 +615,7 @@ void frmHome::LoadNotes() {
         fillList(lvNotes, [&](QList<QTreeWidgetItem*>& rows) {
             for (; !rs.eof(); rs.moveNext()) {
                 if (rs.isNull("RefNum")) continue;
-                rows << makeRow(rowKey(rs.toLong("RefNum")), {rs.text("TextBody")});
+                rows << makeRow(rs.toLong("RefNum"), {rs.text("TextBody")});
             }
         });
     } catch (const std::exception& e) {
@@ -704,7 +715,7 @@ void frmHome::LoadAppts(long consultantKey) {
         // events run (so nothing else can write inside it); the list is then filled
         // row by row, letting events run before each.
         struct Row {
-            QString key;
+            qlonglong key;
             QStringList cells;
             bool grey = false;
         };
@@ -718,10 +729,11 @@ void frmHome::LoadAppts(long consultantKey) {
             QHash<qlonglong, QString> consultants;  // one lookup per consultant and fill
             const int year = today.year();
             FormatCache format;
+            // The start's text and whether it is past, once for each stored start date.
+            QHash<QByteArray, QPair<QString, bool>> starts;
             try {
                 for (; !rs.eof(); rs.moveNext()) {
                     if (rs.isNull("RefNum")) continue;
-                    const QDateTime dateFrom = rs.dateTime("DateFrom");
                     // A row without a contact, or whose contact is gone, shows no name.
                     const QString name = rs.isNull("ContactName") ? QString() : rs.text("ContactName");
                     QString consultant;
@@ -732,13 +744,19 @@ void frmHome::LoadAppts(long consultantKey) {
                             it = consultants.insert(cid, ConvertConsultantName(long(cid)).toString());
                         consultant = *it;
                     }
-                    QString start;
-                    if (dateFrom.isValid())
-                        start = format(dateFrom, dateFrom.date().year() != year ? "ddd dd mmm yyyy" : "ddd dd mmm");
-                    rows.push_back({rowKey(rs.toLong("RefNum")),
-                                    {start, format(rs, "DateTo", "ddd dd mmm"), format(rs, "TimeFrom", "hh:nn AMPM"),
+                    const QByteArray stored = rs.storedText("DateFrom");
+                    auto start = starts.constFind(stored);
+                    if (start == starts.constEnd()) {
+                        const QDateTime dateFrom = rs.dateTime("DateFrom");
+                        QString text;
+                        if (dateFrom.isValid())
+                            text = format(dateFrom, dateFrom.date().year() != year ? "ddd dd mmm yyyy" : "ddd dd mmm");
+                        start = starts.insert(stored, {text, dateFrom.isValid() && dateFrom.date() < today});
+                    }
+                    rows.push_back({rs.toLong("RefNum"),
+                                    {start->first, format(rs, "DateTo", "ddd dd mmm"), format(rs, "TimeFrom", "hh:nn AMPM"),
                                      format(rs, "TimeTo", "hh:nn AMPM"), name, rs.text("Subject"), consultant},
-                                    dateFrom.isValid() && dateFrom.date() < today});
+                                    start->second});
                 }
             } catch (const std::exception& e) {
                 // The rows read so far are still shown.
@@ -805,6 +823,14 @@ void frmHome::display_Consultants() {
         if (entries.isEmpty()) return;  // unreadable: the designed tab stays
         modGeneral::ListFill fill(TabStrip1);
         fill.blockSignals();
+        // The strip is painted once, when its tabs are built, not once a tab.
+        struct Quiet {
+            QPointer<QTabBar> bar;
+            ~Quiet() {
+                if (bar) bar->setUpdatesEnabled(true);
+            }
+        } quiet{TabStrip1};
+        TabStrip1->setUpdatesEnabled(false);
         while (TabStrip1->count() > 0) TabStrip1->removeTab(0);
         double width = 0;
         for (const QString& entry : entries) {

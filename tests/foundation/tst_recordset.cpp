@@ -566,6 +566,90 @@ private slots:
         db.close();
         ro.close();
     }
+    // A table record set's index is read from the schema once per connection; an
+    // index made or changed later through the layer, or by another program before
+    // the file is opened again, is seen.
+    void indexDefinitionsAreReadOnceAndFollowSchemaChanges() {
+        g_dbLocal.execute("UPDATE Contacts SET FName = 'f' || (10 - ContID), LName = 'l' || ContID");
+        QStringList schemaReads;
+        auto trace = [](unsigned, void* ctx, void* p, void*) -> int {
+            char* full = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
+            if (full && QByteArray(full).contains("pragma_index_info")) static_cast<QStringList*>(ctx)->append(QString::fromUtf8(full));
+            sqlite3_free(full);
+            return 0;
+        };
+        sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_STMT, trace, &schemaReads);
+        for (int k : {5, 2, 7}) {
+            dao::Recordset t = g_dbLocal.openTable("Contacts");
+            t.setIndex("PrimaryKey");
+            t.seek("=", k);
+            QCOMPARE(t.toLong("ContID"), k);
+        }
+        QCOMPARE(schemaReads.size(), 1);
+        {
+            dao::Recordset t = g_dbLocal.openTable("contacts");  // the same table, spelt otherwise
+            t.setIndex("primarykey");
+            t.seek("=", 3);
+            QCOMPARE(t.text("ShownName"), QString("Émile Zola"));
+        }
+        QCOMPARE(schemaReads.size(), 1);
+        sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
+
+        // An index made after the first seeks.
+        dao::Recordset t = g_dbLocal.openTable("Contacts");
+        try {
+            t.setIndex("ByName");
+            QFAIL("an index that does not exist was set");
+        } catch (const VbError& e) {
+            QCOMPARE(e.number, 3800);
+        }
+        g_dbLocal.createIndex("Contacts", {"ByName", "FName", false});
+        t.setIndex("ByName");
+        t.seek("=", "f3");
+        QVERIFY(!t.noMatch());
+        QCOMPARE(t.toLong("ContID"), 7);
+        // The same name on another column, through a statement.
+        g_dbLocal.execute("DROP INDEX Contacts_ByName");
+        g_dbLocal.execute("CREATE INDEX Contacts_ByName ON Contacts (LName)");
+        dao::Recordset u = g_dbLocal.openTable("Contacts");
+        u.setIndex("ByName");
+        u.seek("=", "l3");
+        QVERIFY(!u.noMatch());
+        QCOMPARE(u.toLong("ContID"), 3);
+        // Changed by another connection: seen once the file is opened again.
+        const QString path = g_dbLocal.path();
+        {
+            dao::Database other = dao::Database::open(path);
+            other.executeNative("DROP INDEX Contacts_ByName; CREATE INDEX Contacts_ByName ON Contacts (FName)");
+            other.close();
+        }
+        t.close();
+        u.close();
+        g_dbLocal.close();
+        g_dbLocal = dao::Database::open(path);
+        dao::Recordset v = g_dbLocal.openTable("Contacts");
+        v.setIndex("ByName");
+        v.seek("=", "f3");
+        QVERIFY(!v.noMatch());
+        QCOMPARE(v.toLong("ContID"), 7);
+    }
+
+    // The stored text of a field, read forward from the statement or from a record set
+    // that has cached its rows: the same either way.
+    void storedTextIsTheFilesOwn() {
+        g_dbLocal.execute("INSERT INTO ToDo (RefNum, Subject, DueDate, Completed) VALUES (7, 'Ann', ?, True)",
+                          {QDateTime(QDate(2026, 3, 9), QTime(14, 5))});
+        for (bool cached : {false, true}) {
+            dao::Recordset rs = g_dbLocal.openRecordset("SELECT RefNum, DueDate, Subject, TextBody, Completed FROM ToDo WHERE RefNum = 7");
+            if (cached) QCOMPARE(rs.recordCount(), 1);  // counting caches the rows
+            QCOMPARE(rs.storedText("DueDate"), QByteArray("2026-03-09 14:05:00"));
+            QCOMPARE(rs.storedText("Subject"), QByteArray("Ann"));
+            QCOMPARE(rs.storedText("RefNum"), QByteArray("7"));
+            QCOMPARE(rs.storedText("Completed"), QByteArray("1"));
+            QVERIFY(rs.storedText("TextBody").isNull());
+        }
+    }
+
 };
 
 QTEST_MAIN(TestRecordset)

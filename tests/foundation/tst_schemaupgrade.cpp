@@ -157,6 +157,27 @@ private slots:
         QCOMPARE(allIndexes(), delivered);
     }
 
+    // An index made by an older build with fewer columns is made again with all of
+    // them; one that has its columns already is left alone.
+    void anOlderFileGainsTheGrownIndexes() {
+        TestEnv env(TestEnv::Db::Current);
+        QCOMPARE(g_dbLocal.indexFields("ToDo", "OpenByDue"), QString("Completed,Private,DueDate,DueTime,Subject"));
+        QCOMPARE(g_dbLocal.indexFields("Projects", "PNameProjID"), QString("PName,ProjID,Status"));
+        QCOMPARE(g_dbLocal.indexFields("Projects", "NoSuchIndex"), QString());
+        g_dbLocal.dropIndex("ToDo", "OpenByDue");
+        g_dbLocal.createIndex("ToDo", {"OpenByDue", "Completed,Private,DueDate,DueTime", false});
+        g_dbLocal.dropIndex("Projects", "PNameProjID");
+        g_dbLocal.createIndex("Projects", {"PNameProjID", "PName,ProjID", false});
+        g_dbLocal.execute("INSERT INTO Projects (ProjID, PName, Status) VALUES (1, 'Roof', 'Open')");
+        const QString settingBefore = g_dbLocal.indexFields("Projects", "SettingPName");
+        UpdateDatabase();
+        QVERIFY(env.boxes.isEmpty());
+        QCOMPARE(g_dbLocal.indexFields("ToDo", "OpenByDue"), QString("Completed,Private,DueDate,DueTime,Subject"));
+        QCOMPARE(g_dbLocal.indexFields("Projects", "PNameProjID"), QString("PName,ProjID,Status"));
+        QCOMPARE(g_dbLocal.indexFields("Projects", "SettingPName"), settingBefore);
+        QCOMPARE(g_dbLocal.openRecordset("SELECT PName FROM Projects ORDER BY PName").text("PName"), QString("Roof"));
+    }
+
     void noDatabaseRaisesAtIncrement() {
         TestEnv env(TestEnv::Db::None);
         QVERIFY(!TableExists("Contacts"));

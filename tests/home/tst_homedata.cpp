@@ -5,6 +5,7 @@
 
 #include <QtTest>
 
+#include "foundation/lookups.h"
 #include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
 #include "foundation/reportlist.h"
@@ -46,6 +47,7 @@ private slots:
     void generalNotesReadOnlyTheirOwnRows();
     void appointmentNamesComeInTheOneQuery();
     void openToDosAreReadInDueOrderThroughAnIndex();
+    void recentNamesReadTheirPhonesInTheOneQuery();
 };
 
 void tst_HomeData::repeatedSeeksFindEachRow() {
@@ -205,7 +207,12 @@ void tst_HomeData::openToDosAreReadInDueOrderThroughAnIndex() {
     TestEnv env;
     // The home page's open public to-dos come in due order from an index, not sorted afterwards.
     const QStringList home = plan(frmHome::kToDoSql);
-    QVERIFY2(home.join('\n').contains("USING INDEX ToDo_OpenByDue"), qPrintable(home.join('\n')));
+    // ... from the index alone: it holds every column the list shows.
+    QVERIFY2(home.join('\n').contains("USING COVERING INDEX ToDo_OpenByDue"), qPrintable(home.join('\n')));
+    // The projects too, in name order with their status.
+    const QStringList projects = plan(frmHome::kProjectsSql);
+    QVERIFY2(projects.join('\n').contains("SCAN Projects USING COVERING INDEX Projects_PNameProjID"),
+             qPrintable(projects.join('\n')));
     QVERIFY2(!home.join('\n').contains("TEMP B-TREE"), qPrintable(home.join('\n')));
     // The contact record's open to-dos (its query) read only that contact's rows.
     const QStringList record = plan("SELECT RefNum, Subject, fkContID, DueDate, Completed, DueTime FROM ToDo WHERE "
@@ -225,4 +232,50 @@ void tst_HomeData::openToDosAreReadInDueOrderThroughAnIndex() {
     QStringList subjects;
     for (; !rs.eof(); rs.moveNext()) subjects << rs.text("Subject");
     QCOMPARE(subjects, (QStringList{"next", "late", "early"}));
+}
+
+void tst_HomeData::recentNamesReadTheirPhonesInTheOneQuery() {
+    TestEnv env;
+    // 120 "Default" contacts: some with no phone, a work phone only, two home phones
+    // (the first written is shown), a home phone spelt in other case, or an empty one.
+    for (int i = 1; i <= 120; ++i) {
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName, Setting) VALUES (?, ?, 'Default')",
+                          {i, QString("Name %1").arg(i)});
+        switch (i % 6) {
+        case 0: break;
+        case 1: g_dbLocal.execute("INSERT INTO CPhone (fkContID, fkLookup, PhoneNum) VALUES (?, 'Work', ?)", {i, QString("W%1").arg(i)}); break;
+        case 2:
+            g_dbLocal.execute("INSERT INTO CPhone (fkContID, fkLookup, PhoneNum) VALUES (?, 'Home', ?)", {i, QString("H%1a").arg(i)});
+            g_dbLocal.execute("INSERT INTO CPhone (fkContID, fkLookup, PhoneNum) VALUES (?, 'Home', ?)", {i, QString("H%1b").arg(i)});
+            break;
+        case 3: g_dbLocal.execute("INSERT INTO CPhone (fkContID, fkLookup, PhoneNum) VALUES (?, 'home', ?)", {i, QString("h%1").arg(i)}); break;
+        case 4: g_dbLocal.execute("INSERT INTO CPhone (fkContID, fkLookup, PhoneNum) VALUES (?, 'Home', NULL)", {i}); break;
+        default:
+            g_dbLocal.execute("INSERT INTO CPhone (fkContID, fkLookup, PhoneNum) VALUES (?, 'Mobile', ?)", {i, QString("M%1").arg(i)});
+            g_dbLocal.execute("INSERT INTO CPhone (fkContID, fkLookup, PhoneNum) VALUES (?, 'Home', ?)", {i, QString("H%1").arg(i)});
+            break;
+        }
+    }
+    frmHome* h = frmHome::open();
+    QStringList statements;
+    sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_STMT, onStatement, &statements);
+    h->LoadContactInfo();
+    sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
+    QCOMPARE(statements.size(), 1);
+    QCOMPARE(h->lvRecNames->topLevelItemCount(), 100);
+    // Each row shows what the one-contact lookup gives, newest first.
+    for (int r = 0; r < 100; ++r) {
+        const long id = 120 - r;
+        QCOMPARE(h->lvRecNames->topLevelItem(r)->text(0), QString("Name %1").arg(id));
+        QCOMPARE(h->lvRecNames->topLevelItem(r)->text(1), GetPhoneNum(id));
+    }
+    QCOMPARE(h->lvRecNames->topLevelItem(120 - 116)->text(1), QString("H116a"));
+    QCOMPARE(h->lvRecNames->topLevelItem(120 - 117)->text(1), QString("h117"));
+    QCOMPARE(h->lvRecNames->topLevelItem(120 - 119)->text(1), QString("H119"));
+    QCOMPARE(h->lvRecNames->topLevelItem(120 - 115)->text(1), QString());
+    QCOMPARE(h->lvRecNames->topLevelItem(120 - 118)->text(1), QString());
+    // The phones are found through the phones' contact index, not by reading the table.
+    const QStringList p = plan(frmHome::kRecNamesSql);
+    QVERIFY2(p.join('\n').contains("USING INDEX CPhone_fkContID (fkContID=?)"), qPrintable(p.join('\n')));
+    delete h;
 }
