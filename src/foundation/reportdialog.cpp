@@ -43,17 +43,7 @@ ReportDialog::~ReportDialog() = default;
 
 QWidget* ReportDialog::mainOwner() { return MainWindow() ? MainWindow()->mainWidget() : nullptr; }
 
-QLabel* ReportDialog::banner(const QString& text) {
-    auto* l = new QLabel(text, this);
-    l->setAutoFillBackground(true);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::Window, QColor(VbColor(0x00DEE3E6)));
-    l->setPalette(pal);
-    QFont bf = l->font();
-    bf.setBold(true);
-    l->setFont(bf);
-    return l;
-}
+QLabel* ReportDialog::banner(const QString& text) { return ShadedBanner(this, text, kBannerBand); }
 
 void ReportDialog::addButtons(int top) {
     cmdOpts[0] = new QPushButton("&OK", this);

@@ -46,7 +46,7 @@ frmSetRelProject::frmSetRelProject(QWidget* parent) : clsRelatePick(kSide, m_lng
     modContactLists::SetupDialog(this, "Add Related Project");
     const QFont bold = modContactLists::UseDialogFont(this);
     setFixedSize(twips::px(3945), twips::px(4695));
-    auto* head = modContactLists::NewShadedBanner(this, "All default Projects listed", bold);
+    auto* head = ShadedBanner(this, "All default Projects listed", kBannerBand);
     head->setObjectName("Label1");
     twips::place(head, 75, 75, 3765, 240);
     lstProject = new QListWidget(this);

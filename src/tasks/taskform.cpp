@@ -35,17 +35,7 @@ void setupDialog(QDialog* d, const char* objectName, const QString& caption, int
     modGeneral::RegisterForm(d);
 }
 
-QLabel* banner(QWidget* parent, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    l->setAutoFillBackground(true);
-    QPalette p = l->palette();
-    p.setColor(QPalette::Window, QColor(modGeneral::VbColor(0x00DEE3E6)));
-    l->setPalette(p);
-    return l;
-}
+QLabel* banner(QWidget* parent, const QString& text) { return modGeneral::ShadedBanner(parent, text, modGeneral::kBannerBand); }
 
 void etchedRule(QWidget* parent, int left, int right, int yGrey, int yWhite) {
     auto* grey = new QFrame(parent);

@@ -40,7 +40,7 @@ UserFieldEditor::UserFieldEditor(const UserFieldSide& side, RecordWindow* opener
     const QFont bold = UseDialogFont(this);
     setFixedSize(twips::px(9075), twips::px(4785));
 
-    auto* banner = NewShadedBanner(this, side.banner, bold);
+    auto* banner = ShadedBanner(this, side.banner, kBannerBand);
     banner->setObjectName("lblBanner");
     twips::place(banner, 150, 150, 8790, 240);
 

@@ -296,16 +296,6 @@ QFont SetupFixedDialog(QDialog* dialog, const char* objectName, const QString& c
     return UseDialogFont(dialog);
 }
 
-QLabel* NewShadedBanner(QWidget* parent, const QString& text, const QFont& font) {
-    auto* l = new QLabel(text, parent);
-    l->setFont(font);
-    l->setAutoFillBackground(true);
-    QPalette p = l->palette();
-    p.setColor(QPalette::Window, QColor(modGeneral::VbColor(0x00DEE3E6)));
-    l->setPalette(p);
-    return l;
-}
-
 void EtchedRule(QWidget* parent, double left, double top, double right) {
     auto* grey = new QFrame(parent);
     grey->setStyleSheet("background: #808080;");
@@ -316,14 +306,7 @@ void EtchedRule(QWidget* parent, double left, double top, double right) {
 }
 
 QWidget* NewDialogBanner(QWidget* parent, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    l->setAutoFillBackground(true);
-    QPalette p = l->palette();
-    p.setColor(QPalette::Window, QColor(modGeneral::VbColor(0xE6E3DE)));
-    l->setPalette(p);
+    QLabel* l = modGeneral::ShadedBanner(parent, text, QColor(modGeneral::VbColor(0xE6E3DE)));
     l->setMinimumHeight(24);
     return l;
 }

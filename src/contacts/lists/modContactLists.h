@@ -106,8 +106,6 @@ QFont UseDialogFont(QWidget* dialog);
 // The frame of a small fixed dialog: object name, caption, deleted when closed.
 // Returns the bold cut of its face (UseDialogFont).
 QFont SetupFixedDialog(QDialog* dialog, const char* objectName, const QString& caption);
-// A label in that font on the light band (&H00DEE3E6&) of the record dialogs.
-QLabel* NewShadedBanner(QWidget* parent, const QString& text, const QFont& font);
 // The etched rule above a dialog's buttons: a grey line at top and a white one
 // two pixels high under it, from left to right (twips).
 void EtchedRule(QWidget* parent, double left, double top, double right);
