@@ -1355,9 +1355,12 @@ static std::shared_ptr<Connection> openConnection(const QString& path, int flags
     }
     // SQLite's 2 MB page cache is far too small for a file of a hundred thousand
     // contacts and their history; a memory map saves copying pages it reads. Both
-    // hold only what queries have touched. The rollback journal stays: the file
-    // may be on a shared folder, where a write-ahead log does not work.
-    sqlite3_exec(c->db, "PRAGMA cache_size = -32768; PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
+    // hold only what queries have touched. The map is kept small: every page of it a
+    // long list walks stays in the program's memory (a map of 256 MB took "All
+    // Contacts" of a million contacts to 350 MB, and made its scrolling slower).
+    // The rollback journal stays: the file may be on a shared folder, where a
+    // write-ahead log does not work.
+    sqlite3_exec(c->db, "PRAGMA cache_size = -32768; PRAGMA mmap_size = 67108864", nullptr, nullptr, nullptr);
     return c;
 }
 
