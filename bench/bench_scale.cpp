@@ -432,7 +432,7 @@ void partSearch(int runs) {
         g_strNameSearchSQL = "Smith";
         frmNameSrchResult* w = frmNameSrchResult::ShowResults();
         settle();
-        hits = w->lvResult->topLevelItemCount();
+        hits = w->lvResult->rowCount();
         w->close();
         delete w;
     };

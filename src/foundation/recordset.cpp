@@ -270,6 +270,16 @@ static ColMeta metaFromDecl(const QString& name, const QString& declIn, const QS
     return m;
 }
 
+// The description of a declared type as a query's column reports it: a query's
+// every column asks, and the declarations are few.
+static ColMeta metaFromDeclared(const char* decl) {
+    thread_local QHash<QByteArray, ColMeta> known;
+    const QByteArray key(decl);
+    auto it = known.constFind(key);
+    if (it == known.constEnd()) it = known.insert(key, metaFromDecl(QString(), QString::fromUtf8(decl)));
+    return *it;
+}
+
 struct TableMeta {
     QString name;
     QVector<ColMeta> cols;
@@ -358,7 +368,15 @@ public:
     // name: a record window sets an index on each table it opens, and reading the
     // definition from the schema each time costs more than the seek.
     QHash<QString, QString> indexColumns;
+    // Queries as the program writes them, translated, with what makes them editable:
+    // windows run the same few queries again and again.
+    struct Translated {
+        QString sql, sqlWithRowId, baseTable;
+        int placeholders = 0;
+    };
+    QHash<QString, Translated> translated;
     void invalidate() {
+        translated.clear();
         ++schemaGeneration;
         meta.clear();
         colSetsBuilt = false;
@@ -793,7 +811,7 @@ public:
             const char* origin = sqlite3_column_origin_name(st, i);
             names << name;
             origins << (origin ? QString::fromUtf8(origin) : QString());
-            ColMeta m = decl ? metaFromDecl(name, QString::fromUtf8(decl)) : ColMeta();
+            ColMeta m = decl ? metaFromDeclared(decl) : ColMeta();
             m.name = name;
             cols << m;
         }
@@ -1389,12 +1407,27 @@ void Database::close() {
 
 Recordset Database::openRecordset(const QString& sqlIn, const QVariantList& paramsIn) {
     Connection& cn = live();
+    auto impl = std::make_unique<RecordsetImpl>();
+    impl->conn = conn;
+    // A LIKE's translation depends on its pattern's value: only the others are kept.
+    const bool keep = !sqlIn.contains(QLatin1String("LIKE"), Qt::CaseInsensitive);
+    const auto known = keep ? cn.translated.constFind(sqlIn) : cn.translated.constEnd();
+    if (known != cn.translated.constEnd()) {
+        if (paramsIn.size() < known->placeholders)
+            RaiseError(3061, QString("Too few parameters. Expected %1.").arg(paramsIn.size() + 1));
+        if (paramsIn.size() > known->placeholders)
+            RaiseError(vberr::SyntaxError, "More parameters than placeholders in the query.");
+        impl->sql = known->sql;
+        impl->sqlWithRowId = known->sqlWithRowId;
+        impl->baseTable = known->baseTable;
+        impl->params = paramsIn;
+        impl->runStreaming();
+        return Recordset(std::move(impl));
+    }
     setTextColumnTest([&cn](const QString& col) { return cn.isTextColumn(col); });
     QVariantList params = paramsIn;
     QString sql = translateSql(sqlIn, params);
     setTextColumnTest(nullptr);
-    auto impl = std::make_unique<RecordsetImpl>();
-    impl->conn = conn;
     // A query on one table is editable: its rows carry their row id.
     static const QRegularExpression single(
         R"(^\s*SELECT\s+(?!DISTINCT\b)(.*?)\s+FROM\s+(\[[^\]]+\]|[A-Za-z_][A-Za-z0-9_]*)(\s+(AS\s+)?[A-Za-z_][A-Za-z0-9_]*)?\s*(WHERE\b.*|ORDER\b.*|GROUP\b.*|LIMIT\b.*)?$)",
@@ -1419,6 +1452,11 @@ Recordset Database::openRecordset(const QString& sqlIn, const QVariantList& para
     impl->sql = sql;
     impl->params = params;
     impl->runStreaming();
+    // Kept once it has run: a query on a table not there yet is translated again.
+    if (keep) {
+        if (cn.translated.size() >= 2000) cn.translated.clear();
+        cn.translated.insert(sqlIn, {sql, impl->sqlWithRowId, impl->baseTable, int(params.size())});
+    }
     return Recordset(std::move(impl));
 }
 

@@ -99,9 +99,19 @@ QString toStoredDate(const QDate& d) { return d.toString("yyyy-MM-dd") + " 00:00
 QString toStoredTime(const QTime& t) { return "1899-12-30 " + t.toString("hh:mm:ss"); }
 
 namespace {
-// The stored form "yyyy-MM-dd hh:mm:ss" read digit by digit; 0 when it is not that form.
+// The stored form "yyyy-MM-dd hh:mm:ss" (or a day alone, "yyyy-MM-dd", at midnight)
+// read digit by digit; 0 when it is not that form.
 template <typename Ch>
 qint64 storedKey(const Ch* s, qsizetype n) {
+    if (n == 10 && s[4] == '-' && s[7] == '-') {
+        qint64 key = 0;
+        for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+            const auto c = static_cast<char16_t>(s[i]);
+            if (c < '0' || c > '9') return 0;
+            key = key * 10 + (c - '0');
+        }
+        return key * 1000000;
+    }
     if (n != 19 || s[4] != '-' || s[7] != '-' || s[10] != ' ' || s[13] != ':' || s[16] != ':') return 0;
     qint64 key = 0;
     for (int i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18}) {

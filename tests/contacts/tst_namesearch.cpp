@@ -1,10 +1,13 @@
 // The name search result window: the contacts whose shown name begins with the
 // typed text, eight columns, the count in the status line, a click opens one.
+#include <sqlite3.h>
+
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QTreeWidget>
 
 #include "contactfixture.h"
+#include "contacts/lists/contactlistview.h"
 #include "contacts/lists/frmNameSrchResult.h"
 
 using namespace modGeneral;
@@ -19,9 +22,15 @@ class TestNameSearch : public QObject {
     }
     QStringList names(frmNameSrchResult* w) {
         QStringList out;
-        for (int i = 0; i < w->lvResult->topLevelItemCount(); ++i) out << w->lvResult->topLevelItem(i)->text(0);
+        for (int i = 0; i < w->lvResult->rowCount(); ++i) out << w->lvResult->cell(i, 0);
         out.sort();
         return out;
+    }
+    // The row showing a name, or -1.
+    static int rowOf(ContactListView* lv, const QString& name) {
+        for (int i = 0; i < lv->rowCount(); ++i)
+            if (lv->cell(i, 0) == name) return i;
+        return -1;
     }
 
 private slots:
@@ -81,20 +90,54 @@ private slots:
         a.update();
         frmNameSrchResult* w = search("Berg");
         QCOMPARE(w->windowTitle(), QString("Name Search Results"));
-        QTreeWidget* lv = w->lvResult;
-        QCOMPARE(lv->columnCount(), 8);
+        ContactListView* lv = w->lvResult;
+        QCOMPARE(lv->model()->columnCount(), 8);
         QStringList headers;
-        for (int c = 0; c < 8; ++c) headers << lv->headerItem()->text(c);
+        for (int c = 0; c < 8; ++c) headers << lv->model()->headerData(c, Qt::Horizontal).toString();
         QCOMPARE(headers, (QStringList{"Name", "Job Title", "Phone", "E-Mail", "Address", "City", "St.", "ZIP"}));
-        QTreeWidgetItem* anna = lv->findItems("Berg, Anna", Qt::MatchExactly).value(0);
-        QVERIFY(anna);
+        const int anna = rowOf(lv, "Berg, Anna");
+        QVERIFY(anna >= 0);
+        QCOMPARE(lv->key(anna), QString("ID1"));
         QStringList cells;
-        for (int c = 0; c < 8; ++c) cells << anna->text(c);
+        for (int c = 0; c < 8; ++c) cells << lv->cell(anna, c);
         QCOMPARE(cells, (QStringList{"Berg, Anna", "Manager", "555 1000", "anna@home.example", "12 High St", "Perth",
                                      "WA", "6000"}));
-        QTreeWidgetItem* ivo = lv->findItems("Bergman, Ivo", Qt::MatchExactly).value(0);
-        QVERIFY(ivo);
-        for (int c = 1; c < 8; ++c) QCOMPARE(ivo->text(c), QString());
+        const int ivo = rowOf(lv, "Bergman, Ivo");
+        QVERIFY(ivo >= 0);
+        for (int c = 1; c < 8; ++c) QCOMPARE(lv->cell(ivo, c), QString());
+    }
+
+    // Hundreds of matches: all are counted and listed in name order, but only the rows
+    // shown have their columns read.
+    void manyMatchesAreReadAsShown() {
+        TestEnv env;
+        fx::Screen s;
+        for (int i = 1; i <= 450; ++i) fx::addContact(i, "I", QString("Smith, %1").arg(1000 - i));
+        fx::addContact(999, "I", "Jones, Al");
+        QStringList statements;
+        auto trace = [](unsigned, void* ctx, void* p, void*) -> int {
+            char* full = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
+            if (full && QByteArray(full).startsWith("SELECT") && QByteArray(full).contains("CPhone")) static_cast<QStringList*>(ctx)->append(QString::fromUtf8(full));
+            sqlite3_free(full);
+            return 0;
+        };
+        sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_STMT, trace, &statements);
+        frmNameSrchResult* w = search("smi");
+        sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
+        QCOMPARE(w->lvResult->rowCount(), 450);
+        QCOMPARE(StatusText(), QString("Found: 450 Records"));
+        // A page or two of rows by their keys, not every match's columns.
+        QVERIFY2(!statements.isEmpty() && statements.size() <= 2, qPrintable(statements.join('\n')));
+        for (const QString& st : statements) {
+            QVERIFY2(!st.contains("LIKE"), qPrintable(st));
+            const qsizetype in = st.indexOf("c.ContID IN (");
+            QVERIFY2(in >= 0, qPrintable(st));
+            const QString keys = st.mid(in + 13, st.indexOf(')', in) - in - 13);
+            QVERIFY2(keys.count(',') + 1 <= 100, qPrintable(keys));
+        }
+        QCOMPARE(w->lvResult->cell(0, 0), QString("Smith, 550"));
+        QCOMPARE(w->lvResult->key(0), QString("ID450"));
+        QCOMPARE(w->lvResult->cell(449, 0), QString("Smith, 999"));
     }
 
     void clickOpensTheContact() {
@@ -103,8 +146,10 @@ private slots:
         fx::addContact(1, "I", "Berg, Anna");
         fx::addContact(2, "I", "Bergman, Ivo");
         QPointer<frmNameSrchResult> w = search("Berg");
-        QTreeWidgetItem* ivo = w->lvResult->findItems("Bergman, Ivo", Qt::MatchExactly).value(0);
-        QTest::mouseClick(w->lvResult->viewport(), Qt::LeftButton, {}, w->lvResult->visualItemRect(ivo).center());
+        const int ivo = rowOf(w->lvResult, "Bergman, Ivo");
+        QVERIFY(ivo >= 0);
+        QTest::mouseClick(w->lvResult->viewport(), Qt::LeftButton, {},
+                          w->lvResult->visualRect(w->lvResult->model()->index(ivo, 0)).center());
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(g_lngContactID, 2L);

@@ -650,6 +650,34 @@ private slots:
         }
     }
 
+    // A query run again is not translated again, and reads and edits as the first time;
+    // its parameters are still counted, and a table made meanwhile is seen.
+    void aQueryRunAgainActsAsTheFirstTime() {
+        const QString sql = "SELECT ContID, ShownName FROM Contacts WHERE ContID = ? AND Setting = 'Default'";
+        for (int round = 0; round < 2; ++round) {
+            dao::Recordset rs = g_dbLocal.openRecordset(sql, {6});
+            QCOMPARE(rs.text("ShownName"), QString(round == 0 ? "Zeta" : "Zeta, Z"));
+            if (round == 0) {
+                rs.edit();
+                rs.set("ShownName", "Zeta, Z");
+                rs.update();
+            }
+            QVERIFY_THROWS_EXCEPTION(VbError, g_dbLocal.openRecordset(sql));
+            QVERIFY_THROWS_EXCEPTION(VbError, g_dbLocal.openRecordset(sql, {6, 7}));
+        }
+        const QString later = "SELECT Name FROM Later WHERE Name = 'a'";
+        QVERIFY_THROWS_EXCEPTION(VbError, g_dbLocal.openRecordset(later));
+        g_dbLocal.createTable({"Later", {{"Name", dao::FieldType::Text, 50, {}}}});
+        g_dbLocal.execute("INSERT INTO Later (Name) VALUES ('a')");
+        for (int round = 0; round < 2; ++round) {
+            dao::Recordset rs = g_dbLocal.openRecordset(later);
+            rs.edit();
+            rs.set("Name", round == 0 ? "a" : "b");
+            rs.update();
+        }
+        QCOMPARE(g_dbLocal.openRecordset("SELECT Name FROM Later").text("Name"), QString("b"));
+    }
+
 };
 
 QTEST_MAIN(TestRecordset)

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTreeWidget>
 
+#include "contacts/lists/contactlistview.h"
 #include "contacts/record/frmContEntry.h"
 #include "contacts/twips.h"
 #include "foundation/modGeneral.h"
@@ -53,9 +54,8 @@ frmNameSrchResult::frmNameSrchResult(QWidget* parent) : QWidget(parent) {
     twips::place(lblBanner, 600, 120, 5000, 240);
     shpResult = new QFrame(this);
     shpResult->setStyleSheet("QFrame { border: 1px solid rgb(229,223,237); }");
-    lvResult = new ReportList(this);
-    for (const char* c : {"Name", "Job Title", "Phone", "E-Mail", "Address", "City", "St.", "ZIP"})
-        lvResult->addColumn(c, 1200);
+    lvResult = new ContactListView(this);  // "Name", "Job Title", "Phone", "E-Mail", "Address", "City", "St.", "ZIP"
+    for (int c = 0; c < 8; ++c) lvResult->setColumnWidthTwips(c, 1200);
     lvResult->setStripeColor(kStripe);
     lvResult->setObjectName("lvResult");
     lvResult->viewport()->installEventFilter(this);
@@ -102,58 +102,17 @@ void frmNameSrchResult::LoadContactInfo() {
     try {
         // The typed text is the start of a shown name; it is bound, never spliced into a query.
         const QVariantList term = {g_strNameSearchSQL + "*"};
-        const QString matches = "SELECT ContID FROM Contacts WHERE ShownName LIKE ?";
-        // The found contacts' Home phone, Personal e-mail and Home address, each read in one query.
-        QHash<long, QString> phones, mails;
-        QHash<long, QStringList> homes;
-        {
-            dao::Recordset ph = g_dbLocal.openRecordset(
-                "SELECT fkContID, PhoneNum FROM CPhone WHERE fkLookup = 'Home' AND fkContID IN (" + matches +
-                    ") ORDER BY RefNum", term);
-            for (; !ph.eof(); ph.moveNext()) {
-                const long id = long(ph.toLong("fkContID"));
-                if (!phones.contains(id)) phones.insert(id, ph.text("PhoneNum"));
-            }
-            dao::Recordset em = g_dbLocal.openRecordset(
-                "SELECT fkContID, Email FROM CEMail WHERE fkLookup = 'Personal' AND fkContID IN (" + matches +
-                    ") ORDER BY RefNum", term);
-            for (; !em.eof(); em.moveNext()) {
-                const long id = long(em.toLong("fkContID"));
-                if (!mails.contains(id)) mails.insert(id, em.text("Email"));
-            }
-            dao::Recordset ad = g_dbLocal.openRecordset(
-                "SELECT fkContID, Street, City, State, Zip FROM CAddress WHERE fkLookup = 'Home' AND fkContID IN (" +
-                    matches + ") ORDER BY RefNum", term);
-            const char* cols[4] = {"Street", "City", "State", "Zip"};
-            for (; !ad.eof(); ad.moveNext()) {
-                QStringList& cells = homes[long(ad.toLong("fkContID"))];
-                cells.resize(4);
-                // A later row overwrites what an earlier one gave, value by value.
-                for (int c = 0; c < 4; ++c)
-                    if (!ad.isNull(cols[c])) cells[c] = ad.text(cols[c]);
-            }
-        }
-        dao::Recordset rs = g_dbLocal.openRecordset("SELECT ContID, ShownName, JobTitle FROM Contacts WHERE ShownName LIKE ?",
-                                                    term);
-        lvResult->clearRows();
-        const int n = rs.recordCount();
-        QVector<ReportList::Row> rows;
-        rows.reserve(n);
-        while (!rs.eof()) {
-            const long id = long(rs.toLong("ContID"));
-            QStringList cells(8);
-            cells[0] = rs.text("ShownName");
-            if (!rs.isNull("JobTitle")) cells[1] = rs.text("JobTitle");
-            cells[2] = phones.value(id);
-            cells[3] = mails.value(id);
-            const QStringList home = homes.value(id);
-            for (int c = 0; c < home.size(); ++c) cells[4 + c] = home[c];
-            rows.push_back({ReportList::idKey(id), cells});
-            rs.moveNext();
-        }
-        lvResult->addRows(rows);
-        ShowStatus("Found: " + QString::number(n) + " Records", false);
+        // The list takes the matches' keys in name order; each row's name, job title, Home
+        // phone, Personal e-mail and Home address are read as the row is shown.
+        lvResult->rows()->clear();
+        lvResult->rows()->setSource({"c.ShownName LIKE ?", term, QString()});
+        dao::Recordset rs = g_dbLocal.openRecordset(
+            "SELECT c.ContID AS ContID FROM Contacts AS c WHERE c.ShownName LIKE ? ORDER BY c.ShownName, c.ContID", term);
+        QVector<qlonglong> keys;
+        for (; !rs.eof(); rs.moveNext()) keys << rs.toLong("ContID");
         rs.close();
+        lvResult->rows()->appendKeys(keys);
+        ShowStatus("Found: " + QString::number(keys.size()) + " Records", false);
         lvResult->finishFill();
     } catch (const std::exception& e) {
         LogErrors("frmNameSrchResult.LoadContactInfo", ErrNumber(e), ErrDescription(e));
@@ -172,7 +131,7 @@ bool frmNameSrchResult::eventFilter(QObject* o, QEvent* e) {
 
 void frmNameSrchResult::lvResult_Click() {
     try {
-        if (lvResult->currentRow() < 0 || lvResult->selectedItems().isEmpty()) {
+        if (lvResult->currentRow() < 0) {
             MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
             return;
         }

@@ -5,7 +5,7 @@
 
 class QLabel;
 class QFrame;
-class ReportList;
+class ContactListView;
 
 class frmNameSrchResult : public QWidget {
     Q_OBJECT
@@ -22,7 +22,8 @@ public:
     QLabel* lblBanner = nullptr;
     QLabel* Image1 = nullptr;
     QLabel* Image2 = nullptr;
-    ReportList* lvResult = nullptr;
+    // Reads the rows' columns as they are shown: a search may match thousands.
+    ContactListView* lvResult = nullptr;
     QFrame* shpResult = nullptr;
     QColor picGrdClr() const;
 
