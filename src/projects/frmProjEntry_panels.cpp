@@ -503,15 +503,7 @@ void frmProjEntry::cmdUserFld_Click() {
 
 void frmProjEntry::lvUserDef_MouseUp(const QPoint& globalPos) {
     try {
-        if (lvUserDef->rowCount() == 0) return;
-        const int row = lvUserDef->currentRow();
-        if (row < 0) {
-            MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
-            return;
-        }
-        m_lngProjUserFld = long(ReportList::idOf(lvUserDef->key(row)));
-        m_strProjUserFld = lvUserDef->cell(row, 0);
-        mnuDelProjFld->popup(globalPos);
+        if (contrecord::PickUserField(lvUserDef, m_lngProjUserFld, m_strProjUserFld)) mnuDelProjFld->popup(globalPos);
     } catch (const std::exception& e) {
         LogErrors("frmProjEntry.lvUserDef_MouseUp", ErrNumber(e), ErrDescription(e));
         MsgBox(sorry("An un-known error occurred!"), vbOKOnly, kAppTitle);
@@ -521,10 +513,9 @@ void frmProjEntry::lvUserDef_MouseUp(const QPoint& globalPos) {
 // The menu's "Delete ...": the value leaves this project.
 void frmProjEntry::mnuDelProjectFld_Click() {
     try {
-        const QString prompt = "Are you sure you want to DELETE [ " + m_strProjUserFld + " ]\n" +
-                               "as a User Defined Field from project " + ConvertProjectName(m_lngProjKey) + " ?";
-        if (MsgBox(prompt, vbYesNo | vbQuestion, kAppTitle) != vbYes) return;
-        g_dbLocal.execute("DELETE * FROM PUFldValues WHERE RefNum = ?", {qlonglong(m_lngProjUserFld)});
+        if (!contrecord::DeleteUserFieldValue("PUFldValues", m_lngProjUserFld, m_strProjUserFld,
+                                              "project " + ConvertProjectName(m_lngProjKey)))
+            return;
         LoadUserDefInfo();
         m_lngProjUserFld = 0;
         m_strProjUserFld.clear();
@@ -550,11 +541,8 @@ void frmProjEntry::tbsMain_Click(int index) {
             picPane3->show();
         }
         if (tbsMain->currentIndex() != index - 1) tbsMain->setCurrentIndex(index - 1);
-        if (m_blnCommentsDirty) {
-            g_lngEditMode = m_blnNoComments ? 0 : 2;
-            // A failed post keeps the mark, so the text is tried again at the next change or at close.
-            if (PostCommentEntry()) m_blnCommentsDirty = false;
-        }
+        // A failed post keeps the mark, so the text is tried again at the next change or at close.
+        contrecord::SaveTypedComments(m_blnCommentsDirty, m_blnNoComments, [this] { return PostCommentEntry(); });
     } catch (const std::exception& e) {
         LogErrors("frmProjEntry.tbsMain_Click", ErrNumber(e), ErrDescription(e));
         ShowError(ErrNumber(e), ErrDescription(e));
@@ -563,21 +551,18 @@ void frmProjEntry::tbsMain_Click(int index) {
 
 void frmProjEntry::LoadComments() {
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset("SELECT RefNum, fkProjID, Comments FROM PComments WHERE fkProjID = ?",
-                                                    {qlonglong(m_lngProjKey)});
-        if (rs.eof()) {
-            m_blnNoComments = true;
-        } else {
-            m_blnNoComments = false;
-            m_lngCommentRef = long(rs.toLong("RefNum"));
-            if (!rs.isNull("Comments")) {
+        const contrecord::StoredComments c = contrecord::ReadComments("PComments", "fkProjID", m_lngProjKey);
+        m_blnNoComments = !c.found;
+        if (c.found) {
+            m_lngCommentRef = c.ref;
+            // Any stored text, empty too, replaces the box's.
+            if (!c.null) {
                 m_blnFilling = true;
-                txtComments->setPlainText(QString(rs.text("Comments")).replace("\r\n", "\n"));
+                txtComments->setPlainText(c.text);
                 m_blnFilling = false;
             }
             m_blnCommentsDirty = false;
         }
-        rs.close();
     } catch (const std::exception& e) {
         m_blnFilling = false;
         LogErrors("frmProjEntry.LoadComments", ErrNumber(e), ErrDescription(e));
@@ -601,27 +586,17 @@ bool frmProjEntry::PostCommentEntry() {
         } else {
             m_rsComments.addNew();
         }
-        m_rsComments.set("fkProjID", qlonglong(m_lngProjKey));
         // An emptied box leaves the stored text as it was.
-        const QString text = txtComments->toPlainText();
-        if (!text.isEmpty()) m_rsComments.set("Comments", QString(text).replace("\n", "\r\n"));
-        m_rsComments.update();
-        if (g_lngEditMode != 2) {
-            m_lngCommentRef = long(m_rsComments.lastModified());
-            m_blnNoComments = false;
-        }
+        const bool added = g_lngEditMode != 2;
+        m_lngCommentRef = contrecord::WriteComments(m_rsComments, "fkProjID", m_lngProjKey, txtComments->toPlainText(),
+                                                    added, m_lngCommentRef);
+        if (added) m_blnNoComments = false;
         SetBusyCursor(false);
         ShowStatus(QString(), false);
         return true;
     } catch (const std::exception& e) {
-        try {
-            if (m_rsComments.isOpen() && m_rsComments.editing()) m_rsComments.cancelUpdate();
-        } catch (...) {
-        }
-        LogErrors("frmProjEntry.PostCommentEntry", ErrNumber(e), ErrDescription(e));
-        SetBusyCursor(false);
-        ShowStatus(QString(), false);
-        MsgBox(sorry("An un-known error occurred while Posting Project Comments!"), vbOKOnly, kAppTitle);
+        contrecord::CommentsPostFailed(m_rsComments, "frmProjEntry.PostCommentEntry", e,
+                                       sorry("An un-known error occurred while Posting Project Comments!"));
         return false;
     }
 }

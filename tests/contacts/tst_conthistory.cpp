@@ -76,6 +76,42 @@ private slots:
         env.reset();
     }
 
+    // The record windows' user-field list: a pick needs a chosen row; a delete needs a Yes.
+    void userFieldPickAndDelete() {
+        ReportList list(host.get());
+        list.addColumn("Field", 1500);
+        list.addColumn("Value", 1500);
+        long key = -1;
+        QString name = "unchanged";
+        QVERIFY(!contrecord::PickUserField(&list, key, name));
+        QVERIFY(env->boxes.isEmpty());  // an empty list says nothing
+
+        g_dbLocal.execute("INSERT INTO CUFldValues (fkContID, fkUserFld, Value) VALUES (7, 'Zone', 'North')");
+        auto rs = g_dbLocal.openRecordset("SELECT MAX(RefNum) AS K FROM CUFldValues");
+        const long ref = long(rs.toLong("K"));
+        rs.close();
+        list.addRow(ReportList::idKey(ref), {"Zone", "North"});
+        list.selectRow(-1);
+        QVERIFY(!contrecord::PickUserField(&list, key, name));
+        QCOMPARE(env->boxTexts(), QStringList{"There is nothing from the list to select"});
+        QCOMPARE(key, -1L);
+        QCOMPARE(name, QString("unchanged"));
+
+        list.selectRow(0);
+        QVERIFY(contrecord::PickUserField(&list, key, name));
+        QCOMPARE(key, ref);
+        QCOMPARE(name, QString("Zone"));
+
+        env->answers = {vbNo};
+        QVERIFY(!contrecord::DeleteUserFieldValue("CUFldValues", key, name, "contact Ann Lee"));
+        QCOMPARE(env->boxTexts().last(),
+                 QString("Are you sure you want to DELETE [ Zone ]\nas a User Defined Field from contact Ann Lee ?"));
+        QCOMPARE(g_dbLocal.openRecordset("SELECT RefNum FROM CUFldValues").recordCount(), 1);
+        env->answers = {vbYes};
+        QVERIFY(contrecord::DeleteUserFieldValue("CUFldValues", key, name, "contact Ann Lee"));
+        QCOMPARE(g_dbLocal.openRecordset("SELECT RefNum FROM CUFldValues").recordCount(), 0);
+    }
+
     void infoListNewestFirstWithDatesAndPictures() {
         const long n1 = note("N", "a\r\nb", at(2013, 3, 5));
         const long c1 = note("C", "rang", at(2013, 3, 6));

@@ -133,6 +133,65 @@ void AddApptRows(ReportList* list, HistoryOwner owner, qlonglong key, bool repla
     rs.close();
 }
 
+StoredComments ReadComments(const char* table, const char* ownerColumn, qlonglong owner) {
+    dao::Recordset rs = g_dbLocal.openRecordset(
+        QString("SELECT RefNum, %2, Comments FROM %1 WHERE %2 = ?").arg(table, ownerColumn), {owner});
+    StoredComments c;
+    if (!rs.eof()) {
+        c.found = true;
+        c.ref = long(rs.toLong("RefNum"));
+        c.null = rs.isNull("Comments");
+        c.text = rs.text("Comments").replace("\r\n", "\n");
+    }
+    rs.close();
+    return c;
+}
+
+long WriteComments(dao::Recordset& table, const char* ownerColumn, qlonglong owner, const QString& text, bool added,
+                   long ref) {
+    table.set(ownerColumn, owner);
+    if (!text.isEmpty()) table.set("Comments", QString(text).replace("\n", "\r\n"));
+    table.update();
+    return added ? long(table.lastModified()) : ref;
+}
+
+void SaveTypedComments(bool& dirty, bool none, const std::function<bool()>& post) {
+    if (!dirty) return;
+    g_lngEditMode = none ? 0 : 2;
+    dirty = !post();
+}
+
+void CommentsPostFailed(dao::Recordset& table, const char* source, const std::exception& e, const QString& failText) {
+    try {
+        if (table.isOpen() && table.editing()) table.cancelUpdate();
+    } catch (...) {
+    }
+    LogErrors(source, ErrNumber(e), ErrDescription(e));
+    SetBusyCursor(false);
+    ShowStatus(QString(), false);
+    MsgBox(failText, vbOKOnly, kAppTitle);
+}
+
+bool PickUserField(const ReportList* list, long& key, QString& name) {
+    if (list->rowCount() == 0) return false;
+    const int row = list->currentRow();
+    if (row < 0) {
+        MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
+        return false;
+    }
+    key = long(ReportList::idOf(list->key(row)));
+    name = list->cell(row, 0);
+    return true;
+}
+
+bool DeleteUserFieldValue(const char* table, long key, const QString& name, const QString& owner) {
+    const QString prompt =
+        "Are you sure you want to DELETE [ " + name + " ]\n" + "as a User Defined Field from " + owner + " ?";
+    if (MsgBox(prompt, vbYesNo | vbQuestion, kAppTitle) != vbYes) return false;
+    g_dbLocal.execute(QString("DELETE * FROM %1 WHERE RefNum = ?").arg(table), {qlonglong(key)});
+    return true;
+}
+
 void LoadHistoryView(const QString& view, const std::function<void()>& notesCalls, const std::function<void()>& toDos,
                      const std::function<void()>& appts) {
     if (view == "All Items") {

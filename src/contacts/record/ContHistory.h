@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <functional>
 
+#include "foundation/recordset.h"
 #include "foundation/reportlist.h"
 
 namespace contrecord {
@@ -46,6 +47,32 @@ void AddApptRows(ReportList* list, HistoryOwner owner, qlonglong key, bool repla
 // `withEmails`, else not at all. A row without key or date is left out. Errors reach the
 // caller, the list then as far as it was filled.
 void FillNotesInfo(ReportList* list, HistoryOwner owner, qlonglong key, bool withEmails);
+// The free-form comments of a record: one row of `table` ("CComments", "PComments")
+// whose `ownerColumn` ("fkContID", "fkProjID") holds the record's key.
+struct StoredComments {
+    bool found = false;  // the record has a row
+    long ref = 0;        // its RefNum
+    bool null = true;    // its text is Null
+    QString text;        // with plain line breaks
+};
+StoredComments ReadComments(const char* table, const char* ownerColumn, qlonglong owner);
+// Writes the comments into the row the table is positioned on for edit or add (an
+// empty text leaves the stored one), and returns the key of the row added, or `ref`.
+long WriteComments(dao::Recordset& table, const char* ownerColumn, qlonglong owner, const QString& text, bool added,
+                   long ref);
+// The save of typed comments when the user leaves the tab: when `dirty`, `post` runs in
+// edit mode 0 (a new row) where the record has none yet, else 2; a failed save stays
+// dirty, so that the next try saves again.
+void SaveTypedComments(bool& dirty, bool none, const std::function<bool()>& post);
+// A failed save of the comments: drops the pending edit, logs under source, puts back
+// the pointer and the status line, and shows failText.
+void CommentsPostFailed(dao::Recordset& table, const char* source, const std::exception& e, const QString& failText);
+// The row picked in a record's user-field list: its key and field name. False when the
+// list is empty, or when no row is picked (which is said).
+bool PickUserField(const ReportList* list, long& key, QString& name);
+// Asks "Are you sure you want to DELETE [ <name> ]" ... "as a User Defined Field from
+// <owner> ?" and on Yes deletes the value row of that key from `table`; true when deleted.
+bool DeleteUserFieldValue(const char* table, long key, const QString& name, const QString& owner);
 // Runs the loaders of a History tab view: all three, in this order, for "All Items";
 // one for "Notes & Calls", "To Do's" or "Appointments"; none for another view.
 void LoadHistoryView(const QString& view, const std::function<void()>& notesCalls, const std::function<void()>& toDos,

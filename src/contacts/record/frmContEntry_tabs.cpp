@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QTabBar>
 
+#include "contacts/record/ContHistory.h"
 #include "contacts/record/frmContEntry.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
@@ -25,11 +26,8 @@ void frmContEntry::tbsMain_Click(int index) {
         case 4: PicPane4->show(); break;
         default: break;
         }
-        if (m_blnCommentsDirty) {
-            g_lngEditMode = m_blnNoComments ? 0 : 2;
-            // A failed save stays marked, so the next tab click or the closing tries again.
-            m_blnCommentsDirty = !PostCommentEntry();
-        }
+        // A failed save stays marked, so the next tab click or the closing tries again.
+        contrecord::SaveTypedComments(m_blnCommentsDirty, m_blnNoComments, [this] { return PostCommentEntry(); });
     } catch (const std::exception& e) {
         LogErrors("frmContEntry.tbsMain_Click", ErrNumber(e), ErrDescription(e));
         ShowError(ErrNumber(e), ErrDescription(e));
@@ -38,18 +36,14 @@ void frmContEntry::tbsMain_Click(int index) {
 
 void frmContEntry::LoadComments() {
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset("SELECT RefNum, fkContID, Comments FROM CComments WHERE fkContID = ?",
-                                                    {qlonglong(g_lngContactID)});
-        if (rs.eof()) {
-            m_blnNoComments = true;
-        } else {
-            m_blnNoComments = false;
-            m_lngCommentRef = long(rs.toLong("RefNum"));
-            const QString c = rs.text("Comments");
-            if (!c.isEmpty()) txtComments->setPlainText(QString(c).replace("\r\n", "\n"));
+        const contrecord::StoredComments c = contrecord::ReadComments("CComments", "fkContID", g_lngContactID);
+        m_blnNoComments = !c.found;
+        if (c.found) {
+            m_lngCommentRef = c.ref;
+            // An empty text leaves the box as it is.
+            if (!c.text.isEmpty()) txtComments->setPlainText(c.text);
             m_blnCommentsDirty = false;
         }
-        rs.close();
     } catch (const std::exception& e) {
         LogErrors("frmContEntry.LoadComments", ErrNumber(e), ErrDescription(e));
     }
@@ -78,27 +72,16 @@ bool frmContEntry::PostCommentEntry() {
         } else {
             m_rsComments.addNew();
         }
-        m_rsComments.set("fkContID", qlonglong(g_lngContactID));
-        const QString text = txtComments->toPlainText().replace("\n", "\r\n");
-        if (!text.isEmpty()) m_rsComments.set("Comments", text);
-        m_rsComments.update();
-        if (g_lngEditMode == 0) {
-            m_blnNoComments = false;
-            m_lngCommentRef = long(m_rsComments.lastModified());
-        }
+        const bool added = g_lngEditMode == 0;
+        m_lngCommentRef = contrecord::WriteComments(m_rsComments, "fkContID", g_lngContactID, txtComments->toPlainText(),
+                                                    added, m_lngCommentRef);
+        if (added) m_blnNoComments = false;
         SetBusyCursor(false);
         ShowStatus(QString(), false);
         return true;
     } catch (const std::exception& e) {
-        try {
-            if (m_rsComments.isOpen() && m_rsComments.editing()) m_rsComments.cancelUpdate();
-        } catch (...) {
-        }
-        LogErrors("frmContEntry.PostCommentEntry", ErrNumber(e), ErrDescription(e));
-        SetBusyCursor(false);
-        ShowStatus(QString(), false);
-        MsgBox("An un-known error occurred while Posting Contact Comments!\nSorry for the inconvenience", vbOKOnly,
-               kAppTitle);
+        contrecord::CommentsPostFailed(m_rsComments, "frmContEntry.PostCommentEntry", e,
+                                       "An un-known error occurred while Posting Contact Comments!\nSorry for the inconvenience");
         return false;
     }
 }
@@ -126,15 +109,7 @@ void frmContEntry::LoadUserDefInfo() {
 
 void frmContEntry::lvUserDef_MouseUp(const QPoint& globalPos) {
     try {
-        if (lvUserDef->rowCount() == 0) return;
-        const int row = lvUserDef->currentRow();
-        if (row < 0) {
-            MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
-            return;
-        }
-        m_lngContUserFld = long(ReportList::idOf(lvUserDef->key(row)));
-        m_strContUserFld = lvUserDef->cell(row, 0);
-        mnuDelContFld->popup(globalPos);
+        if (contrecord::PickUserField(lvUserDef, m_lngContUserFld, m_strContUserFld)) mnuDelContFld->popup(globalPos);
     } catch (const std::exception& e) {
         LogErrors("frmContEntry.lvUserDef_MouseUp", ErrNumber(e), ErrDescription(e));
         MsgBox("An un-known error occurred!\nSorry for the inconvenience", vbOKOnly, kAppTitle);
@@ -143,10 +118,7 @@ void frmContEntry::lvUserDef_MouseUp(const QPoint& globalPos) {
 
 void frmContEntry::mnuDelContactFld_Click() {
     try {
-        const QString prompt = "Are you sure you want to DELETE [ " + m_strContUserFld + " ]\n" +
-                               "as a User Defined Field from contact " + boxText(1) + " ?";
-        if (MsgBox(prompt, vbYesNo | vbQuestion, kAppTitle) == vbYes) {
-            g_dbLocal.execute("DELETE * FROM CUFldValues WHERE RefNum = ?", {qlonglong(m_lngContUserFld)});
+        if (contrecord::DeleteUserFieldValue("CUFldValues", m_lngContUserFld, m_strContUserFld, "contact " + boxText(1))) {
             LoadUserDefInfo();
             m_strContUserFld.clear();
             m_lngContUserFld = 0;
