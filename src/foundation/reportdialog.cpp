@@ -7,15 +7,20 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "foundation/cmprinter.h"
 #include "foundation/modGeneral.h"
+#include "foundation/printsheet.h"
+#include "foundation/seams.h"
+#include "foundation/vbformat.h"
 #include "foundation/winutil.h"
 
 using namespace modGeneral;
 
 namespace {
 int px(int twips) { return twips / 15; }
-void place(QWidget* w, int l, int t, int wd, int h) { w->setGeometry(px(l), px(t), px(wd), px(h)); }
 }  // namespace
+
+void ReportDialog::place(QWidget* w, int l, int t, int wd, int h) { w->setGeometry(px(l), px(t), px(wd), px(h)); }
 
 ReportDialog::ReportDialog(QWidget* parent, const char* source, const QString& caption, int widthTw, int heightTw,
                            BoxTextFn boxText, BoxTextFn stored)
@@ -38,17 +43,7 @@ ReportDialog::~ReportDialog() = default;
 
 QWidget* ReportDialog::mainOwner() { return MainWindow() ? MainWindow()->mainWidget() : nullptr; }
 
-QLabel* ReportDialog::banner(const QString& text) {
-    auto* l = new QLabel(text, this);
-    l->setAutoFillBackground(true);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::Window, QColor(VbColor(0x00DEE3E6)));
-    l->setPalette(pal);
-    QFont bf = l->font();
-    bf.setBold(true);
-    l->setFont(bf);
-    return l;
-}
+QLabel* ReportDialog::banner(const QString& text) { return ShadedBanner(this, text, kBannerBand); }
 
 void ReportDialog::addButtons(int top) {
     cmdOpts[0] = new QPushButton("&OK", this);
@@ -113,4 +108,43 @@ void ReportDialog::cmdOpts_Click(int index) {
         LogCaught(m_source + ".cmdOpts_Click", e);
         ShowError(ErrNumber(e), ErrDescription(e));
     }
+}
+
+void ReportDialog::printSheet(Printer printer, const QString& untitled, const QString& dateFormat,
+                              const std::function<void(CmPrinter&)>& body) {
+    QString title = txtTitle->text();
+    if (title.isEmpty()) title = untitled;
+    const QString timeText = vb::Format(Time(), "h:nn AMPM");
+    const QString dateText = vb::Format(Date(), dateFormat);
+
+    busy();
+    CmPrinter p;
+    if (printer == Printer::Default) {
+        p.startDefault(title);
+    } else if (!p.start(this, title)) {
+        idle();
+        return;
+    }
+    try {
+        printsheet::header(p, timeText, title, dateText);
+        prbPrint->setValue(20);
+        body(p);
+        prbPrint->setValue(90);
+        printsheet::pageNumber(p);
+        p.endDoc();
+    } catch (...) {
+        // A partial sheet is not sent to the printer.
+        p.abortDoc();
+        throw;
+    }
+    idle();
+}
+
+void ReportDialog::printProfile(CmPrinter& p, const QString& heading, double right, const ProfileRow* rows, int count) {
+    printsheet::profileFrame(p, heading, right, count);
+    prbPrint->setValue(30);
+    QList<printsheet::ProfileRow> shown;
+    for (int i = 0; i < count; ++i) shown.append({rows[i].caption, boxText(rows[i].box)});
+    printsheet::profileRows(p, right, shown);
+    prbPrint->setValue(50);
 }

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <functional>
 
+class CmPrinter;
+
 class ReportDialog : public QDialog {
     Q_OBJECT
 public:
@@ -40,6 +42,8 @@ protected:
     ReportDialog(QWidget* parent, const char* source, const QString& caption, int widthTw, int heightTw,
                  BoxTextFn boxText, BoxTextFn stored);
 
+    // Places a control by left, top, width and height in twips.
+    static void place(QWidget* w, int left, int top, int width, int height);
     // A bold label on the light band.
     QLabel* banner(const QString& text);
     // OK (default) and Cancel at that top, in twips.
@@ -58,6 +62,28 @@ protected:
     void idle();
     // Prints the report (OK); errors reach cmdOpts_Click.
     virtual void printReport() = 0;
+
+    // Where the sheet goes: the printer chosen in the print dialog (its Cancel prints
+    // nothing), or the default printer.
+    enum class Printer { Chosen, Default };
+    // Prints the one-page sheet, titled by the title box (`untitled` when it is empty)
+    // and dated in `dateFormat`: the header, then `body`, then the page number, with
+    // the progress panel shown meanwhile. A failure sends nothing to the printer and
+    // reaches cmdOpts_Click.
+    void printSheet(Printer printer, const QString& untitled, const QString& dateFormat,
+                    const std::function<void(CmPrinter&)>& body);
+
+public:
+    // A profile row: caption and the record's box index.
+    struct ProfileRow {
+        const char* caption;
+        int box;
+    };
+
+protected:
+    // The profile section: its framed heading and its rows, right edge at `right` cm,
+    // with the boxes as boxText gives them.
+    void printProfile(CmPrinter& p, const QString& heading, double right, const ProfileRow* rows, int count);
 
     // The one copy of dialog D, owned by the main window and centred on it, shown
     // without blocking and in front; a second call only brings it to the front. Made

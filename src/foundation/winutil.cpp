@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -138,6 +139,18 @@ bool FitPlacement(double leftTw, double topTw, double widthTw, double heightTw, 
     // The size as stored: a window below its minimum grows by itself.
     *placement = QRect(int(left), int(top), int(w), int(h));
     return true;
+}
+
+QLabel* ShadedBanner(QWidget* parent, const QString& text, const QColor& band) {
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    l->setAutoFillBackground(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, band);
+    l->setPalette(p);
+    return l;
 }
 
 }  // namespace modGeneral

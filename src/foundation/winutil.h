@@ -9,6 +9,8 @@ class QAbstractItemView;
 class QComboBox;
 class QWidget;
 
+class QLabel;
+
 namespace modGeneral {
 
 // A colour written as the old colour values are: &H00BBGGRR (blue high, red low).
@@ -47,6 +49,11 @@ QString FixQuotes(const QString& text);
 // then opens maximised.
 bool FitPlacement(double leftTw, double topTw, double widthTw, double heightTw, const QSize& minimum,
                   const QRect& available, QRect* placement);
+
+// The light band of the dialogs' headings (&H00DEE3E6&).
+inline const QColor kBannerBand = QColor(VbColor(0x00DEE3E6));
+// A bold label, in its parent's face, on a band of that colour.
+QLabel* ShadedBanner(QWidget* parent, const QString& text, const QColor& band);
 
 }  // namespace modGeneral
 

@@ -19,9 +19,6 @@ using namespace modGeneral;
 namespace {
 QPointer<frmPrintProject> g_instance;
 
-int px(int twips) { return twips / 15; }
-void place(QWidget* w, int l, int t, int wd, int h) { w->setGeometry(px(l), px(t), px(wd), px(h)); }
-
 // The main window's Print command while a project record is shown.
 const screens::Registration kOpener(screens::kPrintProject, [] { frmPrintProject::ShowDialog(); });
 }  // namespace
@@ -101,24 +98,8 @@ QString frmPrintProject::StoredBoxText(int index) {
 }
 
 void frmPrintProject::PrintProjectReport() {
-    QString title = txtTitle->text();
-    if (title.isEmpty()) title = "Project Profile Report";
-    const QString timeText = vb::Format(Time(), "h:nn AMPM");
-    const QString dateText = vb::Format(Date(), "dd mmm yyyy");
-
-    busy();
-    CmPrinter p;
-    p.startDefault(title);
-    try {
-        printsheet::header(p, timeText, title, dateText);
-        prbPrint->setValue(20);
-
-        printsheet::profileFrame(p, " Project Name Profile", printsheet::kRight, 7);
-        prbPrint->setValue(30);
-        QList<printsheet::ProfileRow> rows;
-        for (const ProfileRow& r : kProfileRows) rows.append({r.caption, boxText(r.box)});
-        printsheet::profileRows(p, printsheet::kRight, rows);
-        prbPrint->setValue(50);
+    printSheet(Printer::Default, "Project Profile Report", "dd mmm yyyy", [this](CmPrinter& p) {
+        printProfile(p, " Project Name Profile", printsheet::kRight, kProfileRows, 7);
 
         // User fields.
         p.setFont(printsheet::kFont, 8, true);
@@ -140,16 +121,7 @@ void frmPrintProject::PrintProjectReport() {
             m_sngLineY = y0 + 1.45;
             PopulateRelContacts(p);
         }
-        prbPrint->setValue(90);
-
-        printsheet::pageNumber(p);
-        p.endDoc();
-    } catch (...) {
-        // A partial sheet is not sent to the printer.
-        p.abortDoc();
-        throw;
-    }
-    idle();
+    });
 }
 
 void frmPrintProject::PrintProjectUserFields(CmPrinter& p) {

@@ -30,10 +30,6 @@ public:
     QCheckBox* Check1[2] = {};
 
     // The seven profile rows: caption and the record's box index.
-    struct ProfileRow {
-        const char* caption;
-        int box;
-    };
     static const ProfileRow kProfileRows[7];
 
 protected:

@@ -286,19 +286,7 @@ void frmProjEntry::wirePanels() {
 
 void frmProjEntry::LoadProjectHistory() {
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT RefNum, fkProjID, NType, TextBody, DateStamp FROM Attach WHERE fkProjID = ? ORDER BY DateStamp DESC",
-            {qlonglong(m_lngProjKey)});
-        lvHist->clearRows();
-        for (; !rs.eof(); rs.moveNext()) {
-            const QString type = rs.text("NType");
-            if (rs.isNull("RefNum") || (type != "C" && type != "N") || rs.isNull("DateStamp")) continue;
-            const int r = lvHist->addRow(ReportList::idKey(rs.toLong("RefNum")),
-                                         {vb::Format(rs.field("DateStamp"), "dd mmm"), TextCell(rs.text("TextBody"))});
-            setRowImage(lvHist, r, type == "C" ? 2 : 1);
-        }
-        lvHist->finishFill();
-        rs.close();
+        contrecord::FillNotesInfo(lvHist, contrecord::HistoryOwner::Project, m_lngProjKey, false);
     } catch (const std::exception& e) {
         lvHist->finishFill();
         LogErrors("frmProjEntry.LoadProjectHistory", ErrNumber(e), ErrDescription(e));

@@ -40,15 +40,8 @@ frmSwtProject::frmSwtProject(QWidget* parent) : QDialog(parent) {
     f.setPointSizeF(8.25);
     setFont(f);
     setFixedSize(twips::px(4230), twips::px(990));
-    Label1 = new QLabel("Would you like to load this project information?", this);
+    Label1 = ShadedBanner(this, "Would you like to load this project information?", kBannerBand);
     Label1->setObjectName("Label1");
-    QFont bold = f;
-    bold.setBold(true);
-    Label1->setFont(bold);
-    Label1->setAutoFillBackground(true);
-    QPalette p = Label1->palette();
-    p.setColor(QPalette::Window, QColor(VbColor(0x00DEE3E6)));
-    Label1->setPalette(p);
     // As wide as the dialog allows: the platform's bold font is wider than the original's.
     twips::place(Label1, 75, 75, 4080, 240);
     const char* captions[2] = {"&OK", "&Cancel"};

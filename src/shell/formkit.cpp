@@ -2,6 +2,7 @@
 
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
+#include "foundation/winutil.h"
 
 namespace formkit {
 
@@ -10,15 +11,7 @@ void place(QWidget* w, int left, int top, int width, int height) {
 }
 
 QLabel* shadedHeader(QWidget* parent, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    l->setAutoFillBackground(true);
-    QPalette p = l->palette();
-    p.setColor(QPalette::Window, QColor(0xE6, 0xE3, 0xDE));
-    l->setPalette(p);
-    return l;
+    return modGeneral::ShadedBanner(parent, text, modGeneral::kBannerBand);
 }
 
 void fixedDialog(QDialog* dialog, const char* objectName, const QString& caption, int width, int height) {

@@ -1,7 +1,6 @@
 #include "tasks/clsNotes.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -9,7 +8,6 @@
 #include <QRadioButton>
 
 #include "foundation/cmprinter.h"
-#include "foundation/lookups.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
@@ -21,30 +19,22 @@ using namespace modGeneral;
 using taskform::failBox;
 using taskform::place;
 
-clsNotes::clsNotes(const Side& side, long noteID, QWidget* parent) : QDialog(parent), m_side(side) {
-    // Mode and key are fixed now: later openers only bring the dialog to the front.
-    m_lngEditMode = g_lngEditMode;
+clsNotes::clsNotes(const Side& side, long noteID, QWidget* parent)
+    : TaskDialog(side.frame, screens::Refresh::NoteClosed, "Print this Note/Call", parent), m_side(side) {
+    // The key is fixed now: later openers only bring the dialog to the front.
     m_lngNoteID = noteID;
-    taskform::setupDialog(this, side.objectName, side.caption, side.width, side.height);
     build();
     Form_Load();
 }
 
 clsNotes::~clsNotes() = default;
 
-QString clsNotes::source(const char* procedure) const { return QString(m_side.objectName) + "." + procedure; }
-
 void clsNotes::build() {
     // The consultant's dialog has no project line: its controls sit higher.
     const bool project = m_side.table->hasProject;
     lblBanner[0] = taskform::banner(this, " Note");
     project ? place(lblBanner[0], 150, 150, 8790, 240) : place(lblBanner[0], 0, 0, 8790, 240);
-    Text1 = new QPlainTextEdit(this);
-    Text1->setObjectName("Text1");
-    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QPalette tp = Text1->palette();
-    tp.setColor(QPalette::Base, taskform::kDescriptionBack);
-    Text1->setPalette(tp);
+    Text1 = taskform::textBox(this, "Text1");
     project ? place(Text1, 150, 525, 4815, 3915) : place(Text1, 0, 375, 4815, 3915);
     const char* labels[3] = {"Name:", "Project:", "This is a:"};
     const int labelPos[2][3][4] = {{{5025, 645, 615, 240}, {0, 0, 0, 0}, {5025, 1800, 690, 240}},
@@ -77,15 +67,9 @@ void clsNotes::build() {
     project ? place(Check1[0], 5175, 2400, 1215, 240) : place(Check1[0], 5025, 2250, 1215, 240);
     Check1[1] = new QCheckBox("Private", this);
     project ? place(Check1[1], 6450, 2400, 1215, 240) : place(Check1[1], 6300, 2250, 1215, 240);
-    const char* captions[5] = {"&New", "&Delete", "&Print", "&OK", "&Cancel"};
-    const int left[2][5] = {{0, 1350, 2700, 6300, 7650}, {150, 1500, 2850, 6450, 7800}};
-    for (int i = 0; i < 5; ++i) {
-        cmdOpts[i] = new QPushButton(captions[i], this);
-        cmdOpts[i]->setObjectName(QString("cmdOpts_%1").arg(i));
-        cmdOpts[i]->setAutoDefault(false);
-        place(cmdOpts[i], left[project][i], project ? 4725 : 4575, 1215, 390);
-        connect(cmdOpts[i], &QPushButton::clicked, this, [this, i] { cmdOpts_Click(i); });
-    }
+    const int buttonPos[2][5][2] = {{{0, 4575}, {1350, 4575}, {2700, 4575}, {6300, 4575}, {7650, 4575}},
+                                    {{150, 4725}, {1500, 4725}, {2850, 4725}, {6450, 4725}, {7800, 4725}}};
+    addButtons(buttonPos[project]);
     cmdOpts[1]->setEnabled(false);
     cmdOpts[2]->setEnabled(false);
     project ? taskform::etchedRule(this, 150, 9000, 4560, 4575) : taskform::etchedRule(this, 0, 8850, 4410, 4425);
@@ -113,16 +97,13 @@ void clsNotes::Form_Load() {
 
 void clsNotes::InitializeScreen() {
     try {
-        if (m_side.consultants) {
-            LoadConsultantNames(Combo1[0]);
-        } else {
-            LoadAllNames(Combo1[0]);
-            LoadAllProjects(Combo1[1]);
-        }
+        fillLinkLists(Combo1[0], Combo1[1]);
         if (m_lngEditMode == 0) {
-            // A consultant note is linked only by choosing its consultant.
-            if (!m_side.consultants && g_strActiveForm == "CEnt") SetDefaultContact();
-            else if (!m_side.consultants && g_strActiveForm == "PEnt") SetDefaultProject();
+            // A consultant note is linked only by choosing its consultant; a key the
+            // list lacks links nothing.
+            if (!consultants() && g_strActiveForm == "CEnt") presetLink(Combo1[0], g_lngContactID, m_lngContID, false);
+            else if (!consultants() && g_strActiveForm == "PEnt")
+                presetLink(Combo1[1], g_lngProjectID, m_lngProjID, false);
         } else if (m_lngEditMode == 2) {
             modNotes::Stored row;
             if (!modNotes::Load(*m_side.table, m_lngNoteID, row)) {
@@ -140,35 +121,12 @@ void clsNotes::InitializeScreen() {
     }
 }
 
-void clsNotes::SetDefaultContact() {
-    const int i = taskform::findKey(Combo1[0], g_lngContactID);
-    if (i < 0) return;
-    Combo1[0]->setCurrentIndex(i);
-    m_lngContID = g_lngContactID;
-}
-
-void clsNotes::SetDefaultProject() {
-    const int i = taskform::findKey(Combo1[1], g_lngProjectID);
-    if (i < 0) return;
-    Combo1[1]->setCurrentIndex(i);
-    m_lngProjID = g_lngProjectID;
-}
-
 void clsNotes::PopulateFields(const modNotes::Stored& row) {
     try {
         if (!row.textBody.isNull()) {
             taskform::setStoredText(Text1, row.textBody.toString());
         }
-        if (row.contID.toLongLong() > 0) {
-            m_lngContID = long(row.contID.toLongLong());
-            const int i = taskform::findKey(Combo1[0], m_lngContID);
-            if (i >= 0) Combo1[0]->setCurrentIndex(i);
-        }
-        if (Combo1[1] && row.projID.toLongLong() > 0) {
-            m_lngProjID = long(row.projID.toLongLong());
-            const int i = taskform::findKey(Combo1[1], m_lngProjID);
-            if (i >= 0) Combo1[1]->setCurrentIndex(i);
-        }
+        showStoredLinks(Combo1[0], Combo1[1], row.contID, row.projID);
         const QString type = row.nType.toString();
         if (type == "C") {
             optCall->setChecked(true);
@@ -197,8 +155,6 @@ QString clsNotes::noteText() const {
     return taskform::storedText(Text1);
 }
 
-void clsNotes::cmdOpts_Click(int index) { taskform::runButton(*this, index, "Print this Note/Call"); }
-
 QString clsNotes::printDocumentName() const { return QString(m_strNoteType == "C" ? "Call" : "Note"); }
 
 void clsNotes::ClearScreen() {
@@ -226,9 +182,7 @@ bool clsNotes::ValidateEntry() {
 }
 
 void clsNotes::PostEntry() {
-    try {
-        SetBusyCursor(true);
-        ShowStatus("Posting Notes/Calls Entry", true);
+    postAndClose("Posting Notes/Calls Entry", "An un-known error occurred while Posting the information!", [this] {
         modNotes::Entry e;
         e.text = noteText();
         e.nType = m_strNoteType;
@@ -237,40 +191,13 @@ void clsNotes::PostEntry() {
         e.fav = Check1[0]->isChecked();
         e.priv = Check1[1]->isChecked();
         modNotes::Save(*m_side.table, m_lngEditMode == 2 ? m_lngNoteID : 0, e);
-    } catch (const VbError& e) {
-        SetBusyCursor(false);
-        ShowStatus(QString(), false);
-        if (e.number == vberr::NoCurrentRecord) {
-            MsgBox("Error Posting Record", vbOKOnly, "Posting Error");
-            return;
-        }
-        LogErrors(source("PostEntry"), e.number, e.description);
-        failBox("An un-known error occurred while Posting the information!");
-        return;
-    } catch (const std::exception& e) {
-        SetBusyCursor(false);
-        ShowStatus(QString(), false);
-        LogErrors(source("PostEntry"), ErrNumber(e), ErrDescription(e));
-        failBox("An un-known error occurred while Posting the information!");
-        return;
-    }
-    SetBusyCursor(false);
-    ShowStatus(QString(), false);
-    hide();
-    close();
+        return true;
+    });
 }
 
 void clsNotes::DeleteCurrentRecord() {
-    try {
-        if (!taskform::confirmDelete(m_lngEditMode, "Call/Notes")) return;
-        modNotes::Delete(*m_side.table, m_lngNoteID);
-    } catch (const std::exception& e) {
-        LogErrors(source("DeleteCurrentRecord"), ErrNumber(e), ErrDescription(e));
-        failBox("An un-known error occurred while Deleting the information!");
-        return;
-    }
-    hide();
-    close();
+    deleteAndClose("Call/Notes", "An un-known error occurred while Deleting the information!",
+                   [this] { modNotes::Delete(*m_side.table, m_lngNoteID); });
 }
 
 void clsNotes::PrintRecord(CmPrinter& p) {
@@ -286,23 +213,4 @@ void clsNotes::PrintRecord(CmPrinter& p) {
     p.moveTo(1.3, 26.3);
     p.printLine(vb::Format(Date(), "dd mmm yyyy"));
     modTaskPrint::PageFooter(p, p.y());
-}
-
-void clsNotes::closeEvent(QCloseEvent* e) {
-    Form_Unload();
-    QWidget::closeEvent(e);  // not QDialog's, which would run reject()
-}
-
-void clsNotes::Form_Unload() {
-    if (m_blnUnloaded) return;
-    m_blnUnloaded = true;
-    try {
-        // A consultant note reloads the consultant record's history, whatever screen is current.
-        if (!m_blnCancelled) {
-            if (m_side.consultants) screens::refreshScreen(screens::kCodeConsultantRecord, screens::Refresh::NoteClosed);
-            else screens::refreshActiveScreen(screens::Refresh::NoteClosed);
-        }
-    } catch (const std::exception& e) {
-        LogErrors(source("Form_Unload"), ErrNumber(e), ErrDescription(e));
-    }
 }

@@ -2,7 +2,6 @@
 
 #include <QCalendarWidget>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -32,18 +31,15 @@ namespace {
 const QString kSelect = QStringLiteral("<Select>");
 }  // namespace
 
-clsToDo::clsToDo(const Side& side, long toDoID, QWidget* parent) : QDialog(parent), m_side(side) {
-    // Mode and key are fixed now: later openers only bring the dialog to the front.
-    m_lngEditMode = g_lngEditMode;
+clsToDo::clsToDo(const Side& side, long toDoID, QWidget* parent)
+    : TaskDialog(side.frame, screens::Refresh::ToDoClosed, "Print this To Do item", parent), m_side(side) {
+    // The key is fixed now: later openers only bring the dialog to the front.
     m_lngToDoID = toDoID;
-    taskform::setupDialog(this, side.objectName, side.caption, side.width, side.height);
     build();
     Form_Load();
 }
 
 clsToDo::~clsToDo() = default;
-
-QString clsToDo::source(const char* procedure) const { return QString(m_side.objectName) + "." + procedure; }
 
 void clsToDo::build() {
     // The consultant's dialog has no project line: its controls sit higher.
@@ -106,26 +102,14 @@ void clsToDo::build() {
     }
     connect(Check1[0], &QCheckBox::toggled, this, [this](bool) { Check1_Click(0); });
 
-    txtDescription = new QPlainTextEdit(this);
-    txtDescription->setObjectName("Text1_1");
-    txtDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QPalette dp = txtDescription->palette();
-    dp.setColor(QPalette::Base, taskform::kDescriptionBack);
-    dp.setColor(QPalette::Text, taskform::kGreyText);
-    txtDescription->setPalette(dp);
+    txtDescription = taskform::textBox(this, "Text1_1");
+    setDescriptionColour(taskform::kGreyText);
     project ? place(txtDescription, 4200, 525, 3390, 3015) : place(txtDescription, 4125, 450, 3390, 3015);
     txtDescription->installEventFilter(this);
 
-    const char* captions[5] = {"&New", "&Delete", "&Print", "&OK", "&Cancel"};
     const int buttonPos[2][5][2] = {{{0, 3825}, {1440, 3840}, {2700, 3825}, {5025, 3825}, {6375, 3825}},
                                     {{75, 3960}, {1425, 3900}, {2775, 3900}, {5100, 3900}, {6450, 3900}}};
-    for (int i = 0; i < 5; ++i) {
-        cmdOpts[i] = new QPushButton(captions[i], this);
-        cmdOpts[i]->setObjectName(QString("cmdOpts_%1").arg(i));
-        cmdOpts[i]->setAutoDefault(false);
-        place(cmdOpts[i], buttonPos[project][i][0], buttonPos[project][i][1], 1215, 390);
-        connect(cmdOpts[i], &QPushButton::clicked, this, [this, i] { cmdOpts_Click(i); });
-    }
+    addButtons(buttonPos[project]);
     cmdOpts[2]->setEnabled(false);
     project ? taskform::etchedRule(this, 75, 7650, 3735, 3750) : taskform::etchedRule(this, 0, 7575, 3660, 3675);
 
@@ -177,17 +161,13 @@ void clsToDo::Form_Load() {
 
 void clsToDo::InitializeScreen() {
     try {
-        if (m_side.consultants) {
-            // Every consultant; a new to-do belongs to the shown consultant, whatever the screen.
-            LoadConsultantNames(Combo1[0]);
-        } else {
-            LoadAllNames(Combo1[0]);
-            LoadAllProjects(Combo1[1]);
-        }
+        fillLinkLists(Combo1[0], Combo1[1]);
         if (m_lngEditMode == 0) {
-            if (m_side.consultants) SetDefaultConsultant();
-            else if (g_strActiveForm == "CEnt") SetDefaultContact();
-            else if (g_strActiveForm == "PEnt") SetDefaultProject();
+            // A new to-do is linked to the shown consultant (whatever the screen), contact
+            // or project, even one the list lacks.
+            if (consultants()) presetLink(Combo1[0], g_lngConsultantID, m_lngContID, true);
+            else if (g_strActiveForm == "CEnt") presetLink(Combo1[0], g_lngContactID, m_lngContID, true);
+            else if (g_strActiveForm == "PEnt") presetLink(Combo1[1], g_lngProjectID, m_lngProjID, true);
         } else if (m_lngEditMode == 2) {
             modToDo::Stored row;
             if (!modToDo::Load(*m_side.table, m_lngToDoID, row)) {
@@ -205,37 +185,10 @@ void clsToDo::InitializeScreen() {
     }
 }
 
-void clsToDo::SetDefaultContact() {
-    const int i = taskform::findKey(Combo1[0], g_lngContactID);
-    if (i >= 0) Combo1[0]->setCurrentIndex(i);
-    m_lngContID = g_lngContactID;
-}
-
-void clsToDo::SetDefaultConsultant() {
-    const int i = taskform::findKey(Combo1[0], g_lngConsultantID);
-    if (i >= 0) Combo1[0]->setCurrentIndex(i);
-    m_lngContID = g_lngConsultantID;
-}
-
-void clsToDo::SetDefaultProject() {
-    const int i = taskform::findKey(Combo1[1], g_lngProjectID);
-    if (i >= 0) Combo1[1]->setCurrentIndex(i);
-    m_lngProjID = g_lngProjectID;
-}
-
 void clsToDo::PopulateFields(const modToDo::Stored& row) {
     try {
         if (!row.subject.isNull()) txtSubject->setText(row.subject.toString());
-        if (row.contID.toLongLong() > 0) {
-            m_lngContID = long(row.contID.toLongLong());
-            const int i = taskform::findKey(Combo1[0], m_lngContID);
-            if (i >= 0) Combo1[0]->setCurrentIndex(i);
-        }
-        if (Combo1[1] && row.projID.toLongLong() > 0) {
-            m_lngProjID = long(row.projID.toLongLong());
-            const int i = taskform::findKey(Combo1[1], m_lngProjID);
-            if (i >= 0) Combo1[1]->setCurrentIndex(i);
-        }
+        showStoredLinks(Combo1[0], Combo1[1], row.contID, row.projID);
         if (!row.dueDate.isNull()) dtpDate->setDate(row.dueDate.toDateTime().date());
         if (!row.dueTime.isNull()) {
             const QTime t = row.dueTime.toDateTime().time();
@@ -340,8 +293,6 @@ QString clsToDo::descriptionText() const {
     return taskform::storedText(txtDescription);
 }
 
-void clsToDo::cmdOpts_Click(int index) { taskform::runButton(*this, index, "Print this To Do item"); }
-
 QString clsToDo::printDocumentName() const { return txtSubject->text().isEmpty() ? QString(m_side.printTitle) : txtSubject->text(); }
 
 void clsToDo::ClearScreen() {
@@ -385,13 +336,7 @@ bool clsToDo::ValidateEntry() {
 }
 
 void clsToDo::PostEntry() {
-    const auto restore = [] {
-        SetBusyCursor(false);
-        ShowStatus(QString(), false);
-    };
-    try {
-        SetBusyCursor(true);
-        ShowStatus(m_side.postingText, true);
+    const auto posted = postAndClose(m_side.postingText, "An un-known error occurred while Posting the records!", [this] {
         modToDo::Entry e;
         e.subject = txtSubject->text();
         const QString description = descriptionText();
@@ -406,44 +351,19 @@ void clsToDo::PostEntry() {
         e.urgent = Check1[2]->isChecked();
         e.completed = Check1[3]->isChecked();
         e.reminderBase = m_varDueTime;
-        if (reminderControls::LeadTimeMissing(e.remind, e.remAmt)) {
-            restore();
-            MsgBox(modReminders::kInvalidLeadMessage, vbOKOnly, kAppTitle);
-            Combo1[3]->setFocus();
-            return;
-        }
+        if (reminderControls::LeadTimeMissing(e.remind, e.remAmt)) return false;
         modToDo::Save(*m_side.table, m_lngEditMode == 2 ? m_lngToDoID : 0, e);
-    } catch (const VbError& e) {
-        restore();
-        if (e.number == vberr::NoCurrentRecord) {
-            MsgBox("Error Posting Record", vbOKOnly, "Posting Error");
-            return;
-        }
-        LogErrors(source("PostEntry"), e.number, e.description);
-        failBox("An un-known error occurred while Posting the records!");
-        return;
-    } catch (const std::exception& e) {
-        restore();
-        LogErrors(source("PostEntry"), ErrNumber(e), ErrDescription(e));
-        failBox("An un-known error occurred while Posting the records!");
-        return;
+        return true;
+    });
+    if (posted == Posted::Refused) {
+        MsgBox(modReminders::kInvalidLeadMessage, vbOKOnly, kAppTitle);
+        Combo1[3]->setFocus();
     }
-    restore();
-    hide();
-    close();
 }
 
 void clsToDo::DeleteCurrentRecord() {
-    try {
-        if (!taskform::confirmDelete(m_lngEditMode, "To Do")) return;
-        modToDo::Delete(*m_side.table, m_lngToDoID);
-    } catch (const std::exception& e) {
-        LogErrors(source("DeleteCurrentRecord"), ErrNumber(e), ErrDescription(e));
-        failBox("An un-known error occurred while Deleting the record!");
-        return;
-    }
-    hide();
-    close();
+    deleteAndClose("To Do", "An un-known error occurred while Deleting the record!",
+                   [this] { modToDo::Delete(*m_side.table, m_lngToDoID); });
 }
 
 void clsToDo::PrintRecord(CmPrinter& p) {
@@ -452,7 +372,7 @@ void clsToDo::PrintRecord(CmPrinter& p) {
                          vb::Format(Date(), "dd mmm yyyy"));
     p.setFont("Tahoma", 8);
     modTaskPrint::Grid(p, {2.6, 3.08, 3.56, 4.04, 4.52, 5.0, 14.0});
-    if (m_side.consultants) {
+    if (consultants()) {
         // The first row stays empty; the consultant is in the second.
         modTaskPrint::Row(p, 3.13, "Consultant", Combo1[0]->currentText());
     } else {
@@ -465,23 +385,4 @@ void clsToDo::PrintRecord(CmPrinter& p) {
     modTaskPrint::Row(p, 4.57, "Completed", Check1[3]->isChecked() ? "Yes" : "No");
     modTaskPrint::WrappedRow(p, 5.05, "Description", descriptionText());
     modTaskPrint::PageFooter(p, 26.3);
-}
-
-void clsToDo::closeEvent(QCloseEvent* e) {
-    Form_Unload();
-    QWidget::closeEvent(e);  // not QDialog's, which would run reject()
-}
-
-void clsToDo::Form_Unload() {
-    if (m_blnUnloaded) return;
-    m_blnUnloaded = true;
-    try {
-        // A consultant to-do reloads the consultant record, whatever screen is current.
-        if (!m_blnCancelled) {
-            if (m_side.consultants) screens::refreshScreen(screens::kCodeConsultantRecord, screens::Refresh::ToDoClosed);
-            else screens::refreshActiveScreen(screens::Refresh::ToDoClosed);
-        }
-    } catch (const std::exception& e) {
-        LogErrors(source("Form_Unload"), ErrNumber(e), ErrDescription(e));
-    }
 }

@@ -7,7 +7,7 @@
 
 namespace {
 taskform::SingleCopy<frmNotes> g_copy;
-const clsNotes::Side kSide = {"frmNotes", "New / Edit Contact Note", 9090, 5250, &modNotes::kNotes, false};
+const clsNotes::Side kSide = {{"frmNotes", "New / Edit Contact Note", 9090, 5250, false}, &modNotes::kNotes};
 
 [[maybe_unused]] const bool g_openers = taskform::registerOpeners(
     screens::kNotes, [](long key) { frmNotes::Open(key); }, [](const QString& text) { frmNotes::OpenWithText(text); });

@@ -5,8 +5,8 @@
 
 namespace {
 taskform::SingleCopy<frmNotesConsult> g_copy;
-const clsNotes::Side kSide = {"frmNotesConsult", "New / Edit Consultant Note ", 8940, 5100,
-                              &modNotes::kConsultantNotes, true};
+const clsNotes::Side kSide = {{"frmNotesConsult", "New / Edit Consultant Note ", 8940, 5100, true},
+                              &modNotes::kConsultantNotes};
 
 const bool g_opener = [] {
     screens::registerKeyedOpener(screens::kNotesConsult, [](long key) { frmNotesConsult::Open(key); });

@@ -7,7 +7,7 @@
 
 namespace {
 taskform::SingleCopy<frmToDo> g_copy;
-const clsToDo::Side kSide = {"frmToDo", "New/ Edit Contacts To Do", 7770, 4380, &modToDo::kToDo, false,
+const clsToDo::Side kSide = {{"frmToDo", "New/ Edit Contacts To Do", 7770, 4380, false}, &modToDo::kToDo,
                              "Posting To Do Entry", "To Do"};
 
 [[maybe_unused]] const bool g_openers = taskform::registerOpeners(

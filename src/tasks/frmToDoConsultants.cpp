@@ -5,8 +5,8 @@
 
 namespace {
 taskform::SingleCopy<frmToDoConsultants> g_copy;
-const clsToDo::Side kSide = {"frmToDoConsultants", "New/ Edit Consultants To Do", 7620, 4230,
-                             &modToDo::kConsultantToDo, true, "Posting Consultant To Do Entry", "Consultants To Do"};
+const clsToDo::Side kSide = {{"frmToDoConsultants", "New/ Edit Consultants To Do", 7620, 4230, true},
+                             &modToDo::kConsultantToDo, "Posting Consultant To Do Entry", "Consultants To Do"};
 
 const bool g_opener = [] {
     screens::registerKeyedOpener(screens::kToDoConsultants, [](long key) { frmToDoConsultants::Open(key); });

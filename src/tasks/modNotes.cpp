@@ -12,16 +12,9 @@ using namespace modGeneral;
 namespace modNotes {
 
 bool Load(const Table& table, long key, Stored& out) {
-    dao::Recordset t = g_dbLocal.openTable(table.name);
-    if (!taskrows::SeekKey(t, key)) return false;
-    out.textBody = t.field("TextBody");
-    out.contID = t.field("fkContID");
-    out.projID = table.hasProject ? t.field("fkProjID") : QVariant();
-    out.nType = t.field("NType");
-    out.fav = t.field("Fav");
-    out.priv = t.field("Priv");
-    out.dateStamp = t.field("DateStamp");
-    return true;
+    return taskrows::ReadRow(table.name, table.hasProject, key, out,
+                             {{"TextBody", &Stored::textBody}, {"NType", &Stored::nType}, {"Fav", &Stored::fav},
+                              {"Priv", &Stored::priv}, {"DateStamp", &Stored::dateStamp}});
 }
 
 long Save(const Table& table, long key, const Entry& e) {

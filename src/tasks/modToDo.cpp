@@ -10,20 +10,10 @@ using namespace modGeneral;
 namespace modToDo {
 
 bool Load(const Table& table, long key, Stored& out) {
-    dao::Recordset t = g_dbLocal.openTable(table.name);
-    if (!taskrows::SeekKey(t, key)) return false;
-    out.subject = t.field("Subject");
-    out.contID = t.field("fkContID");
-    out.projID = table.hasProject ? t.field("fkProjID") : QVariant();
-    out.dueDate = t.field("DueDate");
-    out.dueTime = t.field("DueTime");
-    out.textBody = t.field("TextBody");
-    out.remind = t.field("Remind");
-    out.remAmt = t.field("RemAmt");
-    out.priv = t.field("Private");
-    out.urgent = t.field("Urgent");
-    out.completed = t.field("Completed");
-    return true;
+    return taskrows::ReadRow(table.name, table.hasProject, key, out,
+                             {{"Subject", &Stored::subject}, {"DueDate", &Stored::dueDate}, {"DueTime", &Stored::dueTime},
+                              {"TextBody", &Stored::textBody}, {"Remind", &Stored::remind}, {"RemAmt", &Stored::remAmt},
+                              {"Private", &Stored::priv}, {"Urgent", &Stored::urgent}, {"Completed", &Stored::completed}});
 }
 
 long ReminderRef(const Table& table, long key) {

@@ -1,14 +1,18 @@
 #include "tasks/taskform.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
+#include <QPushButton>
 #include <QFrame>
 #include <QStyleOptionComboBox>
 #include <QGuiApplication>
 #include <QScreen>
 
 #include "foundation/cmprinter.h"
+#include "foundation/lookups.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
+#include "foundation/vberror.h"
 
 namespace taskform {
 
@@ -31,17 +35,7 @@ void setupDialog(QDialog* d, const char* objectName, const QString& caption, int
     modGeneral::RegisterForm(d);
 }
 
-QLabel* banner(QWidget* parent, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    l->setAutoFillBackground(true);
-    QPalette p = l->palette();
-    p.setColor(QPalette::Window, QColor(modGeneral::VbColor(0x00DEE3E6)));
-    l->setPalette(p);
-    return l;
-}
+QLabel* banner(QWidget* parent, const QString& text) { return modGeneral::ShadedBanner(parent, text, modGeneral::kBannerBand); }
 
 void etchedRule(QWidget* parent, int left, int right, int yGrey, int yWhite) {
     auto* grey = new QFrame(parent);
@@ -193,6 +187,150 @@ int findKey(const QComboBox* combo, long key) {
     for (int i = 0; i < combo->count(); ++i)
         if (combo->itemData(i).toLongLong() == key) return i;
     return -1;
+}
+
+QPlainTextEdit* textBox(QWidget* parent, const char* objectName) {
+    auto* box = new QPlainTextEdit(parent);
+    box->setObjectName(objectName);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, kDescriptionBack);
+    box->setPalette(p);
+    return box;
+}
+
+// ---- the frame of the to-do and note dialogs -----------------------------------
+
+TaskDialog::TaskDialog(const Frame& frame, screens::Refresh closed, const QString& printPrompt, QWidget* parent)
+    : QDialog(parent), m_frame(frame), m_closed(closed), m_printPrompt(printPrompt) {
+    // The mode is fixed now: later openers only bring the dialog to the front.
+    m_lngEditMode = modGeneral::g_lngEditMode;
+    setupDialog(this, frame.objectName, frame.caption, frame.width, frame.height);
+}
+
+TaskDialog::~TaskDialog() = default;
+
+QString TaskDialog::source(const char* procedure) const { return QString(m_frame.objectName) + "." + procedure; }
+
+void TaskDialog::cmdOpts_Click(int index) {
+    runButton(index, source("cmdOpts_Click"),
+              {.clear = [this] { ClearScreen(); },
+               .remove = [this] { DeleteCurrentRecord(); },
+               .printPrompt = m_printPrompt,
+               .documentName = [this] { return printDocumentName(); },
+               .print = [this](CmPrinter& p) { PrintRecord(p); },
+               .validate = [this] { return ValidateEntry(); },
+               .post = [this] { PostEntry(); },
+               .cancel =
+                   [this] {
+                       m_blnCancelled = true;
+                       close();
+                   }});
+}
+
+void TaskDialog::addButtons(const int (&pos)[5][2]) {
+    const char* captions[5] = {"&New", "&Delete", "&Print", "&OK", "&Cancel"};
+    for (int i = 0; i < 5; ++i) {
+        cmdOpts[i] = new QPushButton(captions[i], this);
+        cmdOpts[i]->setObjectName(QString("cmdOpts_%1").arg(i));
+        cmdOpts[i]->setAutoDefault(false);
+        place(cmdOpts[i], pos[i][0], pos[i][1], 1215, 390);
+        connect(cmdOpts[i], &QPushButton::clicked, this, [this, i] { cmdOpts_Click(i); });
+    }
+}
+
+void TaskDialog::fillLinkLists(QComboBox* names, QComboBox* projects) {
+    if (m_frame.consultants) {
+        modGeneral::LoadConsultantNames(names);
+    } else {
+        modGeneral::LoadAllNames(names);
+        modGeneral::LoadAllProjects(projects);
+    }
+}
+
+void TaskDialog::presetLink(QComboBox* list, long key, long& link, bool evenUnlisted) {
+    const int i = findKey(list, key);
+    if (i >= 0) list->setCurrentIndex(i);
+    if (i >= 0 || evenUnlisted) link = key;
+}
+
+void TaskDialog::showStoredLinks(QComboBox* names, QComboBox* projects, const QVariant& contID,
+                                 const QVariant& projID) {
+    const auto show = [](QComboBox* list, const QVariant& stored, long& link) {
+        if (!list || stored.toLongLong() <= 0) return;
+        link = long(stored.toLongLong());
+        const int i = findKey(list, link);
+        if (i >= 0) list->setCurrentIndex(i);
+    };
+    show(names, contID, m_lngContID);
+    show(projects, projID, m_lngProjID);
+}
+
+TaskDialog::Posted TaskDialog::postAndClose(const QString& busyText, const QString& failText,
+                                            const std::function<bool()>& write) {
+    using namespace modGeneral;
+    const auto restore = [] {
+        SetBusyCursor(false);
+        ShowStatus(QString(), false);
+    };
+    try {
+        SetBusyCursor(true);
+        ShowStatus(busyText, true);
+        if (!write()) {
+            restore();
+            return Posted::Refused;
+        }
+    } catch (const VbError& e) {
+        restore();
+        if (e.number == vberr::NoCurrentRecord) {
+            MsgBox("Error Posting Record", vbOKOnly, "Posting Error");
+            return Posted::Failed;
+        }
+        LogErrors(source("PostEntry"), e.number, e.description);
+        failBox(failText);
+        return Posted::Failed;
+    } catch (const std::exception& e) {
+        restore();
+        LogErrors(source("PostEntry"), ErrNumber(e), ErrDescription(e));
+        failBox(failText);
+        return Posted::Failed;
+    }
+    restore();
+    hide();
+    close();
+    return Posted::Closed;
+}
+
+void TaskDialog::deleteAndClose(const QString& item, const QString& failText, const std::function<void()>& remove) {
+    try {
+        if (!confirmDelete(m_lngEditMode, item)) return;
+        remove();
+    } catch (const std::exception& e) {
+        modGeneral::LogErrors(source("DeleteCurrentRecord"), modGeneral::ErrNumber(e), modGeneral::ErrDescription(e));
+        failBox(failText);
+        return;
+    }
+    hide();
+    close();
+}
+
+void TaskDialog::closeEvent(QCloseEvent* e) {
+    Form_Unload();
+    QWidget::closeEvent(e);  // not QDialog's, which would run reject()
+}
+
+void TaskDialog::Form_Unload() {
+    if (m_blnUnloaded) return;
+    m_blnUnloaded = true;
+    try {
+        // The consultants' side reloads the consultant record, whatever screen is current.
+        if (!m_blnCancelled) {
+            if (m_frame.consultants) screens::refreshScreen(screens::kCodeConsultantRecord, m_closed);
+            else screens::refreshActiveScreen(m_closed);
+        }
+    } catch (const std::exception& e) {
+        modGeneral::LogErrors(source("Form_Unload"), modGeneral::ErrNumber(e), modGeneral::ErrDescription(e));
+    }
 }
 
 }  // namespace taskform

@@ -1,7 +1,9 @@
 #pragma once
 // What the to-do and note dialogs share: twip placement, the shaded banners,
 // the etched rule above the buttons, the back colour of their lists, the
-// single-copy rule and the reload of the shown screen when they close.
+// single-copy rule, and their common frame (TaskDialog): the buttons, the
+// links they keep, saving, deleting and the reload of the shown screen when
+// they close.
 #include <QColor>
 #include <QComboBox>
 #include <QDialog>
@@ -16,6 +18,7 @@
 #include "shell/screens.h"
 
 class CmPrinter;
+class QPushButton;
 
 namespace taskform {
 
@@ -102,33 +105,101 @@ struct Buttons {
 // "An un-known error occurred!"; the dialog stays as it is.
 void runButton(int index, const QString& source, const Buttons& buttons);
 
-// The same for a dialog with those steps: ClearScreen, DeleteCurrentRecord,
-// printDocumentName, PrintRecord, ValidateEntry, PostEntry, and Cancel, which
-// marks it cancelled (m_blnCancelled) and closes it; errors logged under its
-// "cmdOpts_Click".
-template <class Dialog>
-void runButton(Dialog& d, int index, const QString& printPrompt) {
-    runButton(index, d.source("cmdOpts_Click"),
-              {.clear = [&d] { d.ClearScreen(); },
-               .remove = [&d] { d.DeleteCurrentRecord(); },
-               .printPrompt = printPrompt,
-               .documentName = [&d] { return d.printDocumentName(); },
-               .print = [&d](CmPrinter& p) { d.PrintRecord(p); },
-               .validate = [&d] { return d.ValidateEntry(); },
-               .post = [&d] { d.PostEntry(); },
-               .cancel =
-                   [&d] {
-                       d.m_blnCancelled = true;
-                       d.close();
-                   }});
-}
 // Asks before a stored item is deleted: "Are you sure you want to DELETE this
 // <item> item?". A new item (edit mode 0) has nothing to delete, which is said.
 bool confirmDelete(long editMode, const QString& item);
+
+// The yellowish multi-line text box of a to-do or note, its scroll bar always shown.
+QPlainTextEdit* textBox(QWidget* parent, const char* objectName);
 
 // The entry in a list whose text is `text`, or -1 (exact, case counts).
 int findExact(const QComboBox* combo, const QString& text);
 // The entry whose item data is `key`, or -1.
 int findKey(const QComboBox* combo, long key);
+
+
+// The frame of a to-do or note dialog, shared by its contact-and-project and its
+// consultant side. The mode is taken when the dialog is made: g_lngEditMode (0 new,
+// 2 edit); the dialog then builds and loads itself.
+class TaskDialog : public QDialog {
+    Q_OBJECT
+public:
+    // What a side gives the frame.
+    struct Frame {
+        const char* objectName;  // also the first part of the log source texts
+        const char* caption;
+        int width, height;       // client area in twips
+        // The consultants' side: the consultant list (no project); closing reloads the
+        // consultant record whatever the screen.
+        bool consultants;
+    };
+
+    ~TaskDialog() override;
+
+    // New, Delete, Print, OK and Cancel. An error is logged under "cmdOpts_Click"
+    // and shown as "An un-known error occurred!"; the dialog stays as it is.
+    void cmdOpts_Click(int index);
+    // Prints what the dialog shows on a started printer (one page, not ended).
+    virtual void PrintRecord(CmPrinter& p) = 0;
+
+    // Controls, named as the program knows them.
+    QLabel* lblBanner[2] = {};
+    QPushButton* cmdOpts[5] = {};  // New, Delete, Print, OK, Cancel
+
+    // State.
+    long m_lngEditMode = 0;
+    long m_lngContID = 0;  // the contact's (the consultant's) key
+    long m_lngProjID = 0;
+    bool m_blnCancelled = false;
+    bool m_blnUnloaded = false;
+
+protected:
+    // `closed` is the reload asked of the shown screen when the dialog closes other
+    // than by Cancel; Print asks "<printPrompt> on printer <default printer>".
+    TaskDialog(const Frame& frame, screens::Refresh closed, const QString& printPrompt, QWidget* parent);
+
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override { cmdOpts_Click(4); }
+
+    // "<objectName>.<procedure>", for the error log.
+    QString source(const char* procedure) const;
+    bool consultants() const { return m_frame.consultants; }
+
+    // The five buttons, 1215 by 390 twips, at those left and top twips.
+    void addButtons(const int (&pos)[5][2]);
+    // Fills the name list with every consultant, or with every contact and the
+    // project list with every project.
+    void fillLinkLists(QComboBox* names, QComboBox* projects);
+    // Shows the key in the list and takes it as the link. A key the list does not
+    // hold is still taken when `evenUnlisted`, else the link stays as it is.
+    static void presetLink(QComboBox* list, long key, long& link, bool evenUnlisted);
+    // Shows the stored links (a key above 0) in the name and project lists (none for consultants).
+    void showStoredLinks(QComboBox* names, QComboBox* projects, const QVariant& contID, const QVariant& projID);
+
+    enum class Posted { Closed, Refused, Failed };
+    // The OK button's save: the busy pointer and `busyText` while `write` runs; the
+    // dialog then closes. `write` returns false when it refuses the entries (nothing
+    // written): Refused, the dialog stays, for the caller to say why. A record gone
+    // meanwhile says "Error Posting Record"; any other error is logged under
+    // "PostEntry" and shows `failText`: Failed, the dialog stays.
+    Posted postAndClose(const QString& busyText, const QString& failText, const std::function<bool()>& write);
+    // The Delete button: asks (an <item> item), deletes and closes. An error is logged
+    // under "DeleteCurrentRecord" and shows `failText`; the dialog stays.
+    void deleteAndClose(const QString& item, const QString& failText, const std::function<void()>& remove);
+
+    // The steps of the buttons.
+    virtual void ClearScreen() = 0;
+    virtual void DeleteCurrentRecord() = 0;
+    virtual QString printDocumentName() const = 0;
+    virtual bool ValidateEntry() = 0;
+    virtual void PostEntry() = 0;
+
+private:
+    void Form_Unload();
+
+    Frame m_frame;
+    screens::Refresh m_closed;
+    QString m_printPrompt;
+};
 
 }  // namespace taskform

@@ -1,5 +1,10 @@
 #pragma once
 // What the to-do and note tables share: rows found by their key (RefNum).
+#include <QVariant>
+#include <initializer_list>
+#include <utility>
+
+#include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
 #include "foundation/vberror.h"
 
@@ -21,6 +26,20 @@ inline void EditOrAdd(dao::Recordset& table, long key) {
     }
     if (!SeekKey(table, key)) RaiseError(vberr::NoCurrentRecord, "No current record.");
     table.edit();
+}
+
+// Reads the row of that key of the table: its links (fkContID, and fkProjID where
+// the table has a project, else a null projID) and each column into the member of
+// `out` named beside it; a Null column reads as a null QVariant. False when no row has it.
+template <class Stored>
+bool ReadRow(const QString& table, bool hasProject, long key, Stored& out,
+             std::initializer_list<std::pair<const char*, QVariant Stored::*>> columns) {
+    dao::Recordset t = modGeneral::g_dbLocal.openTable(table);
+    if (!SeekKey(t, key)) return false;
+    out.contID = t.field("fkContID");
+    out.projID = hasProject ? t.field("fkProjID") : QVariant();
+    for (const auto& [column, member] : columns) out.*member = t.field(column);
+    return true;
 }
 
 }  // namespace taskrows

@@ -21,18 +21,6 @@
 using namespace modGeneral;
 using namespace modContactLists;
 
-namespace {
-// The etched rule above the Close button: a grey line and a white one under it.
-void etchedRule(QWidget* parent, double left, double top, double right) {
-    auto* grey = new QFrame(parent);
-    grey->setStyleSheet("background: #808080;");
-    twips::place(grey, left, top, right - left, 15);
-    auto* white = new QFrame(parent);
-    white->setStyleSheet("background: white;");
-    twips::place(white, left, top + 15, right - left, 30);
-}
-}  // namespace
-
 const UserFieldWording kUserFieldWording{
     .newPrompt = "Enter the new User Field to be used.",
     .newTitle = "Enter New User Field",
@@ -49,20 +37,11 @@ UserFieldEditor::UserFieldEditor(const UserFieldSide& side, RecordWindow* opener
     : QDialog(parent), m_side(side), m_opener(opener) {
     setObjectName(QString::fromLatin1(side.formName));
     SetupDialog(this, side.caption);
-    QFont f("Tahoma");
-    f.setPointSizeF(8.25);
-    setFont(f);
-    QFont bold = f;
-    bold.setBold(true);
+    const QFont bold = UseDialogFont(this);
     setFixedSize(twips::px(9075), twips::px(4785));
 
-    auto* banner = new QLabel(side.banner, this);
+    auto* banner = ShadedBanner(this, side.banner, kBannerBand);
     banner->setObjectName("lblBanner");
-    banner->setFont(bold);
-    banner->setAutoFillBackground(true);
-    QPalette bp = banner->palette();
-    bp.setColor(QPalette::Window, QColor(VbColor(0x00DEE3E6)));
-    banner->setPalette(bp);
     twips::place(banner, 150, 150, 8790, 240);
 
     lstUserFld = new QListWidget(this);
@@ -117,7 +96,7 @@ UserFieldEditor::UserFieldEditor(const UserFieldSide& side, RecordWindow* opener
         twips::place(cmdOpts[i], lefts[i], tops[i], 1215, 390);
         connect(cmdOpts[i], &QPushButton::clicked, this, [this, i]() { cmdOpts_Click(i); });
     }
-    etchedRule(this, 150, 4110, 8925);
+    EtchedRule(this, 150, 4110, 8925);
 
     connect(lstUserFld, &QListWidget::itemClicked, this, [this](QListWidgetItem*) { lstUserFld_Click(); });
     connect(btnSave, &QAction::triggered, this, [this]() { tbrSave_ButtonClick("Save"); });

@@ -52,15 +52,11 @@ frmSwtContactLoad::frmSwtContactLoad(const Side& side, QWidget* parent) : QDialo
     resize(4065 / 15, 795 / 15);
     auto* vl = new QVBoxLayout(this);
     vl->setContentsMargins(0, 0, 4, 4);
-    auto* lbl = new QLabel(side.question, this);
+    QLabel* lbl = ShadedBanner(this, side.question, kBannerBand);
     lbl->setObjectName("Label1");
     QFont f("Tahoma", 8);
     f.setBold(true);
     lbl->setFont(f);
-    lbl->setAutoFillBackground(true);
-    QPalette p = lbl->palette();
-    p.setColor(QPalette::Window, QColor(VbColor(0xDEE3E6)));
-    lbl->setPalette(p);
     vl->addWidget(lbl);
     vl->addLayout(NewOkCancelRow(this, cmdOpts, [this](int i) { cmdOpts_Click(i); }));
     m_blnLoadContact = false;

@@ -1,6 +1,8 @@
 #include "contacts/lists/modContactLists.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QFrame>
 #include <QEvent>
 
 #include <QHash>
@@ -15,6 +17,7 @@
 
 #include "contacts/record/frmContEntry.h"
 #include "contacts/lists/modRecordWindow.h"
+#include "contacts/twips.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "foundation/winutil.h"
@@ -278,15 +281,32 @@ QHBoxLayout* NewOkCancelRow(QWidget* dialog, QPushButton* (&buttons)[2], const s
     return hl;
 }
 
-QWidget* NewDialogBanner(QWidget* parent, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
+QFont UseDialogFont(QWidget* dialog) {
+    QFont f("Tahoma");
+    f.setPointSizeF(8.25);
+    dialog->setFont(f);
     f.setBold(true);
-    l->setFont(f);
-    l->setAutoFillBackground(true);
-    QPalette p = l->palette();
-    p.setColor(QPalette::Window, QColor(modGeneral::VbColor(0xE6E3DE)));
-    l->setPalette(p);
+    return f;
+}
+
+QFont SetupFixedDialog(QDialog* dialog, const char* objectName, const QString& caption) {
+    dialog->setObjectName(objectName);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(caption);
+    return UseDialogFont(dialog);
+}
+
+void EtchedRule(QWidget* parent, double left, double top, double right) {
+    auto* grey = new QFrame(parent);
+    grey->setStyleSheet("background: #808080;");
+    twips::place(grey, left, top, right - left, 15);
+    auto* white = new QFrame(parent);
+    white->setStyleSheet("background: white;");
+    twips::place(white, left, top + 15, right - left, 30);
+}
+
+QWidget* NewDialogBanner(QWidget* parent, const QString& text) {
+    QLabel* l = modGeneral::ShadedBanner(parent, text, QColor(modGeneral::VbColor(0xE6E3DE)));
     l->setMinimumHeight(24);
     return l;
 }

@@ -15,6 +15,7 @@
 #include "foundation/recordset.h"
 
 class QComboBox;
+class QDialog;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -100,6 +101,14 @@ void SetupDialog(QWidget* dialog, const QString& caption);
 // The "&OK" (default) and "&Cancel" buttons, to the right of a row; a click
 // calls onClick with the button's index, 0 or 1.
 QHBoxLayout* NewOkCancelRow(QWidget* dialog, QPushButton* (&buttons)[2], const std::function<void(int)>& onClick);
+// The dialogs' face, Tahoma 8.25, set on the dialog; returns its bold cut.
+QFont UseDialogFont(QWidget* dialog);
+// The frame of a small fixed dialog: object name, caption, deleted when closed.
+// Returns the bold cut of its face (UseDialogFont).
+QFont SetupFixedDialog(QDialog* dialog, const char* objectName, const QString& caption);
+// The etched rule above a dialog's buttons: a grey line at top and a white one
+// two pixels high under it, from left to right (twips).
+void EtchedRule(QWidget* parent, double left, double top, double right);
 // A bold banner line on a light grey band.
 QWidget* NewDialogBanner(QWidget* parent, const QString& text);
 // The small dark-red example line under a box.

@@ -92,6 +92,22 @@ void AddNotesCallsRows(ReportList* list, HistoryOwner owner, qlonglong key, bool
     rs.close();
 }
 
+void FillNotesInfo(ReportList* list, HistoryOwner owner, qlonglong key, bool withEmails) {
+    dao::Recordset rs = openHistory("RefNum, %1, NType, TextBody, DateStamp", "Attach", "DateStamp", owner, key);
+    list->clearRows();
+    for (; !rs.eof(); rs.moveNext()) {
+        const QString type = rs.text("NType");
+        const bool shown = type == "C" || type == "N" || (withEmails && type == "E");
+        if (rs.isNull("RefNum") || rs.isNull("DateStamp") || !shown) continue;
+        // A record without text shows an empty cell; the rows after it still show.
+        const int r = list->addRow(ReportList::idKey(rs.toLong("RefNum")),
+                                   {vb::Format(rs.field("DateStamp"), "dd mmm"), TextCell(rs.text("TextBody"))});
+        setRowImage(list, r, type == "C" ? 2 : 1);
+    }
+    list->finishFill();
+    rs.close();
+}
+
 void AddToDoRows(ReportList* list, HistoryOwner owner, qlonglong key, bool replace) {
     dao::Recordset rs = openHistory("RefNum, Subject, %1, DueDate, TextBody", "ToDo", "DueDate", owner, key);
     if (replace) list->clearRows();
@@ -205,21 +221,7 @@ QString ContHistory::newNoteText() const {
 
 void ContHistory::LoadContactHistory() {
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT RefNum, fkContID, NType, TextBody, DateStamp FROM Attach WHERE fkContID = ? ORDER BY DateStamp DESC",
-            {qlonglong(g_lngContactID)});
-        lvHist->clearRows();
-        for (; !rs.eof(); rs.moveNext()) {
-            const QString type = rs.text("NType");
-            if (rs.isNull("RefNum") || rs.isNull("DateStamp")) continue;
-            if (type != "C" && type != "N" && type != "E") continue;
-            // A record without text shows an empty cell; the rows after it still show.
-            const int r = lvHist->addRow(ReportList::idKey(rs.toLong("RefNum")),
-                                         {vb::Format(rs.field("DateStamp"), "dd mmm"), TextCell(rs.text("TextBody"))});
-            setRowImage(lvHist, r, type == "C" ? 2 : 1);
-        }
-        lvHist->finishFill();
-        rs.close();
+        contrecord::FillNotesInfo(lvHist, contrecord::HistoryOwner::Contact, g_lngContactID, true);
     } catch (const std::exception& e) {
         LogCaught("frmContEntry.LoadContactHistory", e);
     }

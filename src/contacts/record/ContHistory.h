@@ -41,6 +41,11 @@ enum class HistoryOwner { Contact, Project };
 void AddNotesCallsRows(ReportList* list, HistoryOwner owner, qlonglong key, bool replace);
 void AddToDoRows(ReportList* list, HistoryOwner owner, qlonglong key, bool replace);
 void AddApptRows(ReportList* list, HistoryOwner owner, qlonglong key, bool replace);
+// Fills the Info tab's notes list ("Date", text) with the owner's notes and calls, newest
+// first (keys "ID" + RefNum, picture 1 note, 2 call); e-mails sent show as notes when
+// `withEmails`, else not at all. A row without key or date is left out. Errors reach the
+// caller, the list then as far as it was filled.
+void FillNotesInfo(ReportList* list, HistoryOwner owner, qlonglong key, bool withEmails);
 // Runs the loaders of a History tab view: all three, in this order, for "All Items";
 // one for "Notes & Calls", "To Do's" or "Appointments"; none for another view.
 void LoadHistoryView(const QString& view, const std::function<void()>& notesCalls, const std::function<void()>& toDos,

@@ -19,11 +19,8 @@ using namespace modGeneral;
 namespace {
 QPointer<frmPrintContact> g_instance;
 
-int px(int twips) { return twips / 15; }
-
 // The main window's Print command while a contact record is shown.
 const screens::Registration kOpener(screens::kPrintContact, [] { frmPrintContact::ShowDialog(); });
-void place(QWidget* w, int l, int t, int wd, int h) { w->setGeometry(px(l), px(t), px(wd), px(h)); }
 }  // namespace
 
 const frmPrintContact::ProfileRow frmPrintContact::kProfileRows[13] = {
@@ -109,27 +106,8 @@ QString frmPrintContact::StoredBoxText(int index) {
 }
 
 void frmPrintContact::PrintContactReport() {
-    QString title = txtTitle->text();
-    if (title.isEmpty()) title = "Contact Profile Report";
-    const QString timeText = vb::Format(Time(), "h:nn AMPM");
-    const QString dateText = vb::Format(Date(), "dd mmm yy");
-
-    busy();
-    CmPrinter p;
-    if (!p.start(this, title)) {
-        idle();
-        return;
-    }
-    try {
-        printsheet::header(p, timeText, title, dateText);
-        prbPrint->setValue(20);
-
-        printsheet::profileFrame(p, " Name Profile", 10.6, 13);
-        prbPrint->setValue(30);
-        QList<printsheet::ProfileRow> rows;
-        for (const ProfileRow& r : kProfileRows) rows.append({r.caption, boxText(r.box)});
-        printsheet::profileRows(p, 10.6, rows);
-        prbPrint->setValue(50);
+    printSheet(Printer::Chosen, "Contact Profile Report", "dd mmm yy", [this](CmPrinter& p) {
+        printProfile(p, " Name Profile", 10.6, kProfileRows, 13);
 
         // Address boxes.
         const char* kinds[4] = {"Home", "Work", "Bill To", "Ship To"};
@@ -162,16 +140,7 @@ void frmPrintContact::PrintContactReport() {
             printRelatedSection(p, " All Related Projects", {{1.4, "Project Name"}, {10.3, "Project Status"}});
             PopulateRelProjects(p);
         }
-        prbPrint->setValue(90);
-
-        printsheet::pageNumber(p);
-        p.endDoc();
-    } catch (...) {
-        // A partial sheet is not sent to the printer.
-        p.abortDoc();
-        throw;
-    }
-    idle();
+    });
 }
 
 void frmPrintContact::PrintContactAddresses(CmPrinter& p) {

@@ -27,10 +27,6 @@ public:
     QCheckBox* Check1[3] = {};
 
     // The 13 profile rows: caption and the record's box index.
-    struct ProfileRow {
-        const char* caption;
-        int box;
-    };
     static const ProfileRow kProfileRows[13];
 
 protected:
