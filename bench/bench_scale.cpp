@@ -445,6 +445,10 @@ void partSearch(int runs) {
     put("search.window", benchkit::best(runs, once));
     put("search.raw", rawBest(runs, cap));
     put("search.hits", hits);
+    for (int i = 0; i < cap.sql.size(); ++i) {
+        const double ms = rawBest(runs, cap.mid(i, 1));
+        if (ms >= 1) std::printf("slow search %.2f ms, %d rows: %s\n", ms, cap.rows[i], cap.sql[i].left(200).constData());
+    }
     for (const QString& p : planProblems(cap.sql)) std::printf("plan search %s\n", qPrintable(p));
 }
 

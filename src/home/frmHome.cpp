@@ -16,6 +16,7 @@
 #include <QResizeEvent>
 #include <QStatusBar>
 #include <QStringBuilder>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <cmath>
 #include <functional>
@@ -110,6 +111,45 @@ private:
     qlonglong m_id;
     bool m_grey;
     bool m_ownKey = false;  // a key set afterwards replaces the one made from m_id
+};
+
+// The home lists hold one line of plain text a cell: drawn as the style draws a
+// row's panel, with the text cut to the cell and an ellipsis, without the text
+// layout a general cell needs (which cost more than the rest of the page's paint).
+class PlainTextDelegate : public QStyledItemDelegate {
+public:
+    explicit PlainTextDelegate(ReportList* list) : QStyledItemDelegate(list), m_list(list) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget* w = opt.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        const QString text = opt.text;
+        opt.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);  // background, selection, focus
+        const QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w);
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+        const QRect textRect = r.adjusted(margin, 0, -margin, 0);
+        const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (opt.state & QStyle::State_Active) ? QPalette::Normal
+                                                                                : QPalette::Inactive;
+        p->save();
+        p->setFont(opt.font);
+        p->setPen(opt.state & QStyle::State_Selected ? opt.palette.color(group, QPalette::HighlightedText)
+                                                     : opt.palette.color(group, QPalette::Text));
+        const QString shown = opt.fontMetrics.elidedText(text, opt.textElideMode, textRect.width());
+        p->drawText(textRect, int(opt.displayAlignment) | Qt::TextSingleLine, shown);
+        p->restore();
+        if (!m_list->gridLines()) return;
+        p->save();
+        p->setPen(QColor(0xC0, 0xC0, 0xC0));
+        p->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        p->drawLine(option.rect.topRight(), option.rect.bottomRight());
+        p->restore();
+    }
+
+private:
+    ReportList* m_list;
 };
 
 QTreeWidgetItem* makeRow(qlonglong id, QStringList cells, bool grey = false) {
@@ -484,6 +524,7 @@ ReportList* frmHome::makeList(const QStringList& columns, const QList<int>& widt
     list->setStripeColor(kStripe);
     // One line a row: the view need not measure thousands of rows to size itself.
     list->setUniformRowHeights(true);
+    list->setItemDelegate(new PlainTextDelegate(list));
     // The lists answer every click, also where there is no row.
     list->viewport()->installEventFilter(this);
     return list;
