@@ -9,28 +9,18 @@
 #include "contacts/lists/modContactLists.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
+#include "foundation/winutil.h"
 
 using namespace modGeneral;
 
 clsLinkSearch::clsLinkSearch(const Side& side, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_side(side) {
-    setObjectName(side.objectName);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(side.caption);
-    QFont f("Tahoma");
-    f.setPointSizeF(8.25);
-    setFont(f);
-    QFont bold = f;
-    bold.setBold(true);
+    modContactLists::SetupFixedDialog(this, side.objectName, side.caption);
+    const QFont f = font();
 
     auto* lay = new QVBoxLayout(this);
-    auto* head = new QLabel(" Name", this);
-    head->setFont(bold);
-    head->setAutoFillBackground(true);
-    QPalette hp = head->palette();
-    hp.setColor(QPalette::Window, QColor(230, 227, 222));
-    head->setPalette(hp);
+    auto* head = ShadedBanner(this, " Name", kBannerBand);
     txtName = new QLineEdit(this);
     txtName->setObjectName("txtName");
     txtName->setMaxLength(90);
