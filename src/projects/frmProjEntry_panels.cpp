@@ -18,6 +18,7 @@
 
 #include "contacts/lists/frmSetRelContact.h"
 #include "contacts/record/ContHistory.h"
+#include "contacts/record/modRecordParts.h"
 #include "contacts/twips.h"
 #include "foundation/lookups.h"
 #include "foundation/modGeneral.h"
@@ -38,37 +39,16 @@ const QColor kTitleBack(VbColor(0x00B0C0D6));
 const QColor kHeaderBack(VbColor(0x00EDF0F3));
 const QColor kNoteBack(VbColor(0x00EAFFFF));
 
-QString sorry(const QString& what) { return what + "\nSorry for the inconvenience"; }
+using modRecordParts::setBack;
+using modRecordParts::sorry;
 
-void setBack(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    p.setColor(QPalette::Button, c);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
+// The panels place their parts later, in their layout pass.
 QLabel* label(QWidget* parent, const QString& text, const QColor& back, bool bold) {
-    auto* lb = new QLabel(parent);
-    lb->setTextFormat(Qt::PlainText);
-    lb->setText(text);
-    lb->setAutoFillBackground(true);
-    QPalette p = lb->palette();
-    p.setColor(QPalette::Window, back);
-    lb->setPalette(p);
-    if (bold) {
-        QFont f = lb->font();
-        f.setBold(true);
-        lb->setFont(f);
-    }
-    twips::place(lb, 0, 0, 1000, 240);
-    return lb;
+    return modRecordParts::label(parent, text, 0, 0, 1000, 240, back, bold);
 }
 
 QPushButton* button(QWidget* parent, const QString& text, double w, double h) {
-    auto* b = new QPushButton(text, parent);
-    twips::place(b, 0, 0, w, h);
-    return b;
+    return modRecordParts::button(parent, text, 0, 0, w, h);
 }
 
 QFrame* frameShape(QWidget* parent, const QColor& c) {
