@@ -150,29 +150,7 @@ void frmConsultantEntry::buildProfile() {
         lp.setColor(QPalette::WindowText, kCaptionText);
         Label1[i]->setPalette(lp);
         if (isAddressBox(i)) {
-            auto* te = new QPlainTextEdit(picProfile);
-            te->setTabChangesFocus(true);
-            te->setFrameShape(QFrame::NoFrame);
-            te->setLineWrapMode(QPlainTextEdit::NoWrap);
-            te->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            te->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            te->document()->setDocumentMargin(kAddressMargin);
-            te->viewport()->installEventFilter(this);
-            te->viewport()->setMouseTracking(true);
-            connect(te, &QPlainTextEdit::textChanged, this, [this, i, te]() {
-                if (m_blnFilling) return;
-                // An address holds at most 170 characters, line breaks counted as two.
-                if (boxText(i).size() > 170) {
-                    QString t = boxText(i).left(170);
-                    if (t.endsWith('\r')) t.chop(1);
-                    m_blnFilling = true;
-                    te->setPlainText(QString(t).replace("\r\n", "\n"));
-                    te->moveCursor(QTextCursor::End);
-                    m_blnFilling = false;
-                }
-                Text1_Change(i);
-            });
-            Text1[i] = te;
+            Text1[i] = newAddressBox(picProfile, this, kAddressMargin, &m_blnFilling, [this, i]() { Text1_Change(i); });
         } else {
             auto* le = new QLineEdit(picProfile);
             le->setFrame(false);
@@ -486,11 +464,7 @@ void frmConsultantEntry::ShowInRecordList(const QString& shownName) { cboContLis
 // ---------------------------------------------------------------------------
 // Profile boxes
 
-QString frmConsultantEntry::boxText(int index) const {
-    if (auto* le = qobject_cast<QLineEdit*>(Text1[index])) return le->text();
-    if (auto* te = qobject_cast<QPlainTextEdit*>(Text1[index])) return te->toPlainText().replace("\n", "\r\n");
-    return QString();
-}
+QString frmConsultantEntry::boxText(int index) const { return modRecordParts::boxText(Text1[index]); }
 
 void frmConsultantEntry::setBoxText(int index, const QString& text) {
     const bool was = m_blnFilling;

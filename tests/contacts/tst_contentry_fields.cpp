@@ -224,6 +224,28 @@ private slots:
         QVERIFY(!f->boxLocked(6));
     }
 
+    // An address holds 170 stored characters, a line break counted as two and never cut in half.
+    void addressBoxStopsAt170StoredCharacters() {
+        TestEnv env;
+        fx::Screen s;
+        fx::addContact(5, "I", "Berg, Anna");
+        frmContEntry* f = fx::open(5);
+        f->picPop[4]->click();
+        QApplication::processEvents();
+        QTest::keyClicks(f->Text1[6], QString(100, 'a'));
+        QCOMPARE(f->boxText(6), QString(100, 'a'));
+        QTest::keyClicks(f->Text1[6], QString(69, 'a'));
+        QTest::keyClick(f->Text1[6], Qt::Key_Return);
+        QTest::keyClicks(f->Text1[6], "bbb");
+        // The line break did not fit (169 + 2) and went; then one "b" fitted.
+        QCOMPARE(f->boxText(6), QString(169, 'a') + "b");
+        QTest::keyClick(f->Text1[6], Qt::Key_Backspace);
+        QTest::keyClick(f->Text1[6], Qt::Key_Backspace);
+        QTest::keyClick(f->Text1[6], Qt::Key_Return);
+        QTest::keyClicks(f->Text1[6], "b");
+        QCOMPARE(f->boxText(6), QString(168, 'a') + "\r\n");
+    }
+
     void failedSaveShowsItsMessage() {
         TestEnv env;
         fx::Screen s;

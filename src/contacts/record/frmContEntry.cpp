@@ -175,29 +175,7 @@ void frmContEntry::buildProfile() {
         Label1[i]->setPalette(lp);
         const double boxLeft = (i == 13 || (i >= 14 && i <= 16)) ? 1395 : 1390;
         if (isAddressBox(i)) {
-            auto* te = new QPlainTextEdit(picProfile);
-            te->setTabChangesFocus(true);
-            te->setFrameShape(QFrame::NoFrame);
-            te->setLineWrapMode(QPlainTextEdit::NoWrap);
-            te->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            te->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            te->document()->setDocumentMargin(kAddressMargin);
-            te->viewport()->installEventFilter(this);
-            te->viewport()->setMouseTracking(true);
-            connect(te, &QPlainTextEdit::textChanged, this, [this, i, te]() {
-                if (m_blnFilling) return;
-                // Addresses hold at most 170 characters, line breaks counted as two.
-                if (boxText(i).size() > 170) {
-                    QString t = boxText(i).left(170);
-                    if (t.endsWith('\r')) t.chop(1);
-                    m_blnFilling = true;
-                    te->setPlainText(QString(t).replace("\r\n", "\n"));
-                    te->moveCursor(QTextCursor::End);
-                    m_blnFilling = false;
-                }
-                Text1_Change(i);
-            });
-            Text1[i] = te;
+            Text1[i] = newAddressBox(picProfile, this, kAddressMargin, &m_blnFilling, [this, i]() { Text1_Change(i); });
         } else {
             auto* le = new QLineEdit(picProfile);
             le->setFrame(false);
@@ -496,11 +474,7 @@ void frmContEntry::Form_Unload() {
 // ---------------------------------------------------------------------------
 // Profile boxes
 
-QString frmContEntry::boxText(int index) const {
-    if (auto* le = qobject_cast<QLineEdit*>(Text1[index])) return le->text();
-    if (auto* te = qobject_cast<QPlainTextEdit*>(Text1[index])) return te->toPlainText().replace("\n", "\r\n");
-    return QString();
-}
+QString frmContEntry::boxText(int index) const { return modRecordParts::boxText(Text1[index]); }
 
 // ---- RecordWindow ----------------------------------------------------------
 

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QPushButton>
 
 #include "contacts/twips.h"
@@ -206,6 +208,38 @@ QFont fitCaptionFont(QFont font, const QStringList& captions, int widthPx) {
 
 double addressRowHeight(const QFont& boxFont, int documentMargin) {
     return qMax(440.0, 15.0 * (3 * QFontMetrics(boxFont).lineSpacing() + 2 * documentMargin + 1));
+}
+
+QString boxText(const QWidget* box) {
+    if (auto* le = qobject_cast<const QLineEdit*>(box)) return le->text();
+    if (auto* te = qobject_cast<const QPlainTextEdit*>(box)) return te->toPlainText().replace("\n", "\r\n");
+    return QString();
+}
+
+QPlainTextEdit* newAddressBox(QWidget* parent, QObject* filter, int margin, bool* filling,
+                              std::function<void()> changed) {
+    auto* te = new QPlainTextEdit(parent);
+    te->setTabChangesFocus(true);
+    te->setFrameShape(QFrame::NoFrame);
+    te->setLineWrapMode(QPlainTextEdit::NoWrap);
+    te->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    te->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    te->document()->setDocumentMargin(margin);
+    te->viewport()->installEventFilter(filter);
+    te->viewport()->setMouseTracking(true);
+    QObject::connect(te, &QPlainTextEdit::textChanged, te, [te, filling, changed = std::move(changed)]() {
+        if (*filling) return;
+        if (boxText(te).size() > 170) {
+            QString t = boxText(te).left(170);
+            if (t.endsWith('\r')) t.chop(1);
+            *filling = true;
+            te->setPlainText(t.replace("\r\n", "\n"));
+            te->moveCursor(QTextCursor::End);
+            *filling = false;
+        }
+        changed();
+    });
+    return te;
 }
 
 }  // namespace modRecordParts

@@ -13,6 +13,7 @@
 #include <limits>
 
 class QFrame;
+class QPlainTextEdit;
 class QLabel;
 class QPushButton;
 
@@ -96,6 +97,16 @@ extern const PersonRow kPersonRows[kPersonBoxes];
 // Tooltips of the row buttons picPop(0..16).
 extern const char* const kPersonPopTips[kPersonRowButtons];
 inline bool isAddressBox(int index) { return index >= 5 && index <= 8; }
+
+// A profile box's text as stored: a multi-line box gives its line breaks as "\r\n".
+QString boxText(const QWidget* box);
+
+// A profile address box: frameless, unwrapped, without scroll bars, with the given document
+// margin, its viewport watched by `filter`. It holds at most 170 stored characters (line
+// breaks counted as two): a longer text is cut with *filling set. `changed` runs after every
+// change made while *filling is false.
+QPlainTextEdit* newAddressBox(QWidget* parent, QObject* filter, int margin, bool* filling,
+                              std::function<void()> changed);
 
 // The largest size (from the font's own down to 6.5 points) at which every
 // caption fits `widthPx`: the rows were drawn for a smaller face.
