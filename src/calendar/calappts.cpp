@@ -136,7 +136,7 @@ qlonglong PostQuickAdd(dao::Recordset& rsAppts, const QuickAddEntry& e) {
         rsAppts.update();
     } catch (...) {
         // A refused row leaves nothing half-added behind.
-        if (rsAppts.editing()) rsAppts.cancelUpdate();
+        rsAppts.abandonEdit();
         throw;
     }
     return rsAppts.lastModified();

@@ -601,10 +601,7 @@ bool frmConsultantEntry::EditConsultantRow(const QString& column, int box, const
         m_rsConsultant.update();
         return true;
     } catch (const std::exception& e) {
-        try {
-            if (m_rsConsultant.isOpen() && m_rsConsultant.editing()) m_rsConsultant.cancelUpdate();
-        } catch (...) {
-        }
+        m_rsConsultant.abandonEdit();
         LogErrors("frmConsultantEntry." + source, ErrNumber(e), ErrDescription(e));
         MsgBox(sorry(failText), vbOKOnly, kAppTitle);
         return false;

@@ -87,10 +87,7 @@ bool frmConsultantEntry::PostNewHistoryItem() {
         m_rsAttach.update();
         return true;
     } catch (const std::exception& e) {
-        try {
-            if (m_rsAttach.isOpen() && m_rsAttach.editing()) m_rsAttach.cancelUpdate();
-        } catch (...) {
-        }
+        m_rsAttach.abandonEdit();
         LogErrors("frmConsultantEntry.PostNewHistoryItem", ErrNumber(e), ErrDescription(e));
         MsgBox(sorry("An un-known error occurred while posting the Consultants History item!"), vbOKOnly, kAppTitle);
         return false;

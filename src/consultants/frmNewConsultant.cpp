@@ -170,10 +170,7 @@ bool frmNewConsultant::PostEntry() {
         g_lngConsultantID = m_lngNewContID;
         return true;
     } catch (const std::exception& e) {
-        try {
-            if (m_rsConsultants.isOpen() && m_rsConsultants.editing()) m_rsConsultants.cancelUpdate();
-        } catch (...) {
-        }
+        m_rsConsultants.abandonEdit();
         LogErrors("frmNewConsultant.PostEntry", ErrNumber(e), ErrDescription(e));
         MsgBox("An un-known error occurred while Posting the information!\nSorry for the inconvenience", vbOKOnly,
                kAppTitle);

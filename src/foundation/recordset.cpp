@@ -1200,6 +1200,12 @@ void Recordset::cancelUpdate() {
     r.mode = RecordsetImpl::Mode::None;
     r.buffer.clear();
 }
+void Recordset::abandonEdit() noexcept {
+    try {
+        if (isOpen() && editing()) cancelUpdate();
+    } catch (...) {
+    }
+}
 void Recordset::update() {
     auto& r = live(d);
     if (r.mode == RecordsetImpl::Mode::None) RaiseError(vberr::UpdateWithoutEdit, "Update or CancelUpdate without AddNew or Edit.");

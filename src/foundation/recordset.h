@@ -87,6 +87,8 @@ public:
     void set(const QString& name, const QVariant& value);
     void update();
     void cancelUpdate();
+    // Drops an edit or addition in progress, if any; for failure paths, so it never throws.
+    void abandonEdit() noexcept;
     bool editing() const;
     void remove();  // deletes the current record
     // The key (rowid) of the record last added or changed.

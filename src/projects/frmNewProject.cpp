@@ -130,10 +130,7 @@ bool frmNewProject::PostEntry() {
         m_rsProjects.update();
         return true;
     } catch (const std::exception& e) {
-        try {
-            if (m_rsProjects.editing()) m_rsProjects.cancelUpdate();
-        } catch (...) {
-        }
+        m_rsProjects.abandonEdit();
         LogErrors("frmNewProject.PostEntry", ErrNumber(e), ErrDescription(e));
         MsgBox("An un-known error occurred while Posting the information!\nSorry for the inconvenience", vbOKOnly,
                kAppTitle);

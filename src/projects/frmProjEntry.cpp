@@ -534,10 +534,7 @@ bool frmProjEntry::EditProjectColumn(const QString& column, const QVariant& valu
         m_rsProjects.update();
         return true;
     } catch (const std::exception& e) {
-        try {
-            if (m_rsProjects.isOpen() && m_rsProjects.editing()) m_rsProjects.cancelUpdate();
-        } catch (...) {
-        }
+        m_rsProjects.abandonEdit();
         LogErrors("frmProjEntry." + source, ErrNumber(e), ErrDescription(e));
         MsgBox(sorry("An un-known error occurred while updating the Project " + what + " record!"), vbOKOnly, kAppTitle);
         return false;

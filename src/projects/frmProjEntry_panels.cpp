@@ -377,10 +377,7 @@ bool frmProjEntry::PostNewHistoryItem() {
         m_rsAttach.update();
         return true;
     } catch (const std::exception& e) {
-        try {
-            if (m_rsAttach.isOpen() && m_rsAttach.editing()) m_rsAttach.cancelUpdate();
-        } catch (...) {
-        }
+        m_rsAttach.abandonEdit();
         LogErrors("frmProjEntry.PostNewHistoryItem", ErrNumber(e), ErrDescription(e));
         MsgBox(sorry("An un-known error occurred while posting this History item!"), vbOKOnly, kAppTitle);
         return false;

@@ -29,7 +29,7 @@ QWidget* mainOwner() {
 
 void ReportPostFailure(dao::Recordset& rs, const char* source, const std::exception& e) {
     using namespace modGeneral;
-    if (rs.isOpen() && rs.editing()) rs.cancelUpdate();
+    rs.abandonEdit();
     LogErrors(source, ErrNumber(e), ErrDescription(e));
     SetBusyCursor(false);
     ShowStatus(QString(), false);

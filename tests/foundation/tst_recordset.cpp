@@ -270,6 +270,23 @@ private slots:
         }
     }
 
+    // A failure path drops the half-made row, writes nothing, and may call it on any record set.
+    void abandonEditDropsThePendingRow() {
+        dao::Recordset t = g_dbLocal.openTable("Contacts");
+        t.addNew();
+        t.set("ContID", 98);
+        QVERIFY(t.editing());
+        t.abandonEdit();
+        QVERIFY(!t.editing());
+        t.abandonEdit();  // nothing pending: nothing happens
+        QCOMPARE(g_dbLocal.openRecordset("SELECT * FROM Contacts WHERE ContID = 98").recordCount(), 0);
+        t.close();
+        t.abandonEdit();  // closed: no error
+        dao::Recordset never;
+        never.abandonEdit();
+        QVERIFY(!never.editing());
+    }
+
     void seekEditUpdate() {
         dao::Recordset t = g_dbLocal.openTable("Contacts");
         t.setIndex("PrimaryKey");

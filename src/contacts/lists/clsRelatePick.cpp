@@ -78,10 +78,7 @@ void clsRelatePick::PostEntry() {
         m_rsRelateProject.update();
         hide();
     } catch (const std::exception& e) {
-        try {
-            if (m_rsRelateProject.editing()) m_rsRelateProject.cancelUpdate();
-        } catch (...) {
-        }
+        m_rsRelateProject.abandonEdit();
         LogErrors(QString(m_side.objectName) + ".PostEntry", ErrNumber(e), ErrDescription(e));
         MsgBox(m_side.postFailText, vbOKOnly, kAppTitle);
     }

@@ -195,12 +195,7 @@ void frmNewLinkCont::cmdOpt_Click(int index) {
             UpdateSubContact();
             trans.commit();
         } catch (const WriteFailed& w) {
-            for (dao::Recordset* rs : {&m_rsContacts, &m_rsRelateCont}) {
-                try {
-                    if (rs->editing()) rs->cancelUpdate();
-                } catch (...) {
-                }
-            }
+            for (dao::Recordset* rs : {&m_rsContacts, &m_rsRelateCont}) rs->abandonEdit();
             LogErrors(w.source, w.number, w.description);
             MsgBox("An un-known error occurred while Posting the information!\r\nSorry for the inconvenience", vbOKOnly,
                    kAppTitle);

@@ -230,10 +230,7 @@ bool frmNewName::PostEntry() {
         trans.commit();
         return true;
     } catch (const std::exception& e) {
-        try {
-            if (m_rsContacts.isOpen() && m_rsContacts.editing()) m_rsContacts.cancelUpdate();
-        } catch (...) {
-        }
+        m_rsContacts.abandonEdit();
         LogErrors("frmNewName.PostEntry", ErrNumber(e), ErrDescription(e));
         MsgBox("An un-known error occurred while Posting the information!\nSorry for the inconvenience", vbOKOnly,
                kAppTitle);

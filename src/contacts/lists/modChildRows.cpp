@@ -62,10 +62,7 @@ void save(const Side& side, dao::Recordset& adder, const QString& table, const Q
             write(adder);
             adder.update();
         } catch (...) {
-            try {
-                if (adder.isOpen() && adder.editing()) adder.cancelUpdate();
-            } catch (...) {
-            }
+            adder.abandonEdit();
             throw;
         }
     } else if (mode == kUpdate) {

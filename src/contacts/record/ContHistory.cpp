@@ -162,10 +162,7 @@ void SaveTypedComments(bool& dirty, bool none, const std::function<bool()>& post
 }
 
 void CommentsPostFailed(dao::Recordset& table, const char* source, const std::exception& e, const QString& failText) {
-    try {
-        if (table.isOpen() && table.editing()) table.cancelUpdate();
-    } catch (...) {
-    }
+    table.abandonEdit();
     LogErrors(source, ErrNumber(e), ErrDescription(e));
     SetBusyCursor(false);
     ShowStatus(QString(), false);

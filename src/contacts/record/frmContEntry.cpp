@@ -629,10 +629,7 @@ bool frmContEntry::EditContactRow(const QString& column, int box, const QString&
         m_rsContact.update();
         return true;
     } catch (const std::exception& e) {
-        try {
-            if (m_rsContact.isOpen() && m_rsContact.editing()) m_rsContact.cancelUpdate();
-        } catch (...) {
-        }
+        m_rsContact.abandonEdit();
         LogErrors("frmContEntry." + source, ErrNumber(e), ErrDescription(e));
         MsgBox(sorry(failText), vbOKOnly, kAppTitle);
         return false;

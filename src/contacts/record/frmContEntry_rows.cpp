@@ -77,10 +77,7 @@ void frmContEntry::EditAddress(const QString& kind, const QString& saver, const 
         m_strCountry.clear();
         if (reload) LoadAddressInfo();
     } catch (const std::exception& e) {
-        try {
-            if (m_rsAddress.isOpen() && m_rsAddress.editing()) m_rsAddress.cancelUpdate();
-        } catch (...) {
-        }
+        m_rsAddress.abandonEdit();
         LogErrors("frmContEntry." + saver, ErrNumber(e), ErrDescription(e));
         MsgBox(sorry("An un-known error occurred while editing " + failWhat + "!"), vbOKOnly, kAppTitle);
     }
@@ -141,10 +138,7 @@ void frmContEntry::EditChildRow(const QString& table, const QString& column, con
     try {
         modChildRows::SaveValue(kContactRows, adder, table, column, g_lngContactID, kind, text, g_lngEditMode);
     } catch (const std::exception& e) {
-        try {
-            if (adder.isOpen() && adder.editing()) adder.cancelUpdate();
-        } catch (...) {
-        }
+        adder.abandonEdit();
         LogErrors("frmContEntry." + saver, ErrNumber(e), ErrDescription(e));
         MsgBox(sorry("An un-known error occurred while editing " + failWhat + "!"), vbOKOnly, kAppTitle);
     }
