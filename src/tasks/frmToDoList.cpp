@@ -1,8 +1,10 @@
 #include "tasks/frmToDoList.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
+#include <QStyle>
+
+#include "contacts/twips.h"
 
 #include "contacts/lists/modContactLists.h"
 #include "contacts/lists/modListExport.h"
@@ -53,26 +55,43 @@ frmToDoList::frmToDoList(QWidget* parent) : QWidget(parent) {
     bp.setColor(QPalette::Window, QColor(VbColor(0x00808080)));
     picBanner->setPalette(bp);
     const QFont bold = modContactLists::ListBannerFont();
+    // The banner's controls stand where the window's layout table puts them; a caption
+    // wider in this platform's fonts than its designed box pushes the next control on.
+    int flow = 0;
+    auto at = [&flow](QWidget* w, double left, double top, double width, double height, bool grow) {
+        const int wide = grow ? qMax(twips::px(width), w->sizeHint().width()) : twips::px(width);
+        const int x = qMax(twips::px(left), flow);
+        w->setGeometry(x, twips::px(top), wide, twips::px(height));
+        flow = x + wide + 2;
+    };
+    auto picture = [this](QStyle::StandardPixmap which, int size) {
+        auto* l = new QLabel(picBanner);
+        l->setPixmap(style()->standardIcon(which).pixmap(size, size));
+        l->setAlignment(Qt::AlignCenter);
+        return l;
+    };
+    Image1 = picture(QStyle::SP_FileDialogDetailedView, 24);
+    Image1->setObjectName("Image1");
+    at(Image1, 25, 0, 480, 480, false);
+    flow = 0;  // the title starts over the icon's right margin, as designed
     auto* title = new QLabel("To Do -", picBanner);
     title->setFont(bold);
+    at(title, 450, 105, 690, 240, true);
     auto* lblView = new QLabel("View:", picBanner);
+    at(lblView, 1200, 105, 540, 240, true);
     cboView = new QComboBox(picBanner);
     cboView->setObjectName("cboView");
     cboView->setFont(bold);
-    cboView->setMinimumWidth(2415 / 15);
     cboView->setStyleSheet(QString("QComboBox { background-color: %1; color: white; }"
                                    "QComboBox QAbstractItemView { background-color: %1; color: white; }")
                                .arg(QColor(VbColor(0x00896A4B)).name()));
+    at(cboView, 1800, 55, 2415, 330, true);
+    Image2 = picture(QStyle::SP_DialogSaveButton, 16);
+    Image2->setObjectName("Image2");
+    Image2->setScaledContents(true);
+    at(Image2, 9000, 100, 240, 240, false);
     lblSaveAs = modContactLists::NewSaveAsLink(picBanner);
-
-    auto* bl = new QHBoxLayout(picBanner);
-    bl->setContentsMargins(4, 2, 4, 2);
-    bl->addWidget(title);
-    bl->addSpacing(8);
-    bl->addWidget(lblView);
-    bl->addWidget(cboView);
-    bl->addStretch(1);
-    bl->addWidget(lblSaveAs);
+    at(lblSaveAs, 9300, 105, 1140, 240, true);
 
     lvResult = new ReportList(this);
     lvResult->setObjectName("lvResult");

@@ -35,6 +35,8 @@ public:
     void lblSaveAs_Click();
 
     QWidget* picBanner = nullptr;
+    QLabel* Image1 = nullptr;  // the banner's icon
+    QLabel* Image2 = nullptr;  // the picture beside the export link
     QComboBox* cboView = nullptr;
     QLabel* lblSaveAs = nullptr;
     ReportList* lvResult = nullptr;

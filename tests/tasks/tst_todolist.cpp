@@ -1,6 +1,7 @@
 // The to-do list window: its four views, the names in one query, the count,
 // opening a to-do, the reload after the dialog and the exported file.
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -135,6 +136,32 @@ private slots:
         w->lvResult_Click();
         QCOMPARE(env->boxes.last().prompt, QString("There is nothing from the list to select"));
         QVERIFY(!frmToDo::instance());
+    }
+
+    // The banner as laid out: icon, title, view box, the link's picture and the link at
+    // 620 px, wherever the window's right edge is; every caption whole.
+    void bannerLayout() {
+        main->resize(1600, 1000);
+        frmToDoList* w = openList();
+        QVERIFY(w);
+        QCOMPARE(w->lblSaveAs->parentWidget(), w->picBanner);
+        QCOMPARE(w->lblSaveAs->x(), 620);
+        QCOMPARE(w->lblSaveAs->y(), 7);
+        QCOMPARE(w->Image2->geometry(), QRect(600, 7, 16, 16));
+        QVERIFY(!w->Image2->pixmap().isNull());
+        QCOMPARE(w->Image1->geometry(), QRect(2, 0, 32, 32));
+        QVERIFY(!w->Image1->pixmap().isNull());
+        QCOMPARE(w->cboView->geometry().topLeft(), QPoint(120, 4));
+        QVERIFY(w->picBanner->width() > 1400);
+        const QList<QLabel*> labels = w->picBanner->findChildren<QLabel*>();
+        for (QLabel* l : labels) {
+            if (l->text().isEmpty()) continue;
+            QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->text()));
+            for (QLabel* other : labels)
+                if (other != l && !other->text().isEmpty())
+                    QVERIFY2(!l->geometry().intersects(other->geometry()), qPrintable(l->text() + " / " + other->text()));
+            QVERIFY2(!l->geometry().intersects(w->cboView->geometry()), qPrintable(l->text()));
+        }
     }
 
     void exportBytes() {

@@ -18,9 +18,21 @@ QString g_lastPath;
 QString LastExportPath() { return g_lastPath; }
 void ResetLastExportPath() { g_lastPath.clear(); }
 
+namespace {
+// A spreadsheet runs a cell as a formula when it starts with one of these, also
+// after leading tabs and carriage returns (which it strips first).
+bool looksLikeFormula(const QString& v) {
+    for (const QChar c : v) {
+        if (c == u'\t' || c == u'\r') continue;
+        return c == u'=' || c == u'+' || c == u'-' || c == u'@';
+    }
+    return false;
+}
+}  // namespace
+
 QString CsvField(const QString& value) {
     QString v = value;
-    if (!v.isEmpty() && (v[0] == '=' || v[0] == '+' || v[0] == '-' || v[0] == '@')) v.prepend('\'');
+    if (looksLikeFormula(v)) v.prepend('\'');
     v.replace('"', "\"\"");
     return '"' + v + '"';
 }

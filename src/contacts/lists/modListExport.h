@@ -1,8 +1,9 @@
 #pragma once
 // The comma-separated export shared by the list windows ("Save File As ...").
 // Every field is quoted (a quote inside is doubled), lines end with CR LF, the
-// file is UTF-8, and a cell that starts with =, +, - or @ is written with a
-// leading apostrophe so that a spreadsheet does not run it as a formula.
+// file is UTF-8, and a cell that starts with =, +, - or @ (also after leading
+// tabs and carriage returns) is written with a leading apostrophe so that a
+// spreadsheet does not run it as a formula.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>

@@ -35,6 +35,12 @@ private slots:
         QTest::newRow("formula with quote") << "=\"x\"" << "\"'=\"\"x\"\"\"";
         QTest::newRow("sign inside stays") << "a=b+c" << "\"a=b+c\"";
         QTest::newRow("leading blank then sign") << " =1" << "\" =1\"";
+        QTest::newRow("tab then equals") << "\t=SUM(A1:A9)" << "\"'\t=SUM(A1:A9)\"";
+        QTest::newRow("carriage return then plus") << "\r+1" << "\"'\r+1\"";
+        QTest::newRow("tab and returns then minus") << "\t\r\t-2" << "\"'\t\r\t-2\"";
+        QTest::newRow("carriage return then at") << "\r@cmd" << "\"'\r@cmd\"";
+        QTest::newRow("tab then text") << "\tNote" << "\"\tNote\"";
+        QTest::newRow("only a tab") << "\t" << "\"\t\"";
     }
     void field() {
         QFETCH(QString, value);
