@@ -116,13 +116,22 @@ bool CheckOpenedDatabase() {
 void FinishDatabaseCheck(bool stop) {
     CheckState& s = checkState();
     if (!s.thread) return;
-    if (stop) {
+    if (!stop) {
+        s.thread->wait();
+        return;
+    }
+    {
         QMutexLocker lock(&s.mutex);
         s.stopping = true;
         s.stop = true;
-        s.conn.interrupt();
     }
-    s.thread->wait();
+    // SQLite forgets an interrupt that comes before a statement runs, and the first,
+    // longest part of the check looks only at interrupts (no progress calls): asked
+    // again until the check has ended.
+    do {
+        QMutexLocker lock(&s.mutex);
+        s.conn.interrupt();
+    } while (!s.thread->wait(2));
     // Its report, if any, is delivered with the next events.
 }
 
@@ -151,9 +160,8 @@ void StartDatabaseCheck(std::function<void(bool ok)> done) {
             {
                 QMutexLocker lock(&st.mutex);
                 st.conn = db;
-                if (st.stopping) db.interrupt();
             }
-            result->ok = db.quickCheck(&result->problem);
+            result->ok = !st.stop && db.quickCheck(&result->problem);
             result->damaged = !result->ok;
             QMutexLocker lock(&st.mutex);
             if (st.stopping) {
