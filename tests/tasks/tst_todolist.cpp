@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <algorithm>
+#include <numeric>
 
 #include "foundation/modGeneral.h"
 #include "foundation/reportlist.h"
@@ -162,6 +164,43 @@ private slots:
                     QVERIFY2(!l->geometry().intersects(other->geometry()), qPrintable(l->text() + " / " + other->text()));
             QVERIFY2(!l->geometry().intersects(w->cboView->geometry()), qPrintable(l->text()));
         }
+    }
+
+    // A long list: every row in due order (equal dates in the order written), the
+    // first row on top, the count with the unlisted row, and the export of it all.
+    void longListInDueOrder() {
+        g_dbLocal.execute("DELETE FROM ToDo");
+        constexpr int n = 20150;
+        g_dbLocal.beginTrans();
+        for (int i = 0; i < n; ++i)
+            todo("T" + QString::number(i), 0, 0, QDate(2026, 1, 1).addDays(i % 50), false, false, false);
+        todo(QString(), 0, 0, QDate(2026, 1, 1), false, false, false);
+        g_dbLocal.commitTrans();
+        QVector<int> expected(n);
+        std::iota(expected.begin(), expected.end(), 0);
+        std::stable_sort(expected.begin(), expected.end(), [](int a, int b) { return a % 50 < b % 50; });
+        dao::Recordset first = g_dbLocal.openRecordset("SELECT RefNum FROM ToDo WHERE Subject = 'T0'");
+        const qlonglong base = first.toLong("RefNum");
+        first.close();
+        frmToDoList* w = openList();
+        QCOMPARE(w->lvResult->rowCount(), n);
+        choose(w, "All To Do's");
+        QCOMPARE(main->statusText(), QString("Found: %1 Records").arg(n + 1));
+        QCOMPARE(w->lvResult->rowCount(), n);
+        for (int r : {0, 1, 99, 100, 101, 10000, 20099, 20100, 20101, n - 1}) {
+            QCOMPARE(w->lvResult->cell(r, 0), "T" + QString::number(expected[r]));
+            QCOMPARE(w->lvResult->key(r), "ID" + QString::number(base + expected[r]));
+        }
+        QCOMPARE(w->lvResult->cell(n - 1, 3), QString("Thu 19 Feb 2026"));
+        const QString path = env->dir() + "/Templates/long.csv";
+        env->fileAnswers = {path};
+        w->lblSaveAs_Click();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        QCOMPARE(lines.size(), n + 2);
+        QCOMPARE(lines[1], "\"T0\",\"\",\"\",\"Thu 01 Jan 2026\"\r");
+        QCOMPARE(lines[n], "\"T" + QByteArray::number(expected[n - 1]) + "\",\"\",\"\",\"Thu 19 Feb 2026\"\r");
     }
 
     void exportBytes() {
