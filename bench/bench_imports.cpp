@@ -14,6 +14,7 @@
 #include "imports/importedcontact.h"
 #include "imports/officecontacts.h"
 #include "benchkit.h"
+#include "shell/register.h"
 #include "testenv.h"
 
 namespace {
@@ -110,6 +111,7 @@ double rawWrite(sqlite3* h, int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    shell::registerAll();
     QCoreApplication app(argc, argv);
     const QString loadBefore = benchkit::loadAverage();
     const QString dir = QCoreApplication::applicationDirPath() + "/bench-data/imports";

@@ -4,14 +4,14 @@
 #include <QLabel>
 #include <QPointer>
 
-#include "foundation/fillguard.h"
+#include "widgets/fillguard.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "imports/officecontacts.h"
 #include "integrations/modSkypeSMS.h"
 #include "integrations/skypeclient.h"
-#include "shell/formkit.h"
-#include "shell/screens.h"
+#include "screens/formkit.h"
+#include "screens/screens.h"
 
 using namespace modGeneral;
 using modImportContact::WriteResult;
@@ -20,7 +20,6 @@ namespace {
 
 QPointer<frmImportContacts> g_open;
 
-const screens::Registration s_opener(screens::kImportContacts, [] { frmImportContacts::showWindow(); });
 
 const QString kNoSource = QStringLiteral("{no import source selected}");
 const QString kSkypeGroup = QStringLiteral("SkypeGroup");

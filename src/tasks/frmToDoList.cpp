@@ -4,20 +4,19 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "contacts/lists/modContactLists.h"
+#include "widgets/modListLayout.h"
 #include "contacts/lists/modListExport.h"
 #include "foundation/modGeneral.h"
-#include "foundation/reportlist.h"
+#include "widgets/reportlist.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
-#include "foundation/winutil.h"
-#include "shell/screens.h"
+#include "widgets/winutil.h"
+#include "screens/screens.h"
 
 using namespace modGeneral;
 
 namespace {
 QPointer<frmToDoList> g_open;
-const screens::Registration kOpener(screens::kToDoList, [] { frmToDoList::ShowScreen(); });
 }  // namespace
 
 const QStringList& frmToDoList::views() {
@@ -48,11 +47,11 @@ frmToDoList::frmToDoList(QWidget* parent) : QWidget(parent) {
     setWindowTitle("To Do List");
     RegisterForm(this);
 
-    picBanner = modContactLists::NewListBanner(this);
+    picBanner = modListLayout::NewListBanner(this);
     QPalette bp = picBanner->palette();
     bp.setColor(QPalette::Window, QColor(VbColor(0x00808080)));
     picBanner->setPalette(bp);
-    const QFont bold = modContactLists::ListBannerFont();
+    const QFont bold = modListLayout::ListBannerFont();
     auto* title = new QLabel("To Do -", picBanner);
     title->setFont(bold);
     auto* lblView = new QLabel("View:", picBanner);
@@ -63,7 +62,7 @@ frmToDoList::frmToDoList(QWidget* parent) : QWidget(parent) {
     cboView->setStyleSheet(QString("QComboBox { background-color: %1; color: white; }"
                                    "QComboBox QAbstractItemView { background-color: %1; color: white; }")
                                .arg(QColor(VbColor(0x00896A4B)).name()));
-    lblSaveAs = modContactLists::NewSaveAsLink(picBanner);
+    lblSaveAs = modListLayout::NewSaveAsLink(picBanner);
 
     auto* bl = new QHBoxLayout(picBanner);
     bl->setContentsMargins(4, 2, 4, 2);
@@ -79,7 +78,7 @@ frmToDoList::frmToDoList(QWidget* parent) : QWidget(parent) {
     for (const char* h : {"Subject", "Name", "Project", "Date Due"}) lvResult->addColumn(h, 2000);
     lvResult->setStripeColor(kStripeToDo);
     lvResult->setStyleSheet("ReportList { border: 1px solid " + QColor(VbColor(0x00CCCCB4)).name() + "; }");
-    modContactLists::StackBannerAndList(this, picBanner, lvResult);
+    modListLayout::StackBannerAndList(this, picBanner, lvResult);
 
     connect(cboView, qOverload<int>(&QComboBox::activated), this, [this](int) { cboView_Click(); });
     connect(lvResult, &ReportList::rowClicked, this, [this](const QString&) { lvResult_Click(); });
@@ -96,7 +95,7 @@ frmToDoList* frmToDoList::instance() { return g_open && screens::IsOpen(g_open) 
 
 frmToDoList* frmToDoList::ShowScreen() {
     auto* w = new frmToDoList();
-    modContactLists::ShowListScreen(w);
+    modListLayout::ShowListScreen(w);
     w->Form_Load();
     return w;
 }
@@ -105,7 +104,7 @@ void frmToDoList::Form_Load() {
     try {
         SetBusyCursor(true);
         ShowStatus(" Loading To Do List", true);
-        modContactLists::SetStatusStripColor(QColor(VbColor(0x00808080)));
+        modListLayout::SetStatusStripColor(QColor(VbColor(0x00808080)));
         cboView->clear();
         cboView->addItems(views());
         cboView->setCurrentIndex(0);
@@ -159,7 +158,7 @@ void frmToDoList::lvResult_Click() {
             return;
         }
         g_lngEditMode = 2;
-        screens::openWithKey(screens::kToDo, long(key.mid(2).toLongLong()));
+        (void)screens::openWithKey(screens::kToDo, long(key.mid(2).toLongLong()));
     } catch (const std::exception& e) {
         LogErrors("frmToDoList.lvResult_Click", ErrNumber(e), ErrDescription(e));
         MsgBox("An un-known error occurred while loading the requested To Do information!\nSorry for the inconvenience",
@@ -176,5 +175,5 @@ void frmToDoList::resizeEvent(QResizeEvent* e) {
     if (isMinimized()) return;
     // A quarter of the list each, the last less 265 twips.
     static const double kShares[4] = {0.25, 0.25, 0.25, 0.25};
-    modContactLists::SizeColumns(lvResult, kShares, 4);
+    modListLayout::SizeColumns(lvResult, kShares, 4);
 }

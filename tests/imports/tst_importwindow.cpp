@@ -2,6 +2,7 @@
 // listing a simulated messenger's groups and a folder of vCard files, ticking,
 // importing, counting and telling.
 #include <QDir>
+#include "vktest.h"
 #include <QFile>
 #include <QTest>
 
@@ -12,7 +13,7 @@
 #include "integrations/skypeclient.h"
 #include "skypesim.h"
 #include "shell/frmMain.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -285,5 +286,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestImportWindow)
+VK_TEST_MAIN(TestImportWindow)
 #include "tst_importwindow.moc"

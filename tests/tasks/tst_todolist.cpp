@@ -1,6 +1,7 @@
 // The to-do list window: its four views, the names in one query, the count,
 // opening a to-do, the reload after the dialog and the exported file.
 #include <QCheckBox>
+#include "vktest.h"
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -8,10 +9,10 @@
 #include <QtTest>
 
 #include "foundation/modGeneral.h"
-#include "foundation/reportlist.h"
+#include "widgets/reportlist.h"
 #include "contacts/lists/modListExport.h"
 #include "shell/frmMain.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "tasks/frmToDo.h"
 #include "tasks/frmToDoList.h"
 #include "testenv.h"
@@ -163,5 +164,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestToDoList)
+VK_TEST_MAIN(TestToDoList)
 #include "tst_todolist.moc"

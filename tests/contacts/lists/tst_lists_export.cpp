@@ -1,8 +1,9 @@
 // The comma-separated export: the bytes of the file and the steps around it.
 #include <QFile>
+#include "vktest.h"
 #include <QtTest>
 
-#include "foundation/reportlist.h"
+#include "widgets/reportlist.h"
 #include "contacts/lists/modContactLists.h"
 #include "contacts/lists/modListExport.h"
 #include "listsfixtures.h"
@@ -147,5 +148,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestListExport)
+VK_TEST_MAIN(TestListExport)
 #include "tst_lists_export.moc"
