@@ -1,6 +1,7 @@
 // The panes around the profile: note and call history with the quick note,
 // appointments, open to-dos, linked contacts, user fields and the call buttons.
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -218,6 +219,7 @@ void frmConsultantEntry::cmdToDo_Click() {
 // Linked contacts
 
 void frmConsultantEntry::LoadRelConsultInfo() {
+    QVector<ReportList::Row> rows;
     try {
         // The home phone and personal e-mail come with the link: one query for the list.
         dao::Recordset rs = g_dbLocal.openRecordset(
@@ -229,18 +231,21 @@ void frmConsultantEntry::LoadRelConsultInfo() {
             "FROM RelateConsult WHERE MasterConsultID = ? ORDER BY SubConsultShowName",
             {qlonglong(g_lngConsultantID)});
         lvRelCon->clearRows();
+        QSet<qlonglong> listed;
         for (; !rs.eof(); rs.moveNext()) {
             if (rs.isNull("SubConsultID") || rs.isNull("SubConsultShowName")) continue;
-            const QString key = ReportList::idKey(rs.toLong("SubConsultID"));
+            const qlonglong sub = rs.toLong("SubConsultID");
             // A row key is unique in the list: a second link to the same contact is shown once.
-            if (lvRelCon->findKey(key) >= 0) continue;
-            lvRelCon->addRow(key, {rs.text("SubConsultShowName"), rs.text("LinkMemo"), rs.text("HomePhone"),
-                                   rs.text("PersonalEmail")});
+            if (listed.contains(sub)) continue;
+            listed.insert(sub);
+            rows.push_back({ReportList::idKey(sub), {rs.text("SubConsultShowName"), rs.text("LinkMemo"),
+                                                     rs.text("HomePhone"), rs.text("PersonalEmail")}});
         }
         rs.close();
     } catch (const std::exception& e) {
         LogErrors("frmConsultantEntry.LoadRelConsultInfo", ErrNumber(e), ErrDescription(e));
     }
+    lvRelCon->addRows(rows);
     lvRelCon->finishFill();
 }
 

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QThread>
+#include <atomic>
+#include <sqlite3.h>
 
 #include "foundation/fileio.h"
 #include "foundation/modGeneral.h"
@@ -24,7 +26,12 @@ struct CheckState {
     QMutex mutex;
     dao::Database conn;  // the checking connection, while the check runs
     bool stopping = false;
+    // Read by SQLite's progress handler on the checking thread: a stop asked for before
+    // the check's statement runs would be lost on sqlite3_interrupt alone.
+    std::atomic<bool> stop{false};
 };
+
+int stopRequested(void* state) { return static_cast<CheckState*>(state)->stop.load() ? 1 : 0; }
 CheckState& checkState() {
     static CheckState s;
     return s;
@@ -32,6 +39,7 @@ CheckState& checkState() {
 
 struct CheckResult {
     bool ok = true;
+    bool stopped = false;  // the program ended it: no finding either way
     bool damaged = false;  // a finding, not a failure to look (file gone, stopped)
     QString problem;
 };
@@ -108,12 +116,22 @@ bool CheckOpenedDatabase() {
 void FinishDatabaseCheck(bool stop) {
     CheckState& s = checkState();
     if (!s.thread) return;
-    if (stop) {
+    if (!stop) {
+        s.thread->wait();
+        return;
+    }
+    {
         QMutexLocker lock(&s.mutex);
         s.stopping = true;
-        s.conn.interrupt();
+        s.stop = true;
     }
-    s.thread->wait();
+    // SQLite forgets an interrupt that comes before a statement runs, and the first,
+    // longest part of the check looks only at interrupts (no progress calls): asked
+    // again until the check has ended.
+    do {
+        QMutexLocker lock(&s.mutex);
+        s.conn.interrupt();
+    } while (!s.thread->wait(2));
     // Its report, if any, is delivered with the next events.
 }
 
@@ -124,6 +142,7 @@ void StartDatabaseCheck(std::function<void(bool ok)> done) {
     {
         QMutexLocker lock(&s.mutex);
         s.stopping = false;
+        s.stop = false;
     }
     static bool hooked = false;
     if (!hooked && QCoreApplication::instance()) {
@@ -137,15 +156,18 @@ void StartDatabaseCheck(std::function<void(bool ok)> done) {
         CheckState& st = checkState();
         try {
             dao::Database db = dao::Database::openReadOnly(path);
+            sqlite3_progress_handler(db.handle(), 1000, stopRequested, &st);
             {
                 QMutexLocker lock(&st.mutex);
                 st.conn = db;
-                if (st.stopping) db.interrupt();
             }
-            result->ok = db.quickCheck(&result->problem);
+            result->ok = !st.stop && db.quickCheck(&result->problem);
             result->damaged = !result->ok;
             QMutexLocker lock(&st.mutex);
-            if (st.stopping) result->damaged = false;
+            if (st.stopping) {
+                result->damaged = false;
+                result->stopped = !result->ok;
+            }
             st.conn = dao::Database();
             db.close();
         } catch (const VbError& e) {
@@ -162,7 +184,7 @@ void StartDatabaseCheck(std::function<void(bool ok)> done) {
         t->deleteLater();
         if (checkState().thread == t) checkState().thread = nullptr;
         const bool current = watched.isOpen() && g_dbLocal.isOpen() && watched.handle() == g_dbLocal.handle();
-        if (!result->ok && current) {
+        if (!result->ok && !result->stopped && current) {
             LogErrors("modGeneral.CheckDatabase", result->damaged ? vberr::DatabaseDamaged : vberr::PathFileAccess,
                       "The database file '" + QDir::toNativeSeparators(path) +
                           (result->damaged ? "' is damaged: " : "' could not be checked: ") + result->problem);

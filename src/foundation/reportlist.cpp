@@ -66,6 +66,41 @@ ReportList::ReportList(QWidget* parent) : QTreeWidget(parent) {
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* it, int) {
         if (it) emit rowDoubleClicked(it->data(0, KeyRole).toString());
     });
+    QAbstractItemModel* m = model();
+    connect(m, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
+        if (!parent.isValid()) keysInserted(first, last);
+    });
+    auto stale = [this] { m_keyRowStale = true; };
+    connect(m, &QAbstractItemModel::rowsRemoved, this, stale);
+    connect(m, &QAbstractItemModel::rowsMoved, this, stale);
+    connect(m, &QAbstractItemModel::layoutChanged, this, stale);
+    connect(m, &QAbstractItemModel::modelReset, this, stale);
+    connect(m, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& tl, const QModelIndex&, const QList<int>& roles) {
+                if (tl.column() == 0 && (roles.isEmpty() || roles.contains(KeyRole))) m_keyRowStale = true;
+            });
+}
+
+void ReportList::keysInserted(int first, int last) {
+    if (m_keyRowStale) return;
+    if (last != rowCount() - 1) {
+        m_keyRowStale = true;  // rows went in above others: every later row moved down
+        return;
+    }
+    for (int r = first; r <= last; ++r) {
+        const QString k = topLevelItem(r)->data(0, KeyRole).toString();
+        if (!m_keyRow.contains(k)) m_keyRow.insert(k, r);
+    }
+}
+
+void ReportList::rebuildKeyIndex() const {
+    m_keyRow.clear();
+    m_keyRow.reserve(rowCount());
+    for (int r = 0; r < rowCount(); ++r) {
+        const QString k = topLevelItem(r)->data(0, KeyRole).toString();
+        if (!m_keyRow.contains(k)) m_keyRow.insert(k, r);
+    }
+    m_keyRowStale = false;
 }
 
 QString ReportList::idKey(qlonglong id) { return "ID" + QString::number(id); }
@@ -143,6 +178,8 @@ void ReportList::clearRows() {
     // Sorting on while rows are added re-sorts after each one and moves rows under the caller.
     if (isSortingEnabled()) setSortingEnabled(false);
     clear();
+    m_keyRow.clear();
+    m_keyRowStale = false;
 }
 
 void ReportList::finishFill() {
@@ -174,9 +211,8 @@ QString ReportList::key(int r) const {
 }
 
 int ReportList::findKey(const QString& k) const {
-    for (int r = 0; r < rowCount(); ++r)
-        if (topLevelItem(r)->data(0, KeyRole).toString() == k) return r;
-    return -1;
+    if (m_keyRowStale) rebuildKeyIndex();
+    return m_keyRow.value(k, -1);
 }
 
 int ReportList::currentRow() const {

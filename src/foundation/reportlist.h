@@ -12,7 +12,8 @@
 // - Columns are given in twips (15 twips = 1 pixel): addColumn("Name", 2400).
 // - Each row carries a key string, by convention "ID" followed by the record key
 //   (idKey/idOf convert). Keys are not checked for uniqueness: findKey gives the
-//   first row with that key.
+//   first row with that key, from a look-up table kept beside the rows (a fill
+//   that skips duplicates stays linear however long the list).
 // - Rows are full-row selected, one at a time, never edited in place.
 // - Sorting is off unless setSortable(true); then clicking a header sorts by that
 //   column, by text without regard to case, or by the value given with setSortKey.
@@ -23,6 +24,7 @@
 // - rowClicked(key) and rowDoubleClicked(key) tell which row the user clicked.
 // Row numbers are positions as shown (0 = top row).
 #include <QColor>
+#include <QHash>
 #include <QStringList>
 #include <QTreeWidget>
 
@@ -98,7 +100,14 @@ signals:
     void rowDoubleClicked(const QString& key);
 
 private:
+    void keysInserted(int first, int last);
+    void rebuildKeyIndex() const;
+
     bool m_sortable = false;
     bool m_gridLines = false;
     QColor m_stripe;
+    // Key -> first row with it. Rows added at the end extend it; any other change
+    // (a removal, a sort, a key set afresh) has it rebuilt at the next look-up.
+    mutable QHash<QString, int> m_keyRow;
+    mutable bool m_keyRowStale = false;
 };

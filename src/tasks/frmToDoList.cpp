@@ -1,12 +1,17 @@
 #include "tasks/frmToDoList.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
+#include <QStyle>
+#include <QTreeWidgetItem>
+#include <optional>
+
+#include "contacts/twips.h"
 
 #include "contacts/lists/modContactLists.h"
 #include "contacts/lists/modListExport.h"
 #include "foundation/modGeneral.h"
+#include "foundation/fillguard.h"
 #include "foundation/reportlist.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
@@ -30,18 +35,89 @@ const QStringList& frmToDoList::exportHeaders() {
     return h;
 }
 
+namespace {
+QString viewWhere(const QString& view) {
+    if (view == "Completed To Do's") return "WHERE t.Completed = True ";
+    if (view == "Private To Do's") return "WHERE t.Private = True ";
+    if (view == "Urgent To Do's") return "WHERE t.Urgent = True ";
+    return QString();
+}
+// The rows of the first screen come at once; the rest in large steps, letting events run between them.
+constexpr int kFirstBatch = 100;
+constexpr int kBatch = 20000;
+}  // namespace
+
 QString frmToDoList::viewSql(const QString& view) {
-    QString where;
-    if (view == "Completed To Do's") where = "WHERE t.Completed = True ";
-    else if (view == "Private To Do's") where = "WHERE t.Private = True ";
-    else if (view == "Urgent To Do's") where = "WHERE t.Urgent = True ";
     // The names come in the same query, not one look-up per row.
     return "SELECT t.RefNum, t.Subject, t.fkContID, t.fkProjID, t.DueDate, t.Private, t.Urgent, t.Completed, "
            "c.ShownName, p.PName FROM ToDo AS t "
            "LEFT JOIN Contacts AS c ON c.ContID = t.fkContID "
            "LEFT JOIN Projects AS p ON p.ProjID = t.fkProjID " +
-           where + "ORDER BY t.DueDate";
+           viewWhere(view) + "ORDER BY t.DueDate";
 }
+
+QString frmToDoList::keysSql(const QString& view) {
+    return "SELECT t.RefNum, CASE WHEN t.Subject IS NULL THEN 1 ELSE 0 END AS NoSubject FROM ToDo AS t " +
+           viewWhere(view) + "ORDER BY t.DueDate";
+}
+
+// ---- the rows ----------------------------------------------------------------------
+
+ToDoRowsModel::ToDoRowsModel(QObject* parent)
+    : ContactRowsModel({"Subject", "Name", "Project", "Date Due"}, "frmToDoList.lvResult", parent) {}
+
+QVector<QStringList> ToDoRowsModel::readRows(int from, int count) const {
+    const QVector<qlonglong>& all = keys();
+    from = qMax(0, from);
+    count = qMin(count, int(all.size()) - from);
+    QVector<QStringList> out(qMax(0, count), QStringList(4));
+    if (count <= 0) return out;
+    // Only the keys' digits enter the text.
+    QString in;
+    in.reserve(count * 8);
+    for (int i = 0; i < count; ++i) {
+        if (i) in += ',';
+        in += QString::number(all[from + i]);
+    }
+    QHash<qlonglong, QStringList> byKey;
+    byKey.reserve(count);
+    dao::Recordset rs = g_dbLocal.openRecordset(
+        "SELECT t.RefNum, t.Subject, t.DueDate, c.ShownName, p.PName FROM ToDo AS t "
+        "LEFT JOIN Contacts AS c ON c.ContID = t.fkContID LEFT JOIN Projects AS p ON p.ProjID = t.fkProjID "
+        "WHERE t.RefNum IN (" + in + ")");
+    for (; !rs.eof(); rs.moveNext())
+        byKey.insert(rs.toLong("RefNum"), {rs.text("Subject"), rs.text("ShownName"), rs.text("PName"),
+                                           vb::Format(rs.field("DueDate"), "ddd dd mmm yyyy")});
+    rs.close();
+    for (int i = 0; i < count; ++i) {
+        auto it = byKey.constFind(all[from + i]);
+        if (it != byKey.constEnd()) out[i] = *it;
+    }
+    return out;
+}
+
+ToDoListView::ToDoListView(QWidget* parent)
+    : ContactListView(new ToDoRowsModel(nullptr), parent), m_header(std::make_unique<QTreeWidgetItem>()) {
+    for (int c = 0; c < model()->columnCount(); ++c)
+        m_header->setText(c, model()->headerData(c, Qt::Horizontal).toString());
+}
+
+ToDoListView::~ToDoListView() = default;
+
+ToDoRowsModel* ToDoListView::toDos() const { return static_cast<ToDoRowsModel*>(rows()); }
+
+bool ToDoListView::selectKey(const QString& key) {
+    const int row = findKey(key);
+    if (row < 0) return false;
+    selectRow(row);
+    return true;
+}
+
+QTreeWidgetItem* ToDoListView::headerItem() const { return m_header.get(); }
+
+void ToDoListView::keyboardSearch(const QString& search) { QTreeView::keyboardSearch(search); }
+
+// ---- the window ----------------------------------------------------------------------
 
 frmToDoList::frmToDoList(QWidget* parent) : QWidget(parent) {
     setObjectName("frmToDoList");
@@ -53,36 +129,53 @@ frmToDoList::frmToDoList(QWidget* parent) : QWidget(parent) {
     bp.setColor(QPalette::Window, QColor(VbColor(0x00808080)));
     picBanner->setPalette(bp);
     const QFont bold = modContactLists::ListBannerFont();
+    // The banner's controls stand where the window's layout table puts them; a caption
+    // wider in this platform's fonts than its designed box pushes the next control on.
+    int flow = 0;
+    auto at = [&flow](QWidget* w, double left, double top, double width, double height, bool grow) {
+        const int wide = grow ? qMax(twips::px(width), w->sizeHint().width()) : twips::px(width);
+        const int x = qMax(twips::px(left), flow);
+        w->setGeometry(x, twips::px(top), wide, twips::px(height));
+        flow = x + wide + 2;
+    };
+    auto picture = [this](QStyle::StandardPixmap which, int size) {
+        auto* l = new QLabel(picBanner);
+        l->setPixmap(style()->standardIcon(which).pixmap(size, size));
+        l->setAlignment(Qt::AlignCenter);
+        return l;
+    };
+    Image1 = picture(QStyle::SP_FileDialogDetailedView, 24);
+    Image1->setObjectName("Image1");
+    at(Image1, 25, 0, 480, 480, false);
+    flow = 0;  // the title starts over the icon's right margin, as designed
     auto* title = new QLabel("To Do -", picBanner);
     title->setFont(bold);
+    at(title, 450, 105, 690, 240, true);
     auto* lblView = new QLabel("View:", picBanner);
+    at(lblView, 1200, 105, 540, 240, true);
     cboView = new QComboBox(picBanner);
     cboView->setObjectName("cboView");
     cboView->setFont(bold);
-    cboView->setMinimumWidth(2415 / 15);
     cboView->setStyleSheet(QString("QComboBox { background-color: %1; color: white; }"
                                    "QComboBox QAbstractItemView { background-color: %1; color: white; }")
                                .arg(QColor(VbColor(0x00896A4B)).name()));
+    at(cboView, 1800, 55, 2415, 330, true);
+    Image2 = picture(QStyle::SP_DialogSaveButton, 16);
+    Image2->setObjectName("Image2");
+    Image2->setScaledContents(true);
+    at(Image2, 9000, 100, 240, 240, false);
     lblSaveAs = modContactLists::NewSaveAsLink(picBanner);
+    at(lblSaveAs, 9300, 105, 1140, 240, true);
 
-    auto* bl = new QHBoxLayout(picBanner);
-    bl->setContentsMargins(4, 2, 4, 2);
-    bl->addWidget(title);
-    bl->addSpacing(8);
-    bl->addWidget(lblView);
-    bl->addWidget(cboView);
-    bl->addStretch(1);
-    bl->addWidget(lblSaveAs);
-
-    lvResult = new ReportList(this);
+    lvResult = new ToDoListView(this);
     lvResult->setObjectName("lvResult");
-    for (const char* h : {"Subject", "Name", "Project", "Date Due"}) lvResult->addColumn(h, 2000);
+    for (int c = 0; c < 4; ++c) lvResult->setColumnWidthTwips(c, 2000);
     lvResult->setStripeColor(kStripeToDo);
-    lvResult->setStyleSheet("ReportList { border: 1px solid " + QColor(VbColor(0x00CCCCB4)).name() + "; }");
+    lvResult->setStyleSheet("QTreeView#lvResult { border: 1px solid " + QColor(VbColor(0x00CCCCB4)).name() + "; }");
     modContactLists::StackBannerAndList(this, picBanner, lvResult);
 
     connect(cboView, qOverload<int>(&QComboBox::activated), this, [this](int) { cboView_Click(); });
-    connect(lvResult, &ReportList::rowClicked, this, [this](const QString&) { lvResult_Click(); });
+    connect(lvResult, &ContactListView::rowClicked, this, [this](const QString&) { lvResult_Click(); });
     connect(lblSaveAs, &QLabel::linkActivated, this, [this](const QString&) { lblSaveAs_Click(); });
     g_open = this;
     screens::registerRefresh(screens::kCodeToDoList, this, [this](screens::Refresh what, long) {
@@ -128,24 +221,36 @@ void frmToDoList::cboView_Click() {
     LoadToDoInfo();
 }
 
+// The list takes the keys of the view's to-dos in due order and reads a row's
+// columns when it is shown. The first screen shows at once; the rest of the keys
+// follow in batches, letting events run between them (user input waits).
 void frmToDoList::LoadToDoInfo() {
+    QPointer<frmToDoList> self(this);
+    modGeneral::ListFill fill(lvResult, QEventLoop::ExcludeUserInputEvents);
+    QVector<qlonglong> keys;
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset(viewSql(m_strView));
-        lvResult->clearRows();
-        QVector<ReportList::Row> rows;
+        dao::Recordset rs = g_dbLocal.openRecordset(keysSql(m_strView));
+        lvResult->rows()->clear();
         int n = 0;
+        int next = kFirstBatch;
         for (; !rs.eof(); rs.moveNext()) {
             ++n;
-            if (rs.isNull("RefNum") || rs.isNull("Subject")) continue;
-            rows << ReportList::Row{ReportList::idKey(rs.toLong("RefNum")),
-                                    {rs.text("Subject"), rs.text("ShownName"), rs.text("PName"),
-                                     vb::Format(rs.field("DueDate"), "ddd dd mmm yyyy")}};
+            // A to-do without a subject counts but is not listed.
+            if (rs.toLong("NoSubject") == 0) keys << rs.toLong("RefNum");
+            if (n == next) {
+                lvResult->rows()->appendKeys(keys);
+                keys.clear();
+                if (!fill.yield()) return;  // closed, or a newer fill owns the list
+                next = n + kBatch;
+            }
         }
         rs.close();
-        lvResult->addRows(rows);
+        lvResult->rows()->appendKeys(keys);
         lvResult->finishFill();
         ShowStatus("Found: " + QString::number(n) + " Records", false);
     } catch (const std::exception& e) {
+        if (!self || !fill.current()) return;
+        lvResult->rows()->appendKeys(keys);  // the rows read before the failure stay
         LogErrors("frmToDoList.LoadToDoInfo", ErrNumber(e), ErrDescription(e));
         ShowError(ErrNumber(e), ErrDescription(e));
     }
@@ -167,8 +272,25 @@ void frmToDoList::lvResult_Click() {
     }
 }
 
+// The rows are read again with the view's own query, one pass in list order, and
+// written as they come.
 void frmToDoList::lblSaveAs_Click() {
-    modListExport::ExportList(lvResult, exportHeaders(), "frmToDoList.lblSaveAs_Click");
+    std::optional<dao::Recordset> rs;
+    const QString view = m_strView;
+    modListExport::ExportRows(
+        lvResult, exportHeaders(), lvResult->rowCount(),
+        [&rs, view](int, int count) {
+            if (!rs) rs.emplace(g_dbLocal.openRecordset(viewSql(view)));
+            QVector<QStringList> out;
+            out.reserve(count);
+            for (; out.size() < count && !rs->eof(); rs->moveNext()) {
+                if (rs->isNull("RefNum") || rs->isNull("Subject")) continue;
+                out.push_back({rs->text("Subject"), rs->text("ShownName"), rs->text("PName"),
+                               vb::Format(rs->field("DueDate"), "ddd dd mmm yyyy")});
+            }
+            return out;
+        },
+        "frmToDoList.lblSaveAs_Click");
 }
 
 void frmToDoList::resizeEvent(QResizeEvent* e) {

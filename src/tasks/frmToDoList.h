@@ -3,10 +3,38 @@
 // ordered by due date; a click opens the to-do, "Save File As ..." exports the
 // list. A main screen with the screen code "ToDo".
 #include <QWidget>
+#include <memory>
+
+#include "contacts/lists/contactlistview.h"
 
 class QComboBox;
 class QLabel;
-class ReportList;
+class QTreeWidgetItem;
+
+// The to-dos listed, as keys in list order; a page of rows is read when shown.
+class ToDoRowsModel : public ContactRowsModel {
+    Q_OBJECT
+public:
+    explicit ToDoRowsModel(QObject* parent = nullptr);
+    QVector<QStringList> readRows(int from, int count) const override;
+};
+
+// The list of the window: rows as the report list numbers and keys them.
+class ToDoListView : public ContactListView {
+    Q_OBJECT
+public:
+    explicit ToDoListView(QWidget* parent = nullptr);
+    ~ToDoListView() override;
+    ToDoRowsModel* toDos() const;
+    bool selectKey(const QString& key);
+    // The column titles, as the report list's header item gives them.
+    QTreeWidgetItem* headerItem() const;
+    // Typing finds a row by its subject, as in any list.
+    void keyboardSearch(const QString& search) override;
+
+private:
+    std::unique_ptr<QTreeWidgetItem> m_header;
+};
 
 class frmToDoList : public QWidget {
     Q_OBJECT
@@ -23,6 +51,8 @@ public:
     static const QStringList& views();
     // The query of a view; a text that is no view gets no condition.
     static QString viewSql(const QString& view);
+    // The keys of a view's rows in the same order, each with whether it has no subject.
+    static QString keysSql(const QString& view);
     // The export's header line.
     static const QStringList& exportHeaders();
 
@@ -35,9 +65,11 @@ public:
     void lblSaveAs_Click();
 
     QWidget* picBanner = nullptr;
+    QLabel* Image1 = nullptr;  // the banner's icon
+    QLabel* Image2 = nullptr;  // the picture beside the export link
     QComboBox* cboView = nullptr;
     QLabel* lblSaveAs = nullptr;
-    ReportList* lvResult = nullptr;
+    ToDoListView* lvResult = nullptr;
     QString m_strView;
 
 protected:

@@ -74,6 +74,45 @@ private slots:
         QCOMPARE(lv.columnCount(), 2);
     }
 
+    // The key look-up follows every way rows come, go, move or change key.
+    void findKeyFollowsTheRows() {
+        ReportList lv;
+        lv.addColumn("Name", 1500);
+        lv.addRow("ID5", {"echo"});
+        lv.addRows({{"ID3", {"charlie"}}, {"ID5", {"second echo"}}, {"ID1", {"alpha"}}});
+        QCOMPARE(lv.findKey("ID5"), 0);  // the first of two rows with the key
+        QCOMPARE(lv.findKey("ID1"), 3);
+        lv.removeRow(0);
+        QCOMPARE(lv.findKey("ID5"), 1);  // now the other one
+        QCOMPARE(lv.findKey("ID1"), 2);
+        lv.insertTopLevelItem(0, new QTreeWidgetItem(QStringList{"bravo"}));
+        lv.row(0)->setData(0, ReportList::KeyRole, "ID2");
+        QCOMPARE(lv.findKey("ID2"), 0);
+        QCOMPARE(lv.findKey("ID3"), 1);
+        lv.row(1)->setData(0, ReportList::KeyRole, "ID33");
+        QCOMPARE(lv.findKey("ID3"), -1);
+        QCOMPARE(lv.findKey("ID33"), 1);
+        lv.setSortable(true);
+        lv.sortByColumn(0, Qt::AscendingOrder);  // alpha, bravo, charlie, second echo
+        QCOMPARE(lv.findKey("ID1"), 0);
+        QCOMPARE(lv.findKey("ID5"), 3);
+        delete lv.takeTopLevelItem(0);
+        QCOMPARE(lv.findKey("ID1"), -1);
+        QCOMPARE(lv.findKey("ID2"), 0);
+        lv.clear();
+        QCOMPARE(lv.findKey("ID2"), -1);
+        lv.addRow("ID2", {"again"});
+        QCOMPARE(lv.findKey("ID2"), 0);
+        lv.clearRows();
+        QCOMPARE(lv.findKey("ID2"), -1);
+        // Ten thousand rows looked up one by one as they are added.
+        for (int i = 0; i < 10000; ++i) {
+            QCOMPARE(lv.findKey(ReportList::idKey(i)), -1);
+            lv.addRow(ReportList::idKey(i), {QString::number(i)});
+        }
+        QCOMPARE(lv.findKey("ID9999"), 9999);
+    }
+
     void lookAndBehaviour() {
         ReportList lv;
         QCOMPARE(lv.selectionBehavior(), QAbstractItemView::SelectRows);

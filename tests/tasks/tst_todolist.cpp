@@ -1,11 +1,14 @@
 // The to-do list window: its four views, the names in one query, the count,
 // opening a to-do, the reload after the dialog and the exported file.
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <algorithm>
+#include <numeric>
 
 #include "foundation/modGeneral.h"
 #include "foundation/reportlist.h"
@@ -135,6 +138,69 @@ private slots:
         w->lvResult_Click();
         QCOMPARE(env->boxes.last().prompt, QString("There is nothing from the list to select"));
         QVERIFY(!frmToDo::instance());
+    }
+
+    // The banner as laid out: icon, title, view box, the link's picture and the link at
+    // 620 px, wherever the window's right edge is; every caption whole.
+    void bannerLayout() {
+        main->resize(1600, 1000);
+        frmToDoList* w = openList();
+        QVERIFY(w);
+        QCOMPARE(w->lblSaveAs->parentWidget(), w->picBanner);
+        QCOMPARE(w->lblSaveAs->x(), 620);
+        QCOMPARE(w->lblSaveAs->y(), 7);
+        QCOMPARE(w->Image2->geometry(), QRect(600, 7, 16, 16));
+        QVERIFY(!w->Image2->pixmap().isNull());
+        QCOMPARE(w->Image1->geometry(), QRect(2, 0, 32, 32));
+        QVERIFY(!w->Image1->pixmap().isNull());
+        QCOMPARE(w->cboView->geometry().topLeft(), QPoint(120, 4));
+        QVERIFY(w->picBanner->width() > 1400);
+        const QList<QLabel*> labels = w->picBanner->findChildren<QLabel*>();
+        for (QLabel* l : labels) {
+            if (l->text().isEmpty()) continue;
+            QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->text()));
+            for (QLabel* other : labels)
+                if (other != l && !other->text().isEmpty())
+                    QVERIFY2(!l->geometry().intersects(other->geometry()), qPrintable(l->text() + " / " + other->text()));
+            QVERIFY2(!l->geometry().intersects(w->cboView->geometry()), qPrintable(l->text()));
+        }
+    }
+
+    // A long list: every row in due order (equal dates in the order written), the
+    // first row on top, the count with the unlisted row, and the export of it all.
+    void longListInDueOrder() {
+        g_dbLocal.execute("DELETE FROM ToDo");
+        constexpr int n = 20150;
+        g_dbLocal.beginTrans();
+        for (int i = 0; i < n; ++i)
+            todo("T" + QString::number(i), 0, 0, QDate(2026, 1, 1).addDays(i % 50), false, false, false);
+        todo(QString(), 0, 0, QDate(2026, 1, 1), false, false, false);
+        g_dbLocal.commitTrans();
+        QVector<int> expected(n);
+        std::iota(expected.begin(), expected.end(), 0);
+        std::stable_sort(expected.begin(), expected.end(), [](int a, int b) { return a % 50 < b % 50; });
+        dao::Recordset first = g_dbLocal.openRecordset("SELECT RefNum FROM ToDo WHERE Subject = 'T0'");
+        const qlonglong base = first.toLong("RefNum");
+        first.close();
+        frmToDoList* w = openList();
+        QCOMPARE(w->lvResult->rowCount(), n);
+        choose(w, "All To Do's");
+        QCOMPARE(main->statusText(), QString("Found: %1 Records").arg(n + 1));
+        QCOMPARE(w->lvResult->rowCount(), n);
+        for (int r : {0, 1, 99, 100, 101, 10000, 20099, 20100, 20101, n - 1}) {
+            QCOMPARE(w->lvResult->cell(r, 0), "T" + QString::number(expected[r]));
+            QCOMPARE(w->lvResult->key(r), "ID" + QString::number(base + expected[r]));
+        }
+        QCOMPARE(w->lvResult->cell(n - 1, 3), QString("Thu 19 Feb 2026"));
+        const QString path = env->dir() + "/Templates/long.csv";
+        env->fileAnswers = {path};
+        w->lblSaveAs_Click();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        QCOMPARE(lines.size(), n + 2);
+        QCOMPARE(lines[1], "\"T0\",\"\",\"\",\"Thu 01 Jan 2026\"\r");
+        QCOMPARE(lines[n], "\"T" + QByteArray::number(expected[n - 1]) + "\",\"\",\"\",\"Thu 19 Feb 2026\"\r");
     }
 
     void exportBytes() {

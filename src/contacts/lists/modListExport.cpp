@@ -4,7 +4,11 @@
 #include <QAbstractItemView>
 #include <QDir>
 #include <QItemSelectionModel>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QSaveFile>
+#include <memory>
 
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
@@ -13,14 +17,27 @@ namespace modListExport {
 
 namespace {
 QString g_lastPath;
+constexpr int kSlice = 500;  // rows read and written between two looks at the window's events
 }
 
 QString LastExportPath() { return g_lastPath; }
 void ResetLastExportPath() { g_lastPath.clear(); }
 
+namespace {
+// A spreadsheet runs a cell as a formula when it starts with one of these, also
+// after leading tabs and carriage returns (which it strips first).
+bool looksLikeFormula(const QString& v) {
+    for (const QChar c : v) {
+        if (c == u'\t' || c == u'\r') continue;
+        return c == u'=' || c == u'+' || c == u'-' || c == u'@';
+    }
+    return false;
+}
+}  // namespace
+
 QString CsvField(const QString& value) {
     QString v = value;
-    if (!v.isEmpty() && (v[0] == '=' || v[0] == '+' || v[0] == '-' || v[0] == '@')) v.prepend('\'');
+    if (looksLikeFormula(v)) v.prepend('\'');
     v.replace('"', "\"\"");
     return '"' + v + '"';
 }
@@ -81,11 +98,34 @@ bool ExportRows(QAbstractItemView* list, const QStringList& headers, int rows,
         };
         writeLine(headers);
         const int cols = int(headers.size());
-        constexpr int kBatch = 500;
-        for (int from = 0; from < rows; from += kBatch) {
-            const QVector<QStringList> batch = readRows(from, qMin(kBatch, rows - from));
-            for (const QStringList& r : batch) writeLine(r.mid(0, cols));
+        // A long list is written in slices with a progress bar and Cancel; the window
+        // answers between slices. A cancelled export leaves no file under the name.
+        std::unique_ptr<QProgressDialog> progress;
+        if (rows > kSlice) {
+            progress = std::make_unique<QProgressDialog>("Saving " + QDir::toNativeSeparators(path) + " ...", "Cancel",
+                                                         0, rows, list->window());
+            progress->setObjectName("dlgExportProgress");
+            progress->setWindowTitle(kAppTitle);
+            progress->setWindowModality(Qt::WindowModal);
+            progress->setMinimumDuration(0);
+            progress->setAutoClose(false);
+            progress->setAutoReset(false);
+            progress->setValue(0);
         }
+        QPointer<QAbstractItemView> view(list);
+        for (int from = 0; from < rows; from += kSlice) {
+            const QVector<QStringList> batch = readRows(from, qMin(kSlice, rows - from));
+            for (const QStringList& r : batch) writeLine(r.mid(0, cols));
+            if (progress) {
+                progress->setValue(qMin(rows, from + kSlice));
+                QCoreApplication::processEvents();
+                if (progress->wasCanceled() || !view) {
+                    file.cancelWriting();
+                    return false;
+                }
+            }
+        }
+        progress.reset();
         if (!file.commit()) RaiseError(75, "Path/File access error");
         if (list->selectionModel()) {
             list->selectionModel()->setCurrentIndex(model->index(rows - 1, 0),

@@ -1,8 +1,9 @@
 #pragma once
 // The comma-separated export shared by the list windows ("Save File As ...").
 // Every field is quoted (a quote inside is doubled), lines end with CR LF, the
-// file is UTF-8, and a cell that starts with =, +, - or @ is written with a
-// leading apostrophe so that a spreadsheet does not run it as a formula.
+// file is UTF-8, and a cell that starts with =, +, - or @ (also after leading
+// tabs and carriage returns) is written with a leading apostrophe so that a
+// spreadsheet does not run it as a formula.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -27,7 +28,10 @@ QByteArray CsvBytes(const QStringList& headers, const QVector<QStringList>& rows
 // Returns true when a file was written. Failures are logged under errorSource.
 bool ExportList(QAbstractItemView* list, const QStringList& headers, const QString& errorSource);
 // The same for a list that reads its rows from elsewhere: rowCount rows, read
-// by readRows(from, count) a batch at a time and written as they come.
+// by readRows(from, count) a batch at a time, in order, and written as they come.
+// A list longer than one batch is written with a progress bar and Cancel, letting
+// window events run between batches; Cancel leaves no file under the chosen name
+// (and replaces nothing) and says nothing.
 bool ExportRows(QAbstractItemView* list, const QStringList& headers, int rowCount,
                 const std::function<QVector<QStringList>(int from, int count)>& readRows, const QString& errorSource);
 

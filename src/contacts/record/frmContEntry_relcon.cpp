@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include "contacts/lists/frmNameSrchContactResult.h"
@@ -99,27 +100,39 @@ void RelatedContactsPanel::resizeEvent(QResizeEvent* e) {
 }
 
 void RelatedContactsPanel::LoadRelContactInfo() {
+    QVector<ReportList::Row> rows;
     try {
+        // The home phone and personal e-mail come with the link, the first of each as
+        // GetPhoneNum and GetEMail find them (the lowest key): one query for the list.
         dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT MasterContID, LinkMemo, SubContID, SubContShowName FROM RelateCont WHERE MasterContID = ? "
-            "ORDER BY SubContShowName",
+            "SELECT MasterContID, LinkMemo, SubContID, SubContShowName, "
+            "(SELECT TOP 1 PhoneNum FROM CPhone WHERE CPhone.fkContID = RelateCont.SubContID "
+            "AND CPhone.fkLookup = 'Home' ORDER BY CPhone.RefNum) AS HomePhone, "
+            "(SELECT TOP 1 Email FROM CEMail WHERE CEMail.fkContID = RelateCont.SubContID "
+            "AND CEMail.fkLookup = 'Personal' ORDER BY CEMail.RefNum) AS PersonalEmail "
+            "FROM RelateCont WHERE MasterContID = ? ORDER BY SubContShowName",
             {qlonglong(g_lngContactID)});
         lvRelCon->clearRows();
+        QSet<qlonglong> listed;
         for (; !rs.eof(); rs.moveNext()) {
             if (rs.isNull("SubContID") || rs.isNull("SubContShowName")) continue;
-            const long sub = long(rs.toLong("SubContID"));
-            const QString key = ReportList::idKey(sub);
-            if (lvRelCon->findKey(key) >= 0) {
+            const qlonglong sub = rs.toLong("SubContID");
+            if (listed.contains(sub)) {
                 // A second link to the same contact: listed once, the rest of the links still show.
                 LogErrors("frmContEntry.LoadRelContactInfo", 35602, "Key is not unique in collection");
                 continue;
             }
-            lvRelCon->addRow(key, {rs.text("SubContShowName"), rs.text("LinkMemo"), GetPhoneNum(sub), GetEMail(sub)});
+            listed.insert(sub);
+            rows.push_back({ReportList::idKey(sub),
+                            {rs.text("SubContShowName"), rs.text("LinkMemo"), rs.text("HomePhone"),
+                             rs.text("PersonalEmail")}});
         }
         rs.close();
     } catch (const std::exception& e) {
         LogErrors("frmContEntry.LoadRelContactInfo", ErrNumber(e), ErrDescription(e));
     }
+    // The rows read before a failure still show.
+    lvRelCon->addRows(rows);
     lvRelCon->finishFill();
 }
 

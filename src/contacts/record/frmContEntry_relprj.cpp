@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include "foundation/modGeneral.h"
@@ -48,16 +49,33 @@ void RelatedProjectsPanel::wire() {
 }
 
 void RelatedProjectsPanel::LoadRelatedProjects() {
+    QVector<ReportList::Row> rows;
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset("SELECT fkProjID, fkContID FROM RelateProject WHERE fkContID = ?",
-                                                    {qlonglong(g_lngContactID)});
+        // Each project's name and status come with its link: one query for the list.
+        dao::Recordset rs = g_dbLocal.openRecordset(
+            "SELECT r.fkProjID, p.ProjID, p.PName, p.Status FROM RelateProject AS r "
+            "LEFT JOIN Projects AS p ON p.ProjID = r.fkProjID WHERE r.fkContID = ? ORDER BY r.RefNum",
+            {qlonglong(g_lngContactID)});
         lvRelPrj->clearRows();
-        for (; !rs.eof(); rs.moveNext())
-            if (!rs.isNull("fkProjID")) GetProjectInfo(long(rs.toLong("fkProjID")));
+        QSet<qlonglong> listed;
+        for (; !rs.eof(); rs.moveNext()) {
+            // A link whose project is gone, or has no name, shows nothing.
+            if (rs.isNull("fkProjID") || rs.isNull("ProjID") || rs.isNull("PName")) continue;
+            const qlonglong id = rs.toLong("ProjID");
+            if (listed.contains(id)) {
+                // Related twice: listed once.
+                LogErrors("frmContEntry.GetProjectInfo", 35602, "Key is not unique in collection");
+                continue;
+            }
+            listed.insert(id);
+            rows.push_back({ReportList::idKey(id), {rs.text("PName"), "* " + rs.text("Status")}});
+        }
         rs.close();
     } catch (const std::exception& e) {
         LogErrors("frmContEntry.LoadRelatedProjects", ErrNumber(e), ErrDescription(e));
     }
+    lvRelPrj->addRows(rows);
+    lvRelPrj->finishFill();
 }
 
 void RelatedProjectsPanel::GetProjectInfo(long projID) {

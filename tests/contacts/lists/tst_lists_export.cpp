@@ -1,5 +1,10 @@
 // The comma-separated export: the bytes of the file and the steps around it.
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include "foundation/reportlist.h"
@@ -35,6 +40,12 @@ private slots:
         QTest::newRow("formula with quote") << "=\"x\"" << "\"'=\"\"x\"\"\"";
         QTest::newRow("sign inside stays") << "a=b+c" << "\"a=b+c\"";
         QTest::newRow("leading blank then sign") << " =1" << "\" =1\"";
+        QTest::newRow("tab then equals") << "\t=SUM(A1:A9)" << "\"'\t=SUM(A1:A9)\"";
+        QTest::newRow("carriage return then plus") << "\r+1" << "\"'\r+1\"";
+        QTest::newRow("tab and returns then minus") << "\t\r\t-2" << "\"'\t\r\t-2\"";
+        QTest::newRow("carriage return then at") << "\r@cmd" << "\"'\r@cmd\"";
+        QTest::newRow("tab then text") << "\tNote" << "\"\tNote\"";
+        QTest::newRow("only a tab") << "\t" << "\"\t\"";
     }
     void field() {
         QFETCH(QString, value);
@@ -131,6 +142,83 @@ private slots:
         QVERIFY(env.boxes.isEmpty());
         QVERIFY(errorLog(env).isEmpty());
         QCOMPARE(modListExport::LastExportPath(), QString());
+    }
+
+    // A long list: written in slices under a progress bar, every row in order.
+    void longListWithProgress() {
+        TestEnv env;
+        ReportList view;
+        view.addColumn("Name", 1500);
+        const QString path = env.dir() + "/long.csv";
+        env.fileAnswers << path;
+        int progressSeen = 0, maximum = 0, reads = 0;
+        QTimer look;
+        connect(&look, &QTimer::timeout, [&] {
+            if (auto* d = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
+                ++progressSeen;
+                maximum = d->maximum();
+            }
+        });
+        look.start(0);
+        QVERIFY(modListExport::ExportRows(&view, {"Name"}, 1800, [&](int from, int count) {
+            ++reads;
+            QVector<QStringList> rows;
+            for (int r = from; r < from + count; ++r) rows << QStringList{"Row " + QString::number(r)};
+            return rows;
+        }, "x"));
+        look.stop();
+        QVERIFY(progressSeen > 0);
+        QCOMPARE(maximum, 1800);
+        QCOMPARE(reads, 4);
+        const QList<QByteArray> lines = readAll(path).split('\n');
+        QCOMPARE(lines.size(), 1802);  // header, 1800 rows, and nothing after the last line end
+        QCOMPARE(lines[1], QByteArray("\"Row 0\"\r"));
+        QCOMPARE(lines[1800], QByteArray("\"Row 1799\"\r"));
+        QCOMPARE(env.boxTexts(), QStringList{"The File was Sucessfully Created and Saved."});
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // Cancel on the progress bar: no file under the chosen name (one there before stays
+    // as it was), no message, nothing logged.
+    void cancelledLongExportLeavesNoFile_data() {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("new file") << false;
+        QTest::newRow("file there before") << true;
+    }
+    void cancelledLongExportLeavesNoFile() {
+        QFETCH(bool, existing);
+        TestEnv env;
+        ReportList view;
+        view.addColumn("Name", 1500);
+        const QString path = env.dir() + "/cancelled.csv";
+        if (existing) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("kept\r\n");
+        }
+        env.fileAnswers << path;
+        int reads = 0;
+        QTimer press;
+        connect(&press, &QTimer::timeout, [&] {
+            if (auto* d = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
+                if (auto* b = d->findChild<QPushButton*>()) QTest::mouseClick(b, Qt::LeftButton);
+            }
+        });
+        press.start(0);
+        QVERIFY(!modListExport::ExportRows(&view, {"Name"}, 100000, [&](int from, int count) {
+            ++reads;
+            QVector<QStringList> rows;
+            for (int r = from; r < from + count; ++r) rows << QStringList{"Row " + QString::number(r)};
+            return rows;
+        }, "x"));
+        press.stop();
+        QVERIFY(reads < 200);  // stopped long before the end
+        if (existing) QCOMPARE(readAll(path), QByteArray("kept\r\n"));
+        else QVERIFY(!QFile::exists(path));
+        QCOMPARE(QDir(env.dir()).entryList({"cancelled*"}, QDir::Files), existing ? QStringList{"cancelled.csv"} : QStringList{});
+        QVERIFY(env.boxes.isEmpty());
+        QVERIFY(errorLog(env).isEmpty());
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     void aFileThatCannotBeWrittenIsLoggedAndShown() {

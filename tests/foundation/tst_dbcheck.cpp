@@ -1,0 +1,79 @@
+// The background check of the database file: a stop asked for at once, before the
+// check's statement has begun, ends it within a tenth of a second on a large file.
+#include <sqlite3.h>
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTest>
+
+#include "foundation/dbcheck.h"
+#include "foundation/modGeneral.h"
+#include "errorlog.h"
+#include "testenv.h"
+
+using namespace modGeneral;
+
+class TestDbCheck : public QObject {
+    Q_OBJECT
+
+    // Runs a check to its end; its time in ms, and its answer.
+    static double fullCheck(bool* ok) {
+        bool done = false;
+        QElapsedTimer t;
+        t.start();
+        StartDatabaseCheck([&](bool result) {
+            done = true;
+            *ok = result;
+        });
+        FinishDatabaseCheck(false);
+        const double ms = t.nsecsElapsed() / 1e6;
+        // Its answer comes with the next events.
+        for (int i = 0; i < 100 && !done; ++i) QTest::qWait(10);
+        return done ? ms : -1;
+    }
+
+private slots:
+    void stopBeforeTheStatementRuns() {
+        TestEnv env;
+        // About 200 MB of pages for the check to read.
+        sqlite3* h = g_dbLocal.handle();
+        QCOMPARE(sqlite3_exec(h,
+                              "CREATE TABLE Filler (x BLOB); BEGIN; "
+                              "WITH RECURSIVE q(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM q WHERE i < 50000) "
+                              "INSERT INTO Filler SELECT randomblob(4000) FROM q; COMMIT;",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        QVERIFY(QFileInfo(env.dbPath()).size() > 190'000'000);
+        bool ok = false;
+        const double whole = fullCheck(&ok);
+        QVERIFY(whole > 0);
+        QVERIFY(ok);
+        const QString logBefore = errorLog(env);
+
+        // The stop comes at once, as when the program quits right after start-up.
+        bool done = false, answer = true;
+        StartDatabaseCheck([&](bool result) {
+            done = true;
+            answer = result;
+        });
+        QElapsedTimer t;
+        t.start();
+        FinishDatabaseCheck(true);
+        const double stop = t.nsecsElapsed() / 1e6;
+        QVERIFY2(stop < 100, qPrintable(QString("stopped after %1 ms; the whole check takes %2 ms").arg(stop).arg(whole)));
+        QVERIFY2(whole > 2 * stop, qPrintable(QString("the whole check took only %1 ms").arg(whole)));
+        QTRY_VERIFY(done);
+        QVERIFY(!answer);  // not checked: no verdict
+        // A stopped check is no finding: nothing said, nothing logged, the database stays open.
+        QVERIFY(env.boxes.isEmpty());
+        QVERIFY(g_dbLocal.isOpen());
+        QCOMPARE(errorLog(env), logBefore);
+
+        // A later check runs to its end again.
+        QVERIFY(fullCheck(&ok) > 0);
+        QVERIFY(ok);
+    }
+};
+
+QTEST_MAIN(TestDbCheck)
+#include "tst_dbcheck.moc"
