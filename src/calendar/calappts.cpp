@@ -114,13 +114,38 @@ QVector<BoxRow> LoadBoxes(const QDate& first, const QDate& last, bool withDescri
     return out;
 }
 
+namespace {
+QString listWhere(const QString& filter, const QDate& today) {
+    if (filter == kUpcoming) return "WHERE a.DateFrom > " + vb::DateLiteral(today) + " ";
+    if (filter == kPast) return "WHERE a.DateFrom < " + vb::DateLiteral(today) + " ";
+    return QString();
+}
+const char* const kListColumns =
+    "SELECT a.RefNum, a.fkContID, a.fkProjID, a.Subject, a.DateFrom, a.DateTo, c.ShownName, p.PName "
+    "FROM (Appts AS a LEFT JOIN Contacts AS c ON c.ContID = a.fkContID) "
+    "LEFT JOIN Projects AS p ON p.ProjID = a.fkProjID ";
+}  // namespace
+
 QString listSql(const QString& filter, const QDate& today) {
-    QString sql = "SELECT a.RefNum, a.fkContID, a.fkProjID, a.Subject, a.DateFrom, a.DateTo, c.ShownName, p.PName "
-                  "FROM (Appts AS a LEFT JOIN Contacts AS c ON c.ContID = a.fkContID) "
-                  "LEFT JOIN Projects AS p ON p.ProjID = a.fkProjID ";
-    if (filter == kUpcoming) sql += "WHERE a.DateFrom > " + vb::DateLiteral(today) + " ";
-    else if (filter == kPast) sql += "WHERE a.DateFrom < " + vb::DateLiteral(today) + " ";
-    return sql + "ORDER BY a.DateFrom DESC";
+    return kListColumns + listWhere(filter, today) + "ORDER BY a.DateFrom DESC";
+}
+
+QString listKeysSql(const QString& filter, const QDate& today) {
+    // Equal starts in the order the start index holds them, latest written first.
+    QString where = listWhere(filter, today);
+    where += where.isEmpty() ? "WHERE " : "AND ";
+    return "SELECT a.RefNum FROM Appts AS a " + where + "a.Subject <> '' ORDER BY a.DateFrom DESC, a.RefNum DESC";
+}
+
+QString listRowsSql(const QVector<qlonglong>& keys) {
+    // Only the keys' digits enter the text.
+    QString in;
+    in.reserve(keys.size() * 8);
+    for (qlonglong k : keys) {
+        if (!in.isEmpty()) in += u',';
+        in += QString::number(k);
+    }
+    return kListColumns + ("WHERE a.RefNum IN (" + in + ")");
 }
 
 qlonglong PostQuickAdd(dao::Recordset& rsAppts, const QuickAddEntry& e) {

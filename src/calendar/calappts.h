@@ -55,6 +55,10 @@ inline const QString kPast = QStringLiteral("Past Appointments");
 inline const QString kAll = QStringLiteral("All Appointments");
 // The list's query for a filter text, newest first; any other text lists every row.
 QString listSql(const QString& filter, const QDate& today);
+// The keys of the listed rows in the same order (a row without a subject is not listed).
+QString listKeysSql(const QString& filter, const QDate& today);
+// The list's columns of the rows with these keys, in no order.
+QString listRowsSql(const QVector<qlonglong>& keys);
 
 // ---- Quick Add -------------------------------------------------------------------
 

@@ -51,16 +51,19 @@ CalListModel::CalListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void CalListModel::clear() {
     beginResetModel();
-    m_rows.clear();
+    m_keys = {};
+    m_pages.clear();
+    m_pageOrder.clear();
+    m_readFailed = false;
     m_rs.close();
     m_rs = dao::Recordset();
     m_more = false;
     endResetModel();
 }
 
-void CalListModel::load(const QString& sql) {
+void CalListModel::load(const QString& keysSql) {
     clear();
-    m_rs = g_dbLocal.openRecordset(sql);
+    m_rs = g_dbLocal.openRecordset(keysSql);
     m_more = true;
     fetchMore({});
 }
@@ -69,29 +72,23 @@ bool CalListModel::canFetchMore(const QModelIndex& parent) const { return !paren
 
 void CalListModel::fetchMore(const QModelIndex& parent) {
     if (parent.isValid() || !m_more) return;
-    QVector<Row> page;
-    page.reserve(kPage);
-    while (page.size() < kPage && !m_rs.eof()) {
-        // A row without key or subject is not listed.
-        if (!m_rs.isNull("RefNum") && !m_rs.text("Subject").isEmpty()) {
-            Row r;
-            r.refNum = m_rs.toLong("RefNum");
-            r.subject = m_rs.text("Subject");
-            if (!m_rs.isNull("DateFrom")) r.from = m_rs.dateTime("DateFrom").date();
-            if (!m_rs.isNull("DateTo")) r.to = m_rs.dateTime("DateTo").date();
-            if (m_rs.toLong("fkContID") != 0) r.name = m_rs.text("ShownName");
-            if (m_rs.toLong("fkProjID") != 0) r.project = m_rs.text("PName");
-            page.push_back(std::move(r));
-        }
+    QVector<qlonglong> keys;
+    keys.reserve(kPage);
+    while (keys.size() < kPage && !m_rs.eof()) {
+        if (!m_rs.isNull("RefNum")) keys.push_back(m_rs.toLong("RefNum"));
         m_rs.moveNext();
     }
     if (m_rs.eof()) {
         m_more = false;
         m_rs.close();
     }
-    if (page.isEmpty()) return;
-    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + page.size() - 1));
-    m_rows += page;
+    if (keys.isEmpty()) return;
+    // The last page may have been read while it was short.
+    const int lastPage = int(m_keys.size()) / kPage;
+    m_pages.remove(lastPage);
+    m_pageOrder.removeAll(lastPage);
+    beginInsertRows({}, int(m_keys.size()), int(m_keys.size() + keys.size() - 1));
+    m_keys += keys;
     endInsertRows();
 }
 
@@ -99,14 +96,50 @@ void CalListModel::fetchAll() {
     while (m_more) fetchMore({});
 }
 
-int CalListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+const QVector<CalListModel::Row>& CalListModel::page(int number) const {
+    auto it = m_pages.constFind(number);
+    if (it != m_pages.constEnd()) return *it;
+    const int from = number * kPage;
+    const int count = qMin(kPage, int(m_keys.size()) - from);
+    QVector<Row> rows(qMax(0, count));
+    try {
+        const QVector<qlonglong> keys = m_keys.mid(from, count);
+        QHash<qlonglong, int> at;
+        at.reserve(count);
+        for (int i = 0; i < count; ++i) at.insert(keys[i], i);
+        dao::Recordset rs = g_dbLocal.openRecordset(calappts::listRowsSql(keys));
+        for (; !rs.eof(); rs.moveNext()) {
+            const auto i = at.constFind(rs.toLong("RefNum"));
+            if (i == at.constEnd()) continue;
+            Row& r = rows[*i];
+            r.subject = rs.text("Subject");
+            if (!rs.isNull("DateFrom")) r.from = rs.dateTime("DateFrom").date();
+            if (!rs.isNull("DateTo")) r.to = rs.dateTime("DateTo").date();
+            if (rs.toLong("fkContID") != 0) r.name = rs.text("ShownName");
+            if (rs.toLong("fkProjID") != 0) r.project = rs.text("PName");
+        }
+        rs.close();
+    } catch (const std::exception& e) {
+        // The rows stay empty; painting goes on.
+        if (!m_readFailed) LogCaught("frmCalList.lvResult", e);
+        m_readFailed = true;
+    }
+    if (m_pageOrder.size() >= kKeptPages) m_pages.remove(m_pageOrder.takeFirst());
+    m_pageOrder.push_back(number);
+    return *m_pages.insert(number, std::move(rows));
+}
+
+int CalListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_keys.size()); }
 int CalListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 5; }
 
 QVariant CalListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= m_rows.size()) return {};
-    const Row& r = m_rows[index.row()];
-    if (role == KeyRole) return "ID" + QString::number(r.refNum);
+    if (!index.isValid() || index.row() >= m_keys.size()) return {};
+    if (role == KeyRole) return "ID" + QString::number(m_keys[index.row()]);
     if (role != Qt::DisplayRole) return {};
+    const QVector<Row>& p = page(index.row() / kPage);
+    const int at = index.row() % kPage;
+    if (at >= p.size()) return QString();
+    const Row& r = p[at];
     switch (index.column()) {
     case 0: return r.subject;
     case 1: return vb::Format(r.from, "ddd dd mmm yyyy");
@@ -242,7 +275,7 @@ void frmCalList::cboFiltOpt_Click() {
     }
 }
 
-void frmCalList::LoadAppointments() { m_model->load(calappts::listSql(m_strFilter, Date())); }
+void frmCalList::LoadAppointments() { m_model->load(calappts::listKeysSql(m_strFilter, Date())); }
 
 void frmCalList::lvResult_Click() {
     const QModelIndex current = lvResult->currentIndex();

@@ -4,6 +4,7 @@
 // database as the list shows them, so a long list opens at once.
 #include <QAbstractTableModel>
 #include <QDate>
+#include <QHash>
 #include <QPointer>
 #include <array>
 
@@ -15,7 +16,8 @@ class QFrame;
 class QLabel;
 class QTreeView;
 
-// The list's rows, read forward from one query a page at a time.
+// The list's rows: their keys, read forward from one query a page at a time; a
+// row's columns are read, a page of rows with one query, when it is shown.
 class CalListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -23,10 +25,10 @@ public:
     static constexpr int kPage = 200;
     explicit CalListModel(QObject* parent = nullptr);
 
-    // Empties the list and runs the query; the first page is read at once.
-    void load(const QString& sql);
+    // Empties the list and runs the keys' query; the first page is read at once.
+    void load(const QString& keysSql);
     void clear();
-    // Reads every remaining row.
+    // Reads every remaining key.
     void fetchAll();
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -38,13 +40,19 @@ public:
 
 private:
     struct Row {
-        qlonglong refNum = 0;
         QString subject, name, project;
         QDate from, to;
     };
-    QVector<Row> m_rows;
+    const QVector<Row>& page(int number) const;
+
+    QVector<qlonglong> m_keys;
     dao::Recordset m_rs;
     bool m_more = false;
+    // Pages read lately; the oldest goes when there are more than kKeptPages.
+    static constexpr int kKeptPages = 20;
+    mutable QHash<int, QVector<Row>> m_pages;
+    mutable QVector<int> m_pageOrder;
+    mutable bool m_readFailed = false;  // one failure is logged, not one per painted row
 };
 
 class frmCalList : public CalView {

@@ -237,6 +237,8 @@ const KnownIndex kIndexes[] = {
     {"ToDo", "OpenByDue", "Completed,Private,DueDate,DueTime,Subject", false},
     {"Appts", "PrimaryKey", "RefNum", true}, {"Appts", "fkContID", "fkContID", false},
     {"Appts", "fkProjID", "fkProjID", false}, {"Appts", "DateFrom", "DateFrom", false},
+    // The calendar's month, week and day read their columns from this index alone.
+    {"Appts", "Calendar", "DateFrom,TimeFrom,TimeTo,DateTo,fkContID,fkProjID,Subject", false},
     {"Appts", "ConsultantID", "ConsultantID", false}, {"Appts", "StatusRefNum", "StatusRefNum", false},
     {"Remind", "PrimaryKey", "RefNum", true}, {"Remind", "RemDate", "RemDate", false},
     {"Remind", "fkToDoID", "fkToDoID", false}, {"Remind", "fkApptID", "fkApptID", false},

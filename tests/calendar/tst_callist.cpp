@@ -11,6 +11,7 @@
 #include "calfixture.h"
 #include "contacts/twips.h"
 #include "errorlog.h"
+#include "foundation/vbformat.h"
 
 using namespace modGeneral;
 using namespace calfixture;
@@ -25,6 +26,7 @@ private slots:
     void filtersAndOrder();
     void rowTexts();
     void readsRowsAsShown();
+    void laterPagesAndEqualStarts();
     void reloadKeepsTheFilter();
     void clickOnAnEmptyList();
     void rowClickOpensTheAppointment();
@@ -126,6 +128,30 @@ void tst_CalList::readsRowsAsShown() {
     QVERIFY(l->model()->canFetchMore({}));
     QCOMPARE(keys(l).size(), 452);
     QVERIFY(!l->model()->canFetchMore({}));
+}
+
+// Rows past the first page read their own columns; equal starts come latest written
+// first, as the start index holds them; a row without a subject is not listed.
+void tst_CalList::laterPagesAndEqualStarts() {
+    exec("DELETE FROM Appts");
+    g_dbLocal.beginTrans();
+    for (int i = 0; i < 450; ++i) addAppt(100 + i, "Row " + QString::number(i), QDate(2027, 1, 1).addDays(i / 3), QTime(9, 0));
+    addAppt(900, "", QDate(2027, 6, 1), QTime(9, 0));
+    addAppt(901, QString(), QDate(2027, 6, 1), QTime(9, 0));
+    g_dbLocal.commitTrans();
+    exec("UPDATE Appts SET Subject = NULL WHERE RefNum = 901");
+    frmCalList* l = openList();
+    const QStringList k = keys(l);
+    QCOMPARE(k.size(), 450);
+    // Latest start first; of three on one day the last written first.
+    QCOMPARE(k.mid(0, 4), (QStringList{"ID549", "ID548", "ID547", "ID546"}));
+    QCOMPARE(k.last(), QString("ID100"));
+    auto cell = [l](int r, int c) { return l->model()->index(r, c).data().toString(); };
+    QCOMPARE(cell(0, 0), QString("Row 449"));
+    QCOMPARE(cell(201, 0), QString("Row 248"));
+    QCOMPARE(cell(201, 1), vb::Format(QDate(2027, 1, 1).addDays(248 / 3), "ddd dd mmm yyyy"));
+    QCOMPARE(cell(449, 0), QString("Row 0"));
+    QCOMPARE(cell(449, 1), QString("Fri 01 Jan 2027"));
 }
 
 void tst_CalList::reloadKeepsTheFilter() {

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "calendar/calappts.h"
 #include "calendar/frmCalMnth.h"
 #include "contacts/twips.h"
 #include "calfixture.h"
@@ -28,6 +29,7 @@ private slots:
     void todayIsMarkedOnlyInItsMonth();
     void cellsListUntimedFirstThenByTime();
     void onlyTheShownMonth();
+    void monthAndWeekReadOneIndex();
     void panelPlacementAndHide();
     void emptyCellLeavesThePanel();
     void refreshRedrawsTheGrid();
@@ -251,5 +253,19 @@ void tst_CalMonth::layoutFollowsTheWidth() {
     }
 }
 
+// The month's and the week's rows come from the calendar index alone, found by start date.
+void tst_CalMonth::monthAndWeekReadOneIndex() {
+    for (const QString& sql : {calappts::monthSql(QDate(2026, 3, 1), QDate(2026, 3, 31)),
+                               calappts::boxesSql(QDate(2026, 3, 9), QDate(2026, 3, 15), false)}) {
+        QVariantList params;
+        dao::Recordset rs = g_dbLocal.openRecordset("EXPLAIN QUERY PLAN " + dao::translateSql(sql, params));
+        QStringList plan;
+        for (; !rs.eof(); rs.moveNext()) plan << rs.text("detail");
+        QVERIFY2(plan.value(0).contains("USING COVERING INDEX Appts_Calendar (DateFrom>? AND DateFrom<?)"),
+                 qPrintable(plan.join(" / ")));
+    }
+}
+
 QTEST_MAIN(tst_CalMonth)
 #include "tst_calmonth.moc"
+
