@@ -14,11 +14,14 @@
 #include "imports/importedcontact.h"
 #include "imports/officecontacts.h"
 #include "benchkit.h"
+#include "shell/register.h"
 #include "testenv.h"
 
 namespace {
 
-long rssKb() { return long(benchkit::statusMb("VmRSS:") * 1024); }
+// The process's own memory: resident anonymous pages. The database file's pages that SQLite
+// maps (mmap) belong to the system's file cache and are left out.
+long rssKb() { return long(benchkit::statusMb("RssAnon:") * 1024); }
 
 // Cards of the three versions in turn, with accents, phones, e-mails and addresses.
 void writeCards(const QString& path, int n) {
@@ -55,6 +58,33 @@ struct Run {
     int written = 0;
     long peakGrowthKb = 0;
 };
+
+// The file read whole and split into lines: the floor of any reading of it.
+double rawReading(const QString& path) {
+    QElapsedTimer t;
+    t.start();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) std::exit(1);
+    const QByteArray all = f.readAll();
+    qsizetype lines = 0;
+    for (const char c : all) lines += c == '\n';
+    if (lines == 0) std::exit(1);
+    return t.nsecsElapsed() / 1e6;
+}
+
+// Reading and mapping alone, no writing.
+double readOnly(const QString& folder) {
+    auto store = officecontacts::OpenVCardFolder(folder);
+    QElapsedTimer t;
+    t.start();
+    const int n = store->itemCount(1);
+    ImportedContact c;
+    for (int i = 1; i <= n; ++i) {
+        c.clearall_Contact_Fields();
+        modImportContact::FillFromOfficeItem(c, store->item(1, i));
+    }
+    return t.nsecsElapsed() / 1e6;
+}
 
 Run importFolder(const QString& folder) {
     auto store = officecontacts::OpenVCardFolder(folder);
@@ -110,6 +140,7 @@ double rawWrite(sqlite3* h, int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    shell::registerAll();
     QCoreApplication app(argc, argv);
     const QString loadBefore = benchkit::loadAverage();
     const QString dir = QCoreApplication::applicationDirPath() + "/bench-data/imports";
@@ -120,6 +151,8 @@ int main(int argc, char** argv) {
 
     TestEnv env;  // a database on disk, as the program has it
     env.openDatabase();
+    const double rawRead = rawReading(dir + "/large/Contacts/cards.vcf");
+    const double readMs = readOnly(dir + "/large");
     const Run small = importFolder(dir + "/small");
     const Run large = importFolder(dir + "/large");
     if (small.written != 1000 || large.written != 10000) {
@@ -138,14 +171,16 @@ int main(int argc, char** argv) {
     const double rawRate = 10000 / (raw / 1000.0);
     const long drift = large.peakGrowthKb - small.peakGrowthKb;
     std::printf("\n%-56s %12s %12s  %s\n", "measure", "import", "raw", "target");
-    std::printf("%-56s %12.0f %12.0f  >= 2000/s %s\n", "10,000 cards from a folder, contacts written per second", rate,
-                rawRate, benchkit::verdict(rate >= 2000));
-    std::printf("%-56s %12ld %12s  flat (10k - 1k <= 4096 KB) %s\n", "memory growth while importing 1,000 cards, KB",
-                small.peakGrowthKb, "-", "");
-    std::printf("%-56s %12ld %12s  %s\n", "memory growth while importing 10,000 cards, KB", large.peakGrowthKb, "-",
-                benchkit::verdict(drift <= 4096));
+    std::printf("%-56s %12.0f %12.0f  >= 3000/s %s\n", "10,000 cards from a folder, contacts written per second", rate,
+                rawRate, benchkit::verdict(rate >= 3000));
+    std::printf("%-56s %12.0f %12.0f  (reading alone) %s\n", "10,000 cards read and mapped, ms (raw: file read whole)",
+                readMs, rawRead, "");
+    std::printf("%-56s %12ld %12s  %s\n", "memory growth while importing 1,000 cards, KB", small.peakGrowthKb, "-", "");
+    std::printf("%-56s %12ld %12s  flat (10k - 1k <= 4096 KB) %s\n", "memory growth while importing 10,000 cards, KB",
+                large.peakGrowthKb, "-", benchkit::verdict(drift <= 4096));
     std::printf("(import: read, map, pick lists, next key, one transaction per contact (3-6 rows) committed once "
-                "a second; raw: the same rows and transaction shape with prepared statements)\n");
+                "a second; raw: the same rows and transaction shape with prepared statements; memory: the "
+                "process's own resident pages, not the database file mapped by SQLite)\n");
     benchkit::printLoad(loadBefore);
     return 0;
 }

@@ -32,20 +32,21 @@
 #include <functional>
 
 #include "benchkit.h"
+#include "shell/register.h"
 #include "contacts/lists/contactlistview.h"
 #include "contacts/lists/frmNameSrchResult.h"
 #include "contacts/lists/frmNames.h"
-#include "contacts/lists/modContactLists.h"
 #include "calendar/calappts.h"
 #include "calendar/frmCalList.h"
 #include "calendar/frmCalMnth.h"
 #include "calendar/frmCalWeek.h"
 #include "consultants/frmConsultantEntry.h"
+#include "widgets/modListLayout.h"
 #include "contacts/record/frmContEntry.h"
 #include "tasks/frmToDoList.h"
 #include "foundation/modGeneral.h"
-#include "foundation/reportlist.h"
 #include "foundation/vbformat.h"
+#include "widgets/reportlist.h"
 #include "home/frmHome.h"
 #include "testenv.h"
 
@@ -391,7 +392,7 @@ void partList(int runs) {
     resetPeak();
     auto* w = new frmNames();
     w->resize(1280, 860);
-    modContactLists::ShowListScreen(w);
+    modListLayout::ShowListScreen(w);
     w->Form_Load();
     settle();
     // "Default", as the window opens: first screen.
@@ -547,7 +548,7 @@ void partToDoList(int runs) {
     for (int i = 0; i < runs + 1; ++i) {  // the first opening warms
         auto* w = new frmToDoList();
         w->resize(1280, 860);
-        modContactLists::ShowListScreen(w);
+        modListLayout::ShowListScreen(w);
         const Opening o = openToFirstScreen(w, w->lvResult, [w] { w->Form_Load(); }, cap);
         if (i > 0) {
             first = std::min(first, o.firstScreen);
@@ -653,7 +654,7 @@ void partCalendar(int runs) {
 void partExport(TestEnv& env) {
     auto* w = new frmNames();
     w->resize(1280, 860);
-    modContactLists::ShowListScreen(w);
+    modListLayout::ShowListScreen(w);
     w->Form_Load();
     settle();
     w->cboView->setCurrentIndex(w->cboView->findText("All Contacts"));
@@ -803,6 +804,7 @@ double startUp(const QString& folder, int runs, double* inside, double* afterSpl
 }  // namespace
 
 int main(int argc, char** argv) {
+    shell::registerAll();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const benchkit::Args args;

@@ -4,14 +4,14 @@
 #include <QLabel>
 #include <QPointer>
 
-#include "foundation/fillguard.h"
+#include "widgets/fillguard.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "imports/officecontacts.h"
 #include "integrations/modSkypeSMS.h"
 #include "integrations/skypeclient.h"
-#include "shell/formkit.h"
-#include "shell/screens.h"
+#include "screens/formkit.h"
+#include "screens/screens.h"
 
 using namespace modGeneral;
 using modImportContact::WriteResult;
@@ -20,7 +20,6 @@ namespace {
 
 QPointer<frmImportContacts> g_open;
 
-const screens::Registration s_opener(screens::kImportContacts, [] { frmImportContacts::showWindow(); });
 
 const QString kNoSource = QStringLiteral("{no import source selected}");
 const QString kSkypeGroup = QStringLiteral("SkypeGroup");
@@ -38,10 +37,21 @@ void unknownError(const char* source, const std::exception& e) {
     MsgBox("An un-known error occurred!\nSorry for the inconvenience", vbOKOnly, kAppTitle);
 }
 
-void runError(const char* source, const std::exception& e) {
+// A run that stops keeps what it wrote: the box says how much that was.
+void runError(const char* source, const std::exception& e, long imported, const QString& kind) {
     SetBusyCursor(false);
     LogErrors(source, ErrNumber(e), ErrDescription(e));
-    MsgBox("An error occurred!\n" + ErrDescription(e), vbOKOnly, kAppTitle);
+    MsgBox("An error occurred!\n" + ErrDescription(e) +
+               QString("\n\nThe import stopped. %1 %2 contacts were imported before it stopped.").arg(imported).arg(kind),
+           vbOKOnly, kAppTitle);
+}
+
+// Files or folders passed over: each named in the log, their number told in a box.
+void tellSkipped(const QStringList& paths, const char* source, const QString& text) {
+    if (paths.isEmpty()) return;
+    for (const QString& path : paths) LogErrors(source, vberr::FileNotFound, "Could not read " + path);
+    SetBusyCursor(false);
+    MsgBox(text.arg(paths.size()) + "\nThe error log names each one.", vbOKOnly | vbExclamation, kAppTitle);
 }
 
 }  // namespace
@@ -151,6 +161,8 @@ void frmImportContacts::setComboBoxOutlook() {
             return;
         }
         const QList<officecontacts::FolderInfo> folders = m_store->folders();
+        tellSkipped(m_store->unreadableAtTop(), "frmImportContacts.setComboBoxOutlook",
+                    "%1 file(s) or folder(s) of the chosen folder could not be read and are not listed.");
         if (folders.isEmpty()) {
             SetBusyCursor(false);
             MsgBox("No contacts to import.", vbOKOnly, kAppTitle);
@@ -222,7 +234,7 @@ void frmImportContacts::display_SkypeList() {
         }
         SetBusyCursor(true);
         modGeneral::ListFill fill(TreeView1);
-        QTreeWidgetItem* root = addRoot(kSkypeGroup);
+        addRoot(kSkypeGroup);
         std::shared_ptr<skype::Automation> obj = skype::CreateAutomation();
         const int n = int(obj->groupUsers(Combo1->currentData().toInt()).size());
         for (int k = 1; k <= n; ++k) {
@@ -233,6 +245,8 @@ void frmImportContacts::display_SkypeList() {
             const skype::SkypeUser& u = users[k - 1];
             QString text = !u.displayName.isEmpty() ? u.displayName : !u.fullName.isEmpty() ? u.fullName : u.handle;
             if (text.isEmpty()) text = "Unknown Contact";
+            QTreeWidgetItem* root = rootNode(kSkypeGroup);  // found anew after each yield, never kept
+            if (!root) break;
             m_checking = true;
             root->addChild(childNode(kSkypeUser, k, text));
             m_checking = false;
@@ -245,6 +259,7 @@ void frmImportContacts::display_SkypeList() {
 }
 
 void frmImportContacts::list_AllOutlookGroups() {
+    QList<QTreeWidgetItem*> nodes;  // not yet in the list: freed here when the fill is given up
     try {
         SetBusyCursor(true);
         QList<officecontacts::FolderInfo> folders;
@@ -262,17 +277,32 @@ void frmImportContacts::list_AllOutlookGroups() {
             return;
         }
         modGeneral::ListFill fill(TreeView1);  // a fill of the other kind still running stops
-        QTreeWidgetItem* root = addRoot(kOutlookGroup);
+        fill.stopWhen([this] { return !isVisible(); });
+        addRoot(kOutlookGroup);
         int folder = 0;
         for (int i = 0; i < folders.size() && folder == 0; ++i)
             if (folders[i].name == Combo1->currentText()) folder = i + 1;
         if (folder == 0) RaiseError(vberr::ItemNotFound, "The operation failed. An object could not be found.");
-        const int count = m_store->itemCount(folder);
+        const std::shared_ptr<officecontacts::Store> store = m_store;  // another folder may be chosen meanwhile
+        const int count = store->itemCount(folder);
+        QStringList problems;
+        const QStringList skipped = store->unreadable(folder);
+        for (const QString& path : skipped)
+            LogErrors("frmImportContacts.list_AllOutlookGroups", vberr::FileNotFound, "Could not read " + path);
+        if (!skipped.isEmpty())
+            problems << QString("%1 file(s) in this folder could not be read and are not listed.").arg(skipped.size());
         if (count > 0) {
-            QList<QTreeWidgetItem*> nodes;
             int unreadable = 0;
             for (int i = 1; i <= count; ++i) {
-                const officecontacts::Item item = m_store->item(folder, i);
+                if (i % 256 == 0) {
+                    ShowStatus(QString("Reading contacts: %1 of %2").arg(i).arg(count), true);
+                    if (!fill.yield()) {
+                        qDeleteAll(nodes);
+                        ShowStatus("", false);
+                        return;
+                    }
+                }
+                const officecontacts::Item item = store->item(folder, i);
                 if (item.typeName == officecontacts::kContactItem) {
                     nodes << childNode(kOutlookUser, i, item.value("FirstName") + " " + item.value("LastName"));
                 } else if (item.typeName == officecontacts::kUnreadableItem) {
@@ -280,43 +310,58 @@ void frmImportContacts::list_AllOutlookGroups() {
                     LogErrors("frmImportContacts.list_AllOutlookGroups", vberr::GeneralDbError, item.error);
                 }
             }
+            ShowStatus("", false);
+            // The root is found anew: nothing of the list is held across a yield.
+            QTreeWidgetItem* root = rootNode(kOutlookGroup);
+            if (!root || !fill.current()) {
+                qDeleteAll(nodes);
+                return;
+            }
             m_checking = true;
             root->addChildren(nodes);
+            nodes.clear();
             m_checking = false;
-            if (unreadable > 0) {
-                SetBusyCursor(false);
-                MsgBox(QString("%1 contact card(s) in this folder could not be read and are not listed.\n"
-                               "The error log names each one.")
-                           .arg(unreadable),
-                       vbOKOnly | vbExclamation, kAppTitle);
-            }
-        } else {
+            if (unreadable > 0)
+                problems.prepend(
+                    QString("%1 contact card(s) in this folder could not be read and are not listed.").arg(unreadable));
+        } else if (problems.isEmpty()) {
             SetBusyCursor(false);
             MsgBox("No contacts to import.", vbOKOnly, kAppTitle);
         }
+        if (!problems.isEmpty()) {
+            SetBusyCursor(false);
+            MsgBox(problems.join("\n") + "\nThe error log names each one.", vbOKOnly | vbExclamation, kAppTitle);
+        }
         SetBusyCursor(false);
     } catch (const std::exception& e) {
+        qDeleteAll(nodes);
         m_checking = false;
+        ShowStatus("", false);
         unknownError("frmImportContacts.list_AllOutlookGroups", e);
     }
 }
 
 void frmImportContacts::TreeView1_NodeCheck(QTreeWidgetItem* node) {
     if (!node || TreeView1->indexOfTopLevelItem(node) != 0 || node->text(0) != Combo1->currentText()) return;
-    SetBusyCursor(true);
     const QString key = Option1[0]->isChecked() ? kSkypeGroup : Option1[1]->isChecked() ? kOutlookGroup : QString();
-    QTreeWidgetItem* root = rootNode(key);
+    if (!rootNode(key)) return;
     const Qt::CheckState state = node->checkState(0);
-    if (root) {
-        const int c = root->childCount();
-        m_checking = true;
-        for (int i = 0; i < c; ++i) {
-            if (i % 64 == 0) QCoreApplication::processEvents();
-            if (!root->treeWidget() || i >= root->childCount()) break;  // refilled meanwhile
-            root->child(i)->setCheckState(0, state);
+    SetBusyCursor(true);
+    // A long group lets events run now and then. A group picked meanwhile refills the
+    // list and ends the ticking; the root is found anew after every yield, never kept.
+    modGeneral::ListFill fill(TreeView1);
+    fill.stopWhen([this] { return !isVisible(); });
+    for (int i = 0;; ++i) {
+        if (i > 0 && i % 64 == 0) {
+            m_checking = false;
+            if (!fill.yield()) break;
         }
-        m_checking = false;
+        QTreeWidgetItem* root = rootNode(key);
+        if (!root || i >= root->childCount()) break;
+        m_checking = true;
+        root->child(i)->setCheckState(0, state);
     }
+    m_checking = false;
     SetBusyCursor(false);
 }
 
@@ -325,6 +370,7 @@ void frmImportContacts::Command1_Click() {
                "Import skype contacts") == vbNo)
         return;
     m_lngImportCount = 0;
+    m_shortened = 0;
     if (Option1[0]->isChecked()) import_SkypeContacts();
     else if (Option1[1]->isChecked()) import_OutlookContacts();
 }
@@ -346,9 +392,12 @@ void frmImportContacts::finishRun(int ticked, const QString& source) {
         return;
     }
     if (m_lngImportCount != 0) screens::reloadHomeContacts();
-    MsgBox("Process Completed. " + QString(" ") + QString::number(m_lngImportCount) + " " + source +
-               " contacts imported.",
-           vbOKOnly, "Imported Contacts");
+    QString text = "Process Completed. " + QString(" ") + QString::number(m_lngImportCount) + " " + source +
+                   " contacts imported.";
+    if (m_shortened > 0)
+        text += QString("\n%1 value(s) were longer than their field and were shortened; the error log names each one.")
+                    .arg(m_shortened);
+    MsgBox(text, vbOKOnly, "Imported Contacts");
 }
 
 void frmImportContacts::import_SkypeContacts() {
@@ -376,8 +425,8 @@ void frmImportContacts::import_SkypeContacts() {
             const int k = node->data(0, kTagRole).toString().toInt(&ok);
             if (!ok || k < 1 || k > users.size()) RaiseError(9, "Subscript out of range");
             modImportContact::FillFromMessengerUser(m_contact, users[k - 1]);
-            if (modImportContact::WriteImportedContact(m_contact, false, "frmImportContacts", &batch) ==
-                WriteResult::Written) {
+            if (modImportContact::WriteImportedContact(m_contact, false, "frmImportContacts", &batch,
+                                                       users[k - 1].handle, &m_shortened) == WriteResult::Written) {
                 ++m_lngImportCount;
                 showCount("Skype");
             }
@@ -385,7 +434,7 @@ void frmImportContacts::import_SkypeContacts() {
         batch.commit();
         finishRun(ticked, "Skype");
     } catch (const std::exception& e) {
-        runError("frmImportContacts.import_SkypeContacts", e);
+        runError("frmImportContacts.import_SkypeContacts", e, m_lngImportCount, "Skype");
     }
 }
 
@@ -415,8 +464,11 @@ void frmImportContacts::import_OutlookContacts() {
             if (item.typeName != officecontacts::kContactItem)
                 RaiseError(438, item.error.isEmpty() ? "The item is no longer a contact." : item.error);
             modImportContact::FillFromOfficeItem(m_contact, item);
-            if (modImportContact::WriteImportedContact(m_contact, true, "frmImportContacts", &batch) ==
-                WriteResult::Written) {
+            if (!item.codePage.isEmpty())
+                LogErrors("frmImportContacts.import_OutlookContacts", 0,
+                          item.origin + ": no character set named; read as " + item.codePage);
+            if (modImportContact::WriteImportedContact(m_contact, true, "frmImportContacts", &batch, item.origin,
+                                                       &m_shortened) == WriteResult::Written) {
                 ++m_lngImportCount;
                 showCount("Outlook");
             }
@@ -424,6 +476,6 @@ void frmImportContacts::import_OutlookContacts() {
         batch.commit();
         finishRun(ticked, "Outlook");
     } catch (const std::exception& e) {
-        runError("frmImportContacts.import_OutlookContacts", e);
+        runError("frmImportContacts.import_OutlookContacts", e, m_lngImportCount, "Outlook");
     }
 }

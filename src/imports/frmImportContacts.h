@@ -59,6 +59,7 @@ private:
     void finishRun(int ticked, const QString& source);
 
     ImportedContact m_contact;
+    int m_shortened = 0;  // values of the current run cut to their field's size
     std::shared_ptr<officecontacts::Store> m_store;
     bool m_checking = false;
 };

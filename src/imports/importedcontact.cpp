@@ -1,5 +1,6 @@
 #include "imports/importedcontact.h"
 
+#include <QHash>
 #include <limits>
 #include <optional>
 
@@ -127,13 +128,35 @@ void addListRow(const char* kind, const QString& description) {
     g_dbLocal.execute("INSERT INTO Lookup (ItemID, Description) VALUES (?, ?)", {QString(kind), description});
 }
 
-QString prefixRule(const char* kind, const QString& text) {
+// The key under which a list text matches by the database's text comparison.
+QString listKey(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80) return text.toCaseFolded().normalized(QString::NormalizationForm_C);
+    return text.toLower();  // ASCII: nothing to normalise
+}
+
+bool holdsText(ImportBatch* batch, const char* kind, const QString& criterionSql, const QString& value) {
+    return batch ? batch->holds(kind, value) : listHolds(kind, criterionSql, value);
+}
+
+void addText(ImportBatch* batch, const char* kind, const QString& description) {
+    addListRow(kind, description);
+    if (batch) batch->added(kind, description);
+}
+
+QString prefixRule(const char* kind, const QString& text, ImportBatch* batch = nullptr) {
     if (text.isEmpty()) return text;
-    if (listHolds(kind, "Description", trimBlanks(text))) return text;
+    if (holdsText(batch, kind, "Description", trimBlanks(text))) return text;
     const QString standard = Resources::NormalizePrefix(text);
     if (!standard.isEmpty()) return standard;
-    addListRow(kind, text);
+    addText(batch, kind, text);
     return text;
+}
+
+void jobTitleRule(const QString& jobTitle, ImportBatch* batch) {
+    if (jobTitle.isEmpty()) return;
+    if (holdsText(batch, "TITLE", "UCASE(Description)", trimBlanks(jobTitle).toUpper())) return;
+    addText(batch, "TITLE", jobTitle);
 }
 
 }  // namespace
@@ -180,26 +203,26 @@ void FillFromMessengerUser(ImportedContact& c, const skype::SkypeUser& u) {
 }
 
 void FillFromOfficeItem(ImportedContact& c, const officecontacts::Item& it) {
-    c.m_strLName = it.value("LastName");
-    c.m_strFName = it.value("FirstName");
-    c.m_strMiddle = it.value("MiddleName");
-    c.m_strPrefix = it.value("Title");
-    c.m_strSuffix = it.value("Suffix");
-    c.m_strHomeCity = it.value("HomeAddressCity");
-    c.m_strHomeCountry = it.value("HomeAddressCountry");
-    c.m_strHomeState = it.value("HomeAddressState");
-    c.m_strHomeStreet = it.value("HomeAddressStreet");
-    c.m_strHomeZip = it.value("HomeAddressPostalCode");
-    c.m_strWorkState = it.value("BusinessAddressState");
-    c.m_strWorkCity = it.value("BusinessAddressCity");
-    c.m_strWorkStreet = it.value("BusinessAddressStreet");
-    c.m_strWorkCountry = it.value("BusinessAddressCountry");
-    c.m_strWorkZip = it.value("BusinessAddressPostalCode");
-    c.m_strBillState = it.value("MailingAddressState");
-    c.m_strBillCity = it.value("MailingAddressCity");
-    c.m_strBillStreet = it.value("MailingAddressStreet");
-    c.m_strBillCountry = it.value("MailingAddressCountry");
-    c.m_strBillZip = it.value("MailingAddressPostalCode");
+    c.m_strLName = it.value(QStringLiteral("LastName"));
+    c.m_strFName = it.value(QStringLiteral("FirstName"));
+    c.m_strMiddle = it.value(QStringLiteral("MiddleName"));
+    c.m_strPrefix = it.value(QStringLiteral("Title"));
+    c.m_strSuffix = it.value(QStringLiteral("Suffix"));
+    c.m_strHomeCity = it.value(QStringLiteral("HomeAddressCity"));
+    c.m_strHomeCountry = it.value(QStringLiteral("HomeAddressCountry"));
+    c.m_strHomeState = it.value(QStringLiteral("HomeAddressState"));
+    c.m_strHomeStreet = it.value(QStringLiteral("HomeAddressStreet"));
+    c.m_strHomeZip = it.value(QStringLiteral("HomeAddressPostalCode"));
+    c.m_strWorkState = it.value(QStringLiteral("BusinessAddressState"));
+    c.m_strWorkCity = it.value(QStringLiteral("BusinessAddressCity"));
+    c.m_strWorkStreet = it.value(QStringLiteral("BusinessAddressStreet"));
+    c.m_strWorkCountry = it.value(QStringLiteral("BusinessAddressCountry"));
+    c.m_strWorkZip = it.value(QStringLiteral("BusinessAddressPostalCode"));
+    c.m_strBillState = it.value(QStringLiteral("MailingAddressState"));
+    c.m_strBillCity = it.value(QStringLiteral("MailingAddressCity"));
+    c.m_strBillStreet = it.value(QStringLiteral("MailingAddressStreet"));
+    c.m_strBillCountry = it.value(QStringLiteral("MailingAddressCountry"));
+    c.m_strBillZip = it.value(QStringLiteral("MailingAddressPostalCode"));
     c.m_strSalutation.clear();
     c.m_strShipState.clear();
     c.m_strShipCity.clear();
@@ -208,24 +231,20 @@ void FillFromOfficeItem(ImportedContact& c, const officecontacts::Item& it) {
     c.m_strShipZip.clear();
     c.m_strShownName = trimBlanks(c.m_strLName + ", " + c.m_strFName + " " + c.m_strMiddle);
     c.m_strFullName = trimBlanks(c.m_strFName + " " + c.m_strMiddle + " " + c.m_strLName);
-    c.m_strJobTitle = it.value("JobTitle");
-    c.m_strHomePhone = it.value("HomeTelephoneNumber");
-    c.m_strMobilePhone = it.value("MobileTelephoneNumber");
-    c.m_strWorkPhone = it.value("BusinessTelephoneNumber");
+    c.m_strJobTitle = it.value(QStringLiteral("JobTitle"));
+    c.m_strHomePhone = it.value(QStringLiteral("HomeTelephoneNumber"));
+    c.m_strMobilePhone = it.value(QStringLiteral("MobileTelephoneNumber"));
+    c.m_strWorkPhone = it.value(QStringLiteral("BusinessTelephoneNumber"));
     c.m_strOtherPhone.clear();
-    const QString homeFax = it.value("HomeFaxNumber");
-    c.m_strFax = homeFax.isEmpty() ? it.value("BusinessFaxNumber") : homeFax;
-    c.m_strCompName = it.value("CompanyName");
-    c.m_strEmail1 = it.value("Email1Address");
-    c.m_strEmail2 = it.value("Email2Address");
-    c.m_strEmail3 = it.value("Email3Address");
+    const QString homeFax = it.value(QStringLiteral("HomeFaxNumber"));
+    c.m_strFax = homeFax.isEmpty() ? it.value(QStringLiteral("BusinessFaxNumber")) : homeFax;
+    c.m_strCompName = it.value(QStringLiteral("CompanyName"));
+    c.m_strEmail1 = it.value(QStringLiteral("Email1Address"));
+    c.m_strEmail2 = it.value(QStringLiteral("Email2Address"));
+    c.m_strEmail3 = it.value(QStringLiteral("Email3Address"));
 }
 
-void ApplyJobTitleRule(const QString& jobTitle) {
-    if (jobTitle.isEmpty()) return;
-    if (listHolds("TITLE", "UCASE(Description)", trimBlanks(jobTitle).toUpper())) return;
-    addListRow("TITLE", jobTitle);
-}
+void ApplyJobTitleRule(const QString& jobTitle) { jobTitleRule(jobTitle, nullptr); }
 
 QString ApplyTitleRule(const QString& title) { return prefixRule("PRE", title); }
 QString ApplySuffixRule(const QString& suffix) { return prefixRule("SUFF", suffix); }
@@ -248,41 +267,181 @@ void ImportBatch::open() {
     m_clock.start();
 }
 
+bool ImportBatch::holds(const char* kind, const QString& text) {
+    if (!m_listsRead) {
+        m_lists.clear();
+        dao::Recordset rs = g_dbLocal.openRecordset(
+            "SELECT ItemID, Description FROM Lookup WHERE ItemID = 'PRE' OR ItemID = 'SUFF' OR ItemID = 'TITLE'");
+        for (; !rs.eof(); rs.moveNext()) m_lists[rs.text("ItemID").toUpper()].insert(listKey(rs.text("Description")));
+        m_listsRead = true;
+    }
+    return m_lists.value(kind).contains(listKey(text));
+}
+
+void ImportBatch::added(const char* kind, const QString& text) { m_pending.append({kind, listKey(text)}); }
+
+void ImportBatch::contactDone(bool written) {
+    if (written)
+        for (const auto& [kind, key] : m_pending) m_lists[kind].insert(key);
+    m_pending.clear();
+}
+
 void ImportBatch::commit() {
     if (!m_trans) return;
     try {
         m_trans->commit();
     } catch (...) {
-        m_trans.reset();  // rolled back
+        m_trans.reset();  // rolled back, the rows added to the lists with it
         m_memory.reset();
+        m_listsRead = false;
+        m_nextKey = 0;
         throw;
     }
     m_trans.reset();
     m_memory.reset();
+    // The pages a batch wrote stay in SQLite's cache (up to 32 MB); a long run gives
+    // them back as it goes, so its memory does not grow with the number of contacts.
+    g_dbLocal.executeNative("PRAGMA shrink_memory");
 }
 
 void ImportBatch::written() {
     if (m_clock.elapsed() >= 1000) commit();
 }
 
-WriteResult WriteImportedContact(ImportedContact& c, bool pickLists, const QString& window, ImportBatch* batch) {
+QString CutToCharacters(const QString& text, int size) {
+    qsizetype units = 0;
+    for (int n = 0; n < size && units < text.size(); ++n)
+        units += text[units].isHighSurrogate() && units + 1 < text.size() && text[units + 1].isLowSurrogate() ? 2 : 1;
+    return text.left(units);
+}
+
+int ColumnSize(const QString& table, const QString& column) {
+    // Read once per database: the declared type holds the size ("VARCHAR(100)").
+    static QString readFrom;
+    static QHash<QString, int> sizes;
+    const QString db = g_dbLocal.path();
+    if (readFrom != db) {
+        sizes.clear();
+        readFrom = db;
+    }
+    const QString key = table.toLower() + "." + column.toLower();
+    if (!sizes.contains(key)) {
+        int size = 255;
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT name, type FROM pragma_table_info(?)", {table});
+        for (; !rs.eof(); rs.moveNext()) {
+            if (rs.text("name").compare(column, Qt::CaseInsensitive) != 0) continue;
+            const QString type = rs.text("type");
+            const qsizetype open = type.indexOf('('), close = type.indexOf(')');
+            bool ok = false;
+            const int n = open > 0 && close > open ? type.mid(open + 1, close - open - 1).toInt(&ok) : 0;
+            if (ok && n > 0) size = n;
+        }
+        sizes.insert(key, size);
+    }
+    return sizes.value(key);
+}
+
+namespace {
+// The sizes FitToColumns needs, by field, read once per database.
+const QList<int>& fieldSizes(const QList<std::pair<const char*, const char*>>& columns) {
+    static QString readFrom;
+    static QList<int> sizes;
+    if (readFrom != g_dbLocal.path() || sizes.size() != columns.size()) {
+        sizes.clear();
+        for (const auto& [table, column] : columns) sizes << ColumnSize(table, column);
+        readFrom = g_dbLocal.path();
+    }
+    return sizes;
+}
+}  // namespace
+
+int FitToColumns(ImportedContact& c, const QString& window, const QString& origin) {
+    struct Field {
+        QString* text;
+        const char *name, *table, *column;
+    };
+    const Field fields[] = {
+        {&c.m_strFullName, "full name", "Contacts", "FullName"}, {&c.m_strShownName, "shown name", "Contacts", "ShownName"},
+        {&c.m_strPrefix, "prefix", "Contacts", "Prefix"},        {&c.m_strFName, "first name", "Contacts", "FName"},
+        {&c.m_strMiddle, "middle name", "Contacts", "Middle"},   {&c.m_strLName, "last name", "Contacts", "LName"},
+        {&c.m_strSuffix, "suffix", "Contacts", "Suffix"},        {&c.m_strCompName, "company", "Contacts", "CompName"},
+        {&c.m_strJobTitle, "job title", "Contacts", "JobTitle"}, {&c.m_strJobTitle, "job title", "Lookup", "Description"},
+        {&c.m_strEmail1, "e-mail 1", "CEMail", "Email"},         {&c.m_strEmail2, "e-mail 2", "CEMail", "Email"},
+        {&c.m_strEmail3, "e-mail 3", "CEMail", "Email"},
+        {&c.m_strHomeStreet, "home street", "CAddress", "Street"}, {&c.m_strHomeCity, "home city", "CAddress", "City"},
+        {&c.m_strHomeState, "home state", "CAddress", "State"},   {&c.m_strHomeZip, "home postcode", "CAddress", "Zip"},
+        {&c.m_strHomeCountry, "home country", "CAddress", "Country"},
+        {&c.m_strWorkStreet, "work street", "CAddress", "Street"}, {&c.m_strWorkCity, "work city", "CAddress", "City"},
+        {&c.m_strWorkState, "work state", "CAddress", "State"},   {&c.m_strWorkZip, "work postcode", "CAddress", "Zip"},
+        {&c.m_strWorkCountry, "work country", "CAddress", "Country"},
+        {&c.m_strBillStreet, "mailing street", "CAddress", "Street"}, {&c.m_strBillCity, "mailing city", "CAddress", "City"},
+        {&c.m_strBillState, "mailing state", "CAddress", "State"},   {&c.m_strBillZip, "mailing postcode", "CAddress", "Zip"},
+        {&c.m_strBillCountry, "mailing country", "CAddress", "Country"},
+        {&c.m_strShipStreet, "shipping street", "CAddress", "Street"}, {&c.m_strShipCity, "shipping city", "CAddress", "City"},
+        {&c.m_strShipState, "shipping state", "CAddress", "State"},   {&c.m_strShipZip, "shipping postcode", "CAddress", "Zip"},
+        {&c.m_strShipCountry, "shipping country", "CAddress", "Country"},
+        {&c.m_strHomePhone, "home phone", "CPhone", "PhoneNum"},   {&c.m_strMobilePhone, "mobile phone", "CPhone", "PhoneNum"},
+        {&c.m_strOtherPhone, "other phone", "CPhone", "PhoneNum"}, {&c.m_strWorkPhone, "work phone", "CPhone", "PhoneNum"},
+        {&c.m_strFax, "fax", "CPhone", "PhoneNum"},
+    };
+    static const QList<std::pair<const char*, const char*>> columns = [&fields] {
+        QList<std::pair<const char*, const char*>> out;
+        for (const Field& f : fields) out.append(std::make_pair(f.table, f.column));
+        return out;
+    }();
+    const QList<int>& sizes = fieldSizes(columns);
+    int cut = 0;
+    for (qsizetype i = 0; i < qsizetype(std::size(fields)); ++i) {
+        const Field& f = fields[i];
+        const int size = sizes[i];
+        if (f.text->size() <= size) continue;
+        qsizetype characters = 0;
+        for (qsizetype i = 0; i < f.text->size(); ++i)
+            if (!f.text->at(i).isLowSurrogate()) ++characters;
+        if (characters <= size) continue;
+        LogErrors(window + ".PostEntry", vberr::FieldTooSmall,
+                  QString("%1%2 of %3 characters cut to %4")
+                      .arg(origin.isEmpty() ? QString() : origin + ": ", f.name)
+                      .arg(characters)
+                      .arg(size));
+        *f.text = CutToCharacters(*f.text, size);
+        ++cut;
+    }
+    return cut;
+}
+
+WriteResult WriteImportedContact(ImportedContact& c, bool pickLists, const QString& window, ImportBatch* batch,
+                                 const QString& origin, int* shortened) {
     QString failure;
     int failureNumber = 0;
+    const int cut = FitToColumns(c, window, origin.isEmpty() ? c.m_strShownName : origin);
+    if (shortened) *shortened += cut;
     if (batch) batch->open();
+    // Pick-list rows written for a contact that is then rolled back are not held as listed.
+    struct Done {
+        ImportBatch* batch;
+        bool written = false;
+        ~Done() {
+            if (batch) batch->contactDone(written);
+        }
+    } done{batch};
     {
         dao::Transaction trans(g_dbLocal);
-        if (pickLists) ApplyJobTitleRule(c.m_strJobTitle);
-        const std::optional<long> key = NextContactKey(window);
+        if (pickLists) jobTitleRule(c.m_strJobTitle, batch);
+        const std::optional<long> key =
+            batch && batch->nextKey() > 0 ? std::optional<long>(batch->nextKey()) : NextContactKey(window);
         if (!key) return WriteResult::NoKey;  // the pick-list rows go back with the transaction
         c.m_lngNewContID = *key;
         c.m_strCType = "I";
         if (pickLists) {
-            c.m_strPrefix = ApplyTitleRule(c.m_strPrefix);
-            c.m_strSuffix = ApplySuffixRule(c.m_strSuffix);
+            c.m_strPrefix = prefixRule("PRE", c.m_strPrefix, batch);
+            c.m_strSuffix = prefixRule("SUFF", c.m_strSuffix, batch);
         }
         try {
             postRows(c);
             trans.commit();
+            done.written = true;
+            if (batch && *key < std::numeric_limits<qint32>::max()) batch->keyUsed(*key);
         } catch (const std::exception& e) {
             failureNumber = ErrNumber(e);
             failure = ErrDescription(e);
@@ -290,6 +449,9 @@ WriteResult WriteImportedContact(ImportedContact& c, bool pickLists, const QStri
     }  // a write that failed is rolled back here, before anything is shown
     if (failureNumber != 0 || !failure.isEmpty()) {
         LogErrors(window + ".PostEntry", failureNumber, failure);
+        // No later contact fits either: the run stops, keeping what it wrote.
+        if (failureNumber == vberr::DiskFull || failure.contains("disk is full", Qt::CaseInsensitive))
+            RaiseError(vberr::DiskFull, failure);
         if (batch) batch->commit();  // nothing stays pending behind a box
         MsgBox("An un-known error occurred while Posting the information!\nSorry for the inconvenience", vbOKOnly,
                kAppTitle);

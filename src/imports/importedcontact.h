@@ -4,6 +4,9 @@
 // its row, e-mail addresses, addresses and phones, and the pick-list rows its
 // title, suffix and job title add, all in one transaction.
 #include <QElapsedTimer>
+#include <QHash>
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -75,7 +78,21 @@ public:
     // After each contact: commits when the batch has grown enough.
     void written();
 
+    // The three pick lists, read once for the run: whether one holds a text (by the rule's
+    // criterion), and texts added by the contact being written, kept once it is.
+    bool holds(const char* kind, const QString& text);
+    void added(const char* kind, const QString& text);
+    void contactDone(bool written);
+    // The key after the largest, known once the run has read it: only the run adds contacts
+    // meanwhile, so each written contact moves it on by one. 0 when not known.
+    long nextKey() const { return m_nextKey; }
+    void keyUsed(long key) { m_nextKey = key + 1; }
+
 private:
+    bool m_listsRead = false;
+    long m_nextKey = 0;
+    QHash<QString, QSet<QString>> m_lists;  // kind -> the texts' keys
+    QList<std::pair<QString, QString>> m_pending;
     std::optional<dao::MemoryTempStore> m_memory;  // opened before the transaction, closed after it
     std::optional<dao::Transaction> m_trans;
     QElapsedTimer m_clock;
@@ -94,9 +111,23 @@ enum class WriteResult { Written, NoKey, Failed };
 // row and its rows. Written: g_lngContactID holds the new key. NoKey: the key could not
 // be read, which is logged under "<window>.GetNewContID"; nothing is written. Failed: the
 // write failed, which is logged under "<window>.PostEntry" and told in a box; nothing of
-// the contact stays. A pick-list failure is raised to the caller, after the roll-back.
+// the contact stays. A pick-list failure, and a write that failed for a full disk, are
+// raised to the caller after the roll-back.
+// A text longer than its column is cut to the column's size (whole characters) first, so
+// that no contact is lost for a length; each cut is logged under "<window>.PostEntry"
+// naming `origin` (where the contact came from), the field and its full length, and
+// counted in *shortened.
 WriteResult WriteImportedContact(ImportedContact& c, bool pickLists, const QString& window = "frmImportContacts",
-                                 ImportBatch* batch = nullptr);
+                                 ImportBatch* batch = nullptr, const QString& origin = QString(),
+                                 int* shortened = nullptr);
+
+// Cuts every text of the set to the size of the column it is written to (a job title also
+// to that of its pick list); returns how many were cut, each logged as above.
+int FitToColumns(ImportedContact& c, const QString& window, const QString& origin);
+// The first `size` characters of a text, never splitting a character of two UTF-16 units.
+QString CutToCharacters(const QString& text, int size);
+// The number of characters (code points) a text column holds; 255 when it says none.
+int ColumnSize(const QString& table, const QString& column);
 
 // The three pick-list rules, each on g_dbLocal: a text that its list lacks is added
 // (the title and suffix only when NormalizePrefix does not know it, in which case the

@@ -1,10 +1,14 @@
 #include "imports/officecontacts.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <vector>
 
+#include "contacts/lists/modChildRows.h"
+#include "foundation/clsNameParse.h"
 #include "foundation/seams.h"
 #include "foundation/vberror.h"
 #include "imports/vcard.h"
@@ -17,15 +21,20 @@ const QString kSettingsApp = QStringLiteral("Application");
 const QString kImportSection = QStringLiteral("Import");
 const QString kFolderKey = QStringLiteral("ContactsFolder");
 
-bool isCardFile(const QFileInfo& fi) {
+bool isCardName(const QFileInfo& fi) {
     const QString suffix = fi.suffix().toLower();
-    return fi.isFile() && (suffix == "vcf" || suffix == "vcard");
+    return suffix == "vcf" || suffix == "vcard";
 }
 
-QFileInfoList cardFiles(const QDir& dir) {
+// The card files of a folder; those that cannot be read (no read permission, a link
+// whose file is gone, a pipe) go to `unreadable`.
+QFileInfoList cardFiles(const QDir& dir, QStringList& unreadable) {
     QFileInfoList out;
-    for (const QFileInfo& fi : dir.entryInfoList(QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase))
-        if (isCardFile(fi)) out << fi;
+    for (const QFileInfo& fi : dir.entryInfoList(QDir::Files | QDir::System, QDir::Name | QDir::IgnoreCase)) {
+        if (!isCardName(fi) || fi.isDir()) continue;
+        if (fi.isFile() && fi.isReadable()) out << fi;
+        else unreadable << fi.absoluteFilePath();
+    }
     return out;
 }
 
@@ -39,13 +48,19 @@ public:
         QDir dir(m_root);
         if (!dir.exists() || !dir.isReadable()) return false;
         m_folders.clear();
+        m_unreadableAtTop.clear();
         for (const QFileInfo& sub : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
+            if (!sub.isReadable() || !sub.isExecutable()) {
+                m_unreadableAtTop << sub.absoluteFilePath();
+                continue;
+            }
             Folder f;
             f.info = {sub.fileName(), olContactItem};
-            for (const QFileInfo& fi : cardFiles(QDir(sub.absoluteFilePath()))) f.files << fi.absoluteFilePath();
+            for (const QFileInfo& fi : cardFiles(QDir(sub.absoluteFilePath()), f.unreadable))
+                f.files << fi.absoluteFilePath();
             m_folders.push_back(std::move(f));
         }
-        for (const QFileInfo& fi : cardFiles(dir)) {
+        for (const QFileInfo& fi : cardFiles(dir, m_unreadableAtTop)) {
             Folder f;
             f.info = {fi.completeBaseName(), olContactItem};
             f.files << fi.absoluteFilePath();
@@ -63,27 +78,47 @@ public:
 
     int itemCount(int folder) override { return int(indexed(folder).cards.size()); }
 
+    QStringList unreadable(int folder) override { return indexed(folder).unreadable; }
+    QStringList unreadableAtTop() override { return m_unreadableAtTop; }
+
     Item item(int folder, int position) override {
         Folder& f = indexed(folder);
         if (position < 1 || position > int(f.cards.size())) RaiseError(vberr::ItemNotFound, "Array index out of bounds.");
         const Card& c = f.cards[size_t(position - 1)];
         const QString& path = f.files.at(c.file);
-        if (m_open.fileName() != path || !m_open.isOpen()) {
-            m_open.close();
-            m_open.setFileName(path);
-            if (!m_open.open(QIODevice::ReadOnly)) RaiseError(vberr::FileNotFound, "Could not read " + path);
-        }
-        if (!m_open.seek(c.offset)) RaiseError(vberr::ItemNotFound, "Could not read " + path);
-        const QByteArray bytes = m_open.read(c.length);
+        const QString origin = QString("Card %1 of %2").arg(c.number).arg(QFileInfo(path).fileName());
+        QByteArray bytes;
         vcard::Card card;
         QString why;
-        if (!vcard::parseCard(bytes, card, &why)) {
+        if (c.length > vcard::kMaxCardBytes) {
+            why = QString("The card is larger than %1 MB.").arg(vcard::kMaxCardBytes / (1024 * 1024));
+        } else if (f.converted.contains(c.file)) {
+            bytes = f.converted.value(c.file).mid(c.offset, c.length);
+        } else {
+            if (m_open.fileName() != path || !m_open.isOpen()) {
+                m_open.close();
+                m_window.clear();
+                m_open.setFileName(path);
+                if (!m_open.open(QIODevice::ReadOnly)) RaiseError(vberr::FileNotFound, "Could not read " + path);
+            }
+            // Cards are read in order: the file is read a window of cards at a time.
+            if (c.offset < m_windowAt || c.offset + c.length > m_windowAt + m_window.size()) {
+                if (!m_open.seek(c.offset)) RaiseError(vberr::ItemNotFound, "Could not read " + path);
+                m_window = m_open.read(std::max<qint64>(c.length, kWindow));
+                m_windowAt = c.offset;
+            }
+            bytes = m_window.mid(c.offset - m_windowAt, c.length);
+        }
+        if (!why.isEmpty() || !vcard::parseCard(bytes, card, &why)) {
             Item bad;
             bad.typeName = kUnreadableItem;
-            bad.error = QString("Card %1 of %2: %3").arg(c.number).arg(QFileInfo(path).fileName(), why);
+            bad.origin = origin;
+            bad.error = origin + ": " + why;
             return bad;
         }
-        return ItemFromCard(card);
+        Item item = ItemFromCard(card);
+        item.origin = origin;
+        return item;
     }
 
 private:
@@ -96,6 +131,8 @@ private:
     struct Folder {
         FolderInfo info;
         QStringList files;
+        QStringList unreadable;
+        QHash<int, QByteArray> converted;  // UTF-16 files, as UTF-8, by file number
         std::vector<Card> cards;
         bool indexed = false;
     };
@@ -106,9 +143,27 @@ private:
         if (!f.indexed) {
             for (int i = 0; i < f.files.size(); ++i) {
                 QFile file(f.files.at(i));
-                if (!file.open(QIODevice::ReadOnly)) RaiseError(vberr::FileNotFound, "Could not read " + f.files.at(i));
+                if (!file.open(QIODevice::ReadOnly)) {
+                    f.unreadable << f.files.at(i);
+                    continue;
+                }
+                QList<vcard::Span> spans;
+                if (vcard::IsUtf16(file.peek(2))) {
+                    // Rare, and read whole: the cards are found and read in its UTF-8 form.
+                    QBuffer text;
+                    text.setData(vcard::Utf8FromUtf16(file.readAll()));
+                    text.open(QIODevice::ReadOnly);
+                    spans = vcard::scanCards(text);
+                    f.converted.insert(i, text.data());
+                } else {
+                    spans = vcard::scanCards(file);
+                }
+                if (file.error() != QFileDevice::NoError) {
+                    f.unreadable << f.files.at(i);
+                    continue;
+                }
                 int number = 0;
-                for (const vcard::Span& s : vcard::scanCards(file)) f.cards.push_back({i, ++number, s.offset, s.length});
+                for (const vcard::Span& s : spans) f.cards.push_back({i, ++number, s.offset, s.length});
             }
             f.indexed = true;
         }
@@ -117,7 +172,11 @@ private:
 
     QString m_root;
     std::vector<Folder> m_folders;
+    QStringList m_unreadableAtTop;
     QFile m_open;
+    static constexpr qint64 kWindow = 256 * 1024;
+    QByteArray m_window;  // bytes of m_open from m_windowAt
+    qint64 m_windowAt = 0;
 };
 
 std::function<std::shared_ptr<Store>()>& factory() {
@@ -154,7 +213,24 @@ QString street(const vcard::Property& adr) {
     return parts.join(", ");
 }
 
+// A LABEL's lines put into an address as the contact record splits a typed address.
+void putLabel(Item& item, const QString& prefix, const vcard::Property& label) {
+    QString text = label.value;
+    text.replace("\r\n", "\n").replace('\r', '\n');
+    QStringList lines;
+    for (const QString& l : text.split('\n'))
+        if (!l.trimmed().isEmpty()) lines << l.trimmed();
+    modChildRows::AddressParts parts;
+    modChildRows::SplitAddress(lines.join("\r\n"), parts);
+    item.props.insert(prefix + "Street", parts.street.trimmed());
+    item.props.insert(prefix + "City", parts.city.trimmed());
+    item.props.insert(prefix + "State", parts.state.trimmed());
+    item.props.insert(prefix + "PostalCode", parts.zip.trimmed());
+    item.props.insert(prefix + "Country", parts.country.trimmed());
+}
+
 void putAddress(Item& item, const QString& prefix, const vcard::Property& adr) {
+    if (adr.name == "LABEL") return putLabel(item, prefix, adr);
     item.props.insert(prefix + "Street", street(adr));
     item.props.insert(prefix + "City", adr.part(3));
     item.props.insert(prefix + "State", adr.part(4));
@@ -216,24 +292,50 @@ Item ItemFromCard(const vcard::Card& card) {
         return item;
     }
     item.typeName = kContactItem;
+    item.codePage = card.guessedCodePage;
 
     // Names: N is family; given; additional; prefixes; suffixes. A card without N
     // (allowed in 4.0) keeps its formatted name as the last name.
-    if (const vcard::Property* n = card.first("N")) {
+    const vcard::Property* n = card.first("N");
+    const vcard::Property* fn = card.first("FN");
+    const auto blank = [](const QString& s) { return s.trimmed().isEmpty(); };
+    // A company's card names the company in FN: that is no person's name.
+    const vcard::Property* org = card.first("ORG");
+    const vcard::Property* showAs = card.first("X-ABSHOWAS");
+    const vcard::Property* kind = card.first("KIND");
+    const bool company = (org && fn && org->part(0).trimmed() == fn->value.trimmed()) ||
+                         (showAs && showAs->value.trimmed().compare("company", Qt::CaseInsensitive) == 0) ||
+                         (kind && kind->value.trimmed().compare("org", Qt::CaseInsensitive) == 0);
+    if (n && !company && blank(n->part(0)) && blank(n->part(1)) && blank(n->part(2)) && fn && !blank(fn->value)) {
+        // N without a name part ("N:;;;;"): the formatted name split as a typed name is.
+        clsNameParse parse;
+        parse.ParseName(fn->value.simplified());
+        if (parse.HasError() || (parse.LastName().isEmpty() && parse.FirstName().isEmpty())) {
+            item.props.insert("LastName", fn->value.trimmed());
+        } else {
+            item.props.insert("LastName", parse.LastName());
+            item.props.insert("FirstName", parse.FirstName());
+            item.props.insert("MiddleName", parse.MiddleName());
+        }
+        item.props.insert("Title", blank(n->part(3)) ? parse.Prefix() : n->part(3));
+        item.props.insert("Suffix", blank(n->part(4)) ? parse.Suffix() : n->part(4));
+    } else if (n) {
         item.props.insert("LastName", n->part(0));
         item.props.insert("FirstName", n->part(1));
         item.props.insert("MiddleName", n->part(2));
         item.props.insert("Title", n->part(3));
         item.props.insert("Suffix", n->part(4));
-    } else if (const vcard::Property* fn = card.first("FN")) {
+    } else if (fn) {
         item.props.insert("LastName", fn->value);
     }
-    if (const vcard::Property* org = card.first("ORG")) item.props.insert("CompanyName", org->part(0));
+    if (org) item.props.insert("CompanyName", org->part(0));
     if (const vcard::Property* title = card.first("TITLE")) item.props.insert("JobTitle", title->value);
 
     // Addresses: the first home and the first work address (preferred ones first); the
-    // mailing address is the preferred one, else the postal one, else the first.
-    const QList<const vcard::Property*> adrs = card.all("ADR");
+    // mailing address is the preferred one, else the postal one, else the first. A card
+    // without ADR gives its addresses as LABEL only.
+    QList<const vcard::Property*> adrs = card.all("ADR");
+    if (adrs.isEmpty()) adrs = card.all("LABEL");
     const vcard::Property* home = nullptr;
     const vcard::Property* work = nullptr;
     const vcard::Property* postal = nullptr;

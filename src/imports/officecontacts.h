@@ -38,6 +38,8 @@ struct Item {
     QString typeName;               // kContactItem, kDistListItem or kUnreadableItem
     QHash<QString, QString> props;  // absent properties read as empty text
     QString error;                  // why an unreadable item could not be read
+    QString origin;                 // where it was read, for the log: "Card 3 of family.vcf"
+    QString codePage;               // the code page its unnamed text was guessed in; empty when none
 
     QString value(const QString& property) const { return props.value(property); }
 };
@@ -51,6 +53,10 @@ public:
     virtual int itemCount(int folder) = 0;
     // Item 1..itemCount of a folder; raises when there is none at that position.
     virtual Item item(int folder, int position) = 0;
+    // The files of folder 1..n that could not be read (known once its items are counted).
+    virtual QStringList unreadable(int folder) { return {}; }
+    // The files and folders of the top-level folder that could not be read.
+    virtual QStringList unreadableAtTop() { return {}; }
 };
 
 // The store the user points the import at; nullptr when none is chosen or it cannot be read.

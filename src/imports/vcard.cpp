@@ -1,15 +1,37 @@
 #include "imports/vcard.h"
 
+#include <unicode/ucsdet.h>
+
 #include <QStringDecoder>
+#include <algorithm>
+#include <cstring>
 
 namespace vcard {
 
 namespace {
 
-QByteArray trimmedLine(QByteArrayView line) { return line.trimmed().toByteArray(); }
+bool isLine(QByteArrayView line, const char* what) {
+    line = line.trimmed();
+    const size_t n = std::strlen(what);
+    return size_t(line.size()) == n && qstrnicmp(line.data(), what, n) == 0;
+}
+bool isBegin(QByteArrayView line) { return isLine(line, "BEGIN:VCARD"); }
+bool isEnd(QByteArrayView line) { return isLine(line, "END:VCARD"); }
 
-bool isBegin(QByteArrayView line) { return trimmedLine(line).compare("BEGIN:VCARD", Qt::CaseInsensitive) == 0; }
-bool isEnd(QByteArrayView line) { return trimmedLine(line).compare("END:VCARD", Qt::CaseInsensitive) == 0; }
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+constexpr qint64 kScanChunk = 64 * 1024;
+
+// Binary values (photos, sounds, keys) are kept as written: nothing here reads them.
+bool isBinary(const QString& name) { return name == "PHOTO" || name == "LOGO" || name == "SOUND" || name == "KEY"; }
+
+// A data line of a BASE64 value: base64 characters and blanks only, no ':'.
+bool isBase64Data(QByteArrayView line) {
+    for (const char c : line)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/' ||
+              c == '=' || c == ' ' || c == '\t'))
+            return false;
+    return true;
+}
 
 // Where the value starts: the first ':' that is not inside a quoted parameter value; -1 when none.
 qsizetype valueColon(QByteArrayView line) {
@@ -24,10 +46,10 @@ qsizetype valueColon(QByteArrayView line) {
     return -1;
 }
 
-bool isQuotedPrintable(QByteArrayView line) {
+// The name and parameters of a property line: all before the value.
+QByteArray paramsOf(QByteArrayView line) {
     const qsizetype colon = valueColon(line);
-    const QByteArrayView head = colon < 0 ? line : line.first(colon);
-    return head.toByteArray().toUpper().contains("QUOTED-PRINTABLE");
+    return (colon < 0 ? line : line.first(colon)).toByteArray();
 }
 
 int hexValue(char c) {
@@ -161,7 +183,15 @@ bool fail(QString* error, const QString& why) {
     return false;
 }
 
-bool parseLine(QByteArrayView line, int lineNo, Property& prop, QString* error) {
+// A property as read, its value still in the bytes of the file.
+struct RawProperty {
+    Property prop;
+    QByteArray bytes;    // the value, quoted-printable decoded
+    QByteArray charset;  // as named by CHARSET; empty when none
+};
+
+bool parseLine(QByteArrayView line, int lineNo, RawProperty& raw, QString* error) {
+    Property& prop = raw.prop;
     const qsizetype colon = valueColon(line);
     if (colon < 0) return fail(error, QString("Line %1 has no ':' between its name and its value.").arg(lineNo));
     const QList<QByteArray> head = splitParams(line.first(colon));
@@ -176,7 +206,7 @@ bool parseLine(QByteArrayView line, int lineNo, Property& prop, QString* error) 
     if (!validName(name)) return fail(error, QString("Line %1 has an invalid property name.").arg(lineNo));
     prop.name = QString::fromLatin1(name).toUpper();
 
-    QByteArray encoding, charset;
+    QByteArray encoding;
     for (qsizetype i = 1; i < head.size(); ++i) {
         const QByteArray p = head.at(i).trimmed();
         if (p.isEmpty()) continue;
@@ -193,7 +223,7 @@ bool parseLine(QByteArrayView line, int lineNo, Property& prop, QString* error) 
         if (key == "ENCODING") {
             encoding = val.toUpper();
         } else if (key == "CHARSET") {
-            charset = val;
+            raw.charset = val;
         } else if (key == "TYPE") {
             for (QByteArray t : val.split(',')) {
                 t = t.trimmed();
@@ -209,14 +239,62 @@ bool parseLine(QByteArrayView line, int lineNo, Property& prop, QString* error) 
         }
     }
 
-    QByteArrayView rawValue = line.sliced(colon + 1);
-    QByteArray bytes;
-    if (encoding == "QUOTED-PRINTABLE") bytes = decodeQuotedPrintable(rawValue);
-    else bytes = rawValue.toByteArray();  // binary values (photos) are kept as written: nothing here reads them
-    const QString text = decodeText(bytes, charset);
+    const QByteArrayView rawValue = line.sliced(colon + 1);
+    if (encoding == "QUOTED-PRINTABLE") raw.bytes = decodeQuotedPrintable(rawValue);
+    else raw.bytes = rawValue.toByteArray();  // binary values (photos) are kept as written: nothing here reads them
+    return true;
+}
+
+void setText(Property& prop, const QString& text) {
+    if (!text.contains(u'\\')) {  // most values: nothing to resolve
+        prop.parts = text.split(u';');
+        prop.value = text;
+        return;
+    }
     prop.parts = splitStructured(text);
     prop.value = unescape(text);
-    return true;
+}
+
+bool validUtf8(QByteArrayView bytes) {
+    QString ignored;
+    return decodeUtf8(bytes, ignored);
+}
+
+// The windows code page that holds the same letters as an ISO one and more in 0x80..0x9F.
+QByteArray windowsTwin(const QByteArray& iso) {
+    static const struct {
+        const char *iso, *windows;
+    } twins[] = {{"ISO-8859-1", "windows-1252"}, {"ISO-8859-2", "windows-1250"}, {"ISO-8859-6", "windows-1256"},
+                 {"ISO-8859-7", "windows-1253"}, {"ISO-8859-8", "windows-1255"}, {"ISO-8859-9", "windows-1254"}};
+    for (const auto& t : twins)
+        if (iso == t.iso) return t.windows;
+    return iso;
+}
+
+// The likely single-byte code page of text a card wrote without naming one; empty when
+// the detector is not sure enough (the caller then reads Windows-1252).
+QByteArray detectCodePage(const QByteArray& sample) {
+    UErrorCode status = U_ZERO_ERROR;
+    UCharsetDetector* det = ucsdet_open(&status);
+    if (U_FAILURE(status)) return {};
+    QByteArray found;
+    ucsdet_setText(det, sample.constData(), int32_t(sample.size()), &status);
+    const UCharsetMatch* match = U_SUCCESS(status) ? ucsdet_detect(det, &status) : nullptr;
+    if (match && U_SUCCESS(status)) {
+        const QByteArray name = ucsdet_getName(match, &status);
+        const int confidence = ucsdet_getConfidence(match, &status);
+        const bool singleByte = name.startsWith("ISO-8859-") || name.startsWith("windows-125") || name == "KOI8-R";
+        if (U_SUCCESS(status) && singleByte && confidence >= 30) {
+            bool c1 = false;  // bytes 0x80..0x9F are letters only in the windows code pages
+            for (const char c : sample) c1 = c1 || (uchar(c) >= 0x80 && uchar(c) < 0xA0);
+            // Latin-1 and Greek text reads the same in the windows page but for a letter or two,
+            // and unnamed cards come from Windows programs.
+            found = name == "ISO-8859-1" || name == "ISO-8859-7" || c1 ? windowsTwin(name) : name;
+            if (!QStringDecoder(found.constData()).isValid()) found.clear();
+        }
+    }
+    ucsdet_close(det);
+    return found;
 }
 
 }  // namespace
@@ -234,39 +312,88 @@ QList<const Property*> Card::all(const QString& name) const {
     return preferred + rest;
 }
 
+bool IsUtf16(QByteArrayView start) {
+    return start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF");
+}
+
+QByteArray Utf8FromUtf16(QByteArrayView data) {
+    const bool little = data.startsWith("\xFF\xFE");
+    QStringDecoder dec(little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+    const QString text = dec.decode(data.sliced(2));
+    return text.toUtf8();
+}
+
 QList<Span> scanCards(QIODevice& file) {
     QList<Span> spans;
-    qint64 pos = file.pos();
+    const qint64 origin = file.pos();
     qint64 start = -1;
     int depth = 0;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine();
-        if (line.isEmpty()) break;
-        const qint64 next = pos + line.size();
-        if (isBegin(line)) {
-            if (depth == 0) start = pos;
-            ++depth;
-        } else if (isEnd(line) && depth > 0) {
-            if (--depth == 0) spans << Span{start, next - start};
+    // Lines are found in blocks read one after another; a line's head (enough for
+    // BEGIN:VCARD and END:VCARD) is kept while it spans blocks, never the whole of a long line.
+    constexpr qsizetype kHead = 64;
+    QByteArray block(kScanChunk, Qt::Uninitialized);
+    QByteArray head;          // the start of the current line
+    qint64 lineAt = origin;   // where the current line starts
+    bool longLine = false;    // longer than kHead: not a BEGIN or END line
+    bool first = origin == 0;
+    auto endLine = [&](qint64 next) {
+        QByteArrayView line = head;
+        qint64 at = lineAt;
+        if (first && line.startsWith(kUtf8Bom)) {
+            line = line.sliced(kUtf8Bom.size());
+            at += kUtf8Bom.size();
         }
-        pos = next;
+        first = false;
+        if (!longLine) {
+            if (isBegin(line)) {
+                if (depth == 0) start = at;
+                ++depth;
+            } else if (isEnd(line) && depth > 0) {
+                if (--depth == 0) spans << Span{start, next - start};
+            }
+        }
+        head.clear();
+        longLine = false;
+        lineAt = next;
+    };
+    qint64 pos = origin;
+    for (;;) {
+        const qint64 got = file.read(block.data(), block.size());
+        if (got <= 0) break;
+        qsizetype from = 0;
+        while (from < got) {
+            const char* nl = static_cast<const char*>(std::memchr(block.constData() + from, '\n', size_t(got - from)));
+            const qsizetype end = nl ? nl - block.constData() + 1 : got;
+            if (!longLine) {
+                const qsizetype take = std::min<qsizetype>(end - from, kHead + 1 - head.size());
+                head.append(block.constData() + from, take);
+                if (head.size() > kHead) longLine = true;
+            }
+            if (nl) endLine(pos + end);
+            from = end;
+        }
+        pos += got;
     }
+    if (lineAt < pos) endLine(pos);
     if (depth > 0) spans << Span{start, pos - start};
     return spans;
 }
 
 bool parseCard(QByteArrayView bytes, Card& card, QString* error) {
     card = Card();
-    // Physical lines, without their line ends.
+    if (bytes.size() > kMaxCardBytes)
+        return fail(error, QString("The card is larger than %1 MB.").arg(kMaxCardBytes / (1024 * 1024)));
+    if (bytes.startsWith(kUtf8Bom)) bytes = bytes.sliced(kUtf8Bom.size());
+    // Physical lines: any run of CR and LF ends a line (phones write CR CR LF).
     QList<QByteArrayView> lines;
     qsizetype from = 0;
-    while (from < bytes.size()) {
-        qsizetype nl = bytes.indexOf('\n', from);
-        if (nl < 0) nl = bytes.size();
-        QByteArrayView l = bytes.sliced(from, nl - from);
-        if (l.endsWith('\r')) l.chop(1);
-        lines << l;
-        from = nl + 1;
+    const qsizetype size = bytes.size();
+    while (from < size) {
+        qsizetype end = from;
+        while (end < size && bytes[end] != '\n' && bytes[end] != '\r') ++end;
+        lines << bytes.sliced(from, end - from);
+        while (end < size && (bytes[end] == '\n' || bytes[end] == '\r')) ++end;
+        from = end;
     }
     qsizetype first = 0, last = lines.size() - 1;
     while (first <= last && lines[first].trimmed().isEmpty()) ++first;
@@ -275,9 +402,12 @@ bool parseCard(QByteArrayView bytes, Card& card, QString* error) {
     if (last == first || !isEnd(lines[last])) return fail(error, "The card does not end with END:VCARD.");
 
     // Unfolded lines: a line that begins with a blank or a tab continues the one before;
-    // a quoted-printable value that ends with '=' continues on the next line.
+    // a quoted-printable value that ends with '=' continues on the next line; the data
+    // lines of a BASE64 value (2.1) may stand unindented and continue it.
+    enum class Kind { Plain, QuotedPrintable, Base64 };
     QList<QByteArray> logical;
     QList<int> numbers;
+    Kind kind = Kind::Plain;  // of the last logical line, decided once when it begins
     int nested = 0;
     for (qsizetype i = first + 1; i < last; ++i) {
         const QByteArrayView l = lines[i];
@@ -291,28 +421,59 @@ bool parseCard(QByteArrayView bytes, Card& card, QString* error) {
             continue;
         }
         if (isEnd(l)) return fail(error, QString("Line %1 ends the card before its last line.").arg(i - first + 1));
-        const bool continuesQp =
-            !logical.isEmpty() && logical.last().endsWith('=') && isQuotedPrintable(logical.last());
-        if (continuesQp) {
+        const bool folded = l.startsWith(' ') || l.startsWith('\t');
+        if (kind == Kind::QuotedPrintable && logical.last().endsWith('=')) {
             logical.last().chop(1);
-            logical.last().append(l.startsWith(' ') || l.startsWith('\t') ? l.sliced(1) : l);
-        } else if ((l.startsWith(' ') || l.startsWith('\t')) && !logical.isEmpty()) {
+            logical.last().append(folded ? l.sliced(1) : l);
+        } else if (folded && !logical.isEmpty()) {
             logical.last().append(l.sliced(1));
         } else if (l.trimmed().isEmpty()) {
             continue;
+        } else if (kind == Kind::Base64 && isBase64Data(l)) {
+            logical.last().append(l.trimmed());
         } else {
             logical << l.toByteArray();
             numbers << int(i - first + 1);
+            const QByteArray head = paramsOf(l).toUpper();
+            kind = head.contains("QUOTED-PRINTABLE") ? Kind::QuotedPrintable
+                   : head.contains("BASE64") || head.contains("ENCODING=B") ? Kind::Base64
+                                                                            : Kind::Plain;
         }
     }
     if (nested > 0) return fail(error, "A card inside the card has no END:VCARD line.");
 
+    QList<RawProperty> raws;
+    raws.reserve(logical.size());
     card.version = "3.0";
     for (qsizetype i = 0; i < logical.size(); ++i) {
-        Property p;
-        if (!parseLine(logical[i], numbers[i], p, error)) return false;
-        if (p.name == "VERSION") card.version = p.value.trimmed();
-        card.properties << std::move(p);
+        RawProperty r;
+        if (!parseLine(logical[i], numbers[i], r, error)) return false;
+        if (r.prop.name == "VERSION") card.version = QString::fromLatin1(r.bytes).trimmed();
+        raws << std::move(r);
+    }
+
+    // A 2.1 card may write text in its computer's code page without naming it: the code
+    // page is guessed from all such text of the card together.
+    QByteArray guessed;
+    if (card.version == "2.1") {
+        QByteArray sample;
+        for (const RawProperty& r : raws)
+            if (r.charset.isEmpty() && !isBinary(r.prop.name) && !validUtf8(r.bytes)) sample += r.bytes + ' ';
+        if (!sample.isEmpty()) {
+            guessed = detectCodePage(sample);
+            card.guessedCodePage = guessed.isEmpty() ? QStringLiteral("windows-1252") : QString::fromLatin1(guessed);
+        }
+    }
+    card.properties.reserve(raws.size());
+    for (RawProperty& r : raws) {
+        if (isBinary(r.prop.name)) {
+            r.prop.value = QString::fromLatin1(r.bytes);
+        } else if (r.charset.isEmpty() && !guessed.isEmpty() && !validUtf8(r.bytes)) {
+            setText(r.prop, QStringDecoder(guessed.constData()).decode(r.bytes));
+        } else {
+            setText(r.prop, decodeText(r.bytes, r.charset));
+        }
+        card.properties << std::move(r.prop);
     }
     return true;
 }

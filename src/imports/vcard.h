@@ -26,6 +26,9 @@ struct Property {
 
 struct Card {
     QString version;  // "2.1", "3.0", "4.0"; "3.0" when the card names none
+    // The code page a 2.1 card's unnamed, non-UTF-8 text was read in (guessed from
+    // that text, else "windows-1252"); empty when the card needed no guess.
+    QString guessedCodePage;
     QList<Property> properties;
 
     // The first property of that name, or nullptr.
@@ -40,7 +43,17 @@ struct Span {
     qint64 length = 0;
 };
 
-// Finds the cards of a file by reading it line by line (memory does not grow with the file).
+// A card larger than this is refused: no address book writes one, and reading it would
+// hold many times its size in memory.
+constexpr qsizetype kMaxCardBytes = 10 * 1024 * 1024;
+
+// Whether a file starts with a UTF-16 byte-order mark, and its text as UTF-8 (without
+// the mark). A UTF-8 mark needs nothing: scanCards and parseCard pass over it.
+bool IsUtf16(QByteArrayView start);
+QByteArray Utf8FromUtf16(QByteArrayView data);
+
+// Finds the cards of a file by reading it line by line (memory does not grow with the file,
+// nor with the length of a line).
 // Text outside BEGIN:VCARD ... END:VCARD is passed over; an unterminated last card runs to the end.
 QList<Span> scanCards(QIODevice& file);
 

@@ -2,17 +2,20 @@
 // listing a simulated messenger's groups and a folder of vCard files, ticking,
 // importing, counting and telling.
 #include <QDir>
+#include "vktest.h"
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 
 #include "errorlog.h"
 #include "foundation/modGeneral.h"
 #include "imports/frmImportContacts.h"
+#include "imports/importedcontact.h"
 #include "imports/officecontacts.h"
 #include "integrations/skypeclient.h"
 #include "skypesim.h"
 #include "shell/frmMain.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -209,7 +212,9 @@ private slots:
         sim->groups[2] = {user("+61400111222", "Ann Lee")};  // the other users are gone meanwhile
         env->answers << vbYes;
         QTest::mouseClick(w->Command1, Qt::LeftButton);
-        QCOMPARE(env->boxTexts().last(), QString("An error occurred!\nSubscript out of range"));
+        // The box says how many contacts the run kept before it stopped.
+        QCOMPARE(env->boxTexts().last(), QString("An error occurred!\nSubscript out of range\n\nThe import stopped. "
+                                                 "1 Skype contacts were imported before it stopped."));
         QVERIFY(!g_dbLocal.inTransaction());
         QCOMPARE(column("SELECT ShownName FROM Contacts WHERE ContID > 10"), QStringList({"Lee, Ann"}));
         QVERIFY(errorLog(*env).contains("frmImportContacts.import_SkypeContacts"));
@@ -274,6 +279,161 @@ private slots:
         QCOMPARE(homeReloads, 1);
     }
 
+
+    // Ticking the root of a long group lets events run now and then; a group picked
+    // meanwhile refills the list. The ticking then ends without touching the old items.
+    void groupPickedWhileTickingAll() {
+        QList<skype::SkypeUser> many;
+        for (int i = 0; i < 300; ++i) many << user(QString("u%1").arg(i), QString("User %1").arg(i));
+        sim->groups[2] = many;
+        frmImportContacts* w = openFromMenu();
+        w->Option1[0]->click();
+        QCOMPARE(root(w)->childCount(), 300);
+        bool picked = false;
+        QTimer::singleShot(0, w, [&] {
+            w->Combo1->setCurrentIndex(4);
+            emit w->Combo1->activated(4);
+            picked = true;
+        });
+        root(w)->setCheckState(0, Qt::Checked);
+        QVERIFY(picked);
+        QCOMPARE(nodeTexts(w->TreeView1), QStringList({"Currently Online Contacts", "Carol Day"}));
+        QCOMPARE(root(w)->checkState(0), Qt::Unchecked);
+        QCOMPARE(root(w)->child(0)->checkState(0), Qt::Unchecked);
+        // Without a pick the whole group is ticked.
+        root(w)->setCheckState(0, Qt::Checked);
+        QCOMPARE(root(w)->child(0)->checkState(0), Qt::Checked);
+    }
+
+    // A long folder is listed with a progress note, and the note goes when it is done.
+    void longFolderListedWithProgress() {
+        const QString dir = env->dir() + "/many";
+        QDir().mkpath(dir);
+        QFile f(dir + "/all.vcf");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 600; ++i) f.write(QString("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Last%1;First;;;\r\nEND:VCARD\r\n").arg(i).toUtf8());
+        f.close();
+        env->fileAnswers << dir;
+        frmImportContacts* w = openFromMenu();
+        QString during;
+        QTimer::singleShot(0, w, [&] { during = StatusText(); });
+        w->Option1[1]->click();
+        QCOMPARE(root(w)->childCount(), 600);
+        QCOMPARE(during.trimmed(), QString("Reading contacts: 256 of 600, please wait..."));
+        QCOMPARE(StatusText().trimmed(), QString("Ready..."));
+    }
+
+    // Values longer than their column are cut to it (whole characters), logged, and
+    // counted in the final box; no contact is lost and the run goes on.
+    void longValuesAreCutNotLost() {
+        const QString dir = env->dir() + "/long";
+        QDir().mkpath(dir);
+        const QString street =
+            QString("Level 12, Tower Two, International Towers, 200 Barangaroo Avenue, Barangaroo NSW 2000 Sydney").left(90);
+        const QString company = QString("Company ").repeated(14) + "Pty Ltd ";
+        const QString mail = "firstname.middlename.lastname.department@subdomain.example";
+        const QString title = QString("Senior ").repeated(17) + "Analyst";
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80").repeated(50);  // 50 characters, 100 UTF-16 units
+        QFile f(dir + "/long.vcf");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Long;Lara;Maximiliana-Josephine A;;\r\nORG:" + company + "\r\nTITLE:" + title +
+                 "\r\nEMAIL:" + mail + "\r\nADR;TYPE=home:;;" + street + ";Sydney;NSW;2000;Australia\r\nEND:VCARD\r\n")
+                    .toUtf8());
+        f.write(("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Short;Sam;;;\r\nADR;TYPE=home:;;" + emoji + ";Perth;WA;6000;\r\nEND:VCARD\r\n")
+                    .toUtf8());
+        f.close();
+        env->fileAnswers << dir;
+        frmImportContacts* w = openFromMenu();
+        w->Option1[1]->click();
+        root(w)->setCheckState(0, Qt::Checked);
+        env->answers << vbYes;
+        QTest::mouseClick(w->Command1, Qt::LeftButton);
+        QCOMPARE(column("SELECT LName FROM Contacts WHERE ContID > 10 ORDER BY ContID"), QStringList({"Long", "Short"}));
+        QCOMPARE(column("SELECT Middle FROM Contacts WHERE ContID = 11"), QStringList({"Maximiliana-Josephin"}));
+        QCOMPARE(column("SELECT CompName FROM Contacts WHERE ContID = 11"), QStringList({company.left(100)}));
+        QCOMPARE(column("SELECT JobTitle FROM Contacts WHERE ContID = 11"), QStringList({title.left(100)}));
+        QCOMPARE(column("SELECT Description FROM Lookup WHERE ItemID = 'TITLE'"), QStringList({title.left(100)}));
+        QCOMPARE(column("SELECT Email FROM CEMail WHERE fkContID = 11"), QStringList({mail.left(50)}));
+        QCOMPARE(column("SELECT Street FROM CAddress WHERE fkContID = 11 ORDER BY fkLookup"),
+                 QStringList({street.left(50), street.left(50)}));  // home, and the mailing address
+        QCOMPARE(column("SELECT Street FROM CAddress WHERE fkContID = 12 AND fkLookup = 'Home'"), QStringList({emoji}));
+        QCOMPARE(env->boxTexts().last(), QString("Process Completed.  2 Outlook contacts imported.\n6 value(s) were longer "
+                                                 "than their field and were shortened; the error log names each one."));
+        const QString log = errorLog(*env);
+        QVERIFY2(log.contains("Card 1 of long.vcf: home street of 90 characters cut to 50"), qPrintable(log));
+        QVERIFY(log.contains("Card 1 of long.vcf: company of 120 characters cut to 100"));
+        QVERIFY(log.contains("Card 1 of long.vcf: middle name of 23 characters cut to 20"));
+    }
+
+    void cutKeepsWholeCharacters_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("cut");
+        const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+        QTest::newRow("plain") << QString("abcdef") << 4 << QString("abcd");
+        QTest::newRow("short") << QString("ab") << 4 << QString("ab");
+        QTest::newRow("pair at the end") << "a" + smile + "b" << 2 << "a" + smile;
+        QTest::newRow("pairs only") << smile + smile << 1 << smile;
+    }
+    void cutKeepsWholeCharacters() {
+        QFETCH(QString, text);
+        QFETCH(int, size);
+        QFETCH(QString, cut);
+        QCOMPARE(modImportContact::CutToCharacters(text, size), cut);
+    }
+
+    // Files and folders that cannot be read are named in the log and counted in a box.
+    void unreadableFilesAreTold() {
+        const QString dir = env->dir() + "/cards";
+        QDir().mkpath(dir + "/Family");
+        QFile f(dir + "/Family/good.vcf");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nEND:VCARD\r\n");
+        f.close();
+        QVERIFY(QFile::link(dir + "/Family/nowhere.vcf", dir + "/Family/lost.vcf"));  // its file is gone
+        QVERIFY(QFile::link(dir + "/nowhere.vcf", dir + "/gone.vcf"));
+        env->fileAnswers << dir;
+        frmImportContacts* w = openFromMenu();
+        w->Option1[1]->click();
+        QCOMPARE(env->boxTexts(), QStringList({"1 file(s) or folder(s) of the chosen folder could not be read and are not "
+                                               "listed.\nThe error log names each one.",
+                                               "1 file(s) in this folder could not be read and are not listed.\n"
+                                               "The error log names each one."}));
+        QCOMPARE(nodeTexts(w->TreeView1), QStringList({"Family", "Ann Lee"}));
+        const QString log = errorLog(*env);
+        QVERIFY(log.contains("Could not read " + dir + "/gone.vcf"));
+        QVERIFY(log.contains("Could not read " + dir + "/Family/lost.vcf"));
+    }
+
+    // A run stopped by a full disk keeps what it wrote and says how much that was.
+    void fullDiskStopsAndTells() {
+        const QString dir = env->dir() + "/full";
+        QDir().mkpath(dir);
+        QFile f(dir + "/all.vcf");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 400; ++i)
+            f.write(QString("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Last%1;First;;;\r\nNOTE:x\r\nTITLE:Title number %1\r\n"
+                            "ADR;TYPE=home:;;%1 Long Street;Some City;NSW;2000;Australia\r\nEND:VCARD\r\n")
+                        .arg(i)
+                        .toUtf8());
+        f.close();
+        env->fileAnswers << dir;
+        frmImportContacts* w = openFromMenu();
+        w->Option1[1]->click();
+        root(w)->setCheckState(0, Qt::Checked);
+        dao::Recordset pages = g_dbLocal.openRecordset("SELECT page_count FROM pragma_page_count()");
+        const qlonglong now = pages.toLong("page_count");
+        pages.close();
+        g_dbLocal.executeNative(QString("PRAGMA max_page_count = %1").arg(now + 4));
+        env->answers << vbYes;
+        QTest::mouseClick(w->Command1, Qt::LeftButton);
+        const QStringList kept = column("SELECT ContID FROM Contacts WHERE ContID > 10");
+        QVERIFY(kept.size() > 0 && kept.size() < 400);
+        QVERIFY2(env->boxTexts().last().endsWith(
+                     QString("The import stopped. %1 Outlook contacts were imported before it stopped.").arg(kept.size())),
+                 qPrintable(env->boxTexts().join(" | ").left(2000)));
+    }
+
     void screenshot() {
         env->fileAnswers << cardFolder();
         frmImportContacts* w = openFromMenu();
@@ -285,5 +445,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestImportWindow)
+VK_TEST_MAIN(TestImportWindow)
 #include "tst_importwindow.moc"

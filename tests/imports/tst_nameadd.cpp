@@ -2,6 +2,7 @@
 // Import button over a FRED file written here, listing, selecting, banning and
 // importing; the refusals when no usable source is set.
 #include <QAction>
+#include "vktest.h"
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,7 +15,7 @@
 #include "imports/patientsources.h"
 #include "imports/secretstore.h"
 #include "shell/frmMain.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -240,5 +241,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNameAdd)
+VK_TEST_MAIN(TestNameAdd)
 #include "tst_nameadd.moc"

@@ -3,6 +3,8 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -30,6 +32,21 @@ QList<vcard::Card> cardsOf(const QByteArray& data, QStringList* errors = nullptr
     }
     return out;
 }
+
+// The items of one card file, read through the folder store as the import reads them.
+QList<officecontacts::Item> itemsOfFile(const QByteArray& bytes) {
+    QTemporaryDir dir;
+    QFile f(dir.path() + "/cards.vcf");
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) qFatal("cannot write the card file");
+    f.close();
+    auto store = officecontacts::OpenVCardFolder(dir.path());
+    QList<officecontacts::Item> out;
+    if (!store) return out;
+    for (int i = 1; i <= store->itemCount(1); ++i) out << store->item(1, i);
+    return out;
+}
+
+QByteArray encoded(const char* codec, const QString& text) { return QStringEncoder(codec).encode(text); }
 }  // namespace
 
 class TestVCard : public QObject {
@@ -124,6 +141,109 @@ private slots:
         QCOMPARE(data.mid(spans[1].offset, spans[1].length), QByteArray("begin:vcard\nFN:B\nend:vcard\n"));
         vcard::Card c;
         QVERIFY(!vcard::parseCard(QByteArrayView(data).sliced(spans[2].offset, spans[2].length), c));
+    }
+
+
+    // Files as phones, webmail and address books write them: every card is found and its
+    // values land whole. Each expectation is "Property=value" of the first item.
+    void realProducers_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("items");
+        QTest::addColumn<QStringList>("expected");
+        const QByteArray ann = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nEND:VCARD\r\n";
+        const QByteArray bob = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:King;Bob;;;\r\nEND:VCARD\r\n";
+        const QString mueller = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Müller;Jürgen;;;\r\nTITLE:Koch\r\nEND:VCARD\r\n";
+        QTest::newRow("UTF-8 mark, one card") << "\xEF\xBB\xBF" + ann << 1 << QStringList{"LastName=Lee", "FirstName=Ann"};
+        QTest::newRow("UTF-8 mark, two cards") << "\xEF\xBB\xBF" + ann + bob << 2 << QStringList{"LastName=Lee"};
+        QTest::newRow("UTF-16LE") << "\xFF\xFE" + encoded("UTF-16LE", mueller) << 1
+                                  << QStringList{"LastName=Müller", "FirstName=Jürgen", "JobTitle=Koch"};
+        QTest::newRow("UTF-16BE") << "\xFE\xFF" + encoded("UTF-16BE", mueller) << 1 << QStringList{"LastName=Müller"};
+        QTest::newRow("CR CR LF") << QByteArray("BEGIN:VCARD\r\r\nVERSION:3.0\r\r\nN:Day;Carol;;;Jr\r\r\nTITLE:Chef\r\r\n"
+                                                "ADR;TYPE=home:;;1 Main St;Town;NSW;2000;Australia\r\r\nEND:VCARD\r\r\n")
+                                  << 1 << QStringList{"JobTitle=Chef", "Suffix=Jr", "HomeAddressCountry=Australia"};
+        QTest::newRow("2.1 photo data unindented")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN:Photo;Pat\r\nPHOTO;ENCODING=BASE64;TYPE=JPEG:\r\n"
+                          "/9j/4AAQSkZJRgABAQEASABIAAD/2wBDAAMCAgICAgMCAgIDAwMDBAYEBAQEBAgGBgUGCQgKCgkICQkKDA8M\r\n"
+                          "CgsOCwkJDRENDg8QEBEQCgwSExIQEw8QEBD/yQALCAABAAEBAREA/8wABgAQEAX/2gAIAQEAAD8A0s8g/9k=\r\n"
+                          "\r\nTEL;CELL:0400 111 222\r\nEMAIL;INTERNET:pat@example.com\r\nEND:VCARD\r\n")
+            << 1 << QStringList{"LastName=Photo", "MobileTelephoneNumber=0400 111 222", "Email1Address=pat@example.com"};
+        QTest::newRow("N without a name, FN whole")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:Mary Anne Smith\r\nEND:VCARD\r\n") << 1
+            << QStringList{"FirstName=Mary", "MiddleName=Anne", "LastName=Smith"};
+        QTest::newRow("company card keeps FN out of the names")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:Acme Supplies\r\nORG:Acme Supplies;\r\nEND:VCARD\r\n")
+            << 1 << QStringList{"LastName=", "FirstName=", "CompanyName=Acme Supplies"};
+        QTest::newRow("LABEL only, 3.0")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\n"
+                          "LABEL;TYPE=HOME:12 High St\\nSpringfield, VIC 3000\\nAustralia\r\nEND:VCARD\r\n")
+            << 1
+            << QStringList{"HomeAddressStreet=12 High St", "HomeAddressCity=Springfield", "HomeAddressState=VIC",
+                           "HomeAddressPostalCode=3000", "HomeAddressCountry=Australia",
+                           "MailingAddressStreet=12 High St"};
+        QTest::newRow("LABEL only, 2.1 quoted-printable")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lee;Ann\r\nLABEL;WORK;ENCODING=QUOTED-PRINTABLE:"
+                          "3 Quay Rd=0D=0AHobart, TAS 7000=0D=0AAustralia\r\nEND:VCARD\r\n")
+            << 1
+            << QStringList{"BusinessAddressStreet=3 Quay Rd", "BusinessAddressCity=Hobart", "BusinessAddressState=TAS",
+                           "BusinessAddressPostalCode=7000", "BusinessAddressCountry=Australia", "HomeAddressStreet="};
+        QTest::newRow("ADR wins over LABEL")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nADR;TYPE=home:;;1 Main St;Town;NSW;2000;\r\n"
+                          "LABEL;TYPE=HOME:12 High St\\nSpringfield, VIC 3000\r\nEND:VCARD\r\n")
+            << 1 << QStringList{"HomeAddressStreet=1 Main St", "HomeAddressCity=Town"};
+        QTest::newRow("quoted-printable ending in an encoded byte")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Ren=C3=A9;Andr=C3=A9\r\n"
+                          "END:VCARD\r\n")
+            << 1 << QStringList{"LastName=René", "FirstName=André"};
+        QTest::newRow("2.1 Greek without CHARSET")
+            << "BEGIN:VCARD\r\nVERSION:2.1\r\nN:" + encoded("windows-1253", "Παπαδόπουλος;Γιώργος") +
+                   "\r\nEND:VCARD\r\n"
+            << 1 << QStringList{"LastName=Παπαδόπουλος", "FirstName=Γιώργος", "codePage=windows-1253"};
+        QTest::newRow("2.1 Cyrillic without CHARSET")
+            << "BEGIN:VCARD\r\nVERSION:2.1\r\nN:" + encoded("windows-1251", "Иванов;Сергей") + "\r\nEND:VCARD\r\n" << 1
+            << QStringList{"LastName=Иванов", "FirstName=Сергей", "codePage=windows-1251"};
+        QTest::newRow("2.1 Western without CHARSET")
+            << "BEGIN:VCARD\r\nVERSION:2.1\r\nN:" + encoded("windows-1252", "Müller;Jürgen") + "\r\nEND:VCARD\r\n" << 1
+            << QStringList{"LastName=Müller", "FirstName=Jürgen", "codePage=windows-1252"};
+        QTest::newRow("2.1 UTF-8 needs no guess")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN:M\xc3\xbcller;J\xc3\xbcrgen\r\nEND:VCARD\r\n") << 1
+            << QStringList{"LastName=Müller", "codePage="};
+    }
+    void realProducers() {
+        QFETCH(QByteArray, file);
+        QFETCH(int, items);
+        QFETCH(QStringList, expected);
+        const QList<officecontacts::Item> read = itemsOfFile(file);
+        QCOMPARE(read.size(), items);
+        for (const officecontacts::Item& it : read) QCOMPARE(it.typeName, officecontacts::kContactItem);
+        for (const QString& e : expected) {
+            const QString property = e.section('=', 0, 0), value = e.section('=', 1);
+            const QString actual = property == "codePage" ? read[0].codePage : read[0].value(property);
+            QVERIFY2(actual == value, qPrintable(property + ": " + actual));
+        }
+    }
+
+    // Quoted-printable lines that continue a line without ':' were joined by scanning the
+    // whole joined line again for each: quadratic. A card over 10 MB is refused.
+    void parsingIsLinear() {
+        QByteArray card = "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lee;Ann\r\nNOTE;ENCODING=QUOTED-PRINTABLE=\r\n";
+        const QByteArray line = QByteArray(60, 'a') + "=\r\n";
+        while (card.size() < 600 * 1024) card += line;
+        card += "b\r\nEND:VCARD\r\n";
+        QElapsedTimer t;
+        t.start();
+        vcard::Card c;
+        QString why;
+        QVERIFY(!vcard::parseCard(card, c, &why));
+        QVERIFY2(why.contains("no ':'"), qPrintable(why));
+        QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
+
+        QByteArray huge = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Big;Ben;;;\r\nNOTE:" + QByteArray(11 * 1024 * 1024, 'x') +
+                          "\r\nEND:VCARD\r\n" + "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nEND:VCARD\r\n";
+        const QList<officecontacts::Item> read = itemsOfFile(huge);
+        QCOMPARE(read.size(), 2);
+        QCOMPARE(read[0].typeName, officecontacts::kUnreadableItem);
+        QVERIFY2(read[0].error.contains("larger than 10 MB"), qPrintable(read[0].error));
+        QCOMPARE(read[1].value("LastName"), QString("Lee"));
     }
 
     void badEncodingsAreKeptNotFatal() {
