@@ -1,6 +1,7 @@
 #include "home/frmHome.h"
 #include <QStyle>
 
+#include <memory>
 #include <optional>
 
 #include <QApplication>
@@ -64,15 +65,86 @@ void fitPhoneColumn(QTreeWidget* list) {
     }
 }
 
+// The cells of a long list's rows, read a page of rows with one query when a row of
+// the page is first asked for (painted, or read by code). Only the keys are read
+// when the list is filled.
+class RowPages {
+public:
+    struct Cells {
+        QStringList cells;
+        bool grey = false;
+    };
+    // The cells of the rows with these keys (a key without a row is left out).
+    using Reader = std::function<QHash<qlonglong, Cells>(const QVector<qlonglong>& keys)>;
+    static constexpr int kPage = 100;
+
+    RowPages(QVector<qlonglong> keys, Reader reader, const char* errorSource)
+        : m_keys(std::move(keys)), m_reader(std::move(reader)), m_errorSource(errorSource) {}
+    const QVector<qlonglong>& keys() const { return m_keys; }
+
+    // A row's cells, handed over once (the row keeps them).
+    Cells take(int index) {
+        const int number = index / kPage;
+        auto it = m_pages.find(number);
+        if (it == m_pages.end()) it = m_pages.insert(number, read(number));
+        Cells out;
+        const int at = index % kPage;
+        if (at < it->size()) out = std::move((*it)[at]);
+        // A page every row of which has its cells is let go.
+        if (++m_taken[number] >= it->size()) {
+            m_pages.erase(it);
+            m_taken.remove(number);
+        }
+        return out;
+    }
+
+private:
+    QVector<Cells> read(int number) {
+        const int from = number * kPage;
+        const QVector<qlonglong> keys = m_keys.mid(from, kPage);
+        QVector<Cells> page(keys.size());
+        try {
+            const QHash<qlonglong, Cells> found = m_reader(keys);
+            for (int i = 0; i < keys.size(); ++i) page[i] = found.value(keys[i]);
+        } catch (const std::exception& e) {
+            // The rows stay empty; painting goes on. One failure is logged, not one per page.
+            if (!m_readFailed) LogErrors(m_errorSource, ErrNumber(e), ErrDescription(e));
+            m_readFailed = true;
+        }
+        return page;
+    }
+    QVector<qlonglong> m_keys;
+    Reader m_reader;
+    const char* m_errorSource;
+    QHash<int, QVector<Cells>> m_pages;
+    QHash<int, int> m_taken;
+    bool m_readFailed = false;
+};
+
+// Only the digits of keys enter the text.
+QString keyList(const QVector<qlonglong>& keys) {
+    QString in;
+    in.reserve(keys.size() * 8);
+    for (qlonglong k : keys) {
+        if (!in.isEmpty()) in += u',';
+        in += QString::number(k);
+    }
+    return in;
+}
+
 // A list row not yet in its list: long fills add their rows in one step. The row
 // keeps its cell texts in one list, not one stored value per cell, and a grey row
-// answers its colour for every cell it was made with, without a brush in each.
+// answers its colour for every cell it was made with, without a brush in each. A
+// row of a long list gets its cells from the list's pages when first asked.
 class HomeRow : public QTreeWidgetItem {
 public:
     // The row key ("ID" and the record key) is made when it is asked for.
     HomeRow(qlonglong id, QStringList cells, bool grey) : m_texts(std::move(cells)), m_id(id), m_grey(grey) {}
+    HomeRow(qlonglong id, std::shared_ptr<RowPages> pages, int index)
+        : m_id(id), m_pages(std::move(pages)), m_index(index) {}
     QVariant data(int column, int role) const override {
         if (column == 0 && role == ReportList::KeyRole && !m_ownKey) return QString(QStringView(u"ID") % QString::number(m_id));
+        if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::ForegroundRole) load();
         if (column >= 0 && column < m_texts.size()) {
             if (role == Qt::DisplayRole || role == Qt::EditRole) return m_texts[column];
             if (role == Qt::ForegroundRole && m_grey) {
@@ -85,17 +157,42 @@ public:
         return QTreeWidgetItem::data(column, role);
     }
     void setData(int column, int role, const QVariant& value) override {
+        load();
         if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < m_texts.size())
             m_texts[column] = value.toString();
         if (column == 0 && role == ReportList::KeyRole) m_ownKey = true;
         QTreeWidgetItem::setData(column, role, value);
     }
 private:
-    QStringList m_texts;
+    void load() const {
+        if (!m_pages) return;
+        RowPages::Cells c = m_pages->take(m_index);
+        m_texts = std::move(c.cells);
+        m_grey = c.grey;
+        m_pages.reset();
+    }
+    mutable QStringList m_texts;
     qlonglong m_id;
-    bool m_grey;
+    mutable bool m_grey = false;
     bool m_ownKey = false;  // a key set afterwards replaces the one made from m_id
+    mutable std::shared_ptr<RowPages> m_pages;
+    int m_index = 0;
 };
+
+// Fills a list with the rows of `pages`, each reading its cells when first asked; the
+// first page is read at once, for the first screen.
+void fillLazily(ReportList* list, const std::shared_ptr<RowPages>& pages) {
+    list->hide();
+    list->clearRows();
+    QList<QTreeWidgetItem*> items;
+    const QVector<qlonglong>& keys = pages->keys();
+    items.reserve(keys.size());
+    for (int i = 0; i < keys.size(); ++i) items << new HomeRow(keys[i], pages, i);
+    for (int i = 0; i < qMin(int(items.size()), RowPages::kPage); ++i) items[i]->text(0);
+    list->addTopLevelItems(items);
+    list->show();
+    list->finishFill();
+}
 
 // The home lists hold one line of plain text a cell: drawn as the style draws a
 // row's panel, with the text cut to the cell and an ellipsis, without the text
@@ -183,29 +280,6 @@ long keyOf(const QString& rowKey) {
     if (!ok) RaiseError(13, "Type mismatch");
     return k;
 }
-
-// Holds one read transaction while a loader reads, so that its many small
-// lookups do not each take and drop the database lock.
-class ReadSnapshot {
-public:
-    ReadSnapshot() {
-        try {
-            m_trans.emplace(g_dbLocal);
-        } catch (...) {
-        }
-    }
-    ~ReadSnapshot() {
-        if (!m_trans) return;
-        try {
-            m_trans->commit();  // a failed commit is rolled back by the guard: nothing was written
-        } catch (...) {
-        }
-    }
-    ReadSnapshot(const ReadSnapshot&) = delete;
-    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
-private:
-    std::optional<dao::Transaction> m_trans;
-};
 
 // Formats of one fill: long lists repeat few distinct dates and times.
 class FormatCache {
@@ -309,6 +383,9 @@ const char* const frmHome::kRecNamesSql =
     "Contacts.ContID AND CPhone.fkLookup = 'Home' ORDER BY CPhone.RefNum) AS HomePhone FROM Contacts WHERE "
     "Setting = 'Default' ORDER BY ContID DESC";
 const char* const frmHome::kProjectsSql = "SELECT ProjID, PName, Status FROM Projects ORDER BY PName";
+const char* const frmHome::kProjectKeysSql = "SELECT ProjID, Status FROM Projects ORDER BY PName";
+const char* const frmHome::kToDoKeysSql =
+    "SELECT RefNum FROM ToDo WHERE Completed = False AND Private = False ORDER BY DueDate DESC, DueTime DESC";
 const char* const frmHome::kToDoSql =
     "SELECT RefNum, Subject, DueDate, DueTime, Completed, Private FROM ToDo WHERE Completed = False AND Private = False "
     "ORDER BY DueDate DESC, DueTime DESC";
@@ -602,16 +679,27 @@ void frmHome::LoadContactInfo() {
 
 void frmHome::LoadProjects() {
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset(kProjectsSql);
-        fillList(lvProjects, [&](QList<QTreeWidgetItem*>& rows) {
-            for (; !rs.eof(); rs.moveNext()) {
-                if (rs.isNull("ProjID")) continue;
-                const QString status = rs.text("Status");
-                // Case matters: "complete" is still listed.
-                if (status == u"Complete" || status == u"Closed") continue;
-                rows << makeRow(rs.toLong("ProjID"), {rs.text("PName"), QStringView(u"* ") % status});
-            }
-        });
+        // The keys in name order with the status that decides the listing, from the index
+        // alone; a row's name when shown.
+        QVector<qlonglong> keys;
+        dao::Recordset rs = g_dbLocal.openRecordset(kProjectKeysSql);
+        for (; !rs.eof(); rs.moveNext()) {
+            if (rs.isNull("ProjID")) continue;
+            const QByteArray status = rs.storedText("Status");
+            // Case matters: "complete" is still listed.
+            if (status == "Complete" || status == "Closed") continue;
+            keys << rs.toLong("ProjID");
+        }
+        rs.close();
+        auto pages = std::make_shared<RowPages>(std::move(keys), [](const QVector<qlonglong>& page) {
+            QHash<qlonglong, RowPages::Cells> out;
+            dao::Recordset r = g_dbLocal.openRecordset("SELECT ProjID, PName, Status FROM Projects WHERE ProjID IN (" +
+                                                       keyList(page) + ")");
+            for (; !r.eof(); r.moveNext())
+                out.insert(r.toLong("ProjID"), {{r.text("PName"), QStringView(u"* ") % r.text("Status")}});
+            return out;
+        }, "frmHome.LoadProjects");
+        fillLazily(lvProjects, pages);
     } catch (const std::exception& e) {
         LogErrors("frmHome.LoadProjects", ErrNumber(e), ErrDescription(e));
     }
@@ -619,16 +707,23 @@ void frmHome::LoadProjects() {
 
 void frmHome::LoadToDo() {
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset(kToDoSql);
-        FormatCache format;
-        fillList(lvToDo, [&](QList<QTreeWidgetItem*>& rows) {
-            for (; !rs.eof(); rs.moveNext()) {
-                if (rs.isNull("RefNum")) continue;
-                rows << makeRow(rs.toLong("RefNum"),
-                               {rs.text("Subject"), format(rs, "DueDate", "dd mmm"),
-                                format(rs, "DueTime", "hh:nn AMPM")});
-            }
-        });
+        // The keys in due order from the index alone; a row's subject and times when shown.
+        QVector<qlonglong> keys;
+        dao::Recordset rs = g_dbLocal.openRecordset(kToDoKeysSql);
+        for (; !rs.eof(); rs.moveNext())
+            if (!rs.isNull("RefNum")) keys << rs.toLong("RefNum");
+        rs.close();
+        auto format = std::make_shared<FormatCache>();
+        auto pages = std::make_shared<RowPages>(std::move(keys), [format](const QVector<qlonglong>& page) {
+            QHash<qlonglong, RowPages::Cells> out;
+            dao::Recordset r = g_dbLocal.openRecordset(
+                "SELECT RefNum, Subject, DueDate, DueTime FROM ToDo WHERE RefNum IN (" + keyList(page) + ")");
+            for (; !r.eof(); r.moveNext())
+                out.insert(r.toLong("RefNum"), {{r.text("Subject"), (*format)(r, "DueDate", "dd mmm"),
+                                                 (*format)(r, "DueTime", "hh:nn AMPM")}});
+            return out;
+        }, "frmHome.LoadToDo");
+        fillLazily(lvToDo, pages);
     } catch (const std::exception& e) {
         LogErrors("frmHome.LoadToDo", ErrNumber(e), ErrDescription(e));
     }
@@ -685,20 +780,25 @@ frmHome::PeriodRange frmHome::periodRange(const QString& period, const QDate& to
     return r;
 }
 
-QString frmHome::apptSql(const PeriodRange& range, bool service, qlonglong serviceKey, bool status, qlonglong statusKey,
-                         long consultantKey) {
+namespace {
+// The period's appointments: every column the list shows with the contact's name, or
+// (keysOnly) just their keys, in the same order.
+QString apptQuery(bool keysOnly, const frmHome::PeriodRange& range, bool service, qlonglong serviceKey, bool status,
+                  qlonglong statusKey, long consultantKey) {
     // Only keys, dates and False enter the text. The contact's shown name comes with
     // its row, not from one lookup per row.
     const QString p = "b.";
-    QString sql = "SELECT b.RefNum, b.fkContID, b.Subject, b.DateFrom, b.DateTo, b.TimeFrom, b.TimeTo, b.Private, "
-                  "b.ConsultantID, c.ShownName AS ContactName FROM ";
+    QString sql = keysOnly ? QString("SELECT b.RefNum FROM ")
+                           : QString("SELECT b.RefNum, b.fkContID, b.Subject, b.DateFrom, b.DateTo, b.TimeFrom, "
+                                     "b.TimeTo, b.Private, b.ConsultantID, c.ShownName AS ContactName FROM ");
+    const QString contacts = keysOnly ? QString() : QString("LEFT JOIN Contacts c ON c.ContID = b.fkContID ");
     QStringList conds;
     if (service) {
-        sql += "(Appts b LEFT JOIN CApptServices s ON b.RefNum = s.ApptRefNum) LEFT JOIN Contacts c ON c.ContID = "
-               "b.fkContID WHERE s.ApptCode = " +
-               QString::number(serviceKey) + " ";
+        sql += (keysOnly ? "Appts b LEFT JOIN CApptServices s ON b.RefNum = s.ApptRefNum "
+                         : "(Appts b LEFT JOIN CApptServices s ON b.RefNum = s.ApptRefNum) ") +
+               contacts + "WHERE s.ApptCode = " + QString::number(serviceKey) + " ";
     } else {
-        sql += "Appts b LEFT JOIN Contacts c ON c.ContID = b.fkContID ";
+        sql += "Appts b " + contacts;
     }
     if (range.bounded) {
         if (!range.to.isValid()) conds << p + "DateFrom >= " + vb::DateLiteral(range.from);
@@ -714,9 +814,20 @@ QString frmHome::apptSql(const PeriodRange& range, bool service, qlonglong servi
     sql += " ORDER BY b.DateFrom DESC, b.TimeFrom DESC";
     return sql;
 }
+}  // namespace
+
+QString frmHome::apptSql(const PeriodRange& range, bool service, qlonglong serviceKey, bool status, qlonglong statusKey,
+                         long consultantKey) {
+    return apptQuery(false, range, service, serviceKey, status, statusKey, consultantKey);
+}
+
+QString frmHome::apptKeysSql(const PeriodRange& range, bool service, qlonglong serviceKey, bool status,
+                             qlonglong statusKey, long consultantKey) {
+    return apptQuery(true, range, service, serviceKey, status, statusKey, consultantKey);
+}
 
 void frmHome::LoadAppts(long consultantKey) {
-    // A reload that runs while this one yields owns the list from then on.
+    // A reload that runs while this one lets events run owns the list from then on.
     modGeneral::ListFill fill(lvAppts);
     bool hidden = false;
     try {
@@ -734,55 +845,20 @@ void frmHome::LoadAppts(long consultantKey) {
         if (status) caption += ", " + cmb_Status->currentText() + " ";
         lblAppts->setText(caption);
 
-        const QString sql = apptSql(range, service, cmb_Services->currentData().toLongLong(), status,
-                                    cmb_Status->currentData().toLongLong(), consultantKey);
-        // The rows are read first, under one read snapshot and without letting window
-        // events run (so nothing else can write inside it); the list is then filled
-        // row by row, letting events run before each.
-        struct Row {
-            qlonglong key;
-            QStringList cells;
-            bool grey = false;
-        };
-        QVector<Row> rows;
+        const QString sql = apptKeysSql(range, service, cmb_Services->currentData().toLongLong(), status,
+                                        cmb_Status->currentData().toLongLong(), consultantKey);
+        // The list holds the keys of the period's appointments in order; a row's columns
+        // are read with its page of rows when it is first shown. Window events run once,
+        // between reading the keys and filling the list, not between rows.
+        QVector<qlonglong> keys;
         bool readFailed = false;
         int errNumber = 0;
         QString errText;
         {
-            ReadSnapshot snapshot;
             dao::Recordset rs = g_dbLocal.openRecordset(sql);
-            QHash<qlonglong, QString> consultants;  // one lookup per consultant and fill
-            const int year = today.year();
-            FormatCache format;
-            // The start's text and whether it is past, once for each stored start date.
-            QHash<QByteArray, QPair<QString, bool>> starts;
             try {
-                for (; !rs.eof(); rs.moveNext()) {
-                    if (rs.isNull("RefNum")) continue;
-                    // A row without a contact, or whose contact is gone, shows no name.
-                    const QString name = rs.isNull("ContactName") ? QString() : rs.text("ContactName");
-                    QString consultant;
-                    if (!rs.isNull("ConsultantID")) {
-                        const qlonglong cid = rs.toLong("ConsultantID");
-                        auto it = consultants.find(cid);
-                        if (it == consultants.end())
-                            it = consultants.insert(cid, ConvertConsultantName(long(cid)).toString());
-                        consultant = *it;
-                    }
-                    const QByteArray stored = rs.storedText("DateFrom");
-                    auto start = starts.constFind(stored);
-                    if (start == starts.constEnd()) {
-                        const QDateTime dateFrom = rs.dateTime("DateFrom");
-                        QString text;
-                        if (dateFrom.isValid())
-                            text = format(dateFrom, dateFrom.date().year() != year ? "ddd dd mmm yyyy" : "ddd dd mmm");
-                        start = starts.insert(stored, {text, dateFrom.isValid() && dateFrom.date() < today});
-                    }
-                    rows.push_back({rs.toLong("RefNum"),
-                                    {start->first, format(rs, "DateTo", "ddd dd mmm"), format(rs, "TimeFrom", "hh:nn AMPM"),
-                                     format(rs, "TimeTo", "hh:nn AMPM"), name, rs.text("Subject"), consultant},
-                                    start->second});
-                }
+                for (; !rs.eof(); rs.moveNext())
+                    if (!rs.isNull("RefNum")) keys << rs.toLong("RefNum");
             } catch (const std::exception& e) {
                 // The rows read so far are still shown.
                 readFailed = true;
@@ -790,22 +866,52 @@ void frmHome::LoadAppts(long consultantKey) {
                 errText = ErrDescription(e);
             }
         }
-
-        lvAppts->hide();
-        hidden = true;
-        lvAppts->clearRows();
-        QList<QTreeWidgetItem*> items;
-        items.reserve(rows.size());
-        for (Row& row : rows) {
-            if (!fill.yield()) {
-                qDeleteAll(items);
-                return;
+        struct Shared {
+            QHash<qlonglong, QString> consultants;  // one lookup per consultant and fill
+            FormatCache format;
+            // The start's text and whether it is past, once for each stored start date.
+            QHash<QByteArray, QPair<QString, bool>> starts;
+        };
+        auto shared = std::make_shared<Shared>();
+        auto pages = std::make_shared<RowPages>(std::move(keys), [shared, today](const QVector<qlonglong>& page) {
+            QHash<qlonglong, RowPages::Cells> out;
+            Shared& sh = *shared;
+            const int year = today.year();
+            // The contact's shown name comes with its row, not from one lookup per row.
+            dao::Recordset rs = g_dbLocal.openRecordset(
+                "SELECT b.RefNum, b.Subject, b.DateFrom, b.DateTo, b.TimeFrom, b.TimeTo, b.ConsultantID, "
+                "c.ShownName AS ContactName FROM Appts b LEFT JOIN Contacts c ON c.ContID = b.fkContID "
+                "WHERE b.RefNum IN (" + keyList(page) + ")");
+            for (; !rs.eof(); rs.moveNext()) {
+                // A row without a contact, or whose contact is gone, shows no name.
+                const QString name = rs.isNull("ContactName") ? QString() : rs.text("ContactName");
+                QString consultant;
+                if (!rs.isNull("ConsultantID")) {
+                    const qlonglong cid = rs.toLong("ConsultantID");
+                    auto it = sh.consultants.find(cid);
+                    if (it == sh.consultants.end())
+                        it = sh.consultants.insert(cid, ConvertConsultantName(long(cid)).toString());
+                    consultant = *it;
+                }
+                const QByteArray stored = rs.storedText("DateFrom");
+                auto start = sh.starts.constFind(stored);
+                if (start == sh.starts.constEnd()) {
+                    const QDateTime dateFrom = rs.dateTime("DateFrom");
+                    QString text;
+                    if (dateFrom.isValid())
+                        text = sh.format(dateFrom, dateFrom.date().year() != year ? "ddd dd mmm yyyy" : "ddd dd mmm");
+                    start = sh.starts.insert(stored, {text, dateFrom.isValid() && dateFrom.date() < today});
+                }
+                out.insert(rs.toLong("RefNum"),
+                           {{start->first, sh.format(rs, "DateTo", "ddd dd mmm"), sh.format(rs, "TimeFrom", "hh:nn AMPM"),
+                             sh.format(rs, "TimeTo", "hh:nn AMPM"), name, rs.text("Subject"), consultant},
+                            start->second});
             }
-            items << makeRow(row.key, std::move(row.cells), row.grey);
-        }
-        lvAppts->addTopLevelItems(items);
-        lvAppts->show();
-        lvAppts->finishFill();
+            return out;
+        }, "frmHome.LoadAppts");
+        if (!fill.yield()) return;  // the window closed, or a newer fill owns the list
+        hidden = true;
+        fillLazily(lvAppts, pages);
         if (readFailed) LogErrors("frmHome.LoadAppts", errNumber, errText);
     } catch (const std::exception& e) {
         if (hidden && fill.current()) lvAppts->show();

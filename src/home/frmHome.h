@@ -85,7 +85,9 @@ public:
     // The panels' queries.
     static const char* const kRecNamesSql;
     static const char* const kProjectsSql;
+    static const char* const kProjectKeysSql;  // the same rows' keys and status, in the same order
     static const char* const kToDoSql;
+    static const char* const kToDoKeysSql;  // the same rows' keys, in the same order
     static const char* const kNotesSql;
     // A period's caption words and its range of start dates (no bound for "Full Listing").
     struct PeriodRange {
@@ -97,6 +99,9 @@ public:
     // The appointment query for a period, an optional service and status key and a consultant (0: all).
     static QString apptSql(const PeriodRange& range, bool service, qlonglong serviceKey, bool status,
                            qlonglong statusKey, long consultantKey);
+    // The same rows' keys, in the same order.
+    static QString apptKeysSql(const PeriodRange& range, bool service, qlonglong serviceKey, bool status,
+                               qlonglong statusKey, long consultantKey);
 
     // Controls.
     QWidget* picBanner = nullptr;

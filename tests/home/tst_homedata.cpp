@@ -10,6 +10,7 @@
 #include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
 #include "widgets/reportlist.h"
+#include "foundation/vbformat.h"
 #include "home/frmHome.h"
 #include "testenv.h"
 
@@ -49,6 +50,7 @@ private slots:
     void appointmentNamesComeInTheOneQuery();
     void openToDosAreReadInDueOrderThroughAnIndex();
     void recentNamesReadTheirPhonesInTheOneQuery();
+    void longListsReadTheirRowsAsShown();
 };
 
 void tst_HomeData::repeatedSeeksFindEachRow() {
@@ -160,6 +162,51 @@ void tst_HomeData::generalNotesReadOnlyTheirOwnRows() {
     QStringList bodies;
     for (; !rs.eof(); rs.moveNext()) bodies << rs.text("TextBody");
     QCOMPARE(bodies, (QStringList{"general", "negative", "later"}));
+}
+
+// 250 open to-dos, 250 appointments and 250 projects: the page opens with their keys
+// and the first screen's rows; a row further down reads its page when it is first asked.
+void tst_HomeData::longListsReadTheirRowsAsShown() {
+    TestEnv env;
+    g_varApptDaysBack = 30;
+    g_dbLocal.beginTrans();
+    for (int i = 1; i <= 250; ++i) {
+        g_dbLocal.execute("INSERT INTO ToDo (RefNum, Subject, DueDate, DueTime, Completed, Private) "
+                          "VALUES (?, ?, ?, ?, False, False)",
+                          {i, QString("Do %1").arg(i), Date().addDays(i), QTime(9, 0)});
+        g_dbLocal.execute("INSERT INTO Appts (RefNum, Subject, DateFrom, DateTo, TimeFrom, Private) "
+                          "VALUES (?, ?, ?, ?, ?, False)",
+                          {i, QString("Visit %1").arg(i), Date().addDays(i), Date().addDays(i), QTime(9, 0)});
+        g_dbLocal.execute("INSERT INTO Projects (ProjID, PName, Status) VALUES (?, ?, ?)",
+                          {i, QString("P%1").arg(i, 3, 10, QChar('0')), i % 2 ? "Active" : "Closed"});
+    }
+    g_dbLocal.commitTrans();
+    QStringList statements;
+    sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_STMT, onStatement, &statements);
+    frmHome* h = frmHome::open();
+    sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
+    // Each list's rows were read once, for the first screen.
+    QCOMPARE(statements.filter("FROM ToDo WHERE RefNum IN (").size(), 1);
+    QCOMPARE(statements.filter("WHERE b.RefNum IN (").size(), 1);
+    QCOMPARE(statements.filter("FROM Projects WHERE ProjID IN (").size(), 1);
+    QCOMPARE(h->lvToDo->topLevelItemCount(), 250);
+    QCOMPARE(h->lvAppts->topLevelItemCount(), 250);
+    QCOMPARE(h->lvProjects->topLevelItemCount(), 125);
+    statements.clear();
+    sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_STMT, onStatement, &statements);
+    // Latest due first; newest start first; projects by name, the closed ones left out.
+    QCOMPARE(h->lvToDo->topLevelItem(0)->text(0), QString("Do 250"));
+    QCOMPARE(h->lvToDo->topLevelItem(249)->text(0), QString("Do 1"));
+    QCOMPARE(h->lvToDo->topLevelItem(249)->text(1), vb::Format(Date().addDays(1), "dd mmm"));
+    QCOMPARE(h->lvAppts->topLevelItem(150)->text(5), QString("Visit 100"));
+    QCOMPARE(h->lvAppts->topLevelItem(150)->data(0, ReportList::KeyRole).toString(), QString("ID100"));
+    QCOMPARE(h->lvProjects->topLevelItem(124)->text(0), QString("P249"));
+    QCOMPARE(h->lvProjects->topLevelItem(124)->text(1), QString("* Active"));
+    sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
+    QCOMPARE(statements.filter("FROM ToDo WHERE RefNum IN (").size(), 1);
+    QCOMPARE(statements.filter("WHERE b.RefNum IN (").size(), 1);
+    QCOMPARE(statements.filter("FROM Projects WHERE ProjID IN (").size(), 1);
+    delete h;
 }
 
 VK_TEST_MAIN(tst_HomeData)
