@@ -17,7 +17,7 @@ const char* kDays[7] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", 
 void frmConsultantEntry::LoadConsultantSchedule() {
     for (const char* day : kDays) lvConsSchedule->addRow(day, {day, QString(), QString()});
     dao::Recordset rs =
-        g_dbLocal.openRecordset("SELECT * FROM ConsSchedule WHERE fkContID = ?", {qlonglong(g_lngConsultantID)});
+        g_dbLocal.openRecordset("SELECT * FROM ConsSchedule WHERE fkContID = ?", {qlonglong(m_lngShownID)});
     if (!rs.eof()) {
         for (int r = 0; r < 7; ++r) {
             const auto cols = frmSetTime::Columns(kDays[r]);

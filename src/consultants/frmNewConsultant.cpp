@@ -166,7 +166,6 @@ bool frmNewConsultant::PostEntry() {
         if (!m_strPrefix.isEmpty()) AddLookupItem("PRE", m_strPrefix);
         if (!m_strSuffix.isEmpty()) AddLookupItem("SUFF", m_strSuffix);
         trans.commit();
-        g_lngConsultantID = m_lngNewContID;
         return true;
     } catch (const std::exception& e) {
         m_rsConsultants.abandonEdit();

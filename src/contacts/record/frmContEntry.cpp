@@ -381,10 +381,12 @@ void frmContEntry::buildPanes() {
 // ---------------------------------------------------------------------------
 // Opening, activation and closing
 
-frmContEntry* frmContEntry::ShowRecord() { return modRecordWindow::ShowRecord<frmContEntry>(); }
+frmContEntry* frmContEntry::ShowRecord(long key) { return modRecordWindow::ShowRecord<frmContEntry>(key); }
 
-void frmContEntry::Form_Load() {
-    m_lngShownID = g_lngContactID;
+void frmContEntry::Form_Load(long key) {
+    m_lngShownID = key;
+    g_lngContactID = key;  // what the other windows show as the contact last opened
+    setPanelsContact(key);
     try {
         SetBusyCursor(true);
         ShowStatus(" Loading Contact Information Screen", true);
@@ -696,7 +698,7 @@ void frmContEntry::picPop_Click(int index) {
 
 void frmContEntry::LoadMainContactInfo() {
     try {
-        const long id = g_lngContactID;
+        const long id = m_lngShownID;
         dao::Recordset any = g_dbLocal.openRecordset("SELECT TOP 1 ContID FROM Contacts");
         const bool hasRows = !any.eof();
         any.close();
