@@ -364,6 +364,7 @@ private slots:
             p.cmd_DefaultSMS->click();
         }
         ContSmsPane again;
+        again.setContact(7);
         again.LoadActiveSMSTemplates();
         QCOMPARE(again.TxtNewSMS->toPlainText(), QString("text a"));
     }
@@ -535,6 +536,7 @@ private slots:
         sim->running = true;
         sim->callStates = {SimulatedSkype::Ringing, SimulatedSkype::Busy};
         ContSkypeCallBar bar;
+        bar.setContact(7);
         bar.SkypeCall[0]->click();
         QCOMPARE(sim->calledNumbers, QStringList{"+61 3 9555 1234"});
         QCOMPARE(bar.SkypeCallStatus->text(), QString("Busy"));

@@ -221,7 +221,7 @@ private slots:
         QCOMPARE(rows(panel.lvRelCon), (QStringList{"ID2|Bob Smithers|brother|555-2|bob@x.org", "ID3|Mary Jones|||",
                                                     "ID77|Zoe Gone|was deleted||"}));
         QVERIFY(errorLog(env).contains("frmContEntry.LoadRelContactInfo"));
-        g_lngContactID = 3;
+        panel.setContact(3);
         panel.LoadRelContactInfo();
         QCOMPARE(panel.lvRelCon->rowCount(), 0);
         // A click on the empty list.

@@ -77,7 +77,7 @@ ReportList* panelList(QWidget* parent, const QStringList& columns, bool headerVi
 // ---------------------------------------------------------------------------
 // Construction (the designed window)
 
-frmContEntry::frmContEntry(QWidget* parent) : QWidget(parent) {
+frmContEntry::frmContEntry(long key, QWidget* parent) : QWidget(parent), m_lngShownID(key) {
     setObjectName("frmContEntry");
     setWindowTitle("Contact Information");
     g_instance = this;
@@ -87,6 +87,7 @@ frmContEntry::frmContEntry(QWidget* parent) : QWidget(parent) {
     buildInfoPanels();
     buildPanes();
     hostPanels();
+    setPanelsContact(key);
     // The layout places the buttons from the right by their widths, so the row stays in order.
     widenButtonsToCaptions(this, 10);
     // Initialise: the banner's background spans the window.

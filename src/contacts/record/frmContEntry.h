@@ -42,7 +42,8 @@ public:
         QString street, city, state, zip, country;
     };
 
-    explicit frmContEntry(QWidget* parent = nullptr);
+    // The window shows the contact `key` (loaded by ShowRecord).
+    explicit frmContEntry(long key = 0, QWidget* parent = nullptr);
     ~frmContEntry() override;
 
     // The open record window, or nullptr.
