@@ -68,6 +68,6 @@ void frmSwtProject::closeEvent(QCloseEvent* e) {
         UnloadAllForms();
         (void)screens::openWithKey(screens::kProjectRecord, id);
     } catch (const std::exception& ex) {
-        LogErrors("frmSwtProject.Form_Unload", ErrNumber(ex), ErrDescription(ex));
+        ReportError("frmSwtProject.Form_Unload", ex, LogOnly());
     }
 }

@@ -60,7 +60,7 @@ void OpenChosenProject(ContactListView* list, const char* errorSource, const cha
         UnloadAllForms();
         (void)screens::openWithKey(screens::kProjectRecord, long(ReportList::idOf(list->currentKey())));
     } catch (const std::exception& e) {
-        LogErrors(errorSource, ErrNumber(e), ErrDescription(e));
+        ReportError(errorSource, e, LogOnly());
         MsgBox(failText, vbOKOnly, kAppTitle);
     }
 }
