@@ -755,7 +755,7 @@ void frmAppt::PrintRecord() {
     s.project = Combo1[1]->currentText();
     s.contact = Combo1[0]->currentText();
     const auto when = [](const QDateEdit* d, const QComboBox* time) {
-        return QLocale::system().toString(d->date(), QLocale::ShortFormat) + " at " + time->currentText();
+        return SystemLocale().toString(d->date(), QLocale::ShortFormat) + " at " + time->currentText();
     };
     s.from = when(dtpDate[0], Combo1[2]);
     s.to = when(dtpDate[1], Combo1[3]);

@@ -380,7 +380,7 @@ void clsToDo::PrintRecord(CmPrinter& p) {
         modTaskPrint::Row(p, 3.13, "Contact", Combo1[0]->currentText());
     }
     const QString time = Combo1[2]->currentText() == kSelect ? QStringLiteral("[No Time Selected]") : Combo1[2]->currentText();
-    modTaskPrint::Row(p, 3.61, "Due", QLocale::system().toString(dueDate(), QLocale::ShortFormat) + " at " + time);
+    modTaskPrint::Row(p, 3.61, "Due", SystemLocale().toString(dueDate(), QLocale::ShortFormat) + " at " + time);
     modTaskPrint::Row(p, 4.09, "Urgent", Check1[2]->isChecked() ? "Yes" : "No");
     modTaskPrint::Row(p, 4.57, "Completed", Check1[3]->isChecked() ? "Yes" : "No");
     modTaskPrint::WrappedRow(p, 5.05, "Description", descriptionText());
