@@ -145,6 +145,12 @@ void clsToDo::Form_Load() {
         for (QComboBox* c : Combo1)
             if (c) taskform::setBackColour(c, c == Combo1[2] || c == Combo1[3] ? taskform::kButtonFace : QColor(Qt::white));
         txtDescription->setPlainText(kPlaceholder);
+        if (consultants()) {
+            // The consultant's list is designed with the day's half hours, which the
+            // increment's times replace; with no increment set they stay.
+            for (int m = 0; m < 24 * 60; m += 30)
+                Combo1[2]->addItem(vb::Format(QTime(m / 60, m % 60), "h:nn AMPM"));
+        }
         LoadApptTimes(Combo1[2]);
         Combo1[2]->addItem(kSelect);
         taskform::fitEntries(Combo1[2]);

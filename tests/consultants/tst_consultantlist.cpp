@@ -188,7 +188,11 @@ private slots:
         cfx::RecordOpenerProbe probe;
         frmConsultants w;
         w.Form_Load();
-        w.lvResult_Click();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.lvResult->rowCount(), 0);
+        QTest::mouseClick(w.lvResult->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        QApplication::processEvents();
         QCOMPARE(env.boxTexts(), QStringList{"There is nothing from the list to select"});
         QVERIFY(probe.opened.isEmpty());
     }
