@@ -319,10 +319,11 @@ void frmConsultantEntry::enableDialogButtons() {
 // ---------------------------------------------------------------------------
 // Opening, activation and closing
 
-frmConsultantEntry* frmConsultantEntry::ShowRecord() { return modRecordWindow::ShowRecord<frmConsultantEntry>(); }
+frmConsultantEntry* frmConsultantEntry::ShowRecord(long key) { return modRecordWindow::ShowRecord<frmConsultantEntry>(key); }
 
-void frmConsultantEntry::Form_Load() {
-    m_lngShownID = g_lngConsultantID;
+void frmConsultantEntry::Form_Load(long key) {
+    m_lngShownID = key;
+    g_lngConsultantID = key;  // what the other windows show as the consultant last opened
     try {
         SetBusyCursor(true);
         ShowStatus(" Loading Consultant Information Screen", true);
@@ -415,7 +416,7 @@ void frmConsultantEntry::LoadMainConsultantInfo() {
         if (hasRows) {
             m_rsConsultant.moveFirst();
             m_rsConsultant.setIndex("PrimaryKey");
-            m_rsConsultant.seek("=", qlonglong(g_lngConsultantID));
+            m_rsConsultant.seek("=", qlonglong(m_lngShownID));
         }
         for (int i : {0, 1, 2, 3, 4, 17}) setBoxText(i, QString());
         // Reading a column without a current record fails and is logged: the boxes stay empty.

@@ -280,14 +280,15 @@ void frmProjEntry::buildProfile() {
 // ---------------------------------------------------------------------------
 // Opening, activation and closing
 
-frmProjEntry* frmProjEntry::ShowRecord() { return modRecordWindow::ShowRecord<frmProjEntry>(); }
+frmProjEntry* frmProjEntry::ShowRecord(long key) { return modRecordWindow::ShowRecord<frmProjEntry>(key); }
 
-void frmProjEntry::Form_Load() {
+void frmProjEntry::Form_Load(long key) {
     try {
         SetBusyCursor(true);
         ShowStatus(" Loading Project Information Screen", true);
         if (MainWindowLink* m = MainWindow()) m->setStatusColor(kBanner);
-        m_lngProjKey = g_lngProjectID;
+        m_lngProjKey = key;
+        g_lngProjectID = key;  // what the other windows show as the project last opened
         m_rsProjects = g_dbLocal.openTable("Projects");
         m_rsAttach = g_dbLocal.openTable("Attach");
         m_rsComments = g_dbLocal.openTable("PComments");

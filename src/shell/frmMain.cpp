@@ -1045,10 +1045,10 @@ void frmMain::GetNamesList() {
             rs.close();
             MsgBox("No names match your criteria.", vbOKOnly, kAppTitle);
         } else if (count == 1) {
-            g_lngContactID = long(rs.toLong("ContID"));
+            const long key = long(rs.toLong("ContID"));
             rs.close();
             UnloadAllForms();
-            (void)screens::openContactRecord();
+            (void)screens::openContactRecord(key);
         } else {
             rs.close();
             UnloadAllForms();

@@ -178,7 +178,6 @@ private slots:
         w->lvResult->selectRow(w->lvResult->findKey("ID1"));
         w->lvResult_Click();
         QCOMPARE(probe.opened, QList<long>{1});
-        QCOMPARE(g_lngConsultantID, 1L);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!guard || !guard->isVisible());  // every other window was closed
     }

@@ -191,7 +191,7 @@ private slots:
         main.show();
         seed();
         long opened = -1;
-        screens::registerOpener(screens::kProjectRecord, [&] { opened = g_lngProjectID; });
+        screens::registerKeyedOpener(screens::kProjectRecord, [&](long key) { opened = key; });
         main.updateCommandAvailability();
         QVERIFY(main.mnuViewPQry->isEnabled());
         QCOMPARE(main.mnuViewPQry->shortcut(), QKeySequence(Qt::Key_F3));
@@ -220,7 +220,7 @@ private slots:
         QCOMPARE(opened, 3L);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(w.isNull());
-        screens::registerOpener(screens::kProjectRecord, {});
+        screens::registerKeyedOpener(screens::kProjectRecord, {});
     }
 };
 

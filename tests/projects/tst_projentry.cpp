@@ -556,8 +556,7 @@ private slots:
     void contactRecordRelatedProjectOpensTheRecord() {
         exec("INSERT INTO Contacts (ContID, CTYPE, ShownName, Setting) VALUES (7, 'I', 'Lee, Ann', 'Default')");
         exec("INSERT INTO RelateProject (fkProjID, fkContID, ContShowName) VALUES (6, 7, 'Lee, Ann')");
-        g_lngContactID = 7;
-        QVERIFY(screens::openContactRecord());
+        QVERIFY(screens::openContactRecord(7));
         frmContEntry* c = frmContEntry::instance();
         QVERIFY(c);
         clickRow(c->lvRelPrj, 0);

@@ -57,7 +57,10 @@ inline void addRemind(const QDate& d, const QTime& t, const QString& type, long 
 
 // Removes every opener the program registered, so a test decides what exists.
 inline void clearOpeners(const QList<screens::Window>& windows) {
-    for (screens::Window w : windows) screens::registerOpener(w, {});
+    for (screens::Window w : windows) {
+        screens::registerOpener(w, {});
+        if (screens::hasKeyedOpener(w)) screens::registerKeyedOpener(w, {});
+    }
     screens::setLogonOpener({});
     screens::setReminderOpener({});
     screens::setDeleteOpener({});
