@@ -1,4 +1,4 @@
-# make run   - install what is missing, build, assemble the program folder, start the program
+# make run   - install what is missing, build the program and its folder (no tests), start the program
 # make test  - the same set-up, then every test through ctest
 # make bench - the same set-up, then the benchmarks (printed tables);
 #              make bench BENCH_ARGS="--size 1m" for a million contacts
@@ -8,7 +8,7 @@ BENCH_ARGS ?=
 # Release without debug information: a full build with it takes several gigabytes of disk.
 BUILD_TYPE ?= Release
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build program run test bench clean
 
 deps:
 	./scripts/install-deps
@@ -19,7 +19,11 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the program, the database tool and the program folder: not the test programs.
+program: configure
+	cmake --build $(BUILD) -j $(JOBS) --target velkor mkdb program_folder
+
+run: program
 	$(BUILD)/program/velkor
 
 test: build

@@ -90,11 +90,42 @@ void shrinkUntil(QWidget* w, Fits fits) {
     while (f.pointSizeF() > kSmallestPoints && !fits(f)) f.setPointSizeF(f.pointSizeF() - 0.25);
     w->setFont(f);
 }
+
+// Widens a control whose caption does not fit, so the caption keeps the dialog's
+// font: into the free room on its right, and where its neighbours on the same
+// line stand in the way, moves them right by as much when they still fit before
+// the next tall control (a text area) or the edge of the parent.
+void widenInto(QWidget* w, int need) {
+    if (need <= w->width()) return;
+    QWidget* parent = w->parentWidget();
+    const QRect r = w->geometry();
+    int wall = parent->width() - 2;
+    QList<QWidget*> row;
+    for (QObject* o : parent->children()) {
+        auto* s = qobject_cast<QWidget*>(o);
+        if (!s || s == w || s->isWindow()) continue;
+        const QRect g = s->geometry();
+        if (g.left() < r.right() || g.top() >= r.bottom() || g.bottom() <= r.top()) continue;
+        if (g.height() > 2 * r.height()) wall = qMin(wall, g.left() - 2);
+        else row << s;
+    }
+    int nearest = wall, slack = wall;
+    for (QWidget* s : row) {
+        nearest = qMin(nearest, s->x() - 2);
+        slack = qMin(slack, qMax(0, wall - s->geometry().right()));
+    }
+    if (row.isEmpty()) slack = 0;
+    const int width = qMin(need, qMax(r.width(), nearest - r.left() + slack));
+    const int push = qMax(0, r.left() + width - nearest);
+    for (QWidget* s : row) s->move(s->x() + push, s->y());
+    if (width > r.width()) w->resize(width, r.height());
+}
 }  // namespace
 
 void fitCaptions(QWidget* dialog) {
     for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
         if (b->text().isEmpty() || b->inherits("QPushButton")) continue;
+        widenInto(b, b->sizeHint().width());
         shrinkUntil(b, [b](const QFont& f) {
             const QFont keep = b->font();
             b->setFont(f);
@@ -105,6 +136,7 @@ void fitCaptions(QWidget* dialog) {
     }
     for (QLabel* l : dialog->findChildren<QLabel*>()) {
         if (l->text().isEmpty() || l->wordWrap()) continue;
+        widenInto(l, l->fontMetrics().horizontalAdvance(l->text()));
         shrinkUntil(l, [l](const QFont& f) { return QFontMetrics(f).horizontalAdvance(l->text()) <= l->width(); });
     }
 }

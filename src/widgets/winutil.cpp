@@ -172,8 +172,13 @@ void FlatBorder(QWidget* control) {
         } else {
             // Line edits, combo boxes and date pickers draw their frame through the style.
             QString sheet = control->styleSheet();
+            // A style sheet paints the background from its own rules, not from the
+            // palette: a back colour the control was given goes into the rule.
+            QString back;
+            if (control->palette().isBrushSet(QPalette::Active, QPalette::Base))
+                back = QString(" background-color: %1;").arg(control->palette().color(QPalette::Base).name());
             if (qobject_cast<QLineEdit*>(control))
-                sheet += " QLineEdit { border: 1px solid #a0a0a0; padding: 1px; }";
+                sheet += " QLineEdit { border: 1px solid #a0a0a0; padding: 1px;" + back + " }";
             else if (qobject_cast<QComboBox*>(control))
                 sheet += " QComboBox { border: 1px solid #a0a0a0; padding: 1px 18px 1px 3px; }";
             else if (qobject_cast<QAbstractSpinBox*>(control))
