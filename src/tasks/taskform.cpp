@@ -10,6 +10,7 @@
 
 #include "widgets/cmprinter.h"
 #include "widgets/lookups.h"
+#include "widgets/winutil.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "foundation/vberror.h"
@@ -91,41 +92,12 @@ void shrinkUntil(QWidget* w, Fits fits) {
     w->setFont(f);
 }
 
-// Widens a control whose caption does not fit, so the caption keeps the dialog's
-// font: into the free room on its right, and where its neighbours on the same
-// line stand in the way, moves them right by as much when they still fit before
-// the next tall control (a text area) or the edge of the parent.
-void widenInto(QWidget* w, int need) {
-    if (need <= w->width()) return;
-    QWidget* parent = w->parentWidget();
-    const QRect r = w->geometry();
-    int wall = parent->width() - 2;
-    QList<QWidget*> row;
-    for (QObject* o : parent->children()) {
-        auto* s = qobject_cast<QWidget*>(o);
-        if (!s || s == w || s->isWindow()) continue;
-        const QRect g = s->geometry();
-        if (g.left() < r.right() || g.top() >= r.bottom() || g.bottom() <= r.top()) continue;
-        if (g.height() > 2 * r.height()) wall = qMin(wall, g.left() - 2);
-        else row << s;
-    }
-    int nearest = wall, slack = wall;
-    for (QWidget* s : row) {
-        nearest = qMin(nearest, s->x() - 2);
-        slack = qMin(slack, qMax(0, wall - s->geometry().right()));
-    }
-    if (row.isEmpty()) slack = 0;
-    const int width = qMin(need, qMax(r.width(), nearest - r.left() + slack));
-    const int push = qMax(0, r.left() + width - nearest);
-    for (QWidget* s : row) s->move(s->x() + push, s->y());
-    if (width > r.width()) w->resize(width, r.height());
-}
 }  // namespace
 
 void fitCaptions(QWidget* dialog) {
     for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
         if (b->text().isEmpty() || b->inherits("QPushButton")) continue;
-        widenInto(b, b->sizeHint().width());
+        modGeneral::WidenForCaption(b, b->sizeHint().width());
         shrinkUntil(b, [b](const QFont& f) {
             const QFont keep = b->font();
             b->setFont(f);
@@ -136,7 +108,7 @@ void fitCaptions(QWidget* dialog) {
     }
     for (QLabel* l : dialog->findChildren<QLabel*>()) {
         if (l->text().isEmpty() || l->wordWrap()) continue;
-        widenInto(l, l->fontMetrics().horizontalAdvance(l->text()));
+        modGeneral::WidenForCaption(l, l->fontMetrics().horizontalAdvance(l->text()));
         shrinkUntil(l, [l](const QFont& f) { return QFontMetrics(f).horizontalAdvance(l->text()) <= l->width(); });
     }
 }

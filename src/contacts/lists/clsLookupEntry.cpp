@@ -51,6 +51,18 @@ void clsLookupEntry::BuildEntry(QDialog* dialog, const Layout& at, const QString
         QObject::connect(buttons[i], &QPushButton::clicked, dialog, [onClick, i] { onClick(i); });
     }
     buttons[0]->setDefault(true);
+    // This platform's faces are wider than the ones the dialogs were drawn for: a
+    // caption takes the room beside it, and only where there is none a smaller size.
+    QFont small = hint->font();
+    small.setPointSizeF(6.75);
+    hint->setFont(small);
+    for (auto* l : {caption, static_cast<QLabel*>(hint)}) {
+        WidenForCaption(l, l->fontMetrics().horizontalAdvance(l->text()));
+        QFont f = l->font();
+        while (QFontMetrics(f).horizontalAdvance(l->text()) > l->width() && f.pointSizeF() > 6.5)
+            f.setPointSizeF(f.pointSizeF() - 0.25);
+        l->setFont(f);
+    }
     QWidget::setTabOrder(box, buttons[0]);
     QWidget::setTabOrder(buttons[0], buttons[1]);
 }

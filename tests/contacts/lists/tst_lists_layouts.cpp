@@ -118,11 +118,18 @@ private slots:
         QCOMPARE(cancel->geometry(), tw(buttonsLeft, 675, 1215, 390));
         auto* box = d->findChild<QLineEdit*>("Text1");
         QVERIFY(box);
-        QCOMPARE(box->geometry(), tw(boxLeft, 225, 2565, 285));
+        // The box as drawn; where this platform's wider face needs it, a few pixels
+        // to the right to make room for its caption, still clear of the buttons.
+        const QRect drawn = tw(boxLeft, 225, 2565, 285);
+        QCOMPARE(box->size(), drawn.size());
+        QCOMPARE(box->y(), drawn.y());
+        QVERIFY(box->x() >= drawn.x() && box->x() <= drawn.x() + 8);
+        QVERIFY(box->geometry().right() < ok->x());
         QVERIFY(ok->isDefault());
         // Every caption is whole inside the dialog.
         for (QLabel* l : d->findChildren<QLabel*>()) {
             QVERIFY2(l->geometry().right() < d->width(), qPrintable(l->text()));
+            QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->width(), qPrintable(l->text()));
             QVERIFY2(!l->geometry().intersects(box->geometry()), qPrintable(l->text()));
         }
     }
