@@ -6,7 +6,6 @@
 #include <QPushButton>
 
 #include "widgets/modListLayout.h"
-#include "contacts/record/frmContEntry.h"
 #include "widgets/twips.h"
 #include "widgets/lookups.h"
 #include "foundation/modGeneral.h"

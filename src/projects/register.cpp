@@ -1,8 +1,6 @@
 #include "projects/register.h"
 
-#include <QPointer>
-
-#include "contacts/record/frmContEntry.h"
+#include "contacts/lists/RecordWindow.h"
 #include "foundation/modGeneral.h"
 #include "widgets/lookups.h"
 #include "projects/frmNewProject.h"
@@ -34,12 +32,14 @@ void registerWindows() {
     screens::registerRecordOpener(screens::kUserPrjFields, [](RecordWindow* r) { frmUserPrjFields::Open(r); });
     // The contact record's "Add Related Project ...": the record's Shown As box
     // gives the name stored with the relation, and its related-project list reloads.
-    screens::registerOpener(screens::kRelateProject, [] {
-        QPointer<frmContEntry> record = frmContEntry::instance();
+    screens::registerRecordOpener(screens::kRelateProject, [](RecordWindow* opener) {
+        const RecordWindowLink record(opener);
         const long contact = g_lngContactID;
         frmSetRelProject::Open(
-            [record, contact] { return record ? record->boxText(1) : ConvertContactName(contact, false); },
-            [record] { screens::ReloadIfOpen(record, [](frmContEntry* r) { r->LoadRelatedProjects(); }); });
+            [record, contact] { return record ? record->ShownAsText() : ConvertContactName(contact, false); },
+            [record] {
+                if (record && screens::IsOpen(record->recordWidget())) record->LoadRelatedProjects();
+            });
     });
 }
 

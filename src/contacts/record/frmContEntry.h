@@ -71,7 +71,8 @@ public:
     QString JobTitleText() const override;
     void SelectJobTitle(const QString& title) override;
     // Loaders of the hosted panels.
-    void LoadRelatedProjects();
+    void LoadRelatedProjects() override;
+    QString ShownAsText() const override { return boxText(1); }
     void LoadContactHistory();
     void LoadToDoInfo();
     void LoadApptsInfo();

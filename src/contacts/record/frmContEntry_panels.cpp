@@ -123,8 +123,8 @@ void frmContEntry::hostPanels() {
     rp.lvRelPrj = lvRelPrj;
     m_relPrj = new RelatedProjectsPanel(this, rp);
     // Relating a project is done with the projects' own dialog.
-    if (screens::hasOpener(screens::kRelateProject))
-        m_relPrj->m_addRelatedProject = [] { (void)screens::open(screens::kRelateProject); };
+    if (screens::hasRecordOpener(screens::kRelateProject))
+        m_relPrj->m_addRelatedProject = [this] { (void)screens::openForRecord(screens::kRelateProject, this); };
     cmdRelProj->setEnabled(bool(m_relPrj->m_addRelatedProject));
 
     RelatedContactsPanel::Controls rc;
