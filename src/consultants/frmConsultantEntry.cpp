@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "widgets/listclick.h"
 #include "contacts/lists/frmAddrDetail.h"
 #include "contacts/lists/frmDelete.h"
 #include "contacts/lists/frmSwtContactLoad.h"
@@ -295,6 +296,9 @@ void frmConsultantEntry::buildPanes() {
     connect(lvHist, &ReportList::rowClicked, this, [this](const QString&) { lvHist_Click(); });
     connect(lvAppts, &ReportList::rowClicked, this, [this](const QString&) { lvAppts_Click(); });
     connect(lvToDo, &ReportList::rowClicked, this, [this](const QString&) { lvToDo_Click(); });
+    listclick::OnBlankClick(lvHist, [this] { lvHist_Click(); });
+    listclick::OnBlankClick(lvAppts, [this] { lvAppts_Click(); });
+    listclick::OnBlankClick(lvToDo, [this] { lvToDo_Click(); });
     picBanner->raise();
 }
 

@@ -654,7 +654,7 @@ frmHome::PeriodRange frmHome::periodRange(const QString& period, const QDate& to
     PeriodRange r;
     r.words = "All Appointments ";
     auto week = [&]() {
-        const int first = int(QLocale().firstDayOfWeek());
+        const int first = int(SystemLocale().firstDayOfWeek());
         return (today.dayOfWeek() - first + 7) % 7 + 1;
     };
     const QDate month1(today.year(), today.month(), 1);

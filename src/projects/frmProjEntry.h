@@ -210,8 +210,9 @@ private:
     bool EditProjectColumn(const QString& column, const QVariant& value, const QString& source, const QString& what);
     void EditProjectStatus();
     void EditProjectType();
-    void EditStartDate();
-    void EditEndDate();
+    // A valid picked date is stored as it is; otherwise the box's typed text is read.
+    void EditStartDate(const QDate& picked = QDate());
+    void EditEndDate(const QDate& picked = QDate());
     void EditBudget();
     void EditSetting();
     void loadPickList(QListWidget* list, const QString& kind, const QString& source);

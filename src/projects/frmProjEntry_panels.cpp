@@ -284,7 +284,7 @@ void frmProjEntry::LoadToDoInfo() {
             if (rs.isNull("RefNum") || rs.isNull("Subject")) continue;
             const QDateTime due = rs.dateTime("DueDate");
             lvToDo->addRow(ReportList::idKey(rs.toLong("RefNum")),
-                           {rs.text("Subject"), due.isValid() ? QLocale::system().toString(due.date(), QLocale::ShortFormat)
+                           {rs.text("Subject"), due.isValid() ? SystemLocale().toString(due.date(), QLocale::ShortFormat)
                                                               : QString()});
         }
         lvToDo->finishFill();
