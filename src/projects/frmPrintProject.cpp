@@ -96,7 +96,7 @@ QString frmPrintProject::StoredBoxText(int index) {
 }
 
 void frmPrintProject::PrintProjectReport() {
-    printSheet(Printer::Default, "Project Profile Report", "dd mmm yyyy", [this](CmPrinter& p) {
+    printSheet("Project Profile Report", "dd mmm yyyy", [this](CmPrinter& p) {
         printProfile(p, " Project Name Profile", printsheet::kRight, kProfileRows, 7);
 
         // User fields.

@@ -3,6 +3,7 @@
 // user fields, the shared dialogs' consultant side, the delete and the layout.
 #include <QCheckBox>
 #include "vktest.h"
+#include <QScrollBar>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -13,6 +14,9 @@
 
 #include "consrecordfixture.h"
 #include "consultants/frmSetTime.h"
+#include "integrations/skypeclient.h"
+#include "integrations/modSkypeCall.h"
+#include "skypesim.h"
 #include "contacts/lists/frmAddrDetail.h"
 #include "contacts/lists/frmDelete.h"
 #include "contacts/lists/frmSwtContact.h"
@@ -256,6 +260,38 @@ private slots:
         QVERIFY(f->boxLocked(5));
     }
 
+    // A typed three-line address shows all three lines, the street at the top, as it does when the record loads.
+    void typedAddressShowsFromItsFirstLine_data() {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<double>("size");
+        // The program's own face, and a desktop's larger one whose lines are a fraction of a pixel taller.
+        QTest::newRow("Tahoma 8.25") << "Tahoma" << 8.25;
+        QTest::newRow("DejaVu Sans 10") << "DejaVu Sans" << 10.0;
+    }
+    void typedAddressShowsFromItsFirstLine() {
+        TestEnv env;
+        cx::Screen s;
+        s.main.resize(1600, 1000);
+        cx::addConsultant(3, "Berg, Anna");
+        QFETCH(QString, family);
+        QFETCH(double, size);
+        const QFont appFont = QApplication::font();
+        QFont face(family);
+        face.setPointSizeF(size);
+        QApplication::setFont(face);
+        const auto restore = qScopeGuard([&] { QApplication::setFont(appFont); });
+        frmConsultantEntry* f = cx::open(3);
+        auto* box = qobject_cast<QPlainTextEdit*>(f->Text1[5]);
+        QVERIFY(box);
+        cx::type(f, 5, QStringList{"12 Main Street", "Springfield, IL 3000", "USA"});
+        auto lineAt = [box](int y) { return box->cursorForPosition(QPoint(3, y)).blockNumber(); };
+        QCOMPARE(lineAt(2), 0);
+        QCOMPARE(lineAt(box->viewport()->height() - 3), 2);
+        cx::tab(f, 5);
+        QCOMPARE(lineAt(2), 0);
+        QCOMPARE(lineAt(box->viewport()->height() - 3), 2);
+    }
+
     void addressDialogKeepsItsKindAndUnlocksAfterDelete() {
         TestEnv env;
         cx::Screen s;
@@ -329,14 +365,24 @@ private slots:
         // Reopened: the stored times show, and the dialog starts from them.
         f = cx::open(3);
         QCOMPARE(f->lvConsSchedule->cell(0, 1), QString("08:30 AM"));
-        QTime startAgain;
+        QTime startAgain, endAgain;
         whenModal<frmSetTime>(this, [&](frmSetTime* d) {
             startAgain = d->DTPicker1[0]->time();
+            endAgain = d->DTPicker1[1]->time();
             d->cmdOpts[1]->click();
         });
         clickRow(f->lvConsSchedule, 0);
         QTRY_COMPARE(startAgain, QTime(8, 30));
+        QCOMPARE(endAgain, QTime(16, 15));
         QCOMPARE(schedule(3, "Mon1"), QString("08:30 AM"));
+        // Only the start changed: the stored end time stays.
+        whenModal<frmSetTime>(this, [&](frmSetTime* d) {
+            d->DTPicker1[0]->setTime(QTime(7, 45));
+            d->cmdOpts[0]->click();
+        });
+        clickRow(f->lvConsSchedule, 0);
+        QTRY_COMPARE(schedule(3, "Mon1"), QString("07:45 AM"));
+        QCOMPARE(schedule(3, "Mon2"), QString("04:15 PM"));
     }
 
     void failedScheduleWriteIsReportedAndLeavesTheRow() {
@@ -467,6 +513,15 @@ private slots:
         dao::Recordset rs = g_dbLocal.openRecordset(sql);
         QCOMPARE(rs.dateTime("DateStamp"), QDateTime(QDate(2026, 3, 9), QTime(0, 0)));
         rs.close();
+        // Notes, calls and e-mails are listed; no other kind.
+        for (const char* kind : {"E", "X", "n", ""})
+            g_dbLocal.execute("INSERT INTO AttachConsult (fkContID, NType, TextBody, DateStamp) VALUES (3, ?, ?, #03/01/2026#)",
+                              {QString(kind), QString("kind ") + kind});
+        f->LoadHistory();
+        QStringList listed;
+        for (int r = 0; r < f->lvHist->rowCount(); ++r) listed << f->lvHist->cell(r, 1);
+        QCOMPARE(listed, (QStringList{"Rang aboutthe roster", "kind E"}));
+        g_dbLocal.execute("DELETE * FROM AttachConsult WHERE TextBody LIKE 'kind*'");
 
         g_dbLocal.executeNative(
             "CREATE TRIGGER no_notes BEFORE INSERT ON AttachConsult BEGIN SELECT RAISE(ABORT, 'disk full'); END");
@@ -545,6 +600,11 @@ private slots:
         QCOMPARE(f->lvUserDef->rowCount(), 2);
         QCOMPARE(f->lvUserDef->cell(0, 0), QString("Badge"));
         QCOMPARE(f->lvUserDef->cell(0, 1), QString());
+        // A left click asks nothing and deletes nothing.
+        clickRow(f->lvUserDef, 1, Qt::LeftButton);
+        QApplication::processEvents();
+        QVERIFY(env.boxes.isEmpty());
+        QCOMPARE(f->lvUserDef->rowCount(), 2);
         f->lvUserDef->selectRow(1);
         env.answers << vbNo;
         clickRow(f->lvUserDef, 1, Qt::RightButton);
@@ -584,6 +644,24 @@ private slots:
         frmConsultantEntry* f = cx::open(3);
         f->SkypeCall[0]->click();
         QCOMPARE(env.boxes.last().prompt, QString("No Skype voice call phone for current contact."));
+        // With a number: Call Now calls it, Hang Up ends the call.
+        modSkypeCall::ReleaseClient();
+        auto sim = std::make_shared<skype::SimulatedSkype>();
+        sim->running = true;
+        sim->callStates = {skype::SimulatedSkype::Routing, skype::SimulatedSkype::Ringing, skype::SimulatedSkype::InProgress};
+        skype::SimulatedSkype::install(sim);
+        skype::setPauseHandler([](double) {});
+        cx::addChild("CPhoneConsult", "PhoneNum", 3, "Skype", "+61 491 570 156");
+        f = cx::open(3);
+        f->SkypeCall[0]->click();
+        QCOMPARE(sim->calledNumbers, QStringList({"+61 491 570 156"}));
+        QVERIFY(modSkypeCall::HasCurrentCall());
+        f->SkypeCall[1]->click();
+        QCOMPARE(sim->finishCount, 1);
+        QVERIFY(!modSkypeCall::HasCurrentCall());
+        modSkypeCall::ReleaseClient();
+        skype::SimulatedSkype::uninstall();
+        skype::setPauseHandler({});
     }
 
     void deleteLeavesNothingAndWritesNothingBack() {
