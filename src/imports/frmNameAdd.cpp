@@ -30,6 +30,8 @@ const QColor kStripe(0xED, 0xF3, 0xF3);  // &HF3F3ED
 
 int px(double twips) { return int(twips / 15.0); }
 
+constexpr int kYieldRows = 256;
+
 void setSearchVisible(bool on) {
     if (auto* m = modGeneral::MainWindow()) m->setNameSearchVisible(on);
 }
@@ -245,24 +247,32 @@ void frmNameAdd::loadList(const char* sourceName) {
             return;
         }
         QVector<ReportList::Row> rows;
+        rows.reserve(people.size());
         QSet<long> listed;
+        const QSet<long> taken = modExternalImport::TakenExternalIDs();
         int read = 0;
         modGeneral::ListFill fill(lvResult2);
         fill.stopWhen([this] { return m_closing; });
         for (const patients::Candidate& c : people) {
-            if (!fill.yield()) return;
-            setCount(QString::number(++read));
-            if (!c.listable || modExternalImport::ExternalIDExists(c.number)) continue;
+            // Events run, and the count shows, every so many rows: once a row cost more than the row.
+            if (++read % kYieldRows == 0) {
+                if (!fill.yield()) return;
+                setCount(QString::number(read));
+            }
+            if (!c.listable || taken.contains(c.number)) continue;
             if (listed.contains(c.number)) continue;  // a number the source holds twice is listed once
             listed.insert(c.number);
             rows.append({ReportList::idKey(c.number), {c.name, c.jobTitle, c.phone, c.email, c.address, c.city, c.state, c.zip}});
         }
         lvResult2->addRows(rows);
-        for (int i = 0; i < lvResult2->rowCount(); ++i) {
-            QTreeWidgetItem* it = lvResult2->row(i);
+        // The check boxes are given to the rows while they are out of the list: an item in
+        // the list tells the model of each change, which looks for the item's row first.
+        QList<QTreeWidgetItem*> items = lvResult2->invisibleRootItem()->takeChildren();
+        for (QTreeWidgetItem* it : items) {
             it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
             it->setCheckState(0, Qt::Unchecked);
         }
+        lvResult2->addTopLevelItems(items);
         lvResult2->finishFill();
         showFound();
         setCount("");
@@ -275,7 +285,9 @@ void frmNameAdd::loadList(const char* sourceName) {
         if (self) {
             m_running = false;
             setCommandsEnabled(true);
+            setCount("");
         }
+        ShowStatus("", false);  // no "Loading ..." left behind
         LogErrors(sourceName, ErrNumber(e), ErrDescription(e));
         ShowError(ErrNumber(e), ErrDescription(e));
         SetBusyCursor(false);
@@ -318,9 +330,10 @@ void frmNameAdd::importRun() {
     ShowStatus("Importing selected contacts from list...", true);
     // Imported rows leave the list: the row that moves up is looked at next.
     int pos = 0;
+    modGeneral::ListFill fill(lvResult2);
+    fill.stopWhen([this] { return m_closing; });
     while (pos < lvResult2->rowCount()) {
-        QCoreApplication::processEvents();
-        if (!self || m_closing) return;
+        if (!fill.yield()) return;  // closed: nothing of the list is touched any more
         if (!ticked(pos)) {
             ++pos;
             continue;
@@ -372,9 +385,10 @@ void frmNameAdd::ModifySelection(const QString& key) {
         bans.emplace(g_dbLocal);
     }
     QList<int> banned;
+    modGeneral::ListFill fill(lvResult2);
+    fill.stopWhen([this] { return m_closing; });
     for (int i = 0; i < lvResult2->rowCount(); ++i) {
-        QCoreApplication::processEvents();
-        if (!self || m_closing) return;  // the bans of an unfinished walk are not written
+        if (!fill.yield()) return;  // the bans of an unfinished walk are not written
         setCount(QString::number(i + 1));
         QTreeWidgetItem* it = lvResult2->row(i);
         if (key == "btn_SelectAll") it->setCheckState(0, Qt::Checked);

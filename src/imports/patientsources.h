@@ -44,6 +44,9 @@ public:
     virtual ~FredReader() = default;
     // Every row of Patient that is not marked deleted, in stored order.
     virtual QList<SourceRow> rows() = 0;
+    // The same rows as values in the order of `columns` (lower-case names), for long lists:
+    // no name is looked up per value. A column the file lacks raises.
+    virtual QList<QVariantList> table(const QStringList& columns);
 };
 
 // Opening the real components; each raises a VbError when the source cannot be opened.

@@ -32,6 +32,16 @@ void setActive(const QString& kind, const QString& path) {
                       "WHERE ExternalDatabase = ?",
                       {path, kind});
 }
+QString address(long contact) {
+    dao::Recordset rs = g_dbLocal.openRecordset(
+        "SELECT fkLookup, Street, City, State, Country, Zip FROM CAddress WHERE fkContID = ?", {qlonglong(contact)});
+    QStringList rows;
+    for (; !rs.eof(); rs.moveNext())
+        rows << QStringList{rs.text("fkLookup"), rs.text("Street"), rs.text("City"), rs.text("State"), rs.text("Country"),
+                            rs.text("Zip")}
+                    .join('|');
+    return rows.join(" / ");
+}
 QStringList names(ReportList* l) {
     QStringList out;
     for (int i = 0; i < l->rowCount(); ++i) out << l->cell(i, 0);
@@ -137,8 +147,9 @@ private slots:
         QCOMPARE(column("SELECT FullName FROM Contacts WHERE ContID = 21"), QStringList({" Bea Birch"}));
         QCOMPARE(column("SELECT Email FROM CEMail WHERE fkContID = 21 AND fkLookup = 'Personal'"),
                  QStringList({"bea@example.com"}));
-        QCOMPARE(column("SELECT State FROM CAddress WHERE fkContID = 21 AND fkLookup = 'Home'"), QStringList({"TAS"}));
-        QCOMPARE(column("SELECT State FROM CAddress WHERE fkContID = 22"), QStringList({""}));  // no postcode
+        // The address whole, every part in its column.
+        QCOMPARE(address(21), QString("Home|2 Birch St|Hobart|TAS||7000"));
+        QCOMPARE(address(22), QString("Home|3 Cedar St|Bourke NSW|||"));  // no postcode: no state
         QCOMPARE(column("SELECT PhoneNum FROM CPhone WHERE fkContID = 22 AND fkLookup = 'Home'"), QStringList({"02 3333"}));
         QCOMPARE(column("SELECT COUNT(*) FROM CPhone WHERE fkContID = 21"), QStringList({"0"}));
         QCOMPARE(env->boxTexts().last(), QString("2 contacts were imported.\r\nDo you want to import more people?"));
@@ -165,6 +176,22 @@ private slots:
         QVERIFY(errorLog(*env).contains("frmNameAdd.PostEntry"));
         QCOMPARE(StatusText(), QString("Found: 2 Records"));
         QVERIFY(frmNameAdd::instance());
+    }
+
+    // A file that is not a FRED file says which column it lacks, and leaves no loading note.
+    void foreignFileSaysWhy() {
+        const QString path = files->path() + "/patient.dbf";
+        DBFHandle h = DBFCreateEx(QFile::encodeName(path).constData(), "LDID/87");
+        DBFAddField(h, "PNUMBER", FTInteger, 8, 0);
+        DBFWriteIntegerAttribute(h, 0, 0, 1);
+        DBFClose(h);
+        setActive("FRED", path);
+        frmNameAdd* w = openFromToolbar();
+        QVERIFY(w);
+        QCOMPARE(w->lvResult2->rowCount(), 0);
+        QVERIFY2(env->boxTexts().last().contains("has no column PSURNAME"), qPrintable(env->boxTexts().last()));
+        QVERIFY(!env->boxTexts().last().contains("Invalid use of Null"));
+        QCOMPARE(StatusText().trimmed(), QString("Ready..."));
     }
 
     void nothingTicked() {
