@@ -15,6 +15,7 @@
 #include "foundation/winutil.h"
 #include "imports/externalperson.h"
 #include "imports/patientsources.h"
+#include "imports/secretstore.h"
 #include "shell/screens.h"
 
 using namespace modGeneral;
@@ -209,6 +210,11 @@ std::unique_ptr<patients::PatientSource> frmNameAdd::openSource(bool* refused) {
     if (m_strSourceKind == "LOTS") {
         source = patients::LotsSource(patients::OpenLots(m_strSourcePath));
     } else if (m_strSourceKind == "AWD") {
+        // The password may come from the desktop's keyring, whose unlock prompt can take the
+        // user a while: the screen keeps painting meanwhile (clicks and keys wait).
+        modGeneral::ListFill fill(lvResult2, QEventLoop::ExcludeUserInputEvents);
+        fill.stopWhen([this] { return m_closing; });
+        const secretstore::WaitingWith waiting([&fill] { return fill.yield(); });
         source = patients::AwdSource(patients::OpenAwd(m_strSourcePath));
     } else {
         if (!patients::IsFredPath(m_strSourcePath)) {

@@ -1,11 +1,11 @@
-// The real components behind the patient source readers: libmdb for the LOTS
-// Access file, Qt's QIBASE driver for the AWD Firebird/InterBase database, and
-// shapelib for the FRED dBase file.
-#include <glib.h>  // before mdbtools.h, which includes it inside extern "C"
-#include <mdbtools.h>
+// The real components behind the patient source readers: the helper program
+// velkor-mdbread (libmdb) for the LOTS Access file, Qt's QIBASE driver for the AWD
+// Firebird/InterBase database, and shapelib for the FRED dBase file.
 #include <shapefil.h>
 
 #include <QAtomicInt>
+#include <QCoreApplication>
+#include <QProcess>
 #include <QHash>
 #include <functional>
 #include <QDir>
@@ -24,52 +24,90 @@ namespace patients {
 
 namespace {
 
-// ---- LOTS: the Access file, opened read-only ----
-class MdbLots : public LotsReader {
-public:
-    explicit MdbLots(const QString& path) {
-        m_mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
-        if (!m_mdb) RaiseError(vberr::FileNotFound, "Could not find or open the Access file " + path);
-        if (!mdb_read_catalog(m_mdb, MDB_TABLE)) {
-            mdb_close(m_mdb);
-            m_mdb = nullptr;
-            RaiseError(3343, "Unrecognized database format '" + path + "'.");
+// ---- LOTS: the Access file, read by the helper beside the program ----
+QString& helperProgram() {
+    static QString program;
+    return program;
+}
+int& helperTimeLimit() {
+    static int ms = kAccessTimeLimitMs;
+    return ms;
+}
+
+QString unescapeHelper(QByteArrayView field) {
+    QByteArray out;
+    out.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] != '\\' || i + 1 == field.size()) {
+            out.append(field[i]);
+            continue;
         }
+        const char c = field[++i];
+        out.append(c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c);
     }
-    ~MdbLots() override {
-        if (m_mdb) mdb_close(m_mdb);
+    return QString::fromUtf8(out);
+}
+
+class HelperLots : public LotsReader {
+public:
+    explicit HelperLots(const QString& path) : m_path(path) {
+        if (!QFileInfo(path).isFile()) RaiseError(vberr::FileNotFound, "Could not find or open the Access file " + path);
     }
     QList<SourceRow> persons() override { return table("Person"); }
     QList<SourceRow> titles() override { return table("Title"); }
 
     // Every row of a table, the columns by lower-case name (libmdb gives every value as text).
     QList<SourceRow> table(const char* name) {
-        MdbTableDef* t = mdb_read_table_by_name(m_mdb, const_cast<gchar*>(name), MDB_TABLE);
-        if (!t) RaiseError(vberr::TableNotFound, QString("The table '%1' is not in the LOTS database.").arg(name));
-        QList<SourceRow> rows;
-        const int n = mdb_read_columns(t) ? int(t->num_cols) : 0;
-        std::vector<std::vector<char>> bound(size_t(n), std::vector<char>(MDB_BIND_SIZE));
-        std::vector<int> lens(size_t(n), 0);
-        QStringList names;
-        for (int i = 0; i < n; ++i) {
-            auto* col = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, i));
-            names << QString::fromUtf8(col->name).toLower();
-            mdb_bind_column(t, i + 1, bound[size_t(i)].data(), &lens[size_t(i)]);
+        const QString program =
+            helperProgram().isEmpty() ? QCoreApplication::applicationDirPath() + "/velkor-mdbread" : helperProgram();
+        QProcess p;
+        p.setProgram(program);
+        p.setArguments({m_path, QString::fromLatin1(name)});
+        p.setStandardErrorFile(QProcess::nullDevice());
+        p.start(QIODevice::ReadOnly);
+        const bool finished = p.waitForStarted() && p.waitForFinished(helperTimeLimit());
+        if (!finished) {
+            p.kill();
+            p.waitForFinished(1000);
         }
-        mdb_rewind_table(t);
-        while (mdb_fetch_row(t)) {
+        if (finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 2)
+            RaiseError(vberr::TableNotFound, QString("The table '%1' is not in the LOTS database.").arg(name));
+        if (finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 3)
+            RaiseError(vberr::NotADatabase, "Unrecognized database format '" + m_path + "'.");
+        if (!finished || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            RaiseError(vberr::DatabaseDamaged, "The LOTS database could not be read: " + QFileInfo(m_path).fileName());
+        const QByteArray out = p.readAllStandardOutput();
+        QList<SourceRow> rows;
+        QStringList names;
+        qsizetype from = 0;
+        bool header = true;
+        while (from < out.size()) {
+            qsizetype end = out.indexOf('\n', from);
+            if (end < 0) end = out.size();
+            const QByteArrayView line = QByteArrayView(out).sliced(from, end - from);
+            from = end + 1;
+            const QList<QByteArrayView> fields = [&line] {
+                QList<QByteArrayView> f;
+                qsizetype at = 0;
+                for (qsizetype tab; (tab = line.indexOf('\t', at)) >= 0; at = tab + 1) f << line.sliced(at, tab - at);
+                f << line.sliced(at);
+                return f;
+            }();
+            if (header) {
+                for (const QByteArrayView f : fields) names << unescapeHelper(f).toLower();
+                header = false;
+                continue;
+            }
             SourceRow r;
-            for (int i = 0; i < n; ++i)
-                r.insert(names[i], lens[size_t(i)] > 0 ? QVariant(QString::fromUtf8(bound[size_t(i)].data(), lens[size_t(i)]))
-                                                       : QVariant());
+            for (qsizetype i = 0; i < names.size() && i < fields.size(); ++i)
+                r.insert(names[i], fields[i] == "\\N" ? QVariant() : QVariant(unescapeHelper(fields[i])));
             rows << r;
         }
-        mdb_free_tabledef(t);
         return rows;
     }
 
 private:
-    MdbHandle* m_mdb = nullptr;
+    QString m_path;
 };
 
 // ---- AWD: Firebird/InterBase through QIBASE ----
@@ -344,7 +382,12 @@ private:
 
 }  // namespace
 
-std::unique_ptr<LotsReader> OpenLotsFile(const QString& path) { return std::make_unique<MdbLots>(path); }
+std::unique_ptr<LotsReader> OpenLotsFile(const QString& path) { return std::make_unique<HelperLots>(path); }
+
+void setAccessHelper(const QString& program, int timeLimitMs) {
+    helperProgram() = program;
+    helperTimeLimit() = timeLimitMs > 0 ? timeLimitMs : kAccessTimeLimitMs;
+}
 std::unique_ptr<AwdReader> OpenAwdDatabase(const QString& path, const AwdConnection& how) {
     return std::make_unique<QibaseAwd>(path, how);
 }
@@ -352,6 +395,6 @@ std::unique_ptr<FredReader> OpenFredFile(const QString& path) { return std::make
 
 // Reads any table of an Access file: the real LOTS reader's own reading, for checks on files
 // that are not LOTS databases.
-QList<SourceRow> ReadAccessTable(const QString& path, const char* table) { return MdbLots(path).table(table); }
+QList<SourceRow> ReadAccessTable(const QString& path, const char* table) { return HelperLots(path).table(table); }
 
 }  // namespace patients

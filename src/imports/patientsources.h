@@ -58,6 +58,14 @@ void setLotsOpener(std::function<std::unique_ptr<LotsReader>(const QString&)> fn
 void setAwdOpener(std::function<std::unique_ptr<AwdReader>(const QString&)> fn);
 void setFredOpener(std::function<std::unique_ptr<FredReader>(const QString&)> fn);
 
+// Access files are read by the helper program velkor-mdbread beside the program, which
+// is given this long to print a table: a damaged file that crashes or hangs it gives
+// "The LOTS database could not be read: <file>" and the program goes on.
+constexpr int kAccessTimeLimitMs = 20000;
+// Replaces the helper and its time limit (tests); an empty program restores the one
+// beside the program, a limit of 0 the default.
+void setAccessHelper(const QString& program, int timeLimitMs = 0);
+
 // The settings of the AWD connection: host ("" opens the file directly, without a
 // server), user and password; they reach the driver as separate values.
 struct AwdConnection {

@@ -2,6 +2,7 @@
 // Import button over a FRED file written here, listing, selecting, banning and
 // importing; the refusals when no usable source is set.
 #include <QAction>
+#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -191,6 +192,29 @@ private slots:
         QCOMPARE(w->lvResult2->rowCount(), 0);
         QVERIFY2(env->boxTexts().last().contains("has no column PSURNAME"), qPrintable(env->boxTexts().last()));
         QVERIFY(!env->boxTexts().last().contains("Invalid use of Null"));
+        QCOMPARE(StatusText().trimmed(), QString("Ready..."));
+    }
+
+    // An Access file that crashes its reader: the screen says so, and the program goes on.
+    void crashingAccessFileIsReported() {
+        const QString mdb = files->path() + "/lots.mdb";
+        QFile f(mdb);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+        f.close();
+        QFile helper(files->path() + "/helper.sh");
+        QVERIFY(helper.open(QIODevice::WriteOnly));
+        helper.write("#!/bin/sh\nkill -SEGV $$\n");
+        helper.close();
+        helper.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        patients::setAccessHelper(helper.fileName(), 5000);
+        setActive("LOTS", mdb);
+        frmNameAdd* w = openFromToolbar();
+        patients::setAccessHelper(QString());
+        QVERIFY(w);
+        QVERIFY2(env->boxTexts().last().contains("The LOTS database could not be read: lots.mdb"),
+                 qPrintable(env->boxTexts().last()));
+        QCOMPARE(w->lvResult2->rowCount(), 0);
         QCOMPARE(StatusText().trimmed(), QString("Ready..."));
     }
 

@@ -46,9 +46,52 @@ public:
 
 }  // namespace
 
+// A stand-in for the Access helper: a script that does what a damaged file makes libmdb do.
+QString fakeHelper(const QString& dir, const QByteArray& body) {
+    const QString path = dir + "/helper.sh";
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write the helper");
+    f.write("#!/bin/sh\n" + body + "\n");
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
 class TestPatientSources : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() {
+        patients::setAccessHelper(QCoreApplication::applicationDirPath() + "/program/velkor-mdbread");
+    }
+
+    // A helper that crashes or hangs on a damaged file is reported, and the program goes on.
+    void accessHelperFailures_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("crash") << QByteArray("kill -SEGV $$");
+        QTest::newRow("hang") << QByteArray("exec sleep 30");
+        QTest::newRow("garbled exit") << QByteArray("echo half; exit 9");
+    }
+    void accessHelperFailures() {
+        QFETCH(QByteArray, body);
+        QTemporaryDir dir;
+        const QString mdb = dir.path() + "/lots.mdb";
+        QFile f(mdb);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+        f.close();
+        patients::setAccessHelper(fakeHelper(dir.path(), body), 700);
+        QElapsedTimer t;
+        t.start();
+        try {
+            patients::OpenLots(mdb)->persons();
+            QFAIL("a failed helper gave rows");
+        } catch (const VbError& e) {
+            QCOMPARE(e.description, QString("The LOTS database could not be read: lots.mdb"));
+        }
+        QVERIFY(t.elapsed() < 10000);
+        patients::setAccessHelper(QCoreApplication::applicationDirPath() + "/program/velkor-mdbread");
+    }
+
     void postcodes_data() {
         QTest::addColumn<QVariant>("postcode");
         QTest::addColumn<QVariant>("suburb");
@@ -356,7 +399,8 @@ private slots:
         QVERIFY(junk.open(QIODevice::WriteOnly));
         junk.write(QByteArray(4096, 'x'));
         junk.close();
-        QVERIFY_THROWS_EXCEPTION(VbError, patients::OpenLots(junk.fileName()));
+        // Read by the helper: the file is refused when its first table is read.
+        QVERIFY_THROWS_EXCEPTION(VbError, patients::OpenLots(junk.fileName())->persons());
     }
 };
 
