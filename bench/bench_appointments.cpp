@@ -16,6 +16,7 @@
 #include "appointments/modAppts.h"
 #include "appointments/modReminders.h"
 #include "benchkit.h"
+#include "shell/register.h"
 #include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
 
@@ -74,6 +75,7 @@ int rawDue(const QString& sql, const QDate& d, int from, int to) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    shell::registerAll();
     QCoreApplication app(argc, argv);
     const benchkit::Args args;
     const int runs = args.runs(20);

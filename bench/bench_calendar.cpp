@@ -17,6 +17,7 @@
 #include <random>
 
 #include "benchkit.h"
+#include "shell/register.h"
 #include "calendar/calappts.h"
 #include "calendar/frmCalDay.h"
 #include "calendar/frmCalList.h"
@@ -80,6 +81,7 @@ int stepAll(const QString& sql, int limit = 0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    shell::registerAll();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const benchkit::Args args;

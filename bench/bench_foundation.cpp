@@ -15,6 +15,7 @@
 #include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
 #include "benchkit.h"
+#include "shell/register.h"
 #include "testenv.h"
 
 namespace {
@@ -101,6 +102,7 @@ struct Row { const char* what; double layer; double raw; const char* target; boo
 }  // namespace
 
 int main(int argc, char** argv) {
+    shell::registerAll();
     QCoreApplication app(argc, argv);
     const benchkit::Args args;
     std::printf("%d contacts (with phones and addresses) and %d history rows\n", kContacts, kHistory);

@@ -18,6 +18,7 @@
 #include "imports/importedcontact.h"
 #include "imports/officecontacts.h"
 #include "benchkit.h"
+#include "shell/register.h"
 #include "testenv.h"
 
 namespace {
@@ -213,6 +214,7 @@ double fredList(TestEnv& env, int* listed) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    shell::registerAll();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QString loadBefore = benchkit::loadAverage();

@@ -22,6 +22,7 @@
 #include <cstdio>
 
 #include "benchkit.h"
+#include "shell/register.h"
 #include "foundation/modGeneral.h"
 #include "projects/frmProjEntry.h"
 #include "testenv.h"
@@ -172,6 +173,7 @@ void row(const char* what, double now, double raw, double maxRatio) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    shell::registerAll();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();

@@ -25,6 +25,7 @@
 #include <cstdio>
 
 #include "benchkit.h"
+#include "shell/register.h"
 #include "contacts/lists/contactlistview.h"
 #include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
@@ -171,6 +172,7 @@ struct Row {
 }  // namespace
 
 int main(int argc, char** argv) {
+    shell::registerAll();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();

@@ -31,13 +31,14 @@
 #include <functional>
 
 #include "benchkit.h"
+#include "shell/register.h"
 #include "contacts/lists/contactlistview.h"
 #include "contacts/lists/frmNameSrchResult.h"
 #include "contacts/lists/frmNames.h"
-#include "contacts/lists/modContactLists.h"
+#include "widgets/modListLayout.h"
 #include "contacts/record/frmContEntry.h"
 #include "foundation/modGeneral.h"
-#include "foundation/reportlist.h"
+#include "widgets/reportlist.h"
 #include "home/frmHome.h"
 #include "testenv.h"
 
@@ -373,7 +374,7 @@ void partList(int runs) {
     resetPeak();
     auto* w = new frmNames();
     w->resize(1280, 860);
-    modContactLists::ShowListScreen(w);
+    modListLayout::ShowListScreen(w);
     w->Form_Load();
     settle();
     // "Default", as the window opens: first screen.
@@ -541,6 +542,7 @@ double startUp(const QString& folder, int runs, double* inside, double* afterSpl
 }  // namespace
 
 int main(int argc, char** argv) {
+    shell::registerAll();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const benchkit::Args args;

@@ -9,6 +9,7 @@
 #include "shell/Main.h"
 #include "shell/frmAbout.h"
 #include "shell/VelkorApplication.h"
+#include "shell/register.h"
 
 namespace {
 // "--startup-time": prints the milliseconds from the start of the program to the
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     // The windows are laid out in twips for Tahoma 8; Liberation Sans has the closest widths here.
     QFont::insertSubstitutions("Tahoma", {"Liberation Sans", "DejaVu Sans"});
     app.setFont(QFont("Tahoma", 8));
+    shell::registerAll();
     if (!Main()) return 0;
     if (probe) probe->arm();
     return app.exec();

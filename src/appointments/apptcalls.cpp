@@ -7,7 +7,7 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-#include "foundation/lookups.h"
+#include "widgets/lookups.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 

@@ -9,7 +9,7 @@
 #include <QString>
 
 #include "appointments/modCatalogue.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 class QLabel;
 class QLineEdit;

@@ -22,14 +22,14 @@
 #include "appointments/modAppts.h"
 #include "appointments/modReminders.h"
 #include "appointments/remindercontrols.h"
-#include "contacts/twips.h"
-#include "foundation/cmprinter.h"
-#include "foundation/lookups.h"
+#include "widgets/twips.h"
+#include "widgets/cmprinter.h"
+#include "widgets/lookups.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
-#include "foundation/winutil.h"
-#include "shell/screens.h"
+#include "widgets/winutil.h"
+#include "screens/screens.h"
 
 using namespace modGeneral;
 
@@ -67,14 +67,6 @@ void unknownError(const QString& text) { MsgBox(text + kSorry, vbOKOnly, kAppTit
 
 long itemKey(const QComboBox* c, int i) { return i < 0 ? 0 : long(c->itemData(i).toLongLong()); }
 
-// A key opener for the registry and the records' "Save it as an Appt".
-struct Registration {
-    Registration() {
-        screens::registerKeyedOpener(screens::kAppt, [](long key) { frmAppt::Open(key); });
-        screens::setApptTextOpener([](const QString& text) { frmAppt::OpenWithText(text); });
-    }
-};
-const Registration g_registration;
 }  // namespace
 
 frmAppt::frmAppt(long editMode, long apptKey, QWidget* parent) : QDialog(parent) {

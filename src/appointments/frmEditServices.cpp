@@ -28,7 +28,6 @@ CatalogueTexts texts() {
     return t;
 }
 
-const screens::Registration s_opener(screens::kEditServices, [] { frmEditServices::ShowModeless(); });
 }  // namespace
 
 frmEditServices::frmEditServices(QWidget* parent) : CatalogueForm(texts(), parent) {}

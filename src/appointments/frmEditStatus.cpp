@@ -24,7 +24,6 @@ CatalogueTexts texts() {
     return t;
 }
 
-const screens::Registration s_opener(screens::kEditStatus, [] { frmEditStatus::ShowModeless(); });
 }  // namespace
 
 frmEditStatus::frmEditStatus(QWidget* parent) : CatalogueForm(texts(), parent) {}

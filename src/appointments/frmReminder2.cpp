@@ -11,11 +11,11 @@
 
 #include "appointments/alertsound.h"
 #include "appointments/modReminders.h"
-#include "contacts/twips.h"
-#include "foundation/lookups.h"
+#include "widgets/twips.h"
+#include "widgets/lookups.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
-#include "foundation/systray.h"
+#include "widgets/systray.h"
 #include "foundation/vbformat.h"
 
 using namespace modGeneral;
@@ -28,11 +28,6 @@ QString dateAt(const QVariant& date, const QVariant& time) {
     const QString t = time.isNull() ? QString() : modReminders::TimeText(time.toDateTime().time());
     return d + " at " + t;
 }
-
-struct Registration {
-    Registration() { screens::setReminderOpener([](const screens::ReminderRequest& r) { frmReminder2::ShowReminder(r); }); }
-};
-const Registration g_registration;
 }  // namespace
 
 frmReminder2::frmReminder2(const screens::ReminderRequest& r, QWidget* parent) : QDialog(parent) {
@@ -182,9 +177,9 @@ void frmReminder2::Form_Unload() {
                 w->raise();
             }
         }
-        if (m_strType == modReminders::kAppt) screens::openAppt(m_lngApptID);
-        else if (m_strType == modReminders::kToDo) screens::openWithKey(screens::kToDo, m_lngToDoID);
-        else if (m_strType == modReminders::kConsultantToDo) screens::openWithKey(screens::kToDoConsultants, m_lngToDoID);
+        if (m_strType == modReminders::kAppt) (void)screens::openAppt(m_lngApptID);
+        else if (m_strType == modReminders::kToDo) (void)screens::openWithKey(screens::kToDo, m_lngToDoID);
+        else if (m_strType == modReminders::kConsultantToDo) (void)screens::openWithKey(screens::kToDoConsultants, m_lngToDoID);
     } catch (const std::exception& e) {
         LogErrors("frmReminder2.Form_Unload", ErrNumber(e), ErrDescription(e));
         ShowError(ErrNumber(e), ErrDescription(e));

@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <array>
 
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 class QLabel;
 

@@ -1,6 +1,6 @@
 #include "appointments/modApptPrint.h"
 
-#include "foundation/cmprinter.h"
+#include "widgets/cmprinter.h"
 
 namespace modApptPrint {
 

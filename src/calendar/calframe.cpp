@@ -16,27 +16,15 @@
 #include "calendar/frmCalList.h"
 #include "calendar/frmCalMnth.h"
 #include "calendar/frmCalWeek.h"
-#include "contacts/twips.h"
+#include "widgets/twips.h"
 #include "foundation/modGeneral.h"
-#include "foundation/winutil.h"
-#include "shell/screens.h"
+#include "widgets/winutil.h"
+#include "screens/screens.h"
 
 using namespace modGeneral;
 
 namespace calframe {
 
-namespace {
-// View > Calendar, the toolbar's "Schedule" and the home page's calendar reach the views by name.
-const screens::Registration s_month(kMonthWindow, [] { frmCalMnth::open(); });
-const screens::Registration s_week(kWeekWindow, [] { frmCalWeek::open(); });
-const screens::Registration s_list(kListWindow, [] { frmCalList::open(); });
-struct DayOpener {
-    DayOpener() {
-        screens::setDayViewOpener([](bool isSystem, const QDate& date) { frmCalDay::open(isSystem, date); });
-    }
-};
-const DayOpener s_day;
-}  // namespace
 
 QColor bannerColor() { return QColor(VbColor(0x4A4A4A)); }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/screens.h"
+#include "screens/screens.h"
 // What the four calendar views share: the dark banner with its "Calendar"
 // caption and the tab strip "Day", "Week", "Month", "List", the loading status
 // and strip colour, activation, and switching from one view to another.

@@ -8,7 +8,7 @@
 #include <QToolButton>
 #include <QWidget>
 
-#include "contacts/twips.h"
+#include "widgets/twips.h"
 #include "foundation/seams.h"
 
 namespace calwidgets {

@@ -12,11 +12,11 @@
 #include "calendar/calwidgets.h"
 #include "calendar/hourgrid.h"
 #include "calendar/quickadd.h"
-#include "contacts/twips.h"
+#include "widgets/twips.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
-#include "foundation/winutil.h"
-#include "shell/screens.h"
+#include "widgets/winutil.h"
+#include "screens/screens.h"
 
 using namespace modGeneral;
 using calwidgets::setColours;

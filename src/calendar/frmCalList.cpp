@@ -13,12 +13,12 @@
 #include "calendar/calappts.h"
 #include "calendar/calgeometry.h"
 #include "calendar/calwidgets.h"
-#include "contacts/twips.h"
+#include "widgets/twips.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
-#include "foundation/winutil.h"
-#include "shell/screens.h"
+#include "widgets/winutil.h"
+#include "screens/screens.h"
 
 using namespace modGeneral;
 using calwidgets::setColours;

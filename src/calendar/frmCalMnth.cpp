@@ -11,12 +11,12 @@
 
 #include "calendar/calappts.h"
 #include "calendar/calwidgets.h"
-#include "shell/screens.h"
-#include "contacts/twips.h"
+#include "screens/screens.h"
+#include "widgets/twips.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
-#include "foundation/winutil.h"
+#include "widgets/winutil.h"
 
 using namespace modGeneral;
 using calgeom::Rect;

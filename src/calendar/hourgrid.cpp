@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QToolTip>
 
-#include "foundation/winutil.h"
+#include "widgets/winutil.h"
 
 namespace {
 constexpr double kTw = 15.0;  // twips per pixel

@@ -9,10 +9,10 @@
 #include "calendar/calgeometry.h"
 #include "calendar/calwidgets.h"
 #include "calendar/quickadd.h"
-#include "contacts/twips.h"
+#include "widgets/twips.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
-#include "foundation/winutil.h"
+#include "widgets/winutil.h"
 
 using namespace modGeneral;
 

@@ -10,11 +10,11 @@
 
 #include "calendar/calappts.h"
 #include "calendar/calgeometry.h"
-#include "contacts/twips.h"
-#include "foundation/lookups.h"
+#include "widgets/twips.h"
+#include "widgets/lookups.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
-#include "foundation/winutil.h"
+#include "widgets/winutil.h"
 
 using namespace modGeneral;
 

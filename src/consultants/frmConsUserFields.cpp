@@ -1,10 +1,12 @@
 #include "consultants/frmConsUserFields.h"
+#include "widgets/modListLayout.h"
 
 #include "contacts/lists/modContactLists.h"
 #include "foundation/modGeneral.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 using namespace modContactLists;
+using namespace modListLayout;
 
 namespace {
 QPointer<frmConsUserFields> g_instance;
@@ -43,8 +45,6 @@ const UserFieldSide kConsultantSide{
     .setsSharedEditMode = true,
 };
 
-const screens::RecordRegistration kOpener(screens::kConsUserFields,
-                                          [](RecordWindow* opener) { frmConsUserFields::Open(opener); });
 }  // namespace
 
 frmConsUserFields* frmConsUserFields::instance() { return LiveDialog(g_instance); }

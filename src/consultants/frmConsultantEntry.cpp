@@ -20,11 +20,11 @@
 #include "contacts/lists/frmDelete.h"
 #include "contacts/lists/frmSwtContactLoad.h"
 #include "contacts/record/modRecordParts.h"
-#include "contacts/twips.h"
+#include "widgets/twips.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
-#include "foundation/winutil.h"
-#include "shell/screens.h"
+#include "widgets/winutil.h"
+#include "screens/screens.h"
 
 using namespace modGeneral;
 using namespace modRecordParts;
@@ -34,7 +34,6 @@ namespace {
 
 QPointer<frmConsultantEntry> g_instance;
 
-const screens::Registration kOpener(screens::kConsultantRecord, [] { frmConsultantEntry::ShowRecord(); });
 
 const QColor kTitleBack(180, 204, 204);
 const QColor kHeaderBack(225, 236, 236);
@@ -627,10 +626,10 @@ void frmConsultantEntry::picPop_Click(int index) {
         auto focusBox = [this](int i) { Text1[i]->setFocus(Qt::OtherFocusReason); };
         if (index == 0) {
             focusBox(0);
-            screens::openForRecord(screens::kNameDetailConsultant, this);
+            (void)screens::openForRecord(screens::kNameDetailConsultant, this);
         } else if (index == 1) {
             focusBox(2);
-            screens::openForRecord(screens::kSelectGrpConsultant, this);
+            (void)screens::openForRecord(screens::kSelectGrpConsultant, this);
         } else if (index == 2) {
             focusBox(4);
             lstJobTitle->setVisible(!lstJobTitle->isVisible());
@@ -643,7 +642,7 @@ void frmConsultantEntry::picPop_Click(int index) {
                        vbOKOnly, kAppTitle);
                 focusBox(box);
             } else if (index == 7) {
-                screens::openForRecord(screens::kSettingConsultant, this);
+                (void)screens::openForRecord(screens::kSettingConsultant, this);
             } else {
                 static const char* kinds[] = {"Home", "Work", "Bill To", "Ship To"};
                 frmAddrDetail::Open(this, frmAddrDetail::kConsultantSide, kinds[index - 3]);
@@ -685,7 +684,7 @@ void frmConsultantEntry::lstJobTitle_Click(QListWidgetItem* item) {
         if (item->text() != "<Add Field...>") {
             TakeNewJobTitle(item->text());
         } else {
-            screens::openForRecord(screens::kSetJobTitleConsultant, this);
+            (void)screens::openForRecord(screens::kSetJobTitleConsultant, this);
         }
     } catch (const std::exception& e) {
         lstJobTitle->hide();

@@ -14,7 +14,7 @@
 #include "contacts/lists/RecordWindow.h"
 #include "contacts/lists/modRecordWindow.h"
 #include "foundation/recordset.h"
-#include "foundation/reportlist.h"
+#include "widgets/reportlist.h"
 
 class QComboBox;
 class QFrame;

@@ -13,7 +13,7 @@
 #include <QResizeEvent>
 
 #include "consultants/frmConsultantEntry.h"
-#include "contacts/twips.h"
+#include "widgets/twips.h"
 
 using namespace twips;
 

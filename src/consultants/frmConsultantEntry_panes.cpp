@@ -9,12 +9,12 @@
 #include "contacts/lists/frmSwtContact.h"
 #include "contacts/record/ContHistory.h"
 #include "contacts/record/modRecordParts.h"
-#include "foundation/lookups.h"
+#include "widgets/lookups.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
 #include "integrations/modSkypeCall.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 using namespace modGeneral;
 using modRecordParts::sorry;
@@ -113,7 +113,7 @@ void frmConsultantEntry::lvHist_Click() {
     if (!chosenKey(lvHist, key)) return;
     try {
         g_lngEditMode = 2;
-        screens::openWithKey(screens::kNotesConsult, key);
+        (void)screens::openWithKey(screens::kNotesConsult, key);
     } catch (const std::exception& e) {
         LogErrors("frmConsultantEntry.lvHist_Click", ErrNumber(e), ErrDescription(e));
         MsgBox(sorry("An un-known error occurred while opening the Calls/Notes dialog!"), vbOKOnly, kAppTitle);
@@ -177,7 +177,7 @@ void frmConsultantEntry::lvAppts_Click() {
     if (!chosenKey(lvAppts, key)) return;
     try {
         g_lngEditMode = 2;
-        screens::openWithKey(screens::kAppt, key);
+        (void)screens::openWithKey(screens::kAppt, key);
     } catch (const std::exception& e) {
         LogErrors("frmConsultantEntry.lvAppts_Click", ErrNumber(e), ErrDescription(e));
         MsgBox(sorry("An un-known error occurred while opening the Appointments dialog!"), vbOKOnly, kAppTitle);
@@ -189,7 +189,7 @@ void frmConsultantEntry::lvToDo_Click() {
     if (!chosenKey(lvToDo, key)) return;
     try {
         g_lngEditMode = 2;
-        screens::openWithKey(screens::kToDoConsultants, key);
+        (void)screens::openWithKey(screens::kToDoConsultants, key);
     } catch (const std::exception& e) {
         LogErrors("frmConsultantEntry.lvToDo_Click", ErrNumber(e), ErrDescription(e));
         MsgBox(sorry("An un-known error occurred while opening the To Do entry screen!"), vbOKOnly, kAppTitle);
@@ -199,7 +199,7 @@ void frmConsultantEntry::lvToDo_Click() {
 void frmConsultantEntry::cmdAppts_Click() {
     try {
         g_lngEditMode = 0;
-        screens::openWithKey(screens::kAppt, 0);
+        (void)screens::openWithKey(screens::kAppt, 0);
     } catch (const std::exception& e) {
         LogErrors("frmConsultantEntry.cmdAppts_Click", ErrNumber(e), ErrDescription(e));
         MsgBox(sorry("An un-known error occurred while setting the Appointment screen!"), vbOKOnly, kAppTitle);
@@ -209,7 +209,7 @@ void frmConsultantEntry::cmdAppts_Click() {
 void frmConsultantEntry::cmdToDo_Click() {
     try {
         g_lngEditMode = 0;
-        screens::openWithKey(screens::kToDoConsultants, 0);
+        (void)screens::openWithKey(screens::kToDoConsultants, 0);
     } catch (const std::exception& e) {
         LogErrors("frmConsultantEntry.cmdToDo_Click", ErrNumber(e), ErrDescription(e));
     }
@@ -252,9 +252,9 @@ void frmConsultantEntry::LoadRelConsultInfo() {
 void frmConsultantEntry::cmdRelCon_Click() {
     try {
         g_lngRelConsultantID = 0;
-        screens::open(screens::kNewLinkConsultant);
+        (void)screens::open(screens::kNewLinkConsultant);
         if (g_lngRelConsultantID == -1) {
-            screens::open(screens::kNameSrchConsultResult);
+            (void)screens::open(screens::kNameSrchConsultResult);
             if (g_lngRelConsultantID == -1) return;
         }
         if (g_lngRelConsultantID < 1) return;
@@ -378,7 +378,7 @@ void frmConsultantEntry::LoadUserDefInfo() {
 
 void frmConsultantEntry::cmdUserFld_Click() {
     try {
-        screens::openForRecord(screens::kConsUserFields, this);
+        (void)screens::openForRecord(screens::kConsUserFields, this);
     } catch (const std::exception& e) {
         LogErrors("frmConsultantEntry.cmdUserFld_Click", ErrNumber(e), ErrDescription(e));
         MsgBox(sorry("An un-known error occurred while setting the User Defined Fields screen!"), vbOKOnly, kAppTitle);

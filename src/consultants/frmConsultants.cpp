@@ -1,4 +1,5 @@
 #include "consultants/frmConsultants.h"
+#include "widgets/modListLayout.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -12,16 +13,16 @@
 #include "contacts/lists/modListExport.h"
 #include "contacts/lists/modRecordWindow.h"
 #include "foundation/modGeneral.h"
-#include "foundation/reportlist.h"
+#include "widgets/reportlist.h"
 #include "foundation/seams.h"
-#include "foundation/winutil.h"
-#include "shell/screens.h"
+#include "widgets/winutil.h"
+#include "screens/screens.h"
 
 using namespace modGeneral;
 using namespace modContactLists;
+using namespace modListLayout;
 
 namespace {
-const screens::Registration kOpener(screens::kConsultants, [] { frmConsultants::ShowScreen(); });
 // Rows added between two pauses of the fill.
 constexpr int kBatch = 500;
 }  // namespace

@@ -1,21 +1,21 @@
 #include "consultants/frmNameDetailConsultant.h"
+#include "widgets/modListLayout.h"
 
 #include <QPointer>
 
 #include "consultants/frmSetPrefixConsultant.h"
 #include "contacts/lists/modContactLists.h"
 #include "foundation/modGeneral.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 using namespace modContactLists;
+using namespace modListLayout;
 
 namespace {
 QPointer<frmNameDetailConsultant> g_instance;
 const clsNameDetail::Side kSide = {"frmNameDetailConsultant", "Verify Consultant Name Details",
                                    "Enter the company consultant name details.", "Consultants",
                                    &modGeneral::g_lngConsultantID, false};
-const screens::RecordRegistration kOpener(screens::kNameDetailConsultant,
-                                          [](RecordWindow* opener) { frmNameDetailConsultant::Open(opener); });
 }  // namespace
 
 frmNameDetailConsultant* frmNameDetailConsultant::instance() { return LiveDialog(g_instance); }

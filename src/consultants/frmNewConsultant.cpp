@@ -8,24 +8,23 @@
 
 #include "consultants/modConsultantDialogs.h"
 #include "contacts/lists/contactnames.h"
-#include "contacts/lists/modContactLists.h"
-#include "contacts/twips.h"
+#include "widgets/modListLayout.h"
+#include "widgets/twips.h"
 #include "foundation/clsNameParse.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
-#include "foundation/winutil.h"
-#include "shell/screens.h"
+#include "widgets/winutil.h"
+#include "screens/screens.h"
 
 using namespace modGeneral;
 
 namespace {
 QPointer<frmNewConsultant> g_instance;
-const screens::Registration kOpener(screens::kNewConsultant, [] { frmNewConsultant::ShowDialog(); });
 }  // namespace
 
 frmNewConsultant::frmNewConsultant(QWidget* parent) : QDialog(parent) {
     setObjectName("frmNewConsultant");
-    modContactLists::SetupDialog(this, "Setup New Consultant Name");
+    modListLayout::SetupDialog(this, "Setup New Consultant Name");
     setFixedSize(twips::px(4140), twips::px(1845));
     auto* band = new QLabel(" Name", this);
     QFont bold("Tahoma");
@@ -43,7 +42,7 @@ frmNewConsultant::frmNewConsultant(QWidget* parent) : QDialog(parent) {
     modAPI::FlatBorder(txtName);
     HighLightOnFocus(txtName);
     twips::place(txtName, 60, 390, 4020, 315);
-    auto* example = modContactLists::NewExampleLabel(this, "Example : John Smith");
+    auto* example = modListLayout::NewExampleLabel(this, "Example : John Smith");
     twips::place(example, 60, 735, 4020, 240);
     cmdOpt[0] = new QPushButton("&Next >", this);
     cmdOpt[1] = new QPushButton("&Cancel", this);
@@ -57,12 +56,12 @@ frmNewConsultant::frmNewConsultant(QWidget* parent) : QDialog(parent) {
     Form_Load();
 }
 
-frmNewConsultant* frmNewConsultant::instance() { return modContactLists::LiveDialog(g_instance); }
+frmNewConsultant* frmNewConsultant::instance() { return modListLayout::LiveDialog(g_instance); }
 
 frmNewConsultant* frmNewConsultant::ShowDialog() {
-    frmNewConsultant* d = modContactLists::LiveDialogOrNew(
-        g_instance, [] { return new frmNewConsultant(modContactLists::MainWidget()); });
-    modContactLists::ShowCentred(d);
+    frmNewConsultant* d = modListLayout::LiveDialogOrNew(
+        g_instance, [] { return new frmNewConsultant(modListLayout::MainWidget()); });
+    modListLayout::ShowCentred(d);
     return d;
 }
 

@@ -1,20 +1,20 @@
 #include "consultants/frmSelectGrpConsultant.h"
+#include "widgets/modListLayout.h"
 
 #include <QLineEdit>
 
 #include "contacts/lists/modContactLists.h"
 #include "foundation/modGeneral.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 using namespace modContactLists;
+using namespace modListLayout;
 
 namespace {
 QPointer<frmSelectGrpConsultant> g_picker;
 QPointer<frmAddGroupConsultant> g_add;
 const clsSelectGrp::Side kSide = {"frmSelectGrpConsultant", "Consultants", &modGeneral::g_lngConsultantID, false};
 const clsAddGroup::Texts kAddTexts = {"frmAddGroupConsultant", "You Must Enter a Group Description"};
-const screens::RecordRegistration kOpener(screens::kSelectGrpConsultant,
-                                          [](RecordWindow* opener) { frmSelectGrpConsultant::Open(opener); });
 }  // namespace
 
 frmSelectGrpConsultant* frmSelectGrpConsultant::instance() { return LiveDialog(g_picker); }

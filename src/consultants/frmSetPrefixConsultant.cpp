@@ -1,4 +1,5 @@
 #include "consultants/frmSetPrefixConsultant.h"
+#include "widgets/modListLayout.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -6,10 +7,11 @@
 #include "consultants/frmNameDetailConsultant.h"
 #include "contacts/lists/modContactLists.h"
 #include "foundation/modGeneral.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 using namespace modGeneral;
 using namespace modContactLists;
+using namespace modListLayout;
 
 namespace {
 QPointer<frmSetPrefixConsultant> g_prefix;
@@ -29,8 +31,6 @@ const clsLookupEntry::Texts kJobTitle = {
     "You Must Enter A Consultant Job Title", "Validate : Consultant Job Title Description",
     "frmSetJobTitleConsultant.PostEntry", true};
 
-const screens::RecordRegistration kJobTitleOpener(screens::kSetJobTitleConsultant,
-                                          [](RecordWindow* opener) { frmSetJobTitleConsultant::Open(opener); });
 
 template <class Dialog, class Make>
 Dialog* openOne(QPointer<Dialog>& instance, Make make) {

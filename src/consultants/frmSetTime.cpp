@@ -9,9 +9,9 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-#include "contacts/lists/modContactLists.h"
+#include "widgets/modListLayout.h"
 #include "foundation/modGeneral.h"
-#include "foundation/reportlist.h"
+#include "widgets/reportlist.h"
 #include "foundation/seams.h"
 #include "foundation/vberror.h"
 
@@ -34,7 +34,7 @@ QString frmSetTime::TimeText(const QTime& t) { return QLocale::c().toString(t, k
 frmSetTime::frmSetTime(ReportList* schedule, int row, QWidget* parent)
     : QDialog(parent), m_schedule(schedule), m_row(row) {
     setObjectName("frmSetTime");
-    modContactLists::SetupDialog(this, "Set Time");
+    modListLayout::SetupDialog(this, "Set Time");
     auto* vl = new QVBoxLayout(this);
     lblBanner = new QLabel("Set the required time", this);
     lblBanner->setObjectName("lblBanner");

@@ -1,19 +1,19 @@
 #include "consultants/frmSettingConsultant.h"
+#include "widgets/modListLayout.h"
 
 #include <QPointer>
 
 #include "contacts/lists/modContactLists.h"
 #include "foundation/modGeneral.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 using namespace modGeneral;
 using namespace modContactLists;
+using namespace modListLayout;
 
 namespace {
 QPointer<frmSettingConsultant> g_instance;
 const clsSetting::Texts kTexts = {"frmSettingConsultant", "Select Consultant Setting"};
-const screens::RecordRegistration kOpener(screens::kSettingConsultant,
-                                          [](RecordWindow* opener) { frmSettingConsultant::Open(opener); });
 }  // namespace
 
 frmSettingConsultant* frmSettingConsultant::instance() { return LiveDialog(g_instance); }

@@ -1,7 +1,7 @@
 #include "consultants/modConsultantDialogs.h"
 
 #include "foundation/modGeneral.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 using namespace modGeneral;
 
@@ -10,7 +10,7 @@ namespace modConsultantDialogs {
 void ShowConsultant(long key) {
     g_lngConsultantID = key;
     UnloadAllForms();
-    screens::open(screens::kConsultantRecord);
+    (void)screens::open(screens::kConsultantRecord);
 }
 
 namespace {

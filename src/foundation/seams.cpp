@@ -148,6 +148,7 @@ int FileFault(FileStep step, const QString& path) { return g_fileFault ? g_fileF
 
 namespace seams {
 void setMsgBoxHandler(std::function<int(const MsgBoxRequest&)> fn) { g_msgBox = std::move(fn); }
+std::function<int(const MsgBoxRequest&)> msgBoxHandler() { return g_msgBox; }
 void setInputBoxHandler(std::function<QString(const InputBoxRequest&)> fn) { g_inputBox = std::move(fn); }
 void setFileDialogHandler(std::function<QString(const FileDialogRequest&)> fn) { g_fileDialog = std::move(fn); }
 void setClock(std::function<QDateTime()> fn) { g_clock = std::move(fn); }

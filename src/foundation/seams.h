@@ -81,6 +81,7 @@ int FileFault(FileStep step, const QString& path);
 // Test drivers: each replaces one platform piece; an empty function restores it.
 namespace seams {
 void setMsgBoxHandler(std::function<int(const MsgBoxRequest&)> fn);
+std::function<int(const MsgBoxRequest&)> msgBoxHandler();
 void setInputBoxHandler(std::function<QString(const InputBoxRequest&)> fn);
 void setFileDialogHandler(std::function<QString(const FileDialogRequest&)> fn);
 void setClock(std::function<QDateTime()> fn);

@@ -25,32 +25,16 @@
 #include "foundation/recordset.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
-#include "foundation/fillguard.h"
-#include "foundation/lookups.h"
-#include "foundation/reportlist.h"
-#include "shell/screens.h"
+#include "widgets/fillguard.h"
+#include "widgets/lookups.h"
+#include "widgets/reportlist.h"
+#include "screens/screens.h"
 
 using namespace modGeneral;
 
 namespace {
 QPointer<frmHome> g_open;
 
-// Start-up, the View menu, a deletion, a compaction and a restore open the home page by name.
-const screens::Registration s_opener(screens::kHome, [] { frmHome::open(); });
-const bool s_contactsReload = (screens::setHomeContactsReload([] {
-                                   if (frmHome* h = frmHome::instance()) h->LoadContactInfo();
-                               }),
-                               true);
-// The catalogues refill a filter after a change; the appointment list keeps what it shows.
-const bool s_filterRefill = (screens::setHomeFilterRefill([](screens::HomeFilter which) {
-                                 frmHome* h = frmHome::instance();
-                                 if (!h) return false;
-                                 const bool services = which == screens::HomeFilter::Services;
-                                 (services ? h->cmb_Services : h->cmb_Status)->clear();
-                                 services ? h->LoadServices() : h->LoadStatus();
-                                 return true;
-                             }),
-                             true);
 
 constexpr double kTwipsPerPixel = 15.0;
 const QColor kBannerGreen(0, 102, 51);
@@ -310,9 +294,9 @@ frmHome::Openers& frmHome::openers() {
     static Openers o = [] {
         Openers d;
         // The item dialogs open by key through the screens registry.
-        d.toDo = [](long key) { screens::openWithKey(screens::kToDo, key); };
-        d.note = [](long key) { screens::openWithKey(screens::kNotes, key); };
-        d.appt = [](long key) { screens::openAppt(key); };
+        d.toDo = [](long key) { (void)screens::openWithKey(screens::kToDo, key); };
+        d.note = [](long key) { (void)screens::openWithKey(screens::kNotes, key); };
+        d.appt = [](long key) { (void)screens::openAppt(key); };
         return d;
     }();
     return o;
@@ -965,7 +949,7 @@ void frmHome::lvRecNames_Click() {
         if (!selectedKey(lvRecNames, &key)) return;
         g_lngContactID = key;
         UnloadAllForms();
-        screens::openContactRecord();
+        (void)screens::openContactRecord();
     } catch (const std::exception& e) {
         clickFailed("frmHome.lvRecNames_Click", "An un-known error occurred while opening the Contacts screen!", e);
     }
@@ -979,7 +963,7 @@ void frmHome::lvProjects_Click() {
         if (!screens::hasOpener(screens::kProjectRecord)) return;
         g_lngProjectID = key;
         UnloadAllForms();
-        screens::open(screens::kProjectRecord);
+        (void)screens::open(screens::kProjectRecord);
     } catch (const std::exception& e) {
         clickFailed("frmHome.lvProjects_Click", "An un-known error occurred while opening the Projects screen!", e);
     }

@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 
 class QCalendarWidget;
@@ -51,7 +51,7 @@ public:
         std::function<void(long)> note;             // frmNotes, edit mode 2, m_lngNoteID
         std::function<void(long)> appt;             // frmAppt, edit mode 2, m_lngApptID
         // frmCalDay on m_vSrchDate, m_blnIsSystem False: the calendar's own day view unless replaced.
-        std::function<void(const QDate&)> dayView = [](const QDate& d) { screens::openDayView(false, d); };
+        std::function<void(const QDate&)> dayView = [](const QDate& d) { (void)screens::openDayView(false, d); };
     };
     static Openers& openers();
 

@@ -9,14 +9,14 @@
 #include <QSet>
 #include <optional>
 
-#include "foundation/fillguard.h"
+#include "widgets/fillguard.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
-#include "foundation/winutil.h"
+#include "widgets/winutil.h"
 #include "imports/externalperson.h"
 #include "imports/patientsources.h"
 #include "imports/secretstore.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 using namespace modGeneral;
 
@@ -24,7 +24,6 @@ namespace {
 
 QPointer<frmNameAdd> g_open;
 
-const screens::Registration s_opener(screens::kNameAdd, [] { frmNameAdd::showScreen(); });
 
 const QString kTitle = QStringLiteral("Import External Database Contacts");
 const QColor kStripe(0xED, 0xF3, 0xF3);  // &HF3F3ED
@@ -372,7 +371,7 @@ void frmNameAdd::importRun() {
         return;
     }
     closeScreen();
-    screens::openHome();
+    (void)screens::openHome();
 }
 
 void frmNameAdd::ModifySelection(const QString& key) {

@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "foundation/reportlist.h"
+#include "widgets/reportlist.h"
 
 namespace patients {
 class PatientSource;

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "foundation/fillguard.h"
+#include "widgets/fillguard.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "integrations/smsfields.h"

@@ -1,6 +1,6 @@
 #include "integrations/skypeclient.h"
 
-#include "foundation/winutil.h"
+#include "widgets/winutil.h"
 
 namespace skype {
 

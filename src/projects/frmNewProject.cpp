@@ -1,4 +1,5 @@
 #include "projects/frmNewProject.h"
+#include "widgets/modListLayout.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -7,19 +8,19 @@
 #include <QPushButton>
 
 #include "contacts/lists/modContactLists.h"
-#include "contacts/twips.h"
+#include "widgets/twips.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
-#include "foundation/winutil.h"
+#include "widgets/winutil.h"
 #include "projects/modProjects.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 using namespace modGeneral;
 using namespace modContactLists;
+using namespace modListLayout;
 
 namespace {
 QPointer<frmNewProject> g_instance;
-const screens::Registration kOpener(screens::kNewProject, [] { frmNewProject::Open(); });
 }  // namespace
 
 frmNewProject* frmNewProject::instance() { return LiveDialog(g_instance); }
@@ -101,7 +102,7 @@ void frmNewProject::cmdOpts_Click(int index) {
         // Until the project record is part of the program the screen stays as it is.
         if (screens::hasOpener(screens::kProjectRecord)) {
             UnloadAllForms();
-            screens::open(screens::kProjectRecord);
+            (void)screens::open(screens::kProjectRecord);
         }
         if (!m_blnUnloaded) close();
     } catch (const std::exception& e) {

@@ -4,23 +4,21 @@
 #include <algorithm>
 #include <QPointer>
 
-#include "foundation/cmprinter.h"
-#include "foundation/lookups.h"
+#include "widgets/cmprinter.h"
+#include "widgets/lookups.h"
 #include "foundation/modGeneral.h"
-#include "foundation/printsheet.h"
+#include "widgets/printsheet.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
-#include "foundation/winutil.h"
+#include "widgets/winutil.h"
 #include "projects/frmProjEntry.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 using namespace modGeneral;
 
 namespace {
 QPointer<frmPrintProject> g_instance;
 
-// The main window's Print command while a project record is shown.
-const screens::Registration kOpener(screens::kPrintProject, [] { frmPrintProject::ShowDialog(); });
 }  // namespace
 
 const frmPrintProject::ProfileRow frmPrintProject::kProfileRows[7] = {

@@ -6,7 +6,7 @@
 #include <QCheckBox>
 #include <QPointer>
 
-#include "foundation/reportdialog.h"
+#include "widgets/reportdialog.h"
 
 class CmPrinter;
 

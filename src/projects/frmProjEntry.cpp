@@ -23,13 +23,13 @@
 
 #include "contacts/lists/frmSetting.h"
 #include "contacts/record/modRecordParts.h"
-#include "contacts/twips.h"
+#include "widgets/twips.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
-#include "foundation/winutil.h"
+#include "widgets/winutil.h"
 #include "projects/frmSetProjStatus.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 using namespace modGeneral;
 using namespace modRecordParts;
@@ -45,17 +45,6 @@ const QColor kCaptionBack(VbColor(0x00EDF0F3));
 const QColor kCaptionText(VbColor(0x00696969));
 const QColor kPopPressed(VbColor(0x00808080));
 
-// Opened by the lists, the home page, the contact record's related projects and
-// the new-project and switch dialogs; a key other than 0 names the project.
-struct Openers {
-    Openers() {
-        screens::registerKeyedOpener(screens::kProjectRecord, [](long key) {
-            if (key != 0) g_lngProjectID = key;
-            frmProjEntry::ShowRecord();
-        });
-    }
-};
-const Openers g_openers;
 
 // The picture buttons of the profile: a small calendar or list mark on white.
 QIcon popIcon(int index) {
@@ -414,7 +403,7 @@ void frmProjEntry::cboProjList_Click(int index) {
         const QVariant id = cboProjList->itemData(index, Qt::UserRole);
         if (index < 0 || !id.isValid()) return;
         // The switch-project confirmation loads the picked project on OK.
-        screens::openWithKey(screens::kSwtProject, long(id.toLongLong()));
+        (void)screens::openWithKey(screens::kSwtProject, long(id.toLongLong()));
     } catch (const std::exception& e) {
         LogErrors("frmProjEntry.cboProjList_Click", ErrNumber(e), ErrDescription(e));
         MsgBox(sorry("An un-known error occurred while loading the Project information!"), vbOKOnly, kAppTitle);

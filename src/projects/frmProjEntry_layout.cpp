@@ -16,7 +16,7 @@
 #include <QResizeEvent>
 #include <QTabBar>
 
-#include "contacts/twips.h"
+#include "widgets/twips.h"
 #include "projects/frmProjEntry.h"
 
 using namespace twips;

@@ -19,15 +19,15 @@
 #include "contacts/lists/frmSetRelContact.h"
 #include "contacts/record/ContHistory.h"
 #include "contacts/record/modRecordParts.h"
-#include "contacts/twips.h"
-#include "foundation/lookups.h"
+#include "widgets/twips.h"
+#include "widgets/lookups.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
-#include "foundation/winutil.h"
+#include "widgets/winutil.h"
 #include "projects/frmUserPrjFields.h"
 #include "projects/frmProjEntry.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 using namespace modGeneral;
 using contrecord::setRowImage;
@@ -419,23 +419,23 @@ void frmProjEntry::openFromList(ReportList* list, const char* source, const QStr
 
 void frmProjEntry::lvHist_Click() {
     openFromList(lvHist, "lvHist_Click", "An un-known error occurred loading the Notes/Calls dialog!",
-                 [](long key) { screens::openWithKey(screens::kNotes, key); });
+                 [](long key) { (void)screens::openWithKey(screens::kNotes, key); });
 }
 
 void frmProjEntry::lvToDo_Click() {
     openFromList(lvToDo, "lvToDo_Click", "An un-known error occurred while loading the To Do dialog!",
-                 [](long key) { screens::openWithKey(screens::kToDo, key); });
+                 [](long key) { (void)screens::openWithKey(screens::kToDo, key); });
 }
 
 void frmProjEntry::lvAppts_Click() {
     openFromList(lvAppts, "lvAppts_Click", "An un-known error occurred while loading the Appointments dialog!",
-                 [](long key) { screens::openAppt(key); });
+                 [](long key) { (void)screens::openAppt(key); });
 }
 
 void frmProjEntry::cmdAppts_Click() {
     try {
         g_lngEditMode = 0;
-        screens::openAppt(0);
+        (void)screens::openAppt(0);
     } catch (const std::exception& e) {
         LogErrors("frmProjEntry.cmdAppts_Click", ErrNumber(e), ErrDescription(e));
         MsgBox(sorry("An un-known error occurred while loading the Appointments dialog!"), vbOKOnly, kAppTitle);
@@ -450,7 +450,7 @@ void frmProjEntry::lvRelCon_Click() {
         }
         g_lngContactID = long(ReportList::idOf(lvRelCon->currentKey()));
         UnloadAllForms();  // this window too: a pending note is stored with this project
-        screens::open(screens::kContactRecord);
+        (void)screens::open(screens::kContactRecord);
     } catch (const std::exception& e) {
         LogErrors("frmProjEntry.lvRelCon_Click", ErrNumber(e), ErrDescription(e));
         MsgBox(sorry("An un-known error occurred while loading the Related Contact information!"), vbOKOnly, kAppTitle);
@@ -587,9 +587,9 @@ void frmProjEntry::lblHyper_Click(int index) {
             return;
         }
         g_lngEditMode = 0;
-        if (index == 0) screens::openWithText(screens::kToDo, selected);
-        else if (index == 3) screens::openApptWithText(selected);
-        else if (index == 4) screens::openWithText(screens::kNotes, selected);
+        if (index == 0) (void)screens::openWithText(screens::kToDo, selected);
+        else if (index == 3) (void)screens::openApptWithText(selected);
+        else if (index == 4) (void)screens::openWithText(screens::kNotes, selected);
     } catch (const std::exception& e) {
         LogErrors("frmProjEntry.lblHyper_Click", ErrNumber(e), ErrDescription(e));
     }

@@ -7,20 +7,19 @@
 #include <QRadioButton>
 #include <QStyle>
 
-#include "contacts/lists/modContactLists.h"
+#include "widgets/modListLayout.h"
 #include "contacts/lists/modUserFieldQuery.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
-#include "foundation/winutil.h"
+#include "widgets/winutil.h"
 #include "projects/modProjects.h"
 #include "projects/projectscreens.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 using namespace modGeneral;
 using namespace modProjects;
 
 namespace {
-const screens::Registration kOpener(screens::kProjQry, [] { frmProjQry::ShowScreen(); });
 }
 
 frmProjQry::frmProjQry(QWidget* parent) : QWidget(parent) {
@@ -29,7 +28,7 @@ frmProjQry::frmProjQry(QWidget* parent) : QWidget(parent) {
     RegisterForm(this);
 
     picBanner = NewProjectBanner(this, VbColor(0x002A59A0));
-    const QFont bold = modContactLists::ListBannerFont();
+    const QFont bold = modListLayout::ListBannerFont();
     int flow = 0;
     auto* icon = NewBannerIcon(picBanner, style()->standardIcon(QStyle::SP_FileDialogContentsView));
     PlaceOnBanner(icon, 25, 0, 480, 465, &flow);
@@ -58,7 +57,7 @@ frmProjQry::frmProjQry(QWidget* parent) : QWidget(parent) {
     PlaceOnBanner(cboValue, 6750, 75, 2715, 330, &flow);
     auto* save = NewBannerIcon(picBanner, style()->standardIcon(QStyle::SP_DialogSaveButton));
     PlaceOnBanner(save, 9825, 105, 240, 240, &flow);
-    lblSaveAs = modContactLists::NewSaveAsLink(picBanner);
+    lblSaveAs = modListLayout::NewSaveAsLink(picBanner);
     PlaceOnBanner(lblSaveAs, 10125, 105, 1140, 240, &flow);
 
     lvResult = NewProjectList(this, "frmProjQry.lvResult");
@@ -74,7 +73,7 @@ frmProjQry::~frmProjQry() = default;
 
 frmProjQry* frmProjQry::ShowScreen() {
     auto* w = new frmProjQry();
-    modContactLists::ShowListScreen(w);
+    modListLayout::ShowListScreen(w);
     w->Form_Load();
     return w;
 }
@@ -83,7 +82,7 @@ void frmProjQry::Form_Load() {
     try {
         SetBusyCursor(true);
         ShowStatus(" Loading Project Query Screen", true);
-        modContactLists::SetStatusStripColor(QColor(VbColor(0x00000080)));
+        modListLayout::SetStatusStripColor(QColor(VbColor(0x00000080)));
         LoadAllFields();
         cboUserDef->setCurrentIndex(-1);
         m_strOperator = "=";
@@ -161,5 +160,5 @@ void frmProjQry::lblSaveAs_Click() { ExportProjectList(lvResult, "frmProjQry.lbl
 void frmProjQry::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (isMinimized()) return;
-    modContactLists::SizeColumns(lvResult, kProjectColumnShares, 5);
+    modListLayout::SizeColumns(lvResult, kProjectColumnShares, 5);
 }

@@ -4,20 +4,19 @@
 #include <QLabel>
 #include <QStyle>
 
-#include "contacts/lists/modContactLists.h"
+#include "widgets/modListLayout.h"
 #include "contacts/lists/modListExport.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
-#include "foundation/winutil.h"
+#include "widgets/winutil.h"
 #include "projects/modProjects.h"
 #include "projects/projectscreens.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 using namespace modGeneral;
 using namespace modProjects;
 
 namespace {
-const screens::Registration kOpener(screens::kProjects, [] { frmProjects::ShowScreen(); });
 }
 
 frmProjects::frmProjects(QWidget* parent) : QWidget(parent) {
@@ -26,7 +25,7 @@ frmProjects::frmProjects(QWidget* parent) : QWidget(parent) {
     RegisterForm(this);
 
     picBanner = NewProjectBanner(this, VbColor(0x00000080));
-    const QFont bold = modContactLists::ListBannerFont();
+    const QFont bold = modListLayout::ListBannerFont();
     int flow = 0;
     auto* icon = NewBannerIcon(picBanner, style()->standardIcon(QStyle::SP_DirIcon));
     PlaceOnBanner(icon, 15, 5, 480, 450, &flow);
@@ -40,7 +39,7 @@ frmProjects::frmProjects(QWidget* parent) : QWidget(parent) {
     PlaceOnBanner(cboView, 2175, 50, 2565, 330, &flow);
     auto* save = NewBannerIcon(picBanner, style()->standardIcon(QStyle::SP_DialogSaveButton));
     PlaceOnBanner(save, 8880, 105, 240, 240, &flow);
-    lblSaveAs = modContactLists::NewSaveAsLink(picBanner);
+    lblSaveAs = modListLayout::NewSaveAsLink(picBanner);
     PlaceOnBanner(lblSaveAs, 9300, 105, 1140, 240, &flow);
 
     lvResult = NewProjectList(this, "frmProjects.lvResult");
@@ -55,7 +54,7 @@ frmProjects::~frmProjects() = default;
 
 frmProjects* frmProjects::ShowScreen() {
     auto* w = new frmProjects();
-    modContactLists::ShowListScreen(w);
+    modListLayout::ShowListScreen(w);
     w->Form_Load();
     return w;
 }
@@ -64,7 +63,7 @@ void frmProjects::Form_Load() {
     try {
         SetBusyCursor(true);
         ShowStatus(" Loading Projects List", true);
-        modContactLists::SetStatusStripColor(QColor(VbColor(0x00000080)));
+        modListLayout::SetStatusStripColor(QColor(VbColor(0x00000080)));
         g_strActiveForm = QString();
         cboView->clear();
         cboView->addItems(ProjectViews());
@@ -117,5 +116,5 @@ void frmProjects::lblSaveAs_Click() {
 void frmProjects::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (isMinimized()) return;
-    modContactLists::SizeColumns(lvResult, kProjectColumnShares, 5);
+    modListLayout::SizeColumns(lvResult, kProjectColumnShares, 5);
 }

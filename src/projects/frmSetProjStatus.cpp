@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-#include "contacts/lists/modContactLists.h"
+#include "widgets/modListLayout.h"
 #include "projects/frmProjEntry.h"
 
 namespace {
@@ -19,13 +19,13 @@ const clsLookupEntry::Texts kTypeTexts = {
 frmProjEntry* live(const QPointer<frmProjEntry>& r) { return r && r == frmProjEntry::instance() ? r.data() : nullptr; }
 }  // namespace
 
-frmSetProjStatus* frmSetProjStatus::instance() { return modContactLists::LiveDialog(g_status); }
+frmSetProjStatus* frmSetProjStatus::instance() { return modListLayout::LiveDialog(g_status); }
 
 frmSetProjStatus* frmSetProjStatus::Open(frmProjEntry* record) {
-    frmSetProjStatus* d = modContactLists::LiveDialogOrNew(
-        g_status, [&] { return new frmSetProjStatus(record, modContactLists::MainWidget()); });
+    frmSetProjStatus* d = modListLayout::LiveDialogOrNew(
+        g_status, [&] { return new frmSetProjStatus(record, modListLayout::MainWidget()); });
     d->m_record = record;
-    modContactLists::ShowCentred(d);
+    modListLayout::ShowCentred(d);
     d->Text1->setFocus();
     return d;
 }
@@ -42,13 +42,13 @@ void frmSetProjStatus::RestoreOpener() {
     if (frmProjEntry* r = live(m_record)) r->SelectStatusItem(r->boxText(frmProjEntry::Status));
 }
 
-frmSetProjType* frmSetProjType::instance() { return modContactLists::LiveDialog(g_type); }
+frmSetProjType* frmSetProjType::instance() { return modListLayout::LiveDialog(g_type); }
 
 frmSetProjType* frmSetProjType::Open(frmProjEntry* record) {
-    frmSetProjType* d = modContactLists::LiveDialogOrNew(
-        g_type, [&] { return new frmSetProjType(record, modContactLists::MainWidget()); });
+    frmSetProjType* d = modListLayout::LiveDialogOrNew(
+        g_type, [&] { return new frmSetProjType(record, modListLayout::MainWidget()); });
     d->m_record = record;
-    modContactLists::ShowCentred(d);
+    modListLayout::ShowCentred(d);
     d->Text1->setFocus();
     return d;
 }

@@ -5,29 +5,19 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "contacts/lists/modContactLists.h"
-#include "contacts/record/frmContEntry.h"
-#include "contacts/twips.h"
-#include "foundation/lookups.h"
+#include "widgets/modListLayout.h"
+#include "widgets/twips.h"
+#include "widgets/lookups.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
-#include "foundation/winutil.h"
-#include "shell/screens.h"
+#include "widgets/winutil.h"
+#include "screens/screens.h"
 
 using namespace modGeneral;
 
 namespace {
 QPointer<frmSetRelProject> g_instance;
 
-// The contact record's "Add Related Project ...": the record's Shown As box
-// gives the name stored with the relation, and its related-project list reloads.
-const screens::Registration kOpener(screens::kRelateProject, [] {
-    QPointer<frmContEntry> record = frmContEntry::instance();
-    const long contact = g_lngContactID;
-    frmSetRelProject::Open(
-        [record, contact] { return record ? record->boxText(1) : ConvertContactName(contact, false); },
-        [record] { screens::ReloadIfOpen(record, [](frmContEntry* r) { r->LoadRelatedProjects(); }); });
-});
 
 // Every project, whatever its visibility; one without a name is not offered.
 const clsRelatePick::Side kSide = {
@@ -43,8 +33,8 @@ const clsRelatePick::Side kSide = {
 
 frmSetRelProject::frmSetRelProject(QWidget* parent) : clsRelatePick(kSide, m_lngChosenProjID, parent, {}) {
     setObjectName("frmSetRelProject");
-    modContactLists::SetupDialog(this, "Add Related Project");
-    const QFont bold = modContactLists::UseDialogFont(this);
+    modListLayout::SetupDialog(this, "Add Related Project");
+    const QFont bold = modListLayout::UseDialogFont(this);
     setFixedSize(twips::px(3945), twips::px(4695));
     auto* head = ShadedBanner(this, "All default Projects listed", kBannerBand);
     head->setObjectName("Label1");
@@ -53,7 +43,7 @@ frmSetRelProject::frmSetRelProject(QWidget* parent) : clsRelatePick(kSide, m_lng
     lstProject->setObjectName("lstProject");
     lstProject->setFont(bold);
     twips::place(lstProject, 75, 375, 3765, 3375);
-    modContactLists::EtchedRule(this, 75, 3885, 3825);
+    modListLayout::EtchedRule(this, 75, 3885, 3825);
     const char* captions[2] = {"&OK", "&Cancel"};
     for (int i = 0; i < 2; ++i) {
         cmdOpts[i] = new QPushButton(captions[i], this);
@@ -69,10 +59,10 @@ frmSetRelProject* frmSetRelProject::instance() {
 
 frmSetRelProject* frmSetRelProject::Open(std::function<QString()> shownName, std::function<void()> reloadOpener) {
     if (frmSetRelProject* open = instance()) {
-        modContactLists::ShowCentred(open);
+        modListLayout::ShowCentred(open);
         return open;
     }
-    auto* dlg = new frmSetRelProject(modContactLists::MainWidget());
+    auto* dlg = new frmSetRelProject(modListLayout::MainWidget());
     dlg->m_shownName = std::move(shownName);
     dlg->m_reloadOpener = std::move(reloadOpener);
     dlg->Form_Load([dlg] { dlg->m_lngContactID = g_lngContactID; });
@@ -82,7 +72,7 @@ frmSetRelProject* frmSetRelProject::Open(std::function<QString()> shownName, std
         return nullptr;
     }
     g_instance = dlg;
-    modContactLists::ShowCentred(dlg);
+    modListLayout::ShowCentred(dlg);
     return dlg;
 }
 

@@ -1,4 +1,5 @@
 #include "projects/frmSwtProject.h"
+#include "widgets/modListLayout.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -6,21 +7,17 @@
 #include <QPushButton>
 
 #include "contacts/lists/modContactLists.h"
-#include "contacts/twips.h"
+#include "widgets/twips.h"
 #include "foundation/modGeneral.h"
-#include "foundation/winutil.h"
-#include "shell/screens.h"
+#include "widgets/winutil.h"
+#include "screens/screens.h"
 
 using namespace modGeneral;
 using namespace modContactLists;
+using namespace modListLayout;
 
 namespace {
 QPointer<frmSwtProject> g_instance;
-struct Register {
-    Register() {
-        screens::registerKeyedOpener(screens::kSwtProject, [](long key) { frmSwtProject::Open(key); });
-    }
-} kOpener;
 }  // namespace
 
 frmSwtProject* frmSwtProject::instance() { return LiveDialog(g_instance); }
@@ -70,7 +67,7 @@ void frmSwtProject::closeEvent(QCloseEvent* e) {
         const long id = m_lngProjectID;
         UnloadAllForms();
         g_lngProjectID = id;
-        screens::open(screens::kProjectRecord);
+        (void)screens::open(screens::kProjectRecord);
     } catch (const std::exception& ex) {
         LogErrors("frmSwtProject.Form_Unload", ErrNumber(ex), ErrDescription(ex));
     }

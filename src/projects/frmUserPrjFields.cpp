@@ -1,9 +1,11 @@
 #include "projects/frmUserPrjFields.h"
+#include "widgets/modListLayout.h"
 
 #include "contacts/lists/modContactLists.h"
 #include "foundation/modGeneral.h"
 
 using namespace modContactLists;
+using namespace modListLayout;
 
 namespace {
 QPointer<frmUserPrjFields> g_instance;

@@ -4,11 +4,11 @@
 #include <QLabel>
 #include <QMap>
 
-#include "contacts/twips.h"
+#include "widgets/twips.h"
 #include "foundation/modGeneral.h"
 #include "foundation/vbformat.h"
 #include "foundation/vberror.h"
-#include "foundation/winutil.h"
+#include "widgets/winutil.h"
 
 using namespace modGeneral;
 

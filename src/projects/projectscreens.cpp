@@ -4,21 +4,21 @@
 #include <QLabel>
 
 #include "contacts/lists/contactlistview.h"
-#include "contacts/lists/modContactLists.h"
+#include "widgets/modListLayout.h"
 #include "contacts/lists/modListExport.h"
-#include "contacts/twips.h"
+#include "widgets/twips.h"
 #include "foundation/modGeneral.h"
-#include "foundation/reportlist.h"
+#include "widgets/reportlist.h"
 #include "foundation/seams.h"
 #include "projects/modProjects.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 using namespace modGeneral;
 
 namespace modProjects {
 
 QWidget* NewProjectBanner(QWidget* parent, QRgb color) {
-    QWidget* banner = modContactLists::NewListBanner(parent);
+    QWidget* banner = modListLayout::NewListBanner(parent);
     QPalette p = banner->palette();
     p.setColor(QPalette::Window, QColor(color));
     p.setColor(QPalette::WindowText, Qt::white);
@@ -36,7 +36,7 @@ QLabel* NewBannerIcon(QWidget* banner, const QIcon& icon) {
 QComboBox* NewBannerCombo(QWidget* banner, QRgb color, bool editable) {
     auto* c = new QComboBox(banner);
     c->setEditable(editable);
-    c->setFont(modContactLists::ListBannerFont());
+    c->setFont(modListLayout::ListBannerFont());
     const QString bg = QColor(color).name();
     c->setStyleSheet(QString("QComboBox { background-color: %1; color: white; padding: 0 4px; }"
                              "QComboBox QAbstractItemView { background-color: %1; color: white; }"
@@ -46,7 +46,7 @@ QComboBox* NewBannerCombo(QWidget* banner, QRgb color, bool editable) {
 }
 
 void StackProjectScreen(QWidget* form, QWidget* banner, QWidget* list) {
-    modContactLists::StackBannerAndList(form, banner, list);
+    modListLayout::StackBannerAndList(form, banner, list);
 }
 
 void OpenChosenProject(ContactListView* list, const char* errorSource, const char* failText) {
@@ -59,7 +59,7 @@ void OpenChosenProject(ContactListView* list, const char* errorSource, const cha
         // Until the project record is part of the program the screen stays as it is.
         if (!screens::hasOpener(screens::kProjectRecord)) return;
         UnloadAllForms();
-        screens::open(screens::kProjectRecord);
+        (void)screens::open(screens::kProjectRecord);
     } catch (const std::exception& e) {
         LogErrors(errorSource, ErrNumber(e), ErrDescription(e));
         MsgBox(failText, vbOKOnly, kAppTitle);

@@ -10,7 +10,7 @@
 
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
-#include "foundation/winutil.h"
+#include "widgets/winutil.h"
 
 namespace {
 int tw(int twips) { return twips / 15; }

@@ -10,7 +10,7 @@
 #include "foundation/schemaupgrade.h"
 #include "foundation/screenhooks.h"
 #include "foundation/seams.h"
-#include "shell/formkit.h"
+#include "screens/formkit.h"
 #include "shell/frmBackupPathSelect.h"
 
 using namespace modGeneral;

@@ -11,7 +11,7 @@
 
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
-#include "shell/formkit.h"
+#include "screens/formkit.h"
 
 using namespace modGeneral;
 using formkit::place;

@@ -25,14 +25,14 @@
 #include <cmath>
 
 #include "foundation/dbcheck.h"
-#include "foundation/lookups.h"
+#include "widgets/lookups.h"
 #include "foundation/schemaupgrade.h"
 #include "foundation/seams.h"
-#include "foundation/systray.h"
-#include "foundation/winutil.h"
+#include "widgets/systray.h"
+#include "widgets/winutil.h"
 #include "foundation/vbformat.h"
 #include "shell/frmAbout.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "shell/settings.h"
 
 using namespace modGeneral;
@@ -560,7 +560,7 @@ bool frmMain::MDIForm_Load() {
                    "Available appointment times will be then set for selection.\n"
                    "eg. appointments can be scheduled for every 5, 10, 20, or 30 minutes.",
                    vbOKOnly);
-            screens::openPreferences();
+            (void)screens::openPreferences();
         }
     } catch (const std::exception& e) {
         LogErrors("frmMain.MDIForm_Load", ErrNumber(e), ErrDescription(e));
@@ -621,7 +621,7 @@ bool frmMain::RunLogon() {
 }
 
 // The home page opens as the first main screen once it is part of the program.
-void frmMain::LoadHomePage() { screens::openHome(); }
+void frmMain::LoadHomePage() { (void)screens::openHome(); }
 
 void frmMain::StartReminders() {
     m_blnRemindersLive = true;
@@ -709,7 +709,7 @@ void frmMain::showReminder(const ReminderRow& r) {
         bool& flag;
         ~Reset() { flag = false; }
     } reset{m_blnReminderOpen};
-    screens::openReminder(req);
+    (void)screens::openReminder(req);
 }
 
 // ---- Close request and the notification area -------------------------------
@@ -835,7 +835,7 @@ void frmMain::setRecordCommandsEnabled(bool enabled) {
 void frmMain::openView(screens::Window window, const char* source, const QString& message) {
     try {
         UnloadAllForms();
-        screens::open(window);
+        (void)screens::open(window);
     } catch (const std::exception& e) {
         LogErrors(source, ErrNumber(e), ErrDescription(e));
         failureBox(message);
@@ -845,7 +845,7 @@ void frmMain::openView(screens::Window window, const char* source, const QString
 void frmMain::openDialog(screens::Window window, const char* source, const QString& message, bool newItem) {
     try {
         if (newItem) g_lngEditMode = 0;
-        screens::open(window);
+        (void)screens::open(window);
     } catch (const std::exception& e) {
         LogErrors(source, ErrNumber(e), ErrDescription(e));
         failureBox(message);
@@ -855,7 +855,7 @@ void frmMain::openDialog(screens::Window window, const char* source, const QStri
 // Commands that report nothing themselves: what they open reports its own failures.
 void frmMain::runCommand(screens::Window window, const char* source) {
     try {
-        screens::open(window);
+        (void)screens::open(window);
     } catch (const std::exception& e) {
         LogErrors(source, ErrNumber(e), ErrDescription(e));
     }
@@ -917,9 +917,9 @@ void frmMain::mnuViewPQry_Click() {
 void frmMain::mnuFilePrint_Click() {
     try {
         if (g_strActiveForm == "CEnt") {
-            screens::open(screens::kPrintContact);
+            (void)screens::open(screens::kPrintContact);
         } else if (g_strActiveForm == "PEnt") {
-            screens::open(screens::kPrintProject);
+            (void)screens::open(screens::kPrintProject);
         } else {
             MsgBox("Printing is available for a Contact Persons details and a Projects details.\n"
                    "Please select these modules if you wish to print details.",
@@ -951,7 +951,7 @@ void frmMain::mnuEditDelete_Click() {
         for (const Item& it : items) {
             if (g_strActiveForm != it.code) continue;
             const QString prompt = QString(it.first) + "\n" + it.second + "\nThis deletion is final and cannot be reversed!";
-            if (MsgBox(prompt, vbCritical | vbYesNo, it.title) == vbYes) screens::openDelete(it.type);
+            if (MsgBox(prompt, vbCritical | vbYesNo, it.title) == vbYes) (void)screens::openDelete(it.type);
             return;
         }
     } catch (const std::exception& e) {
@@ -1045,11 +1045,11 @@ void frmMain::GetNamesList() {
             g_lngContactID = long(rs.toLong("ContID"));
             rs.close();
             UnloadAllForms();
-            screens::openContactRecord();
+            (void)screens::openContactRecord();
         } else {
             rs.close();
             UnloadAllForms();
-            screens::openNameSearchResults(text);
+            (void)screens::openNameSearchResults(text);
         }
         g_strNameSearchSQL.clear();
     } catch (const std::exception& e) {

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "foundation/modGeneral.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 class QAction;
 class QLineEdit;

@@ -11,8 +11,8 @@
 
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
-#include "foundation/winutil.h"
-#include "shell/formkit.h"
+#include "widgets/winutil.h"
+#include "screens/formkit.h"
 #include "shell/frmSecurity.h"
 
 using namespace modGeneral;

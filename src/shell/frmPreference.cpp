@@ -17,8 +17,8 @@
 #include "foundation/modGeneral.h"
 #include "foundation/screenhooks.h"
 #include "foundation/seams.h"
-#include "foundation/winutil.h"
-#include "shell/formkit.h"
+#include "widgets/winutil.h"
+#include "screens/formkit.h"
 
 using namespace modGeneral;
 using formkit::place;

@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "foundation/cmprinter.h"
+#include "widgets/cmprinter.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "tasks/modTaskPrint.h"
 #include "tasks/taskform.h"
 

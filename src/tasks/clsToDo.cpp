@@ -12,12 +12,12 @@
 
 #include "appointments/modReminders.h"
 #include "appointments/remindercontrols.h"
-#include "foundation/cmprinter.h"
-#include "foundation/lookups.h"
+#include "widgets/cmprinter.h"
+#include "widgets/lookups.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "tasks/modTaskPrint.h"
 #include "tasks/taskform.h"
 

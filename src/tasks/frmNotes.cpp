@@ -2,15 +2,12 @@
 
 #include <QPlainTextEdit>
 
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "tasks/taskform.h"
 
 namespace {
 taskform::SingleCopy<frmNotes> g_copy;
 const clsNotes::Side kSide = {{"frmNotes", "New / Edit Contact Note", 9090, 5250, false}, &modNotes::kNotes};
-
-[[maybe_unused]] const bool g_openers = taskform::registerOpeners(
-    screens::kNotes, [](long key) { frmNotes::Open(key); }, [](const QString& text) { frmNotes::OpenWithText(text); });
 }  // namespace
 
 frmNotes* frmNotes::instance() { return g_copy.instance(); }

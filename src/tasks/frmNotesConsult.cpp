@@ -1,17 +1,12 @@
 #include "tasks/frmNotesConsult.h"
 
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "tasks/taskform.h"
 
 namespace {
 taskform::SingleCopy<frmNotesConsult> g_copy;
 const clsNotes::Side kSide = {{"frmNotesConsult", "New / Edit Consultant Note ", 8940, 5100, true},
                               &modNotes::kConsultantNotes};
-
-const bool g_opener = [] {
-    screens::registerKeyedOpener(screens::kNotesConsult, [](long key) { frmNotesConsult::Open(key); });
-    return true;
-}();
 }  // namespace
 
 frmNotesConsult* frmNotesConsult::instance() { return g_copy.instance(); }

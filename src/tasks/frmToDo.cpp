@@ -2,16 +2,13 @@
 
 #include <QPlainTextEdit>
 
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "tasks/taskform.h"
 
 namespace {
 taskform::SingleCopy<frmToDo> g_copy;
 const clsToDo::Side kSide = {{"frmToDo", "New/ Edit Contacts To Do", 7770, 4380, false}, &modToDo::kToDo,
                              "Posting To Do Entry", "To Do"};
-
-[[maybe_unused]] const bool g_openers = taskform::registerOpeners(
-    screens::kToDo, [](long key) { frmToDo::Open(key); }, [](const QString& text) { frmToDo::OpenWithText(text); });
 }  // namespace
 
 frmToDo* frmToDo::instance() { return g_copy.instance(); }

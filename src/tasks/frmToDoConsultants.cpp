@@ -1,17 +1,12 @@
 #include "tasks/frmToDoConsultants.h"
 
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "tasks/taskform.h"
 
 namespace {
 taskform::SingleCopy<frmToDoConsultants> g_copy;
 const clsToDo::Side kSide = {{"frmToDoConsultants", "New/ Edit Consultants To Do", 7620, 4230, true},
                              &modToDo::kConsultantToDo, "Posting Consultant To Do Entry", "Consultants To Do"};
-
-const bool g_opener = [] {
-    screens::registerKeyedOpener(screens::kToDoConsultants, [](long key) { frmToDoConsultants::Open(key); });
-    return true;
-}();
 }  // namespace
 
 frmToDoConsultants* frmToDoConsultants::instance() { return g_copy.instance(); }

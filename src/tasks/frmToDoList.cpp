@@ -1,4 +1,5 @@
 #include "tasks/frmToDoList.h"
+#include "widgets/modListLayout.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -6,23 +7,22 @@
 #include <QTreeWidgetItem>
 #include <optional>
 
-#include "contacts/twips.h"
+#include "widgets/twips.h"
 
 #include "contacts/lists/modContactLists.h"
 #include "contacts/lists/modListExport.h"
 #include "foundation/modGeneral.h"
-#include "foundation/fillguard.h"
-#include "foundation/reportlist.h"
+#include "widgets/fillguard.h"
+#include "widgets/reportlist.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
-#include "foundation/winutil.h"
-#include "shell/screens.h"
+#include "widgets/winutil.h"
+#include "screens/screens.h"
 
 using namespace modGeneral;
 
 namespace {
 QPointer<frmToDoList> g_open;
-const screens::Registration kOpener(screens::kToDoList, [] { frmToDoList::ShowScreen(); });
 }  // namespace
 
 const QStringList& frmToDoList::views() {
@@ -124,11 +124,11 @@ frmToDoList::frmToDoList(QWidget* parent) : QWidget(parent) {
     setWindowTitle("To Do List");
     RegisterForm(this);
 
-    picBanner = modContactLists::NewListBanner(this);
+    picBanner = modListLayout::NewListBanner(this);
     QPalette bp = picBanner->palette();
     bp.setColor(QPalette::Window, QColor(VbColor(0x00808080)));
     picBanner->setPalette(bp);
-    const QFont bold = modContactLists::ListBannerFont();
+    const QFont bold = modListLayout::ListBannerFont();
     // The banner's controls stand where the window's layout table puts them; a caption
     // wider in this platform's fonts than its designed box pushes the next control on.
     int flow = 0;
@@ -164,7 +164,7 @@ frmToDoList::frmToDoList(QWidget* parent) : QWidget(parent) {
     Image2->setObjectName("Image2");
     Image2->setScaledContents(true);
     at(Image2, 9000, 100, 240, 240, false);
-    lblSaveAs = modContactLists::NewSaveAsLink(picBanner);
+    lblSaveAs = modListLayout::NewSaveAsLink(picBanner);
     at(lblSaveAs, 9300, 105, 1140, 240, true);
 
     lvResult = new ToDoListView(this);
@@ -172,7 +172,7 @@ frmToDoList::frmToDoList(QWidget* parent) : QWidget(parent) {
     for (int c = 0; c < 4; ++c) lvResult->setColumnWidthTwips(c, 2000);
     lvResult->setStripeColor(kStripeToDo);
     lvResult->setStyleSheet("QTreeView#lvResult { border: 1px solid " + QColor(VbColor(0x00CCCCB4)).name() + "; }");
-    modContactLists::StackBannerAndList(this, picBanner, lvResult);
+    modListLayout::StackBannerAndList(this, picBanner, lvResult);
 
     connect(cboView, qOverload<int>(&QComboBox::activated), this, [this](int) { cboView_Click(); });
     connect(lvResult, &ContactListView::rowClicked, this, [this](const QString&) { lvResult_Click(); });
@@ -189,7 +189,7 @@ frmToDoList* frmToDoList::instance() { return g_open && screens::IsOpen(g_open) 
 
 frmToDoList* frmToDoList::ShowScreen() {
     auto* w = new frmToDoList();
-    modContactLists::ShowListScreen(w);
+    modListLayout::ShowListScreen(w);
     w->Form_Load();
     return w;
 }
@@ -198,7 +198,7 @@ void frmToDoList::Form_Load() {
     try {
         SetBusyCursor(true);
         ShowStatus(" Loading To Do List", true);
-        modContactLists::SetStatusStripColor(QColor(VbColor(0x00808080)));
+        modListLayout::SetStatusStripColor(QColor(VbColor(0x00808080)));
         cboView->clear();
         cboView->addItems(views());
         cboView->setCurrentIndex(0);
@@ -264,7 +264,7 @@ void frmToDoList::lvResult_Click() {
             return;
         }
         g_lngEditMode = 2;
-        screens::openWithKey(screens::kToDo, long(key.mid(2).toLongLong()));
+        (void)screens::openWithKey(screens::kToDo, long(key.mid(2).toLongLong()));
     } catch (const std::exception& e) {
         LogErrors("frmToDoList.lvResult_Click", ErrNumber(e), ErrDescription(e));
         MsgBox("An un-known error occurred while loading the requested To Do information!\nSorry for the inconvenience",
@@ -298,5 +298,5 @@ void frmToDoList::resizeEvent(QResizeEvent* e) {
     if (isMinimized()) return;
     // A quarter of the list each, the last less 265 twips.
     static const double kShares[4] = {0.25, 0.25, 0.25, 0.25};
-    modContactLists::SizeColumns(lvResult, kShares, 4);
+    modListLayout::SizeColumns(lvResult, kShares, 4);
 }

@@ -1,6 +1,6 @@
 #include "tasks/modTaskPrint.h"
 
-#include "foundation/cmprinter.h"
+#include "widgets/cmprinter.h"
 
 namespace modTaskPrint {
 

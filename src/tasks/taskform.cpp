@@ -8,8 +8,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "foundation/cmprinter.h"
-#include "foundation/lookups.h"
+#include "widgets/cmprinter.h"
+#include "widgets/lookups.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "foundation/vberror.h"

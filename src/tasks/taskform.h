@@ -14,8 +14,8 @@
 #include <functional>
 
 #include "foundation/modGeneral.h"
-#include "foundation/winutil.h"
-#include "shell/screens.h"
+#include "widgets/winutil.h"
+#include "screens/screens.h"
 
 class CmPrinter;
 class QPushButton;

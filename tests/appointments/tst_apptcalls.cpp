@@ -1,6 +1,7 @@
 // The appointment dialog's call buttons with the simulated messenger client:
 // when they show, calling, muting, hanging up, and which call a closing dialog ends.
 #include <QComboBox>
+#include "vktest.h"
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -9,7 +10,7 @@
 #include "appointments/frmAppt.h"
 #include "appointments/modAppts.h"
 #include "integrations/modSkypeCall.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "skypesim.h"
 #include "testenv.h"
 
@@ -41,7 +42,7 @@ class TestApptCalls : public QObject {
     int pauses = 0;
 
     frmAppt* open(long key) {
-        screens::openAppt(key);
+        if (!screens::openAppt(key)) return nullptr;
         frmAppt* d = frmAppt::instance();
         if (d) (void)QTest::qWaitForWindowExposed(d);
         return d;
@@ -227,5 +228,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestApptCalls)
+VK_TEST_MAIN(TestApptCalls)
 #include "tst_apptcalls.moc"

@@ -2,19 +2,20 @@
 // open screen: the contact record, its history and time-saver, the home page and
 // the main window's command.
 #include <QComboBox>
+#include "vktest.h"
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 
-#include "../contacts/contactfixture.h"
+#include "contacts/contactfixture.h"
 #include "appointments/frmAppt.h"
 #include "appointments/modAppts.h"
 #include "contacts/record/ContHistory.h"
 #include "contacts/record/ContTimeSaver.h"
 #include "contacts/record/ContToDoAppts.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "contacts/record/frmContEntry.h"
 #include "home/frmHome.h"
 #include "skypesim.h"
@@ -147,7 +148,7 @@ private slots:
         UnloadAllForms();
         flushDeletes();
         QCOMPARE(g_strActiveForm, QString("CEnt"));
-        screens::openAppt(0);
+        QVERIFY(screens::openAppt(0));
         frmAppt* d = frmAppt::instance();
         d->txtSubject->setText("After");
         d->cmdOpts[3]->click();
@@ -157,5 +158,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestApptOpeners)
+VK_TEST_MAIN(TestApptOpeners)
 #include "tst_apptopeners.moc"

@@ -1,5 +1,6 @@
 // The appointment printout, read back from its PDF; when Print and Delete are enabled.
 #include <QComboBox>
+#include "vktest.h"
 #include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
@@ -10,10 +11,10 @@
 
 #include "appointments/frmAppt.h"
 #include "appointments/modAppts.h"
-#include "foundation/cmprinter.h"
+#include "widgets/cmprinter.h"
 #include "errorlog.h"
 #include "pdfwords.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -49,7 +50,7 @@ class TestApptPrint : public QObject {
     QString m_pdf;
 
     frmAppt* open(long key) {
-        screens::openAppt(key);
+        if (!screens::openAppt(key)) return nullptr;
         frmAppt* d = frmAppt::instance();
         if (d) (void)QTest::qWaitForWindowExposed(d);
         return d;
@@ -206,5 +207,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestApptPrint)
+VK_TEST_MAIN(TestApptPrint)
 #include "tst_apptprint.moc"

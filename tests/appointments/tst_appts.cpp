@@ -1,5 +1,6 @@
 // Storing and deleting appointments with their reminder rows and booked services.
 #include <QTest>
+#include "vktest.h"
 
 #include "appointments/modAppts.h"
 #include "appointments/modReminders.h"
@@ -167,5 +168,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAppts)
+VK_TEST_MAIN(TestAppts)
 #include "tst_appts.moc"

@@ -2,6 +2,7 @@
 // appointment uses the row), the refill of the home page's filter, the two
 // ways of opening the service catalogue, and their table rules.
 #include <QComboBox>
+#include "vktest.h"
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -14,11 +15,11 @@
 #include "appointments/frmEditStatus.h"
 #include "appointments/modAppts.h"
 #include "appointments/modCatalogue.h"
-#include "foundation/reportlist.h"
+#include "widgets/reportlist.h"
 #include "home/frmHome.h"
 #include "errorlog.h"
 #include "modalwait.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -43,7 +44,7 @@ QStringList comboTexts(const QComboBox* c) {
 }
 // Opens a catalogue through the main window's command.
 CatalogueForm* openFromMenu(bool services) {
-    screens::open(services ? screens::kEditServices : screens::kEditStatus);
+    if (!screens::open(services ? screens::kEditServices : screens::kEditStatus)) return nullptr;
     CatalogueForm* w = services ? static_cast<CatalogueForm*>(frmEditServices::instance())
                                 : static_cast<CatalogueForm*>(frmEditStatus::instance());
     if (w) (void)QTest::qWaitForWindowExposed(w);
@@ -270,7 +271,7 @@ private slots:
     // From the appointment dialog the catalogue blocks, and the dialog's list follows once it is closed.
     void fromTheAppointmentDialog() {
         modCatalogue::Add(g_dbLocal, modCatalogue::Services(), "Massage", "");
-        screens::openAppt(0);
+        QVERIFY(screens::openAppt(0));
         frmAppt* d = frmAppt::instance();
         QVERIFY(d);
         QCOMPARE(d->ListView1->topLevelItemCount(), 1);
@@ -304,7 +305,7 @@ private slots:
     // A catalogue open from the menu is taken over by the dialog's button and waited for.
     void menuCatalogueOpenWhenTheDialogAsks() {
         CatalogueForm* menu = openFromMenu(true);
-        screens::openAppt(0);
+        QVERIFY(screens::openAppt(0));
         frmAppt* d = frmAppt::instance();
         QCOMPARE(d->ListView1->topLevelItemCount(), 0);
         // Services added from the menu's catalogue leave the open dialog's list alone.
@@ -322,5 +323,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCatalogues)
+VK_TEST_MAIN(TestCatalogues)
 #include "tst_catalogues.moc"

@@ -1,6 +1,7 @@
 // The appointment dialog: opening, loading, the checks, saving, New, Delete and
 // the refresh of the open screen, through the program's own openers.
 #include <QCheckBox>
+#include "vktest.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -13,7 +14,7 @@
 
 #include "appointments/frmAppt.h"
 #include "appointments/modAppts.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -41,7 +42,7 @@ long serviceKey(const QString& name) {
     return long(rs.toLong("RefNum"));
 }
 frmAppt* open(long key) {
-    screens::openAppt(key);
+    if (!screens::openAppt(key)) return nullptr;
     frmAppt* d = frmAppt::instance();
     if (d) QTest::qWaitForWindowExposed(d);
     return d;
@@ -299,7 +300,7 @@ private slots:
         QCOMPARE(open(0), d);
         QCOMPARE(d->apptID(), a);
         QCOMPARE(d->editMode(), 2L);
-        screens::openApptWithText("call back");
+        QVERIFY(screens::openApptWithText("call back"));
         QCOMPARE(d->apptID(), a);
         QCOMPARE(d->txtDescription->toPlainText(), QString("call back"));
     }
@@ -475,5 +476,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFrmAppt)
+VK_TEST_MAIN(TestFrmAppt)
 #include "tst_frmappt.moc"

@@ -1,5 +1,6 @@
 // Reminder rows and lead times: the reminder moment, and one pending row per item.
 #include <QTest>
+#include "vktest.h"
 
 #include "appointments/modReminders.h"
 #include "testenv.h"
@@ -201,5 +202,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReminders)
+VK_TEST_MAIN(TestReminders)
 #include "tst_reminders.moc"

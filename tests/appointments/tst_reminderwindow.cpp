@@ -1,9 +1,10 @@
 // The reminder window and the main window's reminder timer.
 #include <QLabel>
+#include "vktest.h"
 #include <QMouseEvent>
 #include <QTest>
 
-#include "../shell/shelltest.h"
+#include "shell/shelltest.h"
 #include "appointments/alertsound.h"
 #include "appointments/frmAppt.h"
 #include "appointments/frmReminder2.h"
@@ -116,7 +117,7 @@ private slots:
         player.playable = playable;
         g_dbLocal.execute("INSERT INTO Remind (RemDate, RemTime, fkApptID, Type, Completed) VALUES (#03/09/2026#, #10:30 AM#, 1, 'AP', False)");
         whenModal<frmReminder2>(this, [](frmReminder2* w) { clickClose(w); });
-        screens::openReminder({lastRemind(), 1, 0, "AP"});
+        QVERIFY(screens::openReminder({lastRemind(), 1, 0, "AP"}));
         QCOMPARE(player.played.size(), played);
         QCOMPARE(player.beeps, 1);
     }
@@ -160,7 +161,7 @@ private slots:
             toShown = w->lblCaption[4]->isVisibleTo(w);
             clickClose(w);
         });
-        screens::openReminder({ref, 0, toDo, type});
+        QVERIFY(screens::openReminder({ref, 0, toDo, type}));
         screens::registerKeyedOpener(window, {});
         QCOMPARE(gotTitle, title);
         QCOMPARE(got, texts);
@@ -179,7 +180,7 @@ private slots:
             for (QLabel* l : w->lblText) got << l->text();
             clickClose(w);
         });
-        screens::openReminder({ref, 55, 0, "AP"});
+        QVERIFY(screens::openReminder({ref, 55, 0, "AP"}));
         QCOMPARE(got, QStringList({"", "", "", "", "", ""}));
         QVERIFY(completed(ref));
         QVERIFY(frmAppt::instance());
@@ -273,5 +274,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReminderWindow)
+VK_TEST_MAIN(TestReminderWindow)
 #include "tst_reminderwindow.moc"

@@ -1,9 +1,10 @@
 // The screens registry's keyed openers and the refresh of the open main screen.
 #include <QTest>
+#include "vktest.h"
 #include <QWidget>
 
 #include "foundation/modGeneral.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 using namespace modGeneral;
 
@@ -78,5 +79,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestScreenLinks)
+VK_TEST_MAIN(TestScreenLinks)
 #include "tst_screenlinks.moc"

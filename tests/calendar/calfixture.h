@@ -8,7 +8,7 @@
 
 #include "foundation/modGeneral.h"
 #include "shell/frmMain.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "testenv.h"
 
 namespace calfixture {

@@ -2,6 +2,7 @@
 // arrows and its month calendar, the boxes with their descriptions, and
 // Quick Add on the shown day.
 #include <QCalendarWidget>
+#include "vktest.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -40,7 +41,7 @@ private:
     frmMain* main = nullptr;
     frmCalDay* openDay(bool isSystem, const QDate& d = QDate()) {
         UnloadAllForms();
-        screens::openDayView(isSystem, d);
+        if (!screens::openDayView(isSystem, d)) return nullptr;
         settle();
         return openWindow<frmCalDay>();
     }
@@ -169,5 +170,5 @@ void tst_CalDay::quickAddOnTheShownDay() {
     QVERIFY(errorLog(*env).isEmpty());
 }
 
-QTEST_MAIN(tst_CalDay)
+VK_TEST_MAIN(tst_CalDay)
 #include "tst_calday.moc"

@@ -2,6 +2,7 @@
 // (each switch closing every other window first), the own tab doing nothing,
 // and the Day tab always opening today.
 #include <QComboBox>
+#include "vktest.h"
 #include <QLabel>
 #include <QTabBar>
 #include <QtTest>
@@ -12,7 +13,7 @@
 #include "calendar/frmCalWeek.h"
 #include "calendar/hourgrid.h"
 #include "calfixture.h"
-#include "contacts/twips.h"
+#include "widgets/twips.h"
 #include "errorlog.h"
 
 using namespace modGeneral;
@@ -180,5 +181,5 @@ void tst_CalFrame::dialogRefreshesTheOpenView() {
     QCOMPARE(openViews(), 0);
 }
 
-QTEST_MAIN(tst_CalFrame)
+VK_TEST_MAIN(tst_CalFrame)
 #include "tst_calframe.moc"

@@ -1,6 +1,7 @@
 // The appointment list: its filters and order, the row texts, rows read as
 // they are shown, the click on an empty list, and the layout.
 #include <QComboBox>
+#include "vktest.h"
 #include <QLabel>
 #include <QTabBar>
 #include <QTreeView>
@@ -9,7 +10,7 @@
 #include "calendar/calgeometry.h"
 #include "calendar/frmCalList.h"
 #include "calfixture.h"
-#include "contacts/twips.h"
+#include "widgets/twips.h"
 #include "errorlog.h"
 #include "foundation/vbformat.h"
 
@@ -197,5 +198,5 @@ void tst_CalList::layoutByShares() {
     QCOMPARE(l->lvResult->columnWidth(4), twips::px(expect.columns[4]));
 }
 
-QTEST_MAIN(tst_CalList)
+VK_TEST_MAIN(tst_CalList)
 #include "tst_callist.moc"

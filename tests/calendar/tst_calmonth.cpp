@@ -2,6 +2,7 @@
 // year, today's mark, the appointments in the cells, the day panel and its
 // six-second hide, and the layout.
 #include <QComboBox>
+#include "vktest.h"
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabBar>
@@ -10,7 +11,7 @@
 
 #include "calendar/calappts.h"
 #include "calendar/frmCalMnth.h"
-#include "contacts/twips.h"
+#include "widgets/twips.h"
 #include "calfixture.h"
 #include "errorlog.h"
 
@@ -266,6 +267,6 @@ void tst_CalMonth::monthAndWeekReadOneIndex() {
     }
 }
 
-QTEST_MAIN(tst_CalMonth)
+VK_TEST_MAIN(tst_CalMonth)
 #include "tst_calmonth.moc"
 

@@ -1,6 +1,7 @@
 // The week view: the shown week and its headers, the scroll position, the
 // appointment boxes, the week arrows, the month calendar, and Quick Add.
 #include <QCalendarWidget>
+#include "vktest.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -15,7 +16,7 @@
 #include "calendar/frmCalWeek.h"
 #include "calendar/hourgrid.h"
 #include "calendar/quickadd.h"
-#include "contacts/twips.h"
+#include "widgets/twips.h"
 #include "calfixture.h"
 #include "errorlog.h"
 
@@ -381,5 +382,5 @@ void tst_CalWeek::quickAddResetsToTheShownWeek() {
     QCOMPARE(q->dtpDate[1]->date(), QDate(2012, 12, 19));
 }
 
-QTEST_MAIN(tst_CalWeek)
+VK_TEST_MAIN(tst_CalWeek)
 #include "tst_calweek.moc"

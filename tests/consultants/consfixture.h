@@ -10,7 +10,7 @@
 #include "contacts/lists/RecordWindow.h"
 #include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 namespace cfx {
 

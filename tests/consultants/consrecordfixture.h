@@ -9,7 +9,7 @@
 #include "consultants/frmConsultantEntry.h"
 #include "foundation/modGeneral.h"
 #include "shell/frmMain.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "testenv.h"
 
 namespace cx {
@@ -78,7 +78,7 @@ struct Screen {
 inline frmConsultantEntry* open(long id) {
     modGeneral::g_lngConsultantID = id;
     modGeneral::UnloadAllForms();
-    screens::open(screens::kConsultantRecord);
+    (void)screens::open(screens::kConsultantRecord);
     QApplication::processEvents();
     return frmConsultantEntry::instance();
 }

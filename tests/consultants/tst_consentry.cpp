@@ -2,6 +2,7 @@
 // switcher, boxes saved when left, addresses, the schedule, links, history,
 // user fields, the shared dialogs' consultant side, the delete and the layout.
 #include <QCheckBox>
+#include "vktest.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -17,7 +18,7 @@
 #include "contacts/lists/frmSwtContact.h"
 #include "contacts/lists/frmSwtContactLoad.h"
 #include "contacts/lists/modChildRows.h"
-#include "contacts/twips.h"
+#include "widgets/twips.h"
 #include "errorlog.h"
 #include "modalwait.h"
 
@@ -635,5 +636,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestConsEntry)
+VK_TEST_MAIN(TestConsEntry)
 #include "tst_consentry.moc"

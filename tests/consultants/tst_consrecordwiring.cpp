@@ -2,6 +2,7 @@
 // from the new-consultant dialog through the main window's commands, and its
 // layout with this platform's fonts (banner caption, weekly schedule).
 #include <QComboBox>
+#include "vktest.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -10,7 +11,7 @@
 
 #include "consrecordfixture.h"
 #include "consultants/frmNewConsultant.h"
-#include "contacts/twips.h"
+#include "widgets/twips.h"
 
 using namespace modGeneral;
 
@@ -133,5 +134,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestConsRecordWiring)
+VK_TEST_MAIN(TestConsRecordWiring)
 #include "tst_consrecordwiring.moc"

@@ -2,19 +2,20 @@
 // dialogs, the job-title dialog, visibility and groups, each opened through
 // the registry for the consultant record that asks for them.
 #include <QComboBox>
+#include "vktest.h"
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 
-#include "../contacts/lists/listsfixtures.h"
+#include "contacts/lists/listsfixtures.h"
 #include "consfixture.h"
 #include "consultants/frmNameDetailConsultant.h"
 #include "consultants/frmSelectGrpConsultant.h"
 #include "consultants/frmSetPrefixConsultant.h"
 #include "consultants/frmSettingConsultant.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -281,5 +282,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestConsultantDialogs)
+VK_TEST_MAIN(TestConsultantDialogs)
 #include "tst_consultantdialogs.moc"

@@ -1,15 +1,16 @@
 // The contact search for linking a contact to a consultant: one match links
 // at once, several give the pick list, none says so.
 #include <QLineEdit>
+#include "vktest.h"
 #include <QPushButton>
 #include <QtTest>
 
-#include "../contacts/lists/listsfixtures.h"
+#include "contacts/lists/listsfixtures.h"
 #include "consfixture.h"
 #include "consultants/frmNewLinkConsultant.h"
-#include "foundation/reportlist.h"
+#include "widgets/reportlist.h"
 #include "modalwait.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -35,7 +36,7 @@ class TestConsultantLink : public QObject {
             QTest::keyClicks(d->txtName, typed);
             QTest::keyClick(d->txtName, Qt::Key_Return);
         });
-        screens::open(screens::kNewLinkConsultant);
+        if (!screens::open(screens::kNewLinkConsultant)) return -2;
         if (g_lngRelConsultantID == -1) {
             whenModal<frmNameSrchConsultResult>(m_waits, [this, pick](frmNameSrchConsultResult* d) {
                 m_rows.clear();
@@ -52,7 +53,7 @@ class TestConsultantLink : public QObject {
                 d->lvResult->selectRow(d->lvResult->findKey(pick));
                 d->lvResult_Click();
             });
-            screens::open(screens::kNameSrchConsultResult);
+            if (!screens::open(screens::kNameSrchConsultResult)) return -2;
         }
         return g_lngRelConsultantID;
     }
@@ -135,5 +136,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestConsultantLink)
+VK_TEST_MAIN(TestConsultantLink)
 #include "tst_consultantlink.moc"

@@ -1,14 +1,15 @@
 // The consultant list: the four views, the columns from the consultant's
 // child rows, the counts line, the export and opening a consultant.
 #include <QComboBox>
+#include "vktest.h"
 #include <QFile>
 #include <QtTest>
 
-#include "../contacts/lists/listsfixtures.h"
+#include "contacts/lists/listsfixtures.h"
 #include "consfixture.h"
 #include "consultants/frmConsultants.h"
-#include "foundation/reportlist.h"
-#include "shell/screens.h"
+#include "widgets/reportlist.h"
+#include "screens/screens.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -207,5 +208,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestConsultantList)
+VK_TEST_MAIN(TestConsultantList)
 #include "tst_consultantlist.moc"

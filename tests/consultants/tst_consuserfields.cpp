@@ -2,6 +2,7 @@
 // tables, texts and rules, opened from the consultant record's "Add User
 // Field ..." button through the program's own openers.
 #include <QAction>
+#include "vktest.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -9,7 +10,7 @@
 #include <QPushButton>
 #include <QToolBar>
 
-#include "../contacts/lists/listsfixtures.h"
+#include "contacts/lists/listsfixtures.h"
 #include "consfixture.h"
 #include "consrecordfixture.h"
 #include "consultants/frmConsUserFields.h"
@@ -381,5 +382,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestConsUserFields)
+VK_TEST_MAIN(TestConsUserFields)
 #include "tst_consuserfields.moc"

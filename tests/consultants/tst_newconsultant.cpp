@@ -1,13 +1,14 @@
 // "Setup New Consultant Name": a typed name becomes a consultant under a key
 // no consultant has used, and opens in the consultant record.
 #include <QLineEdit>
+#include "vktest.h"
 #include <QPushButton>
 #include <QtTest>
 
-#include "../contacts/lists/listsfixtures.h"
+#include "contacts/lists/listsfixtures.h"
 #include "consfixture.h"
 #include "consultants/frmNewConsultant.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -141,13 +142,13 @@ private slots:
         QVERIFY(!frmNewConsultant::instance());
         QCOMPARE(cfx::count("SELECT * FROM Consultants"), 0);
         // A second opening while one is open brings the same dialog forward.
-        screens::open(screens::kNewConsultant);
+        QVERIFY(screens::open(screens::kNewConsultant));
         frmNewConsultant* first = frmNewConsultant::instance();
-        screens::open(screens::kNewConsultant);
+        QVERIFY(screens::open(screens::kNewConsultant));
         QCOMPARE(frmNewConsultant::instance(), first);
         first->close();
     }
 };
 
-QTEST_MAIN(TestNewConsultant)
+VK_TEST_MAIN(TestNewConsultant)
 #include "tst_newconsultant.moc"

@@ -1,6 +1,7 @@
 // A typed address becomes one CAddress row with its parts: street, city,
 // state, postcode and country, split by the program's fixed rules.
 #include <QFile>
+#include "vktest.h"
 
 #include "contactfixture.h"
 
@@ -116,5 +117,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAddressSplit)
+VK_TEST_MAIN(TestAddressSplit)
 #include "tst_address_split.moc"

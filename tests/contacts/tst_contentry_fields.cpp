@@ -1,6 +1,7 @@
 // The contact record's profile boxes: each is saved when the user leaves it,
 // a row added when its kind was empty, updated otherwise, deleted on Yes.
 #include <QComboBox>
+#include "vktest.h"
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
@@ -439,5 +440,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestContEntryFields)
+VK_TEST_MAIN(TestContEntryFields)
 #include "tst_contentry_fields.moc"

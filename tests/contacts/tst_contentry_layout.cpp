@@ -1,6 +1,7 @@
 // The contact record lays itself out at every size: the left column, the right
 // area's rows filling the width, the picture and the panes.
 #include <QComboBox>
+#include "vktest.h"
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -190,5 +191,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestContEntryLayout)
+VK_TEST_MAIN(TestContEntryLayout)
 #include "tst_contentry_layout.moc"

@@ -1,6 +1,7 @@
 // The contact record with its hosted panels: history, to-dos, appointments,
 // picture, SMS/Email tab, call buttons, time-saver, switcher and the sheet.
 #include <QComboBox>
+#include "vktest.h"
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
@@ -15,9 +16,9 @@
 #include "contacts/record/frmPrintContact.h"
 #include "contactfixture.h"
 #include "contacts/lists/frmSwtContactLoad.h"
-#include "foundation/cmprinter.h"
+#include "widgets/cmprinter.h"
 #include "skypesim.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 using namespace modGeneral;
 
@@ -219,5 +220,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestContEntryPanels)
+VK_TEST_MAIN(TestContEntryPanels)
 #include "tst_contentry_panels.moc"

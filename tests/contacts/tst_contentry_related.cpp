@@ -2,12 +2,13 @@
 // record's own lists and buttons, placed by its layout, do the linking, the
 // unlinking, the memo edit and the project list.
 #include <QComboBox>
+#include "vktest.h"
 #include <QMenu>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QtTest>
 
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "contactfixture.h"
 #include "contacts/lists/frmNewLinkCont.h"
 #include "contacts/lists/frmNewLinkContact.h"
@@ -245,5 +246,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestContEntryRelated)
+VK_TEST_MAIN(TestContEntryRelated)
 #include "tst_contentry_related.moc"

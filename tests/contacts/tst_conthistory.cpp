@@ -1,5 +1,6 @@
 // The contact record's history: Info-tab notes and calls, quick entry, the History tab and its views.
 #include <QtTest>
+#include "vktest.h"
 
 #include "contacts/record/ContHistory.h"
 #include "foundation/modGeneral.h"
@@ -283,5 +284,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestContHistory)
+VK_TEST_MAIN(TestContHistory)
 #include "tst_conthistory.moc"

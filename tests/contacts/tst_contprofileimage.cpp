@@ -1,5 +1,6 @@
 // The contact's profile picture: stored by path, shown shrunk to fit, removed.
 #include <QtTest>
+#include "vktest.h"
 
 #include "contacts/record/ContProfileImage.h"
 #include "foundation/modGeneral.h"
@@ -160,5 +161,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestContProfileImage)
+VK_TEST_MAIN(TestContProfileImage)
 #include "tst_contprofileimage.moc"

@@ -1,5 +1,6 @@
 // The contact record's SMS/Email pane, call buttons and time-saver, driven as a user would.
 #include <QtTest>
+#include "vktest.h"
 
 #include "contacts/record/ContSkypeCallBar.h"
 #include "contacts/record/ContSmsPane.h"
@@ -528,5 +529,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestContSmsPane)
+VK_TEST_MAIN(TestContSmsPane)
 #include "tst_contsmspane.moc"

@@ -1,5 +1,6 @@
 // The contact record's to-do and appointment panels.
 #include <QtTest>
+#include "vktest.h"
 
 #include "contacts/record/ContToDoAppts.h"
 #include "foundation/modGeneral.h"
@@ -146,5 +147,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestContToDoAppts)
+VK_TEST_MAIN(TestContToDoAppts)
 #include "tst_conttodoappts.moc"

@@ -1,6 +1,7 @@
 // The delete window: the three cascades, one transaction, the progress steps,
 // the tick that starts the work, and what the closing windows are told.
 #include <QtTest>
+#include "vktest.h"
 
 #include <QFile>
 #include <QLabel>
@@ -364,5 +365,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFrmDelete)
+VK_TEST_MAIN(TestFrmDelete)
 #include "tst_frmdelete.moc"

@@ -1,6 +1,7 @@
 // The name search result window: the contacts whose shown name begins with the
 // typed text, eight columns, the count in the status line, a click opens one.
 #include <sqlite3.h>
+#include "vktest.h"
 
 #include <QHeaderView>
 #include <QMdiArea>
@@ -184,5 +185,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNameSearch)
+VK_TEST_MAIN(TestNameSearch)
 #include "tst_namesearch.moc"

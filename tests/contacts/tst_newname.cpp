@@ -1,6 +1,7 @@
 // "Set Up New Name": a typed person's or company's name becomes a contact with
 // the next key, and opens in its record window.
 #include <QLineEdit>
+#include "vktest.h"
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -190,5 +191,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNewName)
+VK_TEST_MAIN(TestNewName)
 #include "tst_newname.moc"

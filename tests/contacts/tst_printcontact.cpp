@@ -1,10 +1,11 @@
 // The printed contact sheet, read back from the PDF it prints.
 #include <QProcess>
+#include "vktest.h"
 #include <QRegularExpression>
 #include <QtTest>
 
 #include "contacts/record/frmPrintContact.h"
-#include "foundation/cmprinter.h"
+#include "widgets/cmprinter.h"
 #include "foundation/modGeneral.h"
 #include "pdfwords.h"
 #include "testenv.h"
@@ -259,5 +260,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPrintContact)
+VK_TEST_MAIN(TestPrintContact)
 #include "tst_printcontact.moc"

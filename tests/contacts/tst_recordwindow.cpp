@@ -1,6 +1,7 @@
 // The contact record as the shared dialogs see it: through the RecordWindow
 // interface, not by method or widget names.
 #include <QListWidget>
+#include "vktest.h"
 #include <QPushButton>
 #include <type_traits>
 
@@ -80,5 +81,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRecordWindow)
+VK_TEST_MAIN(TestRecordWindow)
 #include "tst_recordwindow.moc"

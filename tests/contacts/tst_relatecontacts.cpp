@@ -1,6 +1,7 @@
 // Linking contacts: the search and pick list, the related-contacts panel with
 // its load-or-unlink choice and memo edit, and the new linked contact.
 #include <QtTest>
+#include "vktest.h"
 
 #include <QApplication>
 #include <QFile>
@@ -520,5 +521,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRelateContacts)
+VK_TEST_MAIN(TestRelateContacts)
 #include "tst_relatecontacts.moc"

@@ -1,6 +1,7 @@
 // Contacts and projects: the related-projects panel of the contact record and
 // the dialog that relates a contact to the shown project.
 #include <QtTest>
+#include "vktest.h"
 
 #include <QFile>
 #include <QListWidget>
@@ -11,7 +12,7 @@
 #include "foundation/modGeneral.h"
 #include "shell/frmMain.h"
 #include "errorlog.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -161,5 +162,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRelateProjects)
+VK_TEST_MAIN(TestRelateProjects)
 #include "tst_relateprojects.moc"

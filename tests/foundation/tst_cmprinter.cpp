@@ -1,11 +1,12 @@
 // Printing in centimetres and word-wrapped text, checked from the PDF printed.
 #include <QProcess>
+#include "vktest.h"
 #include <algorithm>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "foundation/cmprinter.h"
+#include "widgets/cmprinter.h"
 #include "foundation/vberror.h"
 #include "pdfwords.h"
 
@@ -210,5 +211,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCmPrinter)
+VK_TEST_MAIN(TestCmPrinter)
 #include "tst_cmprinter.moc"

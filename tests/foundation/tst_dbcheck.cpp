@@ -1,6 +1,7 @@
 // The background check of the database file: a stop asked for at once, before the
 // check's statement has begun, ends it within a tenth of a second on a large file.
 #include <sqlite3.h>
+#include "vktest.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -75,5 +76,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDbCheck)
+VK_TEST_MAIN(TestDbCheck)
 #include "tst_dbcheck.moc"

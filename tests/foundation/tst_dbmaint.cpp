@@ -1,5 +1,6 @@
 // Compaction, backup and restore of the database file.
 #include <QtTest>
+#include "vktest.h"
 
 #include <sys/stat.h>
 
@@ -645,5 +646,5 @@ void tst_DbMaint::laterDamageIsShownOnce() {
     dao::setDamageHandler({});
 }
 
-QTEST_MAIN(tst_DbMaint)
+VK_TEST_MAIN(tst_DbMaint)
 #include "tst_dbmaint.moc"

@@ -1,6 +1,7 @@
 // The error log's line format and size limit, the error box, the status line,
 // and opening the database.
 #include <QtTest>
+#include "vktest.h"
 
 #include <cerrno>
 
@@ -168,5 +169,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestErrorLog)
+VK_TEST_MAIN(TestErrorLog)
 #include "tst_errorlog.moc"

@@ -1,5 +1,6 @@
 // The one-screen rule: closing every window but the main one, newest first.
 #include <QtTest>
+#include "vktest.h"
 
 #include "foundation/modGeneral.h"
 #include "shell/frmMain.h"
@@ -79,5 +80,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGeneral)
+VK_TEST_MAIN(TestGeneral)
 #include "tst_general.moc"

@@ -1,11 +1,12 @@
 // Record lookups and list fillers on a real database.
 #include <QComboBox>
+#include "vktest.h"
 #include <QFile>
 #include <QPointer>
 #include <QTest>
 
-#include "foundation/lookups.h"
-#include "foundation/reportlist.h"
+#include "widgets/lookups.h"
+#include "widgets/reportlist.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -320,5 +321,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLookups)
+VK_TEST_MAIN(TestLookups)
 #include "tst_lookups.moc"

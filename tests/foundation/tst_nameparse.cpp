@@ -1,5 +1,6 @@
 // The name parser and the salutation normaliser.
 #include <QtTest>
+#include "vktest.h"
 
 #include "foundation/Resources.h"
 #include "foundation/clsNameParse.h"
@@ -129,5 +130,5 @@ void tst_NameParse::normalizePrefix() {
     QCOMPARE(in, before);
 }
 
-QTEST_MAIN(tst_NameParse)
+VK_TEST_MAIN(tst_NameParse)
 #include "tst_nameparse.moc"

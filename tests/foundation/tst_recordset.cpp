@@ -1,6 +1,7 @@
 // The record-set layer against a real database file: the query dialect, the
 // comparison rules, the stored forms of dates, and record-set editing.
 #include <QtTest>
+#include "vktest.h"
 #include <sqlite3.h>
 
 #include "foundation/modGeneral.h"
@@ -697,5 +698,5 @@ private slots:
 
 };
 
-QTEST_MAIN(TestRecordset)
+VK_TEST_MAIN(TestRecordset)
 #include "tst_recordset.moc"

@@ -1,11 +1,12 @@
 // The shared report list: keys, cells, sorting, clicks, stripes and grid lines.
 #include <QFile>
+#include "vktest.h"
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
 
-#include "foundation/reportlist.h"
-#include "foundation/winutil.h"
+#include "widgets/reportlist.h"
+#include "widgets/winutil.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -267,5 +268,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReportList)
+VK_TEST_MAIN(TestReportList)
 #include "tst_reportlist.moc"

@@ -1,6 +1,7 @@
 // The columns of the delivered database and of an upgraded one: every column's
 // type and size as the program's tables are defined, no column more or less.
 #include <QtTest>
+#include "vktest.h"
 #include <sqlite3.h>
 
 #include "foundation/modGeneral.h"
@@ -171,5 +172,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSchemaColumns)
+VK_TEST_MAIN(TestSchemaColumns)
 #include "tst_schemacolumns.moc"

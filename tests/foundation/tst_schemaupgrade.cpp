@@ -1,5 +1,6 @@
 // Bringing an older database up to date at start-up.
 #include <QtTest>
+#include "vktest.h"
 #include <sqlite3.h>
 
 #include "foundation/modGeneral.h"
@@ -185,5 +186,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSchemaUpgrade)
+VK_TEST_MAIN(TestSchemaUpgrade)
 #include "tst_schemaupgrade.moc"

@@ -1,6 +1,7 @@
 // Window utilities: apostrophes, whole-text selection, flat borders, drop-down
 // height, the responsive wait, the guard of fills that yield and the notification icon.
 #include <QComboBox>
+#include "vktest.h"
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QFile>
@@ -13,9 +14,9 @@
 #include <QVBoxLayout>
 #include <optional>
 
-#include "foundation/fillguard.h"
-#include "foundation/systray.h"
-#include "foundation/winutil.h"
+#include "widgets/fillguard.h"
+#include "widgets/systray.h"
+#include "widgets/winutil.h"
 #include "errorlog.h"
 #include "testenv.h"
 
@@ -314,5 +315,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWinUtil)
+VK_TEST_MAIN(TestWinUtil)
 #include "tst_winutil.moc"

@@ -1,6 +1,7 @@
 // The home page: what each panel lists and in which order, the appointment
 // filters, clicks, reloads and the layout at several sizes.
 #include <QCalendarWidget>
+#include "vktest.h"
 #include <QComboBox>
 #include <QPushButton>
 #include <QLabel>
@@ -8,9 +9,9 @@
 #include <QtTest>
 
 #include "foundation/modGeneral.h"
-#include "foundation/reportlist.h"
+#include "widgets/reportlist.h"
 #include "shell/frmMain.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "home/frmHome.h"
 #include "testenv.h"
 
@@ -616,5 +617,5 @@ void tst_Home::layoutTinyAndMinimised() {
     QCOMPARE(h.twips(h.picCal).left(), 900 * 15 - 3990 - 75.0);
 }
 
-QTEST_MAIN(tst_Home)
+VK_TEST_MAIN(tst_Home)
 #include "tst_home.moc"

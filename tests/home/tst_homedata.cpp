@@ -2,13 +2,14 @@
 // repeated seeks, table names kept between queries, stored dates, and the
 // indexes that keep the home queries from sorting or scanning whole tables.
 #include <sqlite3.h>
+#include "vktest.h"
 
 #include <QtTest>
 
-#include "foundation/lookups.h"
+#include "widgets/lookups.h"
 #include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
-#include "foundation/reportlist.h"
+#include "widgets/reportlist.h"
 #include "home/frmHome.h"
 #include "testenv.h"
 
@@ -161,7 +162,7 @@ void tst_HomeData::generalNotesReadOnlyTheirOwnRows() {
     QCOMPARE(bodies, (QStringList{"general", "negative", "later"}));
 }
 
-QTEST_MAIN(tst_HomeData)
+VK_TEST_MAIN(tst_HomeData)
 #include "tst_homedata.moc"
 
 void tst_HomeData::appointmentNamesComeInTheOneQuery() {

@@ -1,6 +1,7 @@
 // Writing an imported contact: the messenger name split, the office contact
 // field mapping on real cards, the rows written, keys, pick lists and failures.
 #include <QTest>
+#include "vktest.h"
 
 #include "errorlog.h"
 #include "foundation/modGeneral.h"
@@ -207,5 +208,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestContactWrite)
+VK_TEST_MAIN(TestContactWrite)
 #include "tst_contactwrite.moc"

@@ -3,6 +3,7 @@
 // importing; the refusals when no usable source is set.
 #include <QAction>
 #include <QFile>
+#include "vktest.h"
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,7 +16,7 @@
 #include "imports/patientsources.h"
 #include "imports/secretstore.h"
 #include "shell/frmMain.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -291,5 +292,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNameAdd)
+VK_TEST_MAIN(TestNameAdd)
 #include "tst_nameadd.moc"

@@ -3,6 +3,7 @@
 // and the secret store's lookup neither hangs nor starts anything when no
 // secret service runs; a stored item is found the way secret-tool stores it.
 #include <gio/gio.h>  // before Qt: GLib's headers use names that Qt's keywords replace
+#include "vktest.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -349,5 +350,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSecretStore)
+VK_TEST_MAIN(TestSecretStore)
 #include "tst_secretstore.moc"

@@ -1,5 +1,6 @@
 // The SMS template editor, driven as a user would.
 #include <QtTest>
+#include "vktest.h"
 
 #include "foundation/modGeneral.h"
 #include "integrations/frmTemplate.h"
@@ -213,5 +214,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFrmTemplate)
+VK_TEST_MAIN(TestFrmTemplate)
 #include "tst_frmtemplate.moc"

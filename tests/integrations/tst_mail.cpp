@@ -1,5 +1,6 @@
 // Handing e-mail to the desktop's mail program.
 #include <QtTest>
+#include "vktest.h"
 
 #include <QDesktopServices>
 #include <QUrlQuery>
@@ -93,5 +94,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMail)
+VK_TEST_MAIN(TestMail)
 #include "tst_mail.moc"

@@ -1,5 +1,6 @@
 // Voice calls against the simulated messenger client.
 #include <QtTest>
+#include "vktest.h"
 
 #include "integrations/modSkypeCall.h"
 #include "skypesim.h"
@@ -183,5 +184,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSkypeCall)
+VK_TEST_MAIN(TestSkypeCall)
 #include "tst_skypecall.moc"

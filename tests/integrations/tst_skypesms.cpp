@@ -1,5 +1,6 @@
 // The SMS driver and the client control against the simulated messenger client.
 #include <QtTest>
+#include "vktest.h"
 
 #include "integrations/modSkypeSMS.h"
 #include "skypesim.h"
@@ -247,5 +248,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSkypeSms)
+VK_TEST_MAIN(TestSkypeSms)
 #include "tst_skypesms.moc"

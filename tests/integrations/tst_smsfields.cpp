@@ -1,5 +1,6 @@
 // Filling template placeholders from the contact and its next appointment.
 #include <QtTest>
+#include "vktest.h"
 
 #include "foundation/modGeneral.h"
 #include "integrations/smsfields.h"
@@ -121,5 +122,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSmsFields)
+VK_TEST_MAIN(TestSmsFields)
 #include "tst_smsfields.moc"

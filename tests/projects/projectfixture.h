@@ -2,7 +2,7 @@
 // Rows for the project window tests, written straight into the test database.
 #include <QVariant>
 
-#include "../contacts/lists/listsfixtures.h"
+#include "contacts/lists/listsfixtures.h"
 #include "contacts/lists/contactlistview.h"
 #include "foundation/modGeneral.h"
 

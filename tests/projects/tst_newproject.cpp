@@ -2,6 +2,7 @@
 // the checks, opening the project afterwards, the one instance of each
 // dialog, and the commands of the main window and the home page that open it.
 #include <QLineEdit>
+#include "vktest.h"
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -14,7 +15,7 @@
 #include "projects/frmSwtProject.h"
 #include "projects/modProjects.h"
 #include "shell/frmMain.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -230,5 +231,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNewProject)
+VK_TEST_MAIN(TestNewProject)
 #include "tst_newproject.moc"

@@ -1,7 +1,8 @@
 // The printed project sheet, read back from the PDF that the default printer writes.
 #include <QtTest>
+#include "vktest.h"
 
-#include "foundation/cmprinter.h"
+#include "widgets/cmprinter.h"
 #include "foundation/modGeneral.h"
 #include "pdfwords.h"
 #include "projects/frmPrintProject.h"
@@ -182,5 +183,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPrintProject)
+VK_TEST_MAIN(TestPrintProject)
 #include "tst_printproject.moc"

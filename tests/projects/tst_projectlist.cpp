@@ -1,6 +1,7 @@
 // The project list window: its views and counts, the columns, opening a
 // project, the export, and the main window's commands that open it.
 #include <QComboBox>
+#include "vktest.h"
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -11,7 +12,7 @@
 #include "projectfixture.h"
 #include "projects/frmProjects.h"
 #include "shell/frmMain.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -196,5 +197,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProjectList)
+VK_TEST_MAIN(TestProjectList)
 #include "tst_projectlist.moc"

@@ -2,6 +2,7 @@
 // comparisons, each project once, the counts, opening a project, the export,
 // a failing query, and the main window's command that opens it.
 #include <QComboBox>
+#include "vktest.h"
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -15,7 +16,7 @@
 #include "projects/frmProjQry.h"
 #include "projects/modProjects.h"
 #include "shell/frmMain.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -213,5 +214,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProjectQuery)
+VK_TEST_MAIN(TestProjectQuery)
 #include "tst_projectquery.moc"

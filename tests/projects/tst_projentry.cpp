@@ -2,6 +2,7 @@
 // profile edited box by box, its panels, comments and History tab, and what
 // it saves (or does not save) when it closes.
 #include <QCalendarWidget>
+#include "vktest.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,7 +22,7 @@
 #include "projects/frmProjEntry.h"
 #include "projects/frmSetProjStatus.h"
 #include "shell/frmMain.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -563,5 +564,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProjEntry)
+VK_TEST_MAIN(TestProjEntry)
 #include "tst_projentry.moc"

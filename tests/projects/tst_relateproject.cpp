@@ -2,16 +2,17 @@
 // Project ..." with the projects' dialog, the project side's relate-contact
 // dialog, and a deleted project leaving the contact's list.
 #include <QListWidget>
+#include "vktest.h"
 #include <QPushButton>
 #include <QtTest>
 
-#include "../contacts/contactfixture.h"
+#include "contacts/contactfixture.h"
 #include "contacts/lists/frmDelete.h"
 #include "contacts/lists/frmSetRelContact.h"
 #include "contacts/record/frmContEntry_relprj.h"
 #include "errorlog.h"
 #include "projects/frmSetRelProject.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 using namespace modGeneral;
 
@@ -157,5 +158,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRelateProject)
+VK_TEST_MAIN(TestRelateProject)
 #include "tst_relateproject.moc"

@@ -2,6 +2,7 @@
 // and texts, the current project's values, and the reload of the project
 // record on every close.
 #include <QAction>
+#include "vktest.h"
 #include <QLabel>
 #include <QToolBar>
 #include <QLineEdit>
@@ -179,5 +180,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUserPrjFields)
+VK_TEST_MAIN(TestUserPrjFields)
 #include "tst_userprjfields.moc"

@@ -6,7 +6,7 @@
 
 #include "foundation/modGeneral.h"
 #include "shell/frmMain.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "errorlog.h"
 #include "testenv.h"
 

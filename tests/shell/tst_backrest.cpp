@@ -1,5 +1,6 @@
 // The backup and restore commands, their folder chooser and progress window.
 #include <QtTest>
+#include "vktest.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -270,5 +271,5 @@ void tst_BackRest::restoreCommandRefusesAnotherProgramsDatabase() {
     QVERIFY(!g_dbLocal.tableExists("Invoices"));
 }
 
-QTEST_MAIN(tst_BackRest)
+VK_TEST_MAIN(tst_BackRest)
 #include "tst_backrest.moc"

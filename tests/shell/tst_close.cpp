@@ -1,5 +1,6 @@
 // The close rule, the notification icon and its menu, and the reminder timer.
 #include <QMenu>
+#include "vktest.h"
 #include <QMenuBar>
 #include <QtTest>
 
@@ -256,5 +257,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstClose)
+VK_TEST_MAIN(TstClose)
 #include "tst_close.moc"

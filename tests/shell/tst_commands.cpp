@@ -1,6 +1,7 @@
 // Menus, toolbars and pop-up menus of the main window; the About window and
 // the splash; the rule that a dialog reloads its opener only while it is open.
 #include <QLineEdit>
+#include "vktest.h"
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QRegularExpression>
@@ -611,5 +612,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstCommands)
+VK_TEST_MAIN(TstCommands)
 #include "tst_commands.moc"

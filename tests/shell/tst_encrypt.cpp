@@ -1,5 +1,6 @@
 // Base64 on Windows-1252 bytes, and the password store.
 #include <QtTest>
+#include "vktest.h"
 
 #include "foundation/modGeneral.h"
 #include "shell/frmSecurity.h"
@@ -197,5 +198,5 @@ void tst_Encrypt::legacyWrongPasswordKeepsValue() {
     QCOMPARE(r.text("Password"), legacy);
 }
 
-QTEST_MAIN(tst_Encrypt)
+VK_TEST_MAIN(tst_Encrypt)
 #include "tst_encrypt.moc"

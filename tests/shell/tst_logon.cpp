@@ -1,5 +1,6 @@
 // The start-up logon: the countdown, the name and password checks, the ways out.
 #include <QtTest>
+#include "vktest.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -255,5 +256,5 @@ void tst_Logon::startupGoesOnAfterCorrectLogon() {
     QVERIFY(done);
 }
 
-QTEST_MAIN(tst_Logon)
+VK_TEST_MAIN(tst_Logon)
 #include "tst_logon.moc"

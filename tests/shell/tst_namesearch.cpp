@@ -1,5 +1,6 @@
 // The name search box: none, one or several contacts whose shown name begins with the typed text.
 #include <QLineEdit>
+#include "vktest.h"
 #include <QToolBar>
 #include <QtTest>
 
@@ -155,5 +156,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstNameSearch)
+VK_TEST_MAIN(TstNameSearch)
 #include "tst_namesearch.moc"

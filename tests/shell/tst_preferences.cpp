@@ -1,6 +1,7 @@
 // The Preferences dialog: filling, the switches, the days box, the increment,
 // the company row and the closing question.
 #include <QtTest>
+#include "vktest.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -342,5 +343,5 @@ void tst_Preferences::oneInstance() {
     QVERIFY(!frmPreference::instance());
 }
 
-QTEST_MAIN(tst_Preferences)
+VK_TEST_MAIN(tst_Preferences)
 #include "tst_preferences.moc"

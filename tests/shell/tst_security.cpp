@@ -1,5 +1,6 @@
 // The users window: the switch, adding, changing and removing users.
 #include <QtTest>
+#include "vktest.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -318,5 +319,5 @@ void tst_Security::legacyUserAcceptedThenHashed() {
     w.close();
 }
 
-QTEST_MAIN(tst_Security)
+VK_TEST_MAIN(tst_Security)
 #include "tst_security.moc"

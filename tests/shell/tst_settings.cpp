@@ -1,5 +1,6 @@
 // The settings store, the company row and the company details dialog.
 #include <QLabel>
+#include "vktest.h"
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -271,5 +272,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstSettings)
+VK_TEST_MAIN(TstSettings)
 #include "tst_settings.moc"

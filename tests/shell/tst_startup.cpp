@@ -1,6 +1,7 @@
 // Start-up: order of the steps, window placement, single instance, logon and
 // the reminders that fall due while start-up waits.
 #include <QLineEdit>
+#include "vktest.h"
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QLockFile>
@@ -492,6 +493,7 @@ private slots:
     void reminderTickSkippedWithoutDatabase() {
         TestEnv env;
         frmMain::setInstanceLockPath(env.dir() + "/velkor.lock");
+        screens::registerOpener(screens::kHome, [] {});  // a missing opener would be logged
         addCompany();
         frmMain w;
         QVERIFY(w.MDIForm_Load());
@@ -522,5 +524,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstStartup)
+VK_TEST_MAIN(TstStartup)
 #include "tst_startup.moc"

@@ -2,14 +2,23 @@
 // window is not built yet. Its command or button stays disabled, and a click
 // that would open it leaves the screen as it was.
 #include <QCalendarWidget>
+#include "vktest.h"
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QtTest>
 
 #include "contacts/record/frmContEntry.h"
-#include "foundation/reportlist.h"
+#include "widgets/reportlist.h"
 #include "home/frmHome.h"
+#include "appointments/frmAppt.h"
+#include "contacts/lists/frmNames.h"
+#include "errorlog.h"
+#include "foundation/dbmaint.h"
+#include "shell/frmBackRest.h"
+#include "shell/frmPreference.h"
+#include "shell/settings.h"
+#include <QRadioButton>
 #include "shelltest.h"
 
 using namespace modGeneral;
@@ -128,7 +137,79 @@ private slots:
         QCOMPARE(g_lngProjectID, 30L);
         QVERIFY(env.boxes.isEmpty());
     }
+
+    // main registers every window before start-up: none is left without an opener.
+    void everyWindowIsRegistered() {
+        for (screens::Window w : screens::kAllWindows) QVERIFY2(screens::isRegistered(w), w.name());
+        for (screens::Window w : kAllWindows) QVERIFY2(screens::hasOpener(w), w.name());
+    }
+
+    void openingAWindowWithoutOpenerIsLogged() {
+        TestEnv env;
+        screens::registerOpener(screens::kNames, {});
+        QVERIFY(!screens::open(screens::kNames));
+        QVERIFY(errorLog(env).contains("\"No opener is registered for frmNames\""));
+        shell::registerAll();
+        QVERIFY(screens::hasOpener(screens::kNames));
+    }
+
+    // Preferences OK re-reads the company row: the new increment serves Ctrl+A at once.
+    void preferencesOkRereadsTheIncrement() {
+        TestEnv env;
+        addCompany("Acme Pty Ltd", "Acme", QVariant());
+        frmMain main;
+        main.show();
+        LoadAppSettings();
+        QCOMPARE(g_intApptIncrement, 0);
+        QVERIFY(screens::openPreferences());
+        frmPreference* prefs = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<frmPreference*>(w); p && p->isVisible()) prefs = p;
+        QVERIFY(prefs);
+        prefs->Option5[4]->click();  // 30 minutes
+        prefs->cmdOpts[0]->click();
+        QApplication::processEvents();
+        QCOMPARE(g_intApptIncrement, 30);
+        env.boxes.clear();
+        QApplication::setActiveWindow(&main);
+        QTest::keyClick(&main, Qt::Key_A, Qt::ControlModifier);
+        QApplication::processEvents();
+        QVERIFY2(!env.boxTexts().join('|').contains("increments have not been set up"), qPrintable(env.boxTexts().join('|')));
+        QVERIFY(frmAppt::instance());
+        frmAppt::instance()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Compaction and restore close the screens and show the home page again.
+    void compactionAndRestoreShowTheHomePage() {
+        TestEnv env;
+        const QString backup = env.dir() + "/backup.mdb";
+        TestEnv::makeDatabase(backup, TestEnv::Db::Current);
+        addCompany();
+        frmMain main;
+        main.show();
+        QVERIFY(screens::open(screens::kNames));
+        QCOMPARE(shownScreen(main)->objectName(), QString("frmNames"));
+        CompactDB();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        QVERIFY(shownScreen(main));
+        QCOMPARE(shownScreen(main)->objectName(), QString("frmHome"));
+
+        QVERIFY(screens::open(screens::kNames));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        env.fileAnswers << backup;
+        env.answers << vbYes;
+        frmBackRest::setTickInterval(1);
+        frmBackRest::mnuFileRestoreDB_Click();
+        frmBackRest::setTickInterval(700);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        QVERIFY(g_dbLocal.isOpen());
+        QVERIFY(shownScreen(main));
+        QCOMPARE(shownScreen(main)->objectName(), QString("frmHome"));
+    }
 };
 
-QTEST_MAIN(TstWiring)
+VK_TEST_MAIN(TstWiring)
 #include "tst_wiring.moc"

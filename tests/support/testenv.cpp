@@ -75,20 +75,33 @@ TestEnv::~TestEnv() {
     seams::setAppPath(QString());
 }
 
-void TestEnv::makeDatabase(const QString& path, Db kind) {
-    QFile::remove(path);
+namespace {
+void buildDatabase(const QString& path, TestEnv::Db kind) {
     dao::Database db = dao::Database::create(path);
     dao::applySchemaFile(db, VK_SCHEMA_FILE);
-    if (kind == Db::Current) {
+    if (kind == TestEnv::Db::Current) {
         // The upgrade works on g_dbLocal and speaks through message boxes.
         dao::Database saved = modGeneral::g_dbLocal;
+        const auto handler = seams::msgBoxHandler();
         modGeneral::g_dbLocal = db;
-        auto quiet = [](const MsgBoxRequest&) { return int(vbOK); };
-        seams::setMsgBoxHandler(quiet);
+        seams::setMsgBoxHandler([](const MsgBoxRequest&) { return int(vbOK); });
         modGeneral::UpdateDatabase();
+        seams::setMsgBoxHandler(handler);
         modGeneral::g_dbLocal = saved;
     }
     db.close();
+}
+}  // namespace
+
+void TestEnv::makeDatabase(const QString& path, Db kind) {
+    QFile::remove(path);
+    // Built once per kind and test program, then copied: building costs hundreds of disk flushes.
+    static QTemporaryDir cache;
+    const QString made = cache.path() + (kind == Db::Current ? "/current.mdb" : "/base.mdb");
+    if (!QFile::exists(made)) buildDatabase(made, kind);
+    QFile::copy(made, path);
+    QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                               QFileDevice::ReadOther);
 }
 
 void TestEnv::openDatabase() {

@@ -2,6 +2,7 @@
 // beside a contact to-do's "TD" rows with the same key, the dated new note, and
 // the reload of the consultant record whatever screen is current.
 #include <QCheckBox>
+#include "vktest.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -11,7 +12,7 @@
 #include <QtTest>
 
 #include "foundation/modGeneral.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "tasks/frmNotesConsult.h"
 #include "tasks/frmToDo.h"
 #include "tasks/frmToDoConsultants.h"
@@ -105,7 +106,7 @@ private slots:
                           "VALUES (1, 'Contact to-do', 4, #03/14/2026#, True, '5 Min')");
         g_dbLocal.execute("INSERT INTO Remind (RemDate, RemTime, fkToDoID, Type, Completed) "
                           "VALUES (#03/14/2026#, #09:00:00#, 1, 'TD', False)");
-        screens::openWithKey(screens::kToDoConsultants, 0);
+        QVERIFY(screens::openWithKey(screens::kToDoConsultants, 0));
         frmToDoConsultants* d = frmToDoConsultants::instance();
         fillToDo(d, "Consultant to-do");
         d->cmdOpts[3]->click();
@@ -115,7 +116,7 @@ private slots:
         QCOMPARE(refreshes, QStringList{"ToDo"});
         // Edited without the reminder: only the "TC" row goes.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        screens::openWithKey(screens::kToDoConsultants, 1);
+        QVERIFY(screens::openWithKey(screens::kToDoConsultants, 1));
         d = frmToDoConsultants::instance();
         QVERIFY(d);
         QCOMPARE(d->txtSubject->text(), QString("Consultant to-do"));
@@ -125,14 +126,14 @@ private slots:
         QCOMPARE(reminders(), QStringList{"2026-03-14|9:00 AM|1|TD|pending"});
         // Ticked again and deleted: the contact's row stays.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        screens::openWithKey(screens::kToDoConsultants, 1);
+        QVERIFY(screens::openWithKey(screens::kToDoConsultants, 1));
         d = frmToDoConsultants::instance();
         d->Check1[0]->click();
         pick(d->Combo1[3], "15 Min");
         d->cmdOpts[3]->click();
         QCOMPARE(reminders().size(), 2);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        screens::openWithKey(screens::kToDoConsultants, 1);
+        QVERIFY(screens::openWithKey(screens::kToDoConsultants, 1));
         d = frmToDoConsultants::instance();
         env->answers << vbYes;
         d->cmdOpts[1]->click();
@@ -144,7 +145,7 @@ private slots:
                           "VALUES (#03/14/2026#, #09:15:00#, 1, 'TC', False)");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         g_lngEditMode = 2;
-        screens::openWithKey(screens::kToDo, 1);
+        QVERIFY(screens::openWithKey(screens::kToDo, 1));
         frmToDo* c = frmToDo::instance();
         QVERIFY(c);
         env->answers << vbYes;
@@ -153,7 +154,7 @@ private slots:
     }
 
     void blankConsultantStoresNone() {
-        screens::openWithKey(screens::kToDoConsultants, 0);
+        QVERIFY(screens::openWithKey(screens::kToDoConsultants, 0));
         frmToDoConsultants* d = frmToDoConsultants::instance();
         pick(d->Combo1[0], " ");
         d->txtSubject->setText("Nobody's");
@@ -187,7 +188,7 @@ private slots:
         QCOMPARE(refreshes, QStringList{"Note"});
         // Editing keeps the date stamp.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        screens::openWithKey(screens::kNotesConsult, 1);
+        QVERIFY(screens::openWithKey(screens::kNotesConsult, 1));
         d = frmNotesConsult::instance();
         d->Text1->setPlainText("Old note, edited");
         d->cmdOpts[3]->click();
@@ -195,11 +196,11 @@ private slots:
                  QDate(2026, 1, 2));
         // Cancel reloads nothing.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        screens::openWithKey(screens::kNotesConsult, 1);
+        QVERIFY(screens::openWithKey(screens::kNotesConsult, 1));
         frmNotesConsult::instance()->cmdOpts[4]->click();
         QCOMPARE(refreshes, (QStringList{"Note", "Note"}));
     }
 };
 
-QTEST_MAIN(TestConsultantTasks)
+VK_TEST_MAIN(TestConsultantTasks)
 #include "tst_consultanttasks.moc"

@@ -1,16 +1,17 @@
 // The note and call dialog: presets, what a save writes and keeps, e-mail rows,
 // deleting, the single copy, the reload of the shown screen and the printout.
 #include <QCheckBox>
+#include "vktest.h"
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 
-#include "foundation/cmprinter.h"
+#include "widgets/cmprinter.h"
 #include "foundation/modGeneral.h"
 #include "pdfwords.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "tasks/frmNotes.h"
 #include "testenv.h"
 
@@ -44,12 +45,12 @@ class TestFrmNotes : public QObject {
 
     frmNotes* openNew() {
         g_lngEditMode = 0;
-        screens::open(screens::kNotes);
+        if (!screens::open(screens::kNotes)) return nullptr;
         return frmNotes::instance();
     }
     frmNotes* openEdit(long key) {
         g_lngEditMode = 2;
-        screens::openWithKey(screens::kNotes, key);
+        if (!screens::openWithKey(screens::kNotes, key)) return nullptr;
         return frmNotes::instance();
     }
     long addNote(const QString& text, const QString& type, long cont, long proj) {
@@ -259,5 +260,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFrmNotes)
+VK_TEST_MAIN(TestFrmNotes)
 #include "tst_frmnotes.moc"

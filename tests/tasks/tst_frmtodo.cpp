@@ -1,6 +1,7 @@
 // The to-do dialog: presets, the due-time and reminder rules, saving, deleting,
 // the single copy, the reload of the shown screen and the printout.
 #include <QCalendarWidget>
+#include "vktest.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -10,10 +11,10 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "foundation/cmprinter.h"
+#include "widgets/cmprinter.h"
 #include "foundation/modGeneral.h"
 #include "pdfwords.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "tasks/frmToDo.h"
 #include "errorlog.h"
 #include "testenv.h"
@@ -66,12 +67,12 @@ class TestFrmToDo : public QObject {
     }
     frmToDo* openNew() {
         g_lngEditMode = 0;
-        screens::open(screens::kToDo);
+        if (!screens::open(screens::kToDo)) return nullptr;
         return active(frmToDo::instance());
     }
     frmToDo* openEdit(long key) {
         g_lngEditMode = 2;
-        screens::openWithKey(screens::kToDo, key);
+        if (!screens::openWithKey(screens::kToDo, key)) return nullptr;
         return active(frmToDo::instance());
     }
     long addToDo(const QString& subject, const QVariant& time, bool remind = false, const QVariant& lead = QVariant(),
@@ -412,5 +413,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFrmToDo)
+VK_TEST_MAIN(TestFrmToDo)
 #include "tst_frmtodo.moc"

@@ -1,6 +1,7 @@
 // The to-do and note table logic: what a save writes and keeps, the reminder
 // rows a to-do keeps, and deletes.
 #include <QtTest>
+#include "vktest.h"
 
 #include "foundation/modGeneral.h"
 #include "tasks/modNotes.h"
@@ -200,5 +201,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTaskTables)
+VK_TEST_MAIN(TestTaskTables)
 #include "tst_tasktables.moc"

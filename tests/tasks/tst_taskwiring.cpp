@@ -1,6 +1,7 @@
 // The to-do and note dialogs as the rest of the program reaches them: the main
 // window's commands, the home page and the contact record.
 #include <QAction>
+#include "vktest.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -16,7 +17,7 @@
 #include "contacts/record/ContToDoAppts.h"
 #include "contacts/record/frmContEntry.h"
 #include "foundation/modGeneral.h"
-#include "foundation/reportlist.h"
+#include "widgets/reportlist.h"
 #include "home/frmHome.h"
 #include "shell/frmMain.h"
 #include "tasks/frmNotes.h"
@@ -199,7 +200,7 @@ private slots:
             shown = w->lblTitle->text();
             QTest::mouseClick(w->lblClose, Qt::LeftButton);
         });
-        screens::openReminder({ref, 0, toDo, "TD"});
+        QVERIFY(screens::openReminder({ref, 0, toDo, "TD"}));
         QCOMPARE(shown, QString("Reminder for scheduled To Do item"));
         QVERIFY(frmToDo::instance());
         QCOMPARE(frmToDo::instance()->m_lngEditMode, 2);
@@ -240,5 +241,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTaskWiring)
+VK_TEST_MAIN(TestTaskWiring)
 #include "tst_taskwiring.moc"

@@ -1,6 +1,7 @@
 // The to-do list window: its four views, the names in one query, the count,
 // opening a to-do, the reload after the dialog and the exported file.
 #include <QCheckBox>
+#include "vktest.h"
 #include <QLabel>
 #include <QComboBox>
 #include <QFile>
@@ -11,10 +12,10 @@
 #include <numeric>
 
 #include "foundation/modGeneral.h"
-#include "foundation/reportlist.h"
+#include "widgets/reportlist.h"
 #include "contacts/lists/modListExport.h"
 #include "shell/frmMain.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "tasks/frmToDo.h"
 #include "tasks/frmToDoList.h"
 #include "testenv.h"
@@ -229,5 +230,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestToDoList)
+VK_TEST_MAIN(TestToDoList)
 #include "tst_todolist.moc"

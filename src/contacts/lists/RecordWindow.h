@@ -28,6 +28,10 @@ public:
     // A job title just added through its dialog: the record shows it in its Job
     // Title box and stores it at once, as a pick from its list does.
     virtual void TakeNewJobTitle(const QString& title) {}
+    // The contact record's "Shown As" text and its related-project list, for the
+    // dialog that relates a project to the record.
+    virtual QString ShownAsText() const { return QString(); }
+    virtual void LoadRelatedProjects() {}
 };
 
 // The record window that opened a dialog, for as long as that window exists.

@@ -1,4 +1,5 @@
 #include "contacts/lists/UserFieldEditor.h"
+#include "widgets/modListLayout.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -13,13 +14,14 @@
 #include <QToolBar>
 
 #include "contacts/lists/modContactLists.h"
-#include "contacts/twips.h"
+#include "widgets/twips.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
-#include "foundation/winutil.h"
+#include "widgets/winutil.h"
 
 using namespace modGeneral;
 using namespace modContactLists;
+using namespace modListLayout;
 
 const UserFieldWording kUserFieldWording{
     .newPrompt = "Enter the new User Field to be used.",

@@ -7,16 +7,17 @@
 #include <QVBoxLayout>
 
 #include "contacts/lists/modContactLists.h"
+#include "widgets/modListLayout.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
-#include "foundation/winutil.h"
+#include "widgets/winutil.h"
 
 using namespace modGeneral;
 
 clsLinkSearch::clsLinkSearch(const Side& side, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_side(side) {
-    modContactLists::SetupFixedDialog(this, side.objectName, side.caption);
+    modListLayout::SetupFixedDialog(this, side.objectName, side.caption);
     const QFont f = font();
 
     auto* lay = new QVBoxLayout(this);
@@ -125,7 +126,7 @@ clsLinkPickList::clsLinkPickList(const Side& side, QWidget* parent)
         setWindowState(windowState() | Qt::WindowMaximized);
     } else {
         resize(side.widthTwips / 15, side.heightTwips / 15);
-        modContactLists::CentreOnOwner(this);
+        modListLayout::CentreOnOwner(this);
     }
 }
 
@@ -192,5 +193,5 @@ void clsLinkPickList::done(int r) {
 
 void clsLinkPickList::resizeEvent(QResizeEvent* e) {
     QDialog::resizeEvent(e);
-    modContactLists::SizeColumns(lvResult, modContactLists::kContactColumnShares, 8);
+    modListLayout::SizeColumns(lvResult, modContactLists::kContactColumnShares, 8);
 }

@@ -11,7 +11,7 @@
 #include <QDialog>
 #include <array>
 
-#include "foundation/reportlist.h"
+#include "widgets/reportlist.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,4 +1,5 @@
 #include "contacts/lists/clsLookupEntry.h"
+#include "widgets/modListLayout.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -11,11 +12,12 @@
 
 #include "contacts/lists/modContactLists.h"
 #include "foundation/modGeneral.h"
-#include "foundation/winutil.h"
+#include "widgets/winutil.h"
 #include "foundation/seams.h"
 
 using namespace modGeneral;
 using namespace modContactLists;
+using namespace modListLayout;
 
 clsLookupEntry::clsLookupEntry(const Texts& texts, QObject* opener, QWidget* parent)
     : QDialog(parent), m_opener(opener), m_texts(texts) {

@@ -1,4 +1,5 @@
 #include "contacts/lists/clsNameDetail.h"
+#include "widgets/modListLayout.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -15,10 +16,11 @@
 #include "contacts/lists/modContactLists.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
-#include "foundation/winutil.h"
+#include "widgets/winutil.h"
 
 using namespace modGeneral;
 using namespace modContactLists;
+using namespace modListLayout;
 
 const QString clsNameDetail::kAddPrefix = "<Add new name: prefix";
 const QString clsNameDetail::kAddSuffix = "<Add new name: suffix";

@@ -1,4 +1,5 @@
 #include "contacts/lists/clsSelectGrp.h"
+#include "widgets/modListLayout.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -12,10 +13,11 @@
 #include "contacts/lists/modContactLists.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
-#include "foundation/winutil.h"
+#include "widgets/winutil.h"
 
 using namespace modGeneral;
 using namespace modContactLists;
+using namespace modListLayout;
 
 clsSelectGrp::clsSelectGrp(const Side& side, RecordWindow* opener, QWidget* parent)
     : QDialog(parent), m_opener(opener), m_side(side) {

@@ -1,4 +1,5 @@
 #include "contacts/lists/clsSetting.h"
+#include "widgets/modListLayout.h"
 
 #include <QCloseEvent>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 
 using namespace modGeneral;
 using namespace modContactLists;
+using namespace modListLayout;
 
 namespace {
 const char* kValues[3] = {"Hidden", "Default", "Private"};

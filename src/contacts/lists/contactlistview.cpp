@@ -7,8 +7,8 @@
 
 #include "contacts/lists/modContactLists.h"
 #include "foundation/modGeneral.h"
-#include "foundation/reportlist.h"
-#include "foundation/winutil.h"
+#include "widgets/reportlist.h"
+#include "widgets/winutil.h"
 
 using namespace modGeneral;
 

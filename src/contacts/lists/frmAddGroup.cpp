@@ -1,4 +1,5 @@
 #include "contacts/lists/frmAddGroup.h"
+#include "widgets/modListLayout.h"
 
 #include <QLineEdit>
 
@@ -6,6 +7,7 @@
 #include "contacts/lists/modContactLists.h"
 
 using namespace modContactLists;
+using namespace modListLayout;
 
 namespace {
 QPointer<frmAddGroup> g_instance;

@@ -1,4 +1,5 @@
 #include "contacts/lists/frmAddrDetail.h"
+#include "widgets/modListLayout.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -12,11 +13,12 @@
 
 #include "contacts/lists/modContactLists.h"
 #include "foundation/modGeneral.h"
-#include "foundation/winutil.h"
+#include "widgets/winutil.h"
 #include "foundation/seams.h"
 
 using namespace modGeneral;
 using namespace modContactLists;
+using namespace modListLayout;
 
 namespace {
 QPointer<frmAddrDetail> g_instance;

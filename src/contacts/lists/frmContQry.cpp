@@ -1,4 +1,5 @@
 #include "contacts/lists/frmContQry.h"
+#include "widgets/modListLayout.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -15,13 +16,14 @@
 #include "contacts/lists/modRecordWindow.h"
 #include "contacts/lists/modUserFieldQuery.h"
 #include "foundation/modGeneral.h"
-#include "foundation/reportlist.h"
-#include "foundation/winutil.h"
+#include "widgets/reportlist.h"
+#include "widgets/winutil.h"
 #include "foundation/seams.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 using namespace modGeneral;
 using namespace modContactLists;
+using namespace modListLayout;
 
 frmContQry::frmContQry(QWidget* parent) : QWidget(parent) {
     setObjectName("frmContQry");
@@ -88,7 +90,6 @@ frmContQry* frmContQry::ShowScreen() {
 }
 
 namespace {
-const screens::Registration kOpener(screens::kContQry, [] { frmContQry::ShowScreen(); });
 }
 
 void frmContQry::Form_Load() {

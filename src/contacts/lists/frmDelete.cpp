@@ -9,11 +9,11 @@
 #include <QVBoxLayout>
 
 #include "foundation/modGeneral.h"
-#include "foundation/lookups.h"
+#include "widgets/lookups.h"
 #include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
-#include "foundation/reportlist.h"
-#include "shell/screens.h"
+#include "widgets/reportlist.h"
+#include "screens/screens.h"
 #include "foundation/seams.h"
 
 using namespace modGeneral;
@@ -171,7 +171,7 @@ void frmDelete::Completed(const QString& doneText, int type, long key) {
     g_deletedKey = 0;
     // Loading the home page lets window events run, which may already have released this window.
     QPointer<frmDelete> self(this);
-    screens::openHome();
+    (void)screens::openHome();
     if (self) close();
 }
 

@@ -1,4 +1,5 @@
 #include "contacts/lists/frmNameDetail.h"
+#include "widgets/modListLayout.h"
 
 #include "contacts/lists/frmSetPrefix.h"
 #include "contacts/lists/frmSetSuffix.h"
@@ -6,6 +7,7 @@
 #include "foundation/modGeneral.h"
 
 using namespace modContactLists;
+using namespace modListLayout;
 
 namespace {
 QPointer<frmNameDetail> g_instance;

@@ -3,11 +3,11 @@
 // g_strNameSearchSQL), one of which the user picks. Its result is
 // g_lngRelContactID: the picked key, or -1 still when it closed without a pick.
 #include "contacts/lists/clsLinkSearch.h"
-#include "foundation/lookups.h"
+#include "widgets/lookups.h"
 #include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
-#include "foundation/reportlist.h"
-#include "shell/screens.h"
+#include "widgets/reportlist.h"
+#include "screens/screens.h"
 
 class frmNameSrchContactResult : public clsLinkPickList {
     Q_OBJECT

@@ -11,9 +11,9 @@
 
 #include "contacts/lists/contactlistview.h"
 #include "contacts/record/frmContEntry.h"
-#include "contacts/twips.h"
+#include "widgets/twips.h"
 #include "foundation/modGeneral.h"
-#include "foundation/reportlist.h"
+#include "widgets/reportlist.h"
 #include "foundation/seams.h"
 
 using namespace modGeneral;

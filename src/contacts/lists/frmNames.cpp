@@ -1,4 +1,5 @@
 #include "contacts/lists/frmNames.h"
+#include "widgets/modListLayout.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -11,15 +12,16 @@
 #include "contacts/lists/modContactLists.h"
 #include "contacts/lists/modListExport.h"
 #include "contacts/lists/modRecordWindow.h"
-#include "foundation/fillguard.h"
+#include "widgets/fillguard.h"
 #include "foundation/modGeneral.h"
-#include "foundation/reportlist.h"
-#include "foundation/winutil.h"
+#include "widgets/reportlist.h"
+#include "widgets/winutil.h"
 #include "foundation/seams.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 using namespace modGeneral;
 using namespace modContactLists;
+using namespace modListLayout;
 
 namespace {
 // Keys read between two pauses of the fill; the first batch fills a screen.
@@ -62,7 +64,6 @@ frmNames* frmNames::ShowScreen() {
 }
 
 namespace {
-const screens::Registration kOpener(screens::kNames, [] { frmNames::ShowScreen(); });
 }
 
 void frmNames::Form_Load() {

@@ -10,11 +10,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "foundation/lookups.h"
+#include "widgets/lookups.h"
 #include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
-#include "foundation/reportlist.h"
-#include "shell/screens.h"
+#include "widgets/reportlist.h"
+#include "screens/screens.h"
 #include "foundation/clsNameParse.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"

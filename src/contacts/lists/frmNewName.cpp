@@ -9,7 +9,7 @@
 
 #include "contacts/lists/contactnames.h"
 #include "contacts/record/frmContEntry.h"
-#include "contacts/twips.h"
+#include "widgets/twips.h"
 #include "foundation/clsNameParse.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"

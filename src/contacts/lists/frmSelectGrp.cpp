@@ -1,10 +1,12 @@
 #include "contacts/lists/frmSelectGrp.h"
+#include "widgets/modListLayout.h"
 
 #include "contacts/lists/frmAddGroup.h"
 #include "contacts/lists/modContactLists.h"
 #include "foundation/modGeneral.h"
 
 using namespace modContactLists;
+using namespace modListLayout;
 
 namespace {
 QPointer<frmSelectGrp> g_instance;

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 
-#include "contacts/lists/modContactLists.h"
+#include "widgets/modListLayout.h"
 
 namespace {
 QPointer<frmSetJobTitle> g_instance;
@@ -13,13 +13,13 @@ const clsLookupEntry::Texts kTexts = {
     "You Must Enter A Contact Job Title", "Validate : Contact Job Title Description", "frmSetJobTitle.PostEntry", false};
 }  // namespace
 
-frmSetJobTitle* frmSetJobTitle::instance() { return modContactLists::LiveDialog(g_instance); }
+frmSetJobTitle* frmSetJobTitle::instance() { return modListLayout::LiveDialog(g_instance); }
 
 frmSetJobTitle* frmSetJobTitle::Open(RecordWindow* opener) {
-    frmSetJobTitle* d = modContactLists::LiveDialogOrNew(
-        g_instance, [&] { return new frmSetJobTitle(opener, modContactLists::MainWidget()); });
+    frmSetJobTitle* d = modListLayout::LiveDialogOrNew(
+        g_instance, [&] { return new frmSetJobTitle(opener, modListLayout::MainWidget()); });
     d->m_record = opener;
-    modContactLists::ShowCentred(d);
+    modListLayout::ShowCentred(d);
     d->Text1->setFocus();
     return d;
 }

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 
 #include "contacts/lists/frmNameDetail.h"
-#include "contacts/lists/modContactLists.h"
+#include "widgets/modListLayout.h"
 
 namespace {
 QPointer<frmSetPrefix> g_instance;
@@ -12,13 +12,13 @@ const clsLookupEntry::Texts kTexts = {
     "You Must Enter A Contact Prefix Description", "Validate : Contact Prefix Description", "frmSetPrefix.PostEntry", false};
 }  // namespace
 
-frmSetPrefix* frmSetPrefix::instance() { return modContactLists::LiveDialog(g_instance); }
+frmSetPrefix* frmSetPrefix::instance() { return modListLayout::LiveDialog(g_instance); }
 
 frmSetPrefix* frmSetPrefix::Open(QObject* opener) {
-    frmSetPrefix* d = modContactLists::LiveDialogOrNew(
-        g_instance, [&] { return new frmSetPrefix(opener, modContactLists::MainWidget()); });
+    frmSetPrefix* d = modListLayout::LiveDialogOrNew(
+        g_instance, [&] { return new frmSetPrefix(opener, modListLayout::MainWidget()); });
     d->m_opener = opener;
-    modContactLists::ShowCentred(d);
+    modListLayout::ShowCentred(d);
     d->Text1->setFocus();
     return d;
 }

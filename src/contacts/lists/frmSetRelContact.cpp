@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "contacts/lists/modContactLists.h"
+#include "widgets/modListLayout.h"
 #include "foundation/modGeneral.h"
 
 using namespace modGeneral;
@@ -27,7 +27,7 @@ const clsRelatePick::Side kSide = {
 frmSetRelContact::frmSetRelContact(QWidget* parent)
     : clsRelatePick(kSide, m_lngSelContID, parent,
                     Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
-    const QFont bold = modContactLists::SetupFixedDialog(this, "frmSetRelContact", "Add Related Contact");
+    const QFont bold = modListLayout::SetupFixedDialog(this, "frmSetRelContact", "Add Related Contact");
     auto* lay = new QVBoxLayout(this);
     auto* head = new QLabel("All default Contacts listed", this);
     head->setFont(bold);

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 
 #include "contacts/lists/frmNameDetail.h"
-#include "contacts/lists/modContactLists.h"
+#include "widgets/modListLayout.h"
 
 namespace {
 QPointer<frmSetSuffix> g_instance;
@@ -12,13 +12,13 @@ const clsLookupEntry::Texts kTexts = {
     "You Must Enter A Contact Suffix Description", "Validate : Contact Suffix Description", "frmSetSuffix.PostEntry", false};
 }  // namespace
 
-frmSetSuffix* frmSetSuffix::instance() { return modContactLists::LiveDialog(g_instance); }
+frmSetSuffix* frmSetSuffix::instance() { return modListLayout::LiveDialog(g_instance); }
 
 frmSetSuffix* frmSetSuffix::Open(QObject* opener) {
-    frmSetSuffix* d = modContactLists::LiveDialogOrNew(
-        g_instance, [&] { return new frmSetSuffix(opener, modContactLists::MainWidget()); });
+    frmSetSuffix* d = modListLayout::LiveDialogOrNew(
+        g_instance, [&] { return new frmSetSuffix(opener, modListLayout::MainWidget()); });
     d->m_opener = opener;
-    modContactLists::ShowCentred(d);
+    modListLayout::ShowCentred(d);
     d->Text1->setFocus();
     return d;
 }

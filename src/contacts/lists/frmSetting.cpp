@@ -1,10 +1,12 @@
 #include "contacts/lists/frmSetting.h"
+#include "widgets/modListLayout.h"
 
 #include "contacts/lists/modContactLists.h"
 #include "foundation/modGeneral.h"
 
 using namespace modGeneral;
 using namespace modContactLists;
+using namespace modListLayout;
 
 namespace {
 QPointer<frmSetting> g_instance;

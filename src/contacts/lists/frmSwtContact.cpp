@@ -6,11 +6,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "foundation/lookups.h"
+#include "widgets/lookups.h"
 #include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
-#include "foundation/reportlist.h"
-#include "shell/screens.h"
+#include "widgets/reportlist.h"
+#include "screens/screens.h"
 #include "foundation/modGeneral.h"
 
 using namespace modGeneral;
@@ -78,7 +78,7 @@ int frmSwtContact::Ask(const Side& side, long contID) {
     if (choice == LoadContact) {
         UnloadAllForms();
         g_lngContactID = contID;
-        screens::openContactRecord();
+        (void)screens::openContactRecord();
     }
     return choice;
 }

@@ -1,4 +1,5 @@
 #include "contacts/lists/frmSwtContactLoad.h"
+#include "widgets/modListLayout.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -10,11 +11,12 @@
 #include "contacts/lists/modContactLists.h"
 #include "contacts/lists/modRecordWindow.h"
 #include "foundation/modGeneral.h"
-#include "foundation/winutil.h"
-#include "shell/screens.h"
+#include "widgets/winutil.h"
+#include "screens/screens.h"
 
 using namespace modGeneral;
 using namespace modContactLists;
+using namespace modListLayout;
 
 namespace {
 QPointer<frmSwtContactLoad> g_instance;
@@ -29,7 +31,7 @@ const frmSwtContactLoad::Side frmSwtContactLoad::kConsultantSide{
     "frmSwtConsultantLoad", "Load New Consultant", "Would you like to load this consultant information?",
     [](long key) {
         g_lngConsultantID = key;
-        screens::open(screens::kConsultantRecord);
+        (void)screens::open(screens::kConsultantRecord);
     }};
 
 frmSwtContactLoad* frmSwtContactLoad::instance() { return LiveDialog(g_instance); }

@@ -1,9 +1,11 @@
 #include "contacts/lists/frmUserFields.h"
+#include "widgets/modListLayout.h"
 
 #include "contacts/lists/modContactLists.h"
 #include "foundation/modGeneral.h"
 
 using namespace modContactLists;
+using namespace modListLayout;
 
 namespace {
 QPointer<frmUserFields> g_instance;

@@ -23,7 +23,7 @@
 #include <functional>
 
 #include "foundation/recordset.h"
-#include "foundation/reportlist.h"
+#include "widgets/reportlist.h"
 
 namespace contrecord {
 // The small picture number a row shows (1 note, 2 call, 4 to-do, 6 appointment).

@@ -1,6 +1,6 @@
 #include "contacts/record/ContSkypeCallBar.h"
 
-#include "foundation/lookups.h"
+#include "widgets/lookups.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 

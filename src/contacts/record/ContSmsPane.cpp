@@ -4,10 +4,10 @@
 #include <QHeaderView>
 #include <QResizeEvent>
 
-#include "foundation/fillguard.h"
-#include "foundation/lookups.h"
+#include "widgets/fillguard.h"
+#include "widgets/lookups.h"
 #include "foundation/modGeneral.h"
-#include "foundation/winutil.h"
+#include "widgets/winutil.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
 #include "integrations/frmTemplate.h"

@@ -12,7 +12,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "foundation/reportlist.h"
+#include "widgets/reportlist.h"
 #include "integrations/modSkypeSMS.h"
 
 class ContSmsPane : public QWidget, public modSkypeSMS::StatusView {

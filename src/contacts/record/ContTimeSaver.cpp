@@ -3,7 +3,7 @@
 #include <QVBoxLayout>
 
 #include "contacts/record/ContSmsPane.h"
-#include "foundation/lookups.h"
+#include "widgets/lookups.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "integrations/mailclient.h"

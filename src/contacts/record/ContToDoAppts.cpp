@@ -3,7 +3,7 @@
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
-#include "foundation/winutil.h"
+#include "widgets/winutil.h"
 
 using namespace modGeneral;
 

@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <functional>
 
-#include "foundation/reportlist.h"
+#include "widgets/reportlist.h"
 
 class ContToDoAppts : public QObject {
     Q_OBJECT

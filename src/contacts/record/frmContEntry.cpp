@@ -28,12 +28,12 @@
 #include <QTabBar>
 #include <QTreeWidget>
 
-#include "contacts/twips.h"
+#include "widgets/twips.h"
 #include "contacts/record/ContHistory.h"
 #include "contacts/record/ContProfileImage.h"
 #include "contacts/record/ContSmsPane.h"
 #include "contacts/record/modRecordParts.h"
-#include "foundation/reportlist.h"
+#include "widgets/reportlist.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 

@@ -8,7 +8,7 @@
 #include "contacts/lists/RecordWindow.h"
 #include "contacts/lists/modRecordWindow.h"
 #include "foundation/recordset.h"
-#include "foundation/reportlist.h"
+#include "widgets/reportlist.h"
 
 class QCheckBox;
 class QComboBox;
@@ -71,7 +71,8 @@ public:
     QString JobTitleText() const override;
     void SelectJobTitle(const QString& title) override;
     // Loaders of the hosted panels.
-    void LoadRelatedProjects();
+    void LoadRelatedProjects() override;
+    QString ShownAsText() const override { return boxText(1); }
     void LoadContactHistory();
     void LoadToDoInfo();
     void LoadApptsInfo();

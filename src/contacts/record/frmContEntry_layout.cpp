@@ -15,7 +15,7 @@
 #include <cmath>
 
 #include "contacts/record/frmContEntry.h"
-#include "contacts/twips.h"
+#include "widgets/twips.h"
 
 using namespace twips;
 

@@ -24,7 +24,7 @@
 #include "contacts/record/frmContEntry_relprj.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 
 using namespace modGeneral;
@@ -55,7 +55,7 @@ void frmContEntry::hostPanels() {
     // that is not part of the program leaves its clicks, button and link without action.
     const auto keyed = [](screens::Window window) -> std::function<void(long)> {
         if (!screens::hasKeyedOpener(window)) return {};
-        return [window](long key) { screens::openWithKey(window, key); };
+        return [window](long key) { (void)screens::openWithKey(window, key); };
     };
     m_history->openNote = keyed(screens::kNotes);
     m_history->openToDo = keyed(screens::kToDo);
@@ -63,18 +63,18 @@ void frmContEntry::hostPanels() {
     cmdToDo->setEnabled(screens::hasKeyedOpener(screens::kToDo));
     connect(cmdToDo, &QPushButton::clicked, this, [] {
         g_lngEditMode = 0;
-        screens::openWithKey(screens::kToDo, 0);
+        (void)screens::openWithKey(screens::kToDo, 0);
     });
     cmdAppts->setEnabled(false);
     cmdAppts->setToolTip("Available once the appointment dialog is part of the program");
     // Appointments: New Appt ..., a row of the appointment list or an appointment of the history.
     if (screens::hasKeyedOpener(screens::kAppt)) {
-        const auto openAppt = [](long key) { screens::openAppt(key); };
+        const auto openAppt = [](long key) { (void)screens::openAppt(key); };
         m_toDoAppts->openAppt = openAppt;
         m_history->openAppt = openAppt;
         cmdAppts->setEnabled(true);
         cmdAppts->setToolTip(QString());
-        connect(cmdAppts, &QPushButton::clicked, this, [] { screens::openAppt(0); });
+        connect(cmdAppts, &QPushButton::clicked, this, [] { (void)screens::openAppt(0); });
     }
     // The dialogs' saves, deletes and closes show at once in the record's lists (not after Cancel).
     screens::registerRefresh(screens::kCodeContactRecord, this, [this](screens::Refresh what, long) {
@@ -107,10 +107,10 @@ void frmContEntry::hostPanels() {
     for (const auto& [window, opener] : {std::pair{screens::kToDo, &m_timeSaver->openNewToDo},
                                          std::pair{screens::kNotes, &m_timeSaver->openNewNote}}) {
         if (screens::hasTextOpener(window))
-            *opener = [window](const QString& text) { screens::openWithText(window, text); };
+            *opener = [window](const QString& text) { (void)screens::openWithText(window, text); };
     }
     if (screens::hasKeyedOpener(screens::kAppt))
-        m_timeSaver->openNewAppt = [](const QString& text) { screens::openApptWithText(text); };
+        m_timeSaver->openNewAppt = [](const QString& text) { (void)screens::openApptWithText(text); };
     m_timeSaver->updateLinks();
     fill(picTimeSaver, m_timeSaver);
     for (QLabel* l : m_timeSaver->findChildren<QLabel*>()) l->setWordWrap(true);
@@ -123,8 +123,8 @@ void frmContEntry::hostPanels() {
     rp.lvRelPrj = lvRelPrj;
     m_relPrj = new RelatedProjectsPanel(this, rp);
     // Relating a project is done with the projects' own dialog.
-    if (screens::hasOpener(screens::kRelateProject))
-        m_relPrj->m_addRelatedProject = [] { screens::open(screens::kRelateProject); };
+    if (screens::hasRecordOpener(screens::kRelateProject))
+        m_relPrj->m_addRelatedProject = [this] { (void)screens::openForRecord(screens::kRelateProject, this); };
     cmdRelProj->setEnabled(bool(m_relPrj->m_addRelatedProject));
 
     RelatedContactsPanel::Controls rc;

@@ -11,11 +11,11 @@
 #include <QWidget>
 #include <functional>
 
-#include "foundation/lookups.h"
+#include "widgets/lookups.h"
 #include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
-#include "foundation/reportlist.h"
-#include "shell/screens.h"
+#include "widgets/reportlist.h"
+#include "screens/screens.h"
 
 class QLabel;
 class QMenu;

@@ -108,7 +108,7 @@ void RelatedProjectsPanel::lvRelPrj_Click() {
         if (!screens::hasOpener(screens::kProjectRecord)) return;
         g_lngProjectID = long(ReportList::idOf(lvRelPrj->currentKey()));
         UnloadAllForms();
-        screens::open(screens::kProjectRecord);
+        (void)screens::open(screens::kProjectRecord);
     } catch (const std::exception& e) {
         LogErrors("frmContEntry.lvRelPrj_Click", ErrNumber(e), ErrDescription(e));
         MsgBox("An un-known error occurred while opening the Related Project Information screen!\r\n"

@@ -5,22 +5,20 @@
 #include <QPointer>
 
 #include "contacts/record/frmContEntry.h"
-#include "foundation/cmprinter.h"
-#include "foundation/lookups.h"
+#include "widgets/cmprinter.h"
+#include "widgets/lookups.h"
 #include "foundation/modGeneral.h"
-#include "foundation/printsheet.h"
+#include "widgets/printsheet.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
-#include "foundation/winutil.h"
-#include "shell/screens.h"
+#include "widgets/winutil.h"
+#include "screens/screens.h"
 
 using namespace modGeneral;
 
 namespace {
 QPointer<frmPrintContact> g_instance;
 
-// The main window's Print command while a contact record is shown.
-const screens::Registration kOpener(screens::kPrintContact, [] { frmPrintContact::ShowDialog(); });
 }  // namespace
 
 const frmPrintContact::ProfileRow frmPrintContact::kProfileRows[13] = {

@@ -5,8 +5,8 @@
 #include <QCheckBox>
 #include <QPointer>
 
-#include "foundation/printsheet.h"
-#include "foundation/reportdialog.h"
+#include "widgets/printsheet.h"
+#include "widgets/reportdialog.h"
 
 class frmPrintContact : public ReportDialog {
     Q_OBJECT

@@ -11,7 +11,7 @@
 #include <QTextCursor>
 #include <QPushButton>
 
-#include "contacts/twips.h"
+#include "widgets/twips.h"
 
 namespace modRecordParts {
 

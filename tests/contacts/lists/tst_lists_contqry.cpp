@@ -1,14 +1,15 @@
 // The contact query by user-defined field: the four comparisons, bound values, the counts line.
 #include <QComboBox>
+#include "vktest.h"
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
-#include "foundation/reportlist.h"
+#include "widgets/reportlist.h"
 #include <QtTest>
 
 #include "contacts/lists/frmContQry.h"
 #include "listsfixtures.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -233,5 +234,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFrmContQry)
+VK_TEST_MAIN(TestFrmContQry)
 #include "tst_lists_contqry.moc"

@@ -1,5 +1,6 @@
 // The visibility, address, user-field, job-title and switcher dialogs.
 #include <QComboBox>
+#include "vktest.h"
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -404,5 +405,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDialogs)
+VK_TEST_MAIN(TestDialogs)
 #include "tst_lists_dialogs.moc"

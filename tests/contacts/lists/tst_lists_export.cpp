@@ -1,5 +1,6 @@
 // The comma-separated export: the bytes of the file and the steps around it.
 #include <QApplication>
+#include "vktest.h"
 #include <QDir>
 #include <QFile>
 #include <QProgressDialog>
@@ -7,7 +8,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "foundation/reportlist.h"
+#include "widgets/reportlist.h"
 #include "contacts/lists/modContactLists.h"
 #include "contacts/lists/modListExport.h"
 #include "listsfixtures.h"
@@ -235,5 +236,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestListExport)
+VK_TEST_MAIN(TestListExport)
 #include "tst_lists_export.moc"

@@ -1,13 +1,14 @@
 // The contact list: view and group filters, the counts line, the columns, opening a contact.
 #include <QComboBox>
+#include "vktest.h"
 #include <QFile>
-#include "foundation/reportlist.h"
+#include "widgets/reportlist.h"
 #include <QtTest>
 
 #include "contacts/lists/contactlistview.h"
 #include "contacts/lists/frmNames.h"
 #include "contacts/record/frmContEntry.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "listsfixtures.h"
 #include "shell/frmMain.h"
 #include "testenv.h"
@@ -433,5 +434,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFrmNames)
+VK_TEST_MAIN(TestFrmNames)
 #include "tst_lists_frmnames.moc"

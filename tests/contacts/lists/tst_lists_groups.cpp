@@ -1,5 +1,6 @@
 // The group picker and the new-group dialog.
 #include <QLineEdit>
+#include "vktest.h"
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
@@ -201,5 +202,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGroups)
+VK_TEST_MAIN(TestGroups)
 #include "tst_lists_groups.moc"

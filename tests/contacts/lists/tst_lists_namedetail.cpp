@@ -1,5 +1,6 @@
 // The contact name rules, the name detail dialog and the prefix and suffix dialogs.
 #include <QComboBox>
+#include "vktest.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -269,5 +270,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNameDetail)
+VK_TEST_MAIN(TestNameDetail)
 #include "tst_lists_namedetail.moc"

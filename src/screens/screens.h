@@ -1,11 +1,11 @@
 #pragma once
 // Openers of the program's windows, by window name. The main window reaches
-// every screen and dialog through here, so each window registers how it is
-// opened in its own source file and the main window needs no header of it:
+// every screen and dialog through here and needs no header of them. Each folder
+// registers its windows in its registerWindows(), which the program's start
+// calls (shell::registerAll) before any window opens.
 //
-//     static screens::Registration reg(screens::kNames, [] { ... load and show ... });
-//
-// A command whose window has no opener yet stays disabled.
+// A command whose window has no opener stays disabled; opening a window that has
+// none writes a line to the error log and returns false.
 //
 // Also here: the rule that a dialog reloads the window that opened it only
 // while that window is still open.
@@ -142,27 +142,36 @@ inline constexpr Window kCompactDB = Windows::CompactDB;
 inline constexpr Window kBackupDB = Windows::BackupDB;
 inline constexpr Window kRestoreDB = Windows::RestoreDB;
 
+// Every window name above, for checks over the program's registrations.
+inline constexpr Window kAllWindows[] = {
+    kHome, kNames, kContactRecord, kProjectRecord, kConsultantRecord, kProjects, kConsultants, kToDoList,
+    kCalMnth, kCalWeek, kCalDay, kCalList, kContQry, kProjQry, kNameSearchResults, kNewName, kNewProject,
+    kSwtProject, kUserPrjFields, kRelateProject, kNewConsultant, kNotes, kToDo, kToDoConsultants, kNotesConsult,
+    kNameDetailConsultant, kSetJobTitleConsultant, kSettingConsultant, kSelectGrpConsultant, kConsUserFields,
+    kNewLinkConsultant, kNameSrchConsultResult, kAppt, kEditStatus, kEditServices, kImportContacts, kNameAdd,
+    kPrintContact, kPrintProject, kPreferences, kSecurity, kLogon, kReminder, kDelete, kCompactDB, kBackupDB,
+    kRestoreDB};
+
 using Opener = std::function<void()>;
 
 // Registers the opener of a window; a later registration replaces an earlier one,
 // an empty function removes it.
 void registerOpener(Window window, Opener fn);
 bool hasOpener(Window window);
+// True when the window can be opened by any of the registry's ways (plain, keyed,
+// for a record, or the logon, reminder, delete and day-view openers).
+bool isRegistered(Window window);
 // Runs the window's opener; false when none is registered.
-bool open(Window window);
-
-struct Registration {
-    Registration(Window window, Opener fn) { registerOpener(window, std::move(fn)); }
-};
+[[nodiscard]] bool open(Window window);
 
 // The contact record for g_lngContactID (the caller has set it and closed the other windows).
-bool openContactRecord();
+[[nodiscard]] bool openContactRecord();
 // The name search results for a typed term: puts the term (not SQL) into
 // g_strNameSearchSQL, then opens the result window, which reads it while it loads.
-bool openNameSearchResults(const QString& term);
+[[nodiscard]] bool openNameSearchResults(const QString& term);
 void setNameSearchResultsOpener(std::function<void(const QString& term)> fn);
 // The home page.
-bool openHome();
+[[nodiscard]] bool openHome();
 // The home page's list of newest contacts, reloaded only while the home page is
 // open (a closed home page stays closed); the home page registers the reload.
 void setHomeContactsReload(std::function<void()> fn);
@@ -174,14 +183,14 @@ enum class HomeFilter { Services, Status };
 void setHomeFilterRefill(std::function<bool(HomeFilter)> fn);
 bool refillHomeFilter(HomeFilter which);
 // The preferences dialog, shown without blocking.
-bool openPreferences();
+[[nodiscard]] bool openPreferences();
 
 // The start-up logon, shown blocking over the main window. The opener returns
 // true when a correct user name and password were given. With no logon window
 // registered the logon cannot pass.
 void setLogonOpener(std::function<bool()> fn);
 bool hasLogonOpener();
-bool openLogon();
+[[nodiscard]] bool openLogon();
 
 // The reminder window for one due reminder, shown blocking.
 struct ReminderRequest {
@@ -192,18 +201,18 @@ struct ReminderRequest {
 };
 void setReminderOpener(std::function<void(const ReminderRequest&)> fn);
 bool hasReminderOpener();
-bool openReminder(const ReminderRequest& r);
+[[nodiscard]] bool openReminder(const ReminderRequest& r);
 
 // The cascading delete window for the shown record: 1 contact, 2 project, 3 consultant.
 void setDeleteOpener(std::function<void(int type)> fn);
 bool hasDeleteOpener();
-bool openDelete(int type);
+[[nodiscard]] bool openDelete(int type);
 
 // The calendar's day view, opened on today (isSystem) or on the given date. The
 // caller has closed the other windows; the values are handed to the view's load.
 void setDayViewOpener(std::function<void(bool isSystem, const QDate& date)> fn);
 bool hasDayViewOpener();
-bool openDayView(bool isSystem, const QDate& date);
+[[nodiscard]] bool openDayView(bool isSystem, const QDate& date);
 
 // ---- Item dialogs opened by key -------------------------------------------
 // The appointment and to-do dialogs: key 0 opens a new item (g_lngEditMode 0),
@@ -218,19 +227,19 @@ using KeyedOpener = std::function<void(long key)>;
 // window's New command for it is enabled.
 void registerKeyedOpener(Window window, KeyedOpener fn);
 bool hasKeyedOpener(Window window);
-bool openWithKey(Window window, long key);
+[[nodiscard]] bool openWithKey(Window window, long key);
 // openWithKey(kAppt, key).
-bool openAppt(long key);
+[[nodiscard]] bool openAppt(long key);
 // A new appointment whose description box then holds `text` (the records'
 // "Save it as an Appt"); an open dialog keeps its appointment and takes the text.
 void setApptTextOpener(std::function<void(const QString& text)> fn);
-bool openApptWithText(const QString& text);
+[[nodiscard]] bool openApptWithText(const QString& text);
 // The same for the to-do and note dialogs (kToDo, kNotes): a new item whose
 // description then holds `text`; an open dialog keeps its item and takes the text.
 using TextOpener = std::function<void(const QString& text)>;
 void registerTextOpener(Window window, TextOpener fn);
 bool hasTextOpener(Window window);
-bool openWithText(Window window, const QString& text);
+[[nodiscard]] bool openWithText(Window window, const QString& text);
 
 // ---- Dialogs of a record window --------------------------------------------
 // A dialog that works on the record shown (name details, groups, visibility,
@@ -241,12 +250,7 @@ bool openWithText(Window window, const QString& text);
 using RecordOpener = std::function<void(RecordWindow* opener)>;
 void registerRecordOpener(Window window, RecordOpener fn);
 bool hasRecordOpener(Window window);
-bool openForRecord(Window window, RecordWindow* opener);
-// Registers a dialog's record opener from the dialog's own file:
-//     static screens::RecordRegistration reg(screens::kConsUserFields, [](RecordWindow* r) { ... });
-struct RecordRegistration {
-    RecordRegistration(Window window, RecordOpener fn) { registerRecordOpener(window, std::move(fn)); }
-};
+[[nodiscard]] bool openForRecord(Window window, RecordWindow* opener);
 // The consultant record's link search (kNewLinkConsultant) is a plain opener
 // that shows the search blocking and leaves its result in g_lngRelConsultantID:
 // 0 nothing (cancelled, closed or no match), -1 several matches, else the

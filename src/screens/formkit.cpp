@@ -1,8 +1,8 @@
-#include "shell/formkit.h"
+#include "screens/formkit.h"
 
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
-#include "foundation/winutil.h"
+#include "widgets/winutil.h"
 
 namespace formkit {
 

@@ -1,4 +1,4 @@
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 #include <QHash>
 
@@ -64,6 +64,11 @@ std::function<void(int)>& deleteOpener() {
     static std::function<void(int)> fn;
     return fn;
 }
+// A window asked for that nothing registered: a wiring fault, never silent.
+bool notRegistered(const QString& window) {
+    modGeneral::LogErrors("screens.open", -1, "No opener is registered for " + window);
+    return false;
+}
 }  // namespace
 
 void registerOpener(Window window, Opener fn) {
@@ -73,9 +78,19 @@ void registerOpener(Window window, Opener fn) {
 
 bool hasOpener(Window window) { return openers().contains(window); }
 
+bool isRegistered(Window window) {
+    const QString name = window;
+    if (hasOpener(window) || keyedOpeners().contains(name) || recordOpeners().contains(name)) return true;
+    if (name == kLogon.toString()) return hasLogonOpener();
+    if (name == kReminder.toString()) return hasReminderOpener();
+    if (name == kDelete.toString()) return hasDeleteOpener();
+    if (name == kCalDay.toString()) return hasDayViewOpener();
+    return false;
+}
+
 bool open(Window window) {
     const auto it = openers().constFind(window);
-    if (it == openers().constEnd()) return false;
+    if (it == openers().constEnd()) return notRegistered(window);
     const Opener fn = it.value();  // a copy: the opener may re-register
     fn();
     return true;
@@ -114,14 +129,14 @@ void setLogonOpener(std::function<bool()> fn) { logonOpener() = std::move(fn); }
 bool hasLogonOpener() { return bool(logonOpener()); }
 bool openLogon() {
     const auto fn = logonOpener();
-    return fn ? fn() : false;
+    return fn ? fn() : notRegistered(kLogon);
 }
 
 void setReminderOpener(std::function<void(const ReminderRequest&)> fn) { reminderOpener() = std::move(fn); }
 bool hasReminderOpener() { return bool(reminderOpener()); }
 bool openReminder(const ReminderRequest& r) {
     const auto fn = reminderOpener();
-    if (!fn) return false;
+    if (!fn) return notRegistered(kReminder);
     fn(r);
     return true;
 }
@@ -130,7 +145,7 @@ void setDeleteOpener(std::function<void(int)> fn) { deleteOpener() = std::move(f
 bool hasDeleteOpener() { return bool(deleteOpener()); }
 bool openDelete(int type) {
     const auto fn = deleteOpener();
-    if (!fn) return false;
+    if (!fn) return notRegistered(kDelete);
     fn(type);
     return true;
 }
@@ -149,7 +164,7 @@ bool hasKeyedOpener(Window window) { return keyedOpeners().contains(window); }
 
 bool openWithKey(Window window, long key) {
     const auto it = keyedOpeners().constFind(window);
-    if (it == keyedOpeners().constEnd()) return false;
+    if (it == keyedOpeners().constEnd()) return notRegistered(window);
     const KeyedOpener fn = it.value();
     fn(key);
     return true;
@@ -160,7 +175,7 @@ bool openAppt(long key) { return openWithKey(kAppt, key); }
 void setApptTextOpener(std::function<void(const QString&)> fn) { apptTextOpener() = std::move(fn); }
 bool openApptWithText(const QString& text) {
     const auto fn = apptTextOpener();
-    if (!fn) return false;
+    if (!fn) return notRegistered(kAppt);
     fn(text);
     return true;
 }
@@ -174,7 +189,7 @@ bool hasTextOpener(Window window) { return textOpeners().contains(window); }
 
 bool openWithText(Window window, const QString& text) {
     const auto it = textOpeners().constFind(window);
-    if (it == textOpeners().constEnd()) return false;
+    if (it == textOpeners().constEnd()) return notRegistered(window);
     const TextOpener fn = it.value();
     fn(text);
     return true;
@@ -214,7 +229,7 @@ bool hasRecordOpener(Window window) { return recordOpeners().contains(window); }
 
 bool openForRecord(Window window, RecordWindow* opener) {
     const auto it = recordOpeners().constFind(window);
-    if (it == recordOpeners().constEnd()) return false;
+    if (it == recordOpeners().constEnd()) return notRegistered(window);
     const RecordOpener fn = it.value();
     fn(opener);
     return true;
@@ -224,7 +239,7 @@ void setDayViewOpener(std::function<void(bool, const QDate&)> fn) { dayViewOpene
 bool hasDayViewOpener() { return bool(dayViewOpener()); }
 bool openDayView(bool isSystem, const QDate& date) {
     const auto fn = dayViewOpener();
-    if (!fn) return false;
+    if (!fn) return notRegistered(kCalDay);
     fn(isSystem, date);
     return true;
 }

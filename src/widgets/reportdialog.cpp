@@ -1,4 +1,4 @@
-#include "foundation/reportdialog.h"
+#include "widgets/reportdialog.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -7,12 +7,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "foundation/cmprinter.h"
+#include "widgets/cmprinter.h"
 #include "foundation/modGeneral.h"
-#include "foundation/printsheet.h"
+#include "widgets/printsheet.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
-#include "foundation/winutil.h"
+#include "widgets/winutil.h"
 
 using namespace modGeneral;
 

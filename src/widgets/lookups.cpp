@@ -1,4 +1,4 @@
-#include "foundation/lookups.h"
+#include "widgets/lookups.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -6,9 +6,9 @@
 #include <QSignalBlocker>
 #include <optional>
 
-#include "foundation/fillguard.h"
+#include "widgets/fillguard.h"
 #include "foundation/modGeneral.h"
-#include "foundation/reportlist.h"
+#include "widgets/reportlist.h"
 #include "foundation/seams.h"
 
 namespace modGeneral {

@@ -1,4 +1,4 @@
-#include "foundation/systray.h"
+#include "widgets/systray.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "foundation/fillguard.h"
+#include "widgets/fillguard.h"
 
 #include <QCoreApplication>
 #include <QHash>

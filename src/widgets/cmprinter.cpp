@@ -1,4 +1,4 @@
-#include "foundation/cmprinter.h"
+#include "widgets/cmprinter.h"
 
 #include <QFontMetricsF>
 #include <QPrintDialog>

@@ -7,7 +7,7 @@
 #include <QList>
 #include <QString>
 
-#include "foundation/cmprinter.h"
+#include "widgets/cmprinter.h"
 #include "foundation/recordset.h"
 
 namespace printsheet {

@@ -1,4 +1,4 @@
-#include "foundation/printsheet.h"
+#include "widgets/printsheet.h"
 
 namespace printsheet {
 

@@ -1,4 +1,4 @@
-#include "foundation/winutil.h"
+#include "widgets/winutil.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>

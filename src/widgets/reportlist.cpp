@@ -1,4 +1,4 @@
-#include "foundation/reportlist.h"
+#include "widgets/reportlist.h"
 
 #include <QHeaderView>
 #include <QPainter>
@@ -6,7 +6,7 @@
 
 #include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
-#include "foundation/winutil.h"
+#include "widgets/winutil.h"
 
 namespace {
 

@@ -1,0 +1,44 @@
+#include "consultants/register.h"
+
+#include <QPointer>
+
+#include "consultants/frmConsUserFields.h"
+#include "consultants/frmConsultantEntry.h"
+#include "consultants/frmConsultants.h"
+#include "consultants/frmNameDetailConsultant.h"
+#include "consultants/frmNewConsultant.h"
+#include "consultants/frmNewLinkConsultant.h"
+#include "consultants/frmSelectGrpConsultant.h"
+#include "consultants/frmSetPrefixConsultant.h"
+#include "consultants/frmSettingConsultant.h"
+#include "screens/screens.h"
+#include "widgets/modListLayout.h"
+
+namespace consultants {
+
+namespace {
+// The link search and its pick list block until closed, owned by the main window.
+template <class Dialog>
+void runModal() {
+    QPointer<Dialog> d = new Dialog(modListLayout::MainWidget());
+    d->exec();
+    delete d.data();
+}
+}  // namespace
+
+void registerWindows() {
+    screens::registerOpener(screens::kConsultantRecord, [] { frmConsultantEntry::ShowRecord(); });
+    screens::registerOpener(screens::kConsultants, [] { frmConsultants::ShowScreen(); });
+    screens::registerOpener(screens::kNewConsultant, [] { frmNewConsultant::ShowDialog(); });
+    screens::registerOpener(screens::kNewLinkConsultant, [] { runModal<frmNewLinkConsultant>(); });
+    screens::registerOpener(screens::kNameSrchConsultResult, [] { runModal<frmNameSrchConsultResult>(); });
+    screens::registerRecordOpener(screens::kSettingConsultant, [](RecordWindow* r) { frmSettingConsultant::Open(r); });
+    screens::registerRecordOpener(screens::kSelectGrpConsultant, [](RecordWindow* r) { frmSelectGrpConsultant::Open(r); });
+    screens::registerRecordOpener(screens::kConsUserFields, [](RecordWindow* r) { frmConsUserFields::Open(r); });
+    screens::registerRecordOpener(screens::kNameDetailConsultant,
+                                  [](RecordWindow* r) { frmNameDetailConsultant::Open(r); });
+    screens::registerRecordOpener(screens::kSetJobTitleConsultant,
+                                  [](RecordWindow* r) { frmSetJobTitleConsultant::Open(r); });
+}
+
+}  // namespace consultants

@@ -1,0 +1,25 @@
+#include "contacts/register.h"
+
+#include "contacts/lists/frmContQry.h"
+#include "contacts/lists/frmDelete.h"
+#include "contacts/lists/frmNameSrchResult.h"
+#include "contacts/lists/frmNames.h"
+#include "contacts/lists/frmNewName.h"
+#include "contacts/record/frmContEntry.h"
+#include "contacts/record/frmPrintContact.h"
+#include "screens/screens.h"
+
+namespace contacts {
+
+void registerWindows() {
+    screens::registerOpener(screens::kContactRecord, [] { frmContEntry::ShowRecord(); });
+    screens::setNameSearchResultsOpener([](const QString&) { frmNameSrchResult::ShowResults(); });
+    screens::registerOpener(screens::kNewName, [] { frmNewName::ShowDialog(); });
+    screens::registerOpener(screens::kNames, [] { frmNames::ShowScreen(); });
+    screens::registerOpener(screens::kContQry, [] { frmContQry::ShowScreen(); });
+    // The main window's Print command while a contact record is shown.
+    screens::registerOpener(screens::kPrintContact, [] { frmPrintContact::ShowDialog(); });
+    screens::setDeleteOpener([](int type) { frmDelete::Open(type); });
+}
+
+}  // namespace contacts
