@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 #include <cstdio>
@@ -35,9 +36,16 @@
 #include "contacts/lists/contactlistview.h"
 #include "contacts/lists/frmNameSrchResult.h"
 #include "contacts/lists/frmNames.h"
+#include "calendar/calappts.h"
+#include "calendar/frmCalList.h"
+#include "calendar/frmCalMnth.h"
+#include "calendar/frmCalWeek.h"
+#include "consultants/frmConsultantEntry.h"
 #include "widgets/modListLayout.h"
 #include "contacts/record/frmContEntry.h"
+#include "tasks/frmToDoList.h"
 #include "foundation/modGeneral.h"
+#include "foundation/vbformat.h"
 #include "widgets/reportlist.h"
 #include "home/frmHome.h"
 #include "testenv.h"
@@ -47,7 +55,11 @@ using benchkit::execRaw;
 
 namespace {
 
-const char* kGeneration = "scale-v1";
+const char* kGeneration = "scale-v2";
+// The consultant with ten thousand linked contacts, and the contact with ten thousand
+// related contacts and two thousand related projects.
+constexpr long kLinkedConsultant = 1;
+constexpr long kHubContact = 7;
 
 struct Size {
     QString name;
@@ -147,6 +159,11 @@ void generate(const QString& path, int n) {
         execRaw(h, QByteArray("INSERT INTO CApptStatus (Description) VALUES ('") + d + "')");
     for (const char* g : {"Sales", "Golf", "Pre-Sales"})
         execRaw(h, QByteArray("INSERT INTO Lookup (ItemID, Description) VALUES ('GRP', '") + g + "')");
+    execRaw(h, "INSERT INTO RelateConsult (MasterConsultID, LinkMemo, SubConsultID, SubConsultShowName) "
+               "SELECT 1, 'Linked ' || ContID, ContID, ShownName FROM Contacts WHERE ContID BETWEEN 100 AND 10099");
+    execRaw(h, "INSERT INTO RelateCont (MasterContID, LinkMemo, SubContID, SubContShowName) "
+               "SELECT 7, 'Related ' || ContID, ContID, ShownName FROM Contacts WHERE ContID BETWEEN 20 AND 10019");
+    execRaw(h, "INSERT INTO RelateProject (fkProjID, fkContID) SELECT ProjID, 7 FROM Projects WHERE ProjID <= 2000");
     execRaw(h, "DELETE FROM Company");
     execRaw(h, "INSERT INTO Company (CompName, TradingName, Increment) VALUES ('Bench Practice', 'Bench Practice', 15)");
     execRaw(h, "COMMIT");
@@ -277,6 +294,7 @@ void partHome(int runs) {
     put("home.window", t);
     put("home.raw", rawBest(runs, cap));
     put("home.statements", cap.sql.size());
+    put("home.hwm", statusMb("VmHWM:"));
     // Where the raw time goes: the slowest statements, each run alone.
     QVector<QPair<double, int>> each;
     for (int i = 0; i < cap.sql.size(); ++i)
@@ -453,6 +471,233 @@ void partSearch(int runs) {
     for (const QString& p : planProblems(cap.sql)) std::printf("plan search %s\n", qPrintable(p));
 }
 
+// A record window with a long linked list: opened, painted, closed; the first opening warms.
+template <typename Window>
+void partLinkedRecord(const char* key, int runs, const std::function<void()>& choose,
+                      const std::function<void(Window*)>& reload) {
+    auto once = [&] {
+        choose();
+        Window* f = Window::ShowRecord();
+        settle();
+        f->close();
+        delete f;
+    };
+    once();
+    resetPeak();
+    Capture cap;
+    traceInto(&cap);
+    cap.on = true;
+    once();
+    cap.on = false;
+    const double peak = statusMb("VmHWM:");
+    double window = 1e18, raw = 1e18;
+    for (int i = 0; i < runs; ++i) {
+        window = std::min(window, benchkit::best(1, once));
+        raw = std::min(raw, rawBest(1, cap));
+    }
+    // The long lists' own fill, on the open window, against its statements.
+    choose();
+    Window* f = Window::ShowRecord();
+    settle();
+    Capture fillCap;
+    traceInto(&fillCap);
+    fillCap.on = true;
+    reload(f);
+    fillCap.on = false;
+    double fill = 1e18, fillRaw = 1e18;
+    for (int i = 0; i < runs; ++i) {
+        fill = std::min(fill, benchkit::best(1, [&] { reload(f); }));
+        fillRaw = std::min(fillRaw, rawBest(1, fillCap));
+    }
+    f->close();
+    delete f;
+    std::printf("%s.window %.3f\n%s.raw %.3f\n%s.hwm %.3f\n%s.fill %.3f\n%s.fillraw %.3f\n", key, window, key, raw,
+                key, peak, key, fill, key, fillRaw);
+    for (const QString& p : planProblems(cap.sql)) std::printf("plan %s %s\n", key, qPrintable(p));
+}
+
+// A list window from its opening to its first painted screen of rows, and to the end of its fill.
+struct Opening {
+    double firstScreen = -1, full = 0, firstRaw = 0;
+};
+Opening openToFirstScreen(QWidget* w, QAbstractItemView* list, const std::function<void()>& load, Capture& cap) {
+    Fill fill;
+    QElapsedTimer clock;
+    FirstPaint probe(list->viewport(), list->model(), clock, fill, cap);
+    cap.clear();
+    cap.on = true;
+    clock.start();
+    load();
+    settle();
+    Opening o;
+    o.full = clock.nsecsElapsed() / 1e6;
+    cap.on = false;
+    list->viewport()->removeEventFilter(&probe);
+    o.firstScreen = fill.firstScreen;
+    o.firstRaw = rawBest(3, fill.atFirst);
+    (void)w;
+    return o;
+}
+
+void partToDoList(int runs) {
+    Capture cap;
+    traceInto(&cap);
+    resetPeak();
+    double first = 1e18, firstRaw = 1e18, full = 1e18;
+    int rows = 0;
+    for (int i = 0; i < runs + 1; ++i) {  // the first opening warms
+        auto* w = new frmToDoList();
+        w->resize(1280, 860);
+        modListLayout::ShowListScreen(w);
+        const Opening o = openToFirstScreen(w, w->lvResult, [w] { w->Form_Load(); }, cap);
+        if (i > 0) {
+            first = std::min(first, o.firstScreen);
+            firstRaw = std::min(firstRaw, o.firstRaw);
+            full = std::min(full, o.full);
+        }
+        // Scrolled to its end and painted: the rows shown there are read too.
+        w->lvResult->scrollToBottom();
+        w->lvResult->viewport()->repaint();
+        settle();
+        rows = w->lvResult->rowCount();
+        delete w;
+    }
+    put("todo.first.window", first);
+    put("todo.first.raw", firstRaw);
+    put("todo.full.window", full);
+    put("todo.hwm", statusMb("VmHWM:"));
+    put("todo.rows", rows);
+}
+
+// "All Appointments": the window is open on its first filter; the choice of every
+// appointment is timed to its first screen, then the list is read to its end.
+void partApptList(int runs) {
+    Capture cap;
+    traceInto(&cap);
+    resetPeak();
+    double first = 1e18, firstRaw = 1e18, end = 1e18, endRaw = 1e18;
+    int rows = 0;
+    for (int i = 0; i < runs + 1; ++i) {
+        auto* l = new frmCalList();
+        l->resize(1280, 860);
+        l->show();
+        l->Form_Load();
+        settle();
+        const Opening o = openToFirstScreen(l, l->lvResult, [l] {
+            l->cboFiltOpt->setCurrentIndex(l->cboFiltOpt->findText(calappts::kAll));
+        }, cap);
+        // Read to its end: every key, and the last screen painted.
+        cap.clear();
+        cap.on = true;
+        QElapsedTimer t;
+        t.start();
+        l->model()->fetchAll();
+        l->lvResult->scrollToBottom();
+        l->lvResult->viewport()->repaint();
+        settle();
+        const double toEnd = t.nsecsElapsed() / 1e6;
+        cap.on = false;
+        if (i > 0) {
+            first = std::min(first, o.firstScreen);
+            firstRaw = std::min(firstRaw, o.firstRaw);
+            end = std::min(end, toEnd);
+            if (i == 1) endRaw = rawBest(1, cap);
+        }
+        rows = l->model()->rowCount();
+        delete l;
+    }
+    put("appts.first.window", first);
+    put("appts.first.raw", firstRaw);
+    put("appts.end.window", end);
+    put("appts.end.raw", endRaw);
+    put("appts.hwm", statusMb("VmHWM:"));
+    put("appts.rows", rows);
+}
+
+// Month and week on the busiest stretch of the calendar (today's month and week).
+void partCalendar(int runs) {
+    const QDate today = Date();
+    const QDate monthFirst(today.year(), today.month(), 1);
+    const QDate monthLast = monthFirst.addDays(monthFirst.daysInMonth() - 1);
+    const QDate weekStart = today.addDays(1 - today.dayOfWeek());
+    auto raw = [](const QString& sql) {
+        benchkit::Stmt st(g_dbLocal.handle(), benchkit::native(sql));
+        return st.readAll();
+    };
+    frmCalMnth* month = frmCalMnth::open();
+    frmCalWeek* week = frmCalWeek::open();
+    settle();
+    const QString monthSql = calappts::monthSql(monthFirst, monthLast);
+    const QString weekSql = calappts::boxesSql(weekStart, weekStart.addDays(6), false);
+    int perDay = 0;
+    {
+        benchkit::Stmt st(g_dbLocal.handle(),
+                          benchkit::native("SELECT COUNT(*) FROM Appts WHERE DateFrom = " + vb::DateLiteral(today)));
+        if (sqlite3_step(st.st) == SQLITE_ROW) perDay = sqlite3_column_int(st.st, 0);
+    }
+    const benchkit::Pair m = benchkit::alternate(runs, [&] { month->Refresh(); }, [&] { raw(monthSql); });
+    const benchkit::Pair w = benchkit::alternate(runs, [&] { week->Refresh(); }, [&] { raw(weekSql); });
+    put("cal.month.window", m.window);
+    put("cal.month.raw", m.raw);
+    put("cal.week.window", w.window);
+    put("cal.week.raw", w.raw);
+    put("cal.perday", perDay);
+    put("cal.hwm", statusMb("VmHWM:"));
+    for (const QString& p : planProblems({benchkit::native(monthSql).toUtf8(), benchkit::native(weekSql).toUtf8()}))
+        std::printf("plan calendar %s\n", qPrintable(p));
+    delete month;
+    delete week;
+}
+
+// "All Contacts" saved as a file: the whole export, the raw statements it ran, and
+// the longest time the window's event loop went without a turn meanwhile.
+void partExport(TestEnv& env) {
+    auto* w = new frmNames();
+    w->resize(1280, 860);
+    modListLayout::ShowListScreen(w);
+    w->Form_Load();
+    settle();
+    w->cboView->setCurrentIndex(w->cboView->findText("All Contacts"));
+    w->cboView_Click();
+    settle();
+    const QString path = QDir::tempPath() + "/bench_scale_export_" + QString::number(QCoreApplication::applicationPid()) + ".csv";
+    env.fileAnswers = {path};
+    Capture cap;
+    traceInto(&cap);
+    double worstGap = 0;
+    QElapsedTimer sinceTick;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        worstGap = std::max(worstGap, sinceTick.nsecsElapsed() / 1e6);
+        sinceTick.start();
+    });
+    resetPeak();
+    cap.on = true;
+    QElapsedTimer t;
+    t.start();
+    sinceTick.start();
+    tick.start();
+    w->lblSaveAs_Click();
+    const double ms = t.nsecsElapsed() / 1e6;
+    worstGap = std::max(worstGap, sinceTick.nsecsElapsed() / 1e6);
+    tick.stop();
+    cap.on = false;
+    const double peak = statusMb("VmHWM:");
+    // The raw side: the same statements, and the same bytes written.
+    QElapsedTimer r;
+    r.start();
+    replay(cap);
+    const double rawMs = r.nsecsElapsed() / 1e6;
+    put("export.window", ms);
+    put("export.raw", rawMs);
+    put("export.gap", worstGap);
+    put("export.hwm", peak);
+    put("export.bytes", QFileInfo(path).size());
+    QFile::remove(path);
+    delete w;
+}
+
 int runPart(const QString& part, const QString& dbFile, int runs, int contacts) {
     benchkit::Session session(dbFile, QDateTime(QDate(2026, 3, 9), QTime(10, 30)));
     g_blnAltColors = true;
@@ -460,6 +705,18 @@ int runPart(const QString& part, const QString& dbFile, int runs, int contacts) 
     else if (part == "record") partRecord(runs, contacts);
     else if (part == "list") partList(runs);
     else if (part == "search") partSearch(runs);
+    else if (part == "consultant")
+        partLinkedRecord<frmConsultantEntry>("consultant", runs, [] { g_lngConsultantID = kLinkedConsultant; },
+                                             [](frmConsultantEntry* f) { f->LoadRelConsultInfo(); });
+    else if (part == "related")
+        partLinkedRecord<frmContEntry>("related", runs, [] { g_lngContactID = kHubContact; }, [](frmContEntry* f) {
+            f->LoadRelContactInfo();
+            f->LoadRelatedProjects();
+        });
+    else if (part == "todo") partToDoList(runs);
+    else if (part == "appts") partApptList(runs);
+    else if (part == "calendar") partCalendar(runs);
+    else if (part == "export") partExport(session.env());
     else return 2;
     std::fflush(stdout);
     return 0;
@@ -490,7 +747,7 @@ bool runChild(const QString& part, const QStringList& baseArgs) {
 }
 
 // Runs the real program with --startup-time from a folder that holds the database; best of runs, in ms.
-double startUp(const QString& folder, int runs, double* inside, double* afterSplash) {
+double startUp(const QString& folder, int runs, double* inside, double* afterSplash, double* quit) {
     const QString program = QCoreApplication::applicationDirPath() + "/program/velkor";
     const QString exe = folder + "/velkor";
     QFile::remove(exe);
@@ -506,6 +763,7 @@ double startUp(const QString& folder, int runs, double* inside, double* afterSpl
     double best = 1e18;
     *inside = 1e18;
     *afterSplash = 1e18;
+    *quit = 1e18;
     for (int i = 0; i < runs + 1; ++i) {  // the first run warms the file cache
         QProcess p;
         p.setProcessEnvironment(env);
@@ -519,7 +777,10 @@ double startUp(const QString& folder, int runs, double* inside, double* afterSpl
             out += p.readAllStandardOutput();
             if (out.contains("home page painted after")) at = t.nsecsElapsed() / 1e6;
         }
+        // The program quits right after that paint: how long its exit takes (the file
+        // check it started is stopped on the way).
         if (!p.waitForFinished(30000)) p.kill();
+        const double exited = t.nsecsElapsed() / 1e6;
         out += p.readAllStandardOutput();
         if (at < 0) {
             std::fprintf(stderr, "the program did not report its first paint:\n%s\n%s\n", out.constData(),
@@ -533,6 +794,7 @@ double startUp(const QString& folder, int runs, double* inside, double* afterSpl
             best = std::min(best, at);
             *inside = std::min(*inside, own);
             *afterSplash = std::min(*afterSplash, own - splash);
+            *quit = std::min(*quit, exited - at);
         }
     }
     QFile::remove(exe);
@@ -563,11 +825,13 @@ int main(int argc, char** argv) {
                              [&](const QString& file) { generate(file, size.contacts); });
     const QString loadBefore = benchkit::loadAverage();
     const QStringList childArgs = {"--size", size.name, "--runs", QString::number(runs)};
-    double inside = 0, afterSplash = 0;
-    const double start = startUp(folder, std::min(runs, 3), &inside, &afterSplash);
+    double inside = 0, afterSplash = 0, quit = 0;
+    const double start = startUp(folder, std::min(runs, 3), &inside, &afterSplash, &quit);
     if (start < 0) return 1;
-    for (const char* part : {"home", "record", "list", "search"})
+    for (const char* part : {"home", "record", "list", "search", "consultant", "related", "todo", "appts", "calendar"})
         if (!runChild(part, childArgs)) return 1;
+    // The export runs once: at a million contacts it takes a minute.
+    if (!runChild("export", {"--size", size.name, "--runs", "1"})) return 1;
     const QString loadAfter = benchkit::loadAverage();
 
     const bool big = size.contacts >= 1000000;
@@ -575,33 +839,42 @@ int main(int argc, char** argv) {
     std::printf("\nVelkor at scale: %d contacts, %.0f MB database; best of %d runs; load average %s before, %s after "
                 "(8 cores shared)\n\n",
                 size.contacts, mb, runs, qPrintable(loadBefore), qPrintable(loadAfter));
-    std::printf("%-44s %10s %10s %8s %8s  %-22s %s\n", "operation", "before", "now", "raw", "ratio", "target", "");
+    std::printf("%-46s %10s %11s %9s %7s  %-24s %-7s %s\n", "operation", "before", "now", "raw", "ratio", "target", "", "peak");
     auto F = [](const char* k) { return g_figures.value(k, -1); };
+    // A row: its figure, the raw figure, their ratio, the target (a time, and a ratio when
+    // maxRatio > 0), ok or MISSED, and the peak memory of the process that measured it.
     auto row = [](const char* what, const char* before, double now, double raw, const char* unit, double target,
-                  const char* targetText) {
+                  const char* targetText, double peak = -1, double maxRatio = 0) {
         const QString nowText = QString::number(now, 'f', 1) + unit;
         const QString rawText = raw >= 0 ? QString::number(raw, 'f', 1) : QString("-");
         const QString ratio = raw > 0 ? QString::number(now / raw, 'f', 1) : QString("-");
-        const char* verdict = target <= 0 ? "" : benchkit::verdict(now < target);
-        std::printf("%-44s %10s %10s %8s %8s  %-22s %s\n", what, before, qPrintable(nowText), qPrintable(rawText),
-                    qPrintable(ratio), targetText, verdict);
+        const bool ratioOk = maxRatio <= 0 || (raw > 0 && now / raw <= maxRatio);
+        const char* verdict = target <= 0 && maxRatio <= 0 ? "" : benchkit::verdict((target <= 0 || now < target) && ratioOk);
+        const QString peakText = peak > 0 ? QString::number(peak, 'f', 0) + " MB" : QString();
+        std::printf("%-46s %10s %11s %9s %7s  %-24s %-7s %s\n", what, before, qPrintable(nowText), qPrintable(rawText),
+                    qPrintable(ratio), targetText, verdict, qPrintable(peakText));
     };
     const double homeRaw = F("home.raw");
-    row("start-up, exec to the home page painted", big ? "3.7 s" : "2.5 s", start, homeRaw, " ms",
-        big ? 1500 : 1000, big ? "< 1500 ms" : "< 1000 ms");
-    std::printf("%-44s %10s %10s\n", "  of which inside the program", "", qPrintable(QString::number(inside, 'f', 1) + " ms"));
+    row("start-up, exec to the home page painted", big ? "3.7 s" : "2.5 s", start, homeRaw, " ms", 0, "");
+    std::printf("%-46s %10s %11s\n", "  of which inside the program", "", qPrintable(QString::number(inside, 'f', 1) + " ms"));
     // The splash stays its fixed two seconds before the main window's load begins, by design;
-    // what follows it is the work start-up itself does.
-    std::printf("%-44s %10s %10s\n", "  of which the splash (two seconds by design)", "",
+    // what follows it is the work start-up itself does: the home page and a constant.
+    std::printf("%-46s %10s %11s\n", "  of which the splash (two seconds by design)", "",
                 qPrintable(QString::number(inside - afterSplash, 'f', 1) + " ms"));
-    std::printf("%-44s %10s %10s\n", "  of which after the splash, to the paint", "",
-                qPrintable(QString::number(afterSplash, 'f', 1) + " ms"));
-    row("home page open", big ? "2049 ms" : "393 ms", F("home.window"), homeRaw, " ms", big ? 150 : 100,
-        big ? "< 150 ms" : "< 100 ms");
+    row("start-up after the splash, to the paint", big ? "1.37 s" : "340 ms", afterSplash, homeRaw, " ms",
+        big ? 500 : 300, big ? "< 500 ms" : "< 300 ms");
+    row("quit just after start-up, to exit", big ? "15 s" : "2.3 s", quit, -1, " ms", 500, "< 500 ms");
+    row("home page open", big ? "1.45 s" : "107 ms", F("home.window"), homeRaw, " ms", big ? 150 : 100,
+        big ? "< 150 ms" : "< 100 ms", F("home.hwm"));
     row("contact record open", big ? "1384 ms" : "117 ms", F("record.window"), F("record.raw"), " ms", big ? 60 : 50,
-        big ? "< 60 ms" : "< 50 ms");
-    row("  record: peak memory (VmHWM)", big ? "242 MB" : "", F("record.hwm"), -1, " MB", 0, "");
+        big ? "< 60 ms" : "< 50 ms", F("record.hwm"));
     row("  record: growth while opening", "", F("record.growth"), -1, " MB", 16, "< 16 MB, any size");
+    row("consultant record, 10,000 linked contacts", "2.9 s", F("consultant.window"), F("consultant.raw"), " ms", 100,
+        "< 100 ms, <= 2x raw", F("consultant.hwm"), 2);
+    row("  of which its linked contacts' fill", "", F("consultant.fill"), F("consultant.fillraw"), " ms", 0, "");
+    row("contact record, 10,000 related + 2,000 proj.", big ? "7.3 s" : "", F("related.window"), F("related.raw"),
+        " ms", 100, "< 100 ms, <= 2x raw", F("related.hwm"), 2);
+    row("  of which its related contacts' and projects' fill", "", F("related.fill"), F("related.fillraw"), " ms", 0, "");
     row("contact list, first screen (\"Default\")", big ? "2273 ms" : "221 ms", F("list.first.window"),
         F("list.first.raw"), " ms", big ? 200 : 100, big ? "< 200 ms" : "< 100 ms");
     row("contact list \"All Contacts\": first screen", "", F("list.all.first.window"), F("list.all.first.raw"), " ms",
@@ -610,13 +883,33 @@ int main(int argc, char** argv) {
         " ms", 0, "");
     row("  \"All Contacts\": peak memory (VmHWM)", big ? "2.1 GB" : "247 MB", F("list.all.hwm"), -1, " MB",
         big ? 300 : 100, big ? "< 300 MB" : "< 100 MB");
-    row("  \"All Contacts\": scrolling, slowest jump", "", F("list.scroll.window"), F("list.scroll.raw"), " ms", 50,
-        "< 50 ms (smooth)");
+    row("  \"All Contacts\": scrolling, slowest jump", big ? "71 ms" : "82 ms", F("list.scroll.window"),
+        F("list.scroll.raw"), " ms", 50, "< 50 ms (smooth)");
     row("name search \"Smith\"", big ? "78 ms" : "7 ms", F("search.window"), F("search.raw"), " ms", big ? 25 : 0,
         big ? "< 25 ms" : "");
-    std::printf("\n(%d \"All Contacts\" rows; %d \"Smith\" matches. raw: the statements the window ran, replayed through "
+    row("to-do list \"All To Do's\", first screen", big ? "40.7 s" : "3.1 s", F("todo.first.window"),
+        F("todo.first.raw"), " ms", big ? 200 : 100, big ? "< 200 ms" : "< 100 ms", F("todo.hwm"));
+    row("  to-do list: whole fill", big ? "20.8 s" : "1.07 s", F("todo.full.window"), -1, " ms", 0, "");
+    row("  to-do list: peak memory (VmHWM)", big ? "1.27 GB" : "203 MB", F("todo.hwm"), -1, " MB", big ? 300 : 150,
+        big ? "< 300 MB" : "< 150 MB");
+    row("appointment list \"All\", first screen", "", F("appts.first.window"), F("appts.first.raw"), " ms", big ? 200 : 100,
+        big ? "< 200 ms" : "< 100 ms", F("appts.hwm"));
+    row("  appointment list read to its end", big ? "24.1 s" : "1.4 s", F("appts.end.window"), F("appts.end.raw"),
+        " ms", 0, "");
+    row("  appointment list: peak memory (VmHWM)", big ? "1.33 GB" : "236 MB", F("appts.hwm"), -1, " MB",
+        big ? 300 : 150, big ? "< 300 MB" : "< 150 MB");
+    row("calendar month", big ? "75 ms" : "5.7 ms", F("cal.month.window"), F("cal.month.raw"), " ms", 50, "< 50 ms",
+        F("cal.hwm"));
+    row("calendar week", big ? "115 ms" : "7.7 ms", F("cal.week.window"), F("cal.week.raw"), " ms", 50, "< 50 ms",
+        F("cal.hwm"));
+    row("CSV export of \"All Contacts\"", big ? "63.5 s" : "3.1 s", F("export.window"), F("export.raw"), " ms", 0,
+        "<= 1.5x raw", F("export.hwm"), 1.5);
+    row("  export: longest wait for the window", "frozen", F("export.gap"), -1, " ms", 100, "< 100 ms");
+    std::printf("\n(%d \"All Contacts\" rows; %d \"Smith\" matches; %d to-dos listed; %d appointments listed; %d "
+                "appointments on the calendar's day; export %.0f MB. raw: the statements the window ran, replayed through "
                 "the sqlite3 C API on the same connection; for start-up, the home page's.)\n",
-                int(F("list.all.rows")), int(F("search.hits")));
+                int(F("list.all.rows")), int(F("search.hits")), int(F("todo.rows")), int(F("appts.rows")),
+                int(F("cal.perday")), F("export.bytes") / 1048576.0);
     if (!g_plans.isEmpty()) {
         std::printf("\nStatements that read a whole large table without an index:\n");
         for (const QString& p : g_plans) std::printf("  %s\n", qPrintable(p));

@@ -81,26 +81,27 @@ ReportList::ReportList(QWidget* parent) : QTreeWidget(parent) {
             });
 }
 
-void ReportList::keysInserted(int first, int last) {
-    if (m_keyRowStale) return;
-    if (last != rowCount() - 1) {
-        m_keyRowStale = true;  // rows went in above others: every later row moved down
-        return;
-    }
-    for (int r = first; r <= last; ++r) {
-        const QString k = topLevelItem(r)->data(0, KeyRole).toString();
-        if (!m_keyRow.contains(k)) m_keyRow.insert(k, r);
-    }
+void ReportList::keysInserted(int, int last) {
+    // Rows added at the end are looked at by the next findKey, not now: a fill that
+    // never looks a key up pays nothing for the table.
+    if (last != rowCount() - 1) m_keyRowStale = true;
 }
 
-void ReportList::rebuildKeyIndex() const {
+void ReportList::forgetKeyIndex() const {
     m_keyRow.clear();
-    m_keyRow.reserve(rowCount());
-    for (int r = 0; r < rowCount(); ++r) {
+    m_keyRowsSeen = 0;
+    m_keyRowStale = false;
+}
+
+void ReportList::indexNewRows() const {
+    const int n = rowCount();
+    if (m_keyRowsSeen >= n) return;
+    m_keyRow.reserve(n);
+    for (int r = m_keyRowsSeen; r < n; ++r) {
         const QString k = topLevelItem(r)->data(0, KeyRole).toString();
         if (!m_keyRow.contains(k)) m_keyRow.insert(k, r);
     }
-    m_keyRowStale = false;
+    m_keyRowsSeen = n;
 }
 
 QString ReportList::idKey(qlonglong id) { return "ID" + QString::number(id); }
@@ -178,8 +179,7 @@ void ReportList::clearRows() {
     // Sorting on while rows are added re-sorts after each one and moves rows under the caller.
     if (isSortingEnabled()) setSortingEnabled(false);
     clear();
-    m_keyRow.clear();
-    m_keyRowStale = false;
+    forgetKeyIndex();
 }
 
 void ReportList::finishFill() {
@@ -211,7 +211,8 @@ QString ReportList::key(int r) const {
 }
 
 int ReportList::findKey(const QString& k) const {
-    if (m_keyRowStale) rebuildKeyIndex();
+    if (m_keyRowStale) forgetKeyIndex();
+    indexNewRows();
     return m_keyRow.value(k, -1);
 }
 

@@ -100,14 +100,17 @@ signals:
     void rowDoubleClicked(const QString& key);
 
 private:
-    void keysInserted(int first, int last);
-    void rebuildKeyIndex() const;
+    void keysInserted(int first, int last);  // rows first .. last came
+    void forgetKeyIndex() const;
+    void indexNewRows() const;
 
     bool m_sortable = false;
     bool m_gridLines = false;
     QColor m_stripe;
-    // Key -> first row with it. Rows added at the end extend it; any other change
-    // (a removal, a sort, a key set afresh) has it rebuilt at the next look-up.
+    // Key -> first row with it, for the first m_keyRowsSeen rows. Rows added at the
+    // end are taken in at the next look-up; any other change (a removal, a sort, a
+    // key set afresh) has it made again then.
     mutable QHash<QString, int> m_keyRow;
+    mutable int m_keyRowsSeen = 0;
     mutable bool m_keyRowStale = false;
 };
