@@ -95,8 +95,7 @@ CatalogueForm::~CatalogueForm() {
 }
 
 void CatalogueForm::trouble(const QString& procedure, const QString& message, const std::exception& e) {
-    LogErrors(source(procedure), ErrNumber(e), ErrDescription(e));
-    MsgBox(message + "\r\nSorry for the inconvenience", vbOKOnly, kAppTitle);
+    ReportError(source(procedure), e, Apology(message, "\r\n"));
 }
 
 void CatalogueForm::Form_Load() {
@@ -178,5 +177,6 @@ void CatalogueForm::Form_Unload() {
     try {
         screens::refillHomeFilter(m_t.homeFilter);
     } catch (...) {
+        ReportCurrentError(source("Form_Unload"), LogOnly());
     }
 }

@@ -116,8 +116,7 @@ void frmCalDay::CalculateDates() {
             calwidgets::setTextColour(lblDay[i], m_dates[i] == today ? QColor(Qt::red) : QColor(Qt::black));
         }
     } catch (const std::exception& e) {
-        LogCaught("frmCalDay.CalculateDates", e);
-        sorry("An un-known error occurred while setting up the dates!");
+        ReportError("frmCalDay.CalculateDates", e, Apology("An un-known error occurred while setting up the dates!"));
     }
 }
 
@@ -145,8 +144,7 @@ void frmCalDay::LoadAppointments() {
             SetAppointmentText(r, QString::number(r.refNum));
         ShowStatus(rows.isEmpty() ? QString() : calappts::countStatus(int(rows.size())), false);
     } catch (const std::exception& e) {
-        LogCaught("frmCalDay.LoadAppointments", e);
-        sorry("An un-known error occurred while loading the Appointments!");
+        ReportError("frmCalDay.LoadAppointments", e, Apology("An un-known error occurred while loading the Appointments!"));
     }
 }
 
@@ -159,7 +157,7 @@ void frmCalDay::SetAppointmentText(const calappts::BoxRow& row, const QString& k
         const calgeom::BoxSpan span = calgeom::boxSpan(from, row.timeTo, row.dateTo > row.dateFrom);
         picInner->addBox({cell.left, span.top, cell.width, span.height}, row.text, key);
     } catch (const std::exception& e) {
-        LogCaught("frmCalDay.SetAppointmentText", e);
+        ReportError("frmCalDay.SetAppointmentText", e, LogOnly());
     }
 }
 

@@ -121,7 +121,7 @@ const QVector<CalListModel::Row>& CalListModel::page(int number) const {
         rs.close();
     } catch (const std::exception& e) {
         // The rows stay empty; painting goes on.
-        if (!m_readFailed) LogCaught("frmCalList.lvResult", e);
+        if (!m_readFailed) ReportError("frmCalList.lvResult", e, LogOnly());
         m_readFailed = true;
     }
     if (m_pageOrder.size() >= kKeptPages) m_pages.remove(m_pageOrder.takeFirst());
@@ -166,8 +166,7 @@ frmCalList::frmCalList(QWidget* parent)
         try {
             LoadAppointments();
         } catch (const std::exception& e) {
-            LogCaught("frmCalList.LoadAppointments", e);
-            ShowError(ErrNumber(e), ErrDescription(e));
+            ReportError("frmCalList.LoadAppointments", e, Details());
         }
     });
 }
@@ -248,7 +247,7 @@ void frmCalList::Form_Load() {
         SetBusyCursor(false);
         ShowStatus("", false);
     } catch (const std::exception& e) {
-        LogCaught("frmCalList.Form_Load", e);
+        ReportError("frmCalList.Form_Load", e, LogOnly());
         SetBusyCursor(false);
         ShowStatus("", false);
         ShowError(ErrNumber(e), ErrDescription(e));
@@ -260,6 +259,7 @@ void frmCalList::Form_Activate() {
     try {
         selectOwnTab();
     } catch (...) {
+        ReportCurrentError("frmCalList.Form_Activate", LogOnly());
     }
 }
 
@@ -270,8 +270,7 @@ void frmCalList::cboFiltOpt_Click() {
         if (g_blnAltColors) AltLVBackground(lvResult, kStripeCalList);
     } catch (const std::exception& e) {
         // The load reports nothing itself: a failed filter choice is logged and shown here.
-        LogCaught("frmCalList.cboFiltOpt_Click", e);
-        ShowError(ErrNumber(e), ErrDescription(e));
+        ReportError("frmCalList.cboFiltOpt_Click", e, Details());
     }
 }
 
@@ -287,8 +286,7 @@ void frmCalList::lvResult_Click() {
         const QString key = current.siblingAtColumn(0).data(CalListModel::KeyRole).toString();
         calframe::OpenAppointment(key.mid(2).toLongLong());
     } catch (const std::exception& e) {
-        LogCaught("frmCalList.lvResult_Click", e);
-        calwidgets::sorry("An un-known error occurred while populating the grid!");
+        ReportError("frmCalList.lvResult_Click", e, Apology("An un-known error occurred while populating the grid!"));
     }
 }
 

@@ -192,7 +192,7 @@ void frmCalMnth::Form_Load() {
         SetBusyCursor(false);
         ShowStatus("", false);
     } catch (const std::exception& e) {
-        LogCaught("frmCalMnth.Form_Load", e);
+        ReportError("frmCalMnth.Form_Load", e, LogOnly());
         SetBusyCursor(false);
         ShowStatus("", false);
         ShowError(ErrNumber(e), ErrDescription(e));
@@ -203,6 +203,7 @@ void frmCalMnth::Form_Activate() {
     try {
         lblDate->setText(vb::Format(m_vCurDate, "dddd - dd mmmm, yyyy"));
     } catch (...) {
+        ReportCurrentError("frmCalMnth.Form_Activate", LogOnly());
     }
     try {
         // Choosing the shown month and then its year: the grid is built once, for both.
@@ -210,14 +211,17 @@ void frmCalMnth::Form_Activate() {
         cboMonth->setCurrentIndex(cboMonth->findText(m_strMonth));
         cboYear->setCurrentIndex(cboYear->findText(QString::number(m_intYear)));
     } catch (...) {
+        ReportCurrentError("frmCalMnth.Form_Activate", LogOnly());
     }
     try {
         rebuild();
     } catch (...) {
+        ReportCurrentError("frmCalMnth.Form_Activate", LogOnly());
     }
     try {
         selectOwnTab();
     } catch (...) {
+        ReportCurrentError("frmCalMnth.Form_Activate", LogOnly());
     }
 }
 
@@ -248,8 +252,7 @@ void frmCalMnth::cboMonth_Click() {
         if (!chosenYear(&m_intYear)) m_intYear = Date().year();
         rebuild();
     } catch (const std::exception& e) {
-        LogCaught("frmCalMnth.cboMonth_Click", e);
-        sorry("An un-known error occurred while changing Calendar Dates!");
+        ReportError("frmCalMnth.cboMonth_Click", e, Apology("An un-known error occurred while changing Calendar Dates!"));
     }
 }
 
@@ -259,8 +262,7 @@ void frmCalMnth::cboYear_Click() {
         if (cboMonth->currentIndex() >= 0) m_strMonth = cboMonth->currentText();
         rebuild();
     } catch (const std::exception& e) {
-        LogCaught("frmCalMnth.cboYear_Click", e);
-        sorry("An un-known error occurred while changing Calendar Dates!");
+        ReportError("frmCalMnth.cboYear_Click", e, Apology("An un-known error occurred while changing Calendar Dates!"));
     }
 }
 
@@ -284,8 +286,7 @@ void frmCalMnth::CreateCalendar() {
             for (int c = 0; c < 7; ++c)
                 if (const int d = calgeom::dayInCell(r, c, w, n)) lblCell[c][r]->setText(QString::number(d));
     } catch (const std::exception& e) {
-        LogCaught("frmCalMnth.CreateCalendar", e);
-        ShowError(ErrNumber(e), ErrDescription(e));
+        ReportError("frmCalMnth.CreateCalendar", e, Details());
     }
 }
 
@@ -309,7 +310,7 @@ void frmCalMnth::HighlightCalendarDates() {
                     setColours(lblCell[c][r], kDark, c == 0 ? kRed : QColor(Qt::white));
                 }
     } catch (const std::exception& e) {
-        LogCaught("frmCalMnth.HighlightCalendarDates", e);
+        ReportError("frmCalMnth.HighlightCalendarDates", e, LogOnly());
     }
 }
 
@@ -328,8 +329,7 @@ void frmCalMnth::LoadAppointments() {
         }
         for (auto it = front.cbegin(); it != front.cend(); ++it) SetTextInCell(it.key(), it.value());
     } catch (const std::exception& e) {
-        LogCaught("frmCalMnth.LoadAppointments", e);
-        sorry("An un-known error occurred while loading the Appointments!");
+        ReportError("frmCalMnth.LoadAppointments", e, Apology("An un-known error occurred while loading the Appointments!"));
     }
 }
 
@@ -340,8 +340,7 @@ void frmCalMnth::SetTextInCell(const QDate& date, const QString& text) {
             for (int c = 0; c < 7; ++c)
                 if (lblCell[c][r]->text() == day) txtCell[c][r]->setText(text + txtCell[c][r]->text());
     } catch (const std::exception& e) {
-        LogCaught("frmCalMnth.SetTextInCell", e);
-        sorry("An un-known error occurred while setting the Appointment Text!");
+        ReportError("frmCalMnth.SetTextInCell", e, Apology("An un-known error occurred while setting the Appointment Text!"));
     }
 }
 
@@ -374,8 +373,7 @@ void frmCalMnth::txtCell_Click(int c, int r) {
         Timer1->start();
         txtTooltip->setFocus();
     } catch (const std::exception& e) {
-        LogCaught(kCellClickSource[c], e);
-        sorry("An un-known error occurred!");
+        ReportError(kCellClickSource[c], e, Apology("An un-known error occurred!"));
     }
 }
 

@@ -120,8 +120,7 @@ void frmCalWeek::CalculateDates() {
         for (QLabel* l : lblDay) l->clear();
         SetupHeaders(m_vRefDate.dayOfWeek());
     } catch (const std::exception& e) {
-        LogCaught("frmCalWeek.CalculateDates", e);
-        sorry("An un-known error occurred while changing dates!");
+        ReportError("frmCalWeek.CalculateDates", e, Apology("An un-known error occurred while changing dates!"));
     }
 }
 
@@ -142,8 +141,7 @@ void frmCalWeek::SetupHeaders(int weekday) {
             calwidgets::setTextColour(lblDay[i], m_dayDates[i] == today ? QColor(Qt::red) : QColor(Qt::black));
         }
     } catch (const std::exception& e) {
-        LogCaught("frmCalWeek.SetupHeaders", e);
-        sorry("An un-known error occurred while setting up the Calendar!");
+        ReportError("frmCalWeek.SetupHeaders", e, Apology("An un-known error occurred while setting up the Calendar!"));
     }
 }
 
@@ -169,8 +167,7 @@ void frmCalWeek::LoadAppointments() {
         // The count of the rows read; "Ready..." for an empty week.
         ShowStatus(rows.isEmpty() ? QString() : calappts::countStatus(int(rows.size())), false);
     } catch (const std::exception& e) {
-        LogCaught("frmCalWeek.LoadAppointments", e);
-        sorry("An un-known error occurred while loading the Appoinments!");
+        ReportError("frmCalWeek.LoadAppointments", e, Apology("An un-known error occurred while loading the Appoinments!"));
     }
 }
 
@@ -184,7 +181,7 @@ void frmCalWeek::SetAppointmentText(const calappts::BoxRow& row, const QString& 
         const calgeom::BoxSpan span = calgeom::boxSpan(from, row.timeTo, row.dateTo > row.dateFrom);
         picInner->addBox({cell.left, span.top, cell.width, span.height}, row.text, key);
     } catch (const std::exception& e) {
-        LogCaught("frmCalWeek.SetAppointmentText", e);
+        ReportError("frmCalWeek.SetAppointmentText", e, LogOnly());
     }
 }
 

@@ -75,7 +75,7 @@ void HourView::loadGrid(int gridWidth) {
 }
 
 void HourView::loadFailed(const QString& source, const std::exception& e) {
-    LogCaught(source, e);
+    ReportError(source, e, LogOnly());
     SetBusyCursor(false);
     ShowStatus("", false);
     ShowError(ErrNumber(e), ErrDescription(e));
@@ -94,11 +94,13 @@ void HourView::Form_Activate() {
     try {
         selectOwnTab();
     } catch (...) {
+        ReportCurrentError(objectName() + ".Form_Activate", LogOnly());
     }
     try {
         vBarScroll->setValue(calgeom::kScrollTo8am);
         twips::place(picInner, 0, -vBarScroll->value());
     } catch (...) {
+        ReportCurrentError(objectName() + ".Form_Activate", LogOnly());
     }
 }
 

@@ -142,7 +142,7 @@ void QuickAddPanel::Combo1_Click(int index) {
         default: break;
         }
     } catch (const std::exception& e) {
-        LogCaught(m_host.window + ".Combo1_Click", e);
+        ReportError(m_host.window + ".Combo1_Click", e, LogOnly());
     }
 }
 

@@ -2,6 +2,7 @@
 // off, for each weekday, set through the working-time dialog.
 #include "consultants/frmConsultantEntry.h"
 #include "consultants/frmSetTime.h"
+#include "consultants/modConsultants.h"
 
 #include <QPointer>
 #include "foundation/modGeneral.h"
@@ -16,16 +17,11 @@ const char* kDays[7] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", 
 // Failures are not handled here: they end the window's load, which reports them.
 void frmConsultantEntry::LoadConsultantSchedule() {
     for (const char* day : kDays) lvConsSchedule->addRow(day, {day, QString(), QString()});
-    dao::Recordset rs =
-        g_dbLocal.openRecordset("SELECT * FROM ConsSchedule WHERE fkContID = ?", {qlonglong(g_lngConsultantID)});
-    if (!rs.eof()) {
-        for (int r = 0; r < 7; ++r) {
-            const auto cols = frmSetTime::Columns(kDays[r]);
-            if (!rs.isNull(cols.first)) lvConsSchedule->setCell(r, 1, rs.text(cols.first));
-            if (!rs.isNull(cols.second)) lvConsSchedule->setCell(r, 2, rs.text(cols.second));
-        }
+    const QVector<modConsultants::WorkDay> days = modConsultants::Schedule(g_dbLocal, g_lngConsultantID);
+    for (int r = 0; r < 7; ++r) {
+        if (days[r].start) lvConsSchedule->setCell(r, 1, *days[r].start);
+        if (days[r].end) lvConsSchedule->setCell(r, 2, *days[r].end);
     }
-    rs.close();
 }
 
 void frmConsultantEntry::lvConsSchedule_MouseUp() {

@@ -3,18 +3,19 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 
 #include "consultants/modConsultantDialogs.h"
+#include "consultants/modConsultants.h"
 #include "contacts/lists/modContactLists.h"
 #include "contacts/lists/modListExport.h"
 #include "contacts/lists/modRecordWindow.h"
 #include "foundation/modGeneral.h"
 #include "widgets/reportlist.h"
 #include "foundation/seams.h"
+#include "widgets/fillguard.h"
 #include "widgets/winutil.h"
 #include "screens/screens.h"
 
@@ -67,8 +68,7 @@ void frmConsultants::Form_Load() {
         lvResult->setGridLines(g_blnGridLines);
         SetBusyCursor(false);
     } catch (const std::exception& e) {
-        LogErrors("frmConsultants.Form_Load", ErrNumber(e), ErrDescription(e));
-        ShowError(ErrNumber(e), ErrDescription(e));
+        ReportError("frmConsultants.Form_Load", e, Details());
         SetBusyCursor(false);
         ShowStatus(QString(), false);
     }
@@ -82,57 +82,46 @@ void frmConsultants::cboView_Click() {
     setUpdatesEnabled(true);
 }
 
-QString frmConsultants::ViewSql(const QString& view, QVariantList& params) {
-    QString sql = "SELECT " + modConsultantDialogs::ConsultantColumnsSelect() + "FROM Consultants AS c " +
-                  modConsultantDialogs::ConsultantColumnsJoins();
-    if (view != "All Contacts") {
-        sql += "WHERE c.Setting = ? ";
-        params << view;
-    }
-    return sql + "ORDER BY c.ShownName, c.ContID";
-}
-
 // One query gives every column; the view text comes from the fixed items and is bound.
+// The rows are read whole before the list is filled: a yield between batches
+// holds nothing of the database, and only the guard says whether to go on.
 void frmConsultants::LoadContactInfo() {
     QPointer<frmConsultants> self(this);
+    modGeneral::ListFill fill(lvResult, QEventLoop::ExcludeUserInputEvents);
     m_blnFilling = true;
     try {
         SetBusyCursor(true);
-        QVariantList params;
-        const QString sql = ViewSql(m_strView, params);
-        dao::Recordset rs = g_dbLocal.openRecordset(sql, params);
+        int n = 0;
+        const QVector<modConsultants::ListRow> found = modConsultants::ViewRows(g_dbLocal, m_strView, &n);
         lvResult->clearRows();
-        if (rs.eof()) {
+        if (n == 0) {
             ShowStatus(QString(), false);
         } else {
-            int n = 0;
-            QVector<ReportList::Row> rows;
-            auto flush = [&] {
+            for (qsizetype from = 0; from < found.size(); from += kBatch) {
+                const qsizetype to = qMin(found.size(), from + kBatch);
+                QVector<ReportList::Row> rows;
+                rows.reserve(to - from);
+                for (qsizetype i = from; i < to; ++i) {
+                    const modConsultants::ListRow& r = found[i];
+                    rows.append({ReportList::idKey(r.key),
+                                 {r.shownName, r.jobTitle, r.phone, r.email, r.street, r.city, r.state, r.zip}});
+                }
                 lvResult->addRows(rows);
-                rows.clear();
-                SetStatusCounter(" " + QString::number(n));
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            };
-            for (; !rs.eof(); rs.moveNext()) {
-                ++n;
-                // A consultant without a shown name gets no row, but counts.
-                if (!rs.isNull("ContID") && !rs.text("ShownName").isEmpty()) rows << ContactRowFrom(rs);
-                if (n % kBatch == 0) {
-                    flush();
-                    if (!self) return;
+                if (to < found.size()) {
+                    SetStatusCounter(" " + QString::number(to));
+                    if (!fill.yield()) {
+                        SetBusyCursor(false);
+                        return;  // the list is gone: nothing of this window is touched
+                    }
                 }
             }
-            flush();
-            if (!self) return;
             lvResult->finishFill();
             ShowStatus("Found: " + QString::number(n) + " Records", false);
             SetStatusCounter(QString());
         }
-        rs.close();
     } catch (const std::exception& e) {
         SetBusyCursor(false);
-        LogErrors("frmConsultants.LoadContactInfo", ErrNumber(e), ErrDescription(e));
-        ShowError(ErrNumber(e), ErrDescription(e));
+        ReportError("frmConsultants.LoadContactInfo", e, Details());
     }
     if (!self) return;
     m_blnFilling = false;
@@ -149,9 +138,7 @@ void frmConsultants::lvResult_Click() {
         }
         modConsultantDialogs::ShowConsultant(long(ReportList::idOf(key)));
     } catch (const std::exception& e) {
-        LogErrors("frmConsultants.lvResult_Click", ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred while opening the Contacts screen!\nSorry for the inconvenience", vbOKOnly,
-               kAppTitle);
+        ReportError("frmConsultants.lvResult_Click", e, Apology("An un-known error occurred while opening the Contacts screen!"));
     }
 }
 

@@ -2,7 +2,6 @@
 // The consultant list: the consultants of one visibility view in name order,
 // with their job title, phone, e-mail and home address; a click opens the
 // consultant, "Save File As ..." exports the list.
-#include <QVariantList>
 #include <QWidget>
 
 class QComboBox;
@@ -16,8 +15,6 @@ public:
 
     // Opens the window as the main screen and fills it (the caller has closed the other windows).
     static frmConsultants* ShowScreen();
-    // The query of a view, with its values in params.
-    static QString ViewSql(const QString& view, QVariantList& params);
 
     void Form_Load();
     void cboView_Click();

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "consultants/modConsultantDialogs.h"
+#include "consultants/modConsultants.h"
 #include "contacts/lists/contactnames.h"
 #include "widgets/modListLayout.h"
 #include "widgets/twips.h"
@@ -53,7 +54,7 @@ frmNewConsultant::frmNewConsultant(QWidget* parent) : QDialog(parent) {
         cmdOpt[i]->setObjectName(QString("cmdOpt_%1").arg(i));
         connect(cmdOpt[i], &QPushButton::clicked, this, [this, i]() { cmdOpt_Click(i); });
     }
-    Form_Load();
+    // The key is taken as the row is written (see PostEntry).
 }
 
 frmNewConsultant* frmNewConsultant::instance() { return modListLayout::LiveDialog(g_instance); }
@@ -65,27 +66,12 @@ frmNewConsultant* frmNewConsultant::ShowDialog() {
     return d;
 }
 
-void frmNewConsultant::Form_Load() {
-    try {
-        m_rsConsultants = g_dbLocal.openTable("Consultants");
-        // The key is taken as the row is written (see PostEntry).
-    } catch (const std::exception& e) {
-        LogErrors("frmNewConsultant.Form_Load", ErrNumber(e), ErrDescription(e));
-        ShowError(ErrNumber(e), ErrDescription(e));
-    }
-}
-
 void frmNewConsultant::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     txtName->setFocus();
 }
 
 void frmNewConsultant::closeEvent(QCloseEvent* e) {
-    try {
-        if (m_rsConsultants.isOpen()) m_rsConsultants.close();
-    } catch (const std::exception& ex) {
-        LogErrors("frmNewConsultant.Form_Unload", ErrNumber(ex), ErrDescription(ex));
-    }
     QWidget::closeEvent(e);  // not QDialog's, which would run reject()
     m_blnUnloaded = true;
 }
@@ -108,7 +94,7 @@ bool frmNewConsultant::CollectNames(const QString& text) {
         m_strLast = parser.LastName();
         m_strSuffix = parser.Suffix();
     } catch (const std::exception& e) {
-        LogErrors("frmNewConsultant.CollectNames", ErrNumber(e), ErrDescription(e));
+        ReportError("frmNewConsultant.CollectNames", e, LogOnly());
     }
     if (m_strFirst.isEmpty() || m_strLast.isEmpty()) {
         MsgBox("Make sure you have entered a valid name.", vbOKOnly, kAppTitle);
@@ -138,8 +124,7 @@ void frmNewConsultant::cmdOpt_Click(int index) {
         modConsultantDialogs::ShowConsultant(m_lngNewContID);  // closes every other window, this one included
         close();
     } catch (const std::exception& e) {
-        LogErrors("frmNewConsultant.cmdOpt_Click", ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred!\nSorry for the inconvenience", vbOKOnly, kAppTitle);
+        ReportError("frmNewConsultant.cmdOpt_Click", e, Apology("An un-known error occurred!"));
     }
 }
 
@@ -147,46 +132,12 @@ void frmNewConsultant::cmdOpt_Click(int index) {
 // so a failure leaves no half-made consultant and the dialog can try again.
 bool frmNewConsultant::PostEntry() {
     try {
-        dao::Transaction trans(g_dbLocal);
-        m_lngNewContID = modConsultantDialogs::NewConsultantKey();
-        m_rsConsultants.addNew();
-        m_rsConsultants.set("ContID", qlonglong(m_lngNewContID));
-        m_rsConsultants.set("Setting", "Default");
-        auto put = [this](const char* col, const QString& v) {
-            if (!v.isEmpty()) m_rsConsultants.set(col, v);
-        };
-        put("FullName", m_strFullName);
-        put("ShownName", m_strShownName);
-        put("Prefix", m_strPrefix);
-        put("FName", m_strFirst);
-        put("Middle", m_strMiddle);
-        put("LName", m_strLast);
-        put("Suffix", m_strSuffix);
-        m_rsConsultants.update();
-        if (!m_strPrefix.isEmpty()) AddLookupItem("PRE", m_strPrefix);
-        if (!m_strSuffix.isEmpty()) AddLookupItem("SUFF", m_strSuffix);
-        trans.commit();
+        m_lngNewContID = modConsultants::AddConsultant(
+            g_dbLocal, {m_strPrefix, m_strFirst, m_strMiddle, m_strLast, m_strSuffix, m_strFullName, m_strShownName});
         g_lngConsultantID = m_lngNewContID;
         return true;
     } catch (const std::exception& e) {
-        m_rsConsultants.abandonEdit();
-        LogErrors("frmNewConsultant.PostEntry", ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred while Posting the information!\nSorry for the inconvenience", vbOKOnly,
-               kAppTitle);
+        ReportError("frmNewConsultant.PostEntry", e, Apology("An un-known error occurred while Posting the information!"));
         return false;
     }
-}
-
-void frmNewConsultant::AddLookupItem(const QString& kind, const QString& text) {
-    dao::Recordset rs = g_dbLocal.openRecordset(
-        "SELECT ItemID, Description FROM Lookup WHERE ItemID = ? AND Description = ?", {kind, text});
-    const bool exists = !rs.eof();
-    rs.close();
-    if (exists) return;
-    dao::Recordset tbl = g_dbLocal.openTable("Lookup");
-    tbl.addNew();
-    tbl.set("ItemID", kind);
-    tbl.set("Description", text);
-    tbl.update();
-    tbl.close();
 }

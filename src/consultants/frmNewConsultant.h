@@ -4,8 +4,6 @@
 #include <QDialog>
 #include <array>
 
-#include "foundation/recordset.h"
-
 class QLineEdit;
 class QPushButton;
 
@@ -36,11 +34,7 @@ protected:
     void reject() override { cmdOpt_Click(1); }
 
 private:
-    void Form_Load();
     bool ValidateEntry();
     bool CollectNames(const QString& text);
     bool PostEntry();
-    void AddLookupItem(const QString& kind, const QString& text);
-
-    dao::Recordset m_rsConsultants;
 };

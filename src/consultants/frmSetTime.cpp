@@ -9,6 +9,7 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include "consultants/modConsultants.h"
 #include "widgets/modListLayout.h"
 #include "foundation/modGeneral.h"
 #include "widgets/reportlist.h"
@@ -21,13 +22,7 @@ namespace {
 const QString kTimeFormat = "hh:mm AP";
 }
 
-QPair<QString, QString> frmSetTime::Columns(const QString& day) {
-    static const QStringList days = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
-    const int i = days.indexOf(day);
-    if (i < 0) return {};
-    const QString prefix = day.left(3);
-    return {prefix + "1", prefix + "2"};
-}
+QPair<QString, QString> frmSetTime::Columns(const QString& day) { return modConsultants::ScheduleColumns(day); }
 
 QString frmSetTime::TimeText(const QTime& t) { return QLocale::c().toString(t, kTimeFormat); }
 
@@ -98,28 +93,10 @@ void frmSetTime::Check1_Click() {
 
 bool frmSetTime::SaveDay(const QString& start, const QString& end) {
     try {
-        const auto cols = Columns(rosterDay);
-        if (cols.first.isEmpty()) RaiseError(5, "Invalid procedure call or argument");
-        // Only the day's two columns are written; in a new row the other days stay empty.
-        dao::Recordset rs = g_dbLocal.openRecordset("SELECT * FROM ConsSchedule WHERE fkContID = ?",
-                                                    {qlonglong(g_lngConsultantID)});
-        if (rs.eof()) {
-            rs.close();
-            rs = g_dbLocal.openTable("ConsSchedule");
-            rs.addNew();
-            rs.set("fkContID", qlonglong(g_lngConsultantID));
-        } else {
-            rs.edit();
-        }
-        rs.set(cols.first, start);
-        rs.set(cols.second, end);
-        rs.update();
-        rs.close();
+        modConsultants::SaveWorkingTime(g_dbLocal, g_lngConsultantID, rosterDay, start, end);
         return true;
     } catch (const std::exception& e) {
-        LogErrors("frmSetTime.cmdOpts_Click", ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred while saving the working time!\nSorry for the inconvenience", vbOKOnly,
-               kAppTitle);
+        ReportError("frmSetTime.cmdOpts_Click", e, Apology("An un-known error occurred while saving the working time!"));
         return false;
     }
 }

@@ -37,21 +37,4 @@ QString ConsultantColumnsJoins() {
            "WHERE fkContID = c.ContID AND fkLookup = 'Home') ";
 }
 
-long NewConsultantKey() {
-    // Every table that keeps a consultant's key, each read through its index.
-    static const char* const kOwners[][2] = {
-        {"Consultants", "ContID"},         {"ConsSchedule", "fkContID"},  {"CAddressConsult", "fkContID"},
-        {"CPhoneConsult", "fkContID"},     {"CEmailConsult", "fkContID"}, {"AttachConsult", "fkContID"},
-        {"ToDoConsultants", "fkContID"},   {"ConsCUFldValues", "fkContID"},
-        {"RelateConsult", "MasterConsultID"}, {"Appts", "ConsultantID"}};
-    qlonglong top = 0;
-    for (const auto& o : kOwners) {
-        if (!g_dbLocal.tableExists(o[0])) continue;
-        dao::Recordset rs = g_dbLocal.openRecordset(QString("SELECT MAX(%1) AS MaxID FROM %2").arg(o[1], o[0]));
-        if (!rs.eof() && !rs.isNull("MaxID")) top = qMax(top, rs.toLong("MaxID"));
-        rs.close();
-    }
-    return long(top + 1);
-}
-
 }  // namespace modConsultantDialogs

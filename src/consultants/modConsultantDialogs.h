@@ -1,6 +1,6 @@
 #pragma once
 // What the consultant list and the new-consultant dialog share: opening a
-// consultant, the list's columns and the key of a new consultant.
+// consultant and the list's columns.
 #include <QString>
 
 namespace modConsultantDialogs {
@@ -16,10 +16,5 @@ void ShowConsultant(long key);
 // JobTitle, PhoneNum, Email, Street, City, State, Zip.
 QString ConsultantColumnsSelect();
 QString ConsultantColumnsJoins();
-
-// The key of a new consultant: one above every consultant key in use, also
-// one that rows of a deleted consultant still carry, so that a new consultant
-// never takes over rows of an earlier one.
-long NewConsultantKey();
 
 }  // namespace modConsultantDialogs

@@ -116,6 +116,34 @@ QString ErrDescription(const std::exception& e) {
 }
 void LogCaught(const QString& source, const std::exception& e) { LogErrors(source, ErrNumber(e), ErrDescription(e)); }
 
+namespace {
+void showBox(int number, const QString& description, const ErrorBox& box) {
+    switch (box.kind) {
+    case ErrorBox::LogOnly: break;
+    case ErrorBox::Details: ShowError(number, description); break;
+    case ErrorBox::Apology: MsgBox(box.what + box.lineBreak + "Sorry for the inconvenience", vbOKOnly, kAppTitle); break;
+    }
+}
+}  // namespace
+
+void ReportError(const QString& source, const std::exception& e, const ErrorBox& box) {
+    const int number = ErrNumber(e);
+    const QString description = ErrDescription(e);
+    LogErrors(source, number, description);
+    showBox(number, description, box);
+}
+
+void ReportCurrentError(const QString& source, const ErrorBox& box) {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        ReportError(source, e, box);
+    } catch (...) {
+        LogErrors(source, 5, "Unknown exception");
+        showBox(5, "Unknown exception", box);
+    }
+}
+
 void RegisterForm(QWidget* w) {
     if (!w) return;
     for (const auto& p : g_forms)

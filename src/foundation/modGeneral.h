@@ -113,6 +113,28 @@ void LogCaught(const QString& source, const std::exception& e);
 int ErrNumber(const std::exception& e);
 QString ErrDescription(const std::exception& e);
 
+// What a handler shows once it has logged the error it trapped.
+struct ErrorBox {
+    enum Kind { LogOnly, Details, Apology };
+    Kind kind = Details;
+    QString what;  // Apology: the failed action's sentence, e.g. "An un-known error occurred while Printing!"
+    QString lineBreak = "\n";  // before "Sorry for the inconvenience"; some windows put "\r\n"
+};
+// Loaders, lookups and list fillers: the log line and nothing more.
+inline ErrorBox LogOnly() { return {ErrorBox::LogOnly, {}, {}}; }
+// The box of ShowError: "The following Error occurred:" with the description and number.
+inline ErrorBox Details() { return {ErrorBox::Details, {}, {}}; }
+// A box titled with the program's name: the sentence, a line break and "Sorry for the inconvenience".
+inline ErrorBox Apology(const QString& what, const QString& lineBreak = "\n") {
+    return {ErrorBox::Apology, what, lineBreak};
+}
+// Reports an error trapped by a handler: one log line under its source ("window.procedure")
+// with the error's number and description, then the box.
+void ReportError(const QString& source, const std::exception& e, const ErrorBox& box);
+// The same for the exception being handled, inside any catch block (catch (...) included;
+// something that is no std::exception logs as error 5 "Unknown exception").
+void ReportCurrentError(const QString& source, const ErrorBox& box);
+
 // Window registry: every window registers itself so that UnloadAllForms can close
 // them newest first. The main window registers first and is never closed by it.
 void RegisterForm(QWidget* w);

@@ -75,8 +75,7 @@ void frmNewProject::Form_Load() {
         modAPI::FlatBorder(Text1);
         GetNewProjID();
     } catch (const std::exception& e) {
-        LogErrors("frmNewProject.Form_Load", ErrNumber(e), ErrDescription(e));
-        ShowError(ErrNumber(e), ErrDescription(e));
+        ReportError("frmNewProject.Form_Load", e, Details());
     }
 }
 
@@ -84,7 +83,7 @@ void frmNewProject::GetNewProjID() {
     try {
         m_lngNewProjID = modProjects::NextProjectID();
     } catch (const std::exception& e) {
-        LogErrors("frmNewProject.GetNewProjID", ErrNumber(e), ErrDescription(e));
+        ReportError("frmNewProject.GetNewProjID", e, LogOnly());
     }
 }
 
@@ -106,8 +105,7 @@ void frmNewProject::cmdOpts_Click(int index) {
         }
         if (!m_blnUnloaded) close();
     } catch (const std::exception& e) {
-        LogErrors("frmNewProject.cmdOpt_Click", ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred!\nSorry for the inconvenience", vbOKOnly, kAppTitle);
+        ReportError("frmNewProject.cmdOpt_Click", e, Apology("An un-known error occurred!"));
     }
 }
 
@@ -132,9 +130,7 @@ bool frmNewProject::PostEntry() {
         return true;
     } catch (const std::exception& e) {
         m_rsProjects.abandonEdit();
-        LogErrors("frmNewProject.PostEntry", ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred while Posting the information!\nSorry for the inconvenience", vbOKOnly,
-               kAppTitle);
+        ReportError("frmNewProject.PostEntry", e, Apology("An un-known error occurred while Posting the information!"));
         return false;
     }
 }

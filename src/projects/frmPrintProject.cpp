@@ -90,7 +90,7 @@ QString frmPrintProject::StoredBoxText(int index) {
         rs.close();
         return v;
     } catch (const std::exception& e) {
-        LogCaught("frmPrintProject.StoredBoxText", e);
+        ReportError("frmPrintProject.StoredBoxText", e, LogOnly());
         return QString();
     }
 }
@@ -144,6 +144,6 @@ void frmPrintProject::PopulateRelContacts(CmPrinter& p) {
         }
         rs.close();
     } catch (const std::exception& e) {
-        LogCaught("frmPrintProject.PopulateRelContacts", e);
+        ReportError("frmPrintProject.PopulateRelContacts", e, LogOnly());
     }
 }

@@ -92,8 +92,7 @@ void frmProjQry::Form_Load() {
         SetBusyCursor(false);
         ShowStatus(QString(), false);
     } catch (const std::exception& e) {
-        LogErrors("frmProjQry.Form_Load", ErrNumber(e), ErrDescription(e));
-        ShowError(ErrNumber(e), ErrDescription(e));
+        ReportError("frmProjQry.Form_Load", e, Details());
         SetBusyCursor(false);
         ShowStatus(QString(), false);
     }
@@ -142,8 +141,7 @@ void frmProjQry::RunQuery() {
             ShowStatus("Showing: " + n + " Records (of " + n + " total)", false);
         }
     } catch (const std::exception& e) {
-        LogErrors("frmProjQry.RunQuery", ErrNumber(e), ErrDescription(e));
-        ShowError(ErrNumber(e), ErrDescription(e));
+        ReportError("frmProjQry.RunQuery", e, Details());
     }
     SetBusyCursor(false);
     lvResult->finishFill();

@@ -73,8 +73,7 @@ void frmProjects::Form_Load() {
         lvResult->setGridLines(g_blnGridLines);
         SetBusyCursor(false);
     } catch (const std::exception& e) {
-        LogErrors("frmProjects.Form_Load", ErrNumber(e), ErrDescription(e));
-        ShowError(ErrNumber(e), ErrDescription(e));
+        ReportError("frmProjects.Form_Load", e, Details());
         SetBusyCursor(false);
         ShowStatus(QString(), false);
     }
@@ -98,8 +97,7 @@ void frmProjects::LoadProjectInfo() {
             ShowStatus("Showing: " + n + " Records (of " + n + " total)", false);
         }
     } catch (const std::exception& e) {
-        LogErrors("frmProjects.LoadProjectInfo", ErrNumber(e), ErrDescription(e));
-        ShowError(ErrNumber(e), ErrDescription(e));
+        ReportError("frmProjects.LoadProjectInfo", e, Details());
     }
     lvResult->finishFill();
 }

@@ -69,6 +69,6 @@ void frmSwtProject::closeEvent(QCloseEvent* e) {
         g_lngProjectID = id;
         (void)screens::open(screens::kProjectRecord);
     } catch (const std::exception& ex) {
-        LogErrors("frmSwtProject.Form_Unload", ErrNumber(ex), ErrDescription(ex));
+        ReportError("frmSwtProject.Form_Unload", ex, LogOnly());
     }
 }

@@ -61,7 +61,7 @@ void OpenChosenProject(ContactListView* list, const char* errorSource, const cha
         UnloadAllForms();
         (void)screens::open(screens::kProjectRecord);
     } catch (const std::exception& e) {
-        LogErrors(errorSource, ErrNumber(e), ErrDescription(e));
+        ReportError(errorSource, e, LogOnly());
         MsgBox(failText, vbOKOnly, kAppTitle);
     }
 }

@@ -20,6 +20,7 @@
 #include "errorlog.h"
 #include "modalwait.h"
 #include "screens/screens.h"
+#include "shell/register.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -266,6 +267,22 @@ private slots:
         QVERIFY(env->boxes.isEmpty());
         w->CancelButton->click();
         QCOMPARE(comboTexts(h->cmb_Status), QStringList({" ", "Elsewhere"}));
+    }
+
+    // A refill of the home page's filter that fails on closing leaves a log line and no box.
+    void failedRefillOnCloseIsLogged() {
+        screens::setHomeFilterRefill([](screens::HomeFilter) -> bool { RaiseError(3021, "No current record."); });
+        CatalogueForm* w = openFromMenu(true);
+        QVERIFY(w);
+        QTest::keyClicks(w->Text1, "Massage");
+        w->EditButton[0]->click();
+        w->CancelButton->click();
+        flushDeletes();
+        shell::registerAll();  // the real refill back for the tests after this one
+        QVERIFY(!frmEditServices::instance());
+        QVERIFY(env->boxes.isEmpty());
+        QVERIFY2(errorLog(*env).contains("\"frmEditServices.Form_Unload\",\" 3021\",\"No current record.\""),
+                 qPrintable(errorLog(*env)));
     }
 
     // From the appointment dialog the catalogue blocks, and the dialog's list follows once it is closed.

@@ -8,6 +8,7 @@
 #include "contacts/lists/listsfixtures.h"
 #include "consfixture.h"
 #include "consultants/frmConsultants.h"
+#include "consultants/modConsultants.h"
 #include "widgets/reportlist.h"
 #include "screens/screens.h"
 #include "testenv.h"
@@ -109,7 +110,7 @@ private slots:
         TestEnv env;
         for (const QString view : {"All Contacts", "Default", "Hidden"}) {
             QVariantList params;
-            const QString sql = frmConsultants::ViewSql(view, params);
+            const QString sql = modConsultants::ViewSql(view, params);
             dao::Recordset rs = g_dbLocal.openRecordset("EXPLAIN QUERY PLAN " + sql, params);
             QStringList plan;
             for (; !rs.eof(); rs.moveNext()) plan << rs.text("detail");

@@ -134,6 +134,63 @@ private slots:
         QCOMPARE(env.boxes[0].title, QString("Velkor Contact Manager"));
     }
 
+    // A trapped error: one log line under its source, then the box the handler gives.
+    void reportError_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("lineBreak");
+        QTest::addColumn<int>("thrown");  // 0 a VbError, 1 a std::exception, 2 something else
+        QTest::addColumn<QString>("logged");
+        QTest::addColumn<QStringList>("shown");
+        const QString apology = "An un-known error occurred while Printing!";
+        QTest::newRow("log only") << int(ErrorBox::LogOnly) << "" << "" << 0 << "\" 3021\",\"No current record.\""
+                                  << QStringList();
+        QTest::newRow("error box")
+            << int(ErrorBox::Details) << "" << "" << 0 << "\" 3021\",\"No current record.\""
+            << QStringList({"The following Error occurred:\n\nDescription : No current record.\nNumber : 3021"});
+        QTest::newRow("apology") << int(ErrorBox::Apology) << apology << "\n" << 0
+                                 << "\" 3021\",\"No current record.\""
+                                 << QStringList({apology + "\nSorry for the inconvenience"});
+        QTest::newRow("apology with CRLF") << int(ErrorBox::Apology) << apology << "\r\n" << 1 << "\" 5\",\"bad pick\""
+                                           << QStringList({apology + "\r\nSorry for the inconvenience"});
+        QTest::newRow("not a std::exception") << int(ErrorBox::Apology) << apology << "\n" << 2
+                                              << "\" 5\",\"Unknown exception\""
+                                              << QStringList({apology + "\nSorry for the inconvenience"});
+    }
+    void reportError() {
+        QFETCH(int, kind);
+        QFETCH(QString, what);
+        QFETCH(QString, lineBreak);
+        QFETCH(int, thrown);
+        QFETCH(QString, logged);
+        QFETCH(QStringList, shown);
+        TestEnv env(TestEnv::Db::None);
+        const ErrorBox box = kind == ErrorBox::LogOnly  ? LogOnly()
+                             : kind == ErrorBox::Details ? Details()
+                                                         : Apology(what, lineBreak);
+        // Through both entries: the one given the exception, and the one for any catch block.
+        for (int entry = 0; entry < 2; ++entry) {
+            if (entry == 0 && thrown == 2) continue;
+            try {
+                if (thrown == 0) throw VbError(3021, "No current record.");
+                if (thrown == 1) throw std::invalid_argument("bad pick");
+                throw 42;
+            } catch (const std::exception& e) {
+                if (entry == 0) ReportError("frmX.cmdGo_Click", e, box);
+                else ReportCurrentError("frmX.cmdGo_Click", box);
+            } catch (...) {
+                ReportCurrentError("frmX.cmdGo_Click", box);
+            }
+            const QStringList lines = QString::fromUtf8(readLog(env)).split("\r\n", Qt::SkipEmptyParts);
+            QCOMPARE(lines.size(), 1);
+            QVERIFY2(lines[0].endsWith("\"frmX.cmdGo_Click\"," + logged), qPrintable(lines[0]));
+            QCOMPARE(env.boxTexts(), shown);
+            for (const MsgBoxRequest& b : env.boxes) QCOMPARE(b.title, QString("Velkor Contact Manager"));
+            QFile::remove(logPath(env));
+            env.boxes.clear();
+        }
+    }
+
     void statusLine() {
         TestEnv env(TestEnv::Db::None);
         frmMain main;
