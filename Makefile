@@ -1,5 +1,8 @@
 # make run   - install what is missing, build, assemble the program folder, start the program
-# make test  - the same set-up, then every test through ctest
+# make test  - the same set-up, then every test through ctest, once in the environment's
+#              locale and once more in SECOND_LOCALE (two-digit years, comma decimals)
+# make test-sanitize - every test once more, built with AddressSanitizer and
+#              UndefinedBehaviorSanitizer in SAN_BUILD; the first error stops its test
 # make bench - the same set-up, then the benchmarks (printed tables);
 #              make bench BENCH_ARGS="--size 1m" for a million contacts
 BUILD ?= build
@@ -7,8 +10,14 @@ JOBS ?= $(shell nproc)
 BENCH_ARGS ?=
 # Release without debug information: a full build with it takes several gigabytes of disk.
 BUILD_TYPE ?= Release
+SECOND_LOCALE ?= de_DE.UTF-8
+SAN_BUILD ?= build-asan
+SAN_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+# Qt's and fontconfig's caches live until exit: leak reports would be theirs.
+SAN_ENV = ASAN_OPTIONS=detect_leaks=0:halt_on_error=1:abort_on_error=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test test-sanitize bench clean
 
 deps:
 	./scripts/install-deps
@@ -25,6 +34,17 @@ run: build
 test: build
 	mkdir -p $(BUILD)/xdg-runtime && chmod 700 $(BUILD)/xdg-runtime
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$(CURDIR)/$(BUILD)/xdg-runtime \
+		ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && LANG=$(SECOND_LOCALE) LC_ALL=$(SECOND_LOCALE) QT_QPA_PLATFORM=offscreen \
+		XDG_RUNTIME_DIR=$(CURDIR)/$(BUILD)/xdg-runtime ctest --output-on-failure -j $(JOBS)
+
+test-sanitize: deps
+	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Sanitize \
+		-DCMAKE_CXX_FLAGS_SANITIZE="-O1 $(SAN_FLAGS)" -DCMAKE_C_FLAGS_SANITIZE="-O1 $(SAN_FLAGS)" \
+		-DCMAKE_EXE_LINKER_FLAGS_SANITIZE="$(SAN_FLAGS)"
+	cmake --build $(SAN_BUILD) -j $(JOBS)
+	mkdir -p $(SAN_BUILD)/xdg-runtime && chmod 700 $(SAN_BUILD)/xdg-runtime
+	cd $(SAN_BUILD) && $(SAN_ENV) QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$(CURDIR)/$(SAN_BUILD)/xdg-runtime \
 		ctest --output-on-failure -j $(JOBS)
 
 bench: build

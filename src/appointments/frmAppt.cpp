@@ -329,9 +329,14 @@ void frmAppt::InitializeScreen() {
         LoadConsultantNames(Combo1[5]);
         LoadServices();
         if (m_lngEditMode == 0) {
-            if (g_strActiveForm == screens::kCodeContactRecord) selectByKey(Combo1[0], g_lngContactID);
-            else if (g_strActiveForm == screens::kCodeProjectRecord) selectByKey(Combo1[1], g_lngProjectID);
-            else if (g_strActiveForm == screens::kCodeConsultantRecord) selectByKey(Combo1[5], g_lngConsultantID);
+            // A preset that no entry has is no preset: unlike a stored key, it is not kept.
+            auto preset = [this](QComboBox* combo, long key, long& member) {
+                selectByKey(combo, key);
+                if (combo->currentIndex() < 0) member = 0;
+            };
+            if (g_strActiveForm == screens::kCodeContactRecord) preset(Combo1[0], g_lngContactID, m_lngContID);
+            else if (g_strActiveForm == screens::kCodeProjectRecord) preset(Combo1[1], g_lngProjectID, m_lngProjID);
+            else if (g_strActiveForm == screens::kCodeConsultantRecord) preset(Combo1[5], g_lngConsultantID, m_lngConsID);
         } else if (PopulateFields()) {
             // An appointment that could not be shown can be neither deleted nor printed.
             cmdOpts[1]->setEnabled(true);
@@ -755,7 +760,7 @@ void frmAppt::PrintRecord() {
     s.project = Combo1[1]->currentText();
     s.contact = Combo1[0]->currentText();
     const auto when = [](const QDateEdit* d, const QComboBox* time) {
-        return QLocale::system().toString(d->date(), QLocale::ShortFormat) + " at " + time->currentText();
+        return SystemLocale().toString(d->date(), QLocale::ShortFormat) + " at " + time->currentText();
     };
     s.from = when(dtpDate[0], Combo1[2]);
     s.to = when(dtpDate[1], Combo1[3]);

@@ -125,6 +125,16 @@ QList<DueReminder> DueReminders(dao::Database& db, const QDate& day, const QTime
     return out;
 }
 
+bool ItemExists(dao::Database& db, const QString& type, long itemKey) {
+    QString table;
+    if (type == kAppt) table = "Appts";
+    else if (type == kToDo) table = "ToDo";
+    else if (type == kConsultantToDo) table = "ToDoConsultants";
+    else return false;
+    dao::Recordset rs = db.openRecordset("SELECT RefNum FROM " + table + " WHERE RefNum = ?", {qlonglong(itemKey)});
+    return !rs.eof();
+}
+
 bool AnyPending(dao::Database& db, const QDate& day) {
     dao::Recordset rs = db.openRecordset("SELECT TOP 1 RefNum FROM Remind WHERE RemDate = ? AND Completed = False", {day});
     return !rs.eof();

@@ -86,6 +86,8 @@ struct DueReminder {
 QList<DueReminder> DueReminders(dao::Database& db, const QDate& day, const QTime& from, const QTime& to);
 // The text of that query (for the benchmark's query plan).
 QString DueRemindersSql();
+// True when the appointment ("AP") or to-do ("TD", "TC") a reminder is for still exists.
+bool ItemExists(dao::Database& db, const QString& type, long itemKey);
 // True when a reminder dated `day` is still pending.
 bool AnyPending(dao::Database& db, const QDate& day);
 

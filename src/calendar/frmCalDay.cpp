@@ -109,7 +109,7 @@ void frmCalDay::CalculateDates() {
         for (QLabel* l : lblDay) l->clear();
         if (!m_vShownDay.isValid()) RaiseError(13, "Type mismatch");
         m_dates = {m_vShownDay, m_vShownDay.addDays(1)};
-        const QLocale locale;
+        const QLocale locale = SystemLocale();
         const QDate today = Date();
         for (int i = 0; i < 2; ++i) {
             lblDay[i]->setText(locale.toString(m_dates[i], "dddd dd MMM"));

@@ -277,11 +277,15 @@ void frmCalList::cboFiltOpt_Click() {
 void frmCalList::LoadAppointments() { m_model->load(calappts::listKeysSql(m_strFilter, Date())); }
 
 void frmCalList::lvResult_Click() {
-    const QModelIndex current = lvResult->currentIndex();
-    if (!current.isValid() || !lvResult->selectionModel()->isRowSelected(current.row(), {})) {
+    // Only an empty list has nothing to select: a click below the rows opens the selected
+    // row, or the first when none has been selected yet, as the list selects it on a fill.
+    if (lvResult->model()->rowCount() == 0) {
         MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
         return;
     }
+    QModelIndex current = lvResult->currentIndex();
+    if (!current.isValid() || !lvResult->selectionModel()->isRowSelected(current.row(), {}))
+        current = lvResult->model()->index(0, 0);
     try {
         const QString key = current.siblingAtColumn(0).data(CalListModel::KeyRole).toString();
         calframe::OpenAppointment(key.mid(2).toLongLong());

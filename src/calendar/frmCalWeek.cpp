@@ -130,7 +130,7 @@ void frmCalWeek::SetupHeaders(int weekday) {
         if (!m_vRefDate.isValid()) RaiseError(13, "Type mismatch");
         m_vWeekStart = calgeom::weekStart(m_vRefDate);
         m_vWeekEnd = m_vWeekStart.addDays(6);
-        const QLocale locale;
+        const QLocale locale = SystemLocale();
         for (int i = 0; i < 7; ++i) {
             m_dayDates[i] = m_vWeekStart.addDays(i);
             lblDay[i]->setText(locale.toString(m_dayDates[i], "ddd dd MMM"));

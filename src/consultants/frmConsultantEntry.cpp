@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "widgets/listclick.h"
 #include "contacts/lists/frmAddrDetail.h"
 #include "contacts/lists/frmDelete.h"
 #include "contacts/lists/frmSwtContactLoad.h"
@@ -297,6 +298,9 @@ void frmConsultantEntry::buildPanes() {
     connect(lvHist, &ReportList::rowClicked, this, [this](const QString&) { lvHist_Click(); });
     connect(lvAppts, &ReportList::rowClicked, this, [this](const QString&) { lvAppts_Click(); });
     connect(lvToDo, &ReportList::rowClicked, this, [this](const QString&) { lvToDo_Click(); });
+    listclick::OnBlankClick(lvHist, [this] { lvHist_Click(); });
+    listclick::OnBlankClick(lvAppts, [this] { lvAppts_Click(); });
+    listclick::OnBlankClick(lvToDo, [this] { lvToDo_Click(); });
     picBanner->raise();
 }
 
@@ -315,10 +319,11 @@ void frmConsultantEntry::enableDialogButtons() {
 // ---------------------------------------------------------------------------
 // Opening, activation and closing
 
-frmConsultantEntry* frmConsultantEntry::ShowRecord() { return modRecordWindow::ShowRecord<frmConsultantEntry>(); }
+frmConsultantEntry* frmConsultantEntry::ShowRecord(long key) { return modRecordWindow::ShowRecord<frmConsultantEntry>(key); }
 
-void frmConsultantEntry::Form_Load() {
-    m_lngShownID = g_lngConsultantID;
+void frmConsultantEntry::Form_Load(long key) {
+    m_lngShownID = key;
+    g_lngConsultantID = key;  // what the other windows show as the consultant last opened
     try {
         SetBusyCursor(true);
         ShowStatus(" Loading Consultant Information Screen", true);
@@ -411,7 +416,7 @@ void frmConsultantEntry::LoadMainConsultantInfo() {
         if (hasRows) {
             m_rsConsultant.moveFirst();
             m_rsConsultant.setIndex("PrimaryKey");
-            m_rsConsultant.seek("=", qlonglong(g_lngConsultantID));
+            m_rsConsultant.seek("=", qlonglong(m_lngShownID));
         }
         for (int i : {0, 1, 2, 3, 4, 17}) setBoxText(i, QString());
         // Reading a column without a current record fails and is logged: the boxes stay empty.

@@ -5,9 +5,9 @@
 // and weekly working schedule. Profile boxes are saved one at a time when the
 // user leaves them.
 //
-// Opened through the screens registry (screens::kConsultantRecord) after the
-// opener has set g_lngConsultantID; the shared record dialogs reach it through
-// RecordWindow.
+// Opened through the screens registry (screens::kConsultantRecord) with the
+// consultant's key, which it keeps: everything it and its dialogs save goes to
+// that consultant. The shared record dialogs reach it through RecordWindow.
 #include <QWidget>
 #include <array>
 
@@ -38,9 +38,8 @@ public:
 
     // The open record window, or nullptr.
     static frmConsultantEntry* instance();
-    // Opening: the caller has set g_lngConsultantID. Closes every other window,
-    // loads the record on that key and shows it as the main screen.
-    static frmConsultantEntry* ShowRecord();
+    // Closes every other window, loads the consultant `key` and shows it as the main screen.
+    static frmConsultantEntry* ShowRecord(long key);
 
     // ---- public loaders other windows call ----
     void LoadMainConsultantInfo();
@@ -171,13 +170,13 @@ protected:
 
 private:
     template <class Record>
-    friend Record* modRecordWindow::ShowRecord();
+    friend Record* modRecordWindow::ShowRecord(long key);
     void buildBanner();
     void buildProfile();
     void buildPanes();
     void enableDialogButtons();
 
-    void Form_Load();
+    void Form_Load(long key);
     void Form_Activate();
     void Form_Unload();
     void Form_Resize();

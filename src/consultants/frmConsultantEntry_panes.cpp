@@ -52,7 +52,7 @@ void frmConsultantEntry::LoadHistory() {
         dao::Recordset rs = g_dbLocal.openRecordset(
             "SELECT RefNum, fkContID, NType, TextBody, DateStamp FROM AttachConsult WHERE fkContID = ? "
             "ORDER BY DateStamp DESC, RefNum DESC",
-            {qlonglong(g_lngConsultantID)});
+            {qlonglong(m_lngShownID)});
         lvHist->clearRows();
         for (; !rs.eof(); rs.moveNext()) {
             if (rs.isNull("RefNum")) continue;
@@ -81,7 +81,7 @@ bool frmConsultantEntry::PostNewHistoryItem() {
     try {
         m_rsAttach.addNew();
         m_rsAttach.set("TextBody", text);
-        m_rsAttach.set("fkContID", qlonglong(g_lngConsultantID));
+        m_rsAttach.set("fkContID", qlonglong(m_lngShownID));
         m_rsAttach.set("NType", m_strNoteType);
         // The table has no default stamp: a row without one would never be listed.
         m_rsAttach.set("DateStamp", Date());
@@ -133,7 +133,7 @@ void frmConsultantEntry::LoadApptsInfo() {
             "Appts.TimeTo, Contacts.ShownName FROM Appts LEFT JOIN Contacts ON Appts.fkContID = Contacts.ContID "
             "WHERE Appts.ConsultantID = ? AND Appts.DateFrom >= " +
                 vb::DateLiteral(from) + " ORDER BY Appts.DateFrom DESC, Appts.TimeFrom DESC",
-            {qlonglong(g_lngConsultantID)});
+            {qlonglong(m_lngShownID)});
         lvAppts->clearRows();
         for (; !rs.eof(); rs.moveNext()) {
             if (rs.isNull("RefNum")) continue;
@@ -157,7 +157,7 @@ void frmConsultantEntry::LoadToDoInfo() {
         dao::Recordset rs = g_dbLocal.openRecordset(
             "SELECT RefNum, Subject, fkContID, DueDate, Completed, DueTime FROM ToDoConsultants WHERE fkContID = ? "
             "AND Completed = False ORDER BY DueDate DESC",
-            {qlonglong(g_lngConsultantID)});
+            {qlonglong(m_lngShownID)});
         lvToDo->clearRows();
         for (; !rs.eof(); rs.moveNext()) {
             if (rs.isNull("RefNum") || rs.isNull("Subject")) continue;
@@ -229,7 +229,7 @@ void frmConsultantEntry::LoadRelConsultInfo() {
             "(SELECT TOP 1 Email FROM CEMail WHERE CEMail.fkContID = RelateConsult.SubConsultID "
             "AND CEMail.fkLookup = 'Personal') AS PersonalEmail "
             "FROM RelateConsult WHERE MasterConsultID = ? ORDER BY SubConsultShowName",
-            {qlonglong(g_lngConsultantID)});
+            {qlonglong(m_lngShownID)});
         lvRelCon->clearRows();
         QSet<qlonglong> listed;
         for (; !rs.eof(); rs.moveNext()) {
@@ -271,13 +271,13 @@ void frmConsultantEntry::writeRelatedContact() {
         // A contact linked already keeps its one link (the list shows one row per contact).
         dao::Recordset had = g_dbLocal.openRecordset(
             "SELECT TOP 1 RefNum FROM RelateConsult WHERE MasterConsultID = ? AND SubConsultID = ?",
-            {qlonglong(g_lngConsultantID), qlonglong(g_lngRelConsultantID)});
+            {qlonglong(m_lngShownID), qlonglong(g_lngRelConsultantID)});
         const bool linked = !had.eof();
         had.close();
         if (linked) return;
         dao::Recordset rs = g_dbLocal.openTable("RelateConsult");
         rs.addNew();
-        rs.set("MasterConsultID", qlonglong(g_lngConsultantID));
+        rs.set("MasterConsultID", qlonglong(m_lngShownID));
         rs.set("LinkMemo", QString(""));
         rs.set("SubConsultID", qlonglong(g_lngRelConsultantID));
         rs.set("SubConsultShowName", ConvertContactName(g_lngRelConsultantID, false));
@@ -317,7 +317,7 @@ void frmConsultantEntry::unlink_Contact(long lng_Contact_Unlink) {
     try {
         // The link goes from the database first; the row leaves the list only then.
         g_dbLocal.execute("DELETE * FROM RelateConsult WHERE MasterConsultID = ? AND SubConsultID = ?",
-                          {qlonglong(g_lngConsultantID), qlonglong(lng_Contact_Unlink)});
+                          {qlonglong(m_lngShownID), qlonglong(lng_Contact_Unlink)});
     } catch (const std::exception& e) {
         LogErrors("frmConsultantEntry.unlink_Contact", ErrNumber(e), ErrDescription(e));
         MsgBox(sorry("An un-known error occurred while unlinking the Contact!"), vbOKOnly, kAppTitle);
@@ -332,7 +332,7 @@ void frmConsultantEntry::relateContactPopup(long lngContID) {
         dao::Recordset rs = g_dbLocal.openRecordset(
             "SELECT RefNum, LinkMemo, SubConsultShowName FROM RelateConsult WHERE MasterConsultID = ? AND "
             "SubConsultID = ? ORDER BY SubConsultShowName",
-            {qlonglong(g_lngConsultantID), qlonglong(lngContID)});
+            {qlonglong(m_lngShownID), qlonglong(lngContID)});
         if (rs.eof()) {
             rs.close();
             return;
@@ -363,7 +363,7 @@ void frmConsultantEntry::LoadUserDefInfo() {
     try {
         dao::Recordset rs = g_dbLocal.openRecordset(
             "SELECT RefNum, fkContID, fkUserFld, Value FROM ConsCUFldValues WHERE fkContID = ? ORDER BY fkUserFld",
-            {qlonglong(g_lngConsultantID)});
+            {qlonglong(m_lngShownID)});
         lvUserDef->clearRows();
         for (; !rs.eof(); rs.moveNext()) {
             if (rs.isNull("fkUserFld")) continue;

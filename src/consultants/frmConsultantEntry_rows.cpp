@@ -61,7 +61,7 @@ void frmConsultantEntry::ParseStrAddr(const QString& text) {
 void frmConsultantEntry::LoadAddressInfo() {
     try {
         for (const BoxRow& r : kAddresses) setBoxText(r.box, QString());
-        for (const auto& [kind, text] : modChildRows::LoadAddresses("CAddressConsult", g_lngConsultantID)) {
+        for (const auto& [kind, text] : modChildRows::LoadAddresses("CAddressConsult", m_lngShownID)) {
             for (const BoxRow& r : kAddresses) {
                 if (kind != r.kind) continue;
                 setBoxText(r.box, text);
@@ -86,7 +86,7 @@ void frmConsultantEntry::EditAddress(int box) {
     m_strZip.clear();
     m_strCountry.clear();
     try {
-        modChildRows::SaveAddress(kConsultantRows, m_rsAddress, g_lngConsultantID, row->kind, parts, g_lngEditMode);
+        modChildRows::SaveAddress(kConsultantRows, m_rsAddress, m_lngShownID, row->kind, parts, g_lngEditMode);
     } catch (const std::exception& e) {
         LogErrors(QString("frmConsultantEntry.") + row->saver, ErrNumber(e), ErrDescription(e));
         MsgBox(sorry(row->failure), vbOKOnly, kAppTitle);
@@ -104,7 +104,7 @@ void frmConsultantEntry::EditChildValue(int box) {
     try {
         modChildRows::SaveValue(kConsultantRows, phone ? m_rsPhone : m_rsEMail,
                                 phone ? kConsultantRows.phoneTable : kConsultantRows.emailTable,
-                                phone ? "PhoneNum" : "Email", g_lngConsultantID, row->kind, boxText(box),
+                                phone ? "PhoneNum" : "Email", m_lngShownID, row->kind, boxText(box),
                                 g_lngEditMode);
     } catch (const std::exception& e) {
         LogErrors(QString("frmConsultantEntry.") + row->saver, ErrNumber(e), ErrDescription(e));
@@ -114,7 +114,7 @@ void frmConsultantEntry::EditChildValue(int box) {
 
 void frmConsultantEntry::LoadPhoneInfo() {
     try {
-        for (const auto& [kind, value] : modChildRows::LoadValues("CPhoneConsult", "PhoneNum", g_lngConsultantID))
+        for (const auto& [kind, value] : modChildRows::LoadValues("CPhoneConsult", "PhoneNum", m_lngShownID))
             for (const BoxRow& r : kPhones)
                 if (kind == r.kind) setBoxText(r.box, value);
     } catch (const std::exception& e) {
@@ -124,7 +124,7 @@ void frmConsultantEntry::LoadPhoneInfo() {
 
 void frmConsultantEntry::LoadEmailInfo() {
     try {
-        for (const auto& [kind, value] : modChildRows::LoadValues("CEMailConsult", "Email", g_lngConsultantID))
+        for (const auto& [kind, value] : modChildRows::LoadValues("CEMailConsult", "Email", m_lngShownID))
             for (const BoxRow& r : kEMails)
                 if (kind == r.kind) setBoxText(r.box, value);
     } catch (const std::exception& e) {
@@ -134,7 +134,7 @@ void frmConsultantEntry::LoadEmailInfo() {
 
 void frmConsultantEntry::DeletePhoneNums(const QString& kind) {
     try {
-        modChildRows::DeleteKind("CPhoneConsult", g_lngConsultantID, kind);
+        modChildRows::DeleteKind("CPhoneConsult", m_lngShownID, kind);
         for (const BoxRow& r : kPhones) setBoxText(r.box, QString());
         LoadPhoneInfo();
     } catch (const std::exception& e) {
@@ -144,7 +144,7 @@ void frmConsultantEntry::DeletePhoneNums(const QString& kind) {
 
 void frmConsultantEntry::DeleteEMails(const QString& kind) {
     try {
-        modChildRows::DeleteKind("CEMailConsult", g_lngConsultantID, kind);
+        modChildRows::DeleteKind("CEMailConsult", m_lngShownID, kind);
         for (const BoxRow& r : kEMails) setBoxText(r.box, QString());
         LoadEmailInfo();
     } catch (const std::exception& e) {

@@ -17,7 +17,7 @@ const char* kDays[7] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", 
 // Failures are not handled here: they end the window's load, which reports them.
 void frmConsultantEntry::LoadConsultantSchedule() {
     for (const char* day : kDays) lvConsSchedule->addRow(day, {day, QString(), QString()});
-    const QVector<modConsultants::WorkDay> days = modConsultants::Schedule(g_dbLocal, g_lngConsultantID);
+    const QVector<modConsultants::WorkDay> days = modConsultants::Schedule(g_dbLocal, m_lngShownID);
     for (int r = 0; r < 7; ++r) {
         if (days[r].start) lvConsSchedule->setCell(r, 1, *days[r].start);
         if (days[r].end) lvConsSchedule->setCell(r, 2, *days[r].end);

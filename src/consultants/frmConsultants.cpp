@@ -1,4 +1,5 @@
 #include "consultants/frmConsultants.h"
+#include "widgets/listclick.h"
 #include "widgets/modListLayout.h"
 
 #include <QCloseEvent>
@@ -44,6 +45,7 @@ frmConsultants::frmConsultants(QWidget* parent) : QWidget(parent) {
 
     connect(cboView, qOverload<int>(&QComboBox::activated), this, [this](int) { cboView_Click(); });
     connect(lvResult, &ReportList::rowClicked, this, [this](const QString&) { lvResult_Click(); });
+    listclick::OnBlankClick(lvResult, [this] { lvResult_Click(); });
     connect(lblSaveAs, &QLabel::linkActivated, this, [this](const QString&) { lblSaveAs_Click(); });
 }
 

@@ -134,7 +134,6 @@ bool frmNewConsultant::PostEntry() {
     try {
         m_lngNewContID = modConsultants::AddConsultant(
             g_dbLocal, {m_strPrefix, m_strFirst, m_strMiddle, m_strLast, m_strSuffix, m_strFullName, m_strShownName});
-        g_lngConsultantID = m_lngNewContID;
         return true;
     } catch (const std::exception& e) {
         ReportError("frmNewConsultant.PostEntry", e, Apology("An un-known error occurred while Posting the information!"));

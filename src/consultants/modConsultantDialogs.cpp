@@ -8,9 +8,8 @@ using namespace modGeneral;
 namespace modConsultantDialogs {
 
 void ShowConsultant(long key) {
-    g_lngConsultantID = key;
     UnloadAllForms();
-    (void)screens::open(screens::kConsultantRecord);
+    (void)screens::openWithKey(screens::kConsultantRecord, key);
 }
 
 namespace {

@@ -27,7 +27,10 @@ void runModal() {
 }  // namespace
 
 void registerWindows() {
-    screens::registerOpener(screens::kConsultantRecord, [] { frmConsultantEntry::ShowRecord(); });
+    // A key other than 0 names the consultant; 0 reopens the one shown last.
+    screens::registerKeyedOpener(screens::kConsultantRecord, [](long key) {
+        frmConsultantEntry::ShowRecord(key != 0 ? key : modGeneral::g_lngConsultantID);
+    });
     screens::registerOpener(screens::kConsultants, [] { frmConsultants::ShowScreen(); });
     screens::registerOpener(screens::kNewConsultant, [] { frmNewConsultant::ShowDialog(); });
     screens::registerOpener(screens::kNewLinkConsultant, [] { runModal<frmNewLinkConsultant>(); });

@@ -12,7 +12,10 @@
 namespace contacts {
 
 void registerWindows() {
-    screens::registerOpener(screens::kContactRecord, [] { frmContEntry::ShowRecord(); });
+    // A key other than 0 names the contact; 0 reopens the one shown last.
+    screens::registerKeyedOpener(screens::kContactRecord, [](long key) {
+        frmContEntry::ShowRecord(key != 0 ? key : modGeneral::g_lngContactID);
+    });
     screens::setNameSearchResultsOpener([](const QString&) { frmNameSrchResult::ShowResults(); });
     screens::registerOpener(screens::kNewName, [] { frmNewName::ShowDialog(); });
     screens::registerOpener(screens::kNames, [] { frmNames::ShowScreen(); });

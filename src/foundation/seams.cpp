@@ -18,6 +18,7 @@ std::function<QString(const InputBoxRequest&)> g_inputBox;
 std::function<QString(const FileDialogRequest&)> g_fileDialog;
 std::function<QDateTime()> g_clock;
 QString g_appPath;
+std::optional<QLocale> g_locale;
 seams::SettingsBackend g_settings;
 std::function<bool(const QString&)> g_shellOpen;
 std::function<int(FileStep, const QString&)> g_fileFault;
@@ -115,6 +116,8 @@ QDateTime Now() {
 QDate Date() { return Now().date(); }
 QTime Time() { return Now().time(); }
 
+QLocale SystemLocale() { return g_locale ? *g_locale : QLocale(); }
+
 QString AppPath() {
     if (!g_appPath.isEmpty()) return g_appPath;
     return QCoreApplication::applicationDirPath();
@@ -153,6 +156,7 @@ void setInputBoxHandler(std::function<QString(const InputBoxRequest&)> fn) { g_i
 void setFileDialogHandler(std::function<QString(const FileDialogRequest&)> fn) { g_fileDialog = std::move(fn); }
 void setClock(std::function<QDateTime()> fn) { g_clock = std::move(fn); }
 void setAppPath(const QString& path) { g_appPath = path; }
+void setLocale(std::optional<QLocale> locale) { g_locale = std::move(locale); }
 void setSettingsBackend(SettingsBackend backend) { g_settings = std::move(backend); }
 void setShellOpenHandler(std::function<bool(const QString&)> fn) { g_shellOpen = std::move(fn); }
 void setFileFault(std::function<int(FileStep, const QString&)> fn) { g_fileFault = std::move(fn); }

@@ -4,11 +4,13 @@
 // the program folder, the per-user settings store and opening documents.
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QTime>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -61,6 +63,9 @@ QDateTime Now();
 QDate Date();
 QTime Time();
 
+// The workstation's locale (short date text, decimal sign, first day of the week).
+QLocale SystemLocale();
+
 // The folder that holds the program (the executable's folder).
 QString AppPath();
 
@@ -86,6 +91,8 @@ void setInputBoxHandler(std::function<QString(const InputBoxRequest&)> fn);
 void setFileDialogHandler(std::function<QString(const FileDialogRequest&)> fn);
 void setClock(std::function<QDateTime()> fn);
 void setAppPath(const QString& path);
+// Replaces the workstation's locale; an empty optional restores it.
+void setLocale(std::optional<QLocale> locale);
 // A settings backend: get returns defaultValue when the key is absent.
 struct SettingsBackend {
     std::function<QString(const QString&, const QString&, const QString&, const QString&)> get;

@@ -654,7 +654,7 @@ frmHome::PeriodRange frmHome::periodRange(const QString& period, const QDate& to
     PeriodRange r;
     r.words = "All Appointments ";
     auto week = [&]() {
-        const int first = int(QLocale().firstDayOfWeek());
+        const int first = int(SystemLocale().firstDayOfWeek());
         return (today.dayOfWeek() - first + 7) % 7 + 1;
     };
     const QDate month1(today.year(), today.month(), 1);
@@ -947,9 +947,8 @@ void frmHome::lvRecNames_Click() {
     try {
         long key = 0;
         if (!selectedKey(lvRecNames, &key)) return;
-        g_lngContactID = key;
         UnloadAllForms();
-        (void)screens::openContactRecord();
+        (void)screens::openContactRecord(key);
     } catch (const std::exception& e) {
         clickFailed("frmHome.lvRecNames_Click", "An un-known error occurred while opening the Contacts screen!", e);
     }
@@ -960,10 +959,9 @@ void frmHome::lvProjects_Click() {
         long key = 0;
         if (!selectedKey(lvProjects, &key)) return;
         // Until the project record is built the click leaves the screen as it is.
-        if (!screens::hasOpener(screens::kProjectRecord)) return;
-        g_lngProjectID = key;
+        if (!screens::hasKeyedOpener(screens::kProjectRecord)) return;
         UnloadAllForms();
-        (void)screens::open(screens::kProjectRecord);
+        (void)screens::openWithKey(screens::kProjectRecord, key);
     } catch (const std::exception& e) {
         clickFailed("frmHome.lvProjects_Click", "An un-known error occurred while opening the Projects screen!", e);
     }

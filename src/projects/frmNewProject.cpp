@@ -96,12 +96,11 @@ void frmNewProject::cmdOpts_Click(int index) {
         if (!ValidateEntry()) return;
         if (!PostEntry()) return;
         const long key = m_lngNewProjID;
-        g_lngProjectID = key;
         hide();
         // Until the project record is part of the program the screen stays as it is.
-        if (screens::hasOpener(screens::kProjectRecord)) {
+        if (screens::hasKeyedOpener(screens::kProjectRecord)) {
             UnloadAllForms();
-            (void)screens::open(screens::kProjectRecord);
+            (void)screens::openWithKey(screens::kProjectRecord, key);
         }
         if (!m_blnUnloaded) close();
     } catch (const std::exception& e) {

@@ -100,16 +100,14 @@ const char* kPopTips[5] = {
     "Modify the setting attribute of this record",
 };
 
-// A date box's text back to a date: the short form a pick writes, or the stored form shown at load.
+// A date box's text back to a date: the boxes are locked and only ever hold the stored
+// form ("dd mmm yyyy"), which no workstation setting can change.
 QDate boxDate(const QString& text) {
-    QDate d = QLocale::system().toDate(text, QLocale::ShortFormat);
-    if (!d.isValid()) d = QLocale::c().toDate(text, "dd MMM yyyy");
-    if (!d.isValid()) {
-        bool ok = false;
-        const QDateTime dt = dao::parseDateText(text, &ok);
-        if (ok) d = dt.date();
-    }
-    return d;
+    const QDate d = QLocale::c().toDate(text.trimmed(), "d MMM yyyy");
+    if (d.isValid()) return d;
+    bool ok = false;
+    const QDateTime dt = dao::parseDateText(text, &ok);
+    return ok ? dt.date() : QDate();
 }
 
 }  // namespace
@@ -282,14 +280,15 @@ void frmProjEntry::buildProfile() {
 // ---------------------------------------------------------------------------
 // Opening, activation and closing
 
-frmProjEntry* frmProjEntry::ShowRecord() { return modRecordWindow::ShowRecord<frmProjEntry>(); }
+frmProjEntry* frmProjEntry::ShowRecord(long key) { return modRecordWindow::ShowRecord<frmProjEntry>(key); }
 
-void frmProjEntry::Form_Load() {
+void frmProjEntry::Form_Load(long key) {
     try {
         SetBusyCursor(true);
         ShowStatus(" Loading Project Information Screen", true);
         if (MainWindowLink* m = MainWindow()) m->setStatusColor(kBanner);
-        m_lngProjKey = g_lngProjectID;
+        m_lngProjKey = key;
+        g_lngProjectID = key;  // what the other windows show as the project last opened
         m_rsProjects = g_dbLocal.openTable("Projects");
         m_rsAttach = g_dbLocal.openTable("Attach");
         m_rsComments = g_dbLocal.openTable("PComments");
@@ -535,14 +534,14 @@ void frmProjEntry::EditProjectType() { EditProjectColumn("PrjType", boxText(PrjT
 void frmProjEntry::EditBudget() { EditProjectColumn("Budget", boxText(Budget), "EditBudget", "Budget"); }
 void frmProjEntry::EditSetting() { EditProjectColumn("Setting", boxText(Setting), "EditSetting", "Setting"); }
 
-void frmProjEntry::EditStartDate() {
-    const QDate d = boxDate(boxText(StartDate));
+void frmProjEntry::EditStartDate(const QDate& picked) {
+    const QDate d = picked.isValid() ? picked : boxDate(boxText(StartDate));
     EditProjectColumn("StartDate", d.isValid() ? QVariant(d) : QVariant(boxText(StartDate)), "EditStartDate",
                       "Start Date");
 }
 
-void frmProjEntry::EditEndDate() {
-    const QDate d = boxDate(boxText(EndDate));
+void frmProjEntry::EditEndDate(const QDate& picked) {
+    const QDate d = picked.isValid() ? picked : boxDate(boxText(EndDate));
     EditProjectColumn("EndDate", d.isValid() ? QVariant(d) : QVariant(boxText(EndDate)), "EditEndDate", "End Date");
 }
 
@@ -641,11 +640,12 @@ void frmProjEntry::SelectPrjTypeItem(const QString& text) {
 
 void frmProjEntry::mnvStart_DateClick(const QDate& date) {
     try {
-        setBoxText(StartDate, QLocale::system().toString(date, QLocale::ShortFormat));
+        // The picked date itself is stored: its short text may carry only two digits of the year.
+        setBoxText(StartDate, vb::Format(date, "dd mmm yyyy"));
         mnvStart->hide();
         Text1[StartDate]->setFocus(Qt::OtherFocusReason);
         m_strFocusText = boxText(StartDate);
-        EditStartDate();
+        EditStartDate(date);
     } catch (const std::exception& e) {
         mnvStart->hide();
         LogErrors("frmProjEntry.mnvStart_DateClick", ErrNumber(e), ErrDescription(e));
@@ -654,11 +654,12 @@ void frmProjEntry::mnvStart_DateClick(const QDate& date) {
 
 void frmProjEntry::mnvEnd_DateClick(const QDate& date) {
     try {
-        setBoxText(EndDate, QLocale::system().toString(date, QLocale::ShortFormat));
+        // The picked date itself is stored: its short text may carry only two digits of the year.
+        setBoxText(EndDate, vb::Format(date, "dd mmm yyyy"));
         mnvEnd->hide();
         Text1[EndDate]->setFocus(Qt::OtherFocusReason);
         m_strFocusText = boxText(EndDate);
-        EditEndDate();
+        EditEndDate(date);
     } catch (const std::exception& e) {
         mnvEnd->hide();
         LogErrors("frmProjEntry.mnvEnd_DateClick", ErrNumber(e), ErrDescription(e));

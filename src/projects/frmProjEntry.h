@@ -4,7 +4,7 @@
 // user fields, comments and the History tab.
 //
 // The window keeps the project key it was opened on: everything it loads and
-// saves goes to that project, also when g_lngProjectID has moved on (another
+// saves goes to that project, also when another record has been opened (another
 // project being opened, or 0 after a delete) before the window closes.
 #include <QWidget>
 #include <array>
@@ -41,11 +41,10 @@ public:
 
     // The open record window, or nullptr.
     static frmProjEntry* instance();
-    // Opening protocol: the caller has set g_lngProjectID. Closes every other window,
-    // loads the project of that key and shows it as the main screen.
-    static frmProjEntry* ShowRecord();
+    // Closes every other window, loads the project `key` and shows it as the main screen.
+    static frmProjEntry* ShowRecord(long key);
 
-    // The project this window shows (taken from g_lngProjectID when it loaded).
+    // The project this window shows (given when it loaded).
     long projectKey() const { return m_lngProjKey; }
     QString boxText(int index) const;
 
@@ -197,14 +196,14 @@ protected:
 
 private:
     template <class Record>
-    friend Record* modRecordWindow::ShowRecord();
+    friend Record* modRecordWindow::ShowRecord(long key);
     void buildBanner();
     void buildProfile();
     void buildInfoPanels();
     void buildPanes();
     void wirePanels();
 
-    void Form_Load();
+    void Form_Load(long key);
     void Form_Activate();
     void Form_Unload();
 
@@ -214,8 +213,9 @@ private:
     bool EditProjectColumn(const QString& column, const QVariant& value, const QString& source, const QString& what);
     void EditProjectStatus();
     void EditProjectType();
-    void EditStartDate();
-    void EditEndDate();
+    // A valid picked date is stored as it is; otherwise the box's typed text is read.
+    void EditStartDate(const QDate& picked = QDate());
+    void EditEndDate(const QDate& picked = QDate());
     void EditBudget();
     void EditSetting();
     void setBoxText(int index, const QString& text);

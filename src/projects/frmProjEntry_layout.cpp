@@ -16,6 +16,7 @@
 #include <QResizeEvent>
 #include <QTabBar>
 
+#include "foundation/seams.h"
 #include "widgets/twips.h"
 #include "projects/frmProjEntry.h"
 
@@ -88,7 +89,7 @@ void frmProjEntry::Form_Resize() {
     place(lvAppts, L(lblAppts), T(lblAppts) + 240, W(lblAppts), H(lvToDo) + 240);
     frame(shpAppts, lvAppts);
     atRightOf(cmdAppts, lblAppts);
-    const double due = dateColumn(lvToDo, 1140, QLocale::system().toString(QDate(2026, 12, 30), QLocale::ShortFormat), false);
+    const double due = dateColumn(lvToDo, 1140, SystemLocale().toString(QDate(2026, 12, 30), QLocale::ShortFormat), false);
     columns(lvToDo, {W(lvToDo) - due - 285, due});
     const double apptDate = dateColumn(lvAppts, 940, "Wed 30 May", false);
     columns(lvAppts, {apptDate, W(lvAppts) - apptDate - 285});

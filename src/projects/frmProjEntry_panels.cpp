@@ -284,7 +284,7 @@ void frmProjEntry::LoadToDoInfo() {
             if (rs.isNull("RefNum") || rs.isNull("Subject")) continue;
             const QDateTime due = rs.dateTime("DueDate");
             lvToDo->addRow(ReportList::idKey(rs.toLong("RefNum")),
-                           {rs.text("Subject"), due.isValid() ? QLocale::system().toString(due.date(), QLocale::ShortFormat)
+                           {rs.text("Subject"), due.isValid() ? SystemLocale().toString(due.date(), QLocale::ShortFormat)
                                                               : QString()});
         }
         lvToDo->finishFill();
@@ -448,9 +448,9 @@ void frmProjEntry::lvRelCon_Click() {
             MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
             return;
         }
-        g_lngContactID = long(ReportList::idOf(lvRelCon->currentKey()));
-        UnloadAllForms();  // this window too: a pending note is stored with this project
-        (void)screens::open(screens::kContactRecord);
+        // Every window closes first, this one too: a pending note is stored with this project.
+        UnloadAllForms();
+        (void)screens::openWithKey(screens::kContactRecord, long(ReportList::idOf(lvRelCon->currentKey())));
     } catch (const std::exception& e) {
         LogErrors("frmProjEntry.lvRelCon_Click", ErrNumber(e), ErrDescription(e));
         MsgBox(sorry("An un-known error occurred while loading the Related Contact information!"), vbOKOnly, kAppTitle);

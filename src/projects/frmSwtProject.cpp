@@ -66,8 +66,7 @@ void frmSwtProject::closeEvent(QCloseEvent* e) {
     try {
         const long id = m_lngProjectID;
         UnloadAllForms();
-        g_lngProjectID = id;
-        (void)screens::open(screens::kProjectRecord);
+        (void)screens::openWithKey(screens::kProjectRecord, id);
     } catch (const std::exception& ex) {
         ReportError("frmSwtProject.Form_Unload", ex, LogOnly());
     }

@@ -55,11 +55,10 @@ void OpenChosenProject(ContactListView* list, const char* errorSource, const cha
             MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
             return;
         }
-        g_lngProjectID = long(ReportList::idOf(list->currentKey()));
         // Until the project record is part of the program the screen stays as it is.
-        if (!screens::hasOpener(screens::kProjectRecord)) return;
+        if (!screens::hasKeyedOpener(screens::kProjectRecord)) return;
         UnloadAllForms();
-        (void)screens::open(screens::kProjectRecord);
+        (void)screens::openWithKey(screens::kProjectRecord, long(ReportList::idOf(list->currentKey())));
     } catch (const std::exception& e) {
         ReportError(errorSource, e, LogOnly());
         MsgBox(failText, vbOKOnly, kAppTitle);

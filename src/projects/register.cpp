@@ -20,8 +20,7 @@ void registerWindows() {
     // Opened by the lists, the home page, the contact record's related projects and
     // the new-project and switch dialogs; a key other than 0 names the project.
     screens::registerKeyedOpener(screens::kProjectRecord, [](long key) {
-        if (key != 0) g_lngProjectID = key;
-        frmProjEntry::ShowRecord();
+        frmProjEntry::ShowRecord(key != 0 ? key : g_lngProjectID);
     });
     screens::registerKeyedOpener(screens::kSwtProject, [](long key) { frmSwtProject::Open(key); });
     screens::registerOpener(screens::kNewProject, [] { frmNewProject::Open(); });

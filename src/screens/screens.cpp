@@ -96,7 +96,7 @@ bool open(Window window) {
     return true;
 }
 
-bool openContactRecord() { return open(kContactRecord); }
+bool openContactRecord(long key) { return openWithKey(kContactRecord, key); }
 
 void setNameSearchResultsOpener(std::function<void(const QString&)> fn) {
     searchResultsOpener() = std::move(fn);

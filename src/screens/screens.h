@@ -164,8 +164,8 @@ bool isRegistered(Window window);
 // Runs the window's opener; false when none is registered.
 [[nodiscard]] bool open(Window window);
 
-// The contact record for g_lngContactID (the caller has set it and closed the other windows).
-[[nodiscard]] bool openContactRecord();
+// The contact record for the contact `key`, after every other window was closed.
+[[nodiscard]] bool openContactRecord(long key);
 // The name search results for a typed term: puts the term (not SQL) into
 // g_strNameSearchSQL, then opens the result window, which reads it while it loads.
 [[nodiscard]] bool openNameSearchResults(const QString& term);

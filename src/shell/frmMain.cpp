@@ -32,6 +32,7 @@
 #include "widgets/winutil.h"
 #include "foundation/vbformat.h"
 #include "shell/frmAbout.h"
+#include "appointments/modReminders.h"
 #include "screens/screens.h"
 #include "shell/settings.h"
 
@@ -54,16 +55,23 @@ int tw(int twips) { return twips / 15; }
 
 const QString kSorry = QStringLiteral("\nSorry for the inconvenience");
 
-// The pending reminders of a day whose minute lies in [from, to], in time order; one indexed query.
-QList<ReminderRow> dueReminders(const QDate& day, const QTime& from, const QTime& to) {
+// The clock's minute as the wall shows it: compared as such, not as an instant, so that the
+// hour daylight saving repeats counts as the earlier minutes it shows.
+QDateTime wallMinute(const QDateTime& t) {
+    return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute()), Qt::UTC);
+}
+
+// The pending reminders whose minute lies in [from, to], in time order; one indexed query a day.
+QList<ReminderRow> dueReminders(const QDateTime& from, const QDateTime& to) {
     QList<ReminderRow> due;
-    dao::Recordset rs = g_dbLocal.openRecordset(
-        "SELECT RefNum, fkToDoID, fkApptID, Type FROM Remind WHERE RemDate = ? AND RemTime >= ? AND RemTime <= ? "
-        "AND Completed = False ORDER BY RemTime, RefNum",
-        {day, from, to});
-    for (; !rs.eof(); rs.moveNext())
-        due << ReminderRow{long(rs.toLong("RefNum")), long(rs.toLong("fkToDoID")), long(rs.toLong("fkApptID")),
-                           rs.text("Type")};
+    // Only the day before the current one is looked back at: older rows had their minute long ago.
+    const QDate first = std::max(from.date(), to.date().addDays(-1));
+    for (QDate day = first; day <= to.date(); day = day.addDays(1)) {
+        const QTime lo = day == from.date() ? QTime(from.time().hour(), from.time().minute()) : QTime(0, 0);
+        const QTime hi = day == to.date() ? QTime(to.time().hour(), to.time().minute()) : QTime(23, 59);
+        for (const modReminders::DueReminder& r : modReminders::DueReminders(g_dbLocal, day, lo, hi))
+            due << ReminderRow{r.remindID, r.toDoID, r.apptID, r.type};
+    }
     return due;
 }
 
@@ -626,20 +634,19 @@ void frmMain::LoadHomePage() { (void)screens::openHome(); }
 void frmMain::StartReminders() {
     m_blnRemindersLive = true;
     if (!Timer1->isActive()) Timer1->start();
-    const QDateTime now = Now();
-    const QDateTime nowMinute(now.date(), QTime(now.time().hour(), now.time().minute()));
+    const QDateTime nowMinute = wallMinute(Now());
     if (!m_dtFirstDeferredTick.isValid()) {
         // The first tick also looks at the minute in which start-up ended.
-        m_dtLastExamined = nowMinute.addSecs(-60);
+        m_dtWatchFrom = nowMinute;
         return;
     }
     // Catch up with the reminders that fell due while start-up waited (logon, company details).
-    const QTime from = m_dtFirstDeferredTick.date() == now.date() ? m_dtFirstDeferredTick.time() : QTime(0, 0);
+    const QDateTime waited = m_dtFirstDeferredTick;
     m_dtFirstDeferredTick = QDateTime();
+    m_dtWatchFrom = std::min(nowMinute, wallMinute(waited));
     if (!g_dbLocal.isOpen()) return;
     try {
-        const QList<ReminderRow> due = dueReminders(now.date(), QTime(from.hour(), from.minute()), nowMinute.time());
-        m_dtLastExamined = nowMinute;
+        const QList<ReminderRow> due = dueReminders(m_dtWatchFrom, nowMinute);
         for (const ReminderRow& r : due) showReminder(r);
         CheckReminderList();
     } catch (const std::exception& e) {
@@ -673,21 +680,12 @@ void frmMain::Timer1_Timer() {
         // A tick while a reminder window is open leaves it alone; what falls due
         // meanwhile is shown by the first tick after it has closed.
         if (m_blnReminderOpen) return;
-        const QDateTime now = Now();
-        const QDateTime nowMinute(now.date(), QTime(now.time().hour(), now.time().minute()));
-        // Every minute since the last one examined, within today: two reminders of one
-        // minute, or a minute in which no tick fell, are all shown, one after the other.
-        QTime from = nowMinute.time();
-        bool any = true;
-        if (m_dtLastExamined.isValid() && m_dtLastExamined.date() == now.date()) {
-            if (m_dtLastExamined >= nowMinute) any = false;
-            else from = m_dtLastExamined.time().addSecs(60);
-        } else if (m_dtLastExamined.isValid() && m_dtLastExamined.date() < now.date()) {
-            from = QTime(0, 0);
-        }
-        QList<ReminderRow> due;
-        if (any) due = dueReminders(now.date(), from, nowMinute.time());
-        if (!m_dtLastExamined.isValid() || m_dtLastExamined < nowMinute) m_dtLastExamined = nowMinute;
+        const QDateTime nowMinute = wallMinute(Now());
+        // A reminder is due once its minute has come and it has not been shown: every pending
+        // row from the earliest minute seen on, so that a minute the ticks skipped, one the
+        // clock was set back over or one it repeats (daylight saving's end) is still shown.
+        if (!m_dtWatchFrom.isValid() || nowMinute < m_dtWatchFrom) m_dtWatchFrom = nowMinute;
+        const QList<ReminderRow> due = dueReminders(m_dtWatchFrom, nowMinute);
         for (const ReminderRow& r : due) showReminder(r);
         CheckReminderList();
     } catch (const std::exception& e) {
@@ -699,6 +697,11 @@ void frmMain::showReminder(const ReminderRow& r) {
     if (r.type != "AP" && r.type != "TD" && r.type != "TC") return;
     // One reminder window at a time: a reminder due meanwhile is left alone.
     if (m_blnReminderOpen) return;
+    // The item was deleted without its reminder: nothing to show, and done with.
+    if (!modReminders::ItemExists(g_dbLocal, r.type, r.type == "AP" ? r.apptID : r.toDoID)) {
+        modReminders::MarkCompleted(g_dbLocal, r.remindID);
+        return;
+    }
     screens::ReminderRequest req;
     req.remindID = r.remindID;
     req.type = r.type;
@@ -1042,10 +1045,10 @@ void frmMain::GetNamesList() {
             rs.close();
             MsgBox("No names match your criteria.", vbOKOnly, kAppTitle);
         } else if (count == 1) {
-            g_lngContactID = long(rs.toLong("ContID"));
+            const long key = long(rs.toLong("ContID"));
             rs.close();
             UnloadAllForms();
-            (void)screens::openContactRecord();
+            (void)screens::openContactRecord(key);
         } else {
             rs.close();
             UnloadAllForms();

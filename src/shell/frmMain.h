@@ -235,7 +235,8 @@ private:
     bool m_blnRemindersLive = false;
     bool m_blnReminderOpen = false;
     QDateTime m_dtFirstDeferredTick;
-    // The last clock minute whose reminders were looked for: a tick shows everything due since.
-    QDateTime m_dtLastExamined;
+    // The earliest clock minute seen since the reminders went live: a tick shows every pending
+    // reminder from there to its own minute, so one set back or repeated by the clock still comes.
+    QDateTime m_dtWatchFrom;
     QList<QPair<QAction*, screens::Window>> m_openerCommands;
 };

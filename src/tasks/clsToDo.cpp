@@ -145,6 +145,12 @@ void clsToDo::Form_Load() {
         for (QComboBox* c : Combo1)
             if (c) taskform::setBackColour(c, c == Combo1[2] || c == Combo1[3] ? taskform::kButtonFace : QColor(Qt::white));
         txtDescription->setPlainText(kPlaceholder);
+        if (consultants()) {
+            // The consultant's list is designed with the day's half hours, which the
+            // increment's times replace; with no increment set they stay.
+            for (int m = 0; m < 24 * 60; m += 30)
+                Combo1[2]->addItem(vb::Format(QTime(m / 60, m % 60), "h:nn AMPM"));
+        }
         LoadApptTimes(Combo1[2]);
         Combo1[2]->addItem(kSelect);
         taskform::fitEntries(Combo1[2]);
@@ -380,7 +386,7 @@ void clsToDo::PrintRecord(CmPrinter& p) {
         modTaskPrint::Row(p, 3.13, "Contact", Combo1[0]->currentText());
     }
     const QString time = Combo1[2]->currentText() == kSelect ? QStringLiteral("[No Time Selected]") : Combo1[2]->currentText();
-    modTaskPrint::Row(p, 3.61, "Due", QLocale::system().toString(dueDate(), QLocale::ShortFormat) + " at " + time);
+    modTaskPrint::Row(p, 3.61, "Due", SystemLocale().toString(dueDate(), QLocale::ShortFormat) + " at " + time);
     modTaskPrint::Row(p, 4.09, "Urgent", Check1[2]->isChecked() ? "Yes" : "No");
     modTaskPrint::Row(p, 4.57, "Completed", Check1[3]->isChecked() ? "Yes" : "No");
     modTaskPrint::WrappedRow(p, 5.05, "Description", descriptionText());

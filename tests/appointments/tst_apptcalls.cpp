@@ -4,6 +4,7 @@
 #include "vktest.h"
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -122,6 +123,39 @@ private slots:
         g_lngContactID = 2;
         d = open(0);
         QVERIFY(shown(d));
+    }
+
+    // A preset that is in no list (a record deleted meanwhile): no entry, no key, no call
+    // buttons, and the saved appointment has no contact, project or consultant.
+    void presetNotInItsList_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("contact") << QString(screens::kCodeContactRecord);
+        QTest::newRow("project") << QString(screens::kCodeProjectRecord);
+        QTest::newRow("consultant") << QString(screens::kCodeConsultantRecord);
+    }
+    void presetNotInItsList() {
+        QFETCH(QString, screen);
+        QWidget record;
+        record.show();
+        screens::registerRefresh(screen, &record, [](screens::Refresh, long) {});
+        g_strActiveForm = screen;
+        g_lngContactID = g_lngProjectID = g_lngConsultantID = 77;
+        frmAppt* d = open(0);
+        QVERIFY(d);
+        QCOMPARE(d->contID(), 0L);
+        QCOMPARE(d->projID(), 0L);
+        QCOMPARE(d->consID(), 0L);
+        QVERIFY(!shown(d));
+        d->txtSubject->setText("Nobody's");
+        d->cmdOpts[3]->click();  // OK
+        flushDeletes();
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT fkContID, fkProjID, ConsultantID FROM Appts WHERE Subject = 'Nobody''s'");
+        QVERIFY(!rs.eof());
+        QVERIFY(rs.toLong("fkContID") == 0);
+        QVERIFY(rs.toLong("fkProjID") == 0);
+        QVERIFY(rs.toLong("ConsultantID") == 0);
+        g_lngContactID = g_lngProjectID = g_lngConsultantID = 0;
+        g_strActiveForm.clear();
     }
 
     void noSkypePhone() {

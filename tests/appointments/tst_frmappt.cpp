@@ -326,6 +326,7 @@ private slots:
         QCOMPARE(d->editMode(), 0L);
         QVERIFY(!d->cmdOpts[1]->isEnabled());
         QCOMPARE(d->consID(), 7L);  // the consultant stays chosen
+        QCOMPARE(d->contID(), 0L);  // the contact does not
         QCOMPARE(d->Combo1[4]->currentText(), QString("<Select>"));
         QVERIFY(env.boxes.isEmpty());
         d->txtSubject->setText("Another");
@@ -333,6 +334,67 @@ private slots:
         flushDeletes();
         QCOMPARE(count("SELECT * FROM Appts"), 2);
         QCOMPARE(count("SELECT * FROM Appts WHERE Subject = 'Stored'"), 1);
+        QCOMPARE(count("SELECT * FROM Appts WHERE Subject = 'Another' AND (fkContID = 0 OR fkContID IS NULL)"), 1);
+        QCOMPARE(count("SELECT * FROM Appts WHERE Subject = 'Another' AND ConsultantID = 7"), 1);
+    }
+
+    // Private, No Time and All Day: loaded into the dialog and saved from it as they are.
+    void flagsRoundTrip_data() {
+        QTest::addColumn<bool>("priv");
+        QTest::addColumn<bool>("noTime");
+        QTest::addColumn<bool>("allDay");
+        QTest::addColumn<int>("option");  // the chosen time option: 0 timed, 1 no time, 2 all day
+        QTest::newRow("none") << false << false << false << 0;
+        QTest::newRow("private") << true << false << false << 0;
+        QTest::newRow("no time") << false << true << false << 1;
+        QTest::newRow("all day, private") << true << false << true << 2;
+    }
+    void flagsRoundTrip() {
+        QFETCH(bool, priv);
+        QFETCH(bool, noTime);
+        QFETCH(bool, allDay);
+        QFETCH(int, option);
+        TestEnv env;
+        seed();
+        const long key = stored(0, "");
+        g_dbLocal.execute("UPDATE Appts SET Private = ?, NoTime = ?, AllDay = ? WHERE RefNum = ?",
+                          {priv, noTime, allDay, qlonglong(key)});
+        frmAppt* d = open(key);
+        QCOMPARE(d->Check1[1]->isChecked(), priv);
+        QVERIFY(d->optTime[option]->isChecked());
+        d->txtSubject->setText("Saved again");
+        d->cmdOpts[3]->click();
+        flushDeletes();
+        auto stored = [key](const QString& where) {
+            return count("SELECT * FROM Appts WHERE RefNum = ? AND " + where, {qlonglong(key)});
+        };
+        QCOMPARE(stored(QString("Private = ") + (priv ? "True" : "False")), 1);
+        QCOMPARE(stored(QString("NoTime = ") + (noTime ? "True" : "False")), 1);
+        QCOMPARE(stored(QString("AllDay = ") + (allDay ? "True" : "False")), 1);
+        // Each changed through the dialog, by the user's clicks: saved so.
+        d = open(key);
+        d->Check1[1]->click();
+        d->optTime[(option + 1) % 3]->click();
+        d->cmdOpts[3]->click();
+        flushDeletes();
+        const int now = (option + 1) % 3;
+        QCOMPARE(stored(QString("Private = ") + (priv ? "False" : "True")), 1);
+        QCOMPARE(stored(QString("NoTime = ") + (now == 1 ? "True" : "False")), 1);
+        QCOMPARE(stored(QString("AllDay = ") + (now == 2 ? "True" : "False")), 1);
+    }
+
+    // Booked with two services, edited down to one: one booked row is left.
+    void fewerServicesLeaveFewerRows() {
+        TestEnv env;
+        seed();
+        const long key = stored();
+        QCOMPARE(modAppts::BookedServices(g_dbLocal, key).size(), 2);
+        frmAppt* d = open(key);
+        for (int i = 0; i < d->ListView1->topLevelItemCount(); ++i)
+            if (d->ListView1->topLevelItem(i)->text(0) == "X-Ray") d->ListView1->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+        d->cmdOpts[3]->click();
+        flushDeletes();
+        QCOMPARE(modAppts::BookedServices(g_dbLocal, key), QList<long>({serviceKey("Physio")}));
     }
 
     void pickingSelectComplains() {

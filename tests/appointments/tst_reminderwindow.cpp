@@ -247,6 +247,82 @@ private slots:
         screens::setReminderOpener([](const screens::ReminderRequest& r) { frmReminder2::ShowReminder(r); });
     }
 
+    // The clock set back, by hand or by daylight saving's end repeating an hour: a reminder
+    // in the minutes it goes over again comes in its minute, not before.
+    void clockSetBack_data() {
+        QTest::addColumn<QTime>("started");
+        QTest::addColumn<QTime>("before");
+        QTest::addColumn<QTime>("after");
+        QTest::addColumn<QTime>("due");
+        QTest::newRow("set back by hand") << QTime(10, 30, 10) << QTime(10, 40, 10) << QTime(10, 5, 10) << QTime(10, 10);
+        QTest::newRow("repeated hour") << QTime(2, 50, 10) << QTime(2, 59, 10) << QTime(2, 0, 10) << QTime(2, 30);
+    }
+    void clockSetBack() {
+        QFETCH(QTime, started);
+        QFETCH(QTime, before);
+        QFETCH(QTime, after);
+        QFETCH(QTime, due);
+        TestEnv env;
+        const QDate day(2026, 3, 9);
+        env.now = QDateTime(day, started);
+        addCompany();
+        frmMain::setInstanceLockPath(env.dir() + "/velkor.lock");
+        frmMain w;
+        QVERIFY(w.MDIForm_Load());
+        QList<long> shown;
+        screens::setReminderOpener([&](const screens::ReminderRequest& r) {
+            shown << r.toDoID;
+            g_dbLocal.execute("UPDATE Remind SET Completed = True WHERE RefNum = ?", {qlonglong(r.remindID)});
+        });
+        env.now = QDateTime(day, before);
+        w.Timer1_Timer();
+        env.now = QDateTime(day, after);
+        addRemind(day, due, "TD", 7, 0, false);
+        const long ref = lastRemind();
+        w.Timer1_Timer();
+        QVERIFY(shown.isEmpty());  // its minute has not come
+        env.now = QDateTime(day, due.addSecs(20));
+        w.Timer1_Timer();
+        QCOMPARE(shown, QList<long>({7}));
+        QVERIFY(completed(ref));
+        screens::setReminderOpener([](const screens::ReminderRequest& r) { frmReminder2::ShowReminder(r); });
+    }
+
+    // A reminder whose item was deleted shows nothing and is done with.
+    void deletedItemIsSkipped_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("appointment") << QString("AP") << QString("Appts");
+        QTest::newRow("to-do") << QString("TD") << QString("ToDo");
+        QTest::newRow("consultant to-do") << QString("TC") << QString("ToDoConsultants");
+    }
+    void deletedItemIsSkipped() {
+        QFETCH(QString, type);
+        QFETCH(QString, table);
+        TestEnv env;
+        env.now = QDateTime(QDate(2026, 3, 9), QTime(10, 30, 10));
+        addCompany();
+        frmMain::setInstanceLockPath(env.dir() + "/velkor.lock");
+        frmMain w;
+        QVERIFY(w.MDIForm_Load());
+        addRemind(env.now.date(), QTime(10, 31), type, type == "AP" ? 0 : 12, type == "AP" ? 12 : 0, false);
+        const long gone = lastRemind();
+        addRemind(env.now.date(), QTime(10, 31), "TD", 13, 0, false);
+        const long kept = lastRemind();
+        g_dbLocal.execute("DELETE * FROM " + table + " WHERE RefNum = 12");
+        QList<long> shown;
+        screens::setReminderOpener([&](const screens::ReminderRequest& r) {
+            shown << r.remindID;
+            g_dbLocal.execute("UPDATE Remind SET Completed = True WHERE RefNum = ?", {qlonglong(r.remindID)});
+        });
+        env.now = env.now.addSecs(60);
+        w.Timer1_Timer();
+        QCOMPARE(shown, QList<long>({kept}));
+        QVERIFY(completed(gone));
+        QVERIFY(w.noRemindersToday());
+        screens::setReminderOpener([](const screens::ReminderRequest& r) { frmReminder2::ShowReminder(r); });
+    }
+
     // No reminder before the logon, none while the database is closed.
     void noneWhileTheDatabaseIsClosed() {
         TestEnv env;

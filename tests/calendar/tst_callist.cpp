@@ -31,6 +31,7 @@ private slots:
     void reloadKeepsTheFilter();
     void clickOnAnEmptyList();
     void rowClickOpensTheAppointment();
+    void clickBelowTheRows();
     void layoutByShares();
 
 private:
@@ -185,6 +186,26 @@ void tst_CalList::rowClickOpensTheAppointment() {
     screens::registerKeyedOpener(screens::kAppt, {});
     QCOMPARE(opened, QList<long>{3});  // upcoming, latest first: Far (4), then Soon (3)
     QCOMPARE(g_lngEditMode, 2L);
+    QVERIFY(env->boxes.isEmpty());
+}
+
+// Below the rows of a list that has rows there is no message: the selected row opens,
+// the first one before any row was selected.
+void tst_CalList::clickBelowTheRows() {
+    QList<long> opened;
+    screens::registerKeyedOpener(screens::kAppt, [&](long key) { opened << key; });
+    frmCalList* l = openList();
+    QVERIFY(l->model()->rowCount() > 0);
+    const QRect last = l->lvResult->visualRect(l->model()->index(l->model()->rowCount() - 1, 0));
+    const QPoint below(last.left() + 5, last.bottom() + 20);
+    QVERIFY(below.y() < l->lvResult->viewport()->height());
+    QVERIFY(!l->lvResult->indexAt(below).isValid());
+    QTest::mouseClick(l->lvResult->viewport(), Qt::LeftButton, {}, below);
+    const QRect second = l->lvResult->visualRect(l->model()->index(1, 0));
+    QTest::mouseClick(l->lvResult->viewport(), Qt::LeftButton, {}, second.center());
+    QTest::mouseClick(l->lvResult->viewport(), Qt::LeftButton, {}, below);
+    screens::registerKeyedOpener(screens::kAppt, {});
+    QCOMPARE(opened, (QList<long>{4, 3, 3}));  // the first row, the clicked one, still that one
     QVERIFY(env->boxes.isEmpty());
 }
 

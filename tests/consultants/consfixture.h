@@ -80,9 +80,9 @@ public:
 class RecordOpenerProbe {
 public:
     RecordOpenerProbe() {
-        screens::registerOpener(screens::kConsultantRecord, [this] { opened << modGeneral::g_lngConsultantID; });
+        screens::registerKeyedOpener(screens::kConsultantRecord, [this](long key) { opened << key; });
     }
-    ~RecordOpenerProbe() { screens::registerOpener(screens::kConsultantRecord, {}); }
+    ~RecordOpenerProbe() { screens::registerKeyedOpener(screens::kConsultantRecord, {}); }
     QList<long> opened;
 };
 

@@ -76,9 +76,7 @@ struct Screen {
 
 // Opens the record as the program does: by its window name.
 inline frmConsultantEntry* open(long id) {
-    modGeneral::g_lngConsultantID = id;
-    modGeneral::UnloadAllForms();
-    (void)screens::open(screens::kConsultantRecord);
+    (void)screens::openWithKey(screens::kConsultantRecord, id);
     QApplication::processEvents();
     return frmConsultantEntry::instance();
 }

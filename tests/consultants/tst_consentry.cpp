@@ -519,6 +519,22 @@ private slots:
         QVERIFY(env.boxes.isEmpty());
     }
 
+    // The history, appointment and to-do lists of a consultant who has none answer a click.
+    void clickOnEmptyListsSaysSo() {
+        TestEnv env;
+        cx::Screen s;
+        cx::addConsultant(3, "Berg, Anna");
+        frmConsultantEntry* f = cx::open(3);
+        QStringList expected;
+        for (ReportList* l : {f->lvHist, f->lvAppts, f->lvToDo}) {
+            QCOMPARE(l->rowCount(), 0);
+            QTest::mouseClick(l->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+            QApplication::processEvents();
+            expected << "There is nothing from the list to select";
+            QCOMPARE(env.boxTexts(), expected);
+        }
+    }
+
     void userFieldDeletedOnRightClickAfterYes() {
         TestEnv env;
         cx::Screen s;

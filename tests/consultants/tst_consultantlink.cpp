@@ -130,7 +130,14 @@ private slots:
         frmNameSrchConsultResult w;
         QCOMPARE(w.lvResult->rowCount(), 2);
         QCOMPARE(main.status, QString("Found: 2 Records"));
-        w.lvResult_Click();
+        // A click below the rows, none selected.
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QRect last = w.lvResult->visualItemRect(w.lvResult->row(1));
+        const QPoint below(last.left() + 5, last.bottom() + 10);
+        QVERIFY(w.lvResult->viewport()->rect().contains(below));
+        QTest::mouseClick(w.lvResult->viewport(), Qt::LeftButton, {}, below);
+        QApplication::processEvents();
         QCOMPARE(env.boxTexts(), QStringList{"There is nothing from the list to select"});
         QCOMPARE(g_lngRelConsultantID, -1L);
     }

@@ -178,7 +178,6 @@ private slots:
         w->lvResult->selectRow(w->lvResult->findKey("ID1"));
         w->lvResult_Click();
         QCOMPARE(probe.opened, QList<long>{1});
-        QCOMPARE(g_lngConsultantID, 1L);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!guard || !guard->isVisible());  // every other window was closed
     }
@@ -189,7 +188,11 @@ private slots:
         cfx::RecordOpenerProbe probe;
         frmConsultants w;
         w.Form_Load();
-        w.lvResult_Click();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.lvResult->rowCount(), 0);
+        QTest::mouseClick(w.lvResult->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        QApplication::processEvents();
         QCOMPARE(env.boxTexts(), QStringList{"There is nothing from the list to select"});
         QVERIFY(probe.opened.isEmpty());
     }

@@ -4,11 +4,13 @@
 #include <QAction>
 #include "vktest.h"
 #include <QLabel>
+#include <QMap>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolBar>
+#include <QtTest>
 
 #include "contacts/lists/listsfixtures.h"
 #include "consfixture.h"
@@ -130,6 +132,37 @@ private slots:
         QVERIFY(!d->txtValue->isEnabled() && !d->btnSave->isEnabled() && !d->cmdOpts[1]->isEnabled());
         QCOMPARE(d->recordKey(), 4L);
         QCOMPARE(openFor(&rec), d.data());  // one at a time
+        d->close();
+    }
+
+    // A field chosen with the arrow keys is chosen: its value shows and a save writes it.
+    void chosenWithTheKeyboard() {
+        TestEnv env;
+        fx::FakeMain main;
+        cfx::FakeConsultantRecord rec;
+        g_lngConsultantID = 4;
+        field("Badge");
+        field("Room");
+        field("Shift");
+        value(4, "Badge", "B-7");
+        value(4, "Room", "12");
+        value(4, "Shift", "late");
+        frmConsUserFields* d = openFor(&rec);
+        QVERIFY(d);
+        QVERIFY(!d->txtValue->isEnabled());
+        d->lstUserFld->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(d->lstUserFld, Qt::Key_Down);
+        QTest::keyClick(d->lstUserFld, Qt::Key_Down);
+        QListWidgetItem* current = d->lstUserFld->currentItem();
+        QVERIFY(current && current->isSelected());
+        const QString name = current->text();
+        const QMap<QString, QString> stored{{"Badge", "B-7"}, {"Room", "12"}, {"Shift", "late"}};
+        QVERIFY(d->txtValue->isEnabled());
+        QCOMPARE(d->txtValue->text(), stored.value(name));
+        d->txtValue->setText("changed");
+        d->btnSave->trigger();
+        QVERIFY(values().contains("4|" + name + "|changed"));
+        QCOMPARE(values().size(), 3);  // updated, not added
         d->close();
     }
 

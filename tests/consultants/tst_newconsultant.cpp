@@ -53,8 +53,7 @@ private slots:
         cfx::RecordOpenerProbe probe;
         QVERIFY(!typeName(typed));
         QVERIFY(env.boxes.isEmpty());
-        QCOMPARE(g_lngConsultantID, 1L);  // the first consultant of an empty table
-        QCOMPARE(probe.opened, QList<long>{1});
+        QCOMPARE(probe.opened, QList<long>{1});  // the first consultant of an empty table
         QStringList got;
         for (const char* c : {"FullName", "ShownName", "Prefix", "FName", "Middle", "LName", "Suffix"})
             got << cfx::column(1, c);
@@ -125,7 +124,6 @@ private slots:
         g_dbLocal.execute("INSERT INTO ConsSchedule (fkContID, Mon1) VALUES (7, '9:00 AM')");
         g_dbLocal.execute("INSERT INTO Appts (Subject, ConsultantID) VALUES ('booked', 9)");
         typeName("Nora Hale");
-        QCOMPARE(g_lngConsultantID, 10L);
         QCOMPARE(probe.opened, QList<long>{10});
     }
 

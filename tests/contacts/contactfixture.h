@@ -76,8 +76,7 @@ struct Screen {
 };
 
 inline frmContEntry* open(long id) {
-    modGeneral::g_lngContactID = id;
-    frmContEntry* f = frmContEntry::ShowRecord();
+    frmContEntry* f = frmContEntry::ShowRecord(id);
     QApplication::processEvents();
     return f;
 }

@@ -195,15 +195,13 @@ private slots:
         exec("INSERT INTO RelateProject (fkProjID, fkContID) VALUES (31, 7)");
         f->LoadRelatedProjects();
         QCOMPARE(rows(f->lvRelPrj), (QStringList{"ID30|Roof|* Open", "ID31|Porch|* "}));
-        g_lngProjectID = 0;
-        int opened = 0;
-        screens::registerOpener(screens::kProjectRecord, [&] { ++opened; });
+        QList<long> opened;
+        screens::registerKeyedOpener(screens::kProjectRecord, [&](long key) { opened << key; });
         clickRow(f->lvRelPrj, "ID31");
-        QCOMPARE(g_lngProjectID, 31L);
-        QCOMPARE(opened, 1);
+        QCOMPARE(opened, QList<long>{31});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(f.isNull());  // the record closed for the project
-        screens::registerOpener(screens::kProjectRecord, {});
+        screens::registerKeyedOpener(screens::kProjectRecord, {});
     }
 
     void layoutStillPlacesTheLists_data() {
@@ -216,8 +214,7 @@ private slots:
         exec("INSERT INTO RelateCont (MasterContID, LinkMemo, SubContID, SubContShowName) VALUES (7, Null, 8, 'Bob Lee')");
         exec("INSERT INTO Projects (ProjID, PName, Status) VALUES (30, 'Roof', 'Open')");
         exec("INSERT INTO RelateProject (fkProjID, fkContID) VALUES (30, 7)");
-        g_lngContactID = 7;
-        frmContEntry f;
+        frmContEntry f(7);
         f.show();
         f.resize(size);
         f.LoadRelContactInfo();

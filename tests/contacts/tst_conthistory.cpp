@@ -71,6 +71,7 @@ private slots:
         g_lngContactID = 7;
         host = std::make_unique<QWidget>();
         h = new ContHistory(host.get());
+        h->setContact(7);
     }
     void cleanup() {
         host.reset();

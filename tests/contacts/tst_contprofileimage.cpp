@@ -39,6 +39,7 @@ private slots:
         host = std::make_unique<QWidget>();
         host->resize(400, 400);
         pic = new ContProfileImage(host.get());
+        pic->setContact(7);
         pic->picScale->resize(241, 241);
     }
     void cleanup() {

@@ -108,6 +108,7 @@ private slots:
         addTemplate("Local", "local text");
         g_dbLocal.execute("UPDATE Contacts SET DefaultTemplate = ? WHERE ContID = 7", {local});
         ContSmsPane p;
+        p.setContact(7);
         p.LoadActiveSMSTemplates();
         QCOMPARE(p.LvSMSTemplates->topLevelItemCount(), 2);
         QCOMPARE(p.TxtNewSMS->toPlainText(), expected);
@@ -117,6 +118,7 @@ private slots:
     void lastGlobalWinsAndNoneLeavesBox() {
         {
             ContSmsPane p;
+            p.setContact(7);
             p.LoadActiveSMSTemplates();
             QCOMPARE(p.LvSMSTemplates->topLevelItemCount(), 0);
             QVERIFY(p.TxtNewSMS->toPlainText().isEmpty());
@@ -125,6 +127,7 @@ private slots:
         addTemplate("One", "first", true);
         addTemplate("Two", "second", true);
         ContSmsPane p;
+        p.setContact(7);
         p.LoadActiveSMSTemplates();
         QCOMPARE(p.TxtNewSMS->toPlainText(), QString("second"));
         QCOMPARE(p.lbl_CurrentTemplate->text(), QString("Current Template:  Two"));
@@ -135,6 +138,7 @@ private slots:
         addTemplate("Odd", QString::fromUtf8("Hi «Frist Name»"));
         addTemplate("Null", QVariant());
         ContSmsPane p;
+        p.setContact(7);
         p.LoadActiveSMSTemplates();
         clickTemplate(p, "It's me");
         QCOMPARE(p.messageText(), QString("Dear Ms. Bloggs,\r\nsee you"));
@@ -159,6 +163,7 @@ private slots:
     void sendSmsRecordsEachAttempt() {
         sim->running = true;
         ContSmsPane p;
+        p.setContact(7);
         p.TxtNewSMS->setPlainText("  Hello Jo  ");
         p.cmd_SendSMS->click();
         QCOMPARE(env->boxes.size(), 1);
@@ -196,6 +201,7 @@ private slots:
     void notRunningClientFails() {
         SimulatedSkype::uninstall();  // the platform's default: no client
         ContSmsPane p;
+        p.setContact(7);
         p.TxtNewSMS->setPlainText("Hi");
         p.cmd_SendSMS->click();
         QCOMPARE(env->boxTexts(), (QStringList{"Send SMS message to +61491570156 now?",
@@ -214,6 +220,7 @@ private slots:
         QFETCH(int, length);
         QFETCH(bool, second);
         ContSmsPane p;
+        p.setContact(7);
         p.TxtNewSMS->setPlainText(QString(length, 'x'));
         env->answers = {vbNo};
         p.cmd_SendSMS->click();
@@ -228,6 +235,7 @@ private slots:
     void over800IsRefusedAndRecorded() {
         sim->running = true;
         ContSmsPane p;
+        p.setContact(7);
         p.TxtNewSMS->setPlainText(QString(801, 'x'));
         p.cmd_SendSMS->click();
         QCOMPARE(env->boxTexts().last(), QString("SMS text exceeds limit of 800 characters. Message not sent"));
@@ -252,6 +260,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, box);
         ContSmsPane p;
+        p.setContact(7);
         p.smsNumberSource = [number] { return number; };
         p.TxtNewSMS->setPlainText(text);
         p.cmd_SendSMS->click();
@@ -262,6 +271,7 @@ private slots:
     void plusAloneIsHandedOn() {
         sim->running = true;
         ContSmsPane p;
+        p.setContact(7);
         p.smsNumberSource = [] { return QString("+"); };
         p.TxtNewSMS->setPlainText("Hi");
         p.cmd_SendSMS->click();
@@ -271,6 +281,7 @@ private slots:
     void sendEmail() {
         g_strCompanyName.clear();
         ContSmsPane p;
+        p.setContact(7);
         p.TxtNewSMS->setPlainText(" Hello\nJo ");
         p.cmd_SendEmail->click();
         QCOMPARE(env->boxes[0].prompt, QString("Send EMAIL message to jo@example.com now?"));
@@ -295,6 +306,7 @@ private slots:
 
     void emailNeedsAtSign() {
         ContSmsPane p;
+        p.setContact(7);
         p.personalEmailSource = [] { return QString("jo.example.com"); };
         p.TxtNewSMS->setPlainText("Hi");
         p.cmd_SendEmail->click();
@@ -308,6 +320,7 @@ private slots:
 
     void globalDefault() {
         ContSmsPane p;
+        p.setContact(7);
         p.LoadActiveSMSTemplates();
         p.cmd_DefaultSMS->click();
         QCOMPARE(env->boxTexts().last(), QString("No SMS templates exist. Create a template then make it the default."));
@@ -341,6 +354,7 @@ private slots:
         addTemplate("B", "text b");
         {
             ContSmsPane p;
+            p.setContact(7);
             p.LoadActiveSMSTemplates();
             selectTemplate(p, "A");
             p.cmd_LocalDefault->click();
@@ -350,6 +364,7 @@ private slots:
             p.cmd_DefaultSMS->click();
         }
         ContSmsPane again;
+        again.setContact(7);
         again.LoadActiveSMSTemplates();
         QCOMPARE(again.TxtNewSMS->toPlainText(), QString("text a"));
     }
@@ -368,6 +383,7 @@ private slots:
         add("other contact", env->now, true, 1, 8);
         g_blnAltColors = true;
         ContSmsPane p;
+        p.setContact(7);
         p.LoadSMSHistory();
         QVERIFY(p.LvSMSPane->striped());
         QStringList texts;
@@ -389,6 +405,7 @@ private slots:
     void statusLabelAndTimer() {
         SimulatedSkype::uninstall();
         ContSmsPane p;
+        p.setContact(7);
         QCOMPARE(p.lblSkypeStatus->text(), QString("UNKNOWN"));
         QVERIFY(p.SkypeTimer->isActive());
         QCOMPARE(p.SkypeTimer->interval(), 3000);
@@ -407,6 +424,7 @@ private slots:
     void toggle() {
         sim->running = true;
         ContSmsPane p;
+        p.setContact(7);
         env->answers = {vbNo};
         p.ToggleSkype->click();
         QCOMPARE(env->boxes.last().title, QString("Shut down Skype"));
@@ -428,6 +446,7 @@ private slots:
 
     void unexpectedStatusErrorStopsTimerUntilUserActs() {
         ContSmsPane p;
+        p.setContact(7);
         sim->runningErrors = {1001};
         p.SkypeTimer_Timer();
         QVERIFY(!p.SkypeTimer->isActive());
@@ -444,6 +463,7 @@ private slots:
 
     void timeSaverEmail() {
         ContTimeSaver ts;
+        ts.setContact(7);
         QString selection;
         ts.selectedTextSource = [&selection] { return selection; };
         ts.lblHyper_Click(1);
@@ -482,6 +502,7 @@ private slots:
 
     void timeSaverOpeners() {
         ContTimeSaver ts;
+        ts.setContact(7);
         QVERIFY(!ts.lblHyper[0]->isEnabled());
         QVERIFY(ts.lblHyper[1]->isEnabled());
         QString got;
@@ -503,6 +524,7 @@ private slots:
         QLabel status(&banner);
         call.setEnabled(false);
         ContSkypeCallBar bar(&call, &hang, &mute, &status, &banner);
+        bar.setContact(7);
         QVERIFY(call.isEnabled());
         call.click();
         QCOMPARE(status.text(), QString("Call refused"));
@@ -514,6 +536,7 @@ private slots:
         sim->running = true;
         sim->callStates = {SimulatedSkype::Ringing, SimulatedSkype::Busy};
         ContSkypeCallBar bar;
+        bar.setContact(7);
         bar.SkypeCall[0]->click();
         QCOMPARE(sim->calledNumbers, QStringList{"+61 3 9555 1234"});
         QCOMPARE(bar.SkypeCallStatus->text(), QString("Busy"));

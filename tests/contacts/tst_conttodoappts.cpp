@@ -55,6 +55,7 @@ private slots:
         g_varApptDaysBack = 30;
         host = std::make_unique<QWidget>();
         p = new ContToDoAppts(host.get());
+        p->setContact(7);
     }
     void cleanup() {
         host.reset();

@@ -175,6 +175,7 @@ private slots:
         addPerson(9, "Walt", "White");
         g_lngContactID = 9;
         RelatedContactsPanel panel;
+        panel.setContact(9);
         panel.LoadRelContactInfo();
         whenModal<frmNewLinkContact>(g_waits, [typed](frmNewLinkContact* d) {
             d->txtName->setText(typed);
@@ -213,13 +214,14 @@ private slots:
         addLink(2, 1, "Anna Smith");                  // another contact's link
         g_lngContactID = 1;
         RelatedContactsPanel panel;
+        panel.setContact(1);
         panel.LoadRelContactInfo();
         g_blnAltColors = false;
         // Ordered by stored name; the duplicate is skipped and the rows after it still show.
         QCOMPARE(rows(panel.lvRelCon), (QStringList{"ID2|Bob Smithers|brother|555-2|bob@x.org", "ID3|Mary Jones|||",
                                                     "ID77|Zoe Gone|was deleted||"}));
         QVERIFY(errorLog(env).contains("frmContEntry.LoadRelContactInfo"));
-        g_lngContactID = 3;
+        panel.setContact(3);
         panel.LoadRelContactInfo();
         QCOMPARE(panel.lvRelCon->rowCount(), 0);
         // A click on the empty list.
@@ -251,6 +253,7 @@ private slots:
         addLink(2, 1, "Anna Smith", "Master Contact Entry");
         g_lngContactID = 1;
         RelatedContactsPanel panel;
+        panel.setContact(1);
         panel.LoadRelContactInfo();
         panel.lvRelCon->selectRow(panel.lvRelCon->findKey("ID2"));
         QString caption;
@@ -288,6 +291,7 @@ private slots:
         auto* record = new QWidget();
         RegisterForm(record);
         auto* panel = new RelatedContactsPanel(record);
+        panel->setContact(1);
         main.showMainScreen(record);
         QPointer<QWidget> guard(record);
         panel->LoadRelContactInfo();
@@ -306,6 +310,7 @@ private slots:
         addLink(1, 3, "C");
         g_lngContactID = 1;
         RelatedContactsPanel panel;
+        panel.setContact(1);
         panel.LoadRelContactInfo();
         panel.lvRelCon->selectRow(panel.lvRelCon->findKey("ID3"));
         panel.unlink_Contact(2);  // not the selected row: nothing
@@ -330,6 +335,7 @@ private slots:
         addLink(5, 2, "Bob Smithers", "other contact's link");
         g_lngContactID = 1;
         RelatedContactsPanel panel;
+        panel.setContact(1);
         panel.show();
         panel.LoadRelContactInfo();
         panel.lvRelCon->selectRow(0);
@@ -363,6 +369,7 @@ private slots:
         addLink(1, 2, "Bob Smithers", "brother");
         g_lngContactID = 1;
         RelatedContactsPanel panel;
+        panel.setContact(1);
         panel.show();
         panel.LoadRelContactInfo();
         panel.lvRelCon->selectRow(0);
@@ -502,6 +509,7 @@ private slots:
         addPerson(10, "Walt", "White");
         g_lngContactID = 10;
         RelatedContactsPanel panel;
+        panel.setContact(10);
         int combos = 0;
         panel.m_shownAs = [] { return QString("White, Walter"); };
         panel.m_reloadContactCombo = [&] { ++combos; };

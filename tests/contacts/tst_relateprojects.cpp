@@ -54,10 +54,11 @@ private slots:
         ex("INSERT INTO RelateProject (fkProjID, fkContID) VALUES (30, 6)");  // another contact's
         g_lngContactID = 5;
         RelatedProjectsPanel panel;
+        panel.setContact(5);
         panel.LoadRelatedProjects();
         QCOMPARE(rows(panel.lvRelPrj), (QStringList{"ID31|Porch|* ", "ID30|Roof|* Open"}));
         QVERIFY(errorLog(env).contains("frmContEntry.GetProjectInfo"));
-        g_lngContactID = 7;
+        panel.setContact(7);
         panel.LoadRelatedProjects();
         QCOMPARE(panel.lvRelPrj->rowCount(), 0);
         panel.lvRelPrj_Click();
@@ -71,22 +72,21 @@ private slots:
         g_dbLocal.execute("INSERT INTO Projects (ProjID, PName) VALUES (30, 'Roof')");
         g_dbLocal.execute("INSERT INTO RelateProject (fkProjID, fkContID) VALUES (30, 5)");
         g_lngContactID = 5;
-        g_lngProjectID = 0;
-        int opened = 0;
-        screens::registerOpener(screens::kProjectRecord, [&] { ++opened; });
+        QList<long> opened;
+        screens::registerKeyedOpener(screens::kProjectRecord, [&](long key) { opened << key; });
         auto* record = new QWidget();
         RegisterForm(record);
         auto* panel = new RelatedProjectsPanel(record);
+        panel->setContact(5);
         main.showMainScreen(record);
         QPointer<QWidget> guard(record);
         panel->LoadRelatedProjects();
         panel->lvRelPrj->selectRow(0);
         panel->lvRelPrj_Click();
-        QCOMPARE(g_lngProjectID, 30L);
-        QCOMPARE(opened, 1);
+        QCOMPARE(opened, QList<long>{30});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(guard.isNull());  // the contact record closed first
-        screens::registerOpener(screens::kProjectRecord, {});
+        screens::registerKeyedOpener(screens::kProjectRecord, {});
     }
 
     void addButtonRunsTheHostsDialog() {

@@ -456,8 +456,8 @@ void tst_Home::clicks() {
     o.dayView = [&](const QDate& d) { calls << "day " + d.toString(Qt::ISODate); };
     // Records and the main window's New commands are opened by window name.
     frmMain main;
-    screens::registerOpener(screens::kContactRecord, [&] { calls << QString("contact %1").arg(g_lngContactID); });
-    screens::registerOpener(screens::kProjectRecord, [&] { calls << QString("project %1").arg(g_lngProjectID); });
+    screens::registerKeyedOpener(screens::kContactRecord, [&](long key) { calls << QString("contact %1").arg(key); });
+    screens::registerKeyedOpener(screens::kProjectRecord, [&](long key) { calls << QString("project %1").arg(key); });
     for (screens::Window w : {screens::kNewName, screens::kNewProject, screens::kToDo, screens::kNotes, screens::kAppt})
         screens::registerOpener(w, [&calls, w] { calls << QString("%1 mode %2").arg(w.name()).arg(g_lngEditMode); });
 
@@ -489,14 +489,14 @@ void tst_Home::clicks() {
     QCOMPARE(frmHome::m_blnIsSystem, false);
     QCOMPARE(frmHome::m_vSrchDate, QDate(2026, 3, 20));
     QVERIFY(env->boxes.isEmpty());
-    for (screens::Window w : {screens::kContactRecord, screens::kProjectRecord, screens::kNewName, screens::kNewProject,
-                              screens::kToDo, screens::kNotes, screens::kAppt})
+    for (screens::Window w : {screens::kContactRecord, screens::kProjectRecord}) screens::registerKeyedOpener(w, {});
+    for (screens::Window w : {screens::kNewName, screens::kNewProject, screens::kToDo, screens::kNotes, screens::kAppt})
         screens::registerOpener(w, {});
 }
 
 void tst_Home::clickWithoutSelectionSays() {
     bool opened = false;
-    screens::registerOpener(screens::kContactRecord, [&] { opened = true; });
+    screens::registerKeyedOpener(screens::kContactRecord, [&](long) { opened = true; });
     frmHome* h = openHome();
     for (ReportList* list : {h->lvRecNames, h->lvProjects, h->lvToDo, h->lvNotes, h->lvAppts})
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
@@ -508,7 +508,7 @@ void tst_Home::clickWithoutSelectionSays() {
     }
     QVERIFY(!opened);
     QVERIFY(h->isVisible());
-    screens::registerOpener(screens::kContactRecord, {});
+    screens::registerKeyedOpener(screens::kContactRecord, {});
 }
 
 void tst_Home::reloadWhileClosedChangesNothing() {

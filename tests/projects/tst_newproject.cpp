@@ -41,12 +41,12 @@ private slots:
     void init() {
         opened.clear();
         g_lngProjectID = 0;
-        screens::registerOpener(screens::kProjectRecord, [this] { opened << QString::number(g_lngProjectID); });
+        screens::registerKeyedOpener(screens::kProjectRecord, [this](long key) { opened << QString::number(key); });
     }
     void cleanup() {
         UnloadAllForms();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        screens::registerOpener(screens::kProjectRecord, {});
+        screens::registerKeyedOpener(screens::kProjectRecord, {});
     }
 
     void keys_data() {
@@ -84,7 +84,6 @@ private slots:
         QTest::keyClicks(d->Text1, "Customer Audit");
         QTest::keyClick(d->Text1, Qt::Key_Return);  // OK is the default button
         QCOMPARE(row(5), QString("Customer Audit|Default|<null>|<null>|<null>|<null>|<null>"));
-        QCOMPARE(g_lngProjectID, 5L);
         QCOMPARE(opened, QStringList{"5"});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(d.isNull());
@@ -198,7 +197,6 @@ private slots:
         d->cmdOpts[0]->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(d.isNull() && shown.isNull());  // every other window closed first
-        QCOMPARE(g_lngProjectID, 8L);
         QCOMPARE(opened, QStringList{"8"});
     }
 

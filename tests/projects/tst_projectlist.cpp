@@ -112,7 +112,7 @@ private slots:
         main.show();
         seed();
         long opened = -1;
-        screens::registerOpener(screens::kProjectRecord, [&] { opened = g_lngProjectID; });
+        screens::registerKeyedOpener(screens::kProjectRecord, [&](long key) { opened = key; });
         QVERIFY(screens::open(screens::kProjects));
         QPointer<frmProjects> w = qobject_cast<frmProjects*>(main.mdiArea()->subWindowList().value(0)->widget());
         QVERIFY(w);
@@ -123,7 +123,7 @@ private slots:
         QCOMPARE(opened, 5L);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(w.isNull());  // the list closed before the record opened
-        screens::registerOpener(screens::kProjectRecord, {});
+        screens::registerKeyedOpener(screens::kProjectRecord, {});
     }
 
     void exportWritesTheShownRows() {

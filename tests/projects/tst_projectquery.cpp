@@ -51,7 +51,14 @@ private:
     }
     static void run(frmProjQry& w, int op, const QString& value) {
         w.optWhere[op]->click();
-        w.cboValue->setEditText(value);
+        // Typed into the box, key by key, as the user does (in a shown window, where the
+        // box completes what it can).
+        w.show();
+        QApplication::setActiveWindow(&w);
+        w.cboValue->lineEdit()->setFocus();
+        w.cboValue->lineEdit()->selectAll();
+        QTest::keyClick(w.cboValue->lineEdit(), Qt::Key_Delete);
+        QTest::keyClicks(w.cboValue->lineEdit(), value);
         QTest::keyClick(w.cboValue->lineEdit(), Qt::Key_Return);
     }
     static QStringList keys(const ContactListView* lv) {
@@ -110,6 +117,9 @@ private slots:
         QTest::newRow("> 5 does not find 10") << 2 << "5" << QStringList{"ID1", "ID2", "ID3", "ID4"};
         QTest::newRow("= abc finds ABC") << 0 << "abc" << QStringList{"ID1", "ID4"};
         QTest::newRow("<> abc") << 3 << "abc" << QStringList{"ID2", "ID3", "ID6"};
+        // Typed keys are compared as typed, not completed to a stored value.
+        QTest::newRow("= a typed, not completed") << 0 << "a" << QStringList{};
+        QTest::newRow("> 1 typed, not completed") << 2 << "1" << QStringList{"ID1", "ID2", "ID3", "ID4", "ID6"};
         QTest::newRow("= typed, not listed") << 0 << "nothing" << QStringList{};
     }
     void comparisons() {
@@ -181,7 +191,7 @@ private slots:
         main.show();
         seed();
         long opened = -1;
-        screens::registerOpener(screens::kProjectRecord, [&] { opened = g_lngProjectID; });
+        screens::registerKeyedOpener(screens::kProjectRecord, [&](long key) { opened = key; });
         main.updateCommandAvailability();
         QVERIFY(main.mnuViewPQry->isEnabled());
         QCOMPARE(main.mnuViewPQry->shortcut(), QKeySequence(Qt::Key_F3));
@@ -210,7 +220,7 @@ private slots:
         QCOMPARE(opened, 3L);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(w.isNull());
-        screens::registerOpener(screens::kProjectRecord, {});
+        screens::registerKeyedOpener(screens::kProjectRecord, {});
     }
 };
 

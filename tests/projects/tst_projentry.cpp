@@ -1,6 +1,8 @@
 // The project record window for real: opened through its window name, its
 // profile edited box by box, its panels, comments and History tab, and what
 // it saves (or does not save) when it closes.
+#include <QAbstractItemView>
+#include <QAbstractButton>
 #include <QCalendarWidget>
 #include "vktest.h"
 #include <QComboBox>
@@ -17,6 +19,7 @@
 #include "contacts/lists/frmSetting.h"
 #include "contacts/record/frmContEntry.h"
 #include "foundation/modGeneral.h"
+#include "foundation/vbformat.h"
 #include "home/frmHome.h"
 #include "projects/frmUserPrjFields.h"
 #include "projects/frmProjEntry.h"
@@ -58,6 +61,36 @@ void clickRow(ReportList* list, int row) {
     list->setCurrentItem(list->topLevelItem(row));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(row)).center());
     QApplication::processEvents();
+}
+
+// Clicks a day (1 to 14, so that no day of the month before is meant) in a month calendar,
+// turning its pages with the month buttons as the user does.
+void clickDay(QCalendarWidget* cal, const QDate& date) {
+    QVERIFY(date.day() <= 14);
+    auto* next = cal->findChild<QAbstractButton*>("qt_calendar_nextmonth");
+    auto* prev = cal->findChild<QAbstractButton*>("qt_calendar_prevmonth");
+    QVERIFY(next && prev);
+    for (int guard = 0; guard < 80; ++guard) {
+        const int diff = (date.year() - cal->yearShown()) * 12 + date.month() - cal->monthShown();
+        if (diff == 0) break;
+        QTest::mouseClick(diff > 0 ? next : prev, Qt::LeftButton);
+    }
+    QCOMPARE(cal->monthShown(), date.month());
+    QCOMPARE(cal->yearShown(), date.year());
+    auto* view = cal->findChild<QAbstractItemView*>("qt_calendar_calendarview");
+    QVERIFY(view);
+    QAbstractItemModel* m = view->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const QModelIndex i = m->index(r, c);
+            bool ok = false;
+            if (m->data(i, Qt::DisplayRole).toString().toInt(&ok) == date.day() && ok) {
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(i).center());
+                QApplication::processEvents();
+                return;
+            }
+        }
+    QFAIL("day not shown");
 }
 
 void settle() {
@@ -156,6 +189,36 @@ private slots:
         QVERIFY(!main->mnuFilePrint->isEnabled() && !main->mnuEditDelete->isEnabled());
     }
 
+    // Whatever the workstation's short date looks like (two-digit years, day first, dots),
+    // the picked day is the one stored; the box shows it in the stored form.
+    void pickedDatesAreStoredInEveryLocale_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QDate>("end");
+        QTest::newRow("workstation") << QString() << QDate(2026, 4, 1) << QDate(2027, 1, 14);
+        QTest::newRow("C") << QString("C") << QDate(2026, 4, 1) << QDate(2027, 1, 14);
+        QTest::newRow("de_DE") << QString("de_DE") << QDate(2026, 4, 1) << QDate(2027, 1, 14);
+        QTest::newRow("en_US") << QString("en_US") << QDate(2026, 4, 2) << QDate(2029, 12, 3);
+        QTest::newRow("en_AU") << QString("en_AU") << QDate(2026, 4, 1) << QDate(2031, 2, 13);
+    }
+    void pickedDatesAreStoredInEveryLocale() {
+        QFETCH(QString, locale);
+        QFETCH(QDate, start);
+        QFETCH(QDate, end);
+        if (!locale.isEmpty()) seams::setLocale(QLocale(locale));
+        frmProjEntry* f = open(5);
+        QVERIFY(f);
+        f->picPop[2]->click();
+        clickDay(f->mnvStart, start);
+        f->picPop[3]->click();
+        clickDay(f->mnvEnd, end);
+        leave(f);
+        const QString row = "SELECT * FROM Projects WHERE ProjID = 5 AND ";
+        QCOMPARE(count(row + "StartDate = " + vb::DateLiteral(start)), 1);
+        QCOMPARE(count(row + "EndDate = " + vb::DateLiteral(end)), 1);
+        QCOMPARE(f->boxText(frmProjEntry::StartDate), vb::Format(start, "dd mmm yyyy"));
+    }
+
     void defaultProjectShowsInTheSwitcher() {
         frmProjEntry* f = open(5);
         QCOMPARE(f->cboProjList->currentText(), QString("Roof Repair"));
@@ -176,13 +239,11 @@ private slots:
         f->picPop[2]->click();
         QVERIFY(f->mnvStart->isVisible());
         QCOMPARE(f->mnvStart->selectedDate(), QDate(2026, 3, 9));
-        emit f->mnvStart->clicked(QDate(2026, 4, 1));
-        QApplication::processEvents();
+        clickDay(f->mnvStart, QDate(2026, 4, 1));
         QVERIFY(!f->mnvStart->isVisible());
-        QCOMPARE(f->boxText(frmProjEntry::StartDate), QLocale::system().toString(QDate(2026, 4, 1), QLocale::ShortFormat));
+        QCOMPARE(f->boxText(frmProjEntry::StartDate), QString("01 Apr 2026"));
         f->picPop[3]->click();
-        emit f->mnvEnd->clicked(QDate(2026, 3, 1));  // before the start: accepted
-        QApplication::processEvents();
+        clickDay(f->mnvEnd, QDate(2026, 3, 1));  // before the start: accepted
         // The budget, typed and left.
         typeBudget(f, "$5,000");
         leave(f);
@@ -495,8 +556,7 @@ private slots:
     void contactRecordRelatedProjectOpensTheRecord() {
         exec("INSERT INTO Contacts (ContID, CTYPE, ShownName, Setting) VALUES (7, 'I', 'Lee, Ann', 'Default')");
         exec("INSERT INTO RelateProject (fkProjID, fkContID, ContShowName) VALUES (6, 7, 'Lee, Ann')");
-        g_lngContactID = 7;
-        QVERIFY(screens::openContactRecord());
+        QVERIFY(screens::openContactRecord(7));
         frmContEntry* c = frmContEntry::instance();
         QVERIFY(c);
         clickRow(c->lvRelPrj, 0);

@@ -4,6 +4,7 @@
 #include <QAction>
 #include "vktest.h"
 #include <QLabel>
+#include <QMap>
 #include <QToolBar>
 #include <QLineEdit>
 #include <QListWidget>
@@ -66,6 +67,37 @@ private slots:
         QCOMPARE(d->size(), QSize(605, 319));
         QCOMPARE(frmUserPrjFields::Open(&rec), d.data());  // one at a time
         QVERIFY(!frmUserFields::instance());               // the contacts' own is another window
+        d->close();
+    }
+
+    // A field chosen with the arrow keys is chosen: its value shows and a save writes it.
+    void chosenWithTheKeyboard() {
+        TestEnv env;
+        fx::FakeMain main;
+        pfx::project(4, "Roof");
+        pfx::userField("Colour");
+        pfx::userField("Owner");
+        pfx::userField("Size");
+        pfx::userValue(4, "Colour", "red");
+        pfx::userValue(4, "Owner", "Ann");
+        pfx::userValue(4, "Size", "9");
+        FakeProjectRecord rec;
+        g_lngProjectID = 4;
+        QPointer<frmUserPrjFields> d = frmUserPrjFields::Open(&rec);
+        QVERIFY(!d->txtValue->isEnabled());
+        d->lstUserFld->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(d->lstUserFld, Qt::Key_Down);
+        QTest::keyClick(d->lstUserFld, Qt::Key_Down);
+        QListWidgetItem* current = d->lstUserFld->currentItem();
+        QVERIFY(current && current->isSelected());
+        const QString name = current->text();
+        const QMap<QString, QString> stored{{"Colour", "red"}, {"Owner", "Ann"}, {"Size", "9"}};
+        QVERIFY(d->txtValue->isEnabled());
+        QCOMPARE(d->txtValue->text(), stored.value(name));
+        d->txtValue->setText("changed");
+        d->btnSave->trigger();
+        QVERIFY(values().contains("4|" + name + "|changed"));
+        QCOMPARE(values().size(), 3);  // updated, not added
         d->close();
     }
 

@@ -37,7 +37,19 @@ inline void addCompany(const QString& comp = "Acme Pty Ltd", const QString& trad
                                   {comp, trading, increment});
 }
 
+// A reminder row, and the appointment or to-do it is for when there is none of that key yet.
 inline void addRemind(const QDate& d, const QTime& t, const QString& type, long toDo, long appt, bool completed) {
+    const QString table = type == "AP" ? "Appts" : type == "TD" ? "ToDo" : type == "TC" ? "ToDoConsultants" : QString();
+    const long key = type == "AP" ? appt : toDo;
+    if (!table.isEmpty() && key > 0) {
+        dao::Recordset rs = modGeneral::g_dbLocal.openRecordset("SELECT RefNum FROM " + table + " WHERE RefNum = ?",
+                                                                {qlonglong(key)});
+        const bool missing = rs.eof();
+        rs.close();
+        if (missing)
+            modGeneral::g_dbLocal.execute("INSERT INTO " + table + " (RefNum, Subject) VALUES (?, ?)",
+                                          {qlonglong(key), QString("Item %1").arg(key)});
+    }
     modGeneral::g_dbLocal.execute(
         "INSERT INTO Remind (RemDate, RemTime, fkToDoID, fkApptID, Type, Completed) VALUES (?, ?, ?, ?, ?, ?)",
         {d, t, qlonglong(toDo), qlonglong(appt), type, completed});
@@ -45,7 +57,10 @@ inline void addRemind(const QDate& d, const QTime& t, const QString& type, long 
 
 // Removes every opener the program registered, so a test decides what exists.
 inline void clearOpeners(const QList<screens::Window>& windows) {
-    for (screens::Window w : windows) screens::registerOpener(w, {});
+    for (screens::Window w : windows) {
+        screens::registerOpener(w, {});
+        if (screens::hasKeyedOpener(w)) screens::registerKeyedOpener(w, {});
+    }
     screens::setLogonOpener({});
     screens::setReminderOpener({});
     screens::setDeleteOpener({});

@@ -56,8 +56,10 @@ private slots:
         QString termWhileLoading;
         QPointer<QWidget> dialog = new QWidget;
         dialog->setAttribute(Qt::WA_DeleteOnClose);
-        screens::registerOpener(screens::kContactRecord, [&] {
+        long openedKey = 0;
+        screens::registerKeyedOpener(screens::kContactRecord, [&](long key) {
             ++recordOpened;
+            openedKey = key;
             QVERIFY(!screens::IsOpen(dialog));  // closed before the record opened
         });
         screens::setNameSearchResultsOpener([&](const QString& term) {
@@ -90,7 +92,7 @@ private slots:
         } else if (hits == 1) {
             QCOMPARE(env.boxes.size(), 0);
             QCOMPARE(recordOpened, 1);
-            QCOMPARE(g_lngContactID, contactID);
+            QCOMPARE(openedKey, contactID);
             QVERIFY(resultTerms.isEmpty());
         } else {
             QCOMPARE(env.boxes.size(), 0);
@@ -106,13 +108,12 @@ private slots:
     void findButtonSearchesToo() {
         TestEnv env;
         addContacts();
-        int opened = 0;
-        screens::registerOpener(screens::kContactRecord, [&] { ++opened; });
+        QList<long> opened;
+        screens::registerKeyedOpener(screens::kContactRecord, [&](long key) { opened << key; });
         frmMain w;
         w.txtSrch->setText("D'Ar'");
         w.tbrFind->trigger();
-        QCOMPARE(opened, 1);
-        QCOMPARE(g_lngContactID, 3L);
+        QCOMPARE(opened, QList<long>{3});
         QCOMPARE(w.tbrFind->toolTip(), QString("Find Entered Name"));
         QCOMPARE(w.tbrGo->toolTip(), QString("Search contact now"));
         QCOMPARE(w.txtSrch->toolTip(), QString("Contact Search Format:  LASTNAME, FIRSTNAME"));
@@ -123,7 +124,7 @@ private slots:
         TestEnv env;
         addContacts();
         int opened = 0;
-        screens::registerOpener(screens::kContactRecord, [&] { ++opened; });
+        screens::registerKeyedOpener(screens::kContactRecord, [&](long) { ++opened; });
         screens::setNameSearchResultsOpener([&](const QString&) { ++opened; });
         frmMain w;
         QTest::keyClick(w.txtSrch, Qt::Key_Return);

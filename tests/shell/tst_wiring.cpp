@@ -122,8 +122,7 @@ private slots:
         frmMain main;
         main.resize(1280, 900);  // room for the record's lists
         main.show();
-        g_lngContactID = 5;
-        QVERIFY(screens::openContactRecord());
+        QVERIFY(screens::openContactRecord(5));
         QPointer<frmContEntry> record = frmContEntry::instance();
         QVERIFY(record);
         record->LoadRelatedProjects();

@@ -73,6 +73,7 @@ TestEnv::~TestEnv() {
     seams::setShellOpenHandler({});
     seams::setFileFault({});
     seams::setAppPath(QString());
+    seams::setLocale(std::nullopt);
 }
 
 namespace {

@@ -7,11 +7,14 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 
 #include "foundation/modGeneral.h"
+#include "pdfwords.h"
+#include "widgets/cmprinter.h"
 #include "screens/screens.h"
 #include "tasks/frmNotesConsult.h"
 #include "tasks/frmToDo.h"
@@ -100,6 +103,38 @@ private slots:
         QCOMPARE(refreshes, QStringList());  // Cancel reloads nothing
     }
 
+    // The due times: the increment's, or with none set the designed half hours of the day
+    // (the consultant's list only), each list ending with "<Select>", which is chosen.
+    void dueTimes_data() {
+        QTest::addColumn<int>("increment");
+        QTest::addColumn<bool>("consultant");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("consultant, none set") << 0 << true << 49 << "12:30 AM";
+        QTest::newRow("consultant, 15 minutes") << 15 << true << 97 << "12:15 AM";
+        QTest::newRow("contact, none set") << 0 << false << 1 << QString();
+    }
+    void dueTimes() {
+        QFETCH(int, increment);
+        QFETCH(bool, consultant);
+        QFETCH(int, count);
+        QFETCH(QString, second);
+        g_intApptIncrement = increment;
+        QVERIFY(screens::openWithKey(consultant ? screens::kToDoConsultants : screens::kToDo, 0));
+        clsToDo* d = consultant ? static_cast<clsToDo*>(frmToDoConsultants::instance()) : frmToDo::instance();
+        QVERIFY(d);
+        QComboBox* times = d->Combo1[2];
+        QCOMPARE(times->count(), count);
+        QCOMPARE(times->currentText(), QString("<Select>"));
+        QCOMPARE(times->itemText(count - 1), QString("<Select>"));
+        if (count > 1) {
+            QCOMPARE(times->itemText(0), QString("12:00 AM"));
+            QCOMPARE(times->itemText(1), second);
+            QCOMPARE(times->itemText(count - 2), QString(increment ? "11:45 PM" : "11:30 PM"));
+        }
+        QCOMPARE(env->boxTexts().size(), increment ? 0 : 1);  // "Appointment increments have not been set up..."
+    }
+
     // A contact to-do and a consultant to-do with the same key keep their own reminder rows.
     void reminderRowsStayApart() {
         g_dbLocal.execute("INSERT INTO ToDo (RefNum, Subject, fkContID, DueDate, Remind, RemAmt) "
@@ -160,6 +195,59 @@ private slots:
         d->txtSubject->setText("Nobody's");
         d->cmdOpts[3]->click();
         QCOMPARE(value("SELECT fkContID FROM ToDoConsultants"), QString("<null>"));
+    }
+
+    // The printouts: an empty first row (no project line) and the consultant in the
+    // second row, read back from the PDF.
+    void printouts_data() {
+        QTest::addColumn<bool>("toDo");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("to-do") << true << "Consultant";
+        QTest::newRow("note") << false << "Contact";
+    }
+    void printouts() {
+        QFETCH(bool, toDo);
+        QFETCH(QString, label);
+        const QString pdf = env->dir() + "/printout.pdf";
+        cmprint::setDefaultPrinterHandler([pdf](QPrinter& p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(pdf);
+            p.setPageSize(QPageSize(QPageSize::A4));
+        });
+        QPushButton* print = nullptr;
+        if (toDo) {
+            g_dbLocal.execute("INSERT INTO ToDoConsultants (Subject, fkContID, DueDate, Completed) "
+                              "VALUES ('Order gloves', 4, #03/14/2026#, False)");
+            g_lngEditMode = 2;
+            QVERIFY(screens::openWithKey(screens::kToDoConsultants, 1));
+            print = frmToDoConsultants::instance()->cmdOpts[2];
+        } else {
+            g_dbLocal.execute("INSERT INTO AttachConsult (fkContID, NType, TextBody, Fav, Priv, DateStamp) "
+                              "VALUES (4, 'N', 'Order gloves', False, False, #01/02/2026#)");
+            QVERIFY(screens::openWithKey(screens::kNotesConsult, 1));
+            print = frmNotesConsult::instance()->cmdOpts[2];
+        }
+        QVERIFY(print->isEnabled());
+        env->answers = {vbYes};
+        print->click();
+        cmprint::setDefaultPrinterHandler({});
+        const QList<PdfWord> ws = pdfWords(pdf, kCmPerPoint);
+        QVERIFY2(!ws.isEmpty(), "no PDF");
+        auto find = [&ws](const QString& t) -> const PdfWord* {
+            for (const PdfWord& w : ws)
+                if (w.text == t) return &w;
+            return nullptr;
+        };
+        const PdfWord* contact = find(label);
+        const PdfWord* name = find("Hale,");
+        QVERIFY(contact && name);
+        QVERIFY(qAbs(contact->y0 - name->y0) < 0.1);  // the consultant in the labelled row
+        QVERIFY(qAbs(contact->x0 - 1.4) < 0.06 && qAbs(name->x0 - 3.0) < 0.06);
+        QVERIFY(contact->y0 > 3.08 && contact->y0 < 3.56);  // the second row of the grid
+        QVERIFY(find("Nora"));
+        QVERIFY(!find("Project"));  // the first row stays empty
+        for (const PdfWord& w : ws) QVERIFY2(!(w.y0 > 2.6 && w.y0 < 3.0), qPrintable(w.text));
+        QVERIFY(find("gloves"));
     }
 
     // A new note begun with New is dated today, without a time of day.

@@ -179,6 +179,9 @@ private slots:
         d->cmdOpts[3]->click();
         QCOMPARE(rows("SELECT RefNum FROM Attach"), 2);
         QCOMPARE(value("SELECT TextBody FROM Attach WHERE RefNum = ?", {qlonglong(key)}), QString("Old"));
+        // The new note is not linked to the contact of the note shown before New.
+        const QString fresh = value("SELECT fkContID FROM Attach WHERE TextBody = 'New one'");
+        QVERIFY2(fresh == "0" || fresh == "<null>", qPrintable(fresh));
         d = openEdit(key);
         env->answers = {vbNo};
         d->cmdOpts[1]->click();

@@ -144,8 +144,11 @@ private slots:
         QVERIFY(!d->cmdOpts[2]->isEnabled());
 
         d->txtSubject->setText("Send the x-rays");
+        d->Check1[1]->click();  // Private
         d->cmdOpts[3]->click();
         QVERIFY(!frmToDo::instance());
+        QCOMPARE(value("SELECT Private FROM ToDo"), QString("True"));
+        QCOMPARE(value("SELECT Urgent FROM ToDo"), QString("False"));
         QCOMPARE(value("SELECT fkContID FROM ToDo"), QString("7"));
         QCOMPARE(value("SELECT fkProjID FROM ToDo"), QString("<null>"));
         QCOMPARE(value("SELECT DueTime FROM ToDo"), QString("<null>"));

@@ -42,9 +42,7 @@ class TestTaskWiring : public QObject {
     std::unique_ptr<frmMain> main;
 
     frmContEntry* openContact(long id) {
-        UnloadAllForms();
-        g_lngContactID = id;
-        frmContEntry* f = frmContEntry::ShowRecord();
+        frmContEntry* f = frmContEntry::ShowRecord(id);
         QApplication::processEvents();
         return f;
     }

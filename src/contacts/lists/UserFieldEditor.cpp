@@ -100,7 +100,17 @@ UserFieldEditor::UserFieldEditor(const UserFieldSide& side, RecordWindow* opener
     }
     EtchedRule(this, 150, 4110, 8925);
 
-    connect(lstUserFld, &QListWidget::itemClicked, this, [this](QListWidgetItem*) { lstUserFld_Click(); });
+    // A field is chosen by the mouse or by the arrow keys; a click on the field already
+    // chosen by the move of the current row does not choose it twice.
+    // (Only a selected row counts: the list makes its first row current, unselected, when
+    // it takes the focus from the keyboard.)
+    connect(lstUserFld, &QListWidget::itemSelectionChanged, this, [this]() {
+        QListWidgetItem* current = lstUserFld->currentItem();
+        if (current && current->isSelected()) lstUserFld_Click();
+    });
+    connect(lstUserFld, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (long(item->data(Qt::UserRole).toLongLong()) != m_lngFieldID) lstUserFld_Click();
+    });
     connect(btnSave, &QAction::triggered, this, [this]() { tbrSave_ButtonClick("Save"); });
     connect(txtValue, &QLineEdit::textChanged, this, [this]() { btnSave->setEnabled(true); });
     Form_Load();

@@ -8,6 +8,7 @@
 
 #include "contacts/lists/modContactLists.h"
 #include "widgets/modListLayout.h"
+#include "widgets/listclick.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "widgets/winutil.h"
@@ -120,6 +121,7 @@ clsLinkPickList::clsLinkPickList(const Side& side, QWidget* parent)
     for (const QString& h : modContactLists::ContactHeaders()) lvResult->addColumn(h, 1500);
     lay->addWidget(lvResult, 1);
     connect(lvResult, &QTreeWidget::itemClicked, this, [this] { lvResult_Click(); });
+    listclick::OnBlankClick(lvResult, [this] { lvResult_Click(); });
     RegisterForm(this);
     Form_Load();
     if (side.maximised) {

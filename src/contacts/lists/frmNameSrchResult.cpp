@@ -135,9 +135,7 @@ void frmNameSrchResult::lvResult_Click() {
             MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
             return;
         }
-        g_lngContactID = long(ReportList::idOf(lvResult->currentKey()));
-        UnloadAllForms();
-        frmContEntry::ShowRecord();
+        frmContEntry::ShowRecord(long(ReportList::idOf(lvResult->currentKey())));
     } catch (const std::exception& e) {
         LogErrors("frmNameSrchResult.lvResult_Click", ErrNumber(e), ErrDescription(e));
         MsgBox("An un-known error occurred while opening the Contacts screen!\nSorry for the inconvenience", vbOKOnly,

@@ -185,9 +185,8 @@ void frmNewName::cmdOpt_Click(int index) {
             m_strShownName = typed;
         }
         if (!PostEntry()) return;
-        g_lngContactID = m_lngNewContID;
         hide();
-        frmContEntry::ShowRecord();  // closes every other window, this one included
+        frmContEntry::ShowRecord(m_lngNewContID);  // closes every other window, this one included
         close();
     } catch (const std::exception& e) {
         LogErrors("frmNewName.cmdOpt_Click", ErrNumber(e), ErrDescription(e));

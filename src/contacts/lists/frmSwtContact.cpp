@@ -77,8 +77,7 @@ int frmSwtContact::Ask(const Side& side, long contID) {
     delete dlg.data();
     if (choice == LoadContact) {
         UnloadAllForms();
-        g_lngContactID = contID;
-        (void)screens::openContactRecord();
+        (void)screens::openContactRecord(contID);
     }
     return choice;
 }

@@ -24,14 +24,12 @@ QPointer<frmSwtContactLoad> g_instance;
 
 const frmSwtContactLoad::Side frmSwtContactLoad::kContactSide{
     "frmSwtContactLoad", "Load New Contact", "Would you like to load this contact information?", [](long key) {
-        g_lngContactID = key;
-        modRecordWindow::OpenContactRecord();
+        modRecordWindow::OpenContactRecord(key);
     }};
 const frmSwtContactLoad::Side frmSwtContactLoad::kConsultantSide{
     "frmSwtConsultantLoad", "Load New Consultant", "Would you like to load this consultant information?",
     [](long key) {
-        g_lngConsultantID = key;
-        (void)screens::open(screens::kConsultantRecord);
+        (void)screens::openWithKey(screens::kConsultantRecord, key);
     }};
 
 frmSwtContactLoad* frmSwtContactLoad::instance() { return LiveDialog(g_instance); }

@@ -87,9 +87,7 @@ void OpenChosenContact(const QString& key, const char* errorSource, const char* 
             MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
             return;
         }
-        g_lngContactID = long(ReportList::idOf(key));
-        UnloadAllForms();
-        modRecordWindow::OpenContactRecord();
+        modRecordWindow::OpenContactRecord(long(ReportList::idOf(key)));
     } catch (const std::exception& e) {
         LogErrors(errorSource, ErrNumber(e), ErrDescription(e));
         MsgBox(failText, vbOKOnly, kAppTitle);

@@ -12,7 +12,7 @@ using namespace modGeneral;
 
 namespace modRecordWindow {
 
-void OpenContactRecord() { frmContEntry::ShowRecord(); }
+void OpenContactRecord(long key) { frmContEntry::ShowRecord(key); }
 
 void CloseScreen(QWidget* w) {
     if (!w) return;

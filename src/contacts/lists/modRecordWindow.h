@@ -9,9 +9,9 @@ class QWidget;
 
 namespace modRecordWindow {
 
-// Shows the contact in g_lngContactID as the main screen (frmContEntry),
-// after every other window was closed.
-void OpenContactRecord();
+// Shows the contact `key` as the main screen (frmContEntry), after every other
+// window was closed.
+void OpenContactRecord(long key);
 
 // Closes a window, or the main-screen frame that holds it.
 void CloseScreen(QWidget* w);
@@ -21,14 +21,15 @@ void CloseScreen(QWidget* w);
 // and regaining the focus to a dialog or another program is no activation.
 void ShowAsMainScreen(QWidget* record, std::function<void()> activate);
 
-// A record window's opening: the caller has set the record's key. Closes every
-// other window, loads a new window of the record type and shows it. The record
-// type grants this its Form_Load and Form_Activate (it is declared a friend).
+// A record window's opening on the record `key`: closes every other window (each
+// saves what it holds under its own key), loads a new window of the record type
+// on that key and shows it. The record type grants this its Form_Load and
+// Form_Activate (it is declared a friend).
 template <class Record>
-Record* ShowRecord() {
+Record* ShowRecord(long key) {
     modGeneral::UnloadAllForms();
     auto* f = new Record();
-    f->Form_Load();
+    f->Form_Load(key);
     ShowAsMainScreen(f, [f] { f->Form_Activate(); });
     return f;
 }

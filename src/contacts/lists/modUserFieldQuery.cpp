@@ -57,6 +57,9 @@ private:
 }  // namespace
 
 void OnEnter(QComboBox* box, std::function<void()> run) {
+    // A typed value is compared as typed: the box's own completion would turn "9" into a
+    // stored "95" by the time Enter is read.
+    box->setCompleter(nullptr);
     QLineEdit* edit = box->lineEdit();
     edit->installEventFilter(new EnterFilter(edit, std::move(run)));
 }

@@ -20,7 +20,8 @@ void FillFieldNames(QComboBox* box, const QString& sql, const QString& logName);
 void FillFieldValues(QComboBox* box, const QString& sql, const QString& field, const QString& editText,
                      const QString& logName);
 
-// Return or Enter typed in the box's text runs run (and goes no further).
+// Return or Enter typed in the box's text runs run (and goes no further); the box
+// completes nothing, so what runs sees the text as typed.
 void OnEnter(QComboBox* box, std::function<void()> run);
 
 }  // namespace modUserFieldQuery

@@ -277,7 +277,7 @@ QString ContHistory::newNoteText() const {
 
 void ContHistory::LoadContactHistory() {
     try {
-        contrecord::FillNotesInfo(lvHist, contrecord::HistoryOwner::Contact, g_lngContactID, true);
+        contrecord::FillNotesInfo(lvHist, contrecord::HistoryOwner::Contact, m_lngContactID, true);
     } catch (const std::exception& e) {
         LogCaught("frmContEntry.LoadContactHistory", e);
     }
@@ -295,7 +295,7 @@ void ContHistory::PostNewHistoryItem() {
         dao::Recordset t = g_dbLocal.openTable("Attach");
         t.addNew();
         t.set("TextBody", text);
-        t.set("fkContID", qlonglong(g_lngContactID));
+        t.set("fkContID", qlonglong(m_lngContactID));
         t.set("NType", m_strNoteType);
         t.update();
         t.close();
@@ -361,7 +361,7 @@ void ContHistory::showView(const QString& view) {
 
 void ContHistory::LoadNotesCallsHistory() {
     try {
-        contrecord::AddNotesCallsRows(lvHistPane, contrecord::HistoryOwner::Contact, g_lngContactID, !m_blnAllHistoryItems);
+        contrecord::AddNotesCallsRows(lvHistPane, contrecord::HistoryOwner::Contact, m_lngContactID, !m_blnAllHistoryItems);
         lvHistPane->finishFill();
     } catch (const std::exception& e) {
         LogCaught("frmContEntry.LoadNotesCallsHistory", e);
@@ -370,7 +370,7 @@ void ContHistory::LoadNotesCallsHistory() {
 
 void ContHistory::LoadToDoHistory() {
     try {
-        contrecord::AddToDoRows(lvHistPane, contrecord::HistoryOwner::Contact, g_lngContactID, !m_blnAllHistoryItems);
+        contrecord::AddToDoRows(lvHistPane, contrecord::HistoryOwner::Contact, m_lngContactID, !m_blnAllHistoryItems);
         lvHistPane->finishFill();
     } catch (const std::exception& e) {
         LogCaught("frmContEntry.LoadToDoHistory", e);
@@ -379,7 +379,7 @@ void ContHistory::LoadToDoHistory() {
 
 void ContHistory::LoadApptsHistory() {
     try {
-        contrecord::AddApptRows(lvHistPane, contrecord::HistoryOwner::Contact, g_lngContactID, !m_blnAllHistoryItems);
+        contrecord::AddApptRows(lvHistPane, contrecord::HistoryOwner::Contact, m_lngContactID, !m_blnAllHistoryItems);
         lvHistPane->finishFill();
     } catch (const std::exception& e) {
         LogCaught("frmContEntry.LoadApptsHistory", e);

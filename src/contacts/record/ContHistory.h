@@ -1,7 +1,7 @@
 #pragma once
 // The contact record's history: the Info tab's note and call list with its
 // quick entry ("New:", Note / Call, "Add To History") and the History tab's
-// list with its view filter. Works on the contact g_lngContactID.
+// list with its view filter. Works on the contact given by setContact.
 //
 // The record hands over the controls it lays out; any control not handed over
 // is made here as a child of the host widget:
@@ -138,4 +138,11 @@ public:
 
 private:
     QPointer<QWidget> m_host;
+public:
+    // The contact the record shows: everything the pane reads and writes is for it.
+    void setContact(long key) { m_lngContactID = key; }
+    long contactKey() const { return m_lngContactID; }
+
+private:
+    long m_lngContactID = 0;
 };

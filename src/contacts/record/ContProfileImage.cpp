@@ -93,7 +93,7 @@ void ContProfileImage::ScaleIMG(const QString& PicFle) {
 void ContProfileImage::LoadProfileImage() {
     try {
         dao::Recordset rs = g_dbLocal.openRecordset("SELECT * FROM CProfileImage WHERE fkContID = ?",
-                                                    {qlonglong(g_lngContactID)});
+                                                    {qlonglong(m_lngContactID)});
         if (!rs.eof() && rs.flag("Active")) ScaleIMG(rs.text("PathToImage"));
         rs.close();
     } catch (const std::exception& e) {
@@ -104,10 +104,10 @@ void ContProfileImage::LoadProfileImage() {
 void ContProfileImage::writeProfileImage(const QString& profile_Image_Path) {
     try {
         dao::Recordset rs = g_dbLocal.openRecordset("SELECT * FROM CProfileImage WHERE fkContID = ?",
-                                                    {qlonglong(g_lngContactID)});
+                                                    {qlonglong(m_lngContactID)});
         if (rs.eof()) {
             rs.addNew();
-            rs.set("fkContID", qlonglong(g_lngContactID));
+            rs.set("fkContID", qlonglong(m_lngContactID));
         } else {
             rs.edit();
         }
@@ -123,7 +123,7 @@ void ContProfileImage::writeProfileImage(const QString& profile_Image_Path) {
 
 void ContProfileImage::deleteProfileImage() {
     try {
-        g_dbLocal.execute("DELETE * FROM CProfileImage WHERE fkContID = ?", {qlonglong(g_lngContactID)});
+        g_dbLocal.execute("DELETE * FROM CProfileImage WHERE fkContID = ?", {qlonglong(m_lngContactID)});
         ScaleIMG(QString());
     } catch (const std::exception& e) {
         LogCaught("frmContEntry.deleteProfileImage", e);

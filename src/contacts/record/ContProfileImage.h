@@ -44,4 +44,11 @@ private:
     bool m_recorded = false;
     QString m_shown;
     bool m_default = false;
+public:
+    // The contact the record shows: everything the pane reads and writes is for it.
+    void setContact(long key) { m_lngContactID = key; }
+    long contactKey() const { return m_lngContactID; }
+
+private:
+    long m_lngContactID = 0;
 };

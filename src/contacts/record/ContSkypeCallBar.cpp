@@ -7,7 +7,7 @@
 using namespace modGeneral;
 
 ContSkypeCallBar::ContSkypeCallBar(QWidget* parent) : QWidget(parent) {
-    voiceNumberSource = [] { return GetSkypeVoiceCallNum(qlonglong(g_lngContactID)); };
+    voiceNumberSource = [this] { return GetSkypeVoiceCallNum(qlonglong(m_lngContactID)); };
     const char* captions[3] = {"Call Now", "Hang Up", "Mute Call"};
     const int lefts[3] = {4920, 5880, 6820};
     for (int i = 0; i < 3; ++i) {
@@ -28,7 +28,7 @@ ContSkypeCallBar::ContSkypeCallBar(QWidget* parent) : QWidget(parent) {
 ContSkypeCallBar::ContSkypeCallBar(QPushButton* callNow, QPushButton* hangUp, QPushButton* mute, QLabel* status,
                                    QWidget* parent)
     : QWidget(parent) {
-    voiceNumberSource = [] { return GetSkypeVoiceCallNum(qlonglong(g_lngContactID)); };
+    voiceNumberSource = [this] { return GetSkypeVoiceCallNum(qlonglong(m_lngContactID)); };
     SkypeCall[0] = callNow;
     SkypeCall[1] = hangUp;
     SkypeCall[2] = mute;

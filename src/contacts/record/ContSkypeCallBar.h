@@ -31,4 +31,11 @@ public:
     // CallView
     void setCallStatus(const QString& text) override;
     void setMuteCaption(const QString& caption) override;
+public:
+    // The contact the record shows: everything the pane reads and writes is for it.
+    void setContact(long key) { m_lngContactID = key; }
+    long contactKey() const { return m_lngContactID; }
+
+private:
+    long m_lngContactID = 0;
 };

@@ -23,8 +23,8 @@ namespace {
 const QColor kGreyText(0x69, 0x69, 0x69);
 const QColor kGroupTitle(180, 204, 204);
 
-QString storedValue(const QString& sql, const QString& kind) {
-    dao::Recordset rs = g_dbLocal.openRecordset(sql, {qlonglong(g_lngContactID), kind});
+QString storedValue(const QString& sql, long contact, const QString& kind) {
+    dao::Recordset rs = g_dbLocal.openRecordset(sql, {qlonglong(contact), kind});
     const QString v = rs.eof() ? QString() : rs.text(rs.fieldNames().value(0));
     rs.close();
     return v;
@@ -50,10 +50,10 @@ QString TrimBlanks(const QString& s) {
 
 ContSmsPane::ContSmsPane(QWidget* parent) : QWidget(parent) {
     setObjectName("PicPane4");
-    smsNumberSource = [] {
-        return storedValue("SELECT PhoneNum FROM CPhone WHERE fkContID = ? AND fkLookup = ?", "Other");
+    smsNumberSource = [this] {
+        return storedValue("SELECT PhoneNum FROM CPhone WHERE fkContID = ? AND fkLookup = ?", m_lngContactID, "Other");
     };
-    personalEmailSource = [] { return GetEMail(g_lngContactID); };
+    personalEmailSource = [this] { return GetEMail(m_lngContactID); };
 
     auto title = [this](const QString& text) {
         auto* l = new QLabel(text, this);
@@ -162,7 +162,7 @@ void ContSmsPane::LoadActiveSMSTemplates() {
         }
         rs.close();
         dao::Recordset c = g_dbLocal.openRecordset("SELECT DefaultTemplate FROM Contacts WHERE ContID = ?",
-                                                   {qlonglong(g_lngContactID)});
+                                                   {qlonglong(m_lngContactID)});
         const QString local = c.eof() ? QString() : c.text("DefaultTemplate");
         c.close();
         if (!local.isEmpty())
@@ -204,7 +204,7 @@ void ContSmsPane::txtNewSMS(const QString& description) {
 void ContSmsPane::ReplaceSMSFields() {
     SetBusyCursor(true);
     try {
-        const smsfields::FillResult r = smsfields::FillPlaceholders(messageText(), g_lngContactID, Date());
+        const smsfields::FillResult r = smsfields::FillPlaceholders(messageText(), m_lngContactID, Date());
         setMessageText(r.text);
         if (r.unknown) MsgBox(smsfields::kUnknownFieldMessage, vbOKOnly, kAppTitle);
         QString caption = smsfields::LengthCaption(r.text);
@@ -240,7 +240,7 @@ void ContSmsPane::LoadSMSHistory() {
         LvSMSPane->clearRows();
         dao::Recordset rs = g_dbLocal.openRecordset(
             "SELECT * FROM SMSHistory WHERE DateTimeSent >= " + vb::DateLiteral(from) + " AND ContID = ?",
-            {qlonglong(g_lngContactID)});
+            {qlonglong(m_lngContactID)});
         while (!rs.eof()) {
             if (!fill.yield()) return;  // the record closed, or a reload owns the list
             if (!rs.isNull("smstext"))
@@ -265,7 +265,7 @@ void ContSmsPane::recordAttempt(const QString& text, bool ok, int type) {
     t.set("DateTimeSent", when);
     t.set("Status", ok);
     t.set("Type", type);
-    t.set("ContID", qlonglong(g_lngContactID));
+    t.set("ContID", qlonglong(m_lngContactID));
     t.update();
     t.close();
 }
@@ -380,7 +380,7 @@ void ContSmsPane::cmd_LocalDefault_Click() {
         bool ok = false;
         const QString desc = selectedTemplate(&ok);
         if (!ok) return;
-        g_dbLocal.execute("UPDATE Contacts SET DefaultTemplate = ? WHERE ContID = ?", {desc, qlonglong(g_lngContactID)});
+        g_dbLocal.execute("UPDATE Contacts SET DefaultTemplate = ? WHERE ContID = ?", {desc, qlonglong(m_lngContactID)});
         MsgBox("'" + desc + "' has been set as the template for the this current contact person only. It will "
                "over-ride any global default template.",
                vbOKOnly, kAppTitle);

@@ -2,7 +2,7 @@
 // The contact record's "SMS/Email" pane: the SMS templates in use, the message
 // box filled from a template, sending it by SMS or e-mail, the history of what
 // was sent, the global and local default template and the messenger status.
-// It works on the contact g_lngContactID; the record hosts it as its fourth pane
+// It works on the contact given by setContact; the record hosts it as its fourth pane
 // and hands it the SMS number and e-mail boxes as they stand.
 #include <QGroupBox>
 #include <QLabel>
@@ -84,6 +84,13 @@ private:
     QString selectedTemplate(bool* ok);
     void layoutPane();
     bool m_firstLayout = true;
+public:
+    // The contact the record shows: everything the pane reads and writes is for it.
+    void setContact(long key) { m_lngContactID = key; }
+    long contactKey() const { return m_lngContactID; }
+
+private:
+    long m_lngContactID = 0;
 };
 
 // Blanks removed at both ends (line breaks stay), as the send commands trim.

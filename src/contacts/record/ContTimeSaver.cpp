@@ -12,7 +12,7 @@ using namespace modGeneral;
 
 ContTimeSaver::ContTimeSaver(QWidget* parent) : QWidget(parent) {
     setObjectName("picTimeSaver");
-    personalEmailSource = [] { return GetEMail(g_lngContactID); };
+    personalEmailSource = [this] { return GetEMail(m_lngContactID); };
     auto* lay = new QVBoxLayout(this);
     auto* head = new QLabel("<b>Time - Saver</b>", this);
     lay->addWidget(head);
@@ -89,7 +89,7 @@ void ContTimeSaver::lblHyper_Click(int index) {
                 dao::Recordset t = g_dbLocal.openTable("Attach");
                 t.addNew();
                 t.set("TextBody", body);
-                t.set("fkContID", qlonglong(g_lngContactID));
+                t.set("fkContID", qlonglong(m_lngContactID));
                 t.set("NType", "E");
                 t.update();
                 t.close();

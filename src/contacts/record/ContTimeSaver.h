@@ -29,4 +29,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+public:
+    // The contact the record shows: everything the pane reads and writes is for it.
+    void setContact(long key) { m_lngContactID = key; }
+    long contactKey() const { return m_lngContactID; }
+
+private:
+    long m_lngContactID = 0;
 };

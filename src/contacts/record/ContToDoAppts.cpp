@@ -48,7 +48,7 @@ void ContToDoAppts::LoadToDoInfo() {
         dao::Recordset rs = g_dbLocal.openRecordset(
             "SELECT RefNum, Subject, fkContID, DueDate, Completed, DueTime FROM ToDo WHERE fkContID = ? "
             "AND Completed = False ORDER BY DueDate Desc",
-            {qlonglong(g_lngContactID)});
+            {qlonglong(m_lngContactID)});
         lvToDo->clearRows();
         for (; !rs.eof(); rs.moveNext()) {
             if (rs.isNull("RefNum") || rs.isNull("Subject")) continue;
@@ -70,7 +70,7 @@ void ContToDoAppts::LoadApptsInfo() {
         dao::Recordset rs = g_dbLocal.openRecordset(
             "SELECT RefNum, fkContID, Subject, DateFrom, DateTo, TimeFrom, TimeTo FROM Appts WHERE DateFrom >= " +
                 vb::DateLiteral(from) + " AND fkContID = ? ORDER BY DateFrom DESC, TimeFrom DESC",
-            {qlonglong(g_lngContactID)});
+            {qlonglong(m_lngContactID)});
         lvAppts->clearRows();
         for (; !rs.eof(); rs.moveNext()) {
             if (rs.isNull("RefNum")) continue;

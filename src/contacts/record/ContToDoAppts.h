@@ -29,4 +29,11 @@ public:
     ReportList* lvAppts = nullptr;  // "DateFrom", "DateTo", "TimeFrom", "TimeTo", "Subject"
 
     static const QColor kPastColour;  // appointments before today
+public:
+    // The contact the record shows: everything the pane reads and writes is for it.
+    void setContact(long key) { m_lngContactID = key; }
+    long contactKey() const { return m_lngContactID; }
+
+private:
+    long m_lngContactID = 0;
 };

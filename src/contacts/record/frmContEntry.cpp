@@ -77,7 +77,7 @@ ReportList* panelList(QWidget* parent, const QStringList& columns, bool headerVi
 // ---------------------------------------------------------------------------
 // Construction (the designed window)
 
-frmContEntry::frmContEntry(QWidget* parent) : QWidget(parent) {
+frmContEntry::frmContEntry(long key, QWidget* parent) : QWidget(parent), m_lngShownID(key) {
     setObjectName("frmContEntry");
     setWindowTitle("Contact Information");
     g_instance = this;
@@ -87,6 +87,7 @@ frmContEntry::frmContEntry(QWidget* parent) : QWidget(parent) {
     buildInfoPanels();
     buildPanes();
     hostPanels();
+    setPanelsContact(key);
     // The layout places the buttons from the right by their widths, so the row stays in order.
     widenButtonsToCaptions(this, 10);
     // Initialise: the banner's background spans the window.
@@ -381,10 +382,12 @@ void frmContEntry::buildPanes() {
 // ---------------------------------------------------------------------------
 // Opening, activation and closing
 
-frmContEntry* frmContEntry::ShowRecord() { return modRecordWindow::ShowRecord<frmContEntry>(); }
+frmContEntry* frmContEntry::ShowRecord(long key) { return modRecordWindow::ShowRecord<frmContEntry>(key); }
 
-void frmContEntry::Form_Load() {
-    m_lngShownID = g_lngContactID;
+void frmContEntry::Form_Load(long key) {
+    m_lngShownID = key;
+    g_lngContactID = key;  // what the other windows show as the contact last opened
+    setPanelsContact(key);
     try {
         SetBusyCursor(true);
         ShowStatus(" Loading Contact Information Screen", true);
@@ -696,7 +699,7 @@ void frmContEntry::picPop_Click(int index) {
 
 void frmContEntry::LoadMainContactInfo() {
     try {
-        const long id = g_lngContactID;
+        const long id = m_lngShownID;
         dao::Recordset any = g_dbLocal.openRecordset("SELECT TOP 1 ContID FROM Contacts");
         const bool hasRows = !any.eof();
         any.close();

@@ -42,14 +42,15 @@ public:
         QString street, city, state, zip, country;
     };
 
-    explicit frmContEntry(QWidget* parent = nullptr);
+    // The window shows the contact `key` (loaded by ShowRecord).
+    explicit frmContEntry(long key = 0, QWidget* parent = nullptr);
     ~frmContEntry() override;
 
     // The open record window, or nullptr.
     static frmContEntry* instance();
-    // Opening protocol: the caller has set g_lngContactID. Closes every other
+    // Opening protocol on the contact `key`. Closes every other
     // window, loads the record on that key and shows it as the main screen.
-    static frmContEntry* ShowRecord();
+    static frmContEntry* ShowRecord(long key);
 
     // Public loaders other windows call to refresh the open record.
     void LoadMainContactInfo();
@@ -211,17 +212,18 @@ protected:
 
 private:
     template <class Record>
-    friend Record* modRecordWindow::ShowRecord();
+    friend Record* modRecordWindow::ShowRecord(long key);
     void buildBanner();
     void buildProfile();
     void buildInfoPanels();
     void buildPanes();
 
-    void Form_Load();
+    void Form_Load(long key);
     void Form_Activate();
     void Form_Unload();
     void Form_Resize();
     void hostPanels();
+    void setPanelsContact(long key);
     void cboContList_Click(int index);
 
     // Field editor

@@ -169,3 +169,14 @@ void frmContEntry::cboContList_Click(int index) {
                kAppTitle);
     }
 }
+
+void frmContEntry::setPanelsContact(long key) {
+    m_history->setContact(key);
+    m_toDoAppts->setContact(key);
+    m_picture->setContact(key);
+    m_smsPane->setContact(key);
+    m_callBar->setContact(key);
+    m_timeSaver->setContact(key);
+    m_relPrj->setContact(key);
+    m_relCon->setContact(key);
+}

@@ -66,7 +66,8 @@ void RelatedContactsPanel::wire() {
     lvRelCon->setStripeColor(QColor(0xED, 0xF3, 0xF3));  // the record's swatch &H00F3F3ED
     lvRelCon->setToolTip(
         "Left click to display or unlinkk  the Contact. Right click to edit the Contact memo.");
-    lvRelCon->viewport()->installEventFilter(this);
+    m_listViewport = lvRelCon->viewport();
+    m_listViewport->installEventFilter(this);
 
     mnuRCMemoPop = new QMenu(this);
     QAction* edit = mnuRCMemoPop->addAction("Edit Related Contact Memo ?");
@@ -77,7 +78,9 @@ void RelatedContactsPanel::wire() {
 }
 
 bool RelatedContactsPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lvRelCon->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    // The viewport is compared as it was when watched: the list may be part-way
+    // through its destruction (it belongs to the host) when its last events come.
+    if (m_listViewport && watched == m_listViewport && event->type() == QEvent::MouseButtonRelease) {
         auto* me = static_cast<QMouseEvent*>(event);
         // The row under the mouse is selected by the press; act once the button is up.
         const QPoint global = me->globalPosition().toPoint();
@@ -111,7 +114,7 @@ void RelatedContactsPanel::LoadRelContactInfo() {
             "(SELECT TOP 1 Email FROM CEMail WHERE CEMail.fkContID = RelateCont.SubContID "
             "AND CEMail.fkLookup = 'Personal' ORDER BY CEMail.RefNum) AS PersonalEmail "
             "FROM RelateCont WHERE MasterContID = ? ORDER BY SubContShowName",
-            {qlonglong(g_lngContactID)});
+            {qlonglong(m_lngContactID)});
         lvRelCon->clearRows();
         QSet<qlonglong> listed;
         for (; !rs.eof(); rs.moveNext()) {
@@ -143,7 +146,7 @@ void RelatedContactsPanel::writeRelatedContact() {
         if (name.isEmpty()) name = ConvertContactName(g_lngRelContactID, false);
         dao::Recordset rs = g_dbLocal.openTable("RelateCont");
         rs.addNew();
-        rs.set("MasterContID", qlonglong(g_lngContactID));
+        rs.set("MasterContID", qlonglong(m_lngContactID));
         rs.set("LinkMemo", QString(""));
         rs.set("SubContID", qlonglong(g_lngRelContactID));
         rs.set("SubContShowName", name);
@@ -159,7 +162,7 @@ void RelatedContactsPanel::unlink_Contact(long lng_Contact_Unlink) {
     if (row < 0 || lvRelCon->key(row) != ReportList::idKey(lng_Contact_Unlink)) return;
     lvRelCon->removeRow(row);
     g_dbLocal.execute("DELETE * FROM RelateCont WHERE MasterContID = ? AND SubContID = ?",
-                      {qlonglong(g_lngContactID), qlonglong(lng_Contact_Unlink)});
+                      {qlonglong(m_lngContactID), qlonglong(lng_Contact_Unlink)});
 }
 
 void RelatedContactsPanel::lvRelCon_MouseUp(Qt::MouseButton button, const QPoint& globalPos) {
@@ -195,7 +198,7 @@ void RelatedContactsPanel::mnuRCMemoPopEdit_Click() {
     try {
         dao::Recordset rs = g_dbLocal.openRecordset(
             "SELECT MasterContID, LinkMemo, SubContID FROM RelateCont WHERE MasterContID = ? AND SubContID = ?",
-            {qlonglong(g_lngContactID), qlonglong(m_lngRelContID)});
+            {qlonglong(m_lngContactID), qlonglong(m_lngRelContID)});
         if (!rs.eof()) {
             const QString memo =
                 InputBox("Enter the new Related Contact Memo", "Edit Related Contact Memo", m_strOldRCMemo);
@@ -247,9 +250,10 @@ void RelatedContactsPanel::cmdRelConExisting_Click() {
 void RelatedContactsPanel::cmdRelCon_Click() {
     try {
         QPointer<RelatedContactsPanel> self(this);
-        auto shownAs = [self]() -> QString {
+        const long contact = m_lngContactID;
+        auto shownAs = [self, contact]() -> QString {
             if (self && self->m_shownAs) return self->m_shownAs();
-            return ConvertContactName(g_lngContactID, false);
+            return ConvertContactName(contact, false);
         };
         auto reload = [self]() {
             if (!self) return;

@@ -1,6 +1,6 @@
 #pragma once
 // The contact record's related-contacts panel: the contacts linked to the shown
-// contact (g_lngContactID) with their memo, home phone and personal e-mail;
+// contact (given by setContact) with their memo, home phone and personal e-mail;
 // a left click opens a linked contact or unlinks it, a right click edits the
 // link's memo; the two buttons link an existing contact or a new one.
 //
@@ -8,6 +8,7 @@
 // instead hands over its own controls (placed by its layout pass), forwards its
 // LoadRelContactInfo here, and says how to read its "Shown As" box and how to
 // refill its switcher list.
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -35,9 +36,9 @@ public:
     explicit RelatedContactsPanel(QWidget* parent = nullptr);
     RelatedContactsPanel(QWidget* host, const Controls& adopt);
 
-    // Refills the list for g_lngContactID.
+    // Refills the list for the contact.
     void LoadRelContactInfo();
-    // Adds the link from g_lngContactID to g_lngRelContactID; does not refill.
+    // Adds the link from the contact to g_lngRelContactID; does not refill.
     void writeRelatedContact();
     // Removes the selected row when it is the link to that contact, and its stored links.
     void unlink_Contact(long lng_Contact_Unlink);
@@ -73,4 +74,12 @@ protected:
 private:
     void wire();
     bool m_ownControls = true;  // false: the host places the controls and sizes the columns
+public:
+    // The contact the record shows: everything the pane reads and writes is for it.
+    void setContact(long key) { m_lngContactID = key; }
+    long contactKey() const { return m_lngContactID; }
+
+private:
+    long m_lngContactID = 0;
+    QPointer<QWidget> m_listViewport;  // the list's viewport this panel watches
 };

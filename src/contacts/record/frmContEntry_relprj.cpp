@@ -55,7 +55,7 @@ void RelatedProjectsPanel::LoadRelatedProjects() {
         dao::Recordset rs = g_dbLocal.openRecordset(
             "SELECT r.fkProjID, p.ProjID, p.PName, p.Status FROM RelateProject AS r "
             "LEFT JOIN Projects AS p ON p.ProjID = r.fkProjID WHERE r.fkContID = ? ORDER BY r.RefNum",
-            {qlonglong(g_lngContactID)});
+            {qlonglong(m_lngContactID)});
         lvRelPrj->clearRows();
         QSet<qlonglong> listed;
         for (; !rs.eof(); rs.moveNext()) {
@@ -105,10 +105,9 @@ void RelatedProjectsPanel::lvRelPrj_Click() {
             return;
         }
         // Until the project record is built the click leaves the screen as it is.
-        if (!screens::hasOpener(screens::kProjectRecord)) return;
-        g_lngProjectID = long(ReportList::idOf(lvRelPrj->currentKey()));
+        if (!screens::hasKeyedOpener(screens::kProjectRecord)) return;
         UnloadAllForms();
-        (void)screens::open(screens::kProjectRecord);
+        (void)screens::openWithKey(screens::kProjectRecord, long(ReportList::idOf(lvRelPrj->currentKey())));
     } catch (const std::exception& e) {
         LogErrors("frmContEntry.lvRelPrj_Click", ErrNumber(e), ErrDescription(e));
         MsgBox("An un-known error occurred while opening the Related Project Information screen!\r\n"

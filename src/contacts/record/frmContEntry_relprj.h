@@ -1,6 +1,6 @@
 #pragma once
 // The contact record's related-projects panel: the projects the shown contact
-// (g_lngContactID) is related to, with their status; a click opens the project.
+// (given by setContact) is related to, with their status; a click opens the project.
 // Standalone it makes its own heading, button and list; the record window hands
 // over its own controls instead (placed by its layout pass) and forwards its
 // LoadRelatedProjects here. The "Add Related Project ..." button runs what the
@@ -41,4 +41,11 @@ public:
 private:
     void wire();
     void GetProjectInfo(long projID);
+public:
+    // The contact the record shows: everything the pane reads and writes is for it.
+    void setContact(long key) { m_lngContactID = key; }
+    long contactKey() const { return m_lngContactID; }
+
+private:
+    long m_lngContactID = 0;
 };

@@ -47,7 +47,7 @@ void frmContEntry::LoadAddressInfo() {
         for (int i : {5, 6, 7, 8}) setBoxText(i, QString());
         dao::Recordset rs = g_dbLocal.openRecordset(
             "SELECT fkContID, fkLookup, Street, City, State, Zip, Country FROM CAddress WHERE fkContID = ?",
-            {qlonglong(g_lngContactID)});
+            {qlonglong(m_lngShownID)});
         while (!rs.eof()) {
             if (!rs.isNull("fkLookup")) {
                 static const QStringList kinds = {"Home", "Work", "Bill To", "Ship To"};
@@ -68,7 +68,7 @@ void frmContEntry::LoadAddressInfo() {
 
 void frmContEntry::EditAddress(const QString& kind, const QString& saver, const QString& failWhat, bool reload) {
     try {
-        modChildRows::SaveAddress(kContactRows, m_rsAddress, g_lngContactID, kind,
+        modChildRows::SaveAddress(kContactRows, m_rsAddress, m_lngShownID, kind,
                                   {m_strStreet, m_strCity, m_strState, m_strZip, m_strCountry}, g_lngEditMode);
         m_strStreet.clear();
         m_strCity.clear();
@@ -98,7 +98,7 @@ const KindBox kEMails[] = {{"Personal", 14}, {"Work", 15}, {"Other", 16}};
 void frmContEntry::LoadPhoneInfo() {
     try {
         dao::Recordset rs = g_dbLocal.openRecordset("SELECT fkContID, fkLookup, PhoneNum FROM CPhone WHERE fkContID = ?",
-                                                    {qlonglong(g_lngContactID)});
+                                                    {qlonglong(m_lngShownID)});
         while (!rs.eof()) {
             if (!rs.isNull("fkLookup")) {
                 const QString k = rs.text("fkLookup");
@@ -116,7 +116,7 @@ void frmContEntry::LoadPhoneInfo() {
 void frmContEntry::LoadEmailInfo() {
     try {
         dao::Recordset rs = g_dbLocal.openRecordset("SELECT fkContID, fkLookup, Email FROM CEMail WHERE fkContID = ?",
-                                                    {qlonglong(g_lngContactID)});
+                                                    {qlonglong(m_lngShownID)});
         while (!rs.eof()) {
             if (!rs.isNull("fkLookup")) {
                 const QString k = rs.text("fkLookup");
@@ -136,7 +136,7 @@ void frmContEntry::EditChildRow(const QString& table, const QString& column, con
     dao::Recordset& adder = table == "CPhone" ? m_rsPhone : m_rsEMail;
     const QString text = boxText(box);
     try {
-        modChildRows::SaveValue(kContactRows, adder, table, column, g_lngContactID, kind, text, g_lngEditMode);
+        modChildRows::SaveValue(kContactRows, adder, table, column, m_lngShownID, kind, text, g_lngEditMode);
     } catch (const std::exception& e) {
         adder.abandonEdit();
         LogErrors("frmContEntry." + saver, ErrNumber(e), ErrDescription(e));
@@ -146,7 +146,7 @@ void frmContEntry::EditChildRow(const QString& table, const QString& column, con
 
 void frmContEntry::DeletePhoneNums(const QString& kind) {
     try {
-        modChildRows::DeleteKind("CPhone", g_lngContactID, kind);
+        modChildRows::DeleteKind("CPhone", m_lngShownID, kind);
         for (const KindBox& kb : kPhones) setBoxText(kb.box, QString());
         LoadPhoneInfo();
     } catch (const std::exception& e) {
@@ -156,7 +156,7 @@ void frmContEntry::DeletePhoneNums(const QString& kind) {
 
 void frmContEntry::DeleteEMails(const QString& kind) {
     try {
-        modChildRows::DeleteKind("CEMail", g_lngContactID, kind);
+        modChildRows::DeleteKind("CEMail", m_lngShownID, kind);
         for (const KindBox& kb : kEMails) setBoxText(kb.box, QString());
         LoadEmailInfo();
     } catch (const std::exception& e) {

@@ -36,7 +36,7 @@ void frmContEntry::tbsMain_Click(int index) {
 
 void frmContEntry::LoadComments() {
     try {
-        const contrecord::StoredComments c = contrecord::ReadComments("CComments", "fkContID", g_lngContactID);
+        const contrecord::StoredComments c = contrecord::ReadComments("CComments", "fkContID", m_lngShownID);
         m_blnNoComments = !c.found;
         if (c.found) {
             m_lngCommentRef = c.ref;
@@ -73,7 +73,7 @@ bool frmContEntry::PostCommentEntry() {
             m_rsComments.addNew();
         }
         const bool added = g_lngEditMode == 0;
-        m_lngCommentRef = contrecord::WriteComments(m_rsComments, "fkContID", g_lngContactID, txtComments->toPlainText(),
+        m_lngCommentRef = contrecord::WriteComments(m_rsComments, "fkContID", m_lngShownID, txtComments->toPlainText(),
                                                     added, m_lngCommentRef);
         if (added) m_blnNoComments = false;
         SetBusyCursor(false);
@@ -93,7 +93,7 @@ void frmContEntry::LoadUserDefInfo() {
     try {
         dao::Recordset rs = g_dbLocal.openRecordset(
             "SELECT RefNum, fkContID, fkUserFld, Value FROM CUFldValues WHERE fkContID = ? ORDER BY fkUserFld",
-            {qlonglong(g_lngContactID)});
+            {qlonglong(m_lngShownID)});
         lvUserDef->clearRows();
         while (!rs.eof()) {
             const QString name = rs.text("fkUserFld");

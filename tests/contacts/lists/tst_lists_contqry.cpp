@@ -47,7 +47,14 @@ private:
         w.cboUserDef->setCurrentIndex(w.cboUserDef->findText(field));
         w.cboUserDef_Click();
         w.optWhere[op]->click();
-        w.cboValue->setEditText(value);
+        // Typed into the box, key by key, as the user does (in a shown window, where the
+        // box completes what it can).
+        w.show();
+        QApplication::setActiveWindow(&w);
+        w.cboValue->lineEdit()->setFocus();
+        w.cboValue->lineEdit()->selectAll();
+        QTest::keyClick(w.cboValue->lineEdit(), Qt::Key_Delete);
+        QTest::keyClicks(w.cboValue->lineEdit(), value);
         QTest::keyClick(w.cboValue->lineEdit(), Qt::Key_Return);
     }
 
@@ -118,6 +125,7 @@ private slots:
                                           << "Showing: 1 Records (of 1 total)";
         QTest::newRow("<> quote in value") << "Nick's name" << 3 << "O'Brien" << QStringList{"Three, C"}
                                            << "Showing: 1 Records (of 1 total)";
+        QTest::newRow("= typed, not completed") << "Size" << 0 << "1" << QStringList{} << "Showing: 0 Records (of 0 total)";
         QTest::newRow("text is SQL") << "Size" << 0 << "x' OR '1'='1" << QStringList{} << "Showing: 0 Records (of 0 total)";
         QTest::newRow("no rows") << "Empty" << 3 << "z" << QStringList{} << "Showing: 0 Records (of 0 total)";
     }

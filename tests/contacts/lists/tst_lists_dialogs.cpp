@@ -343,8 +343,7 @@ private slots:
         TestEnv env;
         fx::FakeMain main;
         fx::contact(3, "Hale, Nora", "Default");
-        g_lngContactID = 3;
-        QPointer<frmContEntry> rec = frmContEntry::ShowRecord();
+        QPointer<frmContEntry> rec = frmContEntry::ShowRecord(3);
         QCOMPARE(rec->boxText(17), QString("Default"));
         QCOMPARE(g_strActiveForm, QString("CEnt"));
         QPointer<frmSetting> d = frmSetting::Open(rec);
@@ -362,8 +361,7 @@ private slots:
         fx::FakeMain main;
         fx::contact(3, "Hale, Nora", "Default");
         fx::address(3, "Home", "1 High St", "Leeds");
-        g_lngContactID = 3;
-        QPointer<frmContEntry> rec = frmContEntry::ShowRecord();
+        QPointer<frmContEntry> rec = frmContEntry::ShowRecord(3);
         QVERIFY(rec->boxLocked(5));
         QVERIFY(rec->boxText(5).contains("1 High St"));
         QPointer<frmAddrDetail> d = frmAddrDetail::Open(rec, "Home");
@@ -381,8 +379,7 @@ private slots:
         fx::FakeMain main;
         fx::contact(3, "Hale, Nora", "Default");
         fx::address(3, "Work", "Work St");
-        g_lngContactID = 3;
-        QPointer<frmContEntry> rec = frmContEntry::ShowRecord();
+        QPointer<frmContEntry> rec = frmContEntry::ShowRecord(3);
         rec->picPop[7]->click();
         QVERIFY(frmSetting::instance());
         frmSetting::instance()->close();

@@ -258,7 +258,7 @@ private slots:
         TestEnv env;
         fx::FakeMain main;
         person();
-        QPointer<frmContEntry> rec = frmContEntry::ShowRecord();
+        QPointer<frmContEntry> rec = frmContEntry::ShowRecord(1);
         QCOMPARE(rec->boxText(1), QString("Hale, Nora Lee"));
         frmNameDetail* d = frmNameDetail::Open(rec);
         d->Text1[0]->setText("Nia");

@@ -1,0 +1,13 @@
+#pragma once
+// A list answers a left click also where it has no row (the blank area beside and
+// below its rows, or all of an empty list): the handler then decides from the
+// selection, as it does for a click on a row.
+#include <functional>
+
+class QAbstractItemView;
+
+namespace listclick {
+// Runs fn once the left button has been released over no row of the list (posted, after
+// the list has had the click). Lives as long as the list's viewport.
+void OnBlankClick(QAbstractItemView* list, std::function<void()> fn);
+}  // namespace listclick

@@ -1,0 +1,281 @@
+// Each record window writes what it holds under the record it shows: a note
+// typed but not added, and a box still being edited, land with that record
+// whichever way the record is replaced (a new record, the switcher, the
+// linked-record prompt, a close), and nowhere after a delete.
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "consultants/frmConsultantEntry.h"
+#include "consultants/frmNewConsultant.h"
+#include "contacts/lists/frmDelete.h"
+#include "contacts/lists/frmNewName.h"
+#include "contacts/lists/frmSwtContact.h"
+#include "contacts/lists/frmSwtContactLoad.h"
+#include "contacts/record/frmContEntry.h"
+#include "modalwait.h"
+#include "projects/frmNewProject.h"
+#include "projects/frmProjEntry.h"
+#include "projects/frmSwtProject.h"
+#include "shelltest.h"
+#include "vktest.h"
+#include "widgets/reportlist.h"
+
+using namespace modGeneral;
+
+namespace {
+
+enum class Record { Contact, Project, Consultant };
+enum class Path { NewRecord, Switcher, Delete, Close, LinkPrompt };
+
+const QString kNote = "rang about the invoice";
+const QString kBox = "555 0101";  // a phone (contact, consultant) or the budget (project)
+
+void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+void exec(const QString& sql, const QVariantList& params = {}) { g_dbLocal.execute(sql, params); }
+
+QList<long> keys(const QString& sql, const QVariantList& params) {
+    QList<long> out;
+    dao::Recordset rs = g_dbLocal.openRecordset(sql, params);
+    for (; !rs.eof(); rs.moveNext()) out << long(rs.toLong("K"));
+    rs.close();
+    return out;
+}
+
+void seed(Record r) {
+    // Contact 5 is the one the consultant and project records link to.
+    for (auto [id, name] : {std::pair{1, "Adams, Kim"}, std::pair{2, "Brook, Ada"}, std::pair{5, "Lee, Ann"}})
+        exec("INSERT INTO Contacts (ContID, CTYPE, Setting, ShownName, FullName) VALUES (?, 'I', 'Default', ?, ?)",
+             {id, QString(name), QString(name)});
+    switch (r) {
+    case Record::Contact:
+        exec("INSERT INTO RelateCont (MasterContID, SubContID, SubContShowName, LinkMemo) VALUES (1, 2, 'Brook, Ada', '')");
+        break;
+    case Record::Project:
+        exec("INSERT INTO Projects (ProjID, PName, Setting) VALUES (1, 'Roof Repair', 'Default')");
+        exec("INSERT INTO Projects (ProjID, PName, Setting) VALUES (2, 'Porch', 'Default')");
+        exec("INSERT INTO RelateProject (fkProjID, fkContID, ContShowName) VALUES (1, 5, 'Lee, Ann')");
+        break;
+    case Record::Consultant:
+        exec("INSERT INTO Consultants (ContID, Setting, ShownName, FullName) VALUES (1, 'Default', 'Cole, Max', 'Max Cole')");
+        exec("INSERT INTO Consultants (ContID, Setting, ShownName, FullName) VALUES (2, 'Default', 'Dunn, Eve', 'Eve Dunn')");
+        exec("INSERT INTO RelateConsult (MasterConsultID, LinkMemo, SubConsultID, SubConsultShowName) "
+             "VALUES (1, '', 5, 'Lee, Ann')");
+        break;
+    }
+}
+
+screens::Window recordWindow(Record r) {
+    switch (r) {
+    case Record::Contact: return screens::kContactRecord;
+    case Record::Project: return screens::kProjectRecord;
+    case Record::Consultant: return screens::kConsultantRecord;
+    }
+    return screens::kContactRecord;
+}
+
+// What the shown record window offers the test, whichever record it is.
+struct Shown {
+    QWidget* window = nullptr;
+    QPlainTextEdit* note = nullptr;
+    QWidget* box = nullptr;
+    QComboBox* switcher = nullptr;
+    ReportList* linked = nullptr;
+};
+
+Shown shown(Record r) {
+    Shown s;
+    switch (r) {
+    case Record::Contact:
+        if (auto* f = frmContEntry::instance())
+            s = {f, f->txtNewNote, f->Text1[9], f->cboContList, f->lvRelCon};
+        break;
+    case Record::Project:
+        if (auto* f = frmProjEntry::instance())
+            s = {f, f->txtNewNote, f->Text1[frmProjEntry::Budget], f->cboProjList, f->lvRelCon};
+        break;
+    case Record::Consultant:
+        if (auto* f = frmConsultantEntry::instance())
+            s = {f, f->txtNewNote, f->Text1[9], f->cboContList, f->lvRelCon};
+        break;
+    }
+    return s;
+}
+
+void clickRow(ReportList* list, int row) {
+    QTreeWidgetItem* item = list->topLevelItem(row);
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+// Picks the entry of `key` from the switcher's drop-down as a user does.
+void pickInSwitcher(QComboBox* box, long key) {
+    box->setFocus(Qt::MouseFocusReason);
+    box->showPopup();
+    settle();
+    const int row = box->findData(qlonglong(key));
+    QVERIFY2(row >= 0, "the other record is in the switcher");
+    QAbstractItemView* view = box->view();
+    const QModelIndex index = view->model()->index(row, box->modelColumn(), view->rootIndex());
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    settle();
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Record)
+Q_DECLARE_METATYPE(Path)
+
+class TstRecordKeys : public QObject {
+    Q_OBJECT
+    QObject* waits = nullptr;
+
+private slots:
+    void init() {
+        resetGlobals();
+        waits = new QObject;
+    }
+    void cleanup() {
+        delete waits;
+        UnloadAllForms();
+        settle();
+    }
+
+    void pendingEditsLandWithTheirOwnRecord_data() {
+        QTest::addColumn<Record>("record");
+        QTest::addColumn<Path>("path");
+        const QList<std::pair<const char*, Record>> records = {
+            {"contact", Record::Contact}, {"project", Record::Project}, {"consultant", Record::Consultant}};
+        const QList<std::pair<const char*, Path>> paths = {{"new record", Path::NewRecord},
+                                                           {"switcher", Path::Switcher},
+                                                           {"delete", Path::Delete},
+                                                           {"close", Path::Close},
+                                                           {"linked-record prompt", Path::LinkPrompt}};
+        for (const auto& [rn, r] : records)
+            for (const auto& [pn, p] : paths) QTest::newRow(QString("%1, %2").arg(rn, pn).toUtf8()) << r << p;
+    }
+
+    void pendingEditsLandWithTheirOwnRecord() {
+        QFETCH(Record, record);
+        QFETCH(Path, path);
+        TestEnv env;
+        frmMain main;
+        main.resize(1280, 900);
+        main.show();
+        main.activateWindow();
+        (void)QTest::qWaitForWindowActive(&main);
+        addCompany();
+        seed(record);
+
+        QVERIFY(screens::openWithKey(recordWindow(record), 1));
+        settle();
+        Shown a = shown(record);
+        QVERIFY(a.window);
+        QPointer<QWidget> first(a.window);
+
+        // A note typed but not added, then a box typed into and not left.
+        a.note->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(a.note, kNote);
+        a.box->setFocus(Qt::MouseFocusReason);
+        settle();
+        if (auto* le = qobject_cast<QLineEdit*>(a.box)) le->selectAll();
+        QTest::keyClick(a.box, Qt::Key_Delete);
+        QTest::keyClicks(a.box, kBox);
+
+        switch (path) {
+        case Path::NewRecord:
+            if (record == Record::Contact) {
+                main.mnuEditNewName->trigger();
+                settle();
+                frmNewName* d = frmNewName::instance();
+                QVERIFY(d);
+                QTest::keyClicks(d->txtName, "Nora Hale");
+                d->cmdOpt[0]->click();
+            } else if (record == Record::Project) {
+                main.mnuEditNewProject->trigger();
+                settle();
+                frmNewProject* d = frmNewProject::instance();
+                QVERIFY(d);
+                QTest::keyClicks(d->Text1, "Garage");
+                d->cmdOpts[0]->click();
+            } else {
+                main.mnuEditNewConsultant->trigger();
+                settle();
+                frmNewConsultant* d = frmNewConsultant::instance();
+                QVERIFY(d);
+                QTest::keyClicks(d->txtName, "Nora Hale");
+                d->cmdOpt[0]->click();
+            }
+            break;
+        case Path::Switcher:
+            pickInSwitcher(a.switcher, 2);
+            if (record == Record::Project) {
+                QVERIFY(frmSwtProject::instance());
+                frmSwtProject::instance()->cmdOpts[0]->click();
+            } else {
+                QVERIFY(frmSwtContactLoad::instance());
+                frmSwtContactLoad::instance()->cmdOpts[0]->click();
+            }
+            break;
+        case Path::Delete:
+            env.answers << vbYes;
+            main.mnuEditDelete_Click();
+            settle();
+            QVERIFY(frmDelete::instance());
+            frmDelete::instance()->Timer1_Timer();
+            break;
+        case Path::Close:
+            a.window->parentWidget()->close();
+            break;
+        case Path::LinkPrompt:
+            // The project record opens a linked contact at once; the others ask first.
+            if (record != Record::Project)
+                whenModal<frmSwtContact>(waits, [](frmSwtContact* d) { d->cmdOpts[0]->click(); });
+            QCOMPARE(a.linked->rowCount(), 1);
+            clickRow(a.linked, 0);
+            QTRY_VERIFY(first.isNull() || !first->isVisible());
+            break;
+        }
+        settle();
+        QVERIFY2(first.isNull() || !first->isVisible(), "the first record is no longer shown");
+
+        const QList<long> expected = path == Path::Delete ? QList<long>{} : QList<long>{1};
+        QList<long> noteOwners, boxOwners;
+        switch (record) {
+        case Record::Contact:
+            noteOwners = keys("SELECT fkContID AS K FROM Attach WHERE TextBody = ?", {kNote});
+            boxOwners = keys("SELECT fkContID AS K FROM CPhone WHERE PhoneNum = ?", {kBox});
+            break;
+        case Record::Project:
+            noteOwners = keys("SELECT fkProjID AS K FROM Attach WHERE TextBody = ?", {kNote});
+            boxOwners = keys("SELECT ProjID AS K FROM Projects WHERE Budget = ?", {kBox});
+            break;
+        case Record::Consultant:
+            noteOwners = keys("SELECT fkContID AS K FROM AttachConsult WHERE TextBody = ?", {kNote});
+            boxOwners = keys("SELECT fkContID AS K FROM CPhoneConsult WHERE PhoneNum = ?", {kBox});
+            break;
+        }
+        QCOMPARE(noteOwners, expected);
+        QCOMPARE(boxOwners, expected);
+        // Nothing of it under any other key, in any record's tables.
+        QCOMPARE(keys("SELECT fkContID AS K FROM Attach WHERE TextBody = ? UNION ALL "
+                      "SELECT fkContID AS K FROM AttachConsult WHERE TextBody = ?",
+                      {kNote, kNote})
+                     .size(),
+                 expected.size());
+    }
+};
+
+VK_TEST_MAIN(TstRecordKeys)
+#include "tst_recordkeys.moc"
