@@ -49,14 +49,15 @@ frmConsultants::frmConsultants(QWidget* parent) : QWidget(parent) {
     connect(lblSaveAs, &QLabel::linkActivated, this, [this](const QString&) { lblSaveAs_Click(); });
 }
 
-frmConsultants* frmConsultants::ShowScreen() {
-    auto* w = new frmConsultants();
+QPointer<frmConsultants> frmConsultants::ShowScreen() {
+    QPointer<frmConsultants> w = new frmConsultants();
     ShowListScreen(w);
     w->Form_Load();
-    return w;
+    return w;  // null when the window went during its fill
 }
 
 void frmConsultants::Form_Load() {
+    QPointer<frmConsultants> self(this);
     try {
         SetBusyCursor(true);
         ShowStatus(" Loading Consultants List", true);
@@ -66,6 +67,7 @@ void frmConsultants::Form_Load() {
         m_strView = "Default";
         cboView->setCurrentIndex(cboView->findText("Default"));
         cboView_Click();
+        if (!self) return;  // the window went during the fill
         g_strActiveForm = QString();
         lvResult->setGridLines(g_blnGridLines);
         SetBusyCursor(false);
@@ -78,10 +80,11 @@ void frmConsultants::Form_Load() {
 
 void frmConsultants::cboView_Click() {
     if (m_blnFilling) return;  // a view picked while a fill runs waits for the user's next pick
+    QPointer<frmConsultants> self(this);
     setUpdatesEnabled(false);
     m_strView = cboView->currentText();
     LoadContactInfo();
-    setUpdatesEnabled(true);
+    if (self) setUpdatesEnabled(true);
 }
 
 // One query gives every column; the view text comes from the fixed items and is bound.

@@ -2,6 +2,7 @@
 // The consultant list: the consultants of one visibility view in name order,
 // with their job title, phone, e-mail and home address; a click opens the
 // consultant, "Save File As ..." exports the list.
+#include <QPointer>
 #include <QWidget>
 
 class QComboBox;
@@ -14,7 +15,8 @@ public:
     explicit frmConsultants(QWidget* parent = nullptr);
 
     // Opens the window as the main screen and fills it (the caller has closed the other windows).
-    static frmConsultants* ShowScreen();
+    // Null when the window went during its fill.
+    static QPointer<frmConsultants> ShowScreen();
 
     void Form_Load();
     void cboView_Click();

@@ -1,7 +1,6 @@
 #include "integrations/frmTemplate.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -248,7 +247,6 @@ void frmTemplate::Combo1_Click() {
         }
         rs.close();
         m_strEditing = chosen;
-        QCoreApplication::processEvents();
         m_blnTemplateDirty = false;
     } catch (const std::exception& e) {
         LogCaught("frmTemplate.Combo1_Change", e);

@@ -1,18 +1,19 @@
 #include "integrations/mailclient.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 
 namespace mail {
 
 namespace {
 std::shared_ptr<MailClient> g_client;
+// How long a hand-over may hold the window thread before it counts as done.
+constexpr int kHandOverWaitMs = 3000;
 
 QString encodedAddress(const QString& to) {
     return QString::fromLatin1(QUrl::toPercentEncoding(to, "@+"));
@@ -48,15 +49,15 @@ bool DesktopMailClient::handOver(const MailMessage& msg) {
         return false;
     }
     // xdg-email returns once the mail program has the message; some mail programs keep it waiting
-    // while their window is open, so after a while the hand-over counts as done.
-    QElapsedTimer t;
-    t.start();
-    while (proc->state() != QProcess::NotRunning && t.elapsed() < 10000) {
-        proc->waitForFinished(50);
-        QCoreApplication::processEvents();
-    }
-    if (proc->state() != QProcess::NotRunning) {
-        QObject::connect(proc, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), proc, &QObject::deleteLater);
+    // while their window is open, so after a short while the hand-over counts as done. The wait
+    // lets no window event run: the caller's window cannot go while it waits.
+    if (!proc->waitForFinished(kHandOverWaitMs) && proc->state() != QProcess::NotRunning) {
+        QObject::connect(proc, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), proc,
+                         [proc](int code, QProcess::ExitStatus status) {
+                             if (status != QProcess::NormalExit || code != 0)
+                                 modGeneral::LogErrors("mail.handOver", code, "xdg-email failed after the hand-over");
+                             proc->deleteLater();
+                         });
         return true;
     }
     const bool ok = proc->exitStatus() == QProcess::NormalExit && proc->exitCode() == 0;
@@ -73,6 +74,7 @@ bool MailSend(const QString& sSendTo, const QString& sSubject, const QString& sT
         if (!g_client) g_client = std::make_shared<DesktopMailClient>();
         return g_client->handOver(msg);
     } catch (...) {
+        modGeneral::ReportCurrentError("mail.MailSend", modGeneral::LogOnly());
         return false;
     }
 }

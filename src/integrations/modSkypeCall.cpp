@@ -47,6 +47,35 @@ Automation& client() {
     if (!m_objSkype) m_objSkype = CreateAutomation();
     return *m_objSkype;
 }
+
+// Owns the timed steps of the call layer; it lives as long as the application.
+QObject* steps() {
+    static QPointer<QObject> owner;
+    if (!owner) owner = new QObject(QCoreApplication::instance());
+    return owner;
+}
+
+void showFailure(const std::exception& e) {
+    modGeneral::SetBusyCursor(false);
+    MsgBox(QString::number(modGeneral::ErrNumber(e)) + ": " + modGeneral::ErrDescription(e), vbOKOnly, "Velkor Call");
+}
+
+// One look at the call a second until it is answered or ends. Each look is a
+// step of its own: a hang-up meanwhile forgets the call and ends the following.
+void followCall(const std::shared_ptr<Call>& call, const QString& formName) {
+    try {
+        if (m_objCall != call) return;
+        const int state = call->status();
+        if (state == g_codes.inProgress) return;
+        if (isEndState(state)) {
+            setStatus(formName, client().callStatusToText(state));
+            return;
+        }
+        After(1, steps(), [call, formName] { followCall(call, formName); });
+    } catch (const std::exception& e) {
+        showFailure(e);
+    }
+}
 }  // namespace
 
 void RegisterCallView(const QString& formName, QObject* owner, CallView* view) {
@@ -92,21 +121,9 @@ void PlaceSkypeCall(const QString& number, const QString& formName) {
         m_objCall = call;
         g_callForm = formName;
         setStatus(formName, "Calling...");
-        // Follow the call until it is answered or ends; a hang-up meanwhile forgets it and ends the loop.
-        while (m_objCall == call) {
-            const int state = call->status();
-            if (state == g_codes.inProgress) break;
-            if (isEndState(state)) {
-                setStatus(formName, client().callStatusToText(state));
-                break;
-            }
-            Pause(1);
-            QCoreApplication::processEvents();
-        }
+        followCall(call, formName);
     } catch (const std::exception& e) {
-        modGeneral::SetBusyCursor(false);
-        MsgBox(QString::number(modGeneral::ErrNumber(e)) + ": " + modGeneral::ErrDescription(e), vbOKOnly,
-               "Velkor Call");
+        showFailure(e);
     }
 }
 
@@ -116,13 +133,18 @@ void HangUpSkypeCall(const QString& formName) {
     std::shared_ptr<Call> call = m_objCall;
     setStatus(formName, "Hanging Up...");
     call->finish();
-    QCoreApplication::processEvents();
-    Pause(1);
-    setStatus(formName, client().callStatusToText(call->status()));
-    if (m_objCall == call) {
-        m_objCall.reset();
-        g_callForm.clear();
-    }
+    // The client's final word on the call a second later, as a step of its own.
+    After(1, steps(), [call, formName] {
+        try {
+            setStatus(formName, client().callStatusToText(call->status()));
+        } catch (const std::exception& e) {
+            showFailure(e);
+        }
+        if (m_objCall == call) {
+            m_objCall.reset();
+            g_callForm.clear();
+        }
+    });
 }
 
 void MuteSkypeCall(const QString& formName) {

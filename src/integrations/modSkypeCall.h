@@ -18,9 +18,11 @@ public:
 void RegisterCallView(const QString& formName, QObject* owner, CallView* view);
 void UnregisterCallView(const QString& formName, QObject* owner);
 
-// Places a call unless one is current; starts the client when needed.
+// Places a call unless one is current; starts the client when needed. The call
+// is then followed by timed steps, once a second, until it is answered or ends.
 void PlaceSkypeCall(const QString& number, const QString& formName);
-// Ends and forgets the current call. Errors reach the caller.
+// Ends the current call; a second later a timed step shows the client's final
+// state and forgets the call. Errors of the hang-up itself reach the caller.
 void HangUpSkypeCall(const QString& formName);
 // Toggles the client's microphone mute during a call. Errors reach the caller.
 void MuteSkypeCall(const QString& formName);

@@ -114,7 +114,7 @@ bool StartSkype() {
             int waited = 0;
             bool up = false;
             while (!up) {
-                step([] { QCoreApplication::processEvents(); Pause(1); return 0; });
+                step([] { Pause(1); return 0; });
                 up = step([&] { return client.isRunning(); });
                 // A client that never comes up must not hold the program forever.
                 if (!up && ++waited >= kStartWaitLimit) break;
@@ -158,7 +158,6 @@ bool SendSMS(const QString& number, const QString& text) {
     try {
         std::shared_ptr<Automation> obj = CreateAutomation();
         for (const QString& part : parts) {
-            QCoreApplication::processEvents();
             if (part.isEmpty()) break;
             std::shared_ptr<SmsMessage> sms = obj->createSms(1, number);
             sms->setBody(part);

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+class QObject;
+
 #include "foundation/vberror.h"
 
 namespace skype {
@@ -76,9 +78,15 @@ std::shared_ptr<Automation> CreateAutomation();
 // Replaces the factory (an empty function restores the platform's default).
 void setAutomationFactory(std::function<std::shared_ptr<Automation>()> factory);
 
-// Waits that many seconds while window events keep running.
+// Runs `step` once that many seconds have passed, from the window thread's own
+// event loop: nothing waits meanwhile and no caller holds anything across the
+// wait. A step whose `context` has gone by then is dropped.
+void After(double seconds, QObject* context, std::function<void()> step);
+// Waits that many seconds, for callers that need the client's answer before
+// they return. No window event runs meanwhile, so nothing a caller holds can go.
 void Pause(double seconds);
-// Replaces the wait (tests advance a simulated client instead of sleeping).
+// Replaces the waits (tests advance a simulated client instead of sleeping):
+// the handler stands for the wait, and a step of After runs as soon as it returns.
 void setPauseHandler(std::function<void(double)> handler);
 
 }  // namespace skype

@@ -326,7 +326,9 @@ void TaskDialog::Form_Unload() {
         // The consultants' side reloads the consultant record, whatever screen is current.
         if (!m_blnCancelled) {
             if (m_frame.consultants) screens::refreshScreen(screens::kCodeConsultantRecord, m_closed);
-            else screens::refreshActiveScreen(m_closed);
+            // The contacts' and projects' dialogs reload no consultant record: its lists are
+            // of the consultants' own to-dos and notes.
+            else if (modGeneral::g_strActiveForm != screens::kCodeConsultantRecord) screens::refreshActiveScreen(m_closed);
         }
     } catch (const std::exception& e) {
         modGeneral::LogErrors(source("Form_Unload"), modGeneral::ErrNumber(e), modGeneral::ErrDescription(e));

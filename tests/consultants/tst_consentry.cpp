@@ -13,6 +13,9 @@
 
 #include "consrecordfixture.h"
 #include "consultants/frmSetTime.h"
+#include "integrations/skypeclient.h"
+#include "integrations/modSkypeCall.h"
+#include "skypesim.h"
 #include "contacts/lists/frmAddrDetail.h"
 #include "contacts/lists/frmDelete.h"
 #include "contacts/lists/frmSwtContact.h"
@@ -329,14 +332,24 @@ private slots:
         // Reopened: the stored times show, and the dialog starts from them.
         f = cx::open(3);
         QCOMPARE(f->lvConsSchedule->cell(0, 1), QString("08:30 AM"));
-        QTime startAgain;
+        QTime startAgain, endAgain;
         whenModal<frmSetTime>(this, [&](frmSetTime* d) {
             startAgain = d->DTPicker1[0]->time();
+            endAgain = d->DTPicker1[1]->time();
             d->cmdOpts[1]->click();
         });
         clickRow(f->lvConsSchedule, 0);
         QTRY_COMPARE(startAgain, QTime(8, 30));
+        QCOMPARE(endAgain, QTime(16, 15));
         QCOMPARE(schedule(3, "Mon1"), QString("08:30 AM"));
+        // Only the start changed: the stored end time stays.
+        whenModal<frmSetTime>(this, [&](frmSetTime* d) {
+            d->DTPicker1[0]->setTime(QTime(7, 45));
+            d->cmdOpts[0]->click();
+        });
+        clickRow(f->lvConsSchedule, 0);
+        QTRY_COMPARE(schedule(3, "Mon1"), QString("07:45 AM"));
+        QCOMPARE(schedule(3, "Mon2"), QString("04:15 PM"));
     }
 
     void failedScheduleWriteIsReportedAndLeavesTheRow() {
@@ -467,6 +480,15 @@ private slots:
         dao::Recordset rs = g_dbLocal.openRecordset(sql);
         QCOMPARE(rs.dateTime("DateStamp"), QDateTime(QDate(2026, 3, 9), QTime(0, 0)));
         rs.close();
+        // Notes, calls and e-mails are listed; no other kind.
+        for (const char* kind : {"E", "X", "n", ""})
+            g_dbLocal.execute("INSERT INTO AttachConsult (fkContID, NType, TextBody, DateStamp) VALUES (3, ?, ?, #03/01/2026#)",
+                              {QString(kind), QString("kind ") + kind});
+        f->LoadHistory();
+        QStringList listed;
+        for (int r = 0; r < f->lvHist->rowCount(); ++r) listed << f->lvHist->cell(r, 1);
+        QCOMPARE(listed, (QStringList{"Rang aboutthe roster", "kind E"}));
+        g_dbLocal.execute("DELETE * FROM AttachConsult WHERE TextBody LIKE 'kind*'");
 
         g_dbLocal.executeNative(
             "CREATE TRIGGER no_notes BEFORE INSERT ON AttachConsult BEGIN SELECT RAISE(ABORT, 'disk full'); END");
@@ -545,6 +567,11 @@ private slots:
         QCOMPARE(f->lvUserDef->rowCount(), 2);
         QCOMPARE(f->lvUserDef->cell(0, 0), QString("Badge"));
         QCOMPARE(f->lvUserDef->cell(0, 1), QString());
+        // A left click asks nothing and deletes nothing.
+        clickRow(f->lvUserDef, 1, Qt::LeftButton);
+        QApplication::processEvents();
+        QVERIFY(env.boxes.isEmpty());
+        QCOMPARE(f->lvUserDef->rowCount(), 2);
         f->lvUserDef->selectRow(1);
         env.answers << vbNo;
         clickRow(f->lvUserDef, 1, Qt::RightButton);
@@ -584,6 +611,24 @@ private slots:
         frmConsultantEntry* f = cx::open(3);
         f->SkypeCall[0]->click();
         QCOMPARE(env.boxes.last().prompt, QString("No Skype voice call phone for current contact."));
+        // With a number: Call Now calls it, Hang Up ends the call.
+        modSkypeCall::ReleaseClient();
+        auto sim = std::make_shared<skype::SimulatedSkype>();
+        sim->running = true;
+        sim->callStates = {skype::SimulatedSkype::Routing, skype::SimulatedSkype::Ringing, skype::SimulatedSkype::InProgress};
+        skype::SimulatedSkype::install(sim);
+        skype::setPauseHandler([](double) {});
+        cx::addChild("CPhoneConsult", "PhoneNum", 3, "Skype", "+61 491 570 156");
+        f = cx::open(3);
+        f->SkypeCall[0]->click();
+        QCOMPARE(sim->calledNumbers, QStringList({"+61 491 570 156"}));
+        QVERIFY(modSkypeCall::HasCurrentCall());
+        f->SkypeCall[1]->click();
+        QCOMPARE(sim->finishCount, 1);
+        QVERIFY(!modSkypeCall::HasCurrentCall());
+        modSkypeCall::ReleaseClient();
+        skype::SimulatedSkype::uninstall();
+        skype::setPauseHandler({});
     }
 
     void deleteLeavesNothingAndWritesNothingBack() {

@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include "vktest.h"
 #include <QFile>
+#include <QPointer>
+#include <QTimer>
 #include <QtTest>
 
 #include "contacts/lists/listsfixtures.h"
@@ -209,6 +211,33 @@ private slots:
         QVERIFY(w);
         QCOMPARE(w->lvResult->rowCount(), 2);
         w->close();
+    }
+
+    // The window goes (deleted by an event) while the fill yields between batches:
+    // the fill stops without touching it, and a later fill of a new window is whole.
+    void windowGoneDuringTheFill() {
+        TestEnv env;
+        fx::FakeMain main;
+        {
+            dao::Transaction t(g_dbLocal);
+            for (int i = 1; i <= 1200; ++i) cfx::consultant(i, QString("Name %1").arg(i, 4, 10, QChar('0')));
+            t.commit();
+        }
+        QPointer<frmConsultants> w = new frmConsultants;
+        int rowsWhenGone = -1;
+        QTimer::singleShot(0, w, [&] {
+            rowsWhenGone = w->lvResult->rowCount();
+            delete w.data();
+        });
+        w->Form_Load();
+        QVERIFY(w.isNull());
+        QCOMPARE(rowsWhenGone, 500);  // the first batch, then the yield
+        QVERIFY(!QApplication::overrideCursor());
+
+        frmConsultants again;
+        again.Form_Load();
+        QCOMPARE(again.lvResult->rowCount(), 1200);
+        QCOMPARE(main.status, QString("Found: 1200 Records"));
     }
 };
 

@@ -15,6 +15,12 @@ struct FakeCallView : modSkypeCall::CallView {
     void setCallStatus(const QString& t) override { status << t; }
     void setMuteCaption(const QString& c) override { mute << c; }
 };
+// A call view that is a window's object, so that it can go while the call is followed.
+struct WindowCallView : QObject, modSkypeCall::CallView {
+    QStringList status;
+    void setCallStatus(const QString& t) override { status << t; }
+    void setMuteCaption(const QString&) override {}
+};
 }  // namespace
 
 class TestSkypeCall : public QObject {
@@ -128,6 +134,37 @@ private slots:
         QVERIFY(!modSkypeCall::HasCurrentCall());
         QCOMPARE(sim->finishCount, 1);
         QCOMPARE(view.status, (QStringList{"Calling...", "Hanging Up...", "Call finished"}));
+    }
+
+    // Without a test's pause handler the call is followed by timed steps: placing it returns
+    // at once, having run no event of its own, and a window that goes meanwhile is not written.
+    void followingIsTimedSteps() {
+        setPauseHandler({});
+        sim->callStates = {SimulatedSkype::Ringing, SimulatedSkype::Ringing, SimulatedSkype::Busy};
+        auto* first = new WindowCallView;
+        modSkypeCall::RegisterCallView("frmAppt", first, first);
+        bool otherEventRan = false;
+        QTimer::singleShot(0, [&] { otherEventRan = true; });
+        QElapsedTimer t;
+        t.start();
+        modSkypeCall::PlaceSkypeCall("+61491570156", "frmAppt");
+        QVERIFY(t.elapsed() < 500);
+        QVERIFY(!otherEventRan);
+        QVERIFY(modSkypeCall::HasCurrentCall());
+        QCOMPARE(first->status, QStringList{"Calling..."});
+        delete first;  // the window goes while the call rings
+        WindowCallView second;
+        modSkypeCall::RegisterCallView("frmAppt", &second, &second);
+        QTRY_COMPARE_WITH_TIMEOUT(second.status, QStringList{sim->callStatusToText(SimulatedSkype::Busy)}, 5000);
+        QVERIFY(otherEventRan);
+
+        // Hanging up: the final state a step later, then the call is forgotten.
+        modSkypeCall::HangUpSkypeCall("frmAppt");
+        QVERIFY(modSkypeCall::HasCurrentCall());
+        QCOMPARE(second.status.last(), QString("Hanging Up..."));
+        QTRY_VERIFY_WITH_TIMEOUT(!modSkypeCall::HasCurrentCall(), 5000);
+        QCOMPARE(second.status.last(), sim->callStatusToText(SimulatedSkype::Finished));
+        modSkypeCall::UnregisterCallView("frmAppt", &second);
     }
 
     void otherFormNamesWriteNothing() {

@@ -16,6 +16,7 @@
 #include "pdfwords.h"
 #include "widgets/cmprinter.h"
 #include "screens/screens.h"
+#include "tasks/frmNotes.h"
 #include "tasks/frmNotesConsult.h"
 #include "tasks/frmToDo.h"
 #include "tasks/frmToDoConsultants.h"
@@ -133,6 +134,28 @@ private slots:
             QCOMPARE(times->itemText(count - 2), QString(increment ? "11:45 PM" : "11:30 PM"));
         }
         QCOMPARE(env->boxTexts().size(), increment ? 0 : 1);  // "Appointment increments have not been set up..."
+    }
+
+    // The contacts' to-do and note dialogs closed over the consultant record reload nothing there.
+    void contactDialogsReloadNoConsultantRecord() {
+        g_strActiveForm = screens::kCodeConsultantRecord;
+        g_lngEditMode = 0;
+        QVERIFY(screens::open(screens::kToDo));
+        frmToDo* t = frmToDo::instance();
+        QVERIFY(t);
+        t->txtSubject->setText("A contact's");
+        t->cmdOpts[3]->click();  // OK
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(value("SELECT COUNT(*) FROM ToDo"), QString("1"));
+        g_lngEditMode = 0;
+        QVERIFY(screens::open(screens::kNotes));
+        frmNotes* n = frmNotes::instance();
+        QVERIFY(n);
+        n->Text1->setPlainText("A contact's note");
+        n->cmdOpts[3]->click();  // OK
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(value("SELECT COUNT(*) FROM Attach"), QString("1"));
+        QCOMPARE(refreshes, QStringList());
     }
 
     // A contact to-do and a consultant to-do with the same key keep their own reminder rows.
