@@ -1,4 +1,4 @@
-# make run   - install what is missing, build, assemble the program folder, start the program
+# make run   - install what is missing, build the program and its folder (no tests), start the program
 # make test  - the same set-up, then every test through ctest, once in the environment's
 #              locale and once more in SECOND_LOCALE (two-digit years, comma decimals)
 # make test-sanitize - every test once more, built with AddressSanitizer and
@@ -17,7 +17,7 @@ SAN_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-fra
 SAN_ENV = ASAN_OPTIONS=detect_leaks=0:halt_on_error=1:abort_on_error=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: deps configure build run test test-sanitize bench clean
+.PHONY: deps configure build program run test test-sanitize bench clean
 
 deps:
 	./scripts/install-deps
@@ -28,7 +28,11 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the program, the database tool and the program folder: not the test programs.
+program: configure
+	cmake --build $(BUILD) -j $(JOBS) --target velkor mkdb program_folder
+
+run: program
 	$(BUILD)/program/velkor
 
 test: build

@@ -1,11 +1,16 @@
-// Builds the delivered database from the schema file. An existing file is the
-// user's data and is left alone.
+// Builds the delivered database from the schema file and brings it up to date
+// the way start-up would, so a new program folder starts on a current database
+// without the upgrade's messages. An existing file is the user's data and is
+// left alone.
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 
+#include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
+#include "foundation/schemaupgrade.h"
+#include "foundation/seams.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -21,6 +26,11 @@ int main(int argc, char** argv) {
     try {
         dao::Database db = dao::Database::create(temp);
         dao::applySchemaFile(db, schema);
+        // The upgrade works on the open database and would speak to a user: nobody is here.
+        modGeneral::g_dbLocal = db;
+        seams::setMsgBoxHandler([](const MsgBoxRequest&) { return int(vbOK); });
+        modGeneral::UpdateDatabase();
+        modGeneral::g_dbLocal = dao::Database();
         db.close();
     } catch (const VbError& e) {
         std::fprintf(stderr, "mkdb: %d %s\n", e.number, qPrintable(e.description));

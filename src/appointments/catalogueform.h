@@ -5,6 +5,7 @@
 // written at the click; OK and Cancel only close. Closing after a click
 // refills the home page's filter of that catalogue while the home page is open.
 #include <QDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QString>
 
@@ -94,6 +95,10 @@ W* CatalogueForm::showModeless(QPointer<W>& slot) {
     w->setAttribute(Qt::WA_DeleteOnClose);
     slot = w;
     w->show();
+    // Without an owner it is not activated by showing it: the keyboard would stay behind.
+    w->raise();
+    w->activateWindow();
+    w->Text1->setFocus();
     return w;
 }
 
@@ -109,5 +114,6 @@ void CatalogueForm::showBlocking(QPointer<W>& slot, QWidget* owner) {
         slot = w;
     }
     w->setWindowModality(Qt::ApplicationModal);
+    w->Text1->setFocus();
     w->exec();
 }

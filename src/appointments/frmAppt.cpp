@@ -103,6 +103,11 @@ frmAppt* frmAppt::Open(long apptKey) {
     d->setAttribute(Qt::WA_DeleteOnClose);
     if (owner) d->move(owner->geometry().center() - d->rect().center());
     d->show();
+    // A tool window is not activated by showing it: without this the typing
+    // after Ctrl+A stays in the main window.
+    d->raise();
+    d->activateWindow();
+    d->txtSubject->setFocus();
     return d;
 }
 

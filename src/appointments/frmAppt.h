@@ -72,6 +72,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    // Esc is the Cancel button.
+    void reject() override { cmdOpts_Click(4); }
 
 private:
     void buildWindow();

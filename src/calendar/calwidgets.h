@@ -2,9 +2,10 @@
 // Small pieces the calendar windows share: colours, the failure box, the
 // arrow buttons and the default button.
 #include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QColor>
-#include <QKeySequence>
-#include <QShortcut>
 #include <QToolButton>
 #include <QWidget>
 
@@ -35,7 +36,8 @@ inline void sorry(const QString& message) {
     MsgBox(message + "\nSorry for the inconvenience", vbOKOnly, kAppTitle);
 }
 
-// A small arrow picture that moves the shown dates.
+// A small arrow picture that moves the shown dates: 150 twips square, so that it
+// stays inside the header row and clear of the day view's scroll bar beside it.
 inline QToolButton* arrow(QWidget* parent, const char* name, Qt::ArrowType type, const QString& tip, int left,
                           int top) {
     auto* b = new QToolButton(parent);
@@ -43,17 +45,34 @@ inline QToolButton* arrow(QWidget* parent, const char* name, Qt::ArrowType type,
     b->setArrowType(type);
     b->setAutoRaise(true);
     b->setToolTip(tip);
-    twips::place(b, left, top, 240, 240);
+    twips::place(b, left, top, 150, 150);
     return b;
 }
 
-// Enter anywhere in the window presses its default button.
-inline void bindDefaultButton(QWidget* window, QAbstractButton* button) {
-    for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* sc = new QShortcut(QKeySequence(key), window);
-        sc->setContext(Qt::WidgetWithChildrenShortcut);
-        QObject::connect(sc, &QShortcut::activated, button, [button] { button->click(); });
+// Enter anywhere in the window presses its default button. It is the Enter that
+// reaches the window: one that a control takes for itself (an open drop-down
+// list picking its entry, a date being typed) only does that.
+class DefaultButtonKeys : public QObject {
+public:
+    DefaultButtonKeys(QWidget* window, QAbstractButton* button) : QObject(window), m_button(button) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !QApplication::activePopupWidget() && m_button &&
+                m_button->isEnabled()) {
+                m_button->click();
+                return true;
+            }
+        }
+        return QObject::eventFilter(o, e);
     }
+
+private:
+    QPointer<QAbstractButton> m_button;
+};
+
+inline void bindDefaultButton(QWidget* window, QAbstractButton* button) {
+    window->installEventFilter(new DefaultButtonKeys(window, button));
 }
 
 }  // namespace calwidgets

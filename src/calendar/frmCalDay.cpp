@@ -72,8 +72,8 @@ void frmCalDay::buildControls() {
         setColours(lblDay[i], header, Qt::black);
         twips::place(lblDay[i], dayLefts[i], 600, 3390, 240);
     }
-    imgDown = calwidgets::arrow(this, "imgDown", Qt::LeftArrow, "Go back one day", 150, 600);
-    imgUp = calwidgets::arrow(this, "imgUp", Qt::RightArrow, "Go forward one day", 8175, 600);
+    imgDown = calwidgets::arrow(this, "imgDown", Qt::LeftArrow, "Go back one day", 150, 675);
+    imgUp = calwidgets::arrow(this, "imgUp", Qt::RightArrow, "Go forward one day", 8175, 675);
     connect(imgDown, &QToolButton::clicked, this, &frmCalDay::imgDown_Click);
     connect(imgUp, &QToolButton::clicked, this, &frmCalDay::imgUp_Click);
 

@@ -70,8 +70,8 @@ void frmCalWeek::buildControls() {
     setColours(lblHdr, QColor(VbColor(0xC8D0D4)), Qt::black);
     twips::place(lblHdr, 120, 600, 11295, 240);
 
-    imgDown = calwidgets::arrow(this, "imgDown", Qt::LeftArrow, "Go back one week", 150, 600);
-    imgUp = calwidgets::arrow(this, "imgUp", Qt::RightArrow, "Go forward one week", 11160, 600);
+    imgDown = calwidgets::arrow(this, "imgDown", Qt::LeftArrow, "Go back one week", 150, 675);
+    imgUp = calwidgets::arrow(this, "imgUp", Qt::RightArrow, "Go forward one week", 11160, 675);
     connect(imgDown, &QToolButton::clicked, this, &frmCalWeek::imgDown_Click);
     connect(imgUp, &QToolButton::clicked, this, &frmCalWeek::imgUp_Click);
 

@@ -4,6 +4,9 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QTextEdit>
 #include <QToolTip>
 
 #include "widgets/winutil.h"
@@ -11,13 +14,35 @@
 namespace {
 constexpr double kTw = 15.0;  // twips per pixel
 QRectF pixels(const calgeom::Rect& r) { return QRectF(r.left / kTw, r.top / kTw, r.width / kTw, r.height / kTw); }
+constexpr int kMargin = 2;  // between a box's border and its text
+const QColor kBoxBorder(0x80, 0x80, 0x80);
 }  // namespace
 
 HourGrid::HourGrid(QVector<Column> columns, QWidget* parent)
     : QWidget(parent), m_columns(std::move(columns)), m_border(Qt::black) {
     setObjectName("picInner");
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setMouseTracking(false);
+    setMouseTracking(true);
+}
+
+QRect HourGrid::scrollBarRect(const Box& b) const {
+    const QRect r = pixels(b.rect).toRect().adjusted(1, 1, -1, -1);
+    const int w = qMin(r.width(), style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+    return QRect(r.right() - w + 1, r.top(), w, r.height());
+}
+
+QRect HourGrid::textRect(const Box& b) const {
+    const QRect r = pixels(b.rect).toRect().adjusted(1, 1, -1, -1);
+    return QRect(r.left(), r.top(), r.width() - scrollBarRect(b).width(), r.height())
+        .adjusted(kMargin, kMargin, -kMargin, -kMargin);
+}
+
+int HourGrid::scrollRange(int index) const {
+    const Box& b = m_boxes[index - 1];
+    const QRect t = textRect(b);
+    if (t.width() <= 0) return 0;
+    const int need = fontMetrics().boundingRect(QRect(0, 0, t.width(), 1 << 20), Qt::TextWordWrap, b.text).height();
+    return qMax(0, need - qMax(0, t.height()));
 }
 
 calgeom::Rect HourGrid::cellRect(int column, int row) const {
@@ -37,6 +62,8 @@ int HourGrid::addBox(const calgeom::Rect& rect, const QString& text, const QStri
 }
 
 void HourGrid::clearBoxes() {
+    if (m_live) m_live->hide();
+    m_liveIndex = 0;
     m_boxes.clear();
     update();
 }
@@ -72,21 +99,115 @@ void HourGrid::paintEvent(QPaintEvent* e) {
             }
         }
     }
-    // The boxes, in the order they were added: the last lies in front.
+    // The boxes, in the order they were added: the last lies in front. Each is a
+    // text box: border, text scrolled to its place, vertical scroll bar.
     p.setFont(font());
-    const QFontMetrics fm(font());
-    for (const Box& b : m_boxes) {
+    for (int i = 0; i < m_boxes.size(); ++i) {
+        const Box& b = m_boxes[i];
         const QRectF r = pixels(b.rect);
-        if (!r.intersects(dirty)) continue;
+        if (!r.intersects(dirty) || r.height() < 1) continue;
         p.fillRect(r, Qt::white);
-        p.setPen(QColor(modGeneral::VbColor(0x808080)));
+        p.setPen(kBoxBorder);
         p.drawRect(r.adjusted(0, 0, -1, -1));
-        p.setPen(Qt::black);
+        const QRect t = textRect(b);
+        const int range = scrollRange(i + 1);
+        const int scroll = qBound(0, b.scroll, range);
+        if (t.width() > 0 && t.height() > 0) {
+            p.save();
+            p.setClipRect(t.adjusted(-kMargin, -kMargin, kMargin, kMargin));
+            p.setPen(Qt::black);
+            p.drawText(QRect(t.left(), t.top() - scroll, t.width(), t.height() + range), Qt::AlignLeft | Qt::AlignTop |
+                       Qt::TextWordWrap, b.text);
+            p.restore();
+        }
+        QStyleOptionSlider bar;
+        bar.initFrom(this);
+        bar.rect = scrollBarRect(b);
+        bar.orientation = Qt::Vertical;
+        bar.minimum = 0;
+        bar.maximum = range;
+        bar.sliderPosition = bar.sliderValue = scroll;
+        bar.pageStep = qMax(1, t.height());
+        bar.singleStep = fontMetrics().lineSpacing();
+        bar.subControls = QStyle::SC_All;
+        bar.state &= ~QStyle::State_HasFocus;
+        if (range == 0) bar.state &= ~QStyle::State_Enabled;
         p.save();
-        p.setClipRect(r.adjusted(1, 1, -1, -1));
-        p.drawText(r.adjusted(3, 1, -3, -1), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, b.text);
+        p.translate(bar.rect.topLeft());
+        bar.rect.moveTo(0, 0);
+        style()->drawComplexControl(QStyle::CC_ScrollBar, &bar, &p, this);
         p.restore();
     }
+}
+
+void HourGrid::keepLiveScroll() {
+    if (m_live && m_liveIndex > 0 && m_liveIndex <= m_boxes.size()) {
+        m_boxes[m_liveIndex - 1].scroll = m_live->verticalScrollBar()->value();
+        update(pixels(m_boxes[m_liveIndex - 1].rect).toAlignedRect());
+    }
+}
+
+void HourGrid::followMouse(const QPoint& pos) {
+    const int i = boxAt(int(pos.x() * kTw), int(pos.y() * kTw));
+    if (i == m_liveIndex && (i == 0 || (m_live && m_live->isVisible()))) return;
+    keepLiveScroll();
+    m_liveIndex = 0;
+    const QRect r = i ? pixels(m_boxes[i - 1].rect).toRect() : QRect();
+    if (!i || r.height() < 3) {
+        if (m_live) m_live->hide();
+        return;
+    }
+    if (!m_live) {
+        m_live = new QTextEdit(this);
+        m_live->setObjectName("txtAppt");
+        m_live->setReadOnly(true);
+        m_live->setAcceptRichText(false);
+        m_live->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        m_live->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_live->setFrameStyle(QFrame::Box | QFrame::Plain);
+        m_live->setLineWidth(1);
+        QPalette pal = m_live->palette();
+        pal.setColor(QPalette::WindowText, kBoxBorder);
+        pal.setColor(QPalette::Base, Qt::white);
+        m_live->setPalette(pal);
+        m_live->document()->setDocumentMargin(kMargin);
+        m_live->viewport()->installEventFilter(this);
+        m_live->setMouseTracking(true);
+    }
+    const Box& b = m_boxes[i - 1];
+    m_liveIndex = i;
+    m_live->setPlainText(b.text);
+    m_live->setToolTip(b.text);
+    m_live->setGeometry(r);
+    m_live->show();
+    m_live->raise();
+    m_live->verticalScrollBar()->setValue(b.scroll);
+}
+
+void HourGrid::mouseMoveEvent(QMouseEvent* e) {
+    followMouse(e->position().toPoint());
+    QWidget::mouseMoveEvent(e);
+}
+
+void HourGrid::leaveEvent(QEvent* e) {
+    // Left for the text box itself: it stays.
+    if (!(m_live && m_live->underMouse())) {
+        keepLiveScroll();
+        m_liveIndex = 0;
+        if (m_live) m_live->hide();
+    }
+    QWidget::leaveEvent(e);
+}
+
+bool HourGrid::eventFilter(QObject* o, QEvent* e) {
+    if (m_live && o == m_live->viewport() && e->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && m_liveIndex > 0) {
+        // A click in the text opens the appointment, once the click is over:
+        // opening it may rebuild the boxes.
+        const int i = m_liveIndex;
+        QMetaObject::invokeMethod(this, [this, i] { emit boxClicked(i); }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(o, e);
 }
 
 void HourGrid::mouseReleaseEvent(QMouseEvent* e) {

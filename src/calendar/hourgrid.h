@@ -1,13 +1,18 @@
 #pragma once
 // The hour grid of the week and day views (the picture that the scroll bar
 // slides): 24 rows of cells 690 twips high, 675 apart, in hour columns and day
-// columns, and the appointment boxes drawn over them. The boxes are items of
-// this one painted widget, not widgets of their own, so a busy week stays fast.
+// columns, and the appointment boxes over them: read-only multi-line text boxes,
+// each with its own vertical scroll bar. The boxes are painted by this one widget
+// (a busy week has hundreds, too many for a widget each to stay fast); the box
+// under the mouse is a real text box laid over its painted twin, so its text can
+// be scrolled and read whole in place, and each box keeps where it was scrolled to.
 #include <QColor>
 #include <QVector>
 #include <QWidget>
 
 #include "calendar/calgeometry.h"
+
+class QTextEdit;
 
 class HourGrid : public QWidget {
     Q_OBJECT
@@ -20,6 +25,7 @@ public:
         calgeom::Rect rect;  // twips
         QString text;
         QString tag;         // the appointment's RefNum as text
+        int scroll = 0;      // how far its text is scrolled, in pixels
     };
 
     HourGrid(QVector<Column> columns, QWidget* parent);
@@ -38,6 +44,11 @@ public:
     const Box& box(int index) const { return m_boxes[index - 1]; }
     // The front box under a point in twips; 0 when none.
     int boxAt(int xTwips, int yTwips) const;
+    // The text box laid over the box under the mouse, and that box (0: none).
+    QTextEdit* liveBox() const { return m_live; }
+    int liveIndex() const { return m_liveIndex; }
+    // How far a box's text can scroll, in pixels (0: it fits).
+    int scrollRange(int index) const;
 
 signals:
     void boxClicked(int index);
@@ -45,10 +56,21 @@ signals:
 protected:
     void paintEvent(QPaintEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void leaveEvent(QEvent* e) override;
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // Lays the text box over the box under a point in pixels, or puts it away.
+    void followMouse(const QPoint& pos);
+    void keepLiveScroll();
+    QRect textRect(const Box& b) const;   // where the text wraps, in pixels
+    QRect scrollBarRect(const Box& b) const;
+
     QVector<Column> m_columns;
+    QTextEdit* m_live = nullptr;
+    int m_liveIndex = 0;
     QVector<Box> m_boxes;
     QColor m_border;
 };

@@ -29,7 +29,7 @@ const clsLookupEntry::Texts kSuffix = {
 const clsLookupEntry::Texts kJobTitle = {
     "frmSetJobTitleConsultant", "Add New Job Title", "Job Title:", 100, "Example : Co-Owner", "TITLE",
     "You Must Enter A Consultant Job Title", "Validate : Consultant Job Title Description",
-    "frmSetJobTitleConsultant.PostEntry", true};
+    "frmSetJobTitleConsultant.PostEntry", true, clsLookupEntry::kWide};
 
 
 template <class Dialog, class Make>

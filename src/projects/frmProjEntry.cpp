@@ -115,13 +115,12 @@ QDate boxDate(const QString& text) {
 // ---------------------------------------------------------------------------
 // Construction
 
-frmProjEntry::frmProjEntry(QWidget* parent) : QWidget(parent) {
-    setObjectName("frmProjEntry");
-    setWindowTitle("Projects");
+frmProjEntry::frmProjEntry(QWidget* parent) : RecordWindowBase("frmProjEntry", "Projects", 0, parent) {
     g_instance = this;
-    resize(px(12000), px(9000));
+    m_blnBoxTips = false;
     buildBanner();
     buildProfile();
+    watchBoxes(Text1);
     buildInfoPanels();
     buildPanes();
     wirePanels();
@@ -218,7 +217,6 @@ void frmProjEntry::buildProfile() {
         le->setFrame(false);
         le->setMaxLength(r.maxLen);
         le->setReadOnly(i != Budget);
-        le->installEventFilter(this);
         Text1[i] = le;
         // A box with a picture button ends where the button begins.
         const double boxWidth = r.pop >= 0 ? r.popLeft - 1390 - 15 : 2190;
@@ -287,7 +285,7 @@ void frmProjEntry::Form_Load(long key) {
         SetBusyCursor(true);
         ShowStatus(" Loading Project Information Screen", true);
         if (MainWindowLink* m = MainWindow()) m->setStatusColor(kBanner);
-        m_lngProjKey = key;
+        m_lngShownID = key;
         g_lngProjectID = key;  // what the other windows show as the project last opened
         m_rsProjects = g_dbLocal.openTable("Projects");
         m_rsAttach = g_dbLocal.openTable("Attach");
@@ -333,18 +331,13 @@ void frmProjEntry::Form_Activate() {
     }
 }
 
-void frmProjEntry::closeEvent(QCloseEvent* e) {
-    Form_Unload();
-    e->accept();
-}
-
 void frmProjEntry::Form_Unload() {
     if (m_blnUnloaded) return;
     // A project deleted meanwhile has nothing left to save into: posting now would
     // leave rows that the next project of the same key would inherit.
     bool exists = false;
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset("SELECT ProjID FROM Projects WHERE ProjID = ?", {qlonglong(m_lngProjKey)});
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT ProjID FROM Projects WHERE ProjID = ?", {qlonglong(m_lngShownID)});
         exists = !rs.eof();
         rs.close();
     } catch (const std::exception& e) {
@@ -360,13 +353,7 @@ void frmProjEntry::Form_Unload() {
         }
     }
     m_blnUnloaded = true;
-    for (dao::Recordset* rs : {&m_rsProjects, &m_rsAttach, &m_rsComments}) {
-        try {
-            rs->close();
-        } catch (...) {
-        }
-    }
-    DisablePrintDelete();
+    closeTables({&m_rsProjects, &m_rsAttach, &m_rsComments});
 }
 
 // ---------------------------------------------------------------------------
@@ -412,17 +399,6 @@ void frmProjEntry::cboProjList_Click(int index) {
 // ---------------------------------------------------------------------------
 // The profile
 
-QString frmProjEntry::boxText(int index) const {
-    return index >= 0 && index < kBoxes && Text1[index] ? Text1[index]->text() : QString();
-}
-
-void frmProjEntry::setBoxText(int index, const QString& text) {
-    const bool was = m_blnFilling;
-    m_blnFilling = true;
-    Text1[index]->setText(text);
-    m_blnFilling = was;
-}
-
 void frmProjEntry::LoadMainProjectInfo() {
     try {
         dao::Recordset any = g_dbLocal.openRecordset("SELECT TOP 1 ProjID FROM Projects");
@@ -430,7 +406,7 @@ void frmProjEntry::LoadMainProjectInfo() {
         any.close();
         if (hasRows) {
             m_rsProjects.setIndex("PrimaryKey");
-            m_rsProjects.seek("=", qlonglong(m_lngProjKey));
+            m_rsProjects.seek("=", qlonglong(m_lngShownID));
         }
         for (int i = 0; i < kBoxes; ++i) setBoxText(i, QString());
         m_intEditIndex = -1;
@@ -453,12 +429,6 @@ void frmProjEntry::LoadMainProjectInfo() {
     }
 }
 
-int frmProjEntry::boxIndexOf(QObject* o) const {
-    for (int i = 0; i < kBoxes; ++i)
-        if (Text1[i] == o) return i;
-    return -1;
-}
-
 bool frmProjEntry::eventFilter(QObject* watched, QEvent* event) {
     if (tbsMain && watched == picBanner && event->type() == QEvent::Resize) {
         // picBanner_Resize: the tabs stay at the banner's right edge.
@@ -476,22 +446,7 @@ bool frmProjEntry::eventFilter(QObject* watched, QEvent* event) {
             lblHyper_Click(watched->property("hyperIndex").toInt());
         return true;
     }
-    const int i = boxIndexOf(watched);
-    if (i < 0 || m_blnUnloaded) return QWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-        // Switching to another program, a menu or a popup is no leaving of the box.
-        const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
-        if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason && r != Qt::MenuBarFocusReason) {
-            if (event->type() == QEvent::FocusIn) Text1_GotFocus(i);
-            else Text1_LostFocus(i);
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void frmProjEntry::Text1_GotFocus(int index) {
-    Text1[index]->selectAll();
-    m_strFocusText = boxText(index);
+    return RecordWindowBase::eventFilter(watched, event);
 }
 
 void frmProjEntry::Text1_LostFocus(int index) {
@@ -499,7 +454,7 @@ void frmProjEntry::Text1_LostFocus(int index) {
         if (index == m_intEditIndex) m_intEditIndex = -1;
         const QString text = boxText(index);
         // Letter case counts; an emptied box is not written.
-        if (text == m_strFocusText || text.isEmpty()) return;
+        if (text == m_strOldText || text.isEmpty()) return;
         switch (index) {
         case Status: EditProjectStatus(); break;
         case PrjType: EditProjectType(); break;
@@ -549,7 +504,7 @@ void frmProjEntry::picPop_Click(int index) {
     try {
         auto focusBox = [this](int box) {
             Text1[box]->setFocus(Qt::OtherFocusReason);
-            if (!Text1[box]->hasFocus()) Text1_GotFocus(box);  // a window not yet shown takes no focus
+            if (!Text1[box]->hasFocus()) boxEntered(box);  // a window not yet shown takes no focus
         };
         auto toggle = [](QWidget* w) {
             w->setVisible(!w->isVisible());
@@ -593,7 +548,7 @@ void frmProjEntry::lstStatus_Click(QListWidgetItem* item) {
         if (item->text() != "<Add Field...>") {
             setBoxText(Status, item->text());
             Text1[Status]->setFocus(Qt::OtherFocusReason);
-            m_strFocusText = boxText(Status);  // written here; leaving the box again is no change
+            m_strOldText = boxText(Status);  // written here; leaving the box again is no change
             EditProjectStatus();
         } else {
             Text1[Status]->setFocus(Qt::OtherFocusReason);
@@ -612,7 +567,7 @@ void frmProjEntry::lstPrjType_Click(QListWidgetItem* item) {
         if (item->text() != "<Add Field...>") {
             setBoxText(PrjType, item->text());
             Text1[PrjType]->setFocus(Qt::OtherFocusReason);
-            m_strFocusText = boxText(PrjType);
+            m_strOldText = boxText(PrjType);
             EditProjectType();
         } else {
             Text1[PrjType]->setFocus(Qt::OtherFocusReason);
@@ -644,7 +599,7 @@ void frmProjEntry::mnvStart_DateClick(const QDate& date) {
         setBoxText(StartDate, vb::Format(date, "dd mmm yyyy"));
         mnvStart->hide();
         Text1[StartDate]->setFocus(Qt::OtherFocusReason);
-        m_strFocusText = boxText(StartDate);
+        m_strOldText = boxText(StartDate);
         EditStartDate(date);
     } catch (const std::exception& e) {
         mnvStart->hide();
@@ -658,7 +613,7 @@ void frmProjEntry::mnvEnd_DateClick(const QDate& date) {
         setBoxText(EndDate, vb::Format(date, "dd mmm yyyy"));
         mnvEnd->hide();
         Text1[EndDate]->setFocus(Qt::OtherFocusReason);
-        m_strFocusText = boxText(EndDate);
+        m_strOldText = boxText(EndDate);
         EditEndDate(date);
     } catch (const std::exception& e) {
         mnvEnd->hide();

@@ -13,7 +13,8 @@ const clsLookupEntry::Texts kStatusTexts = {
     "You Must Enter A Project Status Item", "Validate : Project Status Item Description", "frmSetProjStatus.PostEntry"};
 const clsLookupEntry::Texts kTypeTexts = {
     "frmSetProjType", "Add New Project Type", "Project Type:", 100, "Example : Outside Project", "PTYPE",
-    "You Must Enter A Project Type Item", "Validate : Project Type Item Description", "frmSetProjType.PostEntry"};
+    "You Must Enter A Project Type Item", "Validate : Project Type Item Description", "frmSetProjType.PostEntry",
+    false, clsLookupEntry::kWide};
 
 // The record while it is open (it may close while the dialog stays).
 frmProjEntry* live(const QPointer<frmProjEntry>& r) { return r && r == frmProjEntry::instance() ? r.data() : nullptr; }

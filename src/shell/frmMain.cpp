@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -187,7 +188,7 @@ void frmMain::buildMenus() {
     mnuFile->addSeparator();
     mnuFilePrint = add(mnuFile, "Print", "mnuFilePrint", QKeySequence("Ctrl+P"));
     mnuFile->addSeparator();
-    mnuFileExit = add(mnuFile, "Exit", "mnuFileExit");
+    mnuFileExit = add(mnuFile, "E&xit", "mnuFileExit");
 
     mnuEdit = bar->addMenu("&Edit");
     mnuEdit->setObjectName("mnuEdit");
@@ -465,6 +466,7 @@ bool frmMain::eventFilter(QObject* o, QEvent* e) {
     if (o == picStatus && e->type() == QEvent::Resize) {
         // The status text runs across the strip, 75 twips in from either side.
         lblStatus->setGeometry(tw(75), tw(75), qMax(0, picStatus->width() - tw(150)), tw(240));
+        fitStatusCounter();
     }
     return QMainWindow::eventFilter(o, e);
 }
@@ -805,14 +807,30 @@ void frmMain::showMainScreen(QWidget* form) {
     sub->showMaximized();
 }
 
-void frmMain::setStatusCounter(const QString& text) { Label2->setText(text); }
+void frmMain::setStatusCounter(const QString& text) {
+    m_counterText = text;
+    fitStatusCounter();
+}
+
+// The count's label starts at its place in the strip and is as wide as its text
+// (an import's count is far longer than the 1200 twips drawn for a list's);
+// only a strip too narrow for it shortens it, with the whole text as tooltip.
+void frmMain::fitStatusCounter() {
+    const QFontMetrics fm(Label2->font());
+    const int room = qMax(0, picStatus->width() - Label2->x() - tw(75));
+    const int need = fm.horizontalAdvance(m_counterText) + fm.averageCharWidth();
+    const bool fits = need <= room;
+    Label2->setText(fits ? m_counterText : fm.elidedText(m_counterText, Qt::ElideRight, room));
+    Label2->setToolTip(fits ? QString() : m_counterText);
+    Label2->resize(qMin(qMax(tw(1200), need), room), tw(240));
+}
 void frmMain::setNameSearchVisible(bool visible) {
     txtSrch->setVisible(visible);
     tbrGo->setVisible(visible);
     Label1->setVisible(visible);
 }
 
-QString frmMain::statusCounter() const { return Label2->text(); }
+QString frmMain::statusCounter() const { return m_counterText; }
 
 void frmMain::newItem(NewItem item) {
     switch (item) {

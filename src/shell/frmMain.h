@@ -230,6 +230,9 @@ private:
     void runCommand(screens::Window window, const char* source);
 
     QMdiArea* m_mdi = nullptr;
+    // The running count as written; Label2 may show it shortened.
+    QString m_counterText;
+    void fitStatusCounter();
     std::unique_ptr<QLockFile> m_lock;
     bool m_blnNoRemindersToday = false;
     bool m_blnRemindersLive = false;

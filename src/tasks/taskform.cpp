@@ -10,6 +10,7 @@
 
 #include "widgets/cmprinter.h"
 #include "widgets/lookups.h"
+#include "widgets/winutil.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "foundation/vberror.h"
@@ -90,11 +91,13 @@ void shrinkUntil(QWidget* w, Fits fits) {
     while (f.pointSizeF() > kSmallestPoints && !fits(f)) f.setPointSizeF(f.pointSizeF() - 0.25);
     w->setFont(f);
 }
+
 }  // namespace
 
 void fitCaptions(QWidget* dialog) {
     for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
         if (b->text().isEmpty() || b->inherits("QPushButton")) continue;
+        modGeneral::WidenForCaption(b, b->sizeHint().width());
         shrinkUntil(b, [b](const QFont& f) {
             const QFont keep = b->font();
             b->setFont(f);
@@ -105,6 +108,7 @@ void fitCaptions(QWidget* dialog) {
     }
     for (QLabel* l : dialog->findChildren<QLabel*>()) {
         if (l->text().isEmpty() || l->wordWrap()) continue;
+        modGeneral::WidenForCaption(l, l->fontMetrics().horizontalAdvance(l->text()));
         shrinkUntil(l, [l](const QFont& f) { return QFontMetrics(f).horizontalAdvance(l->text()) <= l->width(); });
     }
 }

@@ -209,6 +209,14 @@ void EtchedRule(QWidget* parent, double left, double top, double right) {
     twips::place(white, left, top + 15, right - left, 30);
 }
 
+QWidget* NewEtchedLine(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setObjectName("Line1");
+    line->setFixedHeight(3);
+    line->setStyleSheet("QFrame#Line1 { border: none; border-top: 1px solid #808080; border-bottom: 2px solid white; }");
+    return line;
+}
+
 QWidget* NewDialogBanner(QWidget* parent, const QString& text) {
     QLabel* l = modGeneral::ShadedBanner(parent, text, QColor(modGeneral::VbColor(0xE6E3DE)));
     l->setMinimumHeight(24);

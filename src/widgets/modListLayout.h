@@ -77,6 +77,9 @@ QFont SetupFixedDialog(QDialog* dialog, const char* objectName, const QString& c
 void EtchedRule(QWidget* parent, double left, double top, double right);
 // A bold banner line on a light grey band.
 QWidget* NewDialogBanner(QWidget* parent, const QString& text);
+// The same etched separator for a laid-out dialog: a grey line with a white one
+// below it, across the layout's width.
+QWidget* NewEtchedLine(QWidget* parent);
 // The small dark-red example line under a box.
 QWidget* NewExampleLabel(QWidget* parent, const QString& text);
 // Disables a box and paints it in the button-face colour, or the reverse.

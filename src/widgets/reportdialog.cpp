@@ -110,7 +110,7 @@ void ReportDialog::cmdOpts_Click(int index) {
     }
 }
 
-void ReportDialog::printSheet(Printer printer, const QString& untitled, const QString& dateFormat,
+void ReportDialog::printSheet(const QString& untitled, const QString& dateFormat,
                               const std::function<void(CmPrinter&)>& body) {
     QString title = txtTitle->text();
     if (title.isEmpty()) title = untitled;
@@ -119,12 +119,7 @@ void ReportDialog::printSheet(Printer printer, const QString& untitled, const QS
 
     busy();
     CmPrinter p;
-    if (printer == Printer::Default) {
-        p.startDefault(title);
-    } else if (!p.start(this, title)) {
-        idle();
-        return;
-    }
+    p.startDefault(title);
     try {
         printsheet::header(p, timeText, title, dateText);
         prbPrint->setValue(20);

@@ -63,14 +63,11 @@ protected:
     // Prints the report (OK); errors reach cmdOpts_Click.
     virtual void printReport() = 0;
 
-    // Where the sheet goes: the printer chosen in the print dialog (its Cancel prints
-    // nothing), or the default printer.
-    enum class Printer { Chosen, Default };
-    // Prints the one-page sheet, titled by the title box (`untitled` when it is empty)
+    // Prints the one-page sheet on the default printer, without a print dialog, titled by the title box (`untitled` when it is empty)
     // and dated in `dateFormat`: the header, then `body`, then the page number, with
     // the progress panel shown meanwhile. A failure sends nothing to the printer and
     // reaches cmdOpts_Click.
-    void printSheet(Printer printer, const QString& untitled, const QString& dateFormat,
+    void printSheet(const QString& untitled, const QString& dateFormat,
                     const std::function<void(CmPrinter&)>& body);
 
 public:

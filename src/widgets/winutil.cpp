@@ -153,6 +153,33 @@ QLabel* ShadedBanner(QWidget* parent, const QString& text, const QColor& band) {
     return l;
 }
 
+void WidenForCaption(QWidget* w, int need) {
+    if (need <= w->width()) return;
+    QWidget* parent = w->parentWidget();
+    const QRect r = w->geometry();
+    int wall = parent->width() - 2;
+    QList<QWidget*> row;
+    for (QObject* o : parent->children()) {
+        auto* s = qobject_cast<QWidget*>(o);
+        if (!s || s == w || s->isWindow()) continue;
+        const QRect g = s->geometry();
+        if (g.left() < r.right() || g.top() >= r.bottom() || g.bottom() <= r.top()) continue;
+        // Buttons and text areas stay where they are drawn.
+        if (g.height() > 2 * r.height() || s->inherits("QPushButton")) wall = qMin(wall, g.left() - 2);
+        else row << s;
+    }
+    int nearest = wall, slack = wall;
+    for (QWidget* s : row) {
+        nearest = qMin(nearest, s->x() - 2);
+        slack = qMin(slack, qMax(0, wall - s->geometry().right()));
+    }
+    if (row.isEmpty()) slack = 0;
+    const int width = qMin(need, qMax(r.width(), nearest - r.left() + slack));
+    const int push = qMax(0, r.left() + width - nearest);
+    for (QWidget* s : row) s->move(s->x() + push, s->y());
+    if (width > r.width()) w->resize(width, r.height());
+}
+
 }  // namespace modGeneral
 
 namespace modAPI {
@@ -172,8 +199,13 @@ void FlatBorder(QWidget* control) {
         } else {
             // Line edits, combo boxes and date pickers draw their frame through the style.
             QString sheet = control->styleSheet();
+            // A style sheet paints the background from its own rules, not from the
+            // palette: a back colour the control was given goes into the rule.
+            QString back;
+            if (control->palette().isBrushSet(QPalette::Active, QPalette::Base))
+                back = QString(" background-color: %1;").arg(control->palette().color(QPalette::Base).name());
             if (qobject_cast<QLineEdit*>(control))
-                sheet += " QLineEdit { border: 1px solid #a0a0a0; padding: 1px; }";
+                sheet += " QLineEdit { border: 1px solid #a0a0a0; padding: 1px;" + back + " }";
             else if (qobject_cast<QComboBox*>(control))
                 sheet += " QComboBox { border: 1px solid #a0a0a0; padding: 1px 18px 1px 3px; }";
             else if (qobject_cast<QAbstractSpinBox*>(control))

@@ -55,6 +55,10 @@ inline const QColor kBannerBand = QColor(VbColor(0x00DEE3E6));
 // A bold label, in its parent's face, on a band of that colour.
 QLabel* ShadedBanner(QWidget* parent, const QString& text, const QColor& band);
 
+// Widens a control to `need` pixels so its caption is whole in the font it has:
+// into the free room on its right, moving its neighbours on the same line right
+// where they still fit before the next button, tall control or the parent's edge.
+void WidenForCaption(QWidget* w, int need);
 }  // namespace modGeneral
 
 namespace modAPI {

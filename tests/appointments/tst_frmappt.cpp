@@ -457,6 +457,31 @@ private slots:
         QCOMPARE(count("SELECT * FROM Appts"), 0);
     }
 
+    // Esc is the Cancel button: it closes the dialog and refreshes nothing.
+    void escapeIsCancel() {
+        TestEnv env;
+        seed();
+        Screen record("CEnt");
+        frmAppt* d = open(0);
+        d->txtSubject->setText("Typed");
+        QTest::keyClick(d->txtSubject, Qt::Key_Escape);
+        flushDeletes();
+        QVERIFY(!frmAppt::instance());
+        QVERIFY(record.calls.isEmpty());
+        QCOMPARE(count("SELECT * FROM Appts"), 0);
+    }
+
+    // The subject box keeps its light yellow under the flat border.
+    void subjectBoxIsLightYellow() {
+        TestEnv env;
+        seed();
+        frmAppt* d = open(0);
+        const QImage shot = d->txtSubject->grab().toImage();
+        QCOMPARE(QColor(shot.pixel(shot.width() - 4, shot.height() / 2)), QColor(255, 255, 234));
+        d->close();
+        flushDeletes();
+    }
+
     // A failure inside the save leaves nothing stored and the dialog open in its mode.
     void failedSaveKeepsTheDialogNew() {
         TestEnv env;

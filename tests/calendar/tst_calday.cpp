@@ -16,6 +16,7 @@
 #include "calendar/frmCalDay.h"
 #include "calendar/hourgrid.h"
 #include "calendar/quickadd.h"
+#include "widgets/twips.h"
 #include "calfixture.h"
 #include "errorlog.h"
 #include "home/frmHome.h"
@@ -35,6 +36,7 @@ private slots:
     void calendarChangesTheDayInPlace();
     void boxesInTheirColumnWithDescription();
     void quickAddOnTheShownDay();
+    void arrowsStayClearOfTheScrollBar();
 
 private:
     TestEnv* env = nullptr;
@@ -172,3 +174,15 @@ void tst_CalDay::quickAddOnTheShownDay() {
 
 VK_TEST_MAIN(tst_CalDay)
 #include "tst_calday.moc"
+
+void tst_CalDay::arrowsStayClearOfTheScrollBar() {
+    main->resize(1600, 1000);
+    frmCalDay* d = openDay(true);
+    QVERIFY(d);
+    QCOMPARE(d->imgDown->geometry(), QRect(twips::px(150), twips::px(675), twips::px(150), twips::px(150)));
+    QCOMPARE(d->imgUp->geometry(), QRect(twips::px(8175), twips::px(675), twips::px(150), twips::px(150)));
+    // "Go forward one day" lies wholly left of the scroll bar at 8325.
+    QCOMPARE(d->vBarScroll->x(), twips::px(8325));
+    QVERIFY(d->imgUp->geometry().right() < d->vBarScroll->x());
+    QVERIFY(d->imgUp->isVisible());
+}

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextEdit>
 #include <QTabBar>
 #include <QToolButton>
 #include <QtTest>
@@ -46,6 +47,9 @@ private slots:
     void quickAddLastStartsKeepTheEnd();
     void quickAddWritesTheRowAndDrawsIt();
     void quickAddResetsToTheShownWeek();
+    void quickAddEnterInAnOpenTimeListOnlyPicks();
+    void boxIsAScrollableTextBox();
+    void arrowsStayInTheHeaderRow();
 
 private:
     TestEnv* env = nullptr;
@@ -384,3 +388,82 @@ void tst_CalWeek::quickAddResetsToTheShownWeek() {
 
 VK_TEST_MAIN(tst_CalWeek)
 #include "tst_calweek.moc"
+
+void tst_CalWeek::quickAddEnterInAnOpenTimeListOnlyPicks() {
+    frmCalWeek* w = openWeek();
+    QuickAddPanel* q = w->picQckAdd;
+    QTest::keyClicks(q->Text1, "Check-up");
+    QComboBox* start = q->Combo1[0];
+    start->setFocus();
+    start->showPopup();
+    QWidget* popup = QApplication::activePopupWidget();
+    QVERIFY(popup);
+    const QString before = start->currentText();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    // The entry under the cursor is picked and the list closes; nothing is added.
+    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(start->currentText() != before);
+    QCOMPARE(count("SELECT COUNT(*) AS n FROM Appts"), 0);
+    QCOMPARE(q->Text1->text(), QString("Check-up"));
+    // Enter once the list is closed adds the appointment at the picked time.
+    const QString picked = start->currentText();
+    QTest::keyClick(start, Qt::Key_Return);
+    QCOMPARE(count("SELECT COUNT(*) AS n FROM Appts"), 1);
+    dao::Recordset rs = g_dbLocal.openRecordset("SELECT * FROM Appts");
+    QCOMPARE(rs.dateTime("TimeFrom").time(), QTime::fromString(picked, "h:mm AP"));
+}
+
+void tst_CalWeek::boxIsAScrollableTextBox() {
+    main->resize(1600, 1000);
+    addContact(7, "Smith, Ann");
+    addProject(4, "Roof");
+    addAppt(1, "A subject far too long to be read whole in a half-hour box", QDate(2012, 12, 5), QTime(8, 0),
+            QTime(8, 30), 7, 4);
+    addAppt(2, "Other", QDate(2012, 12, 6), QTime(8, 0), QTime(9, 0));
+    frmCalWeek* w = openWeek();
+    HourGrid* g = w->picInner;
+    QCOMPARE(g->boxCount(), 2);
+    const int first = g->box(1).tag == "1" ? 1 : 2;
+    const calgeom::Rect r = g->box(first).rect;
+    QVERIFY(g->scrollRange(first) > 0);
+    // The box under the mouse is a read-only text box over the box's place, holding the whole text.
+    QTest::mouseMove(g, QPoint(twips::px(r.left) + 10, twips::px(r.top) + 5));
+    QTextEdit* box = g->liveBox();
+    QVERIFY(box && box->isVisible());
+    QCOMPARE(g->liveIndex(), first);
+    QCOMPARE(box->geometry(), QRect(twips::px(r.left), twips::px(r.top), twips::px(r.width), twips::px(r.height)));
+    QVERIFY(box->isReadOnly());
+    QCOMPARE(box->toPlainText(), g->box(first).text);
+    QVERIFY(box->toPlainText().contains("Roof"));
+    QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    // Its own scroll bar brings the last line into view, and the box keeps its place after the mouse moves on.
+    QScrollBar* bar = box->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    const int scrolled = bar->value();
+    QVERIFY(scrolled > 0);
+    const int other = 3 - first;
+    const calgeom::Rect o = g->box(other).rect;
+    QTest::mouseMove(g, QPoint(twips::px(o.left) + 10, twips::px(o.top) + 5));
+    QCOMPARE(g->liveIndex(), other);
+    QCOMPARE(g->box(first).scroll, scrolled);
+    QCOMPARE(box->toPlainText(), g->box(other).text);
+    // A click in the text box opens its appointment.
+    QStringList opened;
+    screens::registerKeyedOpener(screens::kAppt, [&](long key) { opened << QString::number(key); });
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    settle();
+    screens::registerKeyedOpener(screens::kAppt, {});
+    QCOMPARE(opened, QStringList{"2"});
+}
+
+void tst_CalWeek::arrowsStayInTheHeaderRow() {
+    main->resize(1600, 1000);
+    frmCalWeek* w = openWeek();
+    QCOMPARE(w->imgDown->geometry(), QRect(twips::px(150), twips::px(675), twips::px(150), twips::px(150)));
+    QCOMPARE(w->imgUp->geometry(), QRect(twips::px(11160), twips::px(675), twips::px(150), twips::px(150)));
+    QVERIFY(!w->imgUp->geometry().intersects(w->vBarScroll->geometry()));
+    QVERIFY(w->imgUp->isVisible() && w->imgDown->isVisible());
+}

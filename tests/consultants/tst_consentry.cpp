@@ -3,6 +3,7 @@
 // user fields, the shared dialogs' consultant side, the delete and the layout.
 #include <QCheckBox>
 #include "vktest.h"
+#include <QScrollBar>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -257,6 +258,38 @@ private slots:
         f = cx::open(3);
         QCOMPARE(f->boxText(5), QString("4 Oak Road\r\nGlen Park, NSW 2200\r\nUSA"));
         QVERIFY(f->boxLocked(5));
+    }
+
+    // A typed three-line address shows all three lines, the street at the top, as it does when the record loads.
+    void typedAddressShowsFromItsFirstLine_data() {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<double>("size");
+        // The program's own face, and a desktop's larger one whose lines are a fraction of a pixel taller.
+        QTest::newRow("Tahoma 8.25") << "Tahoma" << 8.25;
+        QTest::newRow("DejaVu Sans 10") << "DejaVu Sans" << 10.0;
+    }
+    void typedAddressShowsFromItsFirstLine() {
+        TestEnv env;
+        cx::Screen s;
+        s.main.resize(1600, 1000);
+        cx::addConsultant(3, "Berg, Anna");
+        QFETCH(QString, family);
+        QFETCH(double, size);
+        const QFont appFont = QApplication::font();
+        QFont face(family);
+        face.setPointSizeF(size);
+        QApplication::setFont(face);
+        const auto restore = qScopeGuard([&] { QApplication::setFont(appFont); });
+        frmConsultantEntry* f = cx::open(3);
+        auto* box = qobject_cast<QPlainTextEdit*>(f->Text1[5]);
+        QVERIFY(box);
+        cx::type(f, 5, QStringList{"12 Main Street", "Springfield, IL 3000", "USA"});
+        auto lineAt = [box](int y) { return box->cursorForPosition(QPoint(3, y)).blockNumber(); };
+        QCOMPARE(lineAt(2), 0);
+        QCOMPARE(lineAt(box->viewport()->height() - 3), 2);
+        cx::tab(f, 5);
+        QCOMPARE(lineAt(2), 0);
+        QCOMPARE(lineAt(box->viewport()->height() - 3), 2);
     }
 
     void addressDialogKeepsItsKindAndUnlocksAfterDelete() {

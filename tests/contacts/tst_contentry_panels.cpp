@@ -133,11 +133,12 @@ private slots:
 
     void printCommandPrintsTheShownProfile() {
         const QString pdf = env->dir() + "/sheet.pdf";
-        cmprint::setPrintDialogHandler([pdf](QPrinter& pr, QWidget*) {
+        // The sheet goes to the default printer.
+        cmprint::setDefaultPrinterHandler([pdf](QPrinter& pr) {
             pr.setOutputFormat(QPrinter::PdfFormat);
             pr.setOutputFileName(pdf);
-            return true;
         });
+        const auto restore = qScopeGuard([] { cmprint::setDefaultPrinterHandler({}); });
         frmContEntry* f = fx::open(7);
         fx::type(f, 3, "Typed Co");  // not yet saved
         QVERIFY(screens::hasOpener(screens::kPrintContact));

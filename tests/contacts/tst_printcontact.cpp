@@ -24,6 +24,7 @@ class TestPrintContact : public QObject {
     std::unique_ptr<TestEnv> env;
     QString m_pdf;
     int m_runs = 0;
+    int m_dialogsAsked = 0;
     QPointer<frmPrintContact> dlg;
 
     // The first word with that text (and, when given, on the line of y).
@@ -45,11 +46,16 @@ private slots:
     void init() {
         env = std::make_unique<TestEnv>();
         m_pdf = env->dir() + QString("/sheet%1.pdf").arg(++m_runs);
-        cmprint::setPrintDialogHandler([this](QPrinter& pr, QWidget*) {
+        // The sheet goes to the default printer; a print dialog is never asked.
+        cmprint::setDefaultPrinterHandler([this](QPrinter& pr) {
             pr.setOutputFormat(QPrinter::PdfFormat);
             pr.setOutputFileName(m_pdf);
             pr.setPageSize(QPageSize(QPageSize::A4));
-            return true;
+        });
+        m_dialogsAsked = 0;
+        cmprint::setPrintDialogHandler([this](QPrinter&, QWidget*) {
+            ++m_dialogsAsked;
+            return false;
         });
         g_lngContactID = 7;
         g_dbLocal.execute("INSERT INTO Contacts (ContID, CTYPE, FullName, ShownName, CompName, JobTitle, Setting) "
@@ -78,6 +84,7 @@ private slots:
     void cleanup() {
         delete dlg.data();
         cmprint::setPrintDialogHandler({});
+        cmprint::setDefaultPrinterHandler({});
         env.reset();
     }
 
@@ -241,11 +248,11 @@ private slots:
         QVERIFY(!pdfText(m_pdf).trimmed().contains('\f'));
     }
 
-    void cancelledPrinterPrintsNothing() {
-        cmprint::setPrintDialogHandler([](QPrinter&, QWidget*) { return false; });
+    void printsOnTheDefaultPrinterWithoutAsking() {
         dlg = new frmPrintContact(nullptr);
         dlg->cmdOpts[0]->click();
-        QVERIFY(!QFile::exists(m_pdf));
+        QCOMPARE(m_dialogsAsked, 0);
+        QVERIFY(find(pdfWords(m_pdf), "Lee"));
         QVERIFY(dlg->cmdOpts[0]->isEnabled());
         QVERIFY(!dlg->picMsg->isVisible());
         QVERIFY(env->boxes.isEmpty());

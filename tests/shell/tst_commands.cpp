@@ -41,7 +41,7 @@ private slots:
         QTest::newRow("") << "mnuFileBackupDB" << "Backup Data ..." << "";
         QTest::newRow("") << "mnuFileRestoreDB" << "Restore Data ..." << "";
         QTest::newRow("") << "mnuFilePrint" << "Print" << "Ctrl+P";
-        QTest::newRow("") << "mnuFileExit" << "Exit" << "";
+        QTest::newRow("") << "mnuFileExit" << "E&xit" << "";
         QTest::newRow("") << "mnuEditDelete" << "Delete Item" << "Ctrl+E";
         QTest::newRow("") << "mnuEditNewName" << "Contact ..." << "Ctrl+N";
         QTest::newRow("") << "mnuEditNewProject" << "Project ..." << "Ctrl+R";
@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(top, QStringList({"&File", "&Edit", "&View", "&Help"}));
         QStringList file;
         for (QAction* a : w.mnuFile->actions()) file << (a->isSeparator() ? "-" : a->text());
-        QCOMPARE(file, QStringList({"Import Contacts", "Database Utilities", "-", "Print", "-", "Exit"}));
+        QCOMPARE(file, QStringList({"Import Contacts", "Database Utilities", "-", "Print", "-", "E&xit"}));
         QStringList edit;
         for (QAction* a : w.mnuEdit->actions()) edit << (a->isSeparator() ? "-" : a->text());
         QCOMPARE(edit, QStringList({"Delete Item", "-", "New", "-", "Add/Edit Status", "Add/Edit Services", "-",

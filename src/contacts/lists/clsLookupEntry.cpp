@@ -3,15 +3,14 @@
 
 #include <QCloseEvent>
 #include <QFocusEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include "contacts/lists/modContactLists.h"
 #include "foundation/modGeneral.h"
+#include "widgets/twips.h"
 #include "widgets/winutil.h"
 #include "foundation/seams.h"
 
@@ -23,19 +22,49 @@ clsLookupEntry::clsLookupEntry(const Texts& texts, QObject* opener, QWidget* par
     : QDialog(parent), m_opener(opener), m_texts(texts) {
     setObjectName(texts.objectName);
     SetupDialog(this, texts.caption);
-    auto* vl = new QVBoxLayout(this);
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(texts.label, this));
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName("Text1");
-    Text1->setMaxLength(texts.maxLength);
-    Text1->setMinimumWidth(220);
-    modAPI::FlatBorder(Text1);
-    HighLightOnFocus(Text1);
-    row->addWidget(Text1, 1);
-    vl->addLayout(row);
-    vl->addWidget(NewExampleLabel(this, texts.example));
-    vl->addLayout(NewOkCancelRow(this, cmdOpts, [this](int i) { cmdOpts_Click(i); }));
+    BuildEntry(this, texts.layout, texts.label, texts.maxLength, texts.example, Text1, cmdOpts,
+               [this](int i) { cmdOpts_Click(i); });
+}
+
+void clsLookupEntry::BuildEntry(QDialog* dialog, const Layout& at, const QString& label, int maxLength,
+                                const QString& example, QLineEdit*& box, QPushButton* (&buttons)[2],
+                                const std::function<void(int)>& onClick) {
+    UseDialogFont(dialog);
+    dialog->setFixedSize(twips::px(at.width), twips::px(1215));
+    auto* caption = new QLabel(label, dialog);
+    caption->setObjectName("Label1");
+    twips::place(caption, 75, 225, at.labelWidth, 255);
+    box = new QLineEdit(dialog);
+    box->setObjectName("Text1");
+    box->setMaxLength(maxLength);
+    modAPI::FlatBorder(box);
+    HighLightOnFocus(box);
+    twips::place(box, at.textLeft, 225, 2565, 285);
+    QWidget* hint = NewExampleLabel(dialog, example);
+    hint->setObjectName("Label2_2");
+    twips::place(hint, at.exampleLeft, 600, at.exampleWidth, 165);
+    const char* captions[2] = {"&OK", "&Cancel"};
+    for (int i = 0; i < 2; ++i) {
+        buttons[i] = new QPushButton(captions[i], dialog);
+        buttons[i]->setObjectName(QString("cmdOpts_%1").arg(i));
+        twips::place(buttons[i], at.buttonsLeft, i == 0 ? 150 : 675, 1215, 390);
+        QObject::connect(buttons[i], &QPushButton::clicked, dialog, [onClick, i] { onClick(i); });
+    }
+    buttons[0]->setDefault(true);
+    // This platform's faces are wider than the ones the dialogs were drawn for: a
+    // caption takes the room beside it, and only where there is none a smaller size.
+    QFont small = hint->font();
+    small.setPointSizeF(6.75);
+    hint->setFont(small);
+    for (auto* l : {caption, static_cast<QLabel*>(hint)}) {
+        WidenForCaption(l, l->fontMetrics().horizontalAdvance(l->text()));
+        QFont f = l->font();
+        while (QFontMetrics(f).horizontalAdvance(l->text()) > l->width() && f.pointSizeF() > 6.5)
+            f.setPointSizeF(f.pointSizeF() - 0.25);
+        l->setFont(f);
+    }
+    QWidget::setTabOrder(box, buttons[0]);
+    QWidget::setTabOrder(buttons[0], buttons[1]);
 }
 
 void clsLookupEntry::cmdOpts_Click(int index) {

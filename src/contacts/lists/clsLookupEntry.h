@@ -4,12 +4,21 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <functional>
+
 class QLineEdit;
 class QPushButton;
 
 class clsLookupEntry : public QDialog {
     Q_OBJECT
 public:
+    // Where the controls lie, in twips: the client width (1215 high), the label's
+    // width, the box's left, the example's left and width, the buttons' left.
+    struct Layout {
+        int width, labelWidth, textLeft, exampleLeft, exampleWidth, buttonsLeft;
+    };
+    static constexpr Layout kNarrow{4830, 690, 825, 1500, 1290, 3525};
+    static constexpr Layout kWide{5115, 990, 1125, 1650, 1590, 3825};
     struct Texts {
         const char* objectName;
         const char* caption;
@@ -21,7 +30,13 @@ public:
         const char* emptyTitle;
         const char* errorSource;
         bool trimmed;  // the text is stored without leading and trailing blanks
+        Layout layout = kNarrow;
     };
+    // Lays out a one-box entry dialog: the label and box with the example under
+    // them, OK above Cancel on the right (the new-group dialog is drawn the same).
+    static void BuildEntry(QDialog* dialog, const Layout& at, const QString& label, int maxLength,
+                           const QString& example, QLineEdit*& box, QPushButton* (&buttons)[2],
+                           const std::function<void(int)>& onClick);
     // The text as it is stored.
     QString EntryText() const;
 

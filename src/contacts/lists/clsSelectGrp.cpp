@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "contacts/lists/clsLookupEntry.h"
 #include "contacts/lists/modContactLists.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
@@ -25,25 +26,35 @@ clsSelectGrp::clsSelectGrp(const Side& side, RecordWindow* opener, QWidget* pare
     SetupDialog(this, "Select Group(s)");
     auto* vl = new QVBoxLayout(this);
     vl->addWidget(NewDialogBanner(this, "Click to select groups to assign"));
+    // The list with New and Remove beside its lower end; an etched rule under it;
+    // OK and Cancel at the bottom right.
     auto* hl = new QHBoxLayout;
     lstGroup = new QListWidget(this);
     lstGroup->setObjectName("lstGroup");
     lstGroup->setMinimumSize(220, 200);
     modAPI::FlatBorder(lstGroup);
     hl->addWidget(lstGroup, 1);
-    auto* buttons = new QVBoxLayout;
     const char* captions[4] = {"&New ...", "&Remove", "&OK", "&Cancel"};
     for (int i = 0; i < 4; ++i) {
         cmdOpts[i] = new QPushButton(captions[i], this);
+        cmdOpts[i]->setObjectName(QString("cmdOpts_%1").arg(i));
         cmdOpts[i]->setAutoDefault(false);
-        buttons->addWidget(cmdOpts[i]);
         connect(cmdOpts[i], &QPushButton::clicked, this, [this, i]() { cmdOpts_Click(i); });
     }
-    buttons->addStretch(1);
+    auto* beside = new QVBoxLayout;
+    beside->addStretch(1);
+    beside->addWidget(cmdOpts[0]);
+    beside->addWidget(cmdOpts[1]);
+    hl->addLayout(beside);
+    vl->addLayout(hl);
+    vl->addWidget(NewEtchedLine(this));
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(cmdOpts[2]);
+    bottom->addWidget(cmdOpts[3]);
+    vl->addLayout(bottom);
     cmdOpts[1]->setEnabled(false);
     cmdOpts[2]->setDefault(true);
-    hl->addLayout(buttons);
-    vl->addLayout(hl);
     connect(lstGroup, &QListWidget::itemClicked, this, [this](QListWidgetItem*) { lstGroup_Click(); });
     Form_Load();
 }
@@ -197,19 +208,8 @@ clsAddGroup::clsAddGroup(const Texts& texts, clsSelectGrp* picker)
     : QDialog(picker), m_texts(texts), m_picker(picker) {
     setObjectName(texts.objectName);
     SetupDialog(this, "Add Group Listing");
-    auto* vl = new QVBoxLayout(this);
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel("Group:", this));
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName("Text1");
-    Text1->setMaxLength(100);
-    Text1->setMinimumWidth(220);
-    modAPI::FlatBorder(Text1);
-    HighLightOnFocus(Text1);
-    row->addWidget(Text1, 1);
-    vl->addLayout(row);
-    vl->addWidget(NewExampleLabel(this, "Example : Summer Mailing"));
-    vl->addLayout(NewOkCancelRow(this, cmdOpts, [this](int i) { cmdOpts_Click(i); }));
+    clsLookupEntry::BuildEntry(this, clsLookupEntry::kNarrow, "Group:", 100, "Example : Summer Mailing", Text1, cmdOpts,
+                               [this](int i) { cmdOpts_Click(i); });
     Form_Load();
 }
 

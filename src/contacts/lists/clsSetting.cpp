@@ -32,6 +32,7 @@ clsSetting::clsSetting(const Texts& texts, RecordWindow* opener, QWidget* parent
         connect(optSet[i], &QRadioButton::clicked, this, [this, i]() { optSet_Click(i); });
     }
     optSet[1]->setChecked(true);
+    vl->addWidget(NewEtchedLine(this));
     vl->addLayout(NewOkCancelRow(this, cmdOpts, [this](int i) { cmdOpts_Click(i); }));
     Form_Load();
 }

@@ -1,6 +1,7 @@
 #include "contacts/lists/frmAddrDetail.h"
 #include "widgets/modListLayout.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -104,23 +105,31 @@ frmAddrDetail::frmAddrDetail(RecordWindow* opener, const Side& side, const QStri
         grid->addWidget(new QLabel(labels[i], this), i, 0);
         grid->addWidget(Text1[i], i, 1);
     }
-    vl->addLayout(grid);
+    // The boxes on the left; OK, Cancel and Delete stacked on the right.
     auto* hl = new QHBoxLayout;
+    hl->addLayout(grid, 1);
+    auto* buttons = new QVBoxLayout;
     const char* captions[3] = {"&OK", "&Cancel", "&Delete"};
     for (int i = 0; i < 3; ++i) {
         cmdOpts[i] = new QPushButton(captions[i], this);
+        cmdOpts[i]->setObjectName(QString("cmdOpts_%1").arg(i));
         connect(cmdOpts[i], &QPushButton::clicked, this, [this, i]() { cmdOpts_Click(i); });
+        buttons->addWidget(cmdOpts[i]);
     }
+    buttons->addStretch(1);
     cmdOpts[0]->setDefault(true);
-    hl->addWidget(cmdOpts[2]);
-    hl->addStretch(1);
-    hl->addWidget(cmdOpts[0]);
-    hl->addWidget(cmdOpts[1]);
+    hl->addLayout(buttons);
     vl->addLayout(hl);
     Form_Load();
 }
 
 QString frmAddrDetail::street() const { return txtStreet->toPlainText(); }
+
+// Form_Activate: whenever the dialog becomes the active window the street box has the keyboard.
+void frmAddrDetail::changeEvent(QEvent* e) {
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) txtStreet->setFocus(Qt::ActiveWindowFocusReason);
+}
 
 void frmAddrDetail::Form_Load() {
     try {

@@ -52,6 +52,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void reject() override { cmdOpts_Click(1); }
 
 private:

@@ -10,7 +10,8 @@ namespace {
 QPointer<frmSetJobTitle> g_instance;
 const clsLookupEntry::Texts kTexts = {
     "frmSetJobTitle", "Add New Job Title", "Job Title:", 100, "Example : Co-Owner", "TITLE",
-    "You Must Enter A Contact Job Title", "Validate : Contact Job Title Description", "frmSetJobTitle.PostEntry", false};
+    "You Must Enter A Contact Job Title", "Validate : Contact Job Title Description", "frmSetJobTitle.PostEntry", false,
+    clsLookupEntry::kWide};
 }  // namespace
 
 frmSetJobTitle* frmSetJobTitle::instance() { return modListLayout::LiveDialog(g_instance); }

@@ -11,6 +11,7 @@
 #include "contacts/lists/modContactLists.h"
 #include "contacts/lists/modRecordWindow.h"
 #include "foundation/modGeneral.h"
+#include "widgets/twips.h"
 #include "widgets/winutil.h"
 #include "screens/screens.h"
 
@@ -57,6 +58,8 @@ frmSwtContactLoad::frmSwtContactLoad(const Side& side, QWidget* parent) : QDialo
     QFont f("Tahoma", 8);
     f.setBold(true);
     lbl->setFont(f);
+    // The question starts a little in from the window's edge, not on it.
+    lbl->setIndent(twips::px(90));
     vl->addWidget(lbl);
     vl->addLayout(NewOkCancelRow(this, cmdOpts, [this](int i) { cmdOpts_Click(i); }));
     m_blnLoadContact = false;

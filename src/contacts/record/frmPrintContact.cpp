@@ -104,7 +104,7 @@ QString frmPrintContact::StoredBoxText(int index) {
 }
 
 void frmPrintContact::PrintContactReport() {
-    printSheet(Printer::Chosen, "Contact Profile Report", "dd mmm yy", [this](CmPrinter& p) {
+    printSheet("Contact Profile Report", "dd mmm yy", [this](CmPrinter& p) {
         printProfile(p, " Name Profile", 10.6, kProfileRows, 13);
 
         // Address boxes.

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <cmath>
 #include <QTextCursor>
 #include <QPushButton>
 
@@ -207,7 +208,11 @@ QFont fitCaptionFont(QFont font, const QStringList& captions, int widthPx) {
 }
 
 double addressRowHeight(const QFont& boxFont, int documentMargin) {
-    return qMax(440.0, 15.0 * (3 * QFontMetrics(boxFont).lineSpacing() + 2 * documentMargin + 1));
+    // The box lays its lines out a whole pixel apart at least as high as the face's
+    // fractional height: with some faces one more pixel than the line spacing says.
+    // Three of them must fit, or the box scrolls the street out of view.
+    const int line = qMax(QFontMetrics(boxFont).lineSpacing(), int(std::ceil(QFontMetricsF(boxFont).height())));
+    return qMax(440.0, 15.0 * (3 * line + 2 * documentMargin + 1));
 }
 
 QString boxText(const QWidget* box) {
