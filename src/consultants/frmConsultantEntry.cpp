@@ -18,8 +18,6 @@
 
 #include "widgets/listclick.h"
 #include "contacts/lists/frmAddrDetail.h"
-#include "contacts/lists/frmDelete.h"
-#include "contacts/lists/frmSwtContactLoad.h"
 #include "contacts/record/modRecordParts.h"
 #include "widgets/twips.h"
 #include "foundation/modGeneral.h"
@@ -63,14 +61,11 @@ frmConsultantEntry::frmConsultantEntry(QWidget* parent)
     buildBanner();
     buildProfile();
     buildPanes();
-    widenButtonsToCaptions(this, 10);
-    // Initialise: the banner's background picture spans the window.
-    twips::place(Image4, 0, 0, twips::W(this), 470);
-    RegisterForm(this);
+    finishBuilding(10, 470);
 }
 
 frmConsultantEntry::~frmConsultantEntry() {
-    if (!m_blnUnloaded && m_blnLoaded) Form_Unload();
+    unloadIfLoaded();
     if (g_instance == this) g_instance = nullptr;
 }
 
@@ -79,10 +74,7 @@ frmConsultantEntry* frmConsultantEntry::instance() { return g_instance.data(); }
 QColor frmConsultantEntry::picGrdClr() const { return kStripeContacts; }
 
 void frmConsultantEntry::buildBanner() {
-    picBanner = new QWidget(this);
-    picBanner->setObjectName("picBanner");
-    setBack(picBanner, kBannerGreen);
-    twips::place(picBanner, 0, 0, 12000, 470);
+    buildBannerStrip(kBannerGreen, 470);
     Image4 = label(picBanner, QString(), 0, 0, 375, 470, kBannerGreen);
     Image1 = label(picBanner, QString(), 75, 0, 480, 480);
     lblBanner = label(picBanner, " Consultants :", 450, 75, 1230, 240);
@@ -384,7 +376,7 @@ void frmConsultantEntry::Form_Unload() {
     if (m_blnUnloaded) return;
     // A consultant just deleted has nothing left to save into: writing now would
     // leave rows under a key that no longer exists.
-    const bool deleted = frmDelete::RecordDeleted(frmDelete::Consultant, m_lngShownID);
+    const bool deleted = screens::recordDeleted(3, m_lngShownID);
     if (!deleted && m_blnLoaded && !txtNewNote->toPlainText().isEmpty()) PostNewHistoryItem();
     if (!deleted && m_blnLoaded && m_intEditIndex != 999) Text1_LostFocus(m_intEditIndex);
     m_blnUnloaded = true;
@@ -443,7 +435,7 @@ void frmConsultantEntry::cboContList_Click(int index) {
     try {
         if (index < 0) return;
         const long key = long(cboContList->itemData(index).toLongLong());
-        frmSwtContactLoad::Open(frmSwtContactLoad::kConsultantSide, key);
+        (void)screens::openWithKey(screens::kSwtConsultantLoad, key);
     } catch (const std::exception& e) {
         LogErrors("frmConsultantEntry.cboContList_Click", ErrNumber(e), ErrDescription(e));
         MsgBox(sorry("An un-known error occurred while loading the Contact List!"), vbOKOnly, kAppTitle);
