@@ -18,8 +18,6 @@
 
 #include "widgets/listclick.h"
 #include "contacts/lists/frmAddrDetail.h"
-#include "contacts/lists/frmDelete.h"
-#include "contacts/lists/frmSwtContactLoad.h"
 #include "contacts/record/modRecordParts.h"
 #include "widgets/twips.h"
 #include "foundation/modGeneral.h"
@@ -57,22 +55,17 @@ ReportList* panelList(QWidget* parent, const char* name, const QStringList& colu
 // ---------------------------------------------------------------------------
 // Construction
 
-frmConsultantEntry::frmConsultantEntry(QWidget* parent) : QWidget(parent) {
-    setObjectName("frmConsultantEntry");
-    setWindowTitle("Consultant Information");
+frmConsultantEntry::frmConsultantEntry(QWidget* parent)
+    : RecordWindowBase("frmConsultantEntry", "Consultant Information", 0, parent) {
     g_instance = this;
-    resize(px(12000), px(9000));
     buildBanner();
     buildProfile();
     buildPanes();
-    widenButtonsToCaptions(this, 10);
-    // Initialise: the banner's background picture spans the window.
-    twips::place(Image4, 0, 0, twips::W(this), 470);
-    RegisterForm(this);
+    finishBuilding(10, 470);
 }
 
 frmConsultantEntry::~frmConsultantEntry() {
-    if (!m_blnUnloaded && m_blnLoaded) Form_Unload();
+    unloadIfLoaded();
     if (g_instance == this) g_instance = nullptr;
 }
 
@@ -81,10 +74,7 @@ frmConsultantEntry* frmConsultantEntry::instance() { return g_instance.data(); }
 QColor frmConsultantEntry::picGrdClr() const { return kStripeContacts; }
 
 void frmConsultantEntry::buildBanner() {
-    picBanner = new QWidget(this);
-    picBanner->setObjectName("picBanner");
-    setBack(picBanner, kBannerGreen);
-    twips::place(picBanner, 0, 0, 12000, 470);
+    buildBannerStrip(kBannerGreen, 470);
     Image4 = label(picBanner, QString(), 0, 0, 375, 470, kBannerGreen);
     Image1 = label(picBanner, QString(), 75, 0, 480, 480);
     lblBanner = label(picBanner, " Consultants :", 450, 75, 1230, 240);
@@ -160,7 +150,6 @@ void frmConsultantEntry::buildProfile() {
             Text1[i] = le;
         }
         Text1[i]->setObjectName(QString("Text1_%1").arg(i));
-        Text1[i]->installEventFilter(this);
         double boxWidth = 2190;
         if (r.button >= 0) {
             const int b = r.button;
@@ -172,6 +161,7 @@ void frmConsultantEntry::buildProfile() {
         if (isAddressBox(i)) shift += height - r.height;
     }
     twips::place(picProfile, 75, 600, 3605, 5885 + shift);
+    watchBoxes(Text1);
     for (int i : {0, 1, 2, 17}) setBoxLocked(i, true);
     for (int b = 0; b < kButtons; ++b) {
         picPop[b]->setObjectName(QString("picPop_%1").arg(b));
@@ -382,26 +372,15 @@ void frmConsultantEntry::Form_Activate() {
     }
 }
 
-void frmConsultantEntry::closeEvent(QCloseEvent* e) {
-    Form_Unload();
-    e->accept();
-}
-
 void frmConsultantEntry::Form_Unload() {
     if (m_blnUnloaded) return;
     // A consultant just deleted has nothing left to save into: writing now would
     // leave rows under a key that no longer exists.
-    const bool deleted = frmDelete::RecordDeleted(frmDelete::Consultant, m_lngShownID);
+    const bool deleted = screens::recordDeleted(3, m_lngShownID);
     if (!deleted && m_blnLoaded && !txtNewNote->toPlainText().isEmpty()) PostNewHistoryItem();
     if (!deleted && m_blnLoaded && m_intEditIndex != 999) Text1_LostFocus(m_intEditIndex);
     m_blnUnloaded = true;
-    for (dao::Recordset* rs : {&m_rsConsultant, &m_rsAttach, &m_rsAddress, &m_rsPhone, &m_rsEMail}) {
-        try {
-            if (rs->isOpen()) rs->close();
-        } catch (...) {
-        }
-    }
-    DisablePrintDelete();
+    closeTables({&m_rsConsultant, &m_rsAttach, &m_rsAddress, &m_rsPhone, &m_rsEMail});
     if (g_instance == this) g_instance = nullptr;
 }
 
@@ -456,7 +435,7 @@ void frmConsultantEntry::cboContList_Click(int index) {
     try {
         if (index < 0) return;
         const long key = long(cboContList->itemData(index).toLongLong());
-        frmSwtContactLoad::Open(frmSwtContactLoad::kConsultantSide, key);
+        (void)screens::openWithKey(screens::kSwtConsultantLoad, key);
     } catch (const std::exception& e) {
         LogErrors("frmConsultantEntry.cboContList_Click", ErrNumber(e), ErrDescription(e));
         MsgBox(sorry("An un-known error occurred while loading the Contact List!"), vbOKOnly, kAppTitle);
@@ -468,40 +447,10 @@ void frmConsultantEntry::ShowInRecordList(const QString& shownName) { cboContLis
 // ---------------------------------------------------------------------------
 // Profile boxes
 
-QString frmConsultantEntry::boxText(int index) const { return modRecordParts::boxText(Text1[index]); }
-
-void frmConsultantEntry::setBoxText(int index, const QString& text) {
-    const bool was = m_blnFilling;
-    m_blnFilling = true;
-    if (auto* le = qobject_cast<QLineEdit*>(Text1[index])) le->setText(text);
-    if (auto* te = qobject_cast<QPlainTextEdit*>(Text1[index])) te->setPlainText(QString(text).replace("\r\n", "\n"));
-    m_blnFilling = was;
-}
-
-bool frmConsultantEntry::boxLocked(int index) const {
-    if (auto* le = qobject_cast<QLineEdit*>(Text1[index])) return le->isReadOnly();
-    if (auto* te = qobject_cast<QPlainTextEdit*>(Text1[index])) return te->isReadOnly();
-    return false;
-}
-
-void frmConsultantEntry::setBoxLocked(int index, bool locked) {
-    if (auto* le = qobject_cast<QLineEdit*>(Text1[index])) le->setReadOnly(locked);
-    if (auto* te = qobject_cast<QPlainTextEdit*>(Text1[index])) te->setReadOnly(locked);
-}
-
 void frmConsultantEntry::UnlockAddressBox(const QString& addrType) {
     static const QStringList kinds = {"Home", "Work", "Bill To", "Ship To"};
     const int k = kinds.indexOf(addrType);
     if (k >= 0) setBoxLocked(5 + k, false);
-}
-
-int frmConsultantEntry::boxIndexOf(QObject* o) const {
-    for (int i = 0; i < kBoxes; ++i) {
-        if (Text1[i] == o) return i;
-        if (auto* te = qobject_cast<QPlainTextEdit*>(Text1[i]))
-            if (te->viewport() == o) return i;
-    }
-    return -1;
 }
 
 bool frmConsultantEntry::eventFilter(QObject* watched, QEvent* event) {
@@ -521,50 +470,15 @@ bool frmConsultantEntry::eventFilter(QObject* watched, QEvent* event) {
             return false;
         }
     }
-    const int i = boxIndexOf(watched);
-    if (i < 0 || m_blnUnloaded) return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::FocusIn:
-    case QEvent::FocusOut: {
-        // Switching to another program, a menu or a pop-up is no leaving of the box.
-        const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
-        if (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason || r == Qt::MenuBarFocusReason) break;
-        if (event->type() == QEvent::FocusIn) Text1_GotFocus(i);
-        else Text1_LostFocus(i);
-        break;
-    }
-    case QEvent::KeyPress: {
-        auto* ke = static_cast<QKeyEvent*>(event);
-        const bool typing = (!ke->text().isEmpty() && ke->text().at(0).isPrint()) || ke->key() == Qt::Key_Backspace ||
-                            ke->key() == Qt::Key_Delete || ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
-        if (typing && boxLocked(i) && QList<int>{0, 2, 5, 6, 7, 8, 17}.contains(i)) {
-            Text1_KeyPress(i);
-            return true;
-        }
-        break;
-    }
-    case QEvent::MouseMove:
-    case QEvent::Enter:
-        Text1[i]->setToolTip(boxText(i).replace("\r\n", "  "));
-        break;
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
+    return RecordWindowBase::eventFilter(watched, event);
 }
 
-void frmConsultantEntry::Text1_GotFocus(int index) {
-    if (auto* le = qobject_cast<QLineEdit*>(Text1[index])) le->selectAll();
-    if (auto* te = qobject_cast<QPlainTextEdit*>(Text1[index])) te->selectAll();
-    m_strOldText = boxText(index);
+bool frmConsultantEntry::boxKeyPressed(int index, QKeyEvent* key) {
+    return refuseTypingIntoLocked(index, key, {0, 2, 5, 6, 7, 8, 17});
 }
 
 void frmConsultantEntry::Text1_Change(int index) {
     if (!m_blnFilling) m_intEditIndex = index;
-}
-
-void frmConsultantEntry::Text1_KeyPress(int) {
-    MsgBox("Click on the green button to edit this field.", vbOKOnly, "Editing Fields");
 }
 
 void frmConsultantEntry::Text1_LostFocus(int index) {

@@ -11,7 +11,7 @@
 #include <QWidget>
 #include <array>
 
-#include "contacts/lists/RecordWindow.h"
+#include "contacts/record/RecordWindowBase.h"
 #include "contacts/lists/modRecordWindow.h"
 #include "foundation/recordset.h"
 #include "widgets/reportlist.h"
@@ -26,7 +26,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
-class frmConsultantEntry : public QWidget, public RecordWindow {
+class frmConsultantEntry : public RecordWindowBase {
     Q_OBJECT
 public:
     // Number of profile boxes (Text1 0 to 18) and green buttons (picPop 0 to 16).
@@ -61,7 +61,6 @@ public:
     void delUserDefinedField();
 
     // ---- RecordWindow ----
-    QWidget* recordWidget() override { return this; }
     void LoadMainInfo() override { LoadMainConsultantInfo(); }
     void LoadRecordList() override { LoadConsultantCombo(); }
     void ShowInRecordList(const QString& shownName) override;
@@ -88,16 +87,8 @@ public:
     void lvConsSchedule_MouseUp();
     void SkypeCall_Click(int index);
 
-    // Text of a profile box; multi-line boxes give their lines joined by CR LF.
-    QString boxText(int index) const;
-    bool boxLocked(int index) const;
-
     // ---- controls ----
     // Banner
-    QWidget* picBanner = nullptr;
-    QLabel* Image4 = nullptr;
-    QLabel* Image1 = nullptr;
-    QLabel* lblBanner = nullptr;
     QComboBox* cboContList = nullptr;
     std::array<QPushButton*, 3> SkypeCall{};  // Call Now, Hang Up, Mute Call
     QLabel* SkypeCallStatus = nullptr;
@@ -164,7 +155,6 @@ public:
     QString m_strConsUserFld;
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -178,17 +168,14 @@ private:
 
     void Form_Load(long key);
     void Form_Activate();
-    void Form_Unload();
+    void Form_Unload() override;
     void Form_Resize();
 
     // Field editor
-    void Text1_GotFocus(int index);
     void Text1_Change(int index);
-    void Text1_KeyPress(int index);
     void Text1_LostFocus(int index);
-    void setBoxText(int index, const QString& text);
-    void setBoxLocked(int index, bool locked);
-    int boxIndexOf(QObject* o) const;
+    void boxLeft(int index) override { Text1_LostFocus(index); }
+    bool boxKeyPressed(int index, QKeyEvent* key) override;
 
     bool EditConsultantRow(const QString& column, int box, const QString& source, const QString& failText);
     void EditContactName();
@@ -207,11 +194,6 @@ private:
     bool PostNewHistoryItem();
 
     dao::Recordset m_rsConsultant, m_rsAttach, m_rsAddress, m_rsPhone, m_rsEMail;
-    QString m_strOldText;
     QString m_strStreet, m_strCity, m_strState, m_strZip, m_strCountry;
-    long m_lngShownID = 0;  // the consultant this window loaded
 
-    bool m_blnFilling = false;  // loaders are filling boxes: not the user's change
-    bool m_blnUnloaded = false;
-    bool m_blnLoaded = false;
 };

@@ -115,13 +115,12 @@ QDate boxDate(const QString& text) {
 // ---------------------------------------------------------------------------
 // Construction
 
-frmProjEntry::frmProjEntry(QWidget* parent) : QWidget(parent) {
-    setObjectName("frmProjEntry");
-    setWindowTitle("Projects");
+frmProjEntry::frmProjEntry(QWidget* parent) : RecordWindowBase("frmProjEntry", "Projects", 0, parent) {
     g_instance = this;
-    resize(px(12000), px(9000));
+    m_blnBoxTips = false;
     buildBanner();
     buildProfile();
+    watchBoxes(Text1);
     buildInfoPanels();
     buildPanes();
     wirePanels();
@@ -132,14 +131,11 @@ frmProjEntry::frmProjEntry(QWidget* parent) : QWidget(parent) {
         b->setFont(f);
         b->setStyleSheet("QPushButton { padding: 0px 3px; }");
     }
-    widenButtonsToCaptions(this, 8);
-    // Form_Initialize: the banner's background spans the window.
-    twips::place(Image4, 0, 0, twips::W(this), 465);
-    RegisterForm(this);
+    finishBuilding(8, 465);
 }
 
 frmProjEntry::~frmProjEntry() {
-    if (!m_blnUnloaded && m_blnLoaded) Form_Unload();
+    unloadIfLoaded();
     if (g_instance == this) g_instance = nullptr;
 }
 
@@ -149,10 +145,7 @@ frmProjEntry* frmProjEntry::instance() {
 }
 
 void frmProjEntry::buildBanner() {
-    picBanner = new QWidget(this);
-    picBanner->setObjectName("picBanner");
-    setBack(picBanner, kBanner);
-    twips::place(picBanner, 0, 0, 12000, 465);
+    buildBannerStrip(kBanner, 465);
     picBanner->installEventFilter(this);
     Image4 = label(picBanner, QString(), 0, 0, 12000, 465, kBanner);
     Image1 = label(picBanner, QString(), 15, 5, 420, 420);
@@ -184,21 +177,10 @@ void frmProjEntry::buildBanner() {
     cboProjList->setStyleSheet("QComboBox { background: rgb(128,0,0); color: white; font-weight: bold; }"
                                "QComboBox QAbstractItemView { background: white; color: black; }");
     placeAfterCaption(lblBanner, cboProjList, 2100, 50, 4740, 330);
-    tbsMain = new QTabBar(picBanner);
-    tbsMain->setObjectName("tbsMain");
-    for (const char* t : {"Info", "Comments", "History"}) tbsMain->addTab(t);
-    tbsMain->setFocusPolicy(Qt::StrongFocus);  // a click on a tab takes the focus, as leaving a box should
-    tbsMain->setDrawBase(false);
-    tbsMain->setExpanding(false);
-    tbsMain->setUsesScrollButtons(false);
-    tbsMain->setStyleSheet("QTabBar::tab { padding: 2px 6px; }");
+    tbsMain = buildRecordTabs({"Info", "Comments", "History"}, "2px 6px", 2565, [this](int tab) { tbsMain_Click(tab); });
+    // Where this platform's face needs more, the tabs keep their captions whole.
     const double tabsWidth = qMax(2565.0, 15.0 * tbsMain->sizeHint().width());
     twips::place(tbsMain, 12000 - tabsWidth, 150, tabsWidth, 315);
-    connect(tbsMain, &QTabBar::tabBarClicked, this, [this](int i) {
-        if (i < 0) return;
-        tbsMain->setCurrentIndex(i);
-        tbsMain_Click(i + 1);
-    });
 }
 
 void frmProjEntry::buildProfile() {
@@ -218,7 +200,6 @@ void frmProjEntry::buildProfile() {
         le->setFrame(false);
         le->setMaxLength(r.maxLen);
         le->setReadOnly(i != Budget);
-        le->installEventFilter(this);
         Text1[i] = le;
         // A box with a picture button ends where the button begins.
         const double boxWidth = r.pop >= 0 ? r.popLeft - 1390 - 15 : 2190;
@@ -287,7 +268,7 @@ void frmProjEntry::Form_Load(long key) {
         SetBusyCursor(true);
         ShowStatus(" Loading Project Information Screen", true);
         if (MainWindowLink* m = MainWindow()) m->setStatusColor(kBanner);
-        m_lngProjKey = key;
+        m_lngShownID = key;
         g_lngProjectID = key;  // what the other windows show as the project last opened
         m_rsProjects = g_dbLocal.openTable("Projects");
         m_rsAttach = g_dbLocal.openTable("Attach");
@@ -333,18 +314,13 @@ void frmProjEntry::Form_Activate() {
     }
 }
 
-void frmProjEntry::closeEvent(QCloseEvent* e) {
-    Form_Unload();
-    e->accept();
-}
-
 void frmProjEntry::Form_Unload() {
     if (m_blnUnloaded) return;
     // A project deleted meanwhile has nothing left to save into: posting now would
     // leave rows that the next project of the same key would inherit.
     bool exists = false;
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset("SELECT ProjID FROM Projects WHERE ProjID = ?", {qlonglong(m_lngProjKey)});
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT ProjID FROM Projects WHERE ProjID = ?", {qlonglong(m_lngShownID)});
         exists = !rs.eof();
         rs.close();
     } catch (const std::exception& e) {
@@ -360,13 +336,7 @@ void frmProjEntry::Form_Unload() {
         }
     }
     m_blnUnloaded = true;
-    for (dao::Recordset* rs : {&m_rsProjects, &m_rsAttach, &m_rsComments}) {
-        try {
-            rs->close();
-        } catch (...) {
-        }
-    }
-    DisablePrintDelete();
+    closeTables({&m_rsProjects, &m_rsAttach, &m_rsComments});
 }
 
 // ---------------------------------------------------------------------------
@@ -412,17 +382,6 @@ void frmProjEntry::cboProjList_Click(int index) {
 // ---------------------------------------------------------------------------
 // The profile
 
-QString frmProjEntry::boxText(int index) const {
-    return index >= 0 && index < kBoxes && Text1[index] ? Text1[index]->text() : QString();
-}
-
-void frmProjEntry::setBoxText(int index, const QString& text) {
-    const bool was = m_blnFilling;
-    m_blnFilling = true;
-    Text1[index]->setText(text);
-    m_blnFilling = was;
-}
-
 void frmProjEntry::LoadMainProjectInfo() {
     try {
         dao::Recordset any = g_dbLocal.openRecordset("SELECT TOP 1 ProjID FROM Projects");
@@ -430,7 +389,7 @@ void frmProjEntry::LoadMainProjectInfo() {
         any.close();
         if (hasRows) {
             m_rsProjects.setIndex("PrimaryKey");
-            m_rsProjects.seek("=", qlonglong(m_lngProjKey));
+            m_rsProjects.seek("=", qlonglong(m_lngShownID));
         }
         for (int i = 0; i < kBoxes; ++i) setBoxText(i, QString());
         m_intEditIndex = -1;
@@ -453,12 +412,6 @@ void frmProjEntry::LoadMainProjectInfo() {
     }
 }
 
-int frmProjEntry::boxIndexOf(QObject* o) const {
-    for (int i = 0; i < kBoxes; ++i)
-        if (Text1[i] == o) return i;
-    return -1;
-}
-
 bool frmProjEntry::eventFilter(QObject* watched, QEvent* event) {
     if (tbsMain && watched == picBanner && event->type() == QEvent::Resize) {
         // picBanner_Resize: the tabs stay at the banner's right edge.
@@ -476,22 +429,7 @@ bool frmProjEntry::eventFilter(QObject* watched, QEvent* event) {
             lblHyper_Click(watched->property("hyperIndex").toInt());
         return true;
     }
-    const int i = boxIndexOf(watched);
-    if (i < 0 || m_blnUnloaded) return QWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-        // Switching to another program, a menu or a popup is no leaving of the box.
-        const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
-        if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason && r != Qt::MenuBarFocusReason) {
-            if (event->type() == QEvent::FocusIn) Text1_GotFocus(i);
-            else Text1_LostFocus(i);
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void frmProjEntry::Text1_GotFocus(int index) {
-    Text1[index]->selectAll();
-    m_strFocusText = boxText(index);
+    return RecordWindowBase::eventFilter(watched, event);
 }
 
 void frmProjEntry::Text1_LostFocus(int index) {
@@ -499,7 +437,7 @@ void frmProjEntry::Text1_LostFocus(int index) {
         if (index == m_intEditIndex) m_intEditIndex = -1;
         const QString text = boxText(index);
         // Letter case counts; an emptied box is not written.
-        if (text == m_strFocusText || text.isEmpty()) return;
+        if (text == m_strOldText || text.isEmpty()) return;
         switch (index) {
         case Status: EditProjectStatus(); break;
         case PrjType: EditProjectType(); break;
@@ -549,7 +487,7 @@ void frmProjEntry::picPop_Click(int index) {
     try {
         auto focusBox = [this](int box) {
             Text1[box]->setFocus(Qt::OtherFocusReason);
-            if (!Text1[box]->hasFocus()) Text1_GotFocus(box);  // a window not yet shown takes no focus
+            if (!Text1[box]->hasFocus()) boxEntered(box);  // a window not yet shown takes no focus
         };
         auto toggle = [](QWidget* w) {
             w->setVisible(!w->isVisible());
@@ -593,7 +531,7 @@ void frmProjEntry::lstStatus_Click(QListWidgetItem* item) {
         if (item->text() != "<Add Field...>") {
             setBoxText(Status, item->text());
             Text1[Status]->setFocus(Qt::OtherFocusReason);
-            m_strFocusText = boxText(Status);  // written here; leaving the box again is no change
+            m_strOldText = boxText(Status);  // written here; leaving the box again is no change
             EditProjectStatus();
         } else {
             Text1[Status]->setFocus(Qt::OtherFocusReason);
@@ -612,7 +550,7 @@ void frmProjEntry::lstPrjType_Click(QListWidgetItem* item) {
         if (item->text() != "<Add Field...>") {
             setBoxText(PrjType, item->text());
             Text1[PrjType]->setFocus(Qt::OtherFocusReason);
-            m_strFocusText = boxText(PrjType);
+            m_strOldText = boxText(PrjType);
             EditProjectType();
         } else {
             Text1[PrjType]->setFocus(Qt::OtherFocusReason);
@@ -644,7 +582,7 @@ void frmProjEntry::mnvStart_DateClick(const QDate& date) {
         setBoxText(StartDate, vb::Format(date, "dd mmm yyyy"));
         mnvStart->hide();
         Text1[StartDate]->setFocus(Qt::OtherFocusReason);
-        m_strFocusText = boxText(StartDate);
+        m_strOldText = boxText(StartDate);
         EditStartDate(date);
     } catch (const std::exception& e) {
         mnvStart->hide();
@@ -658,7 +596,7 @@ void frmProjEntry::mnvEnd_DateClick(const QDate& date) {
         setBoxText(EndDate, vb::Format(date, "dd mmm yyyy"));
         mnvEnd->hide();
         Text1[EndDate]->setFocus(Qt::OtherFocusReason);
-        m_strFocusText = boxText(EndDate);
+        m_strOldText = boxText(EndDate);
         EditEndDate(date);
     } catch (const std::exception& e) {
         mnvEnd->hide();

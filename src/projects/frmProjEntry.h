@@ -10,7 +10,7 @@
 #include <array>
 #include <functional>
 
-#include "contacts/lists/RecordWindow.h"
+#include "contacts/record/RecordWindowBase.h"
 #include "contacts/lists/modRecordWindow.h"
 #include "foundation/recordset.h"
 #include "widgets/reportlist.h"
@@ -29,7 +29,7 @@ class QPushButton;
 class QRadioButton;
 class QTabBar;
 
-class frmProjEntry : public QWidget, public RecordWindow {
+class frmProjEntry : public RecordWindowBase {
     Q_OBJECT
 public:
     // Profile boxes Text1(0) to Text1(6): name, status, type, start, end, budget, setting.
@@ -45,8 +45,7 @@ public:
     static frmProjEntry* ShowRecord(long key);
 
     // The project this window shows (given when it loaded).
-    long projectKey() const { return m_lngProjKey; }
-    QString boxText(int index) const;
+    long projectKey() const { return recordKey(); }
 
     // Public loaders other windows call.
     void LoadProjectCombo();
@@ -62,7 +61,6 @@ public:
     void FillProjectSwitcher();
 
     // RecordWindow: what the shared dialogs reload.
-    QWidget* recordWidget() override { return this; }
     void LoadMainInfo() override { LoadMainProjectInfo(); }
     void LoadRecordList() override { LoadProjectCombo(); }
 
@@ -96,10 +94,6 @@ public:
 
     // ---- controls ----
     // Banner
-    QWidget* picBanner = nullptr;
-    QLabel* Image4 = nullptr;
-    QLabel* Image1 = nullptr;
-    QLabel* lblBanner = nullptr;
     QComboBox* cboProjList = nullptr;
     QTabBar* tbsMain = nullptr;
 
@@ -190,7 +184,6 @@ public:
     void Form_Resize();
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -205,11 +198,11 @@ private:
 
     void Form_Load(long key);
     void Form_Activate();
-    void Form_Unload();
+    void Form_Unload() override;
 
     // Profile editing
-    void Text1_GotFocus(int index);
     void Text1_LostFocus(int index);
+    void boxLeft(int index) override { Text1_LostFocus(index); }
     bool EditProjectColumn(const QString& column, const QVariant& value, const QString& source, const QString& what);
     void EditProjectStatus();
     void EditProjectType();
@@ -218,9 +211,7 @@ private:
     void EditEndDate(const QDate& picked = QDate());
     void EditBudget();
     void EditSetting();
-    void setBoxText(int index, const QString& text);
     void loadPickList(QListWidget* list, const QString& kind, const QString& source);
-    int boxIndexOf(QObject* o) const;
 
     // Panels
     bool PostNewHistoryItem();
@@ -235,11 +226,6 @@ private:
     void LoadApptsHistory();
 
     dao::Recordset m_rsProjects, m_rsAttach, m_rsComments;
-    long m_lngProjKey = 0;
-    QString m_strFocusText;        // the text a box held when it got the focus
     int m_intEditIndex = -1;       // the box typed into and not yet left
-    bool m_blnFilling = false;
-    bool m_blnLoaded = false;
-    bool m_blnUnloaded = false;
     bool m_blnSwitcherStale = true;
 };

@@ -266,7 +266,7 @@ void frmProjEntry::wirePanels() {
 
 void frmProjEntry::LoadProjectHistory() {
     try {
-        contrecord::FillNotesInfo(lvHist, contrecord::HistoryOwner::Project, m_lngProjKey, false);
+        contrecord::FillNotesInfo(lvHist, contrecord::HistoryOwner::Project, m_lngShownID, false);
     } catch (const std::exception& e) {
         lvHist->finishFill();
         LogErrors("frmProjEntry.LoadProjectHistory", ErrNumber(e), ErrDescription(e));
@@ -278,7 +278,7 @@ void frmProjEntry::LoadToDoInfo() {
         dao::Recordset rs = g_dbLocal.openRecordset(
             "SELECT RefNum, Subject, fkProjID, DueDate, Completed FROM ToDo WHERE fkProjID = ? AND Completed = False "
             "ORDER BY DueDate DESC",
-            {qlonglong(m_lngProjKey)});
+            {qlonglong(m_lngShownID)});
         lvToDo->clearRows();
         for (; !rs.eof(); rs.moveNext()) {
             if (rs.isNull("RefNum") || rs.isNull("Subject")) continue;
@@ -301,7 +301,7 @@ void frmProjEntry::LoadApptsInfo() {
         dao::Recordset rs = g_dbLocal.openRecordset(
             "SELECT RefNum, fkProjID, Subject, DateFrom FROM Appts WHERE DateFrom >= " + vb::DateLiteral(from) +
                 " AND fkProjID = ? ORDER BY DateFrom DESC",
-            {qlonglong(m_lngProjKey)});
+            {qlonglong(m_lngShownID)});
         lvAppts->clearRows();
         for (; !rs.eof(); rs.moveNext()) {
             if (rs.isNull("RefNum")) continue;
@@ -323,7 +323,7 @@ void frmProjEntry::LoadRelContactInfo() {
             "SELECT RelateProject.RefNum, RelateProject.fkProjID, RelateProject.fkContID, RelateProject.ContShowName, "
             "CPhone.PhoneNum FROM RelateProject LEFT JOIN CPhone ON (CPhone.fkContID = RelateProject.fkContID AND "
             "CPhone.fkLookup = 'Home') WHERE RelateProject.fkProjID = ? ORDER BY RelateProject.ContShowName",
-            {qlonglong(m_lngProjKey)});
+            {qlonglong(m_lngShownID)});
         lvRelCon->clearRows();
         QSet<qlonglong> listed;
         for (; !rs.eof(); rs.moveNext()) {
@@ -346,7 +346,7 @@ void frmProjEntry::LoadUserDefInfo() {
     try {
         dao::Recordset rs = g_dbLocal.openRecordset(
             "SELECT RefNum, fkProjID, fkUserFld, Value FROM PUFldValues WHERE fkProjID = ? ORDER BY fkUserFld",
-            {qlonglong(m_lngProjKey)});
+            {qlonglong(m_lngShownID)});
         lvUserDef->clearRows();
         for (; !rs.eof(); rs.moveNext()) {
             if (rs.isNull("fkUserFld")) continue;
@@ -372,7 +372,7 @@ bool frmProjEntry::PostNewHistoryItem() {
     try {
         m_rsAttach.addNew();
         m_rsAttach.set("TextBody", text);
-        m_rsAttach.set("fkProjID", qlonglong(m_lngProjKey));
+        m_rsAttach.set("fkProjID", qlonglong(m_lngShownID));
         m_rsAttach.set("NType", m_strNoteType);
         m_rsAttach.update();
         return true;
@@ -491,7 +491,7 @@ void frmProjEntry::lvUserDef_MouseUp(const QPoint& globalPos) {
 void frmProjEntry::mnuDelProjectFld_Click() {
     try {
         if (!contrecord::DeleteUserFieldValue("PUFldValues", m_lngProjUserFld, m_strProjUserFld,
-                                              "project " + ConvertProjectName(m_lngProjKey)))
+                                              "project " + ConvertProjectName(m_lngShownID)))
             return;
         LoadUserDefInfo();
         m_lngProjUserFld = 0;
@@ -528,7 +528,7 @@ void frmProjEntry::tbsMain_Click(int index) {
 
 void frmProjEntry::LoadComments() {
     try {
-        const contrecord::StoredComments c = contrecord::ReadComments("PComments", "fkProjID", m_lngProjKey);
+        const contrecord::StoredComments c = contrecord::ReadComments("PComments", "fkProjID", m_lngShownID);
         m_blnNoComments = !c.found;
         if (c.found) {
             m_lngCommentRef = c.ref;
@@ -565,7 +565,7 @@ bool frmProjEntry::PostCommentEntry() {
         }
         // An emptied box leaves the stored text as it was.
         const bool added = g_lngEditMode != 2;
-        m_lngCommentRef = contrecord::WriteComments(m_rsComments, "fkProjID", m_lngProjKey, txtComments->toPlainText(),
+        m_lngCommentRef = contrecord::WriteComments(m_rsComments, "fkProjID", m_lngShownID, txtComments->toPlainText(),
                                                     added, m_lngCommentRef);
         if (added) m_blnNoComments = false;
         SetBusyCursor(false);
@@ -614,7 +614,7 @@ void frmProjEntry::cboHistFilter_Click() {
 
 void frmProjEntry::LoadNotesCallsHistory() {
     try {
-        contrecord::AddNotesCallsRows(lvHistPane, contrecord::HistoryOwner::Project, m_lngProjKey, !m_blnAllItems);
+        contrecord::AddNotesCallsRows(lvHistPane, contrecord::HistoryOwner::Project, m_lngShownID, !m_blnAllItems);
     } catch (const std::exception& e) {
         LogErrors("frmProjEntry.LoadNotesCallsHistory", ErrNumber(e), ErrDescription(e));
     }
@@ -622,7 +622,7 @@ void frmProjEntry::LoadNotesCallsHistory() {
 
 void frmProjEntry::LoadToDoHistory() {
     try {
-        contrecord::AddToDoRows(lvHistPane, contrecord::HistoryOwner::Project, m_lngProjKey, !m_blnAllItems);
+        contrecord::AddToDoRows(lvHistPane, contrecord::HistoryOwner::Project, m_lngShownID, !m_blnAllItems);
     } catch (const std::exception& e) {
         LogErrors("frmProjEntry.LoadToDoHistory", ErrNumber(e), ErrDescription(e));
     }
@@ -630,7 +630,7 @@ void frmProjEntry::LoadToDoHistory() {
 
 void frmProjEntry::LoadApptsHistory() {
     try {
-        contrecord::AddApptRows(lvHistPane, contrecord::HistoryOwner::Project, m_lngProjKey, !m_blnAllItems);
+        contrecord::AddApptRows(lvHistPane, contrecord::HistoryOwner::Project, m_lngShownID, !m_blnAllItems);
     } catch (const std::exception& e) {
         LogErrors("frmProjEntry.LoadApptsHistory", ErrNumber(e), ErrDescription(e));
     }

@@ -77,11 +77,9 @@ ReportList* panelList(QWidget* parent, const QStringList& columns, bool headerVi
 // ---------------------------------------------------------------------------
 // Construction (the designed window)
 
-frmContEntry::frmContEntry(long key, QWidget* parent) : QWidget(parent), m_lngShownID(key) {
-    setObjectName("frmContEntry");
-    setWindowTitle("Contact Information");
+frmContEntry::frmContEntry(long key, QWidget* parent)
+    : RecordWindowBase("frmContEntry", "Contact Information", key, parent) {
     g_instance = this;
-    resize(px(12000), px(9000));
     buildBanner();
     buildProfile();
     buildInfoPanels();
@@ -89,14 +87,11 @@ frmContEntry::frmContEntry(long key, QWidget* parent) : QWidget(parent), m_lngSh
     hostPanels();
     setPanelsContact(key);
     // The layout places the buttons from the right by their widths, so the row stays in order.
-    widenButtonsToCaptions(this, 10);
-    // Initialise: the banner's background spans the window.
-    twips::place(Image4, 0, 0, twips::W(this), 470);
-    RegisterForm(this);
+    finishBuilding(10, 470);
 }
 
 frmContEntry::~frmContEntry() {
-    if (!m_blnUnloaded && m_blnLoaded) Form_Unload();
+    unloadIfLoaded();
     if (g_instance == this) g_instance = nullptr;
 }
 
@@ -105,10 +100,7 @@ frmContEntry* frmContEntry::instance() { return g_instance.data(); }
 QColor frmContEntry::picGrdClr() const { return kStripe; }
 
 void frmContEntry::buildBanner() {
-    picBanner = new QWidget(this);
-    picBanner->setObjectName("picBanner");
-    setBack(picBanner, kBannerGreen);
-    twips::place(picBanner, 0, 0, 12000, 470);
+    buildBannerStrip(kBannerGreen, 470);
     picBanner->installEventFilter(this);
     Image4 = label(picBanner, QString(), 0, 0, 375, 470, kBannerGreen);
     Image1 = label(picBanner, QString(), 75, 0, 480, 480);
@@ -132,20 +124,8 @@ void frmContEntry::buildBanner() {
         SkypeCall[i]->setEnabled(false);
     }
     SkypeCallStatus = label(picBanner, QString(), 7800, 50, 3015, 350);
-    tbsMain = new QTabBar(picBanner);
-    tbsMain->setObjectName("tbsMain");
-    for (const char* t : {"Info", "Comments", "History", "SMS/Email"}) tbsMain->addTab(t);
-    tbsMain->setFocusPolicy(Qt::StrongFocus);  // a click on a tab takes the focus, as leaving a box should
-    tbsMain->setDrawBase(false);
-    tbsMain->setExpanding(false);
-    tbsMain->setUsesScrollButtons(false);
-    tbsMain->setStyleSheet("QTabBar::tab { padding: 2px 5px; }");
-    twips::place(tbsMain, 12000 - 3795, 150, 3795, 315);
-    connect(tbsMain, &QTabBar::tabBarClicked, this, [this](int i) {
-        if (i < 0) return;
-        tbsMain->setCurrentIndex(i);
-        tbsMain_Click(i + 1);
-    });
+    tbsMain = buildRecordTabs({"Info", "Comments", "History", "SMS/Email"}, "2px 5px", 3795,
+                              [this](int tab) { tbsMain_Click(tab); });
 }
 
 void frmContEntry::buildProfile() {
@@ -186,7 +166,6 @@ void frmContEntry::buildProfile() {
             Text1[i] = le;
         }
         Text1[i]->setObjectName(QString("Text1_%1").arg(i));
-        Text1[i]->installEventFilter(this);
         // A box with a row button ends where the button begins, so its text is never under it.
         double boxWidth = 2190;
         if (r.button >= 0) {
@@ -199,6 +178,7 @@ void frmContEntry::buildProfile() {
         if (isAddressBox(i)) shift += height - r.height;
     }
     twips::place(picProfile, 120, 600, 3605, 5885 + shift);
+    watchBoxes(Text1);
     for (int i : {0, 1, 2, 17}) setBoxLocked(i, true);
     for (int b = 0; b <= 16; ++b) {
         if (!picPop[b]) continue;
@@ -447,11 +427,6 @@ void frmContEntry::Form_Activate() {
     }
 }
 
-void frmContEntry::closeEvent(QCloseEvent* e) {
-    Form_Unload();
-    e->accept();
-}
-
 void frmContEntry::Form_Unload() {
     if (m_blnUnloaded) return;
     // A record just deleted has nothing left to save into.
@@ -463,21 +438,12 @@ void frmContEntry::Form_Unload() {
         PostCommentEntry();
     }
     m_blnUnloaded = true;
-    for (dao::Recordset* rs : {&m_rsContact, &m_rsAttach, &m_rsAddress, &m_rsPhone, &m_rsEMail, &m_rsComments,
-                               &m_rsSMSHistory}) {
-        try {
-            rs->close();
-        } catch (...) {
-        }
-    }
-    DisablePrintDelete();
+    closeTables({&m_rsContact, &m_rsAttach, &m_rsAddress, &m_rsPhone, &m_rsEMail, &m_rsComments, &m_rsSMSHistory});
     if (g_instance == this) g_instance = nullptr;
 }
 
 // ---------------------------------------------------------------------------
 // Profile boxes
-
-QString frmContEntry::boxText(int index) const { return modRecordParts::boxText(Text1[index]); }
 
 // ---- RecordWindow ----------------------------------------------------------
 
@@ -500,34 +466,6 @@ void frmContEntry::SelectJobTitle(const QString& title) {
     lstJobTitle->setCurrentItem(hits.isEmpty() ? nullptr : hits.first());
 }
 
-void frmContEntry::setBoxText(int index, const QString& text) {
-    const bool was = m_blnFilling;
-    m_blnFilling = true;
-    if (auto* le = qobject_cast<QLineEdit*>(Text1[index])) le->setText(text);
-    if (auto* te = qobject_cast<QPlainTextEdit*>(Text1[index])) te->setPlainText(QString(text).replace("\r\n", "\n"));
-    m_blnFilling = was;
-}
-
-bool frmContEntry::boxLocked(int index) const {
-    if (auto* le = qobject_cast<QLineEdit*>(Text1[index])) return le->isReadOnly();
-    if (auto* te = qobject_cast<QPlainTextEdit*>(Text1[index])) return te->isReadOnly();
-    return false;
-}
-
-void frmContEntry::setBoxLocked(int index, bool locked) {
-    if (auto* le = qobject_cast<QLineEdit*>(Text1[index])) le->setReadOnly(locked);
-    if (auto* te = qobject_cast<QPlainTextEdit*>(Text1[index])) te->setReadOnly(locked);
-}
-
-int frmContEntry::boxIndexOf(QObject* o) const {
-    for (int i = 0; i < kBoxes; ++i) {
-        if (Text1[i] == o) return i;
-        if (auto* te = qobject_cast<QPlainTextEdit*>(Text1[i]))
-            if (te->viewport() == o) return i;
-    }
-    return -1;
-}
-
 bool frmContEntry::eventFilter(QObject* watched, QEvent* event) {
     if (tbsMain && watched == picBanner && event->type() == QEvent::Resize) {
         // The tabs stay flush with the banner's right edge.
@@ -539,50 +477,15 @@ bool frmContEntry::eventFilter(QObject* watched, QEvent* event) {
         if (me->button() == Qt::RightButton) lvUserDef_MouseUp(me->globalPosition().toPoint());
         return false;
     }
-    const int i = boxIndexOf(watched);
-    if (i < 0 || m_blnUnloaded) return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::FocusIn:
-    case QEvent::FocusOut: {
-        // Switching to another program, a menu or a box of our own is no leaving of the field.
-        const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
-        if (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason || r == Qt::MenuBarFocusReason) break;
-        if (event->type() == QEvent::FocusIn) Text1_GotFocus(i);
-        else Text1_LostFocus(i);
-        break;
-    }
-    case QEvent::KeyPress: {
-        auto* ke = static_cast<QKeyEvent*>(event);
-        const bool typing = (!ke->text().isEmpty() && ke->text().at(0).isPrint()) || ke->key() == Qt::Key_Backspace ||
-                            ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
-        if (typing && boxLocked(i) && QList<int>{0, 2, 5, 6, 7, 8, 17}.contains(i)) {
-            Text1_KeyPress(i);
-            return true;
-        }
-        break;
-    }
-    case QEvent::MouseMove:
-    case QEvent::Enter:
-        Text1[i]->setToolTip(boxText(i).replace("\r\n", "  "));
-        break;
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
+    return RecordWindowBase::eventFilter(watched, event);
 }
 
-void frmContEntry::Text1_GotFocus(int index) {
-    if (auto* le = qobject_cast<QLineEdit*>(Text1[index])) le->selectAll();
-    if (auto* te = qobject_cast<QPlainTextEdit*>(Text1[index])) te->selectAll();
-    m_strOldText = boxText(index);
+bool frmContEntry::boxKeyPressed(int index, QKeyEvent* key) {
+    return refuseTypingIntoLocked(index, key, {0, 2, 5, 6, 7, 8, 17});
 }
 
 void frmContEntry::Text1_Change(int index) {
     if (!m_blnFilling) m_intEditIndex = index;
-}
-
-void frmContEntry::Text1_KeyPress(int index) {
-    MsgBox("Click on the green button to edit this field.", vbOKOnly, "Editing Fields");
 }
 
 void frmContEntry::Text1_LostFocus(int index) {

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <array>
 
-#include "contacts/lists/RecordWindow.h"
+#include "contacts/record/RecordWindowBase.h"
 #include "contacts/lists/modRecordWindow.h"
 #include "foundation/recordset.h"
 #include "widgets/reportlist.h"
@@ -32,7 +32,7 @@ class ContToDoAppts;
 class RelatedContactsPanel;
 class RelatedProjectsPanel;
 
-class frmContEntry : public QWidget, public RecordWindow {
+class frmContEntry : public RecordWindowBase {
     Q_OBJECT
 public:
     // Number of profile boxes (Text1 0 to 18).
@@ -64,7 +64,6 @@ public:
     void LoadJobTitles() override;
 
     // RecordWindow: what the shared dialogs reload and read.
-    QWidget* recordWidget() override { return this; }
     void LoadMainInfo() override { LoadMainContactInfo(); }
     void LoadRecordList() override { LoadContactCombo(); }
     void ShowInRecordList(const QString& shownName) override;
@@ -89,16 +88,8 @@ public:
     static QString AddressDisplay(const QString& street, const QString& city, const QString& state,
                                   const QString& zip, const QString& country);
 
-    // Text of a profile box; multi-line boxes give their lines joined by CR LF.
-    QString boxText(int index) const;
-    bool boxLocked(int index) const;
-
     // ---- controls (named as the rest of the program knows them) ----
     // Banner
-    QWidget* picBanner = nullptr;
-    QLabel* Image4 = nullptr;
-    QLabel* Image1 = nullptr;
-    QLabel* lblBanner = nullptr;
     QComboBox* cboContList = nullptr;
     std::array<QPushButton*, 3> SkypeCall{};  // Call Now, Hang Up, Mute Call: wired with the messenger client
     QLabel* SkypeCallStatus = nullptr;
@@ -206,7 +197,6 @@ public:
     int m_intEditIndex = 999;
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -220,22 +210,19 @@ private:
 
     void Form_Load(long key);
     void Form_Activate();
-    void Form_Unload();
+    void Form_Unload() override;
     void Form_Resize();
     void hostPanels();
     void setPanelsContact(long key);
     void cboContList_Click(int index);
 
     // Field editor
-    void Text1_GotFocus(int index);
     void Text1_Change(int index);
-    void Text1_KeyPress(int index);
     void Text1_LostFocus(int index);
+    void boxLeft(int index) override { Text1_LostFocus(index); }
+    bool boxKeyPressed(int index, QKeyEvent* key) override;
     void picPop_Click(int index);
     void lstJobTitle_Click(QListWidgetItem* item);
-    void setBoxText(int index, const QString& text);
-    void setBoxLocked(int index, bool locked);
-    int boxIndexOf(QObject* o) const;
 
     bool EditContactRow(const QString& column, int box, const QString& source, const QString& failText);
     void EditContactName();
@@ -264,15 +251,10 @@ private:
     bool PostCommentEntry();
 
     dao::Recordset m_rsContact, m_rsAttach, m_rsAddress, m_rsPhone, m_rsEMail, m_rsComments, m_rsSMSHistory;
-    QString m_strOldText, m_strNewText;
+    QString m_strNewText;
     QString m_strStreet, m_strCity, m_strState, m_strZip, m_strCountry;
     bool m_blnNoComments = true;
     bool m_blnCommentsDirty = false;
     long m_lngCommentRef = 0;
-    long m_lngShownID = 0;  // the contact this window loaded
-
-    bool m_blnFilling = false;   // loaders are filling boxes: not the user's change
-    bool m_blnUnloaded = false;
-    bool m_blnLoaded = false;
     bool m_blnSwitcherStale = true;  // the switcher's list is read at its next use
 };

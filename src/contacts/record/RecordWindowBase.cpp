@@ -1,0 +1,146 @@
+#include "contacts/record/RecordWindowBase.h"
+
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QPlainTextEdit>
+
+#include "contacts/record/modRecordParts.h"
+#include "foundation/modGeneral.h"
+#include "foundation/seams.h"
+#include "widgets/twips.h"
+
+RecordWindowBase::RecordWindowBase(const QString& name, const QString& title, long key, QWidget* parent)
+    : QWidget(parent), m_lngShownID(key) {
+    setObjectName(name);
+    setWindowTitle(title);
+    resize(twips::px(12000), twips::px(9000));
+}
+
+RecordWindowBase::~RecordWindowBase() = default;
+
+void RecordWindowBase::buildBannerStrip(const QColor& back, double height) {
+    picBanner = new QWidget(this);
+    picBanner->setObjectName("picBanner");
+    modRecordParts::setBack(picBanner, back);
+    twips::place(picBanner, 0, 0, 12000, height);
+}
+
+QTabBar* RecordWindowBase::buildRecordTabs(const QStringList& tabs, const QString& padding, double width,
+                                           std::function<void(int)> show) {
+    auto* bar = new QTabBar(picBanner);
+    bar->setObjectName("tbsMain");
+    for (const QString& t : tabs) bar->addTab(t);
+    bar->setFocusPolicy(Qt::StrongFocus);  // a click on a tab takes the focus, as leaving a box should
+    bar->setDrawBase(false);
+    bar->setExpanding(false);
+    bar->setUsesScrollButtons(false);
+    bar->setStyleSheet(QString("QTabBar::tab { padding: %1; }").arg(padding));
+    twips::place(bar, 12000 - width, 150, width, 315);
+    connect(bar, &QTabBar::tabBarClicked, this, [bar, show](int i) {
+        if (i < 0) return;
+        bar->setCurrentIndex(i);
+        show(i + 1);
+    });
+    return bar;
+}
+
+void RecordWindowBase::finishBuilding(int buttonMargin, double bannerHeight) {
+    modRecordParts::widenButtonsToCaptions(this, buttonMargin);
+    // The banner's background picture spans the window.
+    twips::place(Image4, 0, 0, twips::W(this), bannerHeight);
+    modGeneral::RegisterForm(this);
+}
+
+void RecordWindowBase::watchBoxList(const QList<QWidget*>& boxes) {
+    m_boxes = boxes;
+    for (QWidget* b : boxes) b->installEventFilter(this);
+}
+
+QString RecordWindowBase::boxText(int index) const { return box(index) ? modRecordParts::boxText(box(index)) : QString(); }
+
+void RecordWindowBase::setBoxText(int index, const QString& text) {
+    const bool was = m_blnFilling;
+    m_blnFilling = true;
+    if (auto* le = qobject_cast<QLineEdit*>(box(index))) le->setText(text);
+    if (auto* te = qobject_cast<QPlainTextEdit*>(box(index))) te->setPlainText(QString(text).replace("\r\n", "\n"));
+    m_blnFilling = was;
+}
+
+bool RecordWindowBase::boxLocked(int index) const {
+    if (auto* le = qobject_cast<QLineEdit*>(box(index))) return le->isReadOnly();
+    if (auto* te = qobject_cast<QPlainTextEdit*>(box(index))) return te->isReadOnly();
+    return false;
+}
+
+void RecordWindowBase::setBoxLocked(int index, bool locked) {
+    if (auto* le = qobject_cast<QLineEdit*>(box(index))) le->setReadOnly(locked);
+    if (auto* te = qobject_cast<QPlainTextEdit*>(box(index))) te->setReadOnly(locked);
+}
+
+int RecordWindowBase::boxIndexOf(QObject* o) const {
+    for (int i = 0; i < m_boxes.size(); ++i) {
+        if (m_boxes[i] == o) return i;
+        if (auto* te = qobject_cast<QPlainTextEdit*>(m_boxes[i]))
+            if (te->viewport() == o) return i;
+    }
+    return -1;
+}
+
+void RecordWindowBase::boxEntered(int index) {
+    if (auto* le = qobject_cast<QLineEdit*>(box(index))) le->selectAll();
+    if (auto* te = qobject_cast<QPlainTextEdit*>(box(index))) te->selectAll();
+    m_strOldText = boxText(index);
+}
+
+bool RecordWindowBase::refuseTypingIntoLocked(int index, QKeyEvent* ke, std::initializer_list<int> locked) {
+    const bool typing = (!ke->text().isEmpty() && ke->text().at(0).isPrint()) || ke->key() == Qt::Key_Backspace ||
+                        ke->key() == Qt::Key_Delete || ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
+    if (!typing || !boxLocked(index) || std::find(locked.begin(), locked.end(), index) == locked.end()) return false;
+    MsgBox("Click on the green button to edit this field.", vbOKOnly, "Editing Fields");
+    return true;
+}
+
+bool RecordWindowBase::eventFilter(QObject* watched, QEvent* event) {
+    const int i = boxIndexOf(watched);
+    if (i < 0 || m_blnUnloaded) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
+        const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
+        if (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason || r == Qt::MenuBarFocusReason) break;
+        if (event->type() == QEvent::FocusIn) boxEntered(i);
+        else boxLeft(i);
+        break;
+    }
+    case QEvent::KeyPress:
+        if (boxKeyPressed(i, static_cast<QKeyEvent*>(event))) return true;
+        break;
+    case QEvent::MouseMove:
+    case QEvent::Enter:
+        if (m_blnBoxTips) box(i)->setToolTip(boxText(i).replace("\r\n", "  "));
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void RecordWindowBase::closeEvent(QCloseEvent* e) {
+    Form_Unload();
+    e->accept();
+}
+
+void RecordWindowBase::closeTables(std::initializer_list<dao::Recordset*> tables) {
+    for (dao::Recordset* rs : tables) {
+        try {
+            if (rs->isOpen()) rs->close();
+        } catch (...) {
+            // A table that will not close is left to the database's own close.
+        }
+    }
+    modGeneral::DisablePrintDelete();
+}

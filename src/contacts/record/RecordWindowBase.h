@@ -1,0 +1,86 @@
+#pragma once
+// What the contact, project and consultant record windows share: the key of the
+// record shown (given when the window opens, never changed), the profile boxes
+// saved one at a time as the user leaves them, and closing. Each record keeps
+// its own texts, panes and what leaving a box writes.
+#include <QList>
+#include <QWidget>
+#include <functional>
+#include <initializer_list>
+
+#include "contacts/lists/RecordWindow.h"
+#include "foundation/recordset.h"
+
+class QKeyEvent;
+class QLabel;
+class QTabBar;
+
+class RecordWindowBase : public QWidget, public RecordWindow {
+    Q_OBJECT
+public:
+    // The record shown: everything the window and its dialogs write goes to it.
+    long recordKey() const { return m_lngShownID; }
+    QWidget* recordWidget() override { return this; }
+
+    // Text of a profile box; multi-line boxes give their lines joined by CR LF.
+    QString boxText(int index) const;
+    bool boxLocked(int index) const;
+
+    // The banner across the top: its strip, background picture, icon and caption.
+    QWidget* picBanner = nullptr;
+    QLabel* Image4 = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* lblBanner = nullptr;
+
+protected:
+    RecordWindowBase(const QString& name, const QString& title, long key, QWidget* parent);
+    ~RecordWindowBase() override;
+
+    // The banner strip in its colour, `height` twips high across the window.
+    void buildBannerStrip(const QColor& back, double height);
+    // The record's tabs at the banner's right end, `width` twips wide; a click shows tab 1, 2, ... through `show`.
+    QTabBar* buildRecordTabs(const QStringList& tabs, const QString& padding, double width,
+                             std::function<void(int)> show);
+    // After building: buttons wide enough for their captions, the banner's picture
+    // across the window, and the window among the program's open windows.
+    void finishBuilding(int buttonMargin, double bannerHeight);
+    // A window destroyed without being closed still saves what it holds.
+    void unloadIfLoaded() {
+        if (!m_blnUnloaded && m_blnLoaded) Form_Unload();
+    }
+
+    // The profile boxes, once built: their focus, typing and hover come to the hooks below.
+    template <class Boxes>
+    void watchBoxes(const Boxes& boxes) { watchBoxList(QList<QWidget*>(boxes.begin(), boxes.end())); }
+    QWidget* box(int index) const { return m_boxes.value(index); }
+    // Fills a box; the change is not the user's.
+    void setBoxText(int index, const QString& text);
+    void setBoxLocked(int index, bool locked);
+    int boxIndexOf(QObject* o) const;
+
+    // The user entering and leaving a box (another program, a menu or a pop-up taking
+    // the focus is neither), and a key typed into it (true: the key is taken).
+    virtual void boxEntered(int index);
+    virtual void boxLeft(int index) = 0;
+    virtual bool boxKeyPressed(int index, QKeyEvent* key) { return false; }
+    // Typing into one of `locked` while it is locked points to its green button.
+    bool refuseTypingIntoLocked(int index, QKeyEvent* key, std::initializer_list<int> locked);
+    // The box's full text as its tool tip while the mouse is over it.
+    bool m_blnBoxTips = true;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* e) override;
+    // Saves what the window holds (the record's own), then closes its tables.
+    virtual void Form_Unload() = 0;
+    static void closeTables(std::initializer_list<dao::Recordset*> tables);
+
+    long m_lngShownID = 0;
+    QString m_strOldText;        // a box's text when the user entered it
+    bool m_blnFilling = false;   // loaders are filling boxes: not the user's change
+    bool m_blnUnloaded = false;
+    bool m_blnLoaded = false;
+
+private:
+    void watchBoxList(const QList<QWidget*>& boxes);
+    QList<QWidget*> m_boxes;
+};
