@@ -1,16 +1,20 @@
 // Importing a folder of vCards as contacts: contacts written per second through
 // the import (read the card, map it, pick lists, one transaction per contact)
 // against the same rows written with the raw SQLite C API, and whether memory
-// stays flat as the number of cards grows.
+// stays flat as the number of cards grows. Then the external patient import's
+// list of a FRED file of 50,000 patients, against shapelib reading the same file
+// plus the two look-ups of numbers already imported or banned.
+#include <shapefil.h>
 #include <sqlite3.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <cstdio>
 
 #include "foundation/modGeneral.h"
+#include "imports/frmNameAdd.h"
 #include "imports/importedcontact.h"
 #include "imports/officecontacts.h"
 #include "benchkit.h"
@@ -137,11 +141,82 @@ double rawWrite(sqlite3* h, int n) {
     return ms;
 }
 
+// A FRED patient file of n patients, as the program's tests write it (Windows-1252).
+void writeFred(const QString& path, int n) {
+    DBFHandle h = DBFCreateEx(QFile::encodeName(path).constData(), "LDID/87");
+    if (!h) std::exit(1);
+    DBFAddField(h, "PNUMBER", FTInteger, 8, 0);
+    for (const char* f : {"PSURNAME", "PFIRSTNAME", "PTITLE", "PADDRESS", "PSUBURB"}) DBFAddField(h, f, FTString, 40, 0);
+    DBFAddField(h, "PPOSTCODE", FTString, 6, 0);
+    DBFAddField(h, "PPHONENO", FTString, 20, 0);
+    DBFAddField(h, "PEMAIL", FTString, 40, 0);
+    DBFAddField(h, "PSTATUS", FTString, 1, 0);
+    for (int i = 0; i < n; ++i) {
+        const QByteArray k = QByteArray::number(i + 1);
+        DBFWriteIntegerAttribute(h, i, 0, i + 1);
+        DBFWriteStringAttribute(h, i, 1, ("M\xfcller" + k).constData());
+        DBFWriteStringAttribute(h, i, 2, "Zo\xeb");
+        DBFWriteStringAttribute(h, i, 3, "Ms");
+        DBFWriteStringAttribute(h, i, 4, (k + " Long Street").constData());
+        DBFWriteStringAttribute(h, i, 5, "Perth WA");
+        DBFWriteStringAttribute(h, i, 6, QByteArray::number(6000 + i % 900).constData());
+        DBFWriteStringAttribute(h, i, 7, ("08 9" + k).constData());
+        DBFWriteStringAttribute(h, i, 8, ("p" + k + "@example.com").constData());
+        DBFWriteStringAttribute(h, i, 9, i % 50 == 0 ? "D" : "A");
+    }
+    DBFClose(h);
+}
+
+// shapelib reading every value of the file, and for each patient the listing's two look-ups
+// (imported? banned?) with statements prepared once: raw.
+double rawFred(const QString& path, sqlite3* db) {
+    QElapsedTimer t;
+    t.start();
+    benchkit::Stmt imported(db, "SELECT ExternalID FROM Contacts WHERE ExternalID = ?");
+    benchkit::Stmt banned(db, "SELECT ExternalID FROM BanExternalID WHERE ExternalID = ?");
+    DBFHandle h = DBFOpen(QFile::encodeName(path).constData(), "rb");
+    const int n = DBFGetRecordCount(h), fields = DBFGetFieldCount(h);
+    size_t bytes = 0;
+    int listed = 0;
+    for (int r = 0; r < n; ++r) {
+        if (DBFIsRecordDeleted(h, r)) continue;
+        for (int f = 0; f < fields; ++f) bytes += std::strlen(DBFReadStringAttribute(h, r, f));
+        const int number = DBFReadIntegerAttribute(h, r, 0);
+        bool taken = false;
+        for (sqlite3_stmt* st : {imported.st, banned.st}) {
+            sqlite3_bind_int(st, 1, number);
+            taken = taken || sqlite3_step(st) == SQLITE_ROW;
+            sqlite3_reset(st);
+        }
+        listed += taken ? 0 : 1;
+    }
+    DBFClose(h);
+    if (bytes == 0 || listed == 0) std::exit(1);
+    return t.nsecsElapsed() / 1e6;
+}
+
+// The window's list of the file, from opening the screen to "Listing complete".
+double fredList(TestEnv& env, int* listed) {
+    QElapsedTimer t;
+    bool done = false;
+    env.onBox = [&](const MsgBoxRequest& box) {
+        if (box.prompt == "Listing complete") done = true;
+    };
+    t.start();
+    frmNameAdd* w = frmNameAdd::showScreen();
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (!done || !w) std::exit(1);
+    *listed = w->lvResult2->rowCount();
+    delete w;
+    return ms;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     shell::registerAll();
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const QString loadBefore = benchkit::loadAverage();
     const QString dir = QCoreApplication::applicationDirPath() + "/bench-data/imports";
     QDir().mkpath(dir + "/small/Contacts");
@@ -181,6 +256,43 @@ int main(int argc, char** argv) {
     std::printf("(import: read, map, pick lists, next key, one transaction per contact (3-6 rows) committed once "
                 "a second; raw: the same rows and transaction shape with prepared statements; memory: the "
                 "process's own resident pages, not the database file mapped by SQLite)\n");
+
+    // The external patient list of a FRED file.
+    const QString fred = dir + "/patient.dbf";
+    if (!QFile::exists(fred)) writeFred(fred, 50000);
+    TestEnv fredEnv;
+    fredEnv.openDatabase();
+    {
+        dao::Transaction trans(modGeneral::g_dbLocal);
+        for (int i = 1; i <= 1000; ++i)
+            modGeneral::g_dbLocal.execute("INSERT INTO Contacts (ContID, CTYPE, Setting, ShownName, ExternalID) "
+                                          "VALUES (?, 'I', 'Default', 'Imported', ?)",
+                                          {i, i * 7});
+        for (int i = 1; i <= 500; ++i)
+            modGeneral::g_dbLocal.execute("INSERT INTO BanExternalID (ExternalID) VALUES (?)", {i * 11});
+        modGeneral::g_dbLocal.execute("UPDATE ExternalDatabase SET ExternalDatabaseActive = False");
+        modGeneral::g_dbLocal.execute("UPDATE ExternalDatabase SET ExternalDatabaseActive = True, ExternalDatabasePath = ? "
+                                      "WHERE ExternalDatabase = 'FRED'",
+                                      {fred});
+        trans.commit();
+    }
+    int listed = 0;
+    double best = 1e18;
+    for (int run = 0; run < 3; ++run) best = std::min(best, fredList(fredEnv, &listed));
+    double rawBest = 1e18;
+    {
+        sqlite3* fh = nullptr;
+        sqlite3_open(fredEnv.dbPath().toUtf8().constData(), &fh);
+        for (int run = 0; run < 3; ++run) rawBest = std::min(rawBest, rawFred(fred, fh));
+        sqlite3_close(fh);
+    }
+    std::printf("%-56s %12.0f %12.0f  <= 1500 ms and <= 1.5x raw (%.2fx) %s\n",
+                "FRED list of 50,000 patients, ms", best, rawBest, best / rawBest,
+                benchkit::verdict(best <= 1500 && best <= 1.5 * rawBest));
+    std::printf("(FRED list: the screen opened to \"Listing complete\", %d rows listed, best of 3; raw: shapelib "
+                "reading every value of the file and, for each patient, the two look-ups (imported? banned?) with "
+                "statements prepared once)\n",
+                listed);
     benchkit::printLoad(loadBefore);
     return 0;
 }

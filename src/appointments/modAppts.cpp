@@ -44,11 +44,13 @@ long Save(dao::Database& db, long key, const Entry& e) {
         params << qlonglong(key);
         db.execute("UPDATE Appts SET " + sets.join(", ") + " WHERE RefNum = ?", params);
     } else {
-        QStringList marks;
-        for (int i = 0; i < cols.size(); ++i) marks << "?";
-        db.execute("INSERT INTO Appts (" + cols.join(", ") + ") VALUES (" + marks.join(", ") + ")", vals);
-        dao::Recordset rs = db.openRecordset("SELECT MAX(RefNum) AS RefID FROM Appts");
-        key = long(rs.toLong("RefID"));
+        // The new row's own key, as the layer gives it back; never the table's largest.
+        dao::Recordset t = db.openTable("Appts");
+        t.addNew();
+        for (int i = 0; i < cols.size(); ++i) t.set(cols[i], vals[i]);
+        t.update();
+        key = long(t.lastModified());
+        t.close();
     }
     if (at) modReminders::WriteReminder(db, modReminders::kAppt, key, *at);
     else modReminders::DeleteReminders(db, modReminders::kAppt, key);

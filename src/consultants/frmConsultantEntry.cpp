@@ -18,8 +18,6 @@
 
 #include "widgets/listclick.h"
 #include "contacts/lists/frmAddrDetail.h"
-#include "contacts/lists/frmDelete.h"
-#include "contacts/lists/frmSwtContactLoad.h"
 #include "contacts/record/modRecordParts.h"
 #include "widgets/twips.h"
 #include "foundation/modGeneral.h"
@@ -384,7 +382,7 @@ void frmConsultantEntry::Form_Unload() {
     if (m_blnUnloaded) return;
     // A consultant just deleted has nothing left to save into: writing now would
     // leave rows under a key that no longer exists.
-    const bool deleted = frmDelete::RecordDeleted(frmDelete::Consultant, m_lngShownID);
+    const bool deleted = screens::recordDeleted(3, m_lngShownID);
     if (!deleted && m_blnLoaded && !txtNewNote->toPlainText().isEmpty()) PostNewHistoryItem();
     if (!deleted && m_blnLoaded && m_intEditIndex != 999) Text1_LostFocus(m_intEditIndex);
     m_blnUnloaded = true;
@@ -443,7 +441,7 @@ void frmConsultantEntry::cboContList_Click(int index) {
     try {
         if (index < 0) return;
         const long key = long(cboContList->itemData(index).toLongLong());
-        frmSwtContactLoad::Open(frmSwtContactLoad::kConsultantSide, key);
+        (void)screens::openWithKey(screens::kSwtConsultantLoad, key);
     } catch (const std::exception& e) {
         LogErrors("frmConsultantEntry.cboContList_Click", ErrNumber(e), ErrDescription(e));
         MsgBox(sorry("An un-known error occurred while loading the Contact List!"), vbOKOnly, kAppTitle);

@@ -6,7 +6,6 @@
 #include <QRadioButton>
 
 #include "consultants/frmConsultantEntry.h"
-#include "contacts/lists/frmSwtContact.h"
 #include "contacts/record/ContHistory.h"
 #include "contacts/record/modRecordParts.h"
 #include "widgets/lookups.h"
@@ -295,10 +294,10 @@ void frmConsultantEntry::lvRelCon_MouseUp(Qt::MouseButton button) {
             long key = 0;
             if (!chosenKey(lvRelCon, key)) return;
             QPointer<frmConsultantEntry> self(this);
-            const int choice = frmSwtContact::Ask(frmSwtContact::kConsultantSide, key);
+            const screens::LinkChoice choice = screens::askLinkChoice(key);
             // "Load Contact" has closed this window.
-            if (!self || choice == frmSwtContact::LoadContact) return;
-            if (choice == frmSwtContact::Unlink) m_unlink_Contact = true;
+            if (!self || choice == screens::LinkChoice::LoadContact) return;
+            if (choice == screens::LinkChoice::Unlink) m_unlink_Contact = true;
             if (m_unlink_Contact) unlink_Contact(key);
         } else if (button == Qt::RightButton) {
             if (lvRelCon->rowCount() == 0) return;

@@ -5,11 +5,18 @@
 #include "contacts/lists/frmNameSrchResult.h"
 #include "contacts/lists/frmNames.h"
 #include "contacts/lists/frmNewName.h"
+#include "contacts/lists/frmSwtContact.h"
+#include "contacts/lists/frmSwtContactLoad.h"
 #include "contacts/record/frmContEntry.h"
 #include "contacts/record/frmPrintContact.h"
 #include "screens/screens.h"
 
 namespace contacts {
+
+static_assert(int(screens::LinkChoice::Closed) == frmSwtContact::Closed &&
+              int(screens::LinkChoice::LoadContact) == frmSwtContact::LoadContact &&
+              int(screens::LinkChoice::Cancel) == frmSwtContact::Cancel &&
+              int(screens::LinkChoice::Unlink) == frmSwtContact::Unlink);
 
 void registerWindows() {
     // A key other than 0 names the contact; 0 reopens the one shown last.
@@ -23,6 +30,13 @@ void registerWindows() {
     // The main window's Print command while a contact record is shown.
     screens::registerOpener(screens::kPrintContact, [] { frmPrintContact::ShowDialog(); });
     screens::setDeleteOpener([](int type) { frmDelete::Open(type); });
+    screens::setDeletedRecordCheck([](int type, long key) { return frmDelete::RecordDeleted(type, key); });
+    // The consultant record's twins of the contact switcher's dialogs.
+    screens::registerKeyedOpener(screens::kSwtConsultantLoad,
+                                 [](long key) { frmSwtContactLoad::Open(frmSwtContactLoad::kConsultantSide, key); });
+    screens::setLinkChoiceAsker([](long key) {
+        return screens::LinkChoice(frmSwtContact::Ask(frmSwtContact::kConsultantSide, key));
+    });
 }
 
 }  // namespace contacts

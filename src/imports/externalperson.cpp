@@ -64,6 +64,16 @@ bool ExternalIDExists(long number) {
     return !rs.eof();
 }
 
+QSet<long> TakenExternalIDs() {
+    QSet<long> taken;
+    for (const char* sql : {"SELECT ExternalID FROM Contacts WHERE ExternalID IS NOT NULL",
+                            "SELECT ExternalID FROM BanExternalID WHERE ExternalID IS NOT NULL"}) {
+        dao::Recordset rs = g_dbLocal.openRecordset(sql);
+        for (; !rs.eof(); rs.moveNext()) taken.insert(long(rs.toLong("ExternalID")));
+    }
+    return taken;
+}
+
 void BanExternalID(long number) {
     g_dbLocal.execute("INSERT INTO BanExternalID (ExternalID) VALUES (?)", {qlonglong(number)});
 }

@@ -2,6 +2,7 @@
 // One patient of an external patient database on its way to becoming a contact:
 // the field set, the state from an Australian postcode, the test that keeps
 // imported and banned patients out of the lists, and the writer.
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -24,6 +25,10 @@ QString StateFromPostcode(const QVariant& postcode, const QVariant& suburb);
 
 // True when the number is some contact's ExternalID or stands in BanExternalID.
 bool ExternalIDExists(long number);
+
+// Every number that is some contact's ExternalID or stands in BanExternalID: the
+// same test for a whole list, in one query of each table.
+QSet<long> TakenExternalIDs();
 
 // Adds one BanExternalID row.
 void BanExternalID(long number);

@@ -344,15 +344,35 @@ void frmImportContacts::list_AllOutlookGroups() {
 void frmImportContacts::TreeView1_NodeCheck(QTreeWidgetItem* node) {
     if (!node || TreeView1->indexOfTopLevelItem(node) != 0 || node->text(0) != Combo1->currentText()) return;
     const QString key = Option1[0]->isChecked() ? kSkypeGroup : Option1[1]->isChecked() ? kOutlookGroup : QString();
-    if (!rootNode(key)) return;
+    QTreeWidgetItem* root = rootNode(key);
+    if (!root) return;
     const Qt::CheckState state = node->checkState(0);
+    auto fill = std::make_shared<modGeneral::ListFill>(TreeView1);  // a group picked from now on ends it
+    if (root->childCount() <= kTickStep) {
+        tickAll(key, state, *fill);
+        return;
+    }
+    // A long group lets events run now and then, so it is ticked from the event loop once
+    // this change of the root has returned: the root may go while events run.
+    m_pendingTick = [this, key, state, fill] { tickAll(key, state, *fill); };
+    QMetaObject::invokeMethod(this, [this] { runPendingTick(); }, Qt::QueuedConnection);
+}
+
+void frmImportContacts::runPendingTick() {
+    if (!m_pendingTick) return;
+    const std::function<void()> tick = std::move(m_pendingTick);
+    m_pendingTick = nullptr;
+    tick();
+}
+
+void frmImportContacts::tickAll(const QString& key, Qt::CheckState state, modGeneral::ListFill& fill) {
+    if (!fill.current()) return;  // refilled before it began
     SetBusyCursor(true);
-    // A long group lets events run now and then. A group picked meanwhile refills the
-    // list and ends the ticking; the root is found anew after every yield, never kept.
-    modGeneral::ListFill fill(TreeView1);
+    // A group picked meanwhile refills the list and ends the ticking; the root is found
+    // anew after every yield, never kept across one.
     fill.stopWhen([this] { return !isVisible(); });
     for (int i = 0;; ++i) {
-        if (i > 0 && i % 64 == 0) {
+        if (i > 0 && i % kTickStep == 0) {
             m_checking = false;
             if (!fill.yield()) break;
         }
@@ -366,6 +386,7 @@ void frmImportContacts::TreeView1_NodeCheck(QTreeWidgetItem* node) {
 }
 
 void frmImportContacts::Command1_Click() {
+    runPendingTick();  // a tick of the whole group comes before the import
     if (MsgBox("Do you wish to import selected contacts into Velkor Contact Manager now ?", vbYesNo,
                "Import skype contacts") == vbNo)
         return;

@@ -7,12 +7,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <functional>
 #include <memory>
 
 #include "imports/importedcontact.h"
 
 namespace officecontacts {
 class Store;
+}
+namespace modGeneral {
+class ListFill;
 }
 
 class frmImportContacts : public QDialog {
@@ -53,6 +57,9 @@ private:
     void import_SkypeContacts();
     void import_OutlookContacts();
 
+    void runPendingTick();
+    void tickAll(const QString& key, Qt::CheckState state, modGeneral::ListFill& fill);
+
     QTreeWidgetItem* rootNode(const QString& key) const;
     QTreeWidgetItem* addRoot(const QString& key);
     void showCount(const QString& source);
@@ -62,4 +69,6 @@ private:
     int m_shortened = 0;  // values of the current run cut to their field's size
     std::shared_ptr<officecontacts::Store> m_store;
     bool m_checking = false;
+    static constexpr int kTickStep = 64;   // children ticked between two yields
+    std::function<void()> m_pendingTick;   // a long group's tick, waiting for the event loop
 };

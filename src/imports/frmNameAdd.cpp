@@ -15,6 +15,7 @@
 #include "widgets/winutil.h"
 #include "imports/externalperson.h"
 #include "imports/patientsources.h"
+#include "imports/secretstore.h"
 #include "screens/screens.h"
 
 using namespace modGeneral;
@@ -28,6 +29,8 @@ const QString kTitle = QStringLiteral("Import External Database Contacts");
 const QColor kStripe(0xED, 0xF3, 0xF3);  // &HF3F3ED
 
 int px(double twips) { return int(twips / 15.0); }
+
+constexpr int kYieldRows = 256;
 
 void setSearchVisible(bool on) {
     if (auto* m = modGeneral::MainWindow()) m->setNameSearchVisible(on);
@@ -206,6 +209,11 @@ std::unique_ptr<patients::PatientSource> frmNameAdd::openSource(bool* refused) {
     if (m_strSourceKind == "LOTS") {
         source = patients::LotsSource(patients::OpenLots(m_strSourcePath));
     } else if (m_strSourceKind == "AWD") {
+        // The password may come from the desktop's keyring, whose unlock prompt can take the
+        // user a while: the screen keeps painting meanwhile (clicks and keys wait).
+        modGeneral::ListFill fill(lvResult2, QEventLoop::ExcludeUserInputEvents);
+        fill.stopWhen([this] { return m_closing; });
+        const secretstore::WaitingWith waiting([&fill] { return fill.yield(); });
         source = patients::AwdSource(patients::OpenAwd(m_strSourcePath));
     } else {
         if (!patients::IsFredPath(m_strSourcePath)) {
@@ -244,24 +252,32 @@ void frmNameAdd::loadList(const char* sourceName) {
             return;
         }
         QVector<ReportList::Row> rows;
+        rows.reserve(people.size());
         QSet<long> listed;
+        const QSet<long> taken = modExternalImport::TakenExternalIDs();
         int read = 0;
         modGeneral::ListFill fill(lvResult2);
         fill.stopWhen([this] { return m_closing; });
         for (const patients::Candidate& c : people) {
-            if (!fill.yield()) return;
-            setCount(QString::number(++read));
-            if (!c.listable || modExternalImport::ExternalIDExists(c.number)) continue;
+            // Events run, and the count shows, every so many rows: once a row cost more than the row.
+            if (++read % kYieldRows == 0) {
+                if (!fill.yield()) return;
+                setCount(QString::number(read));
+            }
+            if (!c.listable || taken.contains(c.number)) continue;
             if (listed.contains(c.number)) continue;  // a number the source holds twice is listed once
             listed.insert(c.number);
             rows.append({ReportList::idKey(c.number), {c.name, c.jobTitle, c.phone, c.email, c.address, c.city, c.state, c.zip}});
         }
         lvResult2->addRows(rows);
-        for (int i = 0; i < lvResult2->rowCount(); ++i) {
-            QTreeWidgetItem* it = lvResult2->row(i);
+        // The check boxes are given to the rows while they are out of the list: an item in
+        // the list tells the model of each change, which looks for the item's row first.
+        QList<QTreeWidgetItem*> items = lvResult2->invisibleRootItem()->takeChildren();
+        for (QTreeWidgetItem* it : items) {
             it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
             it->setCheckState(0, Qt::Unchecked);
         }
+        lvResult2->addTopLevelItems(items);
         lvResult2->finishFill();
         showFound();
         setCount("");
@@ -274,7 +290,9 @@ void frmNameAdd::loadList(const char* sourceName) {
         if (self) {
             m_running = false;
             setCommandsEnabled(true);
+            setCount("");
         }
+        ShowStatus("", false);  // no "Loading ..." left behind
         LogErrors(sourceName, ErrNumber(e), ErrDescription(e));
         ShowError(ErrNumber(e), ErrDescription(e));
         SetBusyCursor(false);
@@ -317,9 +335,10 @@ void frmNameAdd::importRun() {
     ShowStatus("Importing selected contacts from list...", true);
     // Imported rows leave the list: the row that moves up is looked at next.
     int pos = 0;
+    modGeneral::ListFill fill(lvResult2);
+    fill.stopWhen([this] { return m_closing; });
     while (pos < lvResult2->rowCount()) {
-        QCoreApplication::processEvents();
-        if (!self || m_closing) return;
+        if (!fill.yield()) return;  // closed: nothing of the list is touched any more
         if (!ticked(pos)) {
             ++pos;
             continue;
@@ -371,9 +390,10 @@ void frmNameAdd::ModifySelection(const QString& key) {
         bans.emplace(g_dbLocal);
     }
     QList<int> banned;
+    modGeneral::ListFill fill(lvResult2);
+    fill.stopWhen([this] { return m_closing; });
     for (int i = 0; i < lvResult2->rowCount(); ++i) {
-        QCoreApplication::processEvents();
-        if (!self || m_closing) return;  // the bans of an unfinished walk are not written
+        if (!fill.yield()) return;  // the bans of an unfinished walk are not written
         setCount(QString::number(i + 1));
         QTreeWidgetItem* it = lvResult2->row(i);
         if (key == "btn_SelectAll") it->setCheckState(0, Qt::Checked);

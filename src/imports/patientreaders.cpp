@@ -1,11 +1,14 @@
-// The real components behind the patient source readers: libmdb for the LOTS
-// Access file, Qt's QIBASE driver for the AWD Firebird/InterBase database, and
-// shapelib for the FRED dBase file.
-#include <glib.h>  // before mdbtools.h, which includes it inside extern "C"
-#include <mdbtools.h>
+// The real components behind the patient source readers: the helper program
+// velkor-mdbread (libmdb) for the LOTS Access file, Qt's QIBASE driver for the AWD
+// Firebird/InterBase database, and shapelib for the FRED dBase file.
 #include <shapefil.h>
 
 #include <QAtomicInt>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QHash>
+#include <functional>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -21,65 +24,107 @@ namespace patients {
 
 namespace {
 
-// ---- LOTS: the Access file, opened read-only ----
-class MdbLots : public LotsReader {
-public:
-    explicit MdbLots(const QString& path) {
-        m_mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
-        if (!m_mdb) RaiseError(vberr::FileNotFound, "Could not find or open the Access file " + path);
-        if (!mdb_read_catalog(m_mdb, MDB_TABLE)) {
-            mdb_close(m_mdb);
-            m_mdb = nullptr;
-            RaiseError(3343, "Unrecognized database format '" + path + "'.");
+// ---- LOTS: the Access file, read by the helper beside the program ----
+QString& helperProgram() {
+    static QString program;
+    return program;
+}
+int& helperTimeLimit() {
+    static int ms = kAccessTimeLimitMs;
+    return ms;
+}
+
+QString unescapeHelper(QByteArrayView field) {
+    QByteArray out;
+    out.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] != '\\' || i + 1 == field.size()) {
+            out.append(field[i]);
+            continue;
         }
+        const char c = field[++i];
+        out.append(c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c);
     }
-    ~MdbLots() override {
-        if (m_mdb) mdb_close(m_mdb);
+    return QString::fromUtf8(out);
+}
+
+class HelperLots : public LotsReader {
+public:
+    explicit HelperLots(const QString& path) : m_path(path) {
+        if (!QFileInfo(path).isFile()) RaiseError(vberr::FileNotFound, "Could not find or open the Access file " + path);
     }
     QList<SourceRow> persons() override { return table("Person"); }
     QList<SourceRow> titles() override { return table("Title"); }
 
     // Every row of a table, the columns by lower-case name (libmdb gives every value as text).
     QList<SourceRow> table(const char* name) {
-        MdbTableDef* t = mdb_read_table_by_name(m_mdb, const_cast<gchar*>(name), MDB_TABLE);
-        if (!t) RaiseError(vberr::TableNotFound, QString("The table '%1' is not in the LOTS database.").arg(name));
-        QList<SourceRow> rows;
-        const int n = mdb_read_columns(t) ? int(t->num_cols) : 0;
-        std::vector<std::vector<char>> bound(size_t(n), std::vector<char>(MDB_BIND_SIZE));
-        std::vector<int> lens(size_t(n), 0);
-        QStringList names;
-        for (int i = 0; i < n; ++i) {
-            auto* col = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, i));
-            names << QString::fromUtf8(col->name).toLower();
-            mdb_bind_column(t, i + 1, bound[size_t(i)].data(), &lens[size_t(i)]);
+        const QString program =
+            helperProgram().isEmpty() ? QCoreApplication::applicationDirPath() + "/velkor-mdbread" : helperProgram();
+        QProcess p;
+        p.setProgram(program);
+        p.setArguments({m_path, QString::fromLatin1(name)});
+        p.setStandardErrorFile(QProcess::nullDevice());
+        p.start(QIODevice::ReadOnly);
+        const bool finished = p.waitForStarted() && p.waitForFinished(helperTimeLimit());
+        if (!finished) {
+            p.kill();
+            p.waitForFinished(1000);
         }
-        mdb_rewind_table(t);
-        while (mdb_fetch_row(t)) {
+        if (finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 2)
+            RaiseError(vberr::TableNotFound, QString("The table '%1' is not in the LOTS database.").arg(name));
+        if (finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 3)
+            RaiseError(vberr::NotADatabase, "Unrecognized database format '" + m_path + "'.");
+        if (!finished || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            RaiseError(vberr::DatabaseDamaged, "The LOTS database could not be read: " + QFileInfo(m_path).fileName());
+        const QByteArray out = p.readAllStandardOutput();
+        QList<SourceRow> rows;
+        QStringList names;
+        qsizetype from = 0;
+        bool header = true;
+        while (from < out.size()) {
+            qsizetype end = out.indexOf('\n', from);
+            if (end < 0) end = out.size();
+            const QByteArrayView line = QByteArrayView(out).sliced(from, end - from);
+            from = end + 1;
+            const QList<QByteArrayView> fields = [&line] {
+                QList<QByteArrayView> f;
+                qsizetype at = 0;
+                for (qsizetype tab; (tab = line.indexOf('\t', at)) >= 0; at = tab + 1) f << line.sliced(at, tab - at);
+                f << line.sliced(at);
+                return f;
+            }();
+            if (header) {
+                for (const QByteArrayView f : fields) names << unescapeHelper(f).toLower();
+                header = false;
+                continue;
+            }
             SourceRow r;
-            for (int i = 0; i < n; ++i)
-                r.insert(names[i], lens[size_t(i)] > 0 ? QVariant(QString::fromUtf8(bound[size_t(i)].data(), lens[size_t(i)]))
-                                                       : QVariant());
+            for (qsizetype i = 0; i < names.size() && i < fields.size(); ++i)
+                r.insert(names[i], fields[i] == "\\N" ? QVariant() : QVariant(unescapeHelper(fields[i])));
             rows << r;
         }
-        mdb_free_tabledef(t);
         return rows;
     }
 
 private:
-    MdbHandle* m_mdb = nullptr;
+    QString m_path;
 };
 
 // ---- AWD: Firebird/InterBase through QIBASE ----
-const char* const kAwdSelect =
-    "SELECT PL.PatientID, PL.PatientCode, PL.PersonID, PL.Surname, PL.Givennames, PL.UpperTitle, "
-    "(SELECT A.StreetDetails FROM Address A WHERE A.AddressID = PL.AddressID) AS Street, "
-    "(SELECT A.Suburb FROM Address A WHERE A.AddressID = PL.AddressID) AS Suburb, "
-    "(SELECT A.State FROM Address A WHERE A.AddressID = PL.AddressID) AS State, "
-    "(SELECT A.Postalcode FROM Address A WHERE A.AddressID = PL.AddressID) AS Postcode "
-    "FROM PatientLookup PL "
-    "LEFT OUTER JOIN PersonMedicare PM ON PM.PersonID = PL.PersonID "
-    "LEFT OUTER JOIN Person P ON P.PersonID = PL.PersonID "
-    "WHERE NOT EXISTS (SELECT 1 FROM Patient PA WHERE PA.PatientID = PL.PatientID AND PA.Deactivated = 'T') ";
+// The list query; col() gives the expression that reads a column of a table.
+QString awdSelect(const std::function<QString(const char*, const char*, const char*)>& col) {
+    return "SELECT PL.PatientID, " + col("PatientLookup", "PL", "PatientCode") + " AS PatientCode, PL.PersonID, " +
+           col("PatientLookup", "PL", "Surname") + " AS Surname, " + col("PatientLookup", "PL", "Givennames") +
+           " AS Givennames, " + col("PatientLookup", "PL", "UpperTitle") + " AS UpperTitle, " +
+           "(SELECT " + col("Address", "A", "StreetDetails") + " FROM Address A WHERE A.AddressID = PL.AddressID) AS Street, " +
+           "(SELECT " + col("Address", "A", "Suburb") + " FROM Address A WHERE A.AddressID = PL.AddressID) AS Suburb, " +
+           "(SELECT " + col("Address", "A", "State") + " FROM Address A WHERE A.AddressID = PL.AddressID) AS State, " +
+           "(SELECT " + col("Address", "A", "Postalcode") + " FROM Address A WHERE A.AddressID = PL.AddressID) AS Postcode " +
+           "FROM PatientLookup PL "
+           "LEFT OUTER JOIN PersonMedicare PM ON PM.PersonID = PL.PersonID "
+           "LEFT OUTER JOIN Person P ON P.PersonID = PL.PersonID "
+           "WHERE NOT EXISTS (SELECT 1 FROM Patient PA WHERE PA.PatientID = PL.PatientID AND PA.Deactivated = 'T') ";
+}
 
 class QibaseAwd : public AwdReader {
 public:
@@ -103,6 +148,14 @@ public:
             QSqlDatabase::removeDatabase(m_name);
             RaiseError(-2147467259, "Could not open the AWD database " + path + (why.isEmpty() ? QString() : ": " + why));
         }
+        findUntypedColumns();
+        auto col = [this](const char* table, const char* alias, const char* column) { return expr(table, alias, column); };
+        m_select = awdSelect(col);
+        m_phones = "SELECT " + expr("PhoneNumber", "PhoneNumber", "LocalSTD") + " AS LocalSTD, " +
+                   expr("PhoneNumber", "PhoneNumber", "Number") +
+                   " AS Number FROM PhoneNumber, PhoneLink "
+                   "WHERE PhoneNumber.PhoneID = PhoneLink.PhoneID AND PhoneLink.EntityType = 'PAT' AND "
+                   "PhoneLink.EntityID = ?";
     }
     ~QibaseAwd() override {
         {
@@ -112,18 +165,33 @@ public:
         QSqlDatabase::removeDatabase(m_name);
     }
 
-    QList<SourceRow> listPatients() override { return run(QString(kAwdSelect) + "AND PL.Surname <> ''", {}); }
-    QList<SourceRow> patient(long number) override {
-        return run(QString(kAwdSelect) + "AND PL.PatientID = ?", {qlonglong(number)});
-    }
-    QList<SourceRow> phones(long number) override {
-        return run("SELECT PhoneNumber.LocalSTD, PhoneNumber.Number FROM PhoneNumber, PhoneLink "
-                   "WHERE PhoneNumber.PhoneID = PhoneLink.PhoneID AND PhoneLink.EntityType = 'PAT' AND "
-                   "PhoneLink.EntityID = ?",
-                   {qlonglong(number)});
-    }
+    QList<SourceRow> listPatients() override { return run(m_select + "AND PL.Surname <> ''", {}); }
+    QList<SourceRow> patient(long number) override { return run(m_select + "AND PL.PatientID = ?", {qlonglong(number)}); }
+    QList<SourceRow> phones(long number) override { return run(m_phones, {qlonglong(number)}); }
 
 private:
+    // Text columns of character set NONE hold the bytes of the program that wrote them
+    // (Latin-1 on the machines AWD ran on); the UTF8 connection would pass them on as
+    // they are, not UTF-8. They are read as bytes and taken as Windows-1252.
+    void findUntypedColumns() {
+        const QList<SourceRow> rows = run(
+            "SELECT TRIM(RF.RDB$RELATION_NAME) AS TableName, TRIM(RF.RDB$FIELD_NAME) AS ColumnName, "
+            "F.RDB$FIELD_LENGTH AS Bytes FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = "
+            "RF.RDB$FIELD_SOURCE WHERE F.RDB$FIELD_TYPE IN (14, 37) AND COALESCE(F.RDB$CHARACTER_SET_ID, 0) = 0",
+            {});
+        for (const SourceRow& r : rows)
+            m_untyped.insert(r.value("tablename").toString().toUpper() + "." + r.value("columnname").toString().toUpper(),
+                             r.value("bytes").toInt());
+    }
+    QString expr(const char* table, const char* alias, const char* column) const {
+        const QString ref = QString("%1.%2").arg(alias, column);
+        const int bytes = m_untyped.value(QString("%1.%2").arg(table, column).toUpper(), 0);
+        if (bytes <= 0) return ref;
+        return QString("CAST(CAST(%1 AS VARCHAR(%2) CHARACTER SET OCTETS) AS VARCHAR(%2) CHARACTER SET WIN1252)")
+            .arg(ref)
+            .arg(bytes);
+    }
+
     QList<SourceRow> run(const QString& sql, const QVariantList& params) {
         QSqlQuery q(QSqlDatabase::database(m_name, false));
         q.setForwardOnly(true);
@@ -136,7 +204,17 @@ private:
             SourceRow r;
             for (int i = 0; i < rec.count(); ++i) {
                 QVariant v = q.value(i);
-                if (v.isNull()) v = QVariant();
+                if (v.isNull()) {
+                    v = QVariant();
+                } else if (v.typeId() == QMetaType::QString) {
+                    // CHAR values come padded with blanks (to four times their length on a
+                    // UTF8 connection); a value of blanks is no value.
+                    QString t = v.toString();
+                    qsizetype end = t.size();
+                    while (end > 0 && t[end - 1] == u' ') --end;
+                    t.truncate(end);
+                    v = t.isEmpty() ? QVariant() : QVariant(t);
+                }
                 r.insert(rec.fieldName(i).toLower(), v);
             }
             rows << r;
@@ -145,6 +223,8 @@ private:
     }
 
     QString m_name;
+    QHash<QString, int> m_untyped;  // "TABLE.COLUMN" -> its size in bytes
+    QString m_select, m_phones;
 };
 
 // ---- FRED: the dBase file, read-only, in its own code page ----
@@ -166,62 +246,148 @@ QString decoderName(const char* codePage) {
     return QString::fromLatin1(cp);
 }
 
+// What the first 32 bytes of a dBase file say of it.
+struct DbfHeader {
+    bool read = false;
+    quint8 version = 0;
+    qint64 records = 0, headerLength = 0, recordLength = 0;
+    quint8 ldid = 0;
+};
+
+DbfHeader readHeader(const QString& path) {
+    DbfHeader h;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return h;
+    const QByteArray b = f.read(32);
+    if (b.size() < 32) return h;
+    auto u = [&b](int i) { return quint32(quint8(b[i])); };
+    h.version = quint8(b[0]);
+    h.records = qint64(u(4) | u(5) << 8 | u(6) << 16 | u(7) << 24);
+    h.headerLength = qint64(u(8) | u(9) << 8);
+    h.recordLength = qint64(u(10) | u(11) << 8);
+    h.ldid = quint8(b[29]);
+    h.read = true;
+    return h;
+}
+
+// A file that names no code page: Visual FoxPro files were written on Windows; dBase
+// III and IV files, in the DOS code page their programs used.
+QString defaultCodePage(quint8 version) {
+    return version == 0x30 || version == 0x31 || version == 0x32 || version == 0xF5 ? "windows-1252" : "IBM437";
+}
+
+
 class DbfFred : public FredReader {
 public:
-    explicit DbfFred(const QString& path) {
+    explicit DbfFred(const QString& path) : m_path(path) {
         m_h = DBFOpen(QFile::encodeName(path).constData(), "rb");
         if (!m_h) RaiseError(3044, "'" + path + "' is not a valid path or the file cannot be read.");
+        // The file shapelib opened: it tries the extension in lower and in upper case.
+        QString file = path;
+        const QString base = path.left(path.size() - QFileInfo(path).suffix().size());
+        for (const QString& candidate : {path, base + "dbf", base + "DBF"})
+            if (QFileInfo(candidate).isFile()) {
+                file = candidate;
+                break;
+            }
+        const DbfHeader header = readHeader(file);
+        // The header's record count is believed only as far as the file's size bears it out.
+        m_records = DBFGetRecordCount(m_h);
+        const qint64 size = QFileInfo(file).size();
+        if (!header.read || header.recordLength <= 0 || header.headerLength > size) {
+            m_records = 0;
+            m_damaged = true;
+        } else if (header.headerLength + qint64(m_records) * header.recordLength > size) {
+            m_records = int((size - header.headerLength) / header.recordLength);
+            m_damaged = true;
+        }
         m_codePage = decoderName(DBFGetCodePage(m_h));
+        if (m_codePage.isEmpty()) m_codePage = defaultCodePage(header.version);
+        m_decoder = QStringDecoder(m_codePage.toLatin1().constData(), QStringDecoder::Flag::Stateless);
+        if (!m_decoder.isValid()) m_decoder = QStringDecoder(QStringDecoder::Latin1);
     }
     ~DbfFred() override {
         if (m_h) DBFClose(m_h);
     }
 
     QList<SourceRow> rows() override {
-        const int fields = DBFGetFieldCount(m_h);
-        QStringList names;
-        for (int i = 0; i < fields; ++i) {
-            char name[XBASE_FLDNAME_LEN_READ + 1] = {};
-            DBFGetFieldInfo(m_h, i, name, nullptr, nullptr);
-            names << QString::fromLatin1(name).toLower();
-        }
+        const QList<QVariantList> values = table(m_columns);
         QList<SourceRow> out;
-        const int records = DBFGetRecordCount(m_h);
-        for (int r = 0; r < records; ++r) {
-            if (DBFIsRecordDeleted(m_h, r)) continue;
+        out.reserve(values.size());
+        for (const QVariantList& v : values) {
             SourceRow row;
-            for (int f = 0; f < fields; ++f) {
-                if (DBFIsAttributeNULL(m_h, r, f)) {
-                    row.insert(names[f], QVariant());
-                    continue;
-                }
-                const char* raw = DBFReadStringAttribute(m_h, r, f);  // a shared buffer: decoded at once
-                row.insert(names[f], decode(QByteArray(raw ? raw : "").trimmed()));
-            }
+            for (qsizetype c = 0; c < m_columns.size(); ++c) row.insert(m_columns[c], v[c]);
             out << row;
         }
         return out;
     }
 
-private:
-    QString decode(const QByteArray& bytes) const {
-        if (!m_codePage.isEmpty()) {
-            QStringDecoder dec(m_codePage.toLatin1().constData());
-            if (dec.isValid()) return dec.decode(bytes);
-            if (m_codePage.compare("windows-1252", Qt::CaseInsensitive) == 0) return QString::fromLatin1(bytes);
+    QList<QVariantList> table(const QStringList& columns) override {
+        const int fields = DBFGetFieldCount(m_h);
+        QStringList names;
+        for (int i = 0; i < fields; ++i) {
+            char name[XBASE_FLDNAME_LEN_READ + 1] = {};
+            DBFGetFieldInfo(m_h, i, name, nullptr, nullptr);
+            names << QString::fromLatin1(name).trimmed().toLower();
         }
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString s = utf8.decode(bytes);
-        return utf8.hasError() ? QString::fromLatin1(bytes) : s;
+        if (m_damaged && m_records == 0) damaged();
+        // The columns read, by their place in the file.
+        QList<int> read;
+        for (const QString& column : columns) {
+            const int at = int(names.indexOf(column));
+            if (at < 0)
+                RaiseError(vberr::ItemNotFound, QString("The FRED patient file %1 has no column %2.")
+                                                    .arg(QDir::toNativeSeparators(m_path), column.toUpper()));
+            read << at;
+        }
+        QList<QVariantList> out;
+        out.reserve(m_records);
+        for (int r = 0; r < m_records; ++r) {
+            // A record that cannot be read ends the reading: the file is damaged.
+            if (!DBFReadStringAttribute(m_h, r, read.isEmpty() ? 0 : read.first())) damaged();
+            if (DBFIsRecordDeleted(m_h, r)) continue;
+            QVariantList row;
+            row.reserve(read.size());
+            for (const int f : std::as_const(read)) {
+                if (DBFIsAttributeNULL(m_h, r, f)) {
+                    row << QVariant();
+                    continue;
+                }
+                const char* raw = DBFReadStringAttribute(m_h, r, f);  // a shared buffer: decoded at once
+                if (!raw) damaged();
+                row << QVariant(QString(m_decoder.decode(QByteArrayView(raw).trimmed())));
+            }
+            out << row;
+        }
+        if (m_damaged) damaged();
+        return out;
     }
 
+private:
+    [[noreturn]] void damaged() const {
+        RaiseError(vberr::DatabaseDamaged,
+                   QString("The FRED patient file %1 is damaged: it holds fewer records than its header says.")
+                       .arg(QDir::toNativeSeparators(m_path)));
+    }
+
+    const QStringList m_columns = {"pnumber", "psurname", "pfirstname", "ptitle",  "paddress",
+                                   "psuburb", "ppostcode", "pphoneno",  "pemail", "pstatus"};
+    QString m_path;
     DBFHandle m_h = nullptr;
+    int m_records = 0;
+    bool m_damaged = false;
     QString m_codePage;
+    QStringDecoder m_decoder;
 };
 
 }  // namespace
 
-std::unique_ptr<LotsReader> OpenLotsFile(const QString& path) { return std::make_unique<MdbLots>(path); }
+std::unique_ptr<LotsReader> OpenLotsFile(const QString& path) { return std::make_unique<HelperLots>(path); }
+
+void setAccessHelper(const QString& program, int timeLimitMs) {
+    helperProgram() = program;
+    helperTimeLimit() = timeLimitMs > 0 ? timeLimitMs : kAccessTimeLimitMs;
+}
 std::unique_ptr<AwdReader> OpenAwdDatabase(const QString& path, const AwdConnection& how) {
     return std::make_unique<QibaseAwd>(path, how);
 }
@@ -229,6 +395,6 @@ std::unique_ptr<FredReader> OpenFredFile(const QString& path) { return std::make
 
 // Reads any table of an Access file: the real LOTS reader's own reading, for checks on files
 // that are not LOTS databases.
-QList<SourceRow> ReadAccessTable(const QString& path, const char* table) { return MdbLots(path).table(table); }
+QList<SourceRow> ReadAccessTable(const QString& path, const char* table) { return HelperLots(path).table(table); }
 
 }  // namespace patients

@@ -14,11 +14,21 @@ namespace patients {
 namespace {
 
 bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
-QString text(const SourceRow& r, const char* column) {
-    const QVariant v = r.value(QLatin1String(column));
-    return isNull(v) ? QString() : v.toString();
+// A column's key, made once: lists of tens of thousands of rows look each one up per row.
+const QString& key(const char* column) {
+    static QHash<const char*, QString> keys;
+    auto it = keys.find(column);
+    if (it == keys.end()) it = keys.insert(column, QString::fromLatin1(column));
+    return *it;
 }
-bool has(const SourceRow& r, const char* column) { return !isNull(r.value(QLatin1String(column))); }
+QString text(const SourceRow& r, const char* column) {
+    const auto it = r.constFind(key(column));
+    return it == r.cend() || isNull(*it) ? QString() : it->toString();
+}
+bool has(const SourceRow& r, const char* column) {
+    const auto it = r.constFind(key(column));
+    return it != r.cend() && !isNull(*it);
+}
 
 // "Surname, First" (the first name only when it has a value), "<no name>" when empty.
 QString listName(const SourceRow& r, const char* last, const char* first) {
@@ -90,7 +100,11 @@ public:
                 if (has(t, "titleid")) m_titles.insert(StrictNumber(t.value("titleid")), text(t, "title"));
             m_titlesRead = true;
         }
-        for (const SourceRow& r : m_r->persons()) {
+        if (!m_personsRead) {  // read once for the run, not once for each person
+            m_persons = m_r->persons();
+            m_personsRead = true;
+        }
+        for (const SourceRow& r : std::as_const(m_persons)) {
             if (StrictNumber(r.value("personid")) != number) continue;
             ExternalPerson p;
             p.m_lngExternalID = number;
@@ -110,6 +124,8 @@ private:
     std::unique_ptr<LotsReader> m_r;
     QHash<long, QString> m_titles;
     bool m_titlesRead = false;
+    QList<SourceRow> m_persons;
+    bool m_personsRead = false;
 };
 
 // ---- AWD ----
@@ -163,55 +179,74 @@ private:
 };
 
 // ---- FRED ----
+const QStringList& fredColumns() {
+    static const QStringList columns = {"pnumber", "psurname", "pfirstname", "ptitle",  "paddress",
+                                        "psuburb", "ppostcode", "pphoneno",  "pemail", "pstatus"};
+    return columns;
+}
+enum FredColumn { PNumber, PSurname, PFirstname, PTitle, PAddress, PSuburb, PPostcode, PPhoneNo, PEmail, PStatus };
+
 class Fred : public PatientSource {
 public:
-    explicit Fred(std::unique_ptr<FredReader> r) : m_r(std::move(r)), m_rows(m_r->rows()) {}
+    explicit Fred(std::unique_ptr<FredReader> r) : m_r(std::move(r)), m_rows(m_r->table(fredColumns())) {}
 
     QList<Candidate> candidates() override {
         QList<Candidate> out;
-        for (const SourceRow& r : m_rows) {
+        out.reserve(m_rows.size());
+        for (const QVariantList& r : std::as_const(m_rows)) {
             Candidate c;
-            c.number = StrictNumber(r.value("pnumber"));
+            c.number = StrictNumber(r[PNumber]);
             // A null status is not listed; "D" (exactly) is not listed either.
-            c.listable = has(r, "pstatus") && text(r, "pstatus") != "D";
-            QString name = text(r, "psurname");
-            if (has(r, "pfirstname")) name += ", " + text(r, "pfirstname");
+            c.listable = has(r, PStatus) && text(r, PStatus) != QLatin1String("D");
+            QString name = text(r, PSurname);
+            if (has(r, PFirstname)) name += ", " + text(r, PFirstname);
             c.name = name.isEmpty() ? QStringLiteral("<no name>") : name;
-            c.phone = text(r, "pphoneno");
-            c.email = text(r, "pemail");
-            c.address = text(r, "paddress");
-            c.city = text(r, "psuburb");
-            if (has(r, "ppostcode") && leadingNumber(text(r, "ppostcode")) > 0) c.zip = text(r, "ppostcode");
+            c.phone = text(r, PPhoneNo);
+            c.email = text(r, PEmail);
+            c.address = text(r, PAddress);
+            c.city = text(r, PSuburb);
+            if (has(r, PPostcode) && leadingNumber(text(r, PPostcode)) > 0) c.zip = text(r, PPostcode);
             out << c;
         }
         return out;
     }
 
     ExternalPerson person(long number) override {
-        for (const SourceRow& r : m_rows) {
-            if (StrictNumber(r.value("pnumber")) != number) continue;
+        for (const QVariantList& r : std::as_const(m_rows)) {
+            if (StrictNumber(r[PNumber]) != number) continue;
             ExternalPerson p;
             p.m_lngExternalID = number;
-            fillNames(p, text(r, "ptitle"), text(r, "pfirstname"), text(r, "psurname"));
-            p.m_strStreet = text(r, "paddress");
-            p.m_strCity = text(r, "psuburb");
-            p.m_strState = has(r, "ppostcode")
-                               ? modExternalImport::StateFromPostcode(r.value("ppostcode"), r.value("psuburb"))
-                               : QString();
-            p.m_strZip = text(r, "ppostcode");
-            p.m_strPhone = text(r, "pphoneno");
-            p.m_strEmail = text(r, "pemail");
+            fillNames(p, text(r, PTitle), text(r, PFirstname), text(r, PSurname));
+            p.m_strStreet = text(r, PAddress);
+            p.m_strCity = text(r, PSuburb);
+            p.m_strState = has(r, PPostcode) ? modExternalImport::StateFromPostcode(r[PPostcode], r[PSuburb]) : QString();
+            p.m_strZip = text(r, PPostcode);
+            p.m_strPhone = text(r, PPhoneNo);
+            p.m_strEmail = text(r, PEmail);
             return p;
         }
         RaiseError(vberr::NoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted.");
     }
 
 private:
+    static bool has(const QVariantList& r, int c) { return !isNull(r[c]); }
+    static QString text(const QVariantList& r, int c) { return isNull(r[c]) ? QString() : r[c].toString(); }
+
     std::unique_ptr<FredReader> m_r;
-    QList<SourceRow> m_rows;
+    QList<QVariantList> m_rows;
 };
 
 }  // namespace
+
+QList<QVariantList> FredReader::table(const QStringList& columns) {
+    QList<QVariantList> out;
+    for (const SourceRow& r : rows()) {
+        QVariantList values;
+        for (const QString& c : columns) values << r.value(c);
+        out << values;
+    }
+    return out;
+}
 
 long StrictNumber(const QVariant& v) {
     if (isNull(v)) RaiseError(94, "Invalid use of Null");

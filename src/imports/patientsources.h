@@ -44,6 +44,9 @@ public:
     virtual ~FredReader() = default;
     // Every row of Patient that is not marked deleted, in stored order.
     virtual QList<SourceRow> rows() = 0;
+    // The same rows as values in the order of `columns` (lower-case names), for long lists:
+    // no name is looked up per value. A column the file lacks raises.
+    virtual QList<QVariantList> table(const QStringList& columns);
 };
 
 // Opening the real components; each raises a VbError when the source cannot be opened.
@@ -54,6 +57,14 @@ std::unique_ptr<FredReader> OpenFred(const QString& path);
 void setLotsOpener(std::function<std::unique_ptr<LotsReader>(const QString&)> fn);
 void setAwdOpener(std::function<std::unique_ptr<AwdReader>(const QString&)> fn);
 void setFredOpener(std::function<std::unique_ptr<FredReader>(const QString&)> fn);
+
+// Access files are read by the helper program velkor-mdbread beside the program, which
+// is given this long to print a table: a damaged file that crashes or hangs it gives
+// "The LOTS database could not be read: <file>" and the program goes on.
+constexpr int kAccessTimeLimitMs = 20000;
+// Replaces the helper and its time limit (tests); an empty program restores the one
+// beside the program, a limit of 0 the default.
+void setAccessHelper(const QString& program, int timeLimitMs = 0);
 
 // The settings of the AWD connection: host ("" opens the file directly, without a
 // server), user and password; they reach the driver as separate values.

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QFileInfo>
+#include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -13,6 +14,11 @@
 namespace secretstore {
 
 namespace {
+
+std::function<bool()>& currentWaiting() {
+    static std::function<bool()> fn;
+    return fn;
+}
 
 std::function<std::optional<QString>(const QString&)>& handler() {
     static std::function<std::optional<QString>(const QString&)> fn;
@@ -69,15 +75,21 @@ std::optional<QString> desktopLookup(const QString& setting) {
         g_object_unref(cancellable);
         return v;
     };
-    std::optional<QString> value = RunWithin(kLookupTimeout, guarded, [cancellable] { g_cancellable_cancel(cancellable); });
+    std::optional<QString> value =
+        RunWithin(kLookupTimeout, guarded, [cancellable] { g_cancellable_cancel(cancellable); }, currentWaiting());
     g_object_unref(cancellable);
     return value;
 }
 
 }  // namespace
 
+WaitingWith::WaitingWith(std::function<bool()> waiting) : m_previous(std::move(currentWaiting())) {
+    currentWaiting() = std::move(waiting);
+}
+WaitingWith::~WaitingWith() { currentWaiting() = std::move(m_previous); }
+
 std::optional<QString> RunWithin(std::chrono::milliseconds timeout, std::function<std::optional<QString>()> work,
-                                 std::function<void()> cancel) {
+                                 std::function<void()> cancel, std::function<bool()> waiting) {
     struct Shared {
         std::mutex m;
         std::condition_variable cv;
@@ -93,7 +105,22 @@ std::optional<QString> RunWithin(std::chrono::milliseconds timeout, std::functio
         shared->cv.notify_all();
     }).detach();
     std::unique_lock<std::mutex> lock(shared->m);
-    if (shared->cv.wait_for(lock, timeout, [&] { return shared->done; })) return std::move(shared->value);
+    if (!waiting) {
+        if (shared->cv.wait_for(lock, timeout, [&] { return shared->done; })) return std::move(shared->value);
+    } else {
+        const auto until = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            const auto step = std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(20),
+                                                                            until - std::chrono::steady_clock::now());
+            if (shared->cv.wait_for(lock, step, [&] { return shared->done; })) return std::move(shared->value);
+            if (std::chrono::steady_clock::now() >= until) break;
+            lock.unlock();
+            const bool goOn = waiting();  // events run here, not under the lock
+            lock.lock();
+            if (shared->done) return std::move(shared->value);
+            if (!goOn) break;
+        }
+    }
     lock.unlock();
     if (cancel) cancel();
     return std::nullopt;

@@ -25,8 +25,23 @@ constexpr std::chrono::milliseconds kLookupTimeout{10000};
 
 // Runs a blocking lookup on a thread of its own and waits for it at most
 // `timeout`; when the time is up it calls `cancel` and gives up (the thread
-// ends on its own). Used by Lookup; open for tests of the time limit.
+// ends on its own). While it waits it calls `waiting` every few milliseconds
+// (the window's fill guard lets events run there); when that answers false, it
+// gives up at once as well. Used by Lookup; open for tests of the time limit.
 std::optional<QString> RunWithin(std::chrono::milliseconds timeout, std::function<std::optional<QString>()> work,
-                                 std::function<void()> cancel);
+                                 std::function<void()> cancel, std::function<bool()> waiting = {});
+
+// While one is in scope, lookups wait through its function instead of blocking the
+// window's thread: a keyring's unlock prompt may take the user seconds.
+class WaitingWith {
+public:
+    explicit WaitingWith(std::function<bool()> waiting);
+    ~WaitingWith();
+    WaitingWith(const WaitingWith&) = delete;
+    WaitingWith& operator=(const WaitingWith&) = delete;
+
+private:
+    std::function<bool()> m_previous;
+};
 
 }  // namespace secretstore

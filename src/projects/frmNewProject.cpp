@@ -71,7 +71,6 @@ frmNewProject::frmNewProject(QWidget* parent) : QDialog(parent) {
 
 void frmNewProject::Form_Load() {
     try {
-        m_rsProjects = g_dbLocal.openTable("Projects");
         modAPI::FlatBorder(Text1);
         GetNewProjID();
     } catch (const std::exception& e) {
@@ -119,26 +118,15 @@ bool frmNewProject::ValidateEntry() {
 // another project has taken it meanwhile, the next free key is taken now.
 bool frmNewProject::PostEntry() {
     try {
-        if (m_lngNewProjID <= 0 || modProjects::ProjectExists(m_lngNewProjID))
-            m_lngNewProjID = modProjects::NextProjectID();
-        m_rsProjects.addNew();
-        m_rsProjects.set("ProjID", qlonglong(m_lngNewProjID));
-        m_rsProjects.set("Setting", QStringLiteral("Default"));
-        m_rsProjects.set("PName", Text1->text());
-        m_rsProjects.update();
+        m_lngNewProjID = modProjects::AddProject(g_dbLocal, m_lngNewProjID, Text1->text());
         return true;
     } catch (const std::exception& e) {
-        m_rsProjects.abandonEdit();
         ReportError("frmNewProject.PostEntry", e, Apology("An un-known error occurred while Posting the information!"));
         return false;
     }
 }
 
 void frmNewProject::closeEvent(QCloseEvent* e) {
-    try {
-        if (m_rsProjects.isOpen()) m_rsProjects.close();
-    } catch (...) {
-    }
     QWidget::closeEvent(e);  // not QDialog's, which would run reject()
     m_blnUnloaded = true;
 }

@@ -3,7 +3,6 @@
 // "Default", nothing else filled in) and opens it in the project record.
 #include <QDialog>
 
-#include "foundation/recordset.h"
 
 class QLineEdit;
 class QPushButton;
@@ -36,6 +35,4 @@ private:
     void GetNewProjID();
     bool ValidateEntry();
     bool PostEntry();
-
-    dao::Recordset m_rsProjects;
 };

@@ -1,4 +1,5 @@
 #include "projects/frmPrintProject.h"
+#include "projects/modProjects.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -73,21 +74,20 @@ frmPrintProject* frmPrintProject::ShowDialog(BoxTextFn boxText) {
 
 QString frmPrintProject::StoredBoxText(int index) {
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset("SELECT * FROM Projects WHERE ProjID = ?", {qlonglong(g_lngProjectID)});
+        const std::optional<modProjects::Project> p = modProjects::Load(g_dbLocal, g_lngProjectID);
         QString v;
-        if (!rs.eof()) {
+        if (p) {
             switch (index) {
-            case frmProjEntry::Name: v = rs.text("PName"); break;
-            case frmProjEntry::Status: v = rs.text("Status"); break;
-            case frmProjEntry::PrjType: v = rs.text("PrjType"); break;
-            case frmProjEntry::StartDate: v = vb::Format(rs.field("StartDate"), "dd mmm yyyy"); break;
-            case frmProjEntry::EndDate: v = vb::Format(rs.field("EndDate"), "dd mmm yyyy"); break;
-            case frmProjEntry::Budget: v = rs.text("Budget"); break;
-            case frmProjEntry::Setting: v = rs.text("Setting"); break;
+            case frmProjEntry::Name: v = p->name; break;
+            case frmProjEntry::Status: v = p->status; break;
+            case frmProjEntry::PrjType: v = p->type; break;
+            case frmProjEntry::StartDate: v = vb::Format(p->start, "dd mmm yyyy"); break;
+            case frmProjEntry::EndDate: v = vb::Format(p->end, "dd mmm yyyy"); break;
+            case frmProjEntry::Budget: v = p->budget; break;
+            case frmProjEntry::Setting: v = p->setting; break;
             default: break;
             }
         }
-        rs.close();
         return v;
     } catch (const std::exception& e) {
         ReportError("frmPrintProject.StoredBoxText", e, LogOnly());
@@ -131,18 +131,14 @@ void frmPrintProject::PrintProjectUserFields(CmPrinter& p) {
 
 void frmPrintProject::PopulateRelContacts(CmPrinter& p) {
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT fkContID, ContShowName FROM RelateProject WHERE fkProjID = ? ORDER BY ContShowName",
-            {qlonglong(g_lngProjectID)});
+        const QVector<modProjects::RelatedContact> related = modProjects::RelatedContacts(g_dbLocal, g_lngProjectID);
         m_sngLineY += 0.1;
-        for (; !rs.eof(); rs.moveNext()) {
-            if (!rs.isNull("fkContID") && !rs.isNull("ContShowName") && printsheet::fits(m_sngLineY)) {
-                const long cont = long(rs.toLong("fkContID"));
-                printsheet::cells(p, m_sngLineY, {{1.4, rs.text("ContShowName")}, {4.4, GetPhoneNum(cont)}, {7.4, GetEMail(cont)}});
-            }
+        for (const modProjects::RelatedContact& r : related) {
+            if (r.contact != 0 && printsheet::fits(m_sngLineY))
+                printsheet::cells(p, m_sngLineY,
+                                  {{1.4, r.shownName}, {4.4, GetPhoneNum(r.contact)}, {7.4, GetEMail(r.contact)}});
             m_sngLineY += printsheet::kRowStep;
         }
-        rs.close();
     } catch (const std::exception& e) {
         ReportError("frmPrintProject.PopulateRelContacts", e, LogOnly());
     }

@@ -68,6 +68,46 @@ bool ProjectExists(long key) {
     return found;
 }
 
+std::optional<Project> Load(dao::Database& db, long key) {
+    dao::Recordset rs = db.openRecordset(
+        "SELECT ProjID, PName, Status, PrjType, Budget, Setting, StartDate, EndDate FROM Projects WHERE ProjID = ?",
+        {qlonglong(key)});
+    if (rs.eof()) return std::nullopt;
+    Project p{key,           rs.text("PName"),   rs.text("Status"),    rs.text("PrjType"),
+              rs.text("Budget"), rs.text("Setting"), rs.field("StartDate"), rs.field("EndDate")};
+    rs.close();
+    return p;
+}
+
+long AddProject(dao::Database& db, long key, const QString& name) {
+    dao::Transaction t(db);
+    dao::Recordset rs = db.openRecordset("SELECT ProjID FROM Projects WHERE ProjID = ?", {qlonglong(key)});
+    const bool taken = !rs.eof();
+    rs.close();
+    if (key <= 0 || taken) {
+        dao::Recordset top = db.openRecordset("SELECT MAX(ProjID) AS MaxID FROM Projects");
+        key = top.eof() || top.isNull("MaxID") ? 1 : long(top.toLong("MaxID")) + 1;
+        top.close();
+    }
+    db.execute("INSERT INTO Projects (ProjID, Setting, PName) VALUES (?, 'Default', ?)", {qlonglong(key), name});
+    t.commit();
+    return key;
+}
+
+QVector<RelatedContact> RelatedContacts(dao::Database& db, long project) {
+    dao::Recordset rs = db.openRecordset(
+        "SELECT fkContID, ContShowName FROM RelateProject WHERE fkProjID = ? ORDER BY ContShowName",
+        {qlonglong(project)});
+    QVector<RelatedContact> out;
+    for (; !rs.eof(); rs.moveNext()) {
+        // A row without a contact or a name keeps its place (a blank line on the sheet).
+        out.append({rs.isNull("fkContID") || rs.isNull("ContShowName") ? 0L : long(rs.toLong("fkContID")),
+                    rs.text("ContShowName")});
+    }
+    rs.close();
+    return out;
+}
+
 namespace {
 // "dd mmm yyyy" (English month names, as vb::Format gives them), without reading a format
 // each time: a list page formats two dates a row.

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <optional>
+
+#include "foundation/recordset.h"
 
 #include "contacts/lists/contactlistview.h"
 
@@ -34,6 +37,24 @@ QVector<qlonglong> QueryKeys(const QString& field, const QString& op, const QStr
 long NextProjectID();
 // True when a project row has the key.
 bool ProjectExists(long key);
+
+// A project's own columns (dates as stored, null when empty).
+struct Project {
+    long key = 0;
+    QString name, status, type, budget, setting;
+    QVariant start, end;
+};
+// The project of that key, or none.
+std::optional<Project> Load(dao::Database& db, long key);
+// Writes a new project (Setting "Default") under `key`, or under the next free
+// key when `key` is 0 or taken meanwhile. Returns the key written.
+long AddProject(dao::Database& db, long key, const QString& name);
+// The contacts related to a project, by their shown name.
+struct RelatedContact {
+    long contact = 0;
+    QString shownName;
+};
+QVector<RelatedContact> RelatedContacts(dao::Database& db, long project);
 
 // The row shown for a project: name, start and end date ("dd mmm yyyy"), status, type.
 QStringList ProjectCells(const QString& name, const QVariant& start, const QVariant& end, const QString& status,

@@ -64,6 +64,14 @@ std::function<void(int)>& deleteOpener() {
     static std::function<void(int)> fn;
     return fn;
 }
+std::function<bool(int, long)>& deletedRecordCheck() {
+    static std::function<bool(int, long)> fn;
+    return fn;
+}
+std::function<LinkChoice(long)>& linkChoiceAsker() {
+    static std::function<LinkChoice(long)> fn;
+    return fn;
+}
 // A window asked for that nothing registered: a wiring fault, never silent.
 bool notRegistered(const QString& window) {
     modGeneral::LogErrors("screens.open", -1, "No opener is registered for " + window);
@@ -233,6 +241,23 @@ bool openForRecord(Window window, RecordWindow* opener) {
     const RecordOpener fn = it.value();
     fn(opener);
     return true;
+}
+
+void setDeletedRecordCheck(std::function<bool(int, long)> fn) { deletedRecordCheck() = std::move(fn); }
+bool recordDeleted(int type, long key) {
+    const auto fn = deletedRecordCheck();
+    return fn ? fn(type, key) : false;
+}
+
+void setLinkChoiceAsker(std::function<LinkChoice(long)> fn) { linkChoiceAsker() = std::move(fn); }
+bool hasLinkChoiceAsker() { return bool(linkChoiceAsker()); }
+LinkChoice askLinkChoice(long contactKey) {
+    const auto fn = linkChoiceAsker();
+    if (!fn) {
+        notRegistered(QStringLiteral("frmSwtContact"));
+        return LinkChoice::Closed;
+    }
+    return fn(contactKey);
 }
 
 void setDayViewOpener(std::function<void(bool, const QDate&)> fn) { dayViewOpener() = std::move(fn); }

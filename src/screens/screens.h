@@ -86,6 +86,8 @@ struct Windows {
     static constexpr Window Logon{"frmPassLogon"};
     static constexpr Window Reminder{"frmReminder2"};
     static constexpr Window Delete{"frmDelete"};
+    // The consultant switcher's load confirmation (keyed: the consultant to load).
+    static constexpr Window SwtConsultantLoad{"frmSwtContactLoad"};
     // Commands of the database menu.
     static constexpr Window CompactDB{"CompactDB"};
     static constexpr Window BackupDB{"mnuFileBackupDB_Click"};
@@ -138,6 +140,7 @@ inline constexpr Window kSecurity = Windows::Security;
 inline constexpr Window kLogon = Windows::Logon;
 inline constexpr Window kReminder = Windows::Reminder;
 inline constexpr Window kDelete = Windows::Delete;
+inline constexpr Window kSwtConsultantLoad = Windows::SwtConsultantLoad;
 inline constexpr Window kCompactDB = Windows::CompactDB;
 inline constexpr Window kBackupDB = Windows::BackupDB;
 inline constexpr Window kRestoreDB = Windows::RestoreDB;
@@ -150,7 +153,7 @@ inline constexpr Window kAllWindows[] = {
     kNameDetailConsultant, kSetJobTitleConsultant, kSettingConsultant, kSelectGrpConsultant, kConsUserFields,
     kNewLinkConsultant, kNameSrchConsultResult, kAppt, kEditStatus, kEditServices, kImportContacts, kNameAdd,
     kPrintContact, kPrintProject, kPreferences, kSecurity, kLogon, kReminder, kDelete, kCompactDB, kBackupDB,
-    kRestoreDB};
+    kRestoreDB, kSwtConsultantLoad};
 
 using Opener = std::function<void()>;
 
@@ -207,6 +210,20 @@ bool hasReminderOpener();
 void setDeleteOpener(std::function<void(int type)> fn);
 bool hasDeleteOpener();
 [[nodiscard]] bool openDelete(int type);
+
+// True while the delete window closes the windows of the record it has just
+// deleted (type as above, and its key): that record's window then saves nothing.
+// The delete window registers the check; without one nothing is being deleted.
+void setDeletedRecordCheck(std::function<bool(int type, long key)> fn);
+bool recordDeleted(int type, long key);
+
+// The load-or-unlink choice for a contact linked to the consultant record, shown
+// blocking; the answer is what was chosen (Closed when the box was closed, or
+// when no window is registered, which is logged).
+enum class LinkChoice { Closed = 0, LoadContact = 1, Cancel = 2, Unlink = 3 };
+void setLinkChoiceAsker(std::function<LinkChoice(long contactKey)> fn);
+bool hasLinkChoiceAsker();
+[[nodiscard]] LinkChoice askLinkChoice(long contactKey);
 
 // The calendar's day view, opened on today (isSystem) or on the given date. The
 // caller has closed the other windows; the values are handed to the view's load.

@@ -32,6 +32,17 @@ modAppts::Entry entry() {
 class TestAppts : public QObject {
     Q_OBJECT
 private slots:
+    // A new appointment's key is its own row's, also when a larger key appears with it.
+    void newKeyIsTheRowsOwn() {
+        TestEnv env;
+        g_dbLocal.executeNative("CREATE TRIGGER shadow AFTER INSERT ON Appts WHEN NEW.Subject = 'Check-up' BEGIN "
+                                "INSERT INTO Appts (RefNum, Subject) VALUES (NEW.RefNum + 100, 'Shadow'); END");
+        const long key = modAppts::Save(g_dbLocal, 0, entry());
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT Subject FROM Appts WHERE RefNum = ?", {qlonglong(key)});
+        QCOMPARE(rs.text("Subject"), QString("Check-up"));
+        QCOMPARE(count("SELECT * FROM CApptServices WHERE ApptRefNum = ?", {qlonglong(key)}), 3);
+    }
+
     void newWithReminderAndServices() {
         TestEnv env;
         const long key = modAppts::Save(g_dbLocal, 0, entry());

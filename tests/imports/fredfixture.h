@@ -12,8 +12,9 @@ struct FredRow {
     const char *surname, *first, *title, *address, *suburb, *postcode, *phone, *email, *status;
     bool deleted = false;
 };
-inline void writeFred(const QString& path, const QList<FredRow>& rows) {
-    DBFHandle h = DBFCreateEx(QFile::encodeName(path).constData(), "LDID/87");
+// The code page as shapelib takes it ("LDID/n"); empty writes none (LDID byte 0, no .cpg file).
+inline void writeFred(const QString& path, const QList<FredRow>& rows, const QByteArray& codePage = "LDID/87") {
+    DBFHandle h = DBFCreateEx(QFile::encodeName(path).constData(), codePage.isEmpty() ? "LDID/87" : codePage.constData());
     QVERIFY(h);
     DBFAddField(h, "PNUMBER", FTInteger, 8, 0);
     for (const char* f : {"PSURNAME", "PFIRSTNAME", "PTITLE", "PADDRESS", "PSUBURB"}) DBFAddField(h, f, FTString, 40, 0);
@@ -35,4 +36,10 @@ inline void writeFred(const QString& path, const QList<FredRow>& rows) {
         if (r.deleted) DBFMarkRecordDeleted(h, i, 1);
     }
     DBFClose(h);
+    if (codePage.isEmpty()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(29);
+        f.write(QByteArray(1, '\0'));
+    }
 }

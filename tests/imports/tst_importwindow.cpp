@@ -290,19 +290,34 @@ private slots:
         w->Option1[0]->click();
         QCOMPARE(root(w)->childCount(), 300);
         bool picked = false;
-        QTimer::singleShot(0, w, [&] {
+        int tickedBefore = -1;
+        root(w)->setCheckState(0, Qt::Checked);
+        // Once the ticking has begun, the user picks another group.
+        QTimer picker;
+        connect(&picker, &QTimer::timeout, w, [&] {
+            if (picked) return;
+            int ticked = 0;
+            for (int i = 0; i < 300; ++i) ticked += root(w)->child(i)->checkState(0) == Qt::Checked;
+            if (ticked == 0) return;
+            tickedBefore = ticked;
+            picked = true;
             w->Combo1->setCurrentIndex(4);
             emit w->Combo1->activated(4);
-            picked = true;
         });
-        root(w)->setCheckState(0, Qt::Checked);
-        QVERIFY(picked);
+        picker.start(0);
+        QTRY_VERIFY(picked);
+        picker.stop();
+        QVERIFY2(tickedBefore > 0 && tickedBefore < 300, qPrintable(QString::number(tickedBefore)));  // mid-way
+        QTest::qWait(50);
         QCOMPARE(nodeTexts(w->TreeView1), QStringList({"Currently Online Contacts", "Carol Day"}));
         QCOMPARE(root(w)->checkState(0), Qt::Unchecked);
         QCOMPARE(root(w)->child(0)->checkState(0), Qt::Unchecked);
         // Without a pick the whole group is ticked.
+        w->Combo1->setCurrentIndex(1);
+        emit w->Combo1->activated(1);
         root(w)->setCheckState(0, Qt::Checked);
-        QCOMPARE(root(w)->child(0)->checkState(0), Qt::Checked);
+        QTRY_COMPARE(root(w)->child(299)->checkState(0), Qt::Checked);
+        for (int i = 0; i < 300; ++i) QCOMPARE(root(w)->child(i)->checkState(0), Qt::Checked);
     }
 
     // A long folder is listed with a progress note, and the note goes when it is done.

@@ -2,6 +2,7 @@
 // Import button over a FRED file written here, listing, selecting, banning and
 // importing; the refusals when no usable source is set.
 #include <QAction>
+#include <QFile>
 #include "vktest.h"
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -32,6 +33,16 @@ void setActive(const QString& kind, const QString& path) {
     g_dbLocal.execute("UPDATE ExternalDatabase SET ExternalDatabaseActive = True, ExternalDatabasePath = ? "
                       "WHERE ExternalDatabase = ?",
                       {path, kind});
+}
+QString address(long contact) {
+    dao::Recordset rs = g_dbLocal.openRecordset(
+        "SELECT fkLookup, Street, City, State, Country, Zip FROM CAddress WHERE fkContID = ?", {qlonglong(contact)});
+    QStringList rows;
+    for (; !rs.eof(); rs.moveNext())
+        rows << QStringList{rs.text("fkLookup"), rs.text("Street"), rs.text("City"), rs.text("State"), rs.text("Country"),
+                            rs.text("Zip")}
+                    .join('|');
+    return rows.join(" / ");
 }
 QStringList names(ReportList* l) {
     QStringList out;
@@ -138,8 +149,9 @@ private slots:
         QCOMPARE(column("SELECT FullName FROM Contacts WHERE ContID = 21"), QStringList({" Bea Birch"}));
         QCOMPARE(column("SELECT Email FROM CEMail WHERE fkContID = 21 AND fkLookup = 'Personal'"),
                  QStringList({"bea@example.com"}));
-        QCOMPARE(column("SELECT State FROM CAddress WHERE fkContID = 21 AND fkLookup = 'Home'"), QStringList({"TAS"}));
-        QCOMPARE(column("SELECT State FROM CAddress WHERE fkContID = 22"), QStringList({""}));  // no postcode
+        // The address whole, every part in its column.
+        QCOMPARE(address(21), QString("Home|2 Birch St|Hobart|TAS||7000"));
+        QCOMPARE(address(22), QString("Home|3 Cedar St|Bourke NSW|||"));  // no postcode: no state
         QCOMPARE(column("SELECT PhoneNum FROM CPhone WHERE fkContID = 22 AND fkLookup = 'Home'"), QStringList({"02 3333"}));
         QCOMPARE(column("SELECT COUNT(*) FROM CPhone WHERE fkContID = 21"), QStringList({"0"}));
         QCOMPARE(env->boxTexts().last(), QString("2 contacts were imported.\r\nDo you want to import more people?"));
@@ -166,6 +178,45 @@ private slots:
         QVERIFY(errorLog(*env).contains("frmNameAdd.PostEntry"));
         QCOMPARE(StatusText(), QString("Found: 2 Records"));
         QVERIFY(frmNameAdd::instance());
+    }
+
+    // A file that is not a FRED file says which column it lacks, and leaves no loading note.
+    void foreignFileSaysWhy() {
+        const QString path = files->path() + "/patient.dbf";
+        DBFHandle h = DBFCreateEx(QFile::encodeName(path).constData(), "LDID/87");
+        DBFAddField(h, "PNUMBER", FTInteger, 8, 0);
+        DBFWriteIntegerAttribute(h, 0, 0, 1);
+        DBFClose(h);
+        setActive("FRED", path);
+        frmNameAdd* w = openFromToolbar();
+        QVERIFY(w);
+        QCOMPARE(w->lvResult2->rowCount(), 0);
+        QVERIFY2(env->boxTexts().last().contains("has no column PSURNAME"), qPrintable(env->boxTexts().last()));
+        QVERIFY(!env->boxTexts().last().contains("Invalid use of Null"));
+        QCOMPARE(StatusText().trimmed(), QString("Ready..."));
+    }
+
+    // An Access file that crashes its reader: the screen says so, and the program goes on.
+    void crashingAccessFileIsReported() {
+        const QString mdb = files->path() + "/lots.mdb";
+        QFile f(mdb);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+        f.close();
+        QFile helper(files->path() + "/helper.sh");
+        QVERIFY(helper.open(QIODevice::WriteOnly));
+        helper.write("#!/bin/sh\nkill -SEGV $$\n");
+        helper.close();
+        helper.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        patients::setAccessHelper(helper.fileName(), 5000);
+        setActive("LOTS", mdb);
+        frmNameAdd* w = openFromToolbar();
+        patients::setAccessHelper(QString());
+        QVERIFY(w);
+        QVERIFY2(env->boxTexts().last().contains("The LOTS database could not be read: lots.mdb"),
+                 qPrintable(env->boxTexts().last()));
+        QCOMPARE(w->lvResult2->rowCount(), 0);
+        QCOMPARE(StatusText().trimmed(), QString("Ready..."));
     }
 
     void nothingTicked() {

@@ -3,6 +3,7 @@
 // fixtures built here: a dBase file written with shapelib, a Firebird database
 // made with isql-fb in embedded mode, and the Access file a Debian package ships.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -30,7 +31,11 @@ SourceRow row(std::initializer_list<std::pair<const char*, QVariant>> cells) {
 class FakeLots : public patients::LotsReader {
 public:
     QList<SourceRow> people, titleRows;
-    QList<SourceRow> persons() override { return people; }
+    int personReads = 0;
+    QList<SourceRow> persons() override {
+        ++personReads;
+        return people;
+    }
     QList<SourceRow> titles() override { return titleRows; }
 };
 class FakeFred : public patients::FredReader {
@@ -41,9 +46,52 @@ public:
 
 }  // namespace
 
+// A stand-in for the Access helper: a script that does what a damaged file makes libmdb do.
+QString fakeHelper(const QString& dir, const QByteArray& body) {
+    const QString path = dir + "/helper.sh";
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write the helper");
+    f.write("#!/bin/sh\n" + body + "\n");
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
 class TestPatientSources : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() {
+        patients::setAccessHelper(QCoreApplication::applicationDirPath() + "/program/velkor-mdbread");
+    }
+
+    // A helper that crashes or hangs on a damaged file is reported, and the program goes on.
+    void accessHelperFailures_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("crash") << QByteArray("kill -SEGV $$");
+        QTest::newRow("hang") << QByteArray("exec sleep 30");
+        QTest::newRow("garbled exit") << QByteArray("echo half; exit 9");
+    }
+    void accessHelperFailures() {
+        QFETCH(QByteArray, body);
+        QTemporaryDir dir;
+        const QString mdb = dir.path() + "/lots.mdb";
+        QFile f(mdb);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+        f.close();
+        patients::setAccessHelper(fakeHelper(dir.path(), body), 700);
+        QElapsedTimer t;
+        t.start();
+        try {
+            patients::OpenLots(mdb)->persons();
+            QFAIL("a failed helper gave rows");
+        } catch (const VbError& e) {
+            QCOMPARE(e.description, QString("The LOTS database could not be read: lots.mdb"));
+        }
+        QVERIFY(t.elapsed() < 10000);
+        patients::setAccessHelper(QCoreApplication::applicationDirPath() + "/program/velkor-mdbread");
+    }
+
     void postcodes_data() {
         QTest::addColumn<QVariant>("postcode");
         QTest::addColumn<QVariant>("suburb");
@@ -109,6 +157,7 @@ private slots:
             row({{"PersonID", "7"}, {"TitleID", "9"}, {"LastName", "Adams"}}),
             row({{"PersonID", "8"}}),
         };
+        FakeLots* reader = fake.get();
         auto src = patients::LotsSource(std::move(fake));
         const QList<patients::Candidate> c = src->candidates();
         QStringList names;
@@ -128,6 +177,8 @@ private slots:
         QCOMPARE(other.m_strState, QString("NT"));
         QCOMPARE(src->person(7).m_strPrefix, QString());  // an unknown TitleID gives no title
         QVERIFY_THROWS_EXCEPTION(VbError, src->person(99));
+        // The list read Person once, and the three persons of the run once more, not once each.
+        QCOMPARE(reader->personReads, 2);
     }
 
     void fredListingRules() {
@@ -177,6 +228,73 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(VbError, patients::OpenFred(dir.path() + "/missing/patient.dbf"));
     }
 
+    // A file without a code page of its own is read in its program's DOS code page.
+    void fredCodePages_data() {
+        QTest::addColumn<QByteArray>("codePage");
+        QTest::addColumn<QByteArray>("surname");
+        QTest::newRow("LDID 1 (437)") << QByteArray("LDID/1") << QByteArray("M\x81ller");
+        QTest::newRow("LDID 2 (850)") << QByteArray("LDID/2") << QByteArray("M\x81ller");
+        QTest::newRow("LDID 3 (1252)") << QByteArray("LDID/3") << QByteArray("M\xfcller");
+        QTest::newRow("none, dBase III") << QByteArray() << QByteArray("M\x81ller");
+    }
+    void fredCodePages() {
+        QFETCH(QByteArray, codePage);
+        QFETCH(QByteArray, surname);
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/patient.dbf";
+        writeFred(path, {{1, surname.constData(), "Al", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "A"}},
+                  codePage);
+        const QList<SourceRow> rows = patients::OpenFred(path)->rows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].value("psurname").toString(), QString("Müller"));
+    }
+
+    // Damaged and foreign files end the reading with a reason, at once and in bounded memory.
+    void fredDamaged_data() {
+        QTest::addColumn<int>("damage");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("header claims 50 million") << 0 << "is damaged";
+        QTest::newRow("truncated in a record") << 1 << "is damaged";
+        QTest::newRow("not a FRED file") << 2 << "has no column PFIRSTNAME";
+    }
+    void fredDamaged() {
+        QFETCH(int, damage);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/patient.dbf";
+        if (damage == 2) {
+            DBFHandle h = DBFCreateEx(QFile::encodeName(path).constData(), "LDID/87");
+            DBFAddField(h, "PNUMBER", FTInteger, 8, 0);
+            DBFAddField(h, "PSURNAME", FTString, 40, 0);
+            DBFWriteIntegerAttribute(h, 0, 0, 1);
+            DBFWriteStringAttribute(h, 0, 1, "Ash");
+            DBFClose(h);
+        } else {
+            writeFred(path, {{1, "Ash", "Al", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "A"},
+                             {2, "Birch", "Bea", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "A"},
+                             {3, "Cedar", "Cy", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "A"}});
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            if (damage == 0) {
+                f.seek(4);
+                const quint32 claimed = 50000000;
+                f.write(reinterpret_cast<const char*>(&claimed), 4);  // little-endian, as the format has it
+            } else {
+                QVERIFY(f.resize(f.size() - 100));
+            }
+        }
+        QElapsedTimer t;
+        t.start();
+        try {
+            patients::OpenFred(path)->rows();
+            QFAIL("the file was read as whole");
+        } catch (const VbError& e) {
+            QVERIFY2(e.description.contains(reason), qPrintable(e.description));
+            QVERIFY(e.description.contains("patient.dbf"));
+        }
+        QVERIFY(t.elapsed() < 5000);
+    }
+
     // The real AWD reader on a Firebird database made with isql-fb, opened without a server.
     void awdDatabase() {
         const QString isql = QStandardPaths::findExecutable("isql-fb");
@@ -189,10 +307,12 @@ private slots:
         QVERIFY(script.open(QIODevice::WriteOnly));
         script.write(("CREATE DATABASE '" + db + "' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8;\n").toUtf8());
         script.write(
-            "CREATE TABLE PatientLookup (PatientID INTEGER, PatientCode VARCHAR(20), PersonID INTEGER, Surname VARCHAR(40),"
-            " Givennames VARCHAR(40), UpperTitle VARCHAR(10), AddressID INTEGER);\n"
-            "CREATE TABLE Address (AddressID INTEGER, StreetDetails VARCHAR(60), Suburb VARCHAR(40), State VARCHAR(5),"
-            " Postalcode VARCHAR(6));\n"
+            // An old database: the surname column holds Latin-1 bytes under character set NONE;
+            // State and Postalcode are CHAR columns, padded with blanks.
+            "CREATE TABLE PatientLookup (PatientID INTEGER, PatientCode VARCHAR(20), PersonID INTEGER, Surname VARCHAR(40)"
+            " CHARACTER SET NONE, Givennames VARCHAR(40), UpperTitle VARCHAR(10), AddressID INTEGER);\n"
+            "CREATE TABLE Address (AddressID INTEGER, StreetDetails VARCHAR(60), Suburb VARCHAR(40), State CHAR(3),"
+            " Postalcode CHAR(4));\n"
             "CREATE TABLE Patient (PatientID INTEGER, Deactivated CHAR(1));\n"
             "CREATE TABLE PersonMedicare (PersonID INTEGER);\n"
             "CREATE TABLE Person (PersonID INTEGER);\n"
@@ -211,6 +331,10 @@ private slots:
             "INSERT INTO PhoneLink VALUES (100, 'PAT', 1);\n"
             "INSERT INTO PhoneNumber VALUES (101, '0755', '5555 0000');\n"
             "INSERT INTO PhoneLink VALUES (101, 'PAT', 4);\n"
+            "INSERT INTO PatientLookup VALUES (5, 'P5', 15, 'M\xfcller', 'Hans', 'MR', 7);\n"
+            "INSERT INTO Address VALUES (7, '7 Lake Rd', 'Lyneham', '   ', '2602');\n"
+            "INSERT INTO PhoneNumber VALUES (102, '075', '5555 1111');\n"
+            "INSERT INTO PhoneLink VALUES (102, 'PAT', 5);\n"
             "COMMIT;\n");
         script.close();
         QProcess p;
@@ -224,7 +348,16 @@ private slots:
         QStringList listed;
         for (const auto& k : c) listed << QString::number(k.number) + " " + k.name + " " + k.phone;
         // Deactivated and nameless patients are not listed; the outer join repeats number 4.
-        QCOMPARE(listed, QStringList({"1 Citizen, Jane 02 6200 1234", "4 Ng 5555 0000", "4 Ng 5555 0000"}));
+        // A three-character area code is not put in front of the number.
+        QCOMPARE(listed, QStringList({"1 Citizen, Jane 02 6200 1234", "4 Ng 5555 0000", "4 Ng 5555 0000",
+                                      "5 Müller, Hans 5555 1111"}));
+        QCOMPARE(c[0].zip, QString("2600"));  // not "2600" padded to four times its length
+        QCOMPARE(c[3].state, QString());      // blanks are no value
+        const ExternalPerson hans = src->person(5);
+        QCOMPARE(hans.m_strLName, QString("Müller"));
+        QCOMPARE(hans.m_strZip, QString("2602"));
+        QCOMPARE(hans.m_strState, QString("ACT"));  // a blank State does not win over the postcode
+        QCOMPARE(hans.m_strPhone, QString("5555 1111"));
         const ExternalPerson jane = src->person(1);
         QCOMPARE(jane.m_strPrefix, QString("MRS"));
         QCOMPARE(jane.m_strState, QString("ACT"));  // no State column value: from the postcode
@@ -266,7 +399,8 @@ private slots:
         QVERIFY(junk.open(QIODevice::WriteOnly));
         junk.write(QByteArray(4096, 'x'));
         junk.close();
-        QVERIFY_THROWS_EXCEPTION(VbError, patients::OpenLots(junk.fileName()));
+        // Read by the helper: the file is refused when its first table is read.
+        QVERIFY_THROWS_EXCEPTION(VbError, patients::OpenLots(junk.fileName())->persons());
     }
 };
 

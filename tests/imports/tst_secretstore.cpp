@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <condition_variable>
 #include <future>
@@ -320,6 +321,32 @@ private slots:
                                         [&] { cancelCalled = true; }),
                  std::optional<QString>("pw"));
         QVERIFY(!cancelCalled);
+    }
+
+    // Waiting for the service does not hold the window's thread: events run meanwhile,
+    // and a waiter that says stop (the window closed) ends the wait at once.
+    void waitingLetsEventsRun() {
+        bool ticked = false;
+        QTimer::singleShot(50, [&] { ticked = true; });
+        const auto slow = [] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            return std::optional<QString>("pw");
+        };
+        const auto events = [] {
+            QCoreApplication::processEvents();
+            return true;
+        };
+        QCOMPARE(secretstore::RunWithin(std::chrono::milliseconds(5000), slow, {}, events), std::optional<QString>("pw"));
+        QVERIFY(ticked);
+
+        bool cancelCalled = false;
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(secretstore::RunWithin(std::chrono::milliseconds(5000), slow, [&] { cancelCalled = true; },
+                                        [] { return false; }),
+                 std::optional<QString>());
+        QVERIFY(cancelCalled);
+        QVERIFY(t.elapsed() < 300);
     }
 };
 

@@ -141,6 +141,7 @@ private slots:
     void everyWindowIsRegistered() {
         for (screens::Window w : screens::kAllWindows) QVERIFY2(screens::isRegistered(w), w.name());
         for (screens::Window w : kAllWindows) QVERIFY2(screens::hasOpener(w), w.name());
+        QVERIFY(screens::hasLinkChoiceAsker());
     }
 
     void openingAWindowWithoutOpenerIsLogged() {
