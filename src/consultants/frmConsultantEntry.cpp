@@ -61,14 +61,11 @@ frmConsultantEntry::frmConsultantEntry(QWidget* parent)
     buildBanner();
     buildProfile();
     buildPanes();
-    widenButtonsToCaptions(this, 10);
-    // Initialise: the banner's background picture spans the window.
-    twips::place(Image4, 0, 0, twips::W(this), 470);
-    RegisterForm(this);
+    finishBuilding(10, 470);
 }
 
 frmConsultantEntry::~frmConsultantEntry() {
-    if (!m_blnUnloaded && m_blnLoaded) Form_Unload();
+    unloadIfLoaded();
     if (g_instance == this) g_instance = nullptr;
 }
 
@@ -77,10 +74,7 @@ frmConsultantEntry* frmConsultantEntry::instance() { return g_instance.data(); }
 QColor frmConsultantEntry::picGrdClr() const { return kStripeContacts; }
 
 void frmConsultantEntry::buildBanner() {
-    picBanner = new QWidget(this);
-    picBanner->setObjectName("picBanner");
-    setBack(picBanner, kBannerGreen);
-    twips::place(picBanner, 0, 0, 12000, 470);
+    buildBannerStrip(kBannerGreen, 470);
     Image4 = label(picBanner, QString(), 0, 0, 375, 470, kBannerGreen);
     Image1 = label(picBanner, QString(), 75, 0, 480, 480);
     lblBanner = label(picBanner, " Consultants :", 450, 75, 1230, 240);

@@ -89,10 +89,6 @@ public:
 
     // ---- controls ----
     // Banner
-    QWidget* picBanner = nullptr;
-    QLabel* Image4 = nullptr;
-    QLabel* Image1 = nullptr;
-    QLabel* lblBanner = nullptr;
     QComboBox* cboContList = nullptr;
     std::array<QPushButton*, 3> SkypeCall{};  // Call Now, Hang Up, Mute Call
     QLabel* SkypeCallStatus = nullptr;

@@ -131,14 +131,11 @@ frmProjEntry::frmProjEntry(QWidget* parent) : RecordWindowBase("frmProjEntry", "
         b->setFont(f);
         b->setStyleSheet("QPushButton { padding: 0px 3px; }");
     }
-    widenButtonsToCaptions(this, 8);
-    // Form_Initialize: the banner's background spans the window.
-    twips::place(Image4, 0, 0, twips::W(this), 465);
-    RegisterForm(this);
+    finishBuilding(8, 465);
 }
 
 frmProjEntry::~frmProjEntry() {
-    if (!m_blnUnloaded && m_blnLoaded) Form_Unload();
+    unloadIfLoaded();
     if (g_instance == this) g_instance = nullptr;
 }
 
@@ -148,10 +145,7 @@ frmProjEntry* frmProjEntry::instance() {
 }
 
 void frmProjEntry::buildBanner() {
-    picBanner = new QWidget(this);
-    picBanner->setObjectName("picBanner");
-    setBack(picBanner, kBanner);
-    twips::place(picBanner, 0, 0, 12000, 465);
+    buildBannerStrip(kBanner, 465);
     picBanner->installEventFilter(this);
     Image4 = label(picBanner, QString(), 0, 0, 12000, 465, kBanner);
     Image1 = label(picBanner, QString(), 15, 5, 420, 420);
@@ -183,21 +177,10 @@ void frmProjEntry::buildBanner() {
     cboProjList->setStyleSheet("QComboBox { background: rgb(128,0,0); color: white; font-weight: bold; }"
                                "QComboBox QAbstractItemView { background: white; color: black; }");
     placeAfterCaption(lblBanner, cboProjList, 2100, 50, 4740, 330);
-    tbsMain = new QTabBar(picBanner);
-    tbsMain->setObjectName("tbsMain");
-    for (const char* t : {"Info", "Comments", "History"}) tbsMain->addTab(t);
-    tbsMain->setFocusPolicy(Qt::StrongFocus);  // a click on a tab takes the focus, as leaving a box should
-    tbsMain->setDrawBase(false);
-    tbsMain->setExpanding(false);
-    tbsMain->setUsesScrollButtons(false);
-    tbsMain->setStyleSheet("QTabBar::tab { padding: 2px 6px; }");
+    tbsMain = buildRecordTabs({"Info", "Comments", "History"}, "2px 6px", 2565, [this](int tab) { tbsMain_Click(tab); });
+    // Where this platform's face needs more, the tabs keep their captions whole.
     const double tabsWidth = qMax(2565.0, 15.0 * tbsMain->sizeHint().width());
     twips::place(tbsMain, 12000 - tabsWidth, 150, tabsWidth, 315);
-    connect(tbsMain, &QTabBar::tabBarClicked, this, [this](int i) {
-        if (i < 0) return;
-        tbsMain->setCurrentIndex(i);
-        tbsMain_Click(i + 1);
-    });
 }
 
 void frmProjEntry::buildProfile() {

@@ -94,10 +94,6 @@ public:
 
     // ---- controls ----
     // Banner
-    QWidget* picBanner = nullptr;
-    QLabel* Image4 = nullptr;
-    QLabel* Image1 = nullptr;
-    QLabel* lblBanner = nullptr;
     QComboBox* cboProjList = nullptr;
     QTabBar* tbsMain = nullptr;
 

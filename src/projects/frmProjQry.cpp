@@ -69,7 +69,12 @@ frmProjQry::frmProjQry(QWidget* parent) : QWidget(parent) {
     connect(lblSaveAs, &QLabel::linkActivated, this, [this](const QString&) { lblSaveAs_Click(); });
 }
 
-frmProjQry::~frmProjQry() = default;
+frmProjQry::~frmProjQry() {
+    // Hiding the window on its destruction takes the focus from the value box, which then
+    // reports a choice: no handler of this half-destroyed window may run.
+    disconnect(cboValue, nullptr, this, nullptr);
+    disconnect(cboUserDef, nullptr, this, nullptr);
+}
 
 frmProjQry* frmProjQry::ShowScreen() {
     auto* w = new frmProjQry();

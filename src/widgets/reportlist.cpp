@@ -81,6 +81,11 @@ ReportList::ReportList(QWidget* parent) : QTreeWidget(parent) {
             });
 }
 
+ReportList::~ReportList() {
+    // The tree's destruction empties the model after this part of the list is gone.
+    if (QAbstractItemModel* m = model()) disconnect(m, nullptr, this, nullptr);
+}
+
 void ReportList::keysInserted(int, int last) {
     // Rows added at the end are looked at by the next findKey, not now: a fill that
     // never looks a key up pays nothing for the table.

@@ -35,6 +35,7 @@ public:
     static constexpr int SortRole = Qt::UserRole + 2;
 
     explicit ReportList(QWidget* parent = nullptr);
+    ~ReportList() override;
 
     // "ID" followed by the key's digits, and back (0 when the text holds no number).
     static QString idKey(qlonglong id);

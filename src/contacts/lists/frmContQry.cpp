@@ -80,7 +80,12 @@ frmContQry::frmContQry(QWidget* parent) : QWidget(parent) {
 
 }
 
-frmContQry::~frmContQry() = default;
+frmContQry::~frmContQry() {
+    // Hiding the window on its destruction takes the focus from the value box, which then
+    // reports a choice: no handler of this half-destroyed window may run.
+    disconnect(cboValue, nullptr, this, nullptr);
+    disconnect(cboUserDef, nullptr, this, nullptr);
+}
 
 frmContQry* frmContQry::ShowScreen() {
     auto* w = new frmContQry();

@@ -3,7 +3,9 @@
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QPlainTextEdit>
 
 #include "contacts/record/modRecordParts.h"
@@ -19,6 +21,39 @@ RecordWindowBase::RecordWindowBase(const QString& name, const QString& title, lo
 }
 
 RecordWindowBase::~RecordWindowBase() = default;
+
+void RecordWindowBase::buildBannerStrip(const QColor& back, double height) {
+    picBanner = new QWidget(this);
+    picBanner->setObjectName("picBanner");
+    modRecordParts::setBack(picBanner, back);
+    twips::place(picBanner, 0, 0, 12000, height);
+}
+
+QTabBar* RecordWindowBase::buildRecordTabs(const QStringList& tabs, const QString& padding, double width,
+                                           std::function<void(int)> show) {
+    auto* bar = new QTabBar(picBanner);
+    bar->setObjectName("tbsMain");
+    for (const QString& t : tabs) bar->addTab(t);
+    bar->setFocusPolicy(Qt::StrongFocus);  // a click on a tab takes the focus, as leaving a box should
+    bar->setDrawBase(false);
+    bar->setExpanding(false);
+    bar->setUsesScrollButtons(false);
+    bar->setStyleSheet(QString("QTabBar::tab { padding: %1; }").arg(padding));
+    twips::place(bar, 12000 - width, 150, width, 315);
+    connect(bar, &QTabBar::tabBarClicked, this, [bar, show](int i) {
+        if (i < 0) return;
+        bar->setCurrentIndex(i);
+        show(i + 1);
+    });
+    return bar;
+}
+
+void RecordWindowBase::finishBuilding(int buttonMargin, double bannerHeight) {
+    modRecordParts::widenButtonsToCaptions(this, buttonMargin);
+    // The banner's background picture spans the window.
+    twips::place(Image4, 0, 0, twips::W(this), bannerHeight);
+    modGeneral::RegisterForm(this);
+}
 
 void RecordWindowBase::watchBoxList(const QList<QWidget*>& boxes) {
     m_boxes = boxes;

@@ -5,12 +5,15 @@
 // its own texts, panes and what leaving a box writes.
 #include <QList>
 #include <QWidget>
+#include <functional>
 #include <initializer_list>
 
 #include "contacts/lists/RecordWindow.h"
 #include "foundation/recordset.h"
 
 class QKeyEvent;
+class QLabel;
+class QTabBar;
 
 class RecordWindowBase : public QWidget, public RecordWindow {
     Q_OBJECT
@@ -23,9 +26,28 @@ public:
     QString boxText(int index) const;
     bool boxLocked(int index) const;
 
+    // The banner across the top: its strip, background picture, icon and caption.
+    QWidget* picBanner = nullptr;
+    QLabel* Image4 = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* lblBanner = nullptr;
+
 protected:
     RecordWindowBase(const QString& name, const QString& title, long key, QWidget* parent);
     ~RecordWindowBase() override;
+
+    // The banner strip in its colour, `height` twips high across the window.
+    void buildBannerStrip(const QColor& back, double height);
+    // The record's tabs at the banner's right end, `width` twips wide; a click shows tab 1, 2, ... through `show`.
+    QTabBar* buildRecordTabs(const QStringList& tabs, const QString& padding, double width,
+                             std::function<void(int)> show);
+    // After building: buttons wide enough for their captions, the banner's picture
+    // across the window, and the window among the program's open windows.
+    void finishBuilding(int buttonMargin, double bannerHeight);
+    // A window destroyed without being closed still saves what it holds.
+    void unloadIfLoaded() {
+        if (!m_blnUnloaded && m_blnLoaded) Form_Unload();
+    }
 
     // The profile boxes, once built: their focus, typing and hover come to the hooks below.
     template <class Boxes>

@@ -87,14 +87,11 @@ frmContEntry::frmContEntry(long key, QWidget* parent)
     hostPanels();
     setPanelsContact(key);
     // The layout places the buttons from the right by their widths, so the row stays in order.
-    widenButtonsToCaptions(this, 10);
-    // Initialise: the banner's background spans the window.
-    twips::place(Image4, 0, 0, twips::W(this), 470);
-    RegisterForm(this);
+    finishBuilding(10, 470);
 }
 
 frmContEntry::~frmContEntry() {
-    if (!m_blnUnloaded && m_blnLoaded) Form_Unload();
+    unloadIfLoaded();
     if (g_instance == this) g_instance = nullptr;
 }
 
@@ -103,10 +100,7 @@ frmContEntry* frmContEntry::instance() { return g_instance.data(); }
 QColor frmContEntry::picGrdClr() const { return kStripe; }
 
 void frmContEntry::buildBanner() {
-    picBanner = new QWidget(this);
-    picBanner->setObjectName("picBanner");
-    setBack(picBanner, kBannerGreen);
-    twips::place(picBanner, 0, 0, 12000, 470);
+    buildBannerStrip(kBannerGreen, 470);
     picBanner->installEventFilter(this);
     Image4 = label(picBanner, QString(), 0, 0, 375, 470, kBannerGreen);
     Image1 = label(picBanner, QString(), 75, 0, 480, 480);
@@ -130,20 +124,8 @@ void frmContEntry::buildBanner() {
         SkypeCall[i]->setEnabled(false);
     }
     SkypeCallStatus = label(picBanner, QString(), 7800, 50, 3015, 350);
-    tbsMain = new QTabBar(picBanner);
-    tbsMain->setObjectName("tbsMain");
-    for (const char* t : {"Info", "Comments", "History", "SMS/Email"}) tbsMain->addTab(t);
-    tbsMain->setFocusPolicy(Qt::StrongFocus);  // a click on a tab takes the focus, as leaving a box should
-    tbsMain->setDrawBase(false);
-    tbsMain->setExpanding(false);
-    tbsMain->setUsesScrollButtons(false);
-    tbsMain->setStyleSheet("QTabBar::tab { padding: 2px 5px; }");
-    twips::place(tbsMain, 12000 - 3795, 150, 3795, 315);
-    connect(tbsMain, &QTabBar::tabBarClicked, this, [this](int i) {
-        if (i < 0) return;
-        tbsMain->setCurrentIndex(i);
-        tbsMain_Click(i + 1);
-    });
+    tbsMain = buildRecordTabs({"Info", "Comments", "History", "SMS/Email"}, "2px 5px", 3795,
+                              [this](int tab) { tbsMain_Click(tab); });
 }
 
 void frmContEntry::buildProfile() {

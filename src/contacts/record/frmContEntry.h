@@ -90,10 +90,6 @@ public:
 
     // ---- controls (named as the rest of the program knows them) ----
     // Banner
-    QWidget* picBanner = nullptr;
-    QLabel* Image4 = nullptr;
-    QLabel* Image1 = nullptr;
-    QLabel* lblBanner = nullptr;
     QComboBox* cboContList = nullptr;
     std::array<QPushButton*, 3> SkypeCall{};  // Call Now, Hang Up, Mute Call: wired with the messenger client
     QLabel* SkypeCallStatus = nullptr;
