@@ -138,14 +138,7 @@ QString listKeysSql(const QString& filter, const QDate& today) {
 }
 
 QString listRowsSql(const QVector<qlonglong>& keys) {
-    // Only the keys' digits enter the text.
-    QString in;
-    in.reserve(keys.size() * 8);
-    for (qlonglong k : keys) {
-        if (!in.isEmpty()) in += u',';
-        in += QString::number(k);
-    }
-    return kListColumns + ("WHERE a.RefNum IN (" + in + ")");
+    return kListColumns + ("WHERE a.RefNum IN (" + dao::keyList(keys.constData(), keys.size()) + ")");
 }
 
 qlonglong PostQuickAdd(dao::Recordset& rsAppts, const QuickAddEntry& e) {

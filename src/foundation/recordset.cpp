@@ -1813,4 +1813,14 @@ void applySchemaFile(Database& db, const QString& schemaPath) {
     db.commitTrans();
 }
 
+QString keyList(const qlonglong* keys, qsizetype count) {
+    QString in;
+    in.reserve(count * 8);
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i) in += u',';
+        in += QString::number(keys[i]);
+    }
+    return in;
+}
+
 }  // namespace dao

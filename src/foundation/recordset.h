@@ -238,5 +238,7 @@ QString translateSql(const QString& sql, QVariantList& params);
 int compareText(const QString& a, const QString& b);
 // LIKE with *, ?, # and [ ] classes, without regard to case.
 bool likeMatch(const QString& value, const QString& pattern);
+// Keys for an "IN (...)" list, comma-separated: only their digits enter the SQL text.
+QString keyList(const qlonglong* keys, qsizetype count);
 
 }  // namespace dao

@@ -146,13 +146,7 @@ QVector<QStringList> ProjectRowsModel::readRows(int from, int count) const {
     count = qMin(count, int(all.size()) - from);
     QVector<QStringList> out(qMax(0, count), QStringList(5));
     if (count <= 0) return out;
-    // Only the keys' digits enter the text.
-    QString in;
-    in.reserve(count * 8);
-    for (int i = 0; i < count; ++i) {
-        if (i) in += ',';
-        in += QString::number(all[from + i]);
-    }
+    const QString in = dao::keyList(all.constData() + from, count);
     QHash<qlonglong, QStringList> byKey;
     byKey.reserve(count);
     dao::Recordset rs = g_dbLocal.openRecordset(

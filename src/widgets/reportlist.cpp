@@ -6,6 +6,7 @@
 
 #include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
+#include "widgets/gridlines.h"
 #include "widgets/winutil.h"
 
 namespace {
@@ -25,24 +26,6 @@ public:
     }
 };
 
-// Draws thin lines under and right of each cell when grid lines are on.
-class GridDelegate : public QStyledItemDelegate {
-public:
-    explicit GridDelegate(ReportList* list) : QStyledItemDelegate(list), m_list(list) {}
-    void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& idx) const override {
-        QStyledItemDelegate::paint(p, opt, idx);
-        if (!m_list->gridLines()) return;
-        p->save();
-        p->setPen(QColor(0xC0, 0xC0, 0xC0));
-        const QRect r = opt.rect;
-        p->drawLine(r.bottomLeft(), r.bottomRight());
-        p->drawLine(r.topRight(), r.bottomRight());
-        p->restore();
-    }
-
-private:
-    ReportList* m_list;
-};
 
 }  // namespace
 
@@ -58,7 +41,7 @@ ReportList::ReportList(QWidget* parent) : QTreeWidget(parent) {
     setSortingEnabled(false);
     header()->setStretchLastSection(false);
     header()->setSectionsClickable(false);
-    setItemDelegate(new GridDelegate(this));
+    setItemDelegate(new GridLinesDelegate(this, [this] { return gridLines(); }));
     m_gridLines = modGeneral::g_blnGridLines;
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it, int) {
         if (it) emit rowClicked(it->data(0, KeyRole).toString());

@@ -8,6 +8,7 @@
 #include "contacts/lists/modContactLists.h"
 #include "foundation/modGeneral.h"
 #include "widgets/reportlist.h"
+#include "widgets/gridlines.h"
 #include "widgets/winutil.h"
 
 using namespace modGeneral;
@@ -50,13 +51,7 @@ QVector<QStringList> ContactRowsModel::readRows(int from, int count) const {
     count = qMin(count, int(m_keys.size()) - from);
     QVector<QStringList> out(qMax(0, count), QStringList(m_headers.size()));
     if (count <= 0) return out;
-    // Only the keys' digits enter the text.
-    QString in;
-    in.reserve(count * 8);
-    for (int i = 0; i < count; ++i) {
-        if (i) in += ',';
-        in += QString::number(m_keys[from + i]);
-    }
+    const QString in = dao::keyList(m_keys.constData() + from, count);
     QHash<qlonglong, QStringList> byKey;
     byKey.reserve(count);
     dao::Recordset rs = g_dbLocal.openRecordset("SELECT " + modContactLists::ContactColumnsSelect() +
@@ -162,27 +157,6 @@ QVariant ContactRowsModel::headerData(int section, Qt::Orientation orientation, 
 
 // ---- the view ----------------------------------------------------------------------
 
-namespace {
-// Thin lines under and right of each cell when grid lines are on, as ReportList draws them.
-class GridDelegate : public QStyledItemDelegate {
-public:
-    explicit GridDelegate(ContactListView* list) : QStyledItemDelegate(list), m_list(list) {}
-    void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& idx) const override {
-        QStyledItemDelegate::paint(p, opt, idx);
-        if (!m_list->gridLines()) return;
-        p->save();
-        p->setPen(QColor(0xC0, 0xC0, 0xC0));
-        const QRect r = opt.rect;
-        p->drawLine(r.bottomLeft(), r.bottomRight());
-        p->drawLine(r.topRight(), r.bottomRight());
-        p->restore();
-    }
-
-private:
-    ContactListView* m_list;
-};
-}  // namespace
-
 ContactListView::ContactListView(QWidget* parent) : ContactListView(new ContactRowsModel(nullptr), parent) {}
 
 ContactListView::ContactListView(ContactRowsModel* rows, QWidget* parent) : QTreeView(parent), m_rows(rows) {
@@ -198,7 +172,7 @@ ContactListView::ContactListView(ContactRowsModel* rows, QWidget* parent) : QTre
     setSortingEnabled(false);
     header()->setStretchLastSection(false);
     header()->setSectionsClickable(false);
-    setItemDelegate(new GridDelegate(this));
+    setItemDelegate(new GridLinesDelegate(this, [this] { return gridLines(); }));
     m_gridLines = g_blnGridLines;
     connect(this, &QTreeView::clicked, this, [this](const QModelIndex& i) {
         if (i.isValid()) emit rowClicked(key(i.row()));
