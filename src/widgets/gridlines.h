@@ -4,6 +4,8 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
+class QTreeView;
+
 class GridLinesDelegate : public QStyledItemDelegate {
 public:
     GridLinesDelegate(QObject* parent, std::function<bool()> gridLines)
@@ -13,3 +15,7 @@ public:
 private:
     std::function<bool()> m_gridLines;
 };
+
+// The report lists' look: whole rows picked one at a time, no editing, no
+// sorting, a header that neither stretches nor takes clicks, and the grid lines.
+void SetUpReportView(QTreeView* view, std::function<bool()> gridLines);

@@ -31,17 +31,7 @@ public:
 
 ReportList::ReportList(QWidget* parent) : QTreeWidget(parent) {
     setColumnCount(0);
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setUniformRowHeights(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setAllColumnsShowFocus(true);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSortingEnabled(false);
-    header()->setStretchLastSection(false);
-    header()->setSectionsClickable(false);
-    setItemDelegate(new GridLinesDelegate(this, [this] { return gridLines(); }));
+    SetUpReportView(this, [this] { return gridLines(); });
     m_gridLines = modGeneral::g_blnGridLines;
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it, int) {
         if (it) emit rowClicked(it->data(0, KeyRole).toString());

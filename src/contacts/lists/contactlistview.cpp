@@ -162,17 +162,7 @@ ContactListView::ContactListView(QWidget* parent) : ContactListView(new ContactR
 ContactListView::ContactListView(ContactRowsModel* rows, QWidget* parent) : QTreeView(parent), m_rows(rows) {
     m_rows->setParent(this);
     setModel(m_rows);
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setUniformRowHeights(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setAllColumnsShowFocus(true);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSortingEnabled(false);
-    header()->setStretchLastSection(false);
-    header()->setSectionsClickable(false);
-    setItemDelegate(new GridLinesDelegate(this, [this] { return gridLines(); }));
+    SetUpReportView(this, [this] { return gridLines(); });
     m_gridLines = g_blnGridLines;
     connect(this, &QTreeView::clicked, this, [this](const QModelIndex& i) {
         if (i.isValid()) emit rowClicked(key(i.row()));
