@@ -19,6 +19,7 @@
 #include "imports/officecontacts.h"
 #include "benchkit.h"
 #include "shell/register.h"
+#include "imports/fredfixture.h"
 #include "testenv.h"
 
 namespace {
@@ -145,12 +146,7 @@ double rawWrite(sqlite3* h, int n) {
 void writeFred(const QString& path, int n) {
     DBFHandle h = DBFCreateEx(QFile::encodeName(path).constData(), "LDID/87");
     if (!h) std::exit(1);
-    DBFAddField(h, "PNUMBER", FTInteger, 8, 0);
-    for (const char* f : {"PSURNAME", "PFIRSTNAME", "PTITLE", "PADDRESS", "PSUBURB"}) DBFAddField(h, f, FTString, 40, 0);
-    DBFAddField(h, "PPOSTCODE", FTString, 6, 0);
-    DBFAddField(h, "PPHONENO", FTString, 20, 0);
-    DBFAddField(h, "PEMAIL", FTString, 40, 0);
-    DBFAddField(h, "PSTATUS", FTString, 1, 0);
+    addFredFields(h);
     for (int i = 0; i < n; ++i) {
         const QByteArray k = QByteArray::number(i + 1);
         DBFWriteIntegerAttribute(h, i, 0, i + 1);

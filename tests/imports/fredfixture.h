@@ -6,6 +6,16 @@
 #include <QList>
 #include <QTest>
 
+// The columns of a FRED patient file, in its order (the tests add PBORN after them).
+inline void addFredFields(DBFHandle h) {
+    DBFAddField(h, "PNUMBER", FTInteger, 8, 0);
+    for (const char* f : {"PSURNAME", "PFIRSTNAME", "PTITLE", "PADDRESS", "PSUBURB"}) DBFAddField(h, f, FTString, 40, 0);
+    DBFAddField(h, "PPOSTCODE", FTString, 6, 0);
+    DBFAddField(h, "PPHONENO", FTString, 20, 0);
+    DBFAddField(h, "PEMAIL", FTString, 40, 0);
+    DBFAddField(h, "PSTATUS", FTString, 1, 0);
+}
+
 // Writes a FRED patient file: name, first name, title, address, suburb, postcode, phone, e-mail, status.
 struct FredRow {
     int number;
@@ -16,12 +26,7 @@ struct FredRow {
 inline void writeFred(const QString& path, const QList<FredRow>& rows, const QByteArray& codePage = "LDID/87") {
     DBFHandle h = DBFCreateEx(QFile::encodeName(path).constData(), codePage.isEmpty() ? "LDID/87" : codePage.constData());
     QVERIFY(h);
-    DBFAddField(h, "PNUMBER", FTInteger, 8, 0);
-    for (const char* f : {"PSURNAME", "PFIRSTNAME", "PTITLE", "PADDRESS", "PSUBURB"}) DBFAddField(h, f, FTString, 40, 0);
-    DBFAddField(h, "PPOSTCODE", FTString, 6, 0);
-    DBFAddField(h, "PPHONENO", FTString, 20, 0);
-    DBFAddField(h, "PEMAIL", FTString, 40, 0);
-    DBFAddField(h, "PSTATUS", FTString, 1, 0);
+    addFredFields(h);
     DBFAddNativeFieldType(h, "PBORN", 'D', 8, 0);
     for (int i = 0; i < rows.size(); ++i) {
         const FredRow& r = rows[i];
