@@ -300,10 +300,10 @@ void frmConsultantEntry::enableDialogButtons() {
     picPop[1]->setEnabled(screens::hasRecordOpener(screens::kSelectGrpConsultant));
     picPop[7]->setEnabled(screens::hasRecordOpener(screens::kSettingConsultant));
     cmdUserFld->setEnabled(screens::hasRecordOpener(screens::kConsUserFields));
-    cmdRelCon->setEnabled(screens::hasOpener(screens::kNewLinkConsultant) &&
-                          screens::hasOpener(screens::kNameSrchConsultResult));
-    cmdToDo->setEnabled(screens::hasKeyedOpener(screens::kToDoConsultants));
-    cmdAppts->setEnabled(screens::hasKeyedOpener(screens::kAppt));
+    cmdRelCon->setEnabled(screens::hasLinkSearch(screens::kNewLinkConsultant) &&
+                          screens::hasLinkSearch(screens::kNameSrchConsultResult));
+    cmdToDo->setEnabled(screens::hasNewItemOpener(screens::kToDoConsultants));
+    cmdAppts->setEnabled(screens::hasNewItemOpener(screens::kAppt));
 }
 
 // ---------------------------------------------------------------------------
@@ -314,6 +314,7 @@ frmConsultantEntry* frmConsultantEntry::ShowRecord(long key) { return modRecordW
 void frmConsultantEntry::Form_Load(long key) {
     m_lngShownID = key;
     g_lngConsultantID = key;  // what the other windows show as the consultant last opened
+    screens::registerShownRecord(screens::kCodeConsultantRecord, this, key);
     try {
         SetBusyCursor(true);
         ShowStatus(" Loading Consultant Information Screen", true);
@@ -496,11 +497,11 @@ void frmConsultantEntry::Text1_LostFocus(int index) {
         case 17: if (!newText.isEmpty()) EditSetting(); break;
         case 5: case 6: case 7: case 8:
             ParseStrAddr(newText);
-            g_lngEditMode = mode;
+            m_lngRowMode = mode;
             EditAddress(index);
             break;
         case 9: case 10: case 11: case 12: case 13: case 14: case 15: case 16: case 18:
-            g_lngEditMode = mode;
+            m_lngRowMode = mode;
             EditChildValue(index);
             break;
         default: break;

@@ -55,7 +55,7 @@ public:
     void LoadRelConsultInfo();
     void LoadUserDefInfo() override;
     // Linked contacts.
-    void writeRelatedContact();
+    void writeRelatedContact(long contactKey);
     void relateContactPopup(long lngContID);
     void unlink_Contact(long lng_Contact_Unlink);
     void delUserDefinedField();

@@ -111,7 +111,6 @@ void frmConsultantEntry::lvHist_Click() {
     long key = 0;
     if (!chosenKey(lvHist, key)) return;
     try {
-        g_lngEditMode = 2;
         (void)screens::openWithKey(screens::kNotesConsult, key);
     } catch (const std::exception& e) {
         LogErrors("frmConsultantEntry.lvHist_Click", ErrNumber(e), ErrDescription(e));
@@ -175,7 +174,6 @@ void frmConsultantEntry::lvAppts_Click() {
     long key = 0;
     if (!chosenKey(lvAppts, key)) return;
     try {
-        g_lngEditMode = 2;
         (void)screens::openWithKey(screens::kAppt, key);
     } catch (const std::exception& e) {
         LogErrors("frmConsultantEntry.lvAppts_Click", ErrNumber(e), ErrDescription(e));
@@ -187,7 +185,6 @@ void frmConsultantEntry::lvToDo_Click() {
     long key = 0;
     if (!chosenKey(lvToDo, key)) return;
     try {
-        g_lngEditMode = 2;
         (void)screens::openWithKey(screens::kToDoConsultants, key);
     } catch (const std::exception& e) {
         LogErrors("frmConsultantEntry.lvToDo_Click", ErrNumber(e), ErrDescription(e));
@@ -197,8 +194,7 @@ void frmConsultantEntry::lvToDo_Click() {
 
 void frmConsultantEntry::cmdAppts_Click() {
     try {
-        g_lngEditMode = 0;
-        (void)screens::openWithKey(screens::kAppt, 0);
+        (void)screens::openNewItem(screens::kAppt, {.consultant = m_lngShownID});
     } catch (const std::exception& e) {
         LogErrors("frmConsultantEntry.cmdAppts_Click", ErrNumber(e), ErrDescription(e));
         MsgBox(sorry("An un-known error occurred while setting the Appointment screen!"), vbOKOnly, kAppTitle);
@@ -207,8 +203,7 @@ void frmConsultantEntry::cmdAppts_Click() {
 
 void frmConsultantEntry::cmdToDo_Click() {
     try {
-        g_lngEditMode = 0;
-        (void)screens::openWithKey(screens::kToDoConsultants, 0);
+        (void)screens::openNewItem(screens::kToDoConsultants, {.consultant = m_lngShownID});
     } catch (const std::exception& e) {
         LogErrors("frmConsultantEntry.cmdToDo_Click", ErrNumber(e), ErrDescription(e));
     }
@@ -250,14 +245,13 @@ void frmConsultantEntry::LoadRelConsultInfo() {
 
 void frmConsultantEntry::cmdRelCon_Click() {
     try {
-        g_lngRelConsultantID = 0;
-        (void)screens::open(screens::kNewLinkConsultant);
-        if (g_lngRelConsultantID == -1) {
-            (void)screens::open(screens::kNameSrchConsultResult);
-            if (g_lngRelConsultantID == -1) return;
+        long picked = screens::runLinkSearch(screens::kNewLinkConsultant);
+        if (picked == -1) {
+            picked = screens::runLinkSearch(screens::kNameSrchConsultResult);
+            if (picked == -1) return;
         }
-        if (g_lngRelConsultantID < 1) return;
-        writeRelatedContact();
+        if (picked < 1) return;
+        writeRelatedContact(picked);
         LoadRelConsultInfo();
     } catch (const std::exception& e) {
         LogErrors("frmConsultantEntry.cmdRelCon_Click", ErrNumber(e), ErrDescription(e));
@@ -265,12 +259,12 @@ void frmConsultantEntry::cmdRelCon_Click() {
     }
 }
 
-void frmConsultantEntry::writeRelatedContact() {
+void frmConsultantEntry::writeRelatedContact(long contactKey) {
     try {
         // A contact linked already keeps its one link (the list shows one row per contact).
         dao::Recordset had = g_dbLocal.openRecordset(
             "SELECT TOP 1 RefNum FROM RelateConsult WHERE MasterConsultID = ? AND SubConsultID = ?",
-            {qlonglong(m_lngShownID), qlonglong(g_lngRelConsultantID)});
+            {qlonglong(m_lngShownID), qlonglong(contactKey)});
         const bool linked = !had.eof();
         had.close();
         if (linked) return;
@@ -278,8 +272,8 @@ void frmConsultantEntry::writeRelatedContact() {
         rs.addNew();
         rs.set("MasterConsultID", qlonglong(m_lngShownID));
         rs.set("LinkMemo", QString(""));
-        rs.set("SubConsultID", qlonglong(g_lngRelConsultantID));
-        rs.set("SubConsultShowName", ConvertContactName(g_lngRelConsultantID, false));
+        rs.set("SubConsultID", qlonglong(contactKey));
+        rs.set("SubConsultShowName", ConvertContactName(contactKey, false));
         rs.update();
         rs.close();
     } catch (const std::exception& e) {

@@ -86,7 +86,7 @@ void frmConsultantEntry::EditAddress(int box) {
     m_strZip.clear();
     m_strCountry.clear();
     try {
-        modChildRows::SaveAddress(kConsultantRows, m_rsAddress, m_lngShownID, row->kind, parts, g_lngEditMode);
+        modChildRows::SaveAddress(kConsultantRows, m_rsAddress, m_lngShownID, row->kind, parts, m_lngRowMode);
     } catch (const std::exception& e) {
         LogErrors(QString("frmConsultantEntry.") + row->saver, ErrNumber(e), ErrDescription(e));
         MsgBox(sorry(row->failure), vbOKOnly, kAppTitle);
@@ -105,7 +105,7 @@ void frmConsultantEntry::EditChildValue(int box) {
         modChildRows::SaveValue(kConsultantRows, phone ? m_rsPhone : m_rsEMail,
                                 phone ? kConsultantRows.phoneTable : kConsultantRows.emailTable,
                                 phone ? "PhoneNum" : "Email", m_lngShownID, row->kind, boxText(box),
-                                g_lngEditMode);
+                                m_lngRowMode);
     } catch (const std::exception& e) {
         LogErrors(QString("frmConsultantEntry.") + row->saver, ErrNumber(e), ErrDescription(e));
         MsgBox(sorry(row->failure), vbOKOnly, kAppTitle);

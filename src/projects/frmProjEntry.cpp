@@ -270,6 +270,7 @@ void frmProjEntry::Form_Load(long key) {
         if (MainWindowLink* m = MainWindow()) m->setStatusColor(kBanner);
         m_lngShownID = key;
         g_lngProjectID = key;  // what the other windows show as the project last opened
+        screens::registerShownRecord(screens::kCodeProjectRecord, this, key);
         m_rsProjects = g_dbLocal.openTable("Projects");
         m_rsAttach = g_dbLocal.openTable("Attach");
         m_rsComments = g_dbLocal.openTable("PComments");
@@ -330,10 +331,7 @@ void frmProjEntry::Form_Unload() {
         PostNewHistoryItem();  // does nothing for an empty box
         // A budget still being typed is written as leaving the box would.
         if (m_intEditIndex == Budget) Text1_LostFocus(Budget);
-        if (m_blnCommentsDirty) {
-            g_lngEditMode = m_blnNoComments ? 0 : 2;
-            if (PostCommentEntry()) m_blnCommentsDirty = false;
-        }
+        if (m_blnCommentsDirty && PostCommentEntry()) m_blnCommentsDirty = false;
     }
     m_blnUnloaded = true;
     closeTables({&m_rsProjects, &m_rsAttach, &m_rsComments});

@@ -241,13 +241,13 @@ void frmProjEntry::wirePanels() {
     connect(cboProjList, &QComboBox::activated, this, &frmProjEntry::cboProjList_Click);
 
     // Windows not part of the program leave their buttons disabled, as the main window's commands.
-    cmdAppts->setEnabled(screens::hasKeyedOpener(screens::kAppt));
+    cmdAppts->setEnabled(screens::hasNewItemOpener(screens::kAppt));
     if (!screens::hasKeyedOpener(screens::kSwtProject)) {
         cboProjList->setToolTip("Available once the switch-project dialog is part of the program");
     }
-    lblHyper[0]->setEnabled(screens::hasTextOpener(screens::kToDo));
-    lblHyper[3]->setEnabled(screens::hasKeyedOpener(screens::kAppt));
-    lblHyper[4]->setEnabled(screens::hasTextOpener(screens::kNotes));
+    lblHyper[0]->setEnabled(screens::hasNewItemOpener(screens::kToDo));
+    lblHyper[3]->setEnabled(screens::hasNewItemOpener(screens::kAppt));
+    lblHyper[4]->setEnabled(screens::hasNewItemOpener(screens::kNotes));
 
     // The to-do, note and appointment dialogs reload the panel they changed (not after Cancel).
     screens::registerRefresh(screens::kCodeProjectRecord, this, [this](screens::Refresh what, long) {
@@ -408,9 +408,7 @@ void frmProjEntry::openFromList(ReportList* list, const char* source, const QStr
             MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
             return;
         }
-        const long key = long(ReportList::idOf(list->currentKey()));
-        g_lngEditMode = 2;
-        open(key);
+        open(long(ReportList::idOf(list->currentKey())));
     } catch (const std::exception& e) {
         LogErrors(QString("frmProjEntry.") + source, ErrNumber(e), ErrDescription(e));
         MsgBox(sorry(failText), vbOKOnly, kAppTitle);
@@ -434,8 +432,7 @@ void frmProjEntry::lvAppts_Click() {
 
 void frmProjEntry::cmdAppts_Click() {
     try {
-        g_lngEditMode = 0;
-        (void)screens::openAppt(0);
+        (void)screens::openNewItem(screens::kAppt, {.project = m_lngShownID});
     } catch (const std::exception& e) {
         LogErrors("frmProjEntry.cmdAppts_Click", ErrNumber(e), ErrDescription(e));
         MsgBox(sorry("An un-known error occurred while loading the Appointments dialog!"), vbOKOnly, kAppTitle);
@@ -519,7 +516,7 @@ void frmProjEntry::tbsMain_Click(int index) {
         }
         if (tbsMain->currentIndex() != index - 1) tbsMain->setCurrentIndex(index - 1);
         // A failed post keeps the mark, so the text is tried again at the next change or at close.
-        contrecord::SaveTypedComments(m_blnCommentsDirty, m_blnNoComments, [this] { return PostCommentEntry(); });
+        contrecord::SaveTypedComments(m_blnCommentsDirty, [this] { return PostCommentEntry(); });
     } catch (const std::exception& e) {
         LogErrors("frmProjEntry.tbsMain_Click", ErrNumber(e), ErrDescription(e));
         ShowError(ErrNumber(e), ErrDescription(e));
@@ -550,7 +547,9 @@ bool frmProjEntry::PostCommentEntry() {
     try {
         SetBusyCursor(true);
         ShowStatus("Posting Project Comments", true);
-        if (g_lngEditMode == 2) {
+        // The project's comments row is updated once it exists, else added.
+        const bool added = m_blnNoComments;
+        if (!added) {
             m_rsComments.setIndex("PrimaryKey");
             m_rsComments.seek("=", qlonglong(m_lngCommentRef));
             if (m_rsComments.noMatch()) {
@@ -564,7 +563,6 @@ bool frmProjEntry::PostCommentEntry() {
             m_rsComments.addNew();
         }
         // An emptied box leaves the stored text as it was.
-        const bool added = g_lngEditMode != 2;
         m_lngCommentRef = contrecord::WriteComments(m_rsComments, "fkProjID", m_lngShownID, txtComments->toPlainText(),
                                                     added, m_lngCommentRef);
         if (added) m_blnNoComments = false;
@@ -586,10 +584,10 @@ void frmProjEntry::lblHyper_Click(int index) {
             MsgBox("There is no selected text, from Project Comments.", vbOKOnly, kAppTitle);
             return;
         }
-        g_lngEditMode = 0;
-        if (index == 0) (void)screens::openWithText(screens::kToDo, selected);
-        else if (index == 3) (void)screens::openApptWithText(selected);
-        else if (index == 4) (void)screens::openWithText(screens::kNotes, selected);
+        const screens::ItemPreset preset{.project = m_lngShownID};
+        if (index == 0) (void)screens::openNewItem(screens::kToDo, preset, selected);
+        else if (index == 3) (void)screens::openNewItem(screens::kAppt, preset, selected);
+        else if (index == 4) (void)screens::openNewItem(screens::kNotes, preset, selected);
     } catch (const std::exception& e) {
         LogErrors("frmProjEntry.lblHyper_Click", ErrNumber(e), ErrDescription(e));
     }
