@@ -5,25 +5,10 @@
 #include "vktest.h"
 
 #include "projects/modProjects.h"
+#include "dbquery.h"
 #include "testenv.h"
 
 using namespace modGeneral;
-
-namespace {
-int count(const QString& sql, const QVariantList& p = {}) {
-    dao::Recordset rs = g_dbLocal.openRecordset(sql, p);
-    const int n = rs.recordCount();
-    rs.close();
-    return n;
-}
-
-QString value(const QString& sql, const QString& column, const QVariantList& p = {}) {
-    dao::Recordset rs = g_dbLocal.openRecordset(sql, p);
-    const QString v = rs.eof() ? QString("<none>") : (rs.isNull(column) ? QString("<null>") : rs.text(column));
-    rs.close();
-    return v;
-}
-}  // namespace
 
 class TestModProjects : public QObject {
     Q_OBJECT

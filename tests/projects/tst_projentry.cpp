@@ -27,26 +27,13 @@
 #include "shell/frmMain.h"
 #include "screens/screens.h"
 #include "errorlog.h"
+#include "dbquery.h"
 #include "testenv.h"
 
 using namespace modGeneral;
 
 namespace {
 void exec(const QString& sql, const QVariantList& p = {}) { g_dbLocal.execute(sql, p); }
-
-int count(const QString& sql, const QVariantList& p = {}) {
-    dao::Recordset rs = g_dbLocal.openRecordset(sql, p);
-    const int n = rs.recordCount();
-    rs.close();
-    return n;
-}
-
-QString value(const QString& sql, const QString& column, const QVariantList& p = {}) {
-    dao::Recordset rs = g_dbLocal.openRecordset(sql, p);
-    const QString v = rs.eof() ? QString("<none>") : (rs.isNull(column) ? QString("<null>") : rs.text(column));
-    rs.close();
-    return v;
-}
 
 QStringList rows(ReportList* l) {
     QStringList out;
