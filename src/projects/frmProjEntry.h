@@ -12,7 +12,7 @@
 
 #include "contacts/record/RecordWindowBase.h"
 #include "contacts/lists/modRecordWindow.h"
-#include "foundation/recordset.h"
+#include "projects/modProjects.h"
 #include "widgets/reportlist.h"
 
 class QAction;
@@ -203,7 +203,7 @@ private:
     // Profile editing
     void Text1_LostFocus(int index);
     void boxLeft(int index) override { Text1_LostFocus(index); }
-    bool EditProjectColumn(const QString& column, const QVariant& value, const QString& source, const QString& what);
+    bool EditProjectColumn(modProjects::Column column, const QVariant& value, const QString& source, const QString& what);
     void EditProjectStatus();
     void EditProjectType();
     // A valid picked date is stored as it is; otherwise the box's typed text is read.
@@ -225,7 +225,6 @@ private:
     void LoadToDoHistory();
     void LoadApptsHistory();
 
-    dao::Recordset m_rsProjects, m_rsAttach, m_rsComments;
     int m_intEditIndex = -1;       // the box typed into and not yet left
     bool m_blnSwitcherStale = true;
 };

@@ -133,8 +133,8 @@ void AddApptRows(ReportList* list, HistoryOwner owner, qlonglong key, bool repla
     rs.close();
 }
 
-StoredComments ReadComments(const char* table, const char* ownerColumn, qlonglong owner) {
-    dao::Recordset rs = g_dbLocal.openRecordset(
+StoredComments ReadComments(dao::Database& db, const char* table, const char* ownerColumn, qlonglong owner) {
+    dao::Recordset rs = db.openRecordset(
         QString("SELECT RefNum, %2, Comments FROM %1 WHERE %2 = ?").arg(table, ownerColumn), {owner});
     StoredComments c;
     if (!rs.eof()) {

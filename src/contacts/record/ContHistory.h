@@ -55,7 +55,7 @@ struct StoredComments {
     bool null = true;    // its text is Null
     QString text;        // with plain line breaks
 };
-StoredComments ReadComments(const char* table, const char* ownerColumn, qlonglong owner);
+StoredComments ReadComments(dao::Database& db, const char* table, const char* ownerColumn, qlonglong owner);
 // Writes the comments into the row the table is positioned on for edit or add (an
 // empty text leaves the stored one), and returns the key of the row added, or `ref`.
 long WriteComments(dao::Recordset& table, const char* ownerColumn, qlonglong owner, const QString& text, bool added,
