@@ -478,9 +478,11 @@ void frmConsultantEntry::Text1_LostFocus(int index) {
         case 17: if (!newText.isEmpty()) EditSetting(); break;
         case 5: case 6: case 7: case 8:
             ParseStrAddr(newText);
+            g_lngEditMode = mode;
             EditAddress(index, mode);
             break;
         case 9: case 10: case 11: case 12: case 13: case 14: case 15: case 16: case 18:
+            g_lngEditMode = mode;
             EditChildValue(index, mode);
             break;
         default: break;
