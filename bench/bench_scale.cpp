@@ -310,8 +310,7 @@ void partRecord(int runs, int contacts) {
     int k = 1;
     auto next = [&] { return long(1 + (qint64(k++) * 7919) % contacts); };
     {
-        g_lngContactID = next();
-        frmContEntry* f = frmContEntry::ShowRecord();
+        frmContEntry* f = frmContEntry::ShowRecord(next());
         settle();
         f->close();
         delete f;
@@ -321,16 +320,14 @@ void partRecord(int runs, int contacts) {
     Capture cap;
     traceInto(&cap);
     cap.on = true;
-    g_lngContactID = next();
-    frmContEntry* first = frmContEntry::ShowRecord();
+    frmContEntry* first = frmContEntry::ShowRecord(next());
     settle();
     cap.on = false;
     const double peak = statusMb("VmHWM:");
     first->close();
     delete first;
     const double t = benchkit::best(runs, [&] {
-        g_lngContactID = next();
-        frmContEntry* f = frmContEntry::ShowRecord();
+        frmContEntry* f = frmContEntry::ShowRecord(next());
         settle();
         f->close();
         delete f;
@@ -473,11 +470,9 @@ void partSearch(int runs) {
 
 // A record window with a long linked list: opened, painted, closed; the first opening warms.
 template <typename Window>
-void partLinkedRecord(const char* key, int runs, const std::function<void()>& choose,
-                      const std::function<void(Window*)>& reload) {
+void partLinkedRecord(const char* key, int runs, long recordKey, const std::function<void(Window*)>& reload) {
     auto once = [&] {
-        choose();
-        Window* f = Window::ShowRecord();
+        Window* f = Window::ShowRecord(recordKey);
         settle();
         f->close();
         delete f;
@@ -496,8 +491,7 @@ void partLinkedRecord(const char* key, int runs, const std::function<void()>& ch
         raw = std::min(raw, rawBest(1, cap));
     }
     // The long lists' own fill, on the open window, against its statements.
-    choose();
-    Window* f = Window::ShowRecord();
+    Window* f = Window::ShowRecord(recordKey);
     settle();
     Capture fillCap;
     traceInto(&fillCap);
@@ -706,10 +700,10 @@ int runPart(const QString& part, const QString& dbFile, int runs, int contacts) 
     else if (part == "list") partList(runs);
     else if (part == "search") partSearch(runs);
     else if (part == "consultant")
-        partLinkedRecord<frmConsultantEntry>("consultant", runs, [] { g_lngConsultantID = kLinkedConsultant; },
+        partLinkedRecord<frmConsultantEntry>("consultant", runs, kLinkedConsultant,
                                              [](frmConsultantEntry* f) { f->LoadRelConsultInfo(); });
     else if (part == "related")
-        partLinkedRecord<frmContEntry>("related", runs, [] { g_lngContactID = kHubContact; }, [](frmContEntry* f) {
+        partLinkedRecord<frmContEntry>("related", runs, kHubContact, [](frmContEntry* f) {
             f->LoadRelContactInfo();
             f->LoadRelatedProjects();
         });
