@@ -310,7 +310,8 @@ void partRecord(int runs, int contacts) {
     int k = 1;
     auto next = [&] { return long(1 + (qint64(k++) * 7919) % contacts); };
     {
-        frmContEntry* f = frmContEntry::ShowRecord(next());
+        g_lngContactID = next();
+        frmContEntry* f = frmContEntry::ShowRecord(g_lngContactID);
         settle();
         f->close();
         delete f;
@@ -320,14 +321,16 @@ void partRecord(int runs, int contacts) {
     Capture cap;
     traceInto(&cap);
     cap.on = true;
-    frmContEntry* first = frmContEntry::ShowRecord(next());
+    g_lngContactID = next();
+    frmContEntry* first = frmContEntry::ShowRecord(g_lngContactID);
     settle();
     cap.on = false;
     const double peak = statusMb("VmHWM:");
     first->close();
     delete first;
     const double t = benchkit::best(runs, [&] {
-        frmContEntry* f = frmContEntry::ShowRecord(next());
+        g_lngContactID = next();
+        frmContEntry* f = frmContEntry::ShowRecord(g_lngContactID);
         settle();
         f->close();
         delete f;
@@ -470,9 +473,10 @@ void partSearch(int runs) {
 
 // A record window with a long linked list: opened, painted, closed; the first opening warms.
 template <typename Window>
-void partLinkedRecord(const char* key, int runs, long recordKey, const std::function<void(Window*)>& reload) {
+void partLinkedRecord(const char* key, int runs, const std::function<long()>& choose,
+                      const std::function<void(Window*)>& reload) {
     auto once = [&] {
-        Window* f = Window::ShowRecord(recordKey);
+        Window* f = Window::ShowRecord(choose());
         settle();
         f->close();
         delete f;
@@ -491,7 +495,7 @@ void partLinkedRecord(const char* key, int runs, long recordKey, const std::func
         raw = std::min(raw, rawBest(1, cap));
     }
     // The long lists' own fill, on the open window, against its statements.
-    Window* f = Window::ShowRecord(recordKey);
+    Window* f = Window::ShowRecord(choose());
     settle();
     Capture fillCap;
     traceInto(&fillCap);
@@ -700,10 +704,10 @@ int runPart(const QString& part, const QString& dbFile, int runs, int contacts) 
     else if (part == "list") partList(runs);
     else if (part == "search") partSearch(runs);
     else if (part == "consultant")
-        partLinkedRecord<frmConsultantEntry>("consultant", runs, kLinkedConsultant,
+        partLinkedRecord<frmConsultantEntry>("consultant", runs, [] { return kLinkedConsultant; },
                                              [](frmConsultantEntry* f) { f->LoadRelConsultInfo(); });
     else if (part == "related")
-        partLinkedRecord<frmContEntry>("related", runs, kHubContact, [](frmContEntry* f) {
+        partLinkedRecord<frmContEntry>("related", runs, [] { return kHubContact; }, [](frmContEntry* f) {
             f->LoadRelContactInfo();
             f->LoadRelatedProjects();
         });

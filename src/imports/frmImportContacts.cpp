@@ -216,10 +216,20 @@ QTreeWidgetItem* childNode(const QString& key, int tag, const QString& text) {
 }
 }  // namespace
 
+// The client is started, or waited for, by timed steps; the list is filled when it
+// is up. Only the newest listing acts, and only while the messenger is still the source.
 void frmImportContacts::display_SkypeList() {
-    try {
-        if (!modSkypeSMS::StartSkype()) {
-            skype::Pause(2);
+    const int request = ++m_skypeListing;
+    auto current = [this, request] { return request == m_skypeListing && Option1[0]->isChecked(); };
+    modSkypeSMS::StartSkype(this, [this, current](bool ok) {
+        if (!current()) return;
+        if (ok) {
+            fillSkypeList();
+            return;
+        }
+        // A client still on its way gets two more seconds.
+        skype::After(2, this, [this, current] {
+            if (!current()) return;
             bool running = false;
             try {
                 running = skype::CreateAutomation()->client().isRunning();
@@ -231,7 +241,13 @@ void frmImportContacts::display_SkypeList() {
                 MsgBox("Cannot start Skype. Please try again.", vbOKOnly, "Skype Error");
                 return;
             }
-        }
+            fillSkypeList();
+        });
+    });
+}
+
+void frmImportContacts::fillSkypeList() {
+    try {
         SetBusyCursor(true);
         modGeneral::ListFill fill(TreeView1);
         addRoot(kSkypeGroup);
@@ -422,11 +438,24 @@ void frmImportContacts::finishRun(int ticked, const QString& source) {
 }
 
 void frmImportContacts::import_SkypeContacts() {
-    if (!modSkypeSMS::StartSkype()) {
-        MsgBox("Cannot start Skype. Please try again.", vbOKOnly, "Skype Error");
-        SetBusyCursor(false);
-        return;
-    }
+    // While the client comes up, the run's source, group and button stay as they are.
+    auto hold = [this](bool on) {
+        for (QWidget* w : {static_cast<QWidget*>(Command1), static_cast<QWidget*>(Combo1), static_cast<QWidget*>(Frame1)})
+            w->setEnabled(!on);
+    };
+    hold(true);
+    modSkypeSMS::StartSkype(this, [this, hold](bool ok) {
+        hold(false);
+        if (!ok) {
+            MsgBox("Cannot start Skype. Please try again.", vbOKOnly, "Skype Error");
+            SetBusyCursor(false);
+            return;
+        }
+        runSkypeImport();
+    });
+}
+
+void frmImportContacts::runSkypeImport() {
     try {
         SetBusyCursor(true);
         QTreeWidgetItem* root = rootNode(kSkypeGroup);

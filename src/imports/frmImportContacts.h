@@ -55,6 +55,8 @@ private:
     void display_SkypeList();
     void list_AllOutlookGroups();
     void import_SkypeContacts();
+    void fillSkypeList();
+    void runSkypeImport();
     void import_OutlookContacts();
 
     void runPendingTick();
@@ -69,6 +71,7 @@ private:
     int m_shortened = 0;  // values of the current run cut to their field's size
     std::shared_ptr<officecontacts::Store> m_store;
     bool m_checking = false;
+    int m_skypeListing = 0;  // the newest listing of a messenger group asked for
     static constexpr int kTickStep = 64;   // children ticked between two yields
     std::function<void()> m_pendingTick;   // a long group's tick, waiting for the event loop
 };

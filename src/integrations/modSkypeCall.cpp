@@ -48,13 +48,6 @@ Automation& client() {
     return *m_objSkype;
 }
 
-// Owns the timed steps of the call layer; it lives as long as the application.
-QObject* steps() {
-    static QPointer<QObject> owner;
-    if (!owner) owner = new QObject(QCoreApplication::instance());
-    return owner;
-}
-
 void showFailure(const std::exception& e) {
     modGeneral::SetBusyCursor(false);
     MsgBox(QString::number(modGeneral::ErrNumber(e)) + ": " + modGeneral::ErrDescription(e), vbOKOnly, "Velkor Call");
@@ -71,7 +64,7 @@ void followCall(const std::shared_ptr<Call>& call, const QString& formName) {
             setStatus(formName, client().callStatusToText(state));
             return;
         }
-        After(1, steps(), [call, formName] { followCall(call, formName); });
+        After(1, StepOwner(), [call, formName] { followCall(call, formName); });
     } catch (const std::exception& e) {
         showFailure(e);
     }
@@ -113,15 +106,27 @@ void PlaceSkypeCall(const QString& number, const QString& formName) {
                    vbOKOnly | vbExclamation, kAppTitle);
             return;
         }
-        if (!modSkypeSMS::StartSkype()) {
-            MsgBox("Check Skype has started...", vbOKOnly, kAppTitle);
-            return;
-        }
-        std::shared_ptr<Call> call = client().placeCall(number.trimmed());
-        m_objCall = call;
-        g_callForm = formName;
-        setStatus(formName, "Calling...");
-        followCall(call, formName);
+        // The window asking for the call: when it has gone by the time the client is up, no call is placed.
+        auto it = g_views.constFind(formName);
+        const bool viewed = it != g_views.constEnd() && it->owner;
+        QPointer<QObject> requester = viewed ? it->owner : nullptr;
+        modSkypeSMS::StartSkype(StepOwner(), [number, formName, requester, viewed](bool ok) {
+            try {
+                if (viewed && !requester) return;
+                if (!ok) {
+                    MsgBox("Check Skype has started...", vbOKOnly, kAppTitle);
+                    return;
+                }
+                if (m_objCall) return;  // placed from another window while the client came up
+                std::shared_ptr<Call> call = client().placeCall(number.trimmed());
+                m_objCall = call;
+                g_callForm = formName;
+                setStatus(formName, "Calling...");
+                followCall(call, formName);
+            } catch (const std::exception& e) {
+                showFailure(e);
+            }
+        });
     } catch (const std::exception& e) {
         showFailure(e);
     }
@@ -134,7 +139,7 @@ void HangUpSkypeCall(const QString& formName) {
     setStatus(formName, "Hanging Up...");
     call->finish();
     // The client's final word on the call a second later, as a step of its own.
-    After(1, steps(), [call, formName] {
+    After(1, StepOwner(), [call, formName] {
         try {
             setStatus(formName, client().callStatusToText(call->status()));
         } catch (const std::exception& e) {

@@ -18,8 +18,8 @@ public:
 void RegisterCallView(const QString& formName, QObject* owner, CallView* view);
 void UnregisterCallView(const QString& formName, QObject* owner);
 
-// Places a call unless one is current; starts the client when needed. The call
-// is then followed by timed steps, once a second, until it is answered or ends.
+// Places a call unless one is current; starts the client when needed, by timed
+// steps (a registered window that closes meanwhile gets no call). The call is then followed by timed steps, once a second, until it is answered or ends.
 void PlaceSkypeCall(const QString& number, const QString& formName);
 // Ends the current call; a second later a timed step shows the client's final
 // state and forgets the call. Errors of the hang-up itself reach the caller.

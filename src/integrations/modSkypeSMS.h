@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace modSkypeSMS {
 
@@ -27,12 +28,21 @@ bool IsSkypeRunning();
 void ResumeStatusChecks();
 // Sets the record's connection label from IsSkypeRunning.
 void ShowSkypeStatus();
-// Asks a running client to shut down; True unless an error occurred.
-bool ShutDownSkype();
-// Starts the client and waits until it runs; True when it runs and is ready.
-bool StartSkype();
-// Sends the text as SMS messages of 160 characters (at most five); True only when every part was accepted.
-bool SendSMS(const QString& number, const QString& text);
+// The answer of a client operation that waits: True when it succeeded. It runs at
+// once when nothing had to be waited for, else from a later timed step; it is
+// dropped when its context has gone by then (a null context always gets it).
+using Done = std::function<void(bool)>;
+
+// Asks a running client to shut down and answers a second later; True unless an error occurred.
+void ShutDownSkype(QObject* context, Done done);
+// Starts the client and waits, by timed steps, until it runs (at most kStartWaitLimit
+// seconds); True when it runs and is ready. A request made while a start is under way
+// waits for that start and gets its answer.
+void StartSkype(QObject* context, Done done);
+bool IsStarting();
+// Sends the text as SMS messages of 160 characters (at most five), a part a second;
+// True only when every part was accepted. Boxes tell every failure.
+void SendSMS(const QString& number, const QString& text, QObject* context, Done done);
 
 // The five parts of 160 characters a text is cut into (a part beyond the end is empty).
 QStringList SmsParts(const QString& text);

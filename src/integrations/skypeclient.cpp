@@ -1,14 +1,14 @@
 #include "integrations/skypeclient.h"
 
 #include <QPointer>
-#include <QThread>
+#include <QCoreApplication>
 #include <QTimer>
 
 namespace skype {
 
 namespace {
 std::function<std::shared_ptr<Automation>()> g_factory;
-std::function<void(double)> g_pause;
+Scheduler g_scheduler;
 }  // namespace
 
 std::shared_ptr<Automation> CreateAutomation() {
@@ -22,24 +22,32 @@ std::shared_ptr<Automation> CreateAutomation() {
 void setAutomationFactory(std::function<std::shared_ptr<Automation>()> factory) { g_factory = std::move(factory); }
 
 void After(double seconds, QObject* context, std::function<void()> step) {
-    if (g_pause) {
-        QPointer<QObject> alive(context);
-        g_pause(seconds);
-        if (alive) step();
+    if (!context) return;
+    if (g_scheduler) {
+        g_scheduler(seconds, context, std::move(step));
         return;
     }
-    if (!context) return;
     QTimer::singleShot(qMax(0, int(seconds * 1000.0 + 0.5)), context, std::move(step));
 }
 
-void Pause(double seconds) {
-    if (g_pause) {
-        g_pause(seconds);
-        return;
-    }
-    if (seconds > 0) QThread::msleep(qulonglong(seconds * 1000.0 + 0.5));
+QObject* StepOwner() {
+    static QPointer<QObject> owner;
+    if (!owner) owner = new QObject(QCoreApplication::instance());
+    return owner;
 }
 
-void setPauseHandler(std::function<void(double)> handler) { g_pause = std::move(handler); }
+void setScheduler(Scheduler scheduler) { g_scheduler = std::move(scheduler); }
+
+void setPauseHandler(std::function<void(double)> handler) {
+    if (!handler) {
+        g_scheduler = nullptr;
+        return;
+    }
+    g_scheduler = [handler](double seconds, QObject* context, std::function<void()> step) {
+        QPointer<QObject> alive(context);
+        handler(seconds);
+        if (alive) step();
+    };
+}
 
 }  // namespace skype

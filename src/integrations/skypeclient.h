@@ -82,11 +82,15 @@ void setAutomationFactory(std::function<std::shared_ptr<Automation>()> factory);
 // event loop: nothing waits meanwhile and no caller holds anything across the
 // wait. A step whose `context` has gone by then is dropped.
 void After(double seconds, QObject* context, std::function<void()> step);
-// Waits that many seconds, for callers that need the client's answer before
-// they return. No window event runs meanwhile, so nothing a caller holds can go.
-void Pause(double seconds);
-// Replaces the waits (tests advance a simulated client instead of sleeping):
-// the handler stands for the wait, and a step of After runs as soon as it returns.
+// The owner of timed steps that belong to no window (they end with the program).
+QObject* StepOwner();
+
+// Test drivers for the timed steps; an empty function restores the window thread's timers.
+// A scheduler takes each step with its delay and context and runs it when it sees fit
+// (a simulated clock); it must drop a step whose context has gone.
+using Scheduler = std::function<void(double seconds, QObject* context, std::function<void()> step)>;
+void setScheduler(Scheduler scheduler);
+// The handler stands for the wait, and the step runs as soon as it returns.
 void setPauseHandler(std::function<void(double)> handler);
 
 }  // namespace skype

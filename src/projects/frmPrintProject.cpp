@@ -123,10 +123,11 @@ void frmPrintProject::PrintProjectReport() {
 }
 
 void frmPrintProject::PrintProjectUserFields(CmPrinter& p) {
-    dao::Recordset rs = g_dbLocal.openRecordset("SELECT fkProjID, fkUserFld, Value FROM PUFldValues WHERE fkProjID = ?",
-                                                {qlonglong(g_lngProjectID)});
-    printsheet::userFieldRows(p, rs, 7.74);
-    rs.close();
+    QVector<printsheet::FieldRow> rows;
+    for (const modProjects::FieldValue& v :
+         modProjects::FieldValues(g_dbLocal, g_lngProjectID, modProjects::FieldOrder::AsStored))
+        rows.append({v.named, v.field, v.value});
+    printsheet::userFieldRows(p, rows, 7.74);
 }
 
 void frmPrintProject::PopulateRelContacts(CmPrinter& p) {

@@ -29,6 +29,7 @@
 #include "foundation/vbformat.h"
 #include "widgets/winutil.h"
 #include "projects/frmSetProjStatus.h"
+#include "projects/modProjects.h"
 #include "screens/screens.h"
 
 using namespace modGeneral;
@@ -146,7 +147,6 @@ frmProjEntry* frmProjEntry::instance() {
 
 void frmProjEntry::buildBanner() {
     buildBannerStrip(kBanner, 465);
-    picBanner->installEventFilter(this);
     Image4 = label(picBanner, QString(), 0, 0, 12000, 465, kBanner);
     Image1 = label(picBanner, QString(), 15, 5, 420, 420);
     {
@@ -261,7 +261,7 @@ void frmProjEntry::buildProfile() {
 // ---------------------------------------------------------------------------
 // Opening, activation and closing
 
-frmProjEntry* frmProjEntry::ShowRecord(long key) { return modRecordWindow::ShowRecord<frmProjEntry>(key); }
+frmProjEntry* frmProjEntry::ShowRecord(long key) { return openRecord<frmProjEntry>(key); }
 
 void frmProjEntry::Form_Load(long key) {
     try {
@@ -270,9 +270,6 @@ void frmProjEntry::Form_Load(long key) {
         if (MainWindowLink* m = MainWindow()) m->setStatusColor(kBanner);
         m_lngShownID = key;
         g_lngProjectID = key;  // what the other windows show as the project last opened
-        m_rsProjects = g_dbLocal.openTable("Projects");
-        m_rsAttach = g_dbLocal.openTable("Attach");
-        m_rsComments = g_dbLocal.openTable("PComments");
         m_blnLoaded = true;
         m_strNoteType = "N";
         mnvStart->setSelectedDate(Date());
@@ -295,11 +292,10 @@ void frmProjEntry::Form_Load(long key) {
         if (MainWindowLink* m = MainWindow()) m->setRecordCommandsEnabled(true);
         SetBusyCursor(false);
         ShowStatus(QString(), false);
-    } catch (const std::exception& e) {
-        LogErrors("frmProjEntry.Form_Load", ErrNumber(e), ErrDescription(e));
+    } catch (...) {
         SetBusyCursor(false);
         ShowStatus(QString(), false);
-        ShowError(ErrNumber(e), ErrDescription(e));
+        ReportCurrentError("frmProjEntry.Form_Load", Details());
     }
 }
 
@@ -309,8 +305,8 @@ void frmProjEntry::Form_Activate() {
         const int all = cboHistFilter->findText("All Items");
         cboHistFilter->setCurrentIndex(all);
         cboHistFilter_Click();
-    } catch (const std::exception& e) {
-        LogErrors("frmProjEntry.Form_Activate", ErrNumber(e), ErrDescription(e));
+    } catch (...) {
+        ReportCurrentError("frmProjEntry.Form_Activate", LogOnly());
     }
 }
 
@@ -320,11 +316,9 @@ void frmProjEntry::Form_Unload() {
     // leave rows that the next project of the same key would inherit.
     bool exists = false;
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset("SELECT ProjID FROM Projects WHERE ProjID = ?", {qlonglong(m_lngShownID)});
-        exists = !rs.eof();
-        rs.close();
-    } catch (const std::exception& e) {
-        LogErrors("frmProjEntry.Form_Unload", ErrNumber(e), ErrDescription(e));
+        exists = modProjects::ProjectExists(m_lngShownID);
+    } catch (...) {
+        ReportCurrentError("frmProjEntry.Form_Unload", LogOnly());
     }
     if (exists && m_blnLoaded) {
         PostNewHistoryItem();  // does nothing for an empty box
@@ -336,7 +330,7 @@ void frmProjEntry::Form_Unload() {
         }
     }
     m_blnUnloaded = true;
-    closeTables({&m_rsProjects, &m_rsAttach, &m_rsComments});
+    DisablePrintDelete();
 }
 
 // ---------------------------------------------------------------------------
@@ -351,15 +345,12 @@ void frmProjEntry::FillProjectSwitcher() {
     QStringList names;
     QVector<qlonglong> ids;
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT ProjID, PName, Setting FROM Projects WHERE Setting = 'Default' ORDER BY PName");
-        for (; !rs.eof(); rs.moveNext()) {
-            names << rs.text("PName");
-            ids << rs.toLong("ProjID");
+        for (const modProjects::ProjectName& p : modProjects::DefaultProjects(g_dbLocal)) {
+            names << p.name;
+            ids << p.key;
         }
-        rs.close();
-    } catch (const std::exception& e) {
-        LogErrors("frmProjEntry.LoadProjectCombo", ErrNumber(e), ErrDescription(e));
+    } catch (...) {
+        ReportCurrentError("frmProjEntry.LoadProjectCombo", LogOnly());
     }
     const QString shown = cboProjList->currentText();
     static_cast<RecordListModel*>(cboProjList->model())->reset(std::move(names), std::move(ids));
@@ -373,9 +364,9 @@ void frmProjEntry::cboProjList_Click(int index) {
         if (index < 0 || !id.isValid()) return;
         // The switch-project confirmation loads the picked project on OK.
         (void)screens::openWithKey(screens::kSwtProject, long(id.toLongLong()));
-    } catch (const std::exception& e) {
-        LogErrors("frmProjEntry.cboProjList_Click", ErrNumber(e), ErrDescription(e));
-        MsgBox(sorry("An un-known error occurred while loading the Project information!"), vbOKOnly, kAppTitle);
+    } catch (...) {
+        ReportCurrentError("frmProjEntry.cboProjList_Click",
+                           Apology("An un-known error occurred while loading the Project information!"));
     }
 }
 
@@ -384,45 +375,24 @@ void frmProjEntry::cboProjList_Click(int index) {
 
 void frmProjEntry::LoadMainProjectInfo() {
     try {
-        dao::Recordset any = g_dbLocal.openRecordset("SELECT TOP 1 ProjID FROM Projects");
-        const bool hasRows = !any.eof();
-        any.close();
-        if (hasRows) {
-            m_rsProjects.setIndex("PrimaryKey");
-            m_rsProjects.seek("=", qlonglong(m_lngShownID));
-        }
         for (int i = 0; i < kBoxes; ++i) setBoxText(i, QString());
         m_intEditIndex = -1;
-        if (!hasRows || m_rsProjects.noMatch()) return;  // no row: the boxes stay empty, no edit finds a row
-        auto show = [this](int box, const char* column) {
-            if (!m_rsProjects.isNull(column)) setBoxText(box, m_rsProjects.text(column));
-        };
-        auto showDate = [this](int box, const char* column) {
-            if (!m_rsProjects.isNull(column)) setBoxText(box, vb::Format(m_rsProjects.field(column), "dd mmm yyyy"));
-        };
-        show(Name, "PName");
-        show(Status, "Status");
-        show(Setting, "Setting");
-        show(PrjType, "PrjType");
-        showDate(StartDate, "StartDate");
-        showDate(EndDate, "EndDate");
-        show(Budget, "Budget");
-    } catch (const std::exception& e) {
-        LogErrors("frmProjEntry.LoadMainProjectInfo", ErrNumber(e), ErrDescription(e));
+        const std::optional<modProjects::Project> p = modProjects::Load(g_dbLocal, m_lngShownID);
+        if (!p) return;  // no row: the boxes stay empty, and no edit finds a row to change
+        auto showDate = [](const QVariant& v) { return v.isNull() ? QString() : vb::Format(v, "dd mmm yyyy"); };
+        setBoxText(Name, p->name);
+        setBoxText(Status, p->status);
+        setBoxText(Setting, p->setting);
+        setBoxText(PrjType, p->type);
+        setBoxText(StartDate, showDate(p->start));
+        setBoxText(EndDate, showDate(p->end));
+        setBoxText(Budget, p->budget);
+    } catch (...) {
+        ReportCurrentError("frmProjEntry.LoadMainProjectInfo", LogOnly());
     }
 }
 
 bool frmProjEntry::eventFilter(QObject* watched, QEvent* event) {
-    if (tbsMain && watched == picBanner && event->type() == QEvent::Resize) {
-        // picBanner_Resize: the tabs stay at the banner's right edge.
-        twips::place(tbsMain, twips::W(picBanner) - twips::W(tbsMain), twips::keep);
-        return false;
-    }
-    if (lvUserDef && watched == lvUserDef->viewport() && event->type() == QEvent::MouseButtonRelease) {
-        auto* me = static_cast<QMouseEvent*>(event);
-        if (me->button() == Qt::RightButton) lvUserDef_MouseUp(me->globalPosition().toPoint());
-        return false;
-    }
     if (event->type() == QEvent::MouseButtonRelease && watched->property("hyperIndex").isValid()) {
         auto* l = qobject_cast<QWidget*>(watched);
         if (l && l->isEnabled() && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
@@ -447,40 +417,42 @@ void frmProjEntry::Text1_LostFocus(int index) {
         case Setting: EditSetting(); break;
         default: break;  // the name is not changed here
         }
-    } catch (const std::exception& e) {
-        LogErrors("frmProjEntry.Text1_LostFocus", ErrNumber(e), ErrDescription(e));
+    } catch (...) {
+        ReportCurrentError("frmProjEntry.Text1_LostFocus", LogOnly());
     }
 }
 
-bool frmProjEntry::EditProjectColumn(const QString& column, const QVariant& value, const QString& source,
+// A project whose row is gone (or was never found) fails every edit with its message.
+bool frmProjEntry::EditProjectColumn(modProjects::Column column, const QVariant& value, const QString& source,
                                      const QString& what) {
-    try {
-        m_rsProjects.edit();
-        m_rsProjects.set(column, value);
-        m_rsProjects.update();
-        return true;
-    } catch (const std::exception& e) {
-        m_rsProjects.abandonEdit();
-        LogErrors("frmProjEntry." + source, ErrNumber(e), ErrDescription(e));
-        MsgBox(sorry("An un-known error occurred while updating the Project " + what + " record!"), vbOKOnly, kAppTitle);
-        return false;
-    }
+    const modProjects::Failure failed = modProjects::SetColumn(g_dbLocal, m_lngShownID, column, value);
+    if (failed)
+        ReportError("frmProjEntry." + source, *failed,
+                    Apology("An un-known error occurred while updating the Project " + what + " record!"));
+    return !failed;
 }
 
-void frmProjEntry::EditProjectStatus() { EditProjectColumn("Status", boxText(Status), "EditProjectStatus", "Status"); }
-void frmProjEntry::EditProjectType() { EditProjectColumn("PrjType", boxText(PrjType), "EditProjectType", "Type"); }
-void frmProjEntry::EditBudget() { EditProjectColumn("Budget", boxText(Budget), "EditBudget", "Budget"); }
-void frmProjEntry::EditSetting() { EditProjectColumn("Setting", boxText(Setting), "EditSetting", "Setting"); }
+void frmProjEntry::EditProjectStatus() {
+    EditProjectColumn(modProjects::Column::Status, boxText(Status), "EditProjectStatus", "Status");
+}
+void frmProjEntry::EditProjectType() {
+    EditProjectColumn(modProjects::Column::PrjType, boxText(PrjType), "EditProjectType", "Type");
+}
+void frmProjEntry::EditBudget() { EditProjectColumn(modProjects::Column::Budget, boxText(Budget), "EditBudget", "Budget"); }
+void frmProjEntry::EditSetting() {
+    EditProjectColumn(modProjects::Column::Setting, boxText(Setting), "EditSetting", "Setting");
+}
 
 void frmProjEntry::EditStartDate(const QDate& picked) {
     const QDate d = picked.isValid() ? picked : boxDate(boxText(StartDate));
-    EditProjectColumn("StartDate", d.isValid() ? QVariant(d) : QVariant(boxText(StartDate)), "EditStartDate",
-                      "Start Date");
+    EditProjectColumn(modProjects::Column::StartDate, d.isValid() ? QVariant(d) : QVariant(boxText(StartDate)),
+                      "EditStartDate", "Start Date");
 }
 
 void frmProjEntry::EditEndDate(const QDate& picked) {
     const QDate d = picked.isValid() ? picked : boxDate(boxText(EndDate));
-    EditProjectColumn("EndDate", d.isValid() ? QVariant(d) : QVariant(boxText(EndDate)), "EditEndDate", "End Date");
+    EditProjectColumn(modProjects::Column::EndDate, d.isValid() ? QVariant(d) : QVariant(boxText(EndDate)),
+                      "EditEndDate", "End Date");
 }
 
 void frmProjEntry::picPop_Click(int index) {
@@ -501,23 +473,20 @@ void frmProjEntry::picPop_Click(int index) {
         case 4: focusBox(Setting); frmSetting::Open(this); break;
         default: break;
         }
-    } catch (const std::exception& e) {
-        LogErrors("frmProjEntry.picPop_Click", ErrNumber(e), ErrDescription(e));
+    } catch (...) {
+        ReportCurrentError("frmProjEntry.picPop_Click", LogOnly());
     }
 }
 
 void frmProjEntry::loadPickList(QListWidget* list, const QString& kind, const QString& source) {
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT ItemID, Description FROM Lookup WHERE ItemID = ? ORDER BY Description", {kind});
+        const QStringList words = modProjects::PickListWords(g_dbLocal, kind);
         list->clear();
         list->addItem("<Add Field...>");
         list->addItem(" ");
-        for (; !rs.eof(); rs.moveNext())
-            if (!rs.isNull("Description")) list->addItem(rs.text("Description"));
-        rs.close();
-    } catch (const std::exception& e) {
-        LogErrors("frmProjEntry." + source, ErrNumber(e), ErrDescription(e));
+        list->addItems(words);
+    } catch (...) {
+        ReportCurrentError("frmProjEntry." + source, LogOnly());
     }
 }
 
@@ -537,9 +506,9 @@ void frmProjEntry::lstStatus_Click(QListWidgetItem* item) {
             Text1[Status]->setFocus(Qt::OtherFocusReason);
             frmSetProjStatus::Open(this);
         }
-    } catch (const std::exception& e) {
+    } catch (...) {
         lstStatus->hide();
-        LogErrors("frmProjEntry.lstStatus_Click", ErrNumber(e), ErrDescription(e));
+        ReportCurrentError("frmProjEntry.lstStatus_Click", LogOnly());
     }
 }
 
@@ -556,9 +525,9 @@ void frmProjEntry::lstPrjType_Click(QListWidgetItem* item) {
             Text1[PrjType]->setFocus(Qt::OtherFocusReason);
             frmSetProjType::Open(this);
         }
-    } catch (const std::exception& e) {
+    } catch (...) {
         lstPrjType->hide();
-        LogErrors("frmProjEntry.lstPrjType_Click", ErrNumber(e), ErrDescription(e));
+        ReportCurrentError("frmProjEntry.lstPrjType_Click", LogOnly());
     }
 }
 
@@ -584,9 +553,9 @@ void frmProjEntry::mnvStart_DateClick(const QDate& date) {
         Text1[StartDate]->setFocus(Qt::OtherFocusReason);
         m_strOldText = boxText(StartDate);
         EditStartDate(date);
-    } catch (const std::exception& e) {
+    } catch (...) {
         mnvStart->hide();
-        LogErrors("frmProjEntry.mnvStart_DateClick", ErrNumber(e), ErrDescription(e));
+        ReportCurrentError("frmProjEntry.mnvStart_DateClick", LogOnly());
     }
 }
 
@@ -598,8 +567,8 @@ void frmProjEntry::mnvEnd_DateClick(const QDate& date) {
         Text1[EndDate]->setFocus(Qt::OtherFocusReason);
         m_strOldText = boxText(EndDate);
         EditEndDate(date);
-    } catch (const std::exception& e) {
+    } catch (...) {
         mnvEnd->hide();
-        LogErrors("frmProjEntry.mnvEnd_DateClick", ErrNumber(e), ErrDescription(e));
+        ReportCurrentError("frmProjEntry.mnvEnd_DateClick", LogOnly());
     }
 }

@@ -27,6 +27,7 @@
 #include "widgets/winutil.h"
 #include "projects/frmUserPrjFields.h"
 #include "projects/frmProjEntry.h"
+#include "projects/modProjects.h"
 #include "screens/screens.h"
 
 using namespace modGeneral;
@@ -40,7 +41,6 @@ const QColor kHeaderBack(VbColor(0x00EDF0F3));
 const QColor kNoteBack(VbColor(0x00EAFFFF));
 
 using modRecordParts::setBack;
-using modRecordParts::sorry;
 
 // The panels place their parts later, in their layout pass.
 QLabel* label(QWidget* parent, const QString& text, const QColor& back, bool bold) {
@@ -131,7 +131,9 @@ void frmProjEntry::buildInfoPanels() {
     lblUserDefHdr2 = label(this, " Field Value:", kHeaderBack, false);
     lvUserDef = panelList(this, "lvUserDef", {"Field Name", "Field Value"}, {2000, 2000});
     lvUserDef->setToolTip("Right click over the field to delete the User Defined project Field");
-    lvUserDef->viewport()->installEventFilter(this);
+    onMouseRelease(lvUserDef, [this](QMouseEvent* me) {
+        if (me->button() == Qt::RightButton) lvUserDef_MouseUp(me->globalPosition().toPoint());
+    });
     shpUserDef = frameShape(this, kTitleBack);
     mnuDelProjFld = new QMenu(this);
     mnuDelProjectFld = mnuDelProjFld->addAction("Delete ...");
@@ -249,16 +251,9 @@ void frmProjEntry::wirePanels() {
     lblHyper[3]->setEnabled(screens::hasKeyedOpener(screens::kAppt));
     lblHyper[4]->setEnabled(screens::hasTextOpener(screens::kNotes));
 
-    // The to-do, note and appointment dialogs reload the panel they changed (not after Cancel).
-    screens::registerRefresh(screens::kCodeProjectRecord, this, [this](screens::Refresh what, long) {
-        switch (what) {
-        case screens::Refresh::ToDoClosed: LoadToDoInfo(); break;
-        case screens::Refresh::NoteClosed: LoadProjectHistory(); break;
-        case screens::Refresh::ApptClosed:
-        case screens::Refresh::ApptDeleted: LoadApptsInfo(); break;
-        default: break;
-        }
-    });
+    reloadAfterDialogs(
+        screens::kCodeProjectRecord, [this] { LoadToDoInfo(); }, [this] { LoadProjectHistory(); },
+        [this] { LoadApptsInfo(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -267,96 +262,65 @@ void frmProjEntry::wirePanels() {
 void frmProjEntry::LoadProjectHistory() {
     try {
         contrecord::FillNotesInfo(lvHist, contrecord::HistoryOwner::Project, m_lngShownID, false);
-    } catch (const std::exception& e) {
+    } catch (...) {
         lvHist->finishFill();
-        LogErrors("frmProjEntry.LoadProjectHistory", ErrNumber(e), ErrDescription(e));
+        ReportCurrentError("frmProjEntry.LoadProjectHistory", LogOnly());
     }
 }
 
 void frmProjEntry::LoadToDoInfo() {
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT RefNum, Subject, fkProjID, DueDate, Completed FROM ToDo WHERE fkProjID = ? AND Completed = False "
-            "ORDER BY DueDate DESC",
-            {qlonglong(m_lngShownID)});
+        const QVector<modProjects::OpenToDo> toDos = modProjects::OpenToDos(g_dbLocal, m_lngShownID);
         lvToDo->clearRows();
-        for (; !rs.eof(); rs.moveNext()) {
-            if (rs.isNull("RefNum") || rs.isNull("Subject")) continue;
-            const QDateTime due = rs.dateTime("DueDate");
-            lvToDo->addRow(ReportList::idKey(rs.toLong("RefNum")),
-                           {rs.text("Subject"), due.isValid() ? SystemLocale().toString(due.date(), QLocale::ShortFormat)
-                                                              : QString()});
-        }
+        for (const modProjects::OpenToDo& t : toDos)
+            lvToDo->addRow(ReportList::idKey(t.key),
+                           {t.subject, t.due.isValid() ? SystemLocale().toString(t.due, QLocale::ShortFormat) : QString()});
         lvToDo->finishFill();
-        rs.close();
-    } catch (const std::exception& e) {
+    } catch (...) {
         lvToDo->finishFill();
-        LogErrors("frmProjEntry.LoadToDoInfo", ErrNumber(e), ErrDescription(e));
+        ReportCurrentError("frmProjEntry.LoadToDoInfo", LogOnly());
     }
 }
 
 void frmProjEntry::LoadApptsInfo() {
     try {
         const QDate from = Date().addDays(-qint64(g_varApptDaysBack));
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT RefNum, fkProjID, Subject, DateFrom FROM Appts WHERE DateFrom >= " + vb::DateLiteral(from) +
-                " AND fkProjID = ? ORDER BY DateFrom DESC",
-            {qlonglong(m_lngShownID)});
+        const QVector<modProjects::Appointment> appts = modProjects::AppointmentsSince(g_dbLocal, m_lngShownID, from);
         lvAppts->clearRows();
-        for (; !rs.eof(); rs.moveNext()) {
-            if (rs.isNull("RefNum")) continue;
-            lvAppts->addRow(ReportList::idKey(rs.toLong("RefNum")),
-                            {vb::Format(rs.field("DateFrom"), "ddd dd mmm"), rs.text("Subject")});
-        }
+        for (const modProjects::Appointment& a : appts)
+            lvAppts->addRow(ReportList::idKey(a.key), {vb::Format(a.from, "ddd dd mmm"), a.subject});
         lvAppts->finishFill();
-        rs.close();
-    } catch (const std::exception& e) {
+    } catch (...) {
         lvAppts->finishFill();
-        LogErrors("frmProjEntry.LoadApptsInfo", ErrNumber(e), ErrDescription(e));
+        ReportCurrentError("frmProjEntry.LoadApptsInfo", LogOnly());
     }
 }
 
 void frmProjEntry::LoadRelContactInfo() {
     try {
-        // The contacts with their home phones in one query.
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT RelateProject.RefNum, RelateProject.fkProjID, RelateProject.fkContID, RelateProject.ContShowName, "
-            "CPhone.PhoneNum FROM RelateProject LEFT JOIN CPhone ON (CPhone.fkContID = RelateProject.fkContID AND "
-            "CPhone.fkLookup = 'Home') WHERE RelateProject.fkProjID = ? ORDER BY RelateProject.ContShowName",
-            {qlonglong(m_lngShownID)});
+        // A contact related twice comes once: the rows are keyed by the contact.
+        const QVector<modProjects::RelatedContactPhone> related = modProjects::RelatedContactPhones(g_dbLocal, m_lngShownID);
         lvRelCon->clearRows();
-        QSet<qlonglong> listed;
-        for (; !rs.eof(); rs.moveNext()) {
-            if (rs.isNull("fkContID") || rs.isNull("ContShowName")) continue;
-            // A contact related twice is listed once (the rows are keyed by the contact).
-            if (listed.contains(rs.toLong("fkContID"))) continue;
-            listed.insert(rs.toLong("fkContID"));
-            const QString key = ReportList::idKey(rs.toLong("fkContID"));
-            lvRelCon->addRow(key, {rs.text("ContShowName"), rs.text("PhoneNum")});
-        }
+        for (const modProjects::RelatedContactPhone& r : related)
+            lvRelCon->addRow(ReportList::idKey(r.contact), {r.shownName, r.homePhone});
         lvRelCon->finishFill();
-        rs.close();
-    } catch (const std::exception& e) {
+    } catch (...) {
         lvRelCon->finishFill();
-        LogErrors("frmProjEntry.LoadRelContactInfo", ErrNumber(e), ErrDescription(e));
+        ReportCurrentError("frmProjEntry.LoadRelContactInfo", LogOnly());
     }
 }
 
 void frmProjEntry::LoadUserDefInfo() {
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT RefNum, fkProjID, fkUserFld, Value FROM PUFldValues WHERE fkProjID = ? ORDER BY fkUserFld",
-            {qlonglong(m_lngShownID)});
+        const QVector<modProjects::FieldValue> values =
+            modProjects::FieldValues(g_dbLocal, m_lngShownID, modProjects::FieldOrder::ByName);
         lvUserDef->clearRows();
-        for (; !rs.eof(); rs.moveNext()) {
-            if (rs.isNull("fkUserFld")) continue;
-            lvUserDef->addRow(ReportList::idKey(rs.toLong("RefNum")), {rs.text("fkUserFld"), rs.text("Value")});
-        }
+        for (const modProjects::FieldValue& v : values)
+            if (v.named) lvUserDef->addRow(ReportList::idKey(v.key), {v.field, v.value});
         lvUserDef->finishFill();
-        rs.close();
-    } catch (const std::exception& e) {
+    } catch (...) {
         lvUserDef->finishFill();
-        LogErrors("frmProjEntry.LoadUserDefInfo", ErrNumber(e), ErrDescription(e));
+        ReportCurrentError("frmProjEntry.LoadUserDefInfo", LogOnly());
     }
 }
 
@@ -369,19 +333,11 @@ bool frmProjEntry::PostNewHistoryItem() {
     QString text = txtNewNote->toPlainText();
     if (text.isEmpty()) return true;
     text.replace("\n", "\r\n");  // line breaks kept, stored as the program stores them
-    try {
-        m_rsAttach.addNew();
-        m_rsAttach.set("TextBody", text);
-        m_rsAttach.set("fkProjID", qlonglong(m_lngShownID));
-        m_rsAttach.set("NType", m_strNoteType);
-        m_rsAttach.update();
-        return true;
-    } catch (const std::exception& e) {
-        m_rsAttach.abandonEdit();
-        LogErrors("frmProjEntry.PostNewHistoryItem", ErrNumber(e), ErrDescription(e));
-        MsgBox(sorry("An un-known error occurred while posting this History item!"), vbOKOnly, kAppTitle);
-        return false;
-    }
+    const modProjects::Added added = modProjects::AddHistoryItem(g_dbLocal, m_lngShownID, text, m_strNoteType);
+    if (added.error)
+        ReportError("frmProjEntry.PostNewHistoryItem", *added.error,
+                    Apology("An un-known error occurred while posting this History item!"));
+    return !added.error;
 }
 
 void frmProjEntry::cmdHist_Click() {
@@ -393,8 +349,8 @@ void frmProjEntry::cmdHist_Click() {
         txtNewNote->clear();
         optNType[0]->setChecked(true);
         optNType_Click(0);
-    } catch (const std::exception& e) {
-        LogErrors("frmProjEntry.cmdHist_Click", ErrNumber(e), ErrDescription(e));
+    } catch (...) {
+        ReportCurrentError("frmProjEntry.cmdHist_Click", LogOnly());
     }
 }
 
@@ -411,9 +367,8 @@ void frmProjEntry::openFromList(ReportList* list, const char* source, const QStr
         const long key = long(ReportList::idOf(list->currentKey()));
         g_lngEditMode = 2;
         open(key);
-    } catch (const std::exception& e) {
-        LogErrors(QString("frmProjEntry.") + source, ErrNumber(e), ErrDescription(e));
-        MsgBox(sorry(failText), vbOKOnly, kAppTitle);
+    } catch (...) {
+        ReportCurrentError(QString("frmProjEntry.") + source, Apology(failText));
     }
 }
 
@@ -436,9 +391,8 @@ void frmProjEntry::cmdAppts_Click() {
     try {
         g_lngEditMode = 0;
         (void)screens::openAppt(0);
-    } catch (const std::exception& e) {
-        LogErrors("frmProjEntry.cmdAppts_Click", ErrNumber(e), ErrDescription(e));
-        MsgBox(sorry("An un-known error occurred while loading the Appointments dialog!"), vbOKOnly, kAppTitle);
+    } catch (...) {
+        ReportCurrentError("frmProjEntry.cmdAppts_Click", Apology("An un-known error occurred while loading the Appointments dialog!"));
     }
 }
 
@@ -451,9 +405,8 @@ void frmProjEntry::lvRelCon_Click() {
         // Every window closes first, this one too: a pending note is stored with this project.
         UnloadAllForms();
         (void)screens::openWithKey(screens::kContactRecord, long(ReportList::idOf(lvRelCon->currentKey())));
-    } catch (const std::exception& e) {
-        LogErrors("frmProjEntry.lvRelCon_Click", ErrNumber(e), ErrDescription(e));
-        MsgBox(sorry("An un-known error occurred while loading the Related Contact information!"), vbOKOnly, kAppTitle);
+    } catch (...) {
+        ReportCurrentError("frmProjEntry.lvRelCon_Click", Apology("An un-known error occurred while loading the Related Contact information!"));
     }
 }
 
@@ -463,27 +416,24 @@ void frmProjEntry::cmdRelCon_Click() {
         frmSetRelContact::Open([self] {
             if (self && !self->m_blnUnloaded) self->LoadRelContactInfo();
         });
-    } catch (const std::exception& e) {
-        LogErrors("frmProjEntry.cmdRelCon_Click", ErrNumber(e), ErrDescription(e));
-        MsgBox(sorry("An un-known error occurred while loading the Related Contact dialog!"), vbOKOnly, kAppTitle);
+    } catch (...) {
+        ReportCurrentError("frmProjEntry.cmdRelCon_Click", Apology("An un-known error occurred while loading the Related Contact dialog!"));
     }
 }
 
 void frmProjEntry::cmdUserFld_Click() {
     try {
         frmUserPrjFields::Open(this);
-    } catch (const std::exception& e) {
-        LogErrors("frmProjEntry.cmdUserFld_Click", ErrNumber(e), ErrDescription(e));
-        MsgBox(sorry("An un-known error occurred while loading the User Defined Field dialog!"), vbOKOnly, kAppTitle);
+    } catch (...) {
+        ReportCurrentError("frmProjEntry.cmdUserFld_Click", Apology("An un-known error occurred while loading the User Defined Field dialog!"));
     }
 }
 
 void frmProjEntry::lvUserDef_MouseUp(const QPoint& globalPos) {
     try {
         if (contrecord::PickUserField(lvUserDef, m_lngProjUserFld, m_strProjUserFld)) mnuDelProjFld->popup(globalPos);
-    } catch (const std::exception& e) {
-        LogErrors("frmProjEntry.lvUserDef_MouseUp", ErrNumber(e), ErrDescription(e));
-        MsgBox(sorry("An un-known error occurred!"), vbOKOnly, kAppTitle);
+    } catch (...) {
+        ReportCurrentError("frmProjEntry.lvUserDef_MouseUp", Apology("An un-known error occurred!"));
     }
 }
 
@@ -496,9 +446,8 @@ void frmProjEntry::mnuDelProjectFld_Click() {
         LoadUserDefInfo();
         m_lngProjUserFld = 0;
         m_strProjUserFld.clear();
-    } catch (const std::exception& e) {
-        LogErrors("frmProjEntry.mnuDelProjectFld_Click", ErrNumber(e), ErrDescription(e));
-        MsgBox(sorry("An un-known error occurred while Deleting the Project Field!"), vbOKOnly, kAppTitle);
+    } catch (...) {
+        ReportCurrentError("frmProjEntry.mnuDelProjectFld_Click", Apology("An un-known error occurred while Deleting the Project Field!"));
     }
 }
 
@@ -520,15 +469,14 @@ void frmProjEntry::tbsMain_Click(int index) {
         if (tbsMain->currentIndex() != index - 1) tbsMain->setCurrentIndex(index - 1);
         // A failed post keeps the mark, so the text is tried again at the next change or at close.
         contrecord::SaveTypedComments(m_blnCommentsDirty, m_blnNoComments, [this] { return PostCommentEntry(); });
-    } catch (const std::exception& e) {
-        LogErrors("frmProjEntry.tbsMain_Click", ErrNumber(e), ErrDescription(e));
-        ShowError(ErrNumber(e), ErrDescription(e));
+    } catch (...) {
+        ReportCurrentError("frmProjEntry.tbsMain_Click", Details());
     }
 }
 
 void frmProjEntry::LoadComments() {
     try {
-        const contrecord::StoredComments c = contrecord::ReadComments("PComments", "fkProjID", m_lngShownID);
+        const modProjects::Comments c = modProjects::LoadComments(g_dbLocal, m_lngShownID);
         m_blnNoComments = !c.found;
         if (c.found) {
             m_lngCommentRef = c.ref;
@@ -540,42 +488,29 @@ void frmProjEntry::LoadComments() {
             }
             m_blnCommentsDirty = false;
         }
-    } catch (const std::exception& e) {
+    } catch (...) {
         m_blnFilling = false;
-        LogErrors("frmProjEntry.LoadComments", ErrNumber(e), ErrDescription(e));
+        ReportCurrentError("frmProjEntry.LoadComments", LogOnly());
     }
 }
 
 bool frmProjEntry::PostCommentEntry() {
-    try {
-        SetBusyCursor(true);
-        ShowStatus("Posting Project Comments", true);
-        if (g_lngEditMode == 2) {
-            m_rsComments.setIndex("PrimaryKey");
-            m_rsComments.seek("=", qlonglong(m_lngCommentRef));
-            if (m_rsComments.noMatch()) {
-                MsgBox("Error Posting Record", vbOKOnly, "Posting Error");
-                SetBusyCursor(false);
-                ShowStatus(QString(), false);
-                return false;
-            }
-            m_rsComments.edit();
-        } else {
-            m_rsComments.addNew();
-        }
-        // An emptied box leaves the stored text as it was.
-        const bool added = g_lngEditMode != 2;
-        m_lngCommentRef = contrecord::WriteComments(m_rsComments, "fkProjID", m_lngShownID, txtComments->toPlainText(),
-                                                    added, m_lngCommentRef);
-        if (added) m_blnNoComments = false;
-        SetBusyCursor(false);
-        ShowStatus(QString(), false);
-        return true;
-    } catch (const std::exception& e) {
-        contrecord::CommentsPostFailed(m_rsComments, "frmProjEntry.PostCommentEntry", e,
-                                       sorry("An un-known error occurred while Posting Project Comments!"));
-        return false;
-    }
+    SetBusyCursor(true);
+    ShowStatus("Posting Project Comments", true);
+    // An emptied box leaves the stored text as it was.
+    const bool adding = g_lngEditMode != 2;
+    const modProjects::CommentsPosted posted =
+        modProjects::PostComments(g_dbLocal, m_lngShownID, adding ? 0 : m_lngCommentRef, txtComments->toPlainText());
+    if (posted.missing) MsgBox("Error Posting Record", vbOKOnly, "Posting Error");
+    SetBusyCursor(false);
+    ShowStatus(QString(), false);
+    if (posted.error)
+        ReportError("frmProjEntry.PostCommentEntry", *posted.error,
+                    Apology("An un-known error occurred while Posting Project Comments!"));
+    if (posted.missing || posted.error) return false;
+    m_lngCommentRef = posted.ref;
+    if (adding) m_blnNoComments = false;
+    return true;
 }
 
 void frmProjEntry::lblHyper_Click(int index) {
@@ -590,8 +525,8 @@ void frmProjEntry::lblHyper_Click(int index) {
         if (index == 0) (void)screens::openWithText(screens::kToDo, selected);
         else if (index == 3) (void)screens::openApptWithText(selected);
         else if (index == 4) (void)screens::openWithText(screens::kNotes, selected);
-    } catch (const std::exception& e) {
-        LogErrors("frmProjEntry.lblHyper_Click", ErrNumber(e), ErrDescription(e));
+    } catch (...) {
+        ReportCurrentError("frmProjEntry.lblHyper_Click", LogOnly());
     }
 }
 
@@ -600,39 +535,36 @@ void frmProjEntry::lblHyper_Click(int index) {
 
 void frmProjEntry::cboHistFilter_Click() {
     try {
-        lvHistPane->clearRows();
-        const QString view = cboHistFilter->currentText();
-        m_blnAllItems = view == "All Items";
         contrecord::LoadHistoryView(
-            view, [this] { LoadNotesCallsHistory(); }, [this] { LoadToDoHistory(); }, [this] { LoadApptsHistory(); });
+            lvHistPane, cboHistFilter->currentText(), m_blnAllItems, [this] { LoadNotesCallsHistory(); },
+            [this] { LoadToDoHistory(); }, [this] { LoadApptsHistory(); });
         lvHistPane->finishFill();
-    } catch (const std::exception& e) {
-        LogErrors("frmProjEntry.cboHistFilter_Click", ErrNumber(e), ErrDescription(e));
-        MsgBox(sorry("An un-known error occurred while loading the list!"), vbOKOnly, kAppTitle);
+    } catch (...) {
+        ReportCurrentError("frmProjEntry.cboHistFilter_Click", Apology("An un-known error occurred while loading the list!"));
     }
 }
 
 void frmProjEntry::LoadNotesCallsHistory() {
     try {
         contrecord::AddNotesCallsRows(lvHistPane, contrecord::HistoryOwner::Project, m_lngShownID, !m_blnAllItems);
-    } catch (const std::exception& e) {
-        LogErrors("frmProjEntry.LoadNotesCallsHistory", ErrNumber(e), ErrDescription(e));
+    } catch (...) {
+        ReportCurrentError("frmProjEntry.LoadNotesCallsHistory", LogOnly());
     }
 }
 
 void frmProjEntry::LoadToDoHistory() {
     try {
         contrecord::AddToDoRows(lvHistPane, contrecord::HistoryOwner::Project, m_lngShownID, !m_blnAllItems);
-    } catch (const std::exception& e) {
-        LogErrors("frmProjEntry.LoadToDoHistory", ErrNumber(e), ErrDescription(e));
+    } catch (...) {
+        ReportCurrentError("frmProjEntry.LoadToDoHistory", LogOnly());
     }
 }
 
 void frmProjEntry::LoadApptsHistory() {
     try {
         contrecord::AddApptRows(lvHistPane, contrecord::HistoryOwner::Project, m_lngShownID, !m_blnAllItems);
-    } catch (const std::exception& e) {
-        LogErrors("frmProjEntry.LoadApptsHistory", ErrNumber(e), ErrDescription(e));
+    } catch (...) {
+        ReportCurrentError("frmProjEntry.LoadApptsHistory", LogOnly());
     }
 }
 

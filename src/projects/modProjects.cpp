@@ -3,7 +3,9 @@
 #include <QHash>
 #include <QLabel>
 #include <QMap>
+#include <QSet>
 
+#include "contacts/record/ContHistory.h"
 #include "widgets/twips.h"
 #include "foundation/modGeneral.h"
 #include "foundation/vbformat.h"
@@ -106,6 +108,168 @@ QVector<RelatedContact> RelatedContacts(dao::Database& db, long project) {
     }
     rs.close();
     return out;
+}
+
+namespace {
+// Runs a write and gives back the error it met; the record set's pending edit is dropped.
+template <class Write>
+Failure attempt(dao::Recordset& rs, Write&& write) {
+    try {
+        write();
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        rs.abandonEdit();
+        return VbError(ErrNumber(e), ErrDescription(e));
+    }
+}
+
+const char* columnName(Column c) {
+    switch (c) {
+    case Column::Status: return "Status";
+    case Column::PrjType: return "PrjType";
+    case Column::Setting: return "Setting";
+    case Column::StartDate: return "StartDate";
+    case Column::EndDate: return "EndDate";
+    case Column::Budget: return "Budget";
+    }
+    return "Budget";
+}
+}  // namespace
+
+QVector<ProjectName> DefaultProjects(dao::Database& db) {
+    dao::Recordset rs =
+        db.openRecordset("SELECT ProjID, PName, Setting FROM Projects WHERE Setting = 'Default' ORDER BY PName");
+    QVector<ProjectName> out;
+    out.reserve(rs.recordCount());
+    for (; !rs.eof(); rs.moveNext()) out.append({long(rs.toLong("ProjID")), rs.text("PName")});
+    rs.close();
+    return out;
+}
+
+Failure SetColumn(dao::Database& db, long project, Column column, const QVariant& value) {
+    dao::Recordset t;
+    return attempt(t, [&] {
+        t = db.openTable("Projects");
+        t.setIndex("PrimaryKey");
+        t.seek("=", qlonglong(project));
+        if (t.noMatch()) RaiseError(vberr::NoCurrentRecord, "No current record.");
+        t.edit();
+        t.set(columnName(column), value);
+        t.update();
+        t.close();
+    });
+}
+
+QStringList PickListWords(dao::Database& db, const QString& kind) {
+    dao::Recordset rs =
+        db.openRecordset("SELECT ItemID, Description FROM Lookup WHERE ItemID = ? ORDER BY Description", {kind});
+    QStringList out;
+    for (; !rs.eof(); rs.moveNext())
+        if (!rs.isNull("Description")) out << rs.text("Description");
+    rs.close();
+    return out;
+}
+
+QVector<OpenToDo> OpenToDos(dao::Database& db, long project) {
+    dao::Recordset rs = db.openRecordset(
+        "SELECT RefNum, Subject, fkProjID, DueDate, Completed FROM ToDo WHERE fkProjID = ? AND Completed = False "
+        "ORDER BY DueDate DESC",
+        {qlonglong(project)});
+    QVector<OpenToDo> out;
+    for (; !rs.eof(); rs.moveNext()) {
+        if (rs.isNull("RefNum") || rs.isNull("Subject")) continue;
+        const QDateTime due = rs.dateTime("DueDate");
+        out.append({long(rs.toLong("RefNum")), rs.text("Subject"), due.isValid() ? due.date() : QDate()});
+    }
+    rs.close();
+    return out;
+}
+
+QVector<Appointment> AppointmentsSince(dao::Database& db, long project, const QDate& from) {
+    dao::Recordset rs = db.openRecordset(
+        "SELECT RefNum, fkProjID, Subject, DateFrom FROM Appts WHERE DateFrom >= " + vb::DateLiteral(from) +
+            " AND fkProjID = ? ORDER BY DateFrom DESC",
+        {qlonglong(project)});
+    QVector<Appointment> out;
+    for (; !rs.eof(); rs.moveNext()) {
+        if (rs.isNull("RefNum")) continue;
+        out.append({long(rs.toLong("RefNum")), rs.field("DateFrom"), rs.text("Subject")});
+    }
+    rs.close();
+    return out;
+}
+
+QVector<RelatedContactPhone> RelatedContactPhones(dao::Database& db, long project) {
+    // The contacts with their home phones in one query.
+    dao::Recordset rs = db.openRecordset(
+        "SELECT RelateProject.RefNum, RelateProject.fkProjID, RelateProject.fkContID, RelateProject.ContShowName, "
+        "CPhone.PhoneNum FROM RelateProject LEFT JOIN CPhone ON (CPhone.fkContID = RelateProject.fkContID AND "
+        "CPhone.fkLookup = 'Home') WHERE RelateProject.fkProjID = ? ORDER BY RelateProject.ContShowName",
+        {qlonglong(project)});
+    QVector<RelatedContactPhone> out;
+    QSet<qlonglong> listed;
+    for (; !rs.eof(); rs.moveNext()) {
+        if (rs.isNull("fkContID") || rs.isNull("ContShowName")) continue;
+        const qlonglong contact = rs.toLong("fkContID");
+        if (listed.contains(contact)) continue;
+        listed.insert(contact);
+        out.append({long(contact), rs.text("ContShowName"), rs.text("PhoneNum")});
+    }
+    rs.close();
+    return out;
+}
+
+QVector<FieldValue> FieldValues(dao::Database& db, long project, FieldOrder order) {
+    dao::Recordset rs = db.openRecordset(
+        QString("SELECT RefNum, fkProjID, fkUserFld, Value FROM PUFldValues WHERE fkProjID = ?") +
+            (order == FieldOrder::ByName ? " ORDER BY fkUserFld" : ""),
+        {qlonglong(project)});
+    QVector<FieldValue> out;
+    for (; !rs.eof(); rs.moveNext())
+        out.append({long(rs.toLong("RefNum")), !rs.isNull("fkUserFld"), rs.text("fkUserFld"), rs.text("Value")});
+    rs.close();
+    return out;
+}
+
+Added AddHistoryItem(dao::Database& db, long project, const QString& text, const QString& kind) {
+    Added a;
+    dao::Recordset t;
+    a.error = attempt(t, [&] {
+        t = db.openTable("Attach");
+        t.addNew();
+        t.set("TextBody", text);
+        t.set("fkProjID", qlonglong(project));
+        t.set("NType", kind);
+        t.update();
+        a.key = long(t.lastModified());
+        t.close();
+    });
+    if (a.error) a.key = 0;
+    return a;
+}
+
+Comments LoadComments(dao::Database& db, long project) { return contrecord::ReadComments(db, "PComments", "fkProjID", project); }
+
+CommentsPosted PostComments(dao::Database& db, long project, long ref, const QString& text) {
+    CommentsPosted p;
+    dao::Recordset t;
+    p.error = attempt(t, [&] {
+        t = db.openTable("PComments");
+        if (ref != 0) {
+            t.setIndex("PrimaryKey");
+            t.seek("=", qlonglong(ref));
+            if (t.noMatch()) {
+                p.missing = true;
+                return;
+            }
+            t.edit();
+        } else {
+            t.addNew();
+        }
+        p.ref = contrecord::WriteComments(t, "fkProjID", project, text, ref == 0, ref);
+        t.close();
+    });
+    return p;
 }
 
 namespace {

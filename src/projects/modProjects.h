@@ -8,8 +8,10 @@
 #include <optional>
 
 #include "foundation/recordset.h"
+#include "foundation/vberror.h"
 
 #include "contacts/lists/contactlistview.h"
+#include "contacts/record/ContHistory.h"
 
 class QLabel;
 class QWidget;
@@ -55,6 +57,82 @@ struct RelatedContact {
     QString shownName;
 };
 QVector<RelatedContact> RelatedContacts(dao::Database& db, long project);
+
+// ---- what the project record reads and writes ----------------------------------------
+// The reads raise as the record-set layer does; the writes give their error back as
+// a value (nothing is written then) and never show anything.
+
+// The error a write met, or none.
+using Failure = std::optional<VbError>;
+
+// A project offered by name.
+struct ProjectName {
+    long key = 0;
+    QString name;
+};
+// The projects whose Setting is "Default", by name.
+QVector<ProjectName> DefaultProjects(dao::Database& db);
+
+// The profile columns the record edits in place, one at a time.
+enum class Column { Status, PrjType, Setting, StartDate, EndDate, Budget };
+// Writes one column of the project's row. NoCurrentRecord (3021) when no row has the key.
+Failure SetColumn(dao::Database& db, long project, Column column, const QVariant& value);
+
+// The words of a pick list ("PSTAT" statuses, "PTYPE" types) by description; Null ones left out.
+QStringList PickListWords(dao::Database& db, const QString& kind);
+
+// The project's open to-dos, latest due date first (a to-do without a subject is left out).
+struct OpenToDo {
+    long key = 0;
+    QString subject;
+    QDate due;  // invalid when the to-do has none
+};
+QVector<OpenToDo> OpenToDos(dao::Database& db, long project);
+
+// The project's appointments from `from` on, latest first.
+struct Appointment {
+    long key = 0;
+    QVariant from;
+    QString subject;
+};
+QVector<Appointment> AppointmentsSince(dao::Database& db, long project, const QDate& from);
+
+// The contacts related to a project with their home phones, by shown name; a contact
+// related twice comes once (rows without a contact or a name are left out).
+struct RelatedContactPhone {
+    long contact = 0;
+    QString shownName;
+    QString homePhone;
+};
+QVector<RelatedContactPhone> RelatedContactPhones(dao::Database& db, long project);
+
+// The project's user-field values: by field name, or in the order the table keeps them.
+struct FieldValue {
+    long key = 0;
+    bool named = false;  // the row has a field name
+    QString field, value;
+};
+enum class FieldOrder { ByName, AsStored };
+QVector<FieldValue> FieldValues(dao::Database& db, long project, FieldOrder order);
+
+// Adds a note ("N") or call ("C") to the project's history, dated by the table's default.
+struct Added {
+    long key = 0;  // the new row's RefNum
+    Failure error;
+};
+Added AddHistoryItem(dao::Database& db, long project, const QString& text, const QString& kind);
+
+// The project's free-form comments.
+using Comments = contrecord::StoredComments;
+Comments LoadComments(dao::Database& db, long project);
+// Adds the project's comment row (`ref` 0) or changes the row `ref`; an empty text
+// leaves the stored one. `missing` when the row to change is gone (nothing written).
+struct CommentsPosted {
+    long ref = 0;  // the row written
+    bool missing = false;
+    Failure error;
+};
+CommentsPosted PostComments(dao::Database& db, long project, long ref, const QString& text);
 
 // The row shown for a project: name, start and end date ("dd mmm yyyy"), status, type.
 QStringList ProjectCells(const QString& name, const QVariant& start, const QVariant& end, const QString& status,

@@ -78,10 +78,17 @@ void columnHeadings(CmPrinter& p, double y, const QList<Cell>& headings) {
 }
 
 void userFieldRows(CmPrinter& p, dao::Recordset& rs, double top) {
+    QVector<FieldRow> rows;
+    for (; !rs.eof(); rs.moveNext())
+        rows.append({!rs.isNull("fkUserFld"), rs.text("fkUserFld"), rs.text("Value")});
+    userFieldRows(p, rows, top);
+}
+
+void userFieldRows(CmPrinter& p, const QVector<FieldRow>& rows, double top) {
     double y = top;
-    for (; !rs.eof(); rs.moveNext()) {
+    for (const FieldRow& r : rows) {
         // A row without a field name still takes its place.
-        if (!rs.isNull("fkUserFld") && fits(y)) cells(p, y, {{kCaptionX, rs.text("fkUserFld")}, {10.3, rs.text("Value")}});
+        if (r.named && fits(y)) cells(p, y, {{kCaptionX, r.field}, {10.3, r.value}});
         y += kRowStep;
     }
 }

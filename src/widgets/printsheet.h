@@ -61,6 +61,12 @@ void columnHeadings(CmPrinter& p, double y, const QList<Cell>& headings);
 // each from top down (name at 1.4 cm, value at 10.3 cm); a row without a field
 // name, or past the foot, still takes its place but prints nothing.
 void userFieldRows(CmPrinter& p, dao::Recordset& rs, double top);
+// The same for rows already read.
+struct FieldRow {
+    bool named = false;  // the row has a field name
+    QString field, value;
+};
+void userFieldRows(CmPrinter& p, const QVector<FieldRow>& rows, double top);
 
 // "Page " and the page number at the foot, regular 8 points.
 void pageNumber(CmPrinter& p);

@@ -11,7 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
-#include <QThread>
+#include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -104,13 +104,16 @@ void SetDropDownHeight(QComboBox* combo, int heightPixels) {
 
 void Pause(double seconds) {
     if (!(seconds > 0)) return;
-    // A monotonic timer: the wait lasts as long across midnight or a clock change.
+    // A timer ends the wait: paints and timers run meanwhile, user input waits until
+    // after it, so nothing the caller holds is closed under it. A monotonic clock
+    // makes it last as long across midnight or a clock change.
     QElapsedTimer t;
     t.start();
     const qint64 targetMs = qint64(seconds * 1000.0 + 0.5);
-    while (t.elapsed() < targetMs) {
-        QThread::msleep(4);
-        QCoreApplication::processEvents();
+    for (qint64 left = targetMs; left > 0; left = targetMs - t.elapsed()) {
+        QEventLoop loop;
+        QTimer::singleShot(int(left), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
 }
 

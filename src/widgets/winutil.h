@@ -37,7 +37,9 @@ void HighLightOnFocus(QWidget* textBox);
 // Makes the combo box's opened list about this many pixels high.
 void SetDropDownHeight(QComboBox* combo, int heightPixels);
 
-// Waits the given seconds while window events keep running; 0 or less returns at once.
+// Waits the given seconds while paints and timers keep running (user input waits);
+// 0 or less returns at once. For the start-up splash, before the main loop runs:
+// everything after start-up waits by timed steps instead.
 void Pause(double seconds);
 
 // Doubles every apostrophe, for a text placed inside a quoted query literal.

@@ -11,6 +11,7 @@
 
 #include "appointments/frmAppt.h"
 #include "appointments/modAppts.h"
+#include "foundation/seams.h"
 #include "widgets/cmprinter.h"
 #include "errorlog.h"
 #include "pdfwords.h"
@@ -84,7 +85,19 @@ private slots:
         env.reset();
     }
 
+    // The date is printed in the user's short date format, whatever it is.
+    void thePage_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("en_US") << "en_US" << "3/20/26 at 10:00 AM" << "3/21/26 at 10:30 AM";
+        QTest::newRow("de_DE") << "de_DE" << "20.03.26 at 10:00 AM" << "21.03.26 at 10:30 AM";
+    }
     void thePage() {
+        QFETCH(QString, locale);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        seams::setLocale(QLocale(locale));
         frmAppt* d = open(stored("Fitting", "First line\r\nSecond"));
         QVERIFY(d->cmdOpts[2]->isEnabled());
         const QList<PdfWord> ws = print(d);
@@ -112,9 +125,8 @@ private slots:
         QVERIFY(at(find(ws, "Second"), 3.0, 4.57 + 0.38));
         QVERIFY(at(find(ws, "Page"), 18.5, 26.3));
         const QString layout = pdfLayout(m_pdf);
-        const QLocale sys = QLocale::system();
-        QVERIFY(layout.contains(sys.toString(QDate(2026, 3, 20), QLocale::ShortFormat) + " at 10:00 AM"));
-        QVERIFY(layout.contains(sys.toString(QDate(2026, 3, 21), QLocale::ShortFormat) + " at 10:30 AM"));
+        QVERIFY2(layout.contains(from), qPrintable(layout));
+        QVERIFY(layout.contains(to));
         QVERIFY(layout.contains("Page 1"));
         QVERIFY(!layout.contains("Page 2"));
         QVERIFY(frmAppt::instance());

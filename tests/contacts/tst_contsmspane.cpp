@@ -48,6 +48,12 @@ class TestContSmsPane : public QObject {
             out << HistRow{rs.text("smstext"), rs.dateTime("DateTimeSent"), rs.field("Status"), int(rs.toLong("Type"))};
         return out;
     }
+    QList<int> storedContacts() {
+        QList<int> out;
+        auto rs = g_dbLocal.openRecordset("SELECT ContID FROM SMSHistory");
+        for (; !rs.eof(); rs.moveNext()) out << int(rs.toLong("ContID"));
+        return out;
+    }
     QStringList defaults() {
         QStringList out;
         auto rs = g_dbLocal.openRecordset("SELECT Description FROM SMSTemplates WHERE [Default] = True");
@@ -196,6 +202,144 @@ private slots:
         QCOMPARE(fail->text(3), QString("FAIL"));
         QCOMPARE(fail->foreground(0).color(), QColor(255, 0, 0));
         QCOMPARE(history().last().status.toBool(), false);
+    }
+
+    // The client takes a second a part: the record answers the user meanwhile, Send SMS
+    // and On / Off wait, and the attempt is stored as it was sent, when the send ends.
+    void sendWhileTheClientAnswersLate() {
+        skype::SimulatedTime time(&env->now);
+        sim->running = true;
+        ContSmsPane p;
+        p.setContact(7);
+        p.show();
+        const QString text = QString(160, 'a') + QString(40, 'b');
+        p.TxtNewSMS->setPlainText(text);
+        const QDateTime clicked = env->now;
+        QTest::mouseClick(p.cmd_SendSMS, Qt::LeftButton);
+        QCOMPARE(sim->smsBodies.size(), 1);
+        QVERIFY(!p.cmd_SendSMS->isEnabled());
+        QVERIFY(!p.ToggleSkype->isEnabled());
+        QVERIFY(history().isEmpty());
+        // Meanwhile a key typed in the message box lands, a timer of the window runs,
+        // and a second click on Send SMS sends nothing.
+        p.TxtNewSMS->setFocus();
+        p.TxtNewSMS->moveCursor(QTextCursor::End);
+        QTest::keyClicks(p.TxtNewSMS, "!");
+        bool ticked = false;
+        QTimer::singleShot(0, &p, [&ticked] { ticked = true; });
+        QTRY_VERIFY(ticked);
+        QTest::mouseClick(p.cmd_SendSMS, Qt::LeftButton);
+        QCOMPARE(env->boxes.size(), 1);
+        time.advance(1);
+        QCOMPARE(sim->smsBodies, (QStringList{QString(160, 'a'), QString(40, 'b')}));
+        QVERIFY(history().isEmpty());
+        time.advance(1);
+        const auto h = history();
+        QCOMPARE(h.size(), 1);
+        QCOMPARE(h[0].text, text);
+        QCOMPARE(h[0].status.toBool(), true);
+        QCOMPARE(h[0].type, 1);
+        QCOMPARE(h[0].when, clicked.addSecs(2));  // when the attempt ended
+        QCOMPARE(p.LvSMSPane->topLevelItemCount(), 1);
+        QCOMPARE(p.LvSMSPane->topLevelItem(0)->text(3), QString("OK"));
+        QCOMPARE(p.TxtNewSMS->toPlainText(), text + "!");
+        QVERIFY(p.cmd_SendSMS->isEnabled());
+        QVERIFY(p.ToggleSkype->isEnabled());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // The record closes, or shows another contact, while the parts go out: the send
+    // ends, and its attempt is stored for the contact it was made for.
+    void sendOutlivesTheRecord_data() {
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("record closed") << true;
+        QTest::newRow("another contact shown") << false;
+    }
+    void sendOutlivesTheRecord() {
+        QFETCH(bool, closed);
+        skype::SimulatedTime time(&env->now);
+        sim->running = true;
+        sim->smsResults = {2, 66};
+        auto* p = new ContSmsPane;
+        p->setContact(7);
+        p->show();
+        p->TxtNewSMS->setPlainText(QString(200, 'z'));
+        QTest::mouseClick(p->cmd_SendSMS, Qt::LeftButton);
+        QPointer<ContSmsPane> pane(p);
+        if (closed) {
+            p->close();
+            delete p;
+        } else {
+            p->setContact(8);
+        }
+        time.advance(3);
+        QCOMPARE(sim->smsBodies.size(), 2);
+        QCOMPARE(env->boxTexts().last(), QString("Skype not logged in. Please login to send SMS."));
+        const auto h = history();
+        QCOMPARE(h.size(), 1);
+        QCOMPARE(h[0].status.toBool(), false);
+        QCOMPARE(storedContacts(), QList<int>{7});
+        QCOMPARE(bool(pane), !closed);
+        if (pane) {
+            QCOMPARE(pane->LvSMSPane->topLevelItemCount(), 0);  // not the shown contact's attempt
+            QVERIFY(pane->cmd_SendSMS->isEnabled());
+            delete pane;
+        }
+        QCOMPARE(time.pending(), 0);
+    }
+
+    void clientThatComesUpLate() {
+        skype::SimulatedTime time(&env->now);
+        sim->startDelay = 3;
+        ContSmsPane p;
+        p.setContact(7);
+        p.show();
+        QTest::mouseClick(p.ToggleSkype, Qt::LeftButton);
+        QCOMPARE(env->boxTexts(), QStringList{"Skype not started yet.\nInitial startup will take a short time.\n"
+                                              "Starting Skype and log in."});
+        QVERIFY(!p.ToggleSkype->isEnabled());
+        time.advance(4);
+        QCOMPARE(p.lblSkypeStatus->text(), QString("UNKNOWN"));
+        time.advance(2);
+        QCOMPARE(sim->minimizeCount, 1);
+        QCOMPARE(p.lblSkypeStatus->text(), QString("CONNECTED"));
+        QVERIFY(p.ToggleSkype->isEnabled());
+        QCOMPARE(env->boxes.size(), 1);
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // A client that never comes up: after the wait limit, the failure box, on the simulated clock.
+    void clientThatNeverComesUp() {
+        skype::SimulatedTime time(&env->now);
+        sim->startDelay = 100000;
+        ContSmsPane p;
+        p.setContact(7);
+        p.show();
+        QTest::mouseClick(p.ToggleSkype, Qt::LeftButton);
+        time.advance(modSkypeSMS::kStartWaitLimit - 1);
+        QCOMPARE(env->boxes.size(), 1);
+        QVERIFY(!p.ToggleSkype->isEnabled());
+        QVERIFY(QApplication::overrideCursor());
+        time.advance(1);
+        QCOMPARE(env->boxTexts().last(), QString("Check Skype has started..."));
+        QCOMPARE(env->boxes.last().title, QString("Skype Error"));
+        QCOMPARE(p.lblSkypeStatus->text(), QString("DISCONNECTED"));
+        QVERIFY(p.ToggleSkype->isEnabled());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void recordClosedWhileTheClientStarts() {
+        skype::SimulatedTime time(&env->now);
+        sim->startDelay = 100000;
+        auto* p = new ContSmsPane;
+        p->setContact(7);
+        p->show();
+        QTest::mouseClick(p->ToggleSkype, Qt::LeftButton);
+        delete p;
+        time.advance(modSkypeSMS::kStartWaitLimit + 5);
+        QCOMPARE(env->boxes.size(), 1);  // nobody is left to tell
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(time.pending(), 0);
     }
 
     void notRunningClientFails() {

@@ -12,6 +12,7 @@
 #include "imports/frmImportContacts.h"
 #include "imports/importedcontact.h"
 #include "imports/officecontacts.h"
+#include "integrations/modSkypeSMS.h"
 #include "integrations/skypeclient.h"
 #include "skypesim.h"
 #include "shell/frmMain.h"
@@ -228,6 +229,81 @@ private slots:
         QCOMPARE(env->boxTexts().last(), QString("Cannot start Skype. Please try again."));
         QCOMPARE(env->boxes.last().title, QString("Skype Error"));
         QCOMPARE(w->TreeView1->topLevelItemCount(), 0);
+    }
+
+    // The client has to come up first: the window keeps running meanwhile and the group
+    // is listed once it runs; a window closed meanwhile is left alone; a client that never
+    // comes gets two seconds more and then the failure box.
+    void messengerListedWhenItComesUp_data() {
+        QTest::addColumn<int>("delay");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<QStringList>("nodes");
+        QTest::addColumn<QString>("box");
+        const QStringList group{"All Authorized Contacts", "Ann Lee", "Bobby", "Unknown Contact"};
+        QTest::newRow("comes up") << 2 << false << group << QString();
+        QTest::newRow("window closed") << 2 << true << QStringList() << QString();
+        QTest::newRow("never comes") << 100000 << false << QStringList() << "Cannot start Skype. Please try again.";
+    }
+    void messengerListedWhenItComesUp() {
+        QFETCH(int, delay);
+        QFETCH(bool, closes);
+        QFETCH(QStringList, nodes);
+        QFETCH(QString, box);
+        skype::SimulatedTime time(&env->now);
+        sim->running = false;
+        sim->startDelay = delay;
+        frmImportContacts* w = openFromMenu();
+        w->Option1[0]->click();
+        QCOMPARE(env->boxes.size(), 1);  // the starting box
+        QCOMPARE(w->TreeView1->topLevelItemCount(), 0);
+        if (closes) {
+            QTest::mouseClick(w->Command2, Qt::LeftButton);
+            QTRY_VERIFY(!frmImportContacts::instance());
+        }
+        time.advance(modSkypeSMS::kStartWaitLimit + 1);
+        QCOMPARE(env->boxes.size(), 1);
+        time.advance(1);
+        if (!closes) QCOMPARE(nodeTexts(frmImportContacts::instance()->TreeView1), nodes);
+        QCOMPARE(env->boxes.size(), box.isEmpty() ? 1 : 2);
+        if (!box.isEmpty()) QCOMPARE(env->boxTexts().last(), box);
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(time.pending(), 0);
+    }
+
+    // Import Now while the client comes up: the run starts once it runs, with the group
+    // and source held as they were; a window closed meanwhile writes nothing.
+    void importWaitsForTheClient_data() {
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("window stays") << false;
+        QTest::newRow("window closed") << true;
+    }
+    void importWaitsForTheClient() {
+        QFETCH(bool, closes);
+        frmImportContacts* w = openFromMenu();
+        w->Option1[0]->click();
+        root(w)->setCheckState(0, Qt::Checked);
+        skype::SimulatedTime time(&env->now);
+        sim->shutdown();
+        sim->startDelay = 2;
+        env->answers << vbYes;
+        QTest::mouseClick(w->Command1, Qt::LeftButton);
+        QCOMPARE(env->boxTexts().last(), QString("Skype not started yet.\nInitial startup will take a short time.\n"
+                                                 "Starting Skype and log in."));
+        QVERIFY(!w->Command1->isEnabled());
+        QVERIFY(!w->Combo1->isEnabled());
+        QVERIFY(!w->Option1[1]->isEnabled());
+        if (closes) {
+            QTest::mouseClick(w->Command2, Qt::LeftButton);
+            QTRY_VERIFY(!frmImportContacts::instance());
+        }
+        time.advance(10);
+        QCOMPARE(column("SELECT COUNT(*) FROM Contacts WHERE ContID > 10"), QStringList({closes ? "0" : "3"}));
+        if (!closes) {
+            QCOMPARE(env->boxTexts().last(), QString("Process Completed.  3 Skype contacts imported."));
+            QVERIFY(w->Command1->isEnabled());
+            QVERIFY(w->Combo1->isEnabled());
+        }
+        QCOMPARE(time.pending(), 0);
     }
 
     void noFolderChosenMeansNotAvailable() {

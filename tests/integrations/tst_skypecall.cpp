@@ -167,6 +167,39 @@ private slots:
         modSkypeCall::UnregisterCallView("frmAppt", &second);
     }
 
+    // Call Now while the client still has to come up: the call is placed once it runs,
+    // unless the window that asked has closed by then.
+    void callAskedWhileTheClientStarts_data() {
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("window stays") << false;
+        QTest::newRow("window closes") << true;
+    }
+    void callAskedWhileTheClientStarts() {
+        QFETCH(bool, closes);
+        SimulatedTime time(&env->now);
+        sim->running = false;
+        sim->startDelay = 2;
+        sim->callStates = {SimulatedSkype::InProgress};
+        auto* asker = new WindowCallView;
+        modSkypeCall::RegisterCallView("frmAppt", asker, asker);
+        modSkypeCall::PlaceSkypeCall("+61491570156", "frmAppt");
+        QCOMPARE(sim->startCount, 1);
+        QVERIFY(sim->calledNumbers.isEmpty());
+        QVERIFY(!modSkypeCall::HasCurrentCall());
+        if (closes) delete asker;
+        time.advance(10);
+        QCOMPARE(sim->minimizeCount, 1);
+        QCOMPARE(modSkypeCall::HasCurrentCall(), !closes);
+        QCOMPARE(sim->calledNumbers.size(), closes ? 0 : 1);
+        QCOMPARE(env->boxes.size(), 1);  // the starting box only
+        if (!closes) {
+            QCOMPARE(asker->status, QStringList{"Calling..."});
+            modSkypeCall::UnregisterCallView("frmAppt", asker);
+            delete asker;
+        }
+        QCOMPARE(time.pending(), 0);
+    }
+
     void otherFormNamesWriteNothing() {
         sim->callStates = {SimulatedSkype::Busy};
         modSkypeCall::PlaceSkypeCall("+61491570156", "frmConsultantEntry");

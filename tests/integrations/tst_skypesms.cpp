@@ -3,6 +3,7 @@
 #include "vktest.h"
 
 #include "integrations/modSkypeSMS.h"
+#include "integrations/skypeclient.h"
 #include "skypesim.h"
 #include "testenv.h"
 
@@ -24,6 +25,24 @@ class TestSkypeSms : public QObject {
     QList<double> pauses;
     QObject owner;
     FakeView view;
+
+    // The answer of a client operation whose waits the pause handler stands for:
+    // it has come by the time the operation returns.
+    template <class Op>
+    static std::optional<bool> answerOf(Op op) {
+        std::optional<bool> answer;
+        op([&answer](bool ok) { answer = ok; });
+        return answer;
+    }
+    static std::optional<bool> send(const QString& number, const QString& text) {
+        return answerOf([&](modSkypeSMS::Done d) { modSkypeSMS::SendSMS(number, text, nullptr, d); });
+    }
+    static std::optional<bool> start() {
+        return answerOf([](modSkypeSMS::Done d) { modSkypeSMS::StartSkype(nullptr, d); });
+    }
+    static std::optional<bool> stop() {
+        return answerOf([](modSkypeSMS::Done d) { modSkypeSMS::ShutDownSkype(nullptr, d); });
+    }
 
 private slots:
     void init() {
@@ -68,7 +87,7 @@ private slots:
         sim->running = true;
         QString text;
         for (int i = 0; i < length; ++i) text += QChar('a' + i % 26);
-        QVERIFY(modSkypeSMS::SendSMS("+61491570156", text));
+        QVERIFY(send("+61491570156", text) == true);
         QCOMPARE(sim->smsBodies.size(), messages);
         QCOMPARE(sim->smsBodies.join(QString()), text);
         QCOMPARE(sim->smsNumbers.first(), QString("+61491570156"));
@@ -78,20 +97,20 @@ private slots:
 
     void refusesOver800EvenWhenNotRunning() {
         sim->running = false;
-        QVERIFY(!modSkypeSMS::SendSMS("+61491570156", QString(801, 'x')));
+        QVERIFY(send("+61491570156", QString(801, 'x')) == false);
         QCOMPARE(env->boxTexts(), QStringList{"SMS text exceeds limit of 800 characters. Message not sent"});
         QVERIFY(sim->smsBodies.isEmpty());
     }
 
     void notRunning() {
-        QVERIFY(!modSkypeSMS::SendSMS("+61491570156", "Hello"));
+        QVERIFY(send("+61491570156", "Hello") == false);
         QCOMPARE(env->boxTexts(), QStringList{"Skype is not running. Start Skype before sending SMS."});
         QCOMPARE(sim->startCount, 0);  // not started here
     }
 
     void platformDefaultReportsNotRunning() {
         SimulatedSkype::uninstall();
-        QVERIFY(!modSkypeSMS::SendSMS("+61491570156", "Hello"));
+        QVERIFY(send("+61491570156", "Hello") == false);
         QCOMPARE(env->boxTexts(), QStringList{"Skype is not running. Start Skype before sending SMS."});
         modSkypeSMS::ShowSkypeStatus();
         QVERIFY(!view.states.isEmpty());
@@ -102,7 +121,7 @@ private slots:
 
     void emptyTextSendsNothing() {
         sim->running = true;
-        QVERIFY(!modSkypeSMS::SendSMS("+61491570156", QString()));
+        QVERIFY(send("+61491570156", QString()) == false);
         QVERIFY(sim->smsBodies.isEmpty());
         QVERIFY(env->boxes.isEmpty());
     }
@@ -132,7 +151,7 @@ private slots:
         QFETCH(QString, box);
         sim->running = true;
         sim->smsResults = {code};
-        QCOMPARE(modSkypeSMS::SendSMS("+61491570156", "Hi"), ok);
+        QVERIFY(send("+61491570156", "Hi") == ok);
         if (box.isEmpty()) {
             QVERIFY(env->boxes.isEmpty());
         } else {
@@ -145,7 +164,7 @@ private slots:
     void failureOnSecondPartStops() {
         sim->running = true;
         sim->smsResults = {2, 66, 2};
-        QVERIFY(!modSkypeSMS::SendSMS("+61491570156", QString(400, 'z')));
+        QVERIFY(send("+61491570156", QString(400, 'z')) == false);
         QCOMPARE(sim->smsBodies.size(), 2);  // the third part is not sent
         QCOMPARE(env->boxTexts(), QStringList{"Skype not logged in. Please login to send SMS."});
     }
@@ -153,7 +172,7 @@ private slots:
     void clientErrorWhileSending() {
         sim->running = true;
         sim->smsSendError = 440;
-        QVERIFY(!modSkypeSMS::SendSMS("+61491570156", "Hi"));
+        QVERIFY(send("+61491570156", "Hi") == false);
         QCOMPARE(env->boxTexts(),
                  QStringList{"A problem occured while attempting to send the SMS message. 440: The client refused the message"});
     }
@@ -185,7 +204,7 @@ private slots:
 
     void startAlreadyRunning() {
         sim->running = true;
-        QVERIFY(modSkypeSMS::StartSkype());
+        QVERIFY(start() == true);
         QVERIFY(env->boxes.isEmpty());
         QVERIFY(pauses.isEmpty());
         QCOMPARE(sim->startCount, 0);
@@ -193,7 +212,7 @@ private slots:
 
     void startWaitsAndMinimises() {
         sim->startDelay = 3;
-        QVERIFY(modSkypeSMS::StartSkype());
+        QVERIFY(start() == true);
         QCOMPARE(env->boxes.size(), 1);
         QCOMPARE(env->boxes.first().prompt,
                  QString("Skype not started yet.\nInitial startup will take a short time.\nStarting Skype and log in."));
@@ -217,33 +236,124 @@ private slots:
         QFETCH(bool, ok);
         sim->startFailures = startFails;
         sim->minimizeFailures = minimizeFails;
-        QCOMPARE(modSkypeSMS::StartSkype(), ok);
+        QVERIFY(start() == ok);
         QCOMPARE(env->boxes.size(), 1);  // only the starting box; giving up shows nothing
     }
 
     void startOtherError() {
         sim->startError = 70;
-        QVERIFY(!modSkypeSMS::StartSkype());
+        QVERIFY(start() == false);
         QCOMPARE(env->boxes.last().prompt, QString("70: The client could not be started"));
         QCOMPARE(env->boxes.last().title, QString("Velkor SMS"));
     }
 
     void startGivesUpOnAClientThatNeverComesUp() {
         sim->startDelay = 100000;
-        QVERIFY(!modSkypeSMS::StartSkype());
+        QVERIFY(start() == false);
         QCOMPARE(pauses.size(), modSkypeSMS::kStartWaitLimit);
+    }
+
+    // Without the pause handler the waits are timed steps on a simulated clock: the
+    // operation returns at once and the window thread runs other work meanwhile.
+    void startWaitsByTimedSteps() {
+        SimulatedTime time(&env->now);
+        sim->startDelay = 3;
+        std::optional<bool> answer;
+        modSkypeSMS::StartSkype(&owner, [&](bool ok) { answer = ok; });
+        QVERIFY(!answer);
+        QVERIFY(modSkypeSMS::IsStarting());
+        QCOMPARE(sim->startCount, 1);
+        QVERIFY(QApplication::overrideCursor());
+        bool otherEventRan = false;
+        QTimer::singleShot(0, [&] { otherEventRan = true; });
+        QCoreApplication::processEvents();
+        QVERIFY(otherEventRan);
+        time.advance(4);  // up at the fourth look; a second before minimising
+        QVERIFY(!answer);
+        QCOMPARE(sim->minimizeCount, 0);
+        time.advance(1);
+        QCOMPARE(sim->minimizeCount, 1);
+        QVERIFY(!answer);
+        time.advance(1);
+        QVERIFY(answer == true);
+        QVERIFY(!modSkypeSMS::IsStarting());
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(time.pending(), 0);
+    }
+
+    void startGivesUpAfterTheWaitLimit() {
+        SimulatedTime time(&env->now);
+        sim->startDelay = 100000;
+        std::optional<bool> answer;
+        modSkypeSMS::StartSkype(&owner, [&](bool ok) { answer = ok; });
+        time.advance(modSkypeSMS::kStartWaitLimit - 0.5);
+        QVERIFY(!answer);
+        time.advance(1);
+        QVERIFY(answer == false);
+        QCOMPARE(env->boxes.size(), 1);  // the starting box; the caller tells the failure
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(time.pending(), 0);
+    }
+
+    // A second request while the client comes up waits for the same start; an asker
+    // that has gone gets no answer, and the start still ends cleanly.
+    void requestsDuringAStartShareIt() {
+        SimulatedTime time(&env->now);
+        sim->startDelay = 2;
+        auto* gone = new QObject;
+        std::optional<bool> first, second, third;
+        modSkypeSMS::StartSkype(gone, [&](bool ok) { first = ok; });
+        modSkypeSMS::StartSkype(&owner, [&](bool ok) { second = ok; });
+        modSkypeSMS::StartSkype(nullptr, [&](bool ok) { third = ok; });
+        delete gone;
+        time.advance(10);
+        QVERIFY(!first);
+        QVERIFY(second == true);
+        QVERIFY(third == true);
+        QCOMPARE(sim->startCount, 1);
+        QCOMPARE(env->boxes.size(), 1);
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void sendsAPartASecond() {
+        SimulatedTime time(&env->now);
+        sim->running = true;
+        sim->smsResults = {2, -1, 2};
+        std::optional<bool> answer;
+        const QString text = QString(160, 'a') + QString(160, 'b') + "c";
+        modSkypeSMS::SendSMS("+61491570156", text, &owner, [&](bool ok) { answer = ok; });
+        QCOMPARE(sim->smsBodies.size(), 1);
+        time.advance(1);
+        QCOMPARE(sim->smsBodies.size(), 2);
+        time.advance(1);
+        QCOMPARE(sim->smsBodies, (QStringList{QString(160, 'a'), QString(160, 'b'), "c"}));
+        QVERIFY(!answer);  // the last part's result comes a second later
+        time.advance(1);
+        QVERIFY(answer == true);
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void shutDownAnswersASecondLater() {
+        SimulatedTime time(&env->now);
+        sim->running = true;
+        std::optional<bool> answer;
+        modSkypeSMS::ShutDownSkype(&owner, [&](bool ok) { answer = ok; });
+        QCOMPARE(sim->shutdownCount, 1);
+        QVERIFY(!answer);
+        time.advance(1);
+        QVERIFY(answer == true);
     }
 
     void shutDown() {
         sim->running = true;
-        QVERIFY(modSkypeSMS::ShutDownSkype());
+        QVERIFY(stop() == true);
         QCOMPARE(sim->shutdownCount, 1);
         QVERIFY(!sim->running);
-        QVERIFY(modSkypeSMS::ShutDownSkype());  // not running: still True
+        QVERIFY(stop() == true);  // not running: still True
         QCOMPARE(sim->shutdownCount, 1);
         sim->running = true;
         sim->shutdownError = 80;
-        QVERIFY(!modSkypeSMS::ShutDownSkype());
+        QVERIFY(stop() == false);
         QCOMPARE(env->boxes.last().prompt, QString("80: The client could not be shut down"));
     }
 };

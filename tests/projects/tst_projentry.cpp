@@ -26,26 +26,14 @@
 #include "projects/frmSetProjStatus.h"
 #include "shell/frmMain.h"
 #include "screens/screens.h"
+#include "errorlog.h"
+#include "dbquery.h"
 #include "testenv.h"
 
 using namespace modGeneral;
 
 namespace {
 void exec(const QString& sql, const QVariantList& p = {}) { g_dbLocal.execute(sql, p); }
-
-int count(const QString& sql, const QVariantList& p = {}) {
-    dao::Recordset rs = g_dbLocal.openRecordset(sql, p);
-    const int n = rs.recordCount();
-    rs.close();
-    return n;
-}
-
-QString value(const QString& sql, const QString& column, const QVariantList& p = {}) {
-    dao::Recordset rs = g_dbLocal.openRecordset(sql, p);
-    const QString v = rs.eof() ? QString("<none>") : (rs.isNull(column) ? QString("<null>") : rs.text(column));
-    rs.close();
-    return v;
-}
 
 QStringList rows(ReportList* l) {
     QStringList out;
@@ -597,6 +585,65 @@ private slots:
             if (auto* e = qobject_cast<frmUserPrjFields*>(w); e && e->isVisible()) d = e;
         QVERIFY(d);
         d->close();
+    }
+
+    // A handler whose write the database refuses (the table gone or guarded, through a
+    // connection of the test's own): one log line under the handler's name, and its box.
+    void refusedWriteIsLoggedAndShown_data() {
+        QTest::addColumn<QString>("sabotage");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("budget") << "CREATE TRIGGER no_update BEFORE UPDATE ON Projects BEGIN SELECT RAISE(ABORT, 'disk full'); END"
+                                << "budget" << "frmProjEntry.EditBudget"
+                                << "An un-known error occurred while updating the Project Budget record!";
+        QTest::newRow("history") << "DROP TABLE Attach" << "history" << "frmProjEntry.PostNewHistoryItem"
+                                 << "An un-known error occurred while posting this History item!";
+        QTest::newRow("comments") << "DROP TABLE PComments" << "comments" << "frmProjEntry.PostCommentEntry"
+                                  << "An un-known error occurred while Posting Project Comments!";
+        QTest::newRow("status") << "CREATE TRIGGER no_update BEFORE UPDATE ON Projects BEGIN SELECT RAISE(ABORT, 'disk full'); END"
+                                << "status" << "frmProjEntry.EditProjectStatus"
+                                << "An un-known error occurred while updating the Project Status record!";
+    }
+    void refusedWriteIsLoggedAndShown() {
+        QFETCH(QString, sabotage);
+        QFETCH(QString, action);
+        QFETCH(QString, source);
+        QFETCH(QString, box);
+        frmProjEntry* f = open(5);
+        QVERIFY(f);
+        {
+            dao::Database other = dao::Database::open(env->dbPath());
+            other.executeNative(sabotage);
+            other.close();
+        }
+        if (action == "budget") {
+            typeBudget(f, "250");
+            leave(f);
+        } else if (action == "history") {
+            QTest::keyClicks(f->txtNewNote, "lost call");
+            QTest::mouseClick(f->cmdHist, Qt::LeftButton);
+        } else if (action == "comments") {
+            QTest::mouseClick(f->tbsMain, Qt::LeftButton, {}, f->tbsMain->tabRect(1).center());
+            QTest::keyClicks(f->txtComments, "lost words");
+            QTest::mouseClick(f->tbsMain, Qt::LeftButton, {}, f->tbsMain->tabRect(0).center());
+        } else {
+            QTest::mouseClick(f->picPop[0], Qt::LeftButton);
+            pick(f->lstStatus, "Open");
+        }
+        QApplication::processEvents();
+        QCOMPARE(env->boxTexts(), QStringList{box + "\nSorry for the inconvenience"});
+        QCOMPARE(env->boxes.last().title, QString("Velkor Contact Manager"));
+        const QStringList lines = errorLog(*env).split("\r\n", Qt::SkipEmptyParts);
+        QStringList mine;
+        for (const QString& l : lines)
+            if (l.contains("\"" + source + "\"")) mine << l;
+        QCOMPARE(mine.size(), 1);
+        // "date","time","source"," number","description"
+        const QStringList fields = mine.first().split("\",\"");
+        QCOMPARE(fields.size(), 5);
+        QVERIFY2(fields[3].trimmed().toInt() != 0 && fields[4].size() > 1, qPrintable(mine.first()));
+        if (sabotage.startsWith("CREATE TRIGGER")) QVERIFY2(fields[4].contains("disk full"), qPrintable(mine.first()));
     }
 
     void layout_data() {

@@ -131,4 +131,43 @@ void SimulatedSkype::shutdown() {
     m_pollsSinceStart = -1;
 }
 
+SimulatedTime::SimulatedTime(QDateTime* clock) : m_clock(clock), m_start(clock ? *clock : QDateTime()) {
+    setScheduler([this](double seconds, QObject* context, std::function<void()> step) {
+        m_queue << Entry{m_now + qMax(0.0, seconds), m_order++, QPointer<QObject>(context), std::move(step)};
+    });
+}
+
+SimulatedTime::~SimulatedTime() { setScheduler({}); }
+
+void SimulatedTime::advance(double seconds) {
+    const double target = m_now + seconds;
+    auto setClock = [this] {
+        if (m_clock) *m_clock = m_start.addMSecs(qint64(m_now * 1000.0 + 0.5));
+    };
+    for (;;) {
+        int next = -1;
+        for (int i = 0; i < m_queue.size(); ++i) {
+            const Entry& e = m_queue.at(i);
+            if (e.due > target + 1e-9) continue;
+            if (next < 0 || e.due < m_queue.at(next).due ||
+                (e.due == m_queue.at(next).due && e.order < m_queue.at(next).order))
+                next = i;
+        }
+        if (next < 0) break;
+        Entry e = m_queue.takeAt(next);
+        m_now = qMax(m_now, e.due);
+        setClock();
+        if (e.context) e.step();
+    }
+    m_now = target;
+    setClock();
+}
+
+int SimulatedTime::pending() const {
+    int n = 0;
+    for (const Entry& e : m_queue)
+        if (e.context) ++n;
+    return n;
+}
+
 }  // namespace skype

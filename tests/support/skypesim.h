@@ -2,8 +2,11 @@
 // A messenger client that runs inside the program, scripted by tests: how long
 // it takes to come up, how often it answers E_FAIL while starting, the result
 // code of each SMS part, the states a call goes through, the contact groups.
+#include <QDateTime>
 #include <QMap>
+#include <QPointer>
 #include <QStringList>
+#include <functional>
 
 #include "integrations/skypeclient.h"
 
@@ -60,6 +63,34 @@ public:
 
 private:
     int m_pollsSinceStart = -1;
+};
+
+// A simulated clock for the client's timed steps: nothing runs until the test moves
+// time on, and the window thread stays free in between (a test types, clicks, closes
+// windows or runs other timers there). The program's clock (TestEnv::now) moves along.
+class SimulatedTime {
+public:
+    explicit SimulatedTime(QDateTime* clock = nullptr);
+    ~SimulatedTime();  // the window thread's timers take over again
+    // Moves time on by that many seconds, running each step when it falls due.
+    void advance(double seconds);
+    // Seconds since the clock was installed.
+    double elapsed() const { return m_now; }
+    // Steps waiting whose context still lives.
+    int pending() const;
+
+private:
+    struct Entry {
+        double due;
+        quint64 order;
+        QPointer<QObject> context;
+        std::function<void()> step;
+    };
+    QList<Entry> m_queue;
+    double m_now = 0;
+    quint64 m_order = 0;
+    QDateTime* m_clock;
+    QDateTime m_start;
 };
 
 }  // namespace skype

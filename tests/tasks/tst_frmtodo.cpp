@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "foundation/seams.h"
 #include "widgets/cmprinter.h"
 #include "foundation/modGeneral.h"
 #include "pdfwords.h"
@@ -370,7 +371,16 @@ private slots:
     }
 
     // The printout, read back from its PDF.
+    void printout_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("due");
+        QTest::newRow("en_US") << "en_US" << "3/14/26 at [No Time Selected]";
+        QTest::newRow("de_DE") << "de_DE" << "14.03.26 at [No Time Selected]";
+    }
     void printout() {
+        QFETCH(QString, locale);
+        QFETCH(QString, due);
+        seams::setLocale(QLocale(locale));
         const long key = addToDo("", QVariant());
         frmToDo* d = openEdit(key);
         d->dtpDate->setDate(QDate(2026, 3, 14));
@@ -404,8 +414,7 @@ private slots:
         QVERIFY(placeholder && placeholder->x0 > 3.0 && placeholder->x0 < 3.2 && at(placeholder, placeholder->x0, 5.05));
         QVERIFY(at(find("Page"), 18.5, 26.3));
         const QString layout = pdfLayout(m_pdf);
-        QVERIFY(layout.contains(QLocale::system().toString(QDate(2026, 3, 14), QLocale::ShortFormat) +
-                                " at [No Time Selected]"));
+        QVERIFY2(layout.contains(due), qPrintable(layout));
         QVERIFY(layout.contains("Yes"));  // urgent
         QVERIFY(layout.contains("Page 1"));
         // Answering No prints nothing.

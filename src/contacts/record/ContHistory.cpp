@@ -133,8 +133,8 @@ void AddApptRows(ReportList* list, HistoryOwner owner, qlonglong key, bool repla
     rs.close();
 }
 
-StoredComments ReadComments(const char* table, const char* ownerColumn, qlonglong owner) {
-    dao::Recordset rs = g_dbLocal.openRecordset(
+StoredComments ReadComments(dao::Database& db, const char* table, const char* ownerColumn, qlonglong owner) {
+    dao::Recordset rs = db.openRecordset(
         QString("SELECT RefNum, %2, Comments FROM %1 WHERE %2 = ?").arg(table, ownerColumn), {owner});
     StoredComments c;
     if (!rs.eof()) {
@@ -189,9 +189,11 @@ bool DeleteUserFieldValue(const char* table, long key, const QString& name, cons
     return true;
 }
 
-void LoadHistoryView(const QString& view, const std::function<void()>& notesCalls, const std::function<void()>& toDos,
-                     const std::function<void()>& appts) {
-    if (view == "All Items") {
+void LoadHistoryView(ReportList* list, const QString& view, bool& allItems, const std::function<void()>& notesCalls,
+                     const std::function<void()>& toDos, const std::function<void()>& appts) {
+    list->clearRows();
+    allItems = view == "All Items";
+    if (allItems) {
         notesCalls();
         toDos();
         appts();
@@ -339,11 +341,9 @@ void ContHistory::lvHist_Click() {
 
 void ContHistory::cboHistFilter_Click() {
     try {
-        lvHistPane->clearRows();
-        const QString view = cboHistFilter->currentText();
-        m_blnAllHistoryItems = view == "All Items";
         contrecord::LoadHistoryView(
-            view, [this] { LoadNotesCallsHistory(); }, [this] { LoadToDoHistory(); }, [this] { LoadApptsHistory(); });
+            lvHistPane, cboHistFilter->currentText(), m_blnAllHistoryItems, [this] { LoadNotesCallsHistory(); },
+            [this] { LoadToDoHistory(); }, [this] { LoadApptsHistory(); });
     } catch (const std::exception& e) {
         LogCaught("frmContEntry.cboHistFilter_Click", e);
         MsgBox("An un-known error occurred while gathering the Contact History!\nSorry for the inconvenience",

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QPointer>
 #include <QResizeEvent>
 
 #include "widgets/fillguard.h"
@@ -259,15 +260,24 @@ void ContSmsPane::LoadSMSHistory() {
 void ContSmsPane::recordAttempt(const QString& text, bool ok, int type) {
     const QDateTime when = Now();
     addHistoryRow(text, when, ok, type, false);
+    storeAttempt(m_lngContactID, text, when, ok, type);
+}
+
+void ContSmsPane::storeAttempt(long contact, const QString& text, const QDateTime& when, bool ok, int type) {
     dao::Recordset t = g_dbLocal.openTable("SMSHistory");
     t.addNew();
     t.set("smstext", text);
     t.set("DateTimeSent", when);
     t.set("Status", ok);
     t.set("Type", type);
-    t.set("ContID", qlonglong(m_lngContactID));
+    t.set("ContID", qlonglong(contact));
     t.update();
     t.close();
+}
+
+void ContSmsPane::updateButtons() {
+    cmd_SendSMS->setEnabled(!m_sending);
+    ToggleSkype->setEnabled(!m_sending && !m_switching);
 }
 
 void ContSmsPane::cmd_SendSMS_Click() {
@@ -289,8 +299,27 @@ void ContSmsPane::cmd_SendSMS_Click() {
         if (text.length() > 160)
             prompt += "\nMESSAGE IS LONGER THAN 160 CHARACTERS AND WILL BE SENT IN SEGMENTS OF MORE THAN ONE MESSAGE.";
         if (MsgBox(prompt, vbYesNo, "Send SMS Message Confirmation?") != vbYes) return;
-        const bool ok = modSkypeSMS::SendSMS(number, text);
-        recordAttempt(text, ok, 1);
+        // The parts go out a second apart while the window keeps running. The attempt
+        // belongs to the contact it was made for, also when the record has closed or
+        // shows another contact by the time the send ends.
+        const long contact = m_lngContactID;
+        QPointer<ContSmsPane> pane(this);
+        m_sending = true;
+        updateButtons();
+        modSkypeSMS::SendSMS(number, text, nullptr, [pane, contact, text](bool ok) {
+            try {
+                const QDateTime when = Now();
+                if (pane) {
+                    pane->m_sending = false;
+                    pane->updateButtons();
+                    if (pane->m_lngContactID == contact) pane->addHistoryRow(text, when, ok, 1, false);
+                }
+                storeAttempt(contact, text, when, ok, 1);
+            } catch (const std::exception& e) {
+                LogCaught("frmContEntry.cmd_SendSMS_Click", e);
+                ShowError(ErrNumber(e), ErrDescription(e));
+            }
+        });
     } catch (const std::exception& e) {
         LogCaught("frmContEntry.cmd_SendSMS_Click", e);
         ShowError(ErrNumber(e), ErrDescription(e));
@@ -418,15 +447,33 @@ void ContSmsPane::ToggleSkype_Click() {
         // The user acted: checks resume, and a new failure is shown again.
         modSkypeSMS::ResumeStatusChecks();
         SkypeTimer->start();
+        // The client answers by timed steps; the button waits for the answer.
+        auto answered = [this](const QString& failure, const QString& failureTitle) {
+            return [this, failure, failureTitle](bool ok) {
+                try {
+                    m_switching = false;
+                    updateButtons();
+                    if (!ok) MsgBox(failure, vbOKOnly, failureTitle);
+                    SetBusyCursor(false);
+                    modSkypeSMS::ShowSkypeStatus();
+                } catch (const std::exception& e) {
+                    LogCaught("frmContEntry.ToggleSkype", e);
+                }
+            };
+        };
         if (modSkypeSMS::IsSkypeRunning()) {
             if (MsgBox("Are you sure you want to stop Skype?", vbYesNo, "Shut down Skype") != vbYes) return;
-            if (!modSkypeSMS::ShutDownSkype()) MsgBox("Cannot shutdown Skype.", vbOKOnly, "Skype Error");
+            m_switching = true;
+            updateButtons();
+            modSkypeSMS::ShutDownSkype(this, answered("Cannot shutdown Skype.", "Skype Error"));
         } else {
-            if (!modSkypeSMS::StartSkype()) MsgBox("Check Skype has started...", vbOKOnly, "Skype Error");
-            SetBusyCursor(false);
+            m_switching = true;
+            updateButtons();
+            modSkypeSMS::StartSkype(this, answered("Check Skype has started...", "Skype Error"));
         }
-        modSkypeSMS::ShowSkypeStatus();
     } catch (const std::exception& e) {
+        m_switching = false;
+        updateButtons();
         LogCaught("frmContEntry.ToggleSkype", e);
     }
 }

@@ -81,6 +81,11 @@ private:
     void setMessageText(const QString& text);
     void addHistoryRow(const QString& text, const QDateTime& when, bool ok, int type, bool colourType);
     void recordAttempt(const QString& text, bool ok, int type);
+    static void storeAttempt(long contact, const QString& text, const QDateTime& when, bool ok, int type);
+    // Send SMS and On / Off wait while a send or a start or stop of the client is under way.
+    void updateButtons();
+    bool m_sending = false;
+    bool m_switching = false;
     QString selectedTemplate(bool* ok);
     void layoutPane();
     bool m_firstLayout = true;

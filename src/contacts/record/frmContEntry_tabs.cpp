@@ -36,7 +36,7 @@ void frmContEntry::tbsMain_Click(int index) {
 
 void frmContEntry::LoadComments() {
     try {
-        const contrecord::StoredComments c = contrecord::ReadComments("CComments", "fkContID", m_lngShownID);
+        const contrecord::StoredComments c = contrecord::ReadComments(g_dbLocal, "CComments", "fkContID", m_lngShownID);
         m_blnNoComments = !c.found;
         if (c.found) {
             m_lngCommentRef = c.ref;
