@@ -147,7 +147,6 @@ frmProjEntry* frmProjEntry::instance() {
 
 void frmProjEntry::buildBanner() {
     buildBannerStrip(kBanner, 465);
-    picBanner->installEventFilter(this);
     Image4 = label(picBanner, QString(), 0, 0, 12000, 465, kBanner);
     Image1 = label(picBanner, QString(), 15, 5, 420, 420);
     {
@@ -262,7 +261,7 @@ void frmProjEntry::buildProfile() {
 // ---------------------------------------------------------------------------
 // Opening, activation and closing
 
-frmProjEntry* frmProjEntry::ShowRecord(long key) { return modRecordWindow::ShowRecord<frmProjEntry>(key); }
+frmProjEntry* frmProjEntry::ShowRecord(long key) { return openRecord<frmProjEntry>(key); }
 
 void frmProjEntry::Form_Load(long key) {
     try {
@@ -394,16 +393,6 @@ void frmProjEntry::LoadMainProjectInfo() {
 }
 
 bool frmProjEntry::eventFilter(QObject* watched, QEvent* event) {
-    if (tbsMain && watched == picBanner && event->type() == QEvent::Resize) {
-        // picBanner_Resize: the tabs stay at the banner's right edge.
-        twips::place(tbsMain, twips::W(picBanner) - twips::W(tbsMain), twips::keep);
-        return false;
-    }
-    if (lvUserDef && watched == lvUserDef->viewport() && event->type() == QEvent::MouseButtonRelease) {
-        auto* me = static_cast<QMouseEvent*>(event);
-        if (me->button() == Qt::RightButton) lvUserDef_MouseUp(me->globalPosition().toPoint());
-        return false;
-    }
     if (event->type() == QEvent::MouseButtonRelease && watched->property("hyperIndex").isValid()) {
         auto* l = qobject_cast<QWidget*>(watched);
         if (l && l->isEnabled() && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)

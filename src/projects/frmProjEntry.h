@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 
+#include "contacts/record/RecordPanes.h"
 #include "contacts/record/RecordWindowBase.h"
 #include "contacts/lists/modRecordWindow.h"
 #include "projects/modProjects.h"
@@ -17,19 +18,16 @@
 
 class QAction;
 class QCalendarWidget;
-class QComboBox;
-class QFrame;
-class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QMenu;
-class QPlainTextEdit;
-class QPushButton;
 class QRadioButton;
 class QTabBar;
 
-class frmProjEntry : public RecordWindowBase {
+class frmProjEntry : public RecordWindowBase,
+                     public contrecord::CommentsPaneControls,
+                     public contrecord::HistoryPaneControls {
     Q_OBJECT
 public:
     // Profile boxes Text1(0) to Text1(6): name, status, type, start, end, budget, setting.
@@ -150,26 +148,6 @@ public:
     QMenu* mnuDelProjFld = nullptr;
     QAction* mnuDelProjectFld = nullptr;
 
-    // Comments pane
-    QWidget* picPane2 = nullptr;
-    QLabel* lblCommentBanner = nullptr;
-    QPlainTextEdit* txtComments = nullptr;
-    std::array<QLabel*, 4> lblMsg{};  // lblMsg1 to lblMsg4
-    QWidget* picTimeSaver = nullptr;
-    std::array<QLabel*, 5> lblHyper{};  // 0 To Do, 3 Appt, 4 Note
-
-    // History pane
-    QWidget* picPane3 = nullptr;
-    QLabel* lblHistBanner = nullptr;
-    QLabel* lblHistView = nullptr;
-    QComboBox* cboHistFilter = nullptr;
-    QPushButton* cmdAddFile = nullptr;  // never shown
-    QLabel* lblHistHdr1 = nullptr;
-    QLabel* lblHistHdr2 = nullptr;
-    QLabel* lblHistHdr3 = nullptr;
-    ReportList* lvHistPane = nullptr;
-    QFrame* shpHistPane = nullptr;
-
     // ---- state ----
     QString m_strNoteType = "N";
     bool m_blnNoComments = true;
@@ -180,24 +158,20 @@ public:
     long m_lngProjUserFld = 0;
     QString m_strProjUserFld;
 
-    // Lays the window out for its size (also run on every resize).
-    void Form_Resize();
+    void Form_Resize() override;
 
 protected:
-    void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    template <class Record>
-    friend Record* modRecordWindow::ShowRecord(long key);
     void buildBanner();
     void buildProfile();
     void buildInfoPanels();
     void buildPanes();
     void wirePanels();
 
-    void Form_Load(long key);
-    void Form_Activate();
+    void Form_Load(long key) override;
+    void Form_Activate() override;
     void Form_Unload() override;
 
     // Profile editing

@@ -23,13 +23,6 @@
 using namespace twips;
 
 namespace {
-void columns(ReportList* lv, std::initializer_list<double> widths) {
-    int c = 0;
-    for (double w : widths) {
-        if (w >= 0 && c < lv->columnCount()) lv->setColumnWidthTwips(c, int(w));
-        ++c;
-    }
-}
 // A date column as wide as its design, or as its widest text needs with this platform's fonts
 // (an icon before the text when the rows carry one).
 double dateColumn(const ReportList* lv, double design, const QString& sample, bool icon) {
@@ -44,14 +37,7 @@ void atRightOf(QPushButton* b, const QLabel* lbl) {
 }
 }  // namespace
 
-void frmProjEntry::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    Form_Resize();
-}
-
 void frmProjEntry::Form_Resize() {
-    if (isMinimized() || (parentWidget() && parentWidget()->isMinimized())) return;
-    setUpdatesEnabled(false);
     const double Wd = W(this), Ht = H(this);
     const double PL = L(picProfile), PT = T(picProfile), PW = W(picProfile), PH = H(picProfile);
     const double C = (Wd - PW - 450) / 2;
@@ -64,7 +50,7 @@ void frmProjEntry::Form_Resize() {
     place(lvRelCon, L(lblRelCon), T(lblRelConNameHdr) + 240, W(lblRelCon), Ht - PH - 1415);
     frame(shpRelCon, lvRelCon);
     atRightOf(cmdRelCon, lblRelCon);
-    columns(lvRelCon, {2040, 1300});
+    setColumnWidths(lvRelCon, {2040, 1300});
 
     // Top band: history and the quick entry.
     place(lblHist, PL + PW + 150, PT, C);
@@ -77,7 +63,7 @@ void frmProjEntry::Form_Resize() {
     place(txtNewNote, L(lblNewHist), T(lblNewHist) + 240, W(lblNewHist), H(lvHist));
     frame(shpNewHist, txtNewNote);
     const double histDate = dateColumn(lvHist, 1000, "00 May", true);
-    columns(lvHist, {histDate, W(lvHist) - histDate - 285});
+    setColumnWidths(lvHist, {histDate, W(lvHist) - histDate - 285});
 
     // Second band: to-dos and appointments, ending on the same line.
     place(lblToDo, L(lblHist), B(lvHist) + 150, W(lblHist));
@@ -90,9 +76,9 @@ void frmProjEntry::Form_Resize() {
     frame(shpAppts, lvAppts);
     atRightOf(cmdAppts, lblAppts);
     const double due = dateColumn(lvToDo, 1140, SystemLocale().toString(QDate(2026, 12, 30), QLocale::ShortFormat), false);
-    columns(lvToDo, {W(lvToDo) - due - 285, due});
+    setColumnWidths(lvToDo, {W(lvToDo) - due - 285, due});
     const double apptDate = dateColumn(lvAppts, 940, "Wed 30 May", false);
-    columns(lvAppts, {apptDate, W(lvAppts) - apptDate - 285});
+    setColumnWidths(lvAppts, {apptDate, W(lvAppts) - apptDate - 285});
 
     // Bottom band across both columns: user fields, down to 80 twips above the bottom edge.
     place(lblUserDef, L(lblToDo), B(lvAppts) + 150, Wd - PW - 300);
@@ -102,7 +88,7 @@ void frmProjEntry::Form_Resize() {
     const double rest = Ht - (T(lblUserDefHdr1) + 80 + 240);
     place(lvUserDef, L(lblUserDef), T(lblUserDefHdr1) + 240, W(lblUserDef), rest > 300 ? rest : Q);
     frame(shpUserDef, lvUserDef);
-    columns(lvUserDef, {W(lvUserDef) / 2, W(lvUserDef) / 2 - 265});
+    setColumnWidths(lvUserDef, {W(lvUserDef) / 2, W(lvUserDef) / 2 - 265});
 
     // Pickers: the lists under their boxes (as wide as box and button), the calendars right of the profile.
     place(lstStatus, L(Text1[Status]), T(Text1[Status]) + 255, R(picPop[0]) - L(Text1[Status]));
@@ -140,12 +126,11 @@ void frmProjEntry::Form_Resize() {
         place(lvHistPane, bl, T(lblHistHdr1) + 240, bw, T3 - 1155);
         frame(shpHistPane, lvHistPane);
         const double lw = W(lvHistPane);
-        columns(lvHistPane, {lw * 0.12, lw * 0.12, lw * 0.76 - 265});
+        setColumnWidths(lvHistPane, {lw * 0.12, lw * 0.12, lw * 0.76 - 265});
     }
 
     const double outer = parentWidget() ? W(parentWidget()) : Wd;
     place(Image4, 0, 0, qMax(outer, Wd), 465);
     place(picBanner, 0, 0, Wd, 465);
     place(tbsMain, W(picBanner) - W(tbsMain), keep);  // picBanner_Resize (a hidden window gets no resize event)
-    setUpdatesEnabled(true);
 }

@@ -131,7 +131,9 @@ void frmProjEntry::buildInfoPanels() {
     lblUserDefHdr2 = label(this, " Field Value:", kHeaderBack, false);
     lvUserDef = panelList(this, "lvUserDef", {"Field Name", "Field Value"}, {2000, 2000});
     lvUserDef->setToolTip("Right click over the field to delete the User Defined project Field");
-    lvUserDef->viewport()->installEventFilter(this);
+    onMouseRelease(lvUserDef, [this](QMouseEvent* me) {
+        if (me->button() == Qt::RightButton) lvUserDef_MouseUp(me->globalPosition().toPoint());
+    });
     shpUserDef = frameShape(this, kTitleBack);
     mnuDelProjFld = new QMenu(this);
     mnuDelProjectFld = mnuDelProjFld->addAction("Delete ...");
@@ -249,16 +251,9 @@ void frmProjEntry::wirePanels() {
     lblHyper[3]->setEnabled(screens::hasKeyedOpener(screens::kAppt));
     lblHyper[4]->setEnabled(screens::hasTextOpener(screens::kNotes));
 
-    // The to-do, note and appointment dialogs reload the panel they changed (not after Cancel).
-    screens::registerRefresh(screens::kCodeProjectRecord, this, [this](screens::Refresh what, long) {
-        switch (what) {
-        case screens::Refresh::ToDoClosed: LoadToDoInfo(); break;
-        case screens::Refresh::NoteClosed: LoadProjectHistory(); break;
-        case screens::Refresh::ApptClosed:
-        case screens::Refresh::ApptDeleted: LoadApptsInfo(); break;
-        default: break;
-        }
-    });
+    reloadAfterDialogs(
+        screens::kCodeProjectRecord, [this] { LoadToDoInfo(); }, [this] { LoadProjectHistory(); },
+        [this] { LoadApptsInfo(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -540,11 +535,9 @@ void frmProjEntry::lblHyper_Click(int index) {
 
 void frmProjEntry::cboHistFilter_Click() {
     try {
-        lvHistPane->clearRows();
-        const QString view = cboHistFilter->currentText();
-        m_blnAllItems = view == "All Items";
         contrecord::LoadHistoryView(
-            view, [this] { LoadNotesCallsHistory(); }, [this] { LoadToDoHistory(); }, [this] { LoadApptsHistory(); });
+            lvHistPane, cboHistFilter->currentText(), m_blnAllItems, [this] { LoadNotesCallsHistory(); },
+            [this] { LoadToDoHistory(); }, [this] { LoadApptsHistory(); });
         lvHistPane->finishFill();
     } catch (...) {
         ReportCurrentError("frmProjEntry.cboHistFilter_Click", Apology("An un-known error occurred while loading the list!"));

@@ -189,9 +189,11 @@ bool DeleteUserFieldValue(const char* table, long key, const QString& name, cons
     return true;
 }
 
-void LoadHistoryView(const QString& view, const std::function<void()>& notesCalls, const std::function<void()>& toDos,
-                     const std::function<void()>& appts) {
-    if (view == "All Items") {
+void LoadHistoryView(ReportList* list, const QString& view, bool& allItems, const std::function<void()>& notesCalls,
+                     const std::function<void()>& toDos, const std::function<void()>& appts) {
+    list->clearRows();
+    allItems = view == "All Items";
+    if (allItems) {
         notesCalls();
         toDos();
         appts();
@@ -339,11 +341,9 @@ void ContHistory::lvHist_Click() {
 
 void ContHistory::cboHistFilter_Click() {
     try {
-        lvHistPane->clearRows();
-        const QString view = cboHistFilter->currentText();
-        m_blnAllHistoryItems = view == "All Items";
         contrecord::LoadHistoryView(
-            view, [this] { LoadNotesCallsHistory(); }, [this] { LoadToDoHistory(); }, [this] { LoadApptsHistory(); });
+            lvHistPane, cboHistFilter->currentText(), m_blnAllHistoryItems, [this] { LoadNotesCallsHistory(); },
+            [this] { LoadToDoHistory(); }, [this] { LoadApptsHistory(); });
     } catch (const std::exception& e) {
         LogCaught("frmContEntry.cboHistFilter_Click", e);
         MsgBox("An un-known error occurred while gathering the Contact History!\nSorry for the inconvenience",

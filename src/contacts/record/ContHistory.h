@@ -73,10 +73,11 @@ bool PickUserField(const ReportList* list, long& key, QString& name);
 // Asks "Are you sure you want to DELETE [ <name> ]" ... "as a User Defined Field from
 // <owner> ?" and on Yes deletes the value row of that key from `table`; true when deleted.
 bool DeleteUserFieldValue(const char* table, long key, const QString& name, const QString& owner);
-// Runs the loaders of a History tab view: all three, in this order, for "All Items";
-// one for "Notes & Calls", "To Do's" or "Appointments"; none for another view.
-void LoadHistoryView(const QString& view, const std::function<void()>& notesCalls, const std::function<void()>& toDos,
-                     const std::function<void()>& appts);
+// Shows a History tab view in `list`: empties it, marks whether the view is "All Items",
+// and runs the loaders: all three, in this order, for "All Items"; one for "Notes &
+// Calls", "To Do's" or "Appointments"; none for another view.
+void LoadHistoryView(ReportList* list, const QString& view, bool& allItems, const std::function<void()>& notesCalls,
+                     const std::function<void()>& toDos, const std::function<void()>& appts);
 }  // namespace contrecord
 
 class ContHistory : public QObject {

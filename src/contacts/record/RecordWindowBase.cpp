@@ -5,12 +5,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTabBar>
+#include <QTreeWidget>
 #include <QPlainTextEdit>
 
 #include "contacts/record/modRecordParts.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
+#include "screens/screens.h"
 #include "widgets/twips.h"
 
 RecordWindowBase::RecordWindowBase(const QString& name, const QString& title, long key, QWidget* parent)
@@ -27,6 +30,7 @@ void RecordWindowBase::buildBannerStrip(const QColor& back, double height) {
     picBanner->setObjectName("picBanner");
     modRecordParts::setBack(picBanner, back);
     twips::place(picBanner, 0, 0, 12000, height);
+    picBanner->installEventFilter(this);
 }
 
 QTabBar* RecordWindowBase::buildRecordTabs(const QStringList& tabs, const QString& padding, double width,
@@ -45,7 +49,43 @@ QTabBar* RecordWindowBase::buildRecordTabs(const QStringList& tabs, const QStrin
         bar->setCurrentIndex(i);
         show(i + 1);
     });
+    m_tabs = bar;
     return bar;
+}
+
+void RecordWindowBase::onMouseRelease(QTreeWidget* list, std::function<void(QMouseEvent*)> released) {
+    list->viewport()->installEventFilter(this);
+    m_releaseWatches.append({list->viewport(), std::move(released)});
+}
+
+void RecordWindowBase::setColumnWidths(QTreeWidget* list, std::initializer_list<double> widths) {
+    int c = 0;
+    for (double w : widths) {
+        if (w >= 0 && c < list->columnCount()) list->setColumnWidth(c, twips::px(w));
+        ++c;
+    }
+}
+
+void RecordWindowBase::reloadAfterDialogs(const QString& screenCode, std::function<void()> toDos,
+                                          std::function<void()> notes, std::function<void()> appts) {
+    screens::registerRefresh(screenCode, this, [toDos, notes, appts](screens::Refresh what, long) {
+        switch (what) {
+        case screens::Refresh::ToDoClosed: toDos(); break;
+        case screens::Refresh::NoteClosed: notes(); break;
+        case screens::Refresh::ApptClosed:
+        case screens::Refresh::ApptDeleted: appts(); break;
+        default: break;
+        }
+    });
+}
+
+void RecordWindowBase::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (isMinimized() || (parentWidget() && parentWidget()->isMinimized())) return;
+    // One repaint per resize, not one per moved control.
+    setUpdatesEnabled(false);
+    Form_Resize();
+    setUpdatesEnabled(true);
 }
 
 void RecordWindowBase::finishBuilding(int buttonMargin, double bannerHeight) {
@@ -105,6 +145,16 @@ bool RecordWindowBase::refuseTypingIntoLocked(int index, QKeyEvent* ke, std::ini
 }
 
 bool RecordWindowBase::eventFilter(QObject* watched, QEvent* event) {
+    if (m_tabs && watched == picBanner && event->type() == QEvent::Resize) {
+        twips::place(m_tabs, twips::W(picBanner) - twips::W(m_tabs), twips::keep);
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonRelease)
+        for (const auto& [viewport, released] : m_releaseWatches)
+            if (watched == viewport) {
+                released(static_cast<QMouseEvent*>(event));
+                return false;
+            }
     const int i = boxIndexOf(watched);
     if (i < 0 || m_blnUnloaded) return QWidget::eventFilter(watched, event);
     switch (event->type()) {

@@ -9,11 +9,14 @@
 #include <initializer_list>
 
 #include "contacts/lists/RecordWindow.h"
+#include "contacts/lists/modRecordWindow.h"
 #include "foundation/recordset.h"
 
 class QKeyEvent;
 class QLabel;
+class QMouseEvent;
 class QTabBar;
+class QTreeWidget;
 
 class RecordWindowBase : public QWidget, public RecordWindow {
     Q_OBJECT
@@ -32,13 +35,32 @@ public:
     QLabel* Image1 = nullptr;
     QLabel* lblBanner = nullptr;
 
+    // Lays the window out for its size; every resize runs it, but while minimised.
+    virtual void Form_Resize() = 0;
+
 protected:
     RecordWindowBase(const QString& name, const QString& title, long key, QWidget* parent);
     ~RecordWindowBase() override;
 
+    // Loading the record `key` (once, by the opener), and each activation as the main screen.
+    virtual void Form_Load(long key) = 0;
+    virtual void Form_Activate() = 0;
+    // Closes every other window (each saves what it holds under its own key), loads a
+    // new window of the record type on `key` and shows it as the main screen.
+    template <class Record>
+    static Record* openRecord(long key) {
+        modGeneral::UnloadAllForms();
+        auto* f = new Record();
+        RecordWindowBase* base = f;
+        base->Form_Load(key);
+        modRecordWindow::ShowAsMainScreen(f, [base] { base->Form_Activate(); });
+        return f;
+    }
+
     // The banner strip in its colour, `height` twips high across the window.
     void buildBannerStrip(const QColor& back, double height);
     // The record's tabs at the banner's right end, `width` twips wide; a click shows tab 1, 2, ... through `show`.
+    // The banner keeps them at its right edge as it is resized.
     QTabBar* buildRecordTabs(const QStringList& tabs, const QString& padding, double width,
                              std::function<void(int)> show);
     // After building: buttons wide enough for their captions, the banner's picture
@@ -68,7 +90,17 @@ protected:
     // The box's full text as its tool tip while the mouse is over it.
     bool m_blnBoxTips = true;
 
+    // A mouse button let go over the rows of `list`.
+    void onMouseRelease(QTreeWidget* list, std::function<void(QMouseEvent*)> released);
+    // Column widths in twips; a negative width leaves its column alone.
+    static void setColumnWidths(QTreeWidget* list, std::initializer_list<double> widths);
+    // The to-do, note and appointment dialogs reload the list they changed when they
+    // close (not after Cancel) while the record, of screen code `screenCode`, is open.
+    void reloadAfterDialogs(const QString& screenCode, std::function<void()> toDos, std::function<void()> notes,
+                            std::function<void()> appts);
+
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     // Saves what the window holds (the record's own), then closes its tables.
     virtual void Form_Unload() = 0;
@@ -83,4 +115,6 @@ protected:
 private:
     void watchBoxList(const QList<QWidget*>& boxes);
     QList<QWidget*> m_boxes;
+    QTabBar* m_tabs = nullptr;
+    QList<QPair<QWidget*, std::function<void(QMouseEvent*)>>> m_releaseWatches;
 };

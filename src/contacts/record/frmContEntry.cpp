@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 #include <functional>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -101,7 +102,6 @@ QColor frmContEntry::picGrdClr() const { return kStripe; }
 
 void frmContEntry::buildBanner() {
     buildBannerStrip(kBannerGreen, 470);
-    picBanner->installEventFilter(this);
     Image4 = label(picBanner, QString(), 0, 0, 375, 470, kBannerGreen);
     Image1 = label(picBanner, QString(), 75, 0, 480, 480);
     lblBanner = label(picBanner, " Contacts :", 450, 75, 1080, 240, QColor(), true);
@@ -280,7 +280,9 @@ void frmContEntry::buildInfoPanels() {
     lvUserDef->setStripeColor(kStripe);
     lvUserDef->setObjectName("lvUserDef");
     lvUserDef->setToolTip("Right click over the field to delete the User Defined contact Field");
-    lvUserDef->viewport()->installEventFilter(this);
+    onMouseRelease(lvUserDef, [this](QMouseEvent* me) {
+        if (me->button() == Qt::RightButton) lvUserDef_MouseUp(me->globalPosition().toPoint());
+    });
     mnuDelContFld = new QMenu(this);
     mnuDelContactFld = mnuDelContFld->addAction("Delete...");
     connect(mnuDelContactFld, &QAction::triggered, this, &frmContEntry::mnuDelContactFld_Click);
@@ -362,7 +364,7 @@ void frmContEntry::buildPanes() {
 // ---------------------------------------------------------------------------
 // Opening, activation and closing
 
-frmContEntry* frmContEntry::ShowRecord(long key) { return modRecordWindow::ShowRecord<frmContEntry>(key); }
+frmContEntry* frmContEntry::ShowRecord(long key) { return openRecord<frmContEntry>(key); }
 
 void frmContEntry::Form_Load(long key) {
     m_lngShownID = key;
@@ -464,20 +466,6 @@ QString frmContEntry::JobTitleText() const { return boxText(4); }
 void frmContEntry::SelectJobTitle(const QString& title) {
     const auto hits = lstJobTitle->findItems(title, Qt::MatchExactly);
     lstJobTitle->setCurrentItem(hits.isEmpty() ? nullptr : hits.first());
-}
-
-bool frmContEntry::eventFilter(QObject* watched, QEvent* event) {
-    if (tbsMain && watched == picBanner && event->type() == QEvent::Resize) {
-        // The tabs stay flush with the banner's right edge.
-        twips::place(tbsMain, twips::W(picBanner) - twips::W(tbsMain), twips::keep);
-        return false;
-    }
-    if (lvUserDef && watched == lvUserDef->viewport() && event->type() == QEvent::MouseButtonRelease) {
-        auto* me = static_cast<QMouseEvent*>(event);
-        if (me->button() == Qt::RightButton) lvUserDef_MouseUp(me->globalPosition().toPoint());
-        return false;
-    }
-    return RecordWindowBase::eventFilter(watched, event);
 }
 
 bool frmContEntry::boxKeyPressed(int index, QKeyEvent* key) {

@@ -5,22 +5,18 @@
 #include <QWidget>
 #include <array>
 
+#include "contacts/record/RecordPanes.h"
 #include "contacts/record/RecordWindowBase.h"
 #include "contacts/lists/modRecordWindow.h"
 #include "foundation/recordset.h"
 #include "widgets/reportlist.h"
 
 class QCheckBox;
-class QComboBox;
-class QFrame;
-class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QMenu;
 class QAction;
-class QPlainTextEdit;
-class QPushButton;
 class QRadioButton;
 class QTabBar;
 class ContHistory;
@@ -32,7 +28,9 @@ class ContToDoAppts;
 class RelatedContactsPanel;
 class RelatedProjectsPanel;
 
-class frmContEntry : public RecordWindowBase {
+class frmContEntry : public RecordWindowBase,
+                     public contrecord::CommentsPaneControls,
+                     public contrecord::HistoryPaneControls {
     Q_OBJECT
 public:
     // Number of profile boxes (Text1 0 to 18).
@@ -154,26 +152,6 @@ public:
     ReportList* lvToDo = nullptr;
     QFrame* shpToDo = nullptr;
 
-    // Comments pane
-    QWidget* picPane2 = nullptr;
-    QLabel* lblCommentBanner = nullptr;
-    QPlainTextEdit* txtComments = nullptr;
-    std::array<QLabel*, 4> lblMsg{};  // lblMsg1 to lblMsg4
-    QWidget* picTimeSaver = nullptr;
-    std::array<QLabel*, 5> lblHyper{};  // 0 To Do, 1 E-mail, 3 Appt, 4 Note (2 unused)
-
-    // History pane
-    QWidget* picPane3 = nullptr;
-    QLabel* lblHistBanner = nullptr;
-    QLabel* lblHistView = nullptr;
-    QComboBox* cboHistFilter = nullptr;
-    QPushButton* cmdAddFile = nullptr;  // never shown
-    QLabel* lblHistHdr1 = nullptr;
-    QLabel* lblHistHdr2 = nullptr;
-    QLabel* lblHistHdr3 = nullptr;
-    ReportList* lvHistPane = nullptr;
-    QFrame* shpHistPane = nullptr;
-
     // SMS/Email pane: the container; the pane itself is m_smsPane.
     QWidget* PicPane4 = nullptr;
 
@@ -196,22 +174,16 @@ public:
     // ---- state the Parts name ----
     int m_intEditIndex = 999;
 
-protected:
-    void resizeEvent(QResizeEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    template <class Record>
-    friend Record* modRecordWindow::ShowRecord(long key);
     void buildBanner();
     void buildProfile();
     void buildInfoPanels();
     void buildPanes();
 
-    void Form_Load(long key);
-    void Form_Activate();
+    void Form_Load(long key) override;
+    void Form_Activate() override;
     void Form_Unload() override;
-    void Form_Resize();
+    void Form_Resize() override;
     void hostPanels();
     void setPanelsContact(long key);
     void cboContList_Click(int index);

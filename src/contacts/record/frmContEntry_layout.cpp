@@ -19,25 +19,7 @@
 
 using namespace twips;
 
-namespace {
-// Column widths in twips; a negative width is skipped.
-void columns(QTreeWidget* lv, std::initializer_list<double> widths) {
-    int c = 0;
-    for (double w : widths) {
-        if (w >= 0 && c < lv->columnCount()) lv->setColumnWidth(c, px(w));
-        ++c;
-    }
-}
-}  // namespace
-
-void frmContEntry::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    Form_Resize();
-}
-
 void frmContEntry::Form_Resize() {
-    if (isMinimized() || (parentWidget() && parentWidget()->isMinimized())) return;
-    setUpdatesEnabled(false);
     const double Wd = W(this), Ht = H(this);
     twips::place(picBanner, 0, 0, Wd, 470);
     const double S = (Ht - H(picProfile) - 1370) / 1.5;
@@ -90,7 +72,7 @@ void frmContEntry::Form_Resize() {
     const double half = (Wd - W(picProfile) - 450) * 0.5;
     place(lblHist, twips::R(picProfile) + 150, T(picProfile), half);
     if (place(lvHist, L(lblHist), T(lblHist) + 240, W(lblHist), Ht * 0.2)) {
-        columns(lvHist, {1000, W(lvHist) - 1285});
+        setColumnWidths(lvHist, {1000, W(lvHist) - 1285});
         frame(shpHist, lvHist);
     }
     place(lblNewHist, twips::R(lblHist) + 150, T(lblHist), half);
@@ -103,7 +85,7 @@ void frmContEntry::Form_Resize() {
     const double wide = Wd - W(picProfile) - 300;
     place(lblAppts, L(lblHist), B(lvHist) + 150, wide);
     if (place(lvAppts, L(lblAppts), T(lblAppts) + 240, W(lblAppts), H(lvHist) + 240)) {
-        columns(lvAppts, {1125, 1125, 1125, 1125, W(lvAppts) - 4500});
+        setColumnWidths(lvAppts, {1125, 1125, 1125, 1125, W(lvAppts) - 4500});
         frame(shpAppts, lvAppts);
     }
     place(cmdAppts, twips::R(lblAppts) - 1140, T(lblAppts));
@@ -118,7 +100,7 @@ void frmContEntry::Form_Resize() {
     place(lblRelConHdr[3], twips::R(lblRelConHdr[2]), T(lblRelConHdr[2]), W(lblRelCon) * 0.2);
     if (place(lvRelCon, L(lblRelCon), T(lblRelConHdr[0]) + 240, W(lblRelCon), Ht * 0.15)) {
         const double lw = W(lvRelCon);
-        columns(lvRelCon, {lw * 0.3, lw * 0.3, lw * 0.2, lw * 0.2 - 265});
+        setColumnWidths(lvRelCon, {lw * 0.3, lw * 0.3, lw * 0.2, lw * 0.2 - 265});
         frame(shpRelCon, lvRelCon);
     }
 
@@ -133,7 +115,7 @@ void frmContEntry::Form_Resize() {
         const double delta = std::nearbyint(Ht - B(lvUserDef));  // halves to the even number
         place(lvUserDef, L(lvUserDef), T(lvUserDef), W(lvUserDef), Ht * 0.23 + delta - 25);
     }
-    columns(lvUserDef, {W(lvUserDef) * 0.5, W(lvUserDef) * 0.5 - 265});
+    setColumnWidths(lvUserDef, {W(lvUserDef) * 0.5, W(lvUserDef) * 0.5 - 265});
     frame(shpUserDef, lvUserDef);
 
     // J. To do
@@ -142,7 +124,7 @@ void frmContEntry::Form_Resize() {
     place(lblToDoHdrDue, L(lblToDo) + W(lblToDo) * 0.6, T(lblToDo) + 240, W(lblToDo) * 0.4);
     if (place(lvToDo, L(lblToDo), T(lblToDoHdr) + 240, W(lblToDo), H(lvUserDef))) {
         const double lw = W(lvToDo);
-        columns(lvToDo, {lw * 0.6, lw * 0.2, lw * 0.1});
+        setColumnWidths(lvToDo, {lw * 0.6, lw * 0.2, lw * 0.1});
         frame(shpToDo, lvToDo);
     }
     place(cmdToDo, twips::R(lblToDo) - 1200, T(lblToDo));
@@ -173,7 +155,7 @@ void frmContEntry::Form_Resize() {
         place(lblHistHdr3, twips::R(lblHistHdr2), T(lblHistHdr2), W(lblHistBanner) * 0.76 + 15);
         if (place(lvHistPane, L(lblHistBanner), T(lblHistHdr1) + 240, W(lblHistBanner), PH - 1155)) {
             const double lw = W(lvHistPane);
-            columns(lvHistPane, {lw * 0.12, lw * 0.12, lw * 0.76 - 265});
+            setColumnWidths(lvHistPane, {lw * 0.12, lw * 0.12, lw * 0.76 - 265});
             frame(shpHistPane, lvHistPane);
         }
     }
@@ -187,5 +169,4 @@ void frmContEntry::Form_Resize() {
     // The banner's background spans the window's outer width.
     const QWidget* outer = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
     place(Image4, keep, keep, W(outer), keep);
-    setUpdatesEnabled(true);
 }

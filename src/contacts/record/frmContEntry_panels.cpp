@@ -77,15 +77,9 @@ void frmContEntry::hostPanels() {
         connect(cmdAppts, &QPushButton::clicked, this, [] { (void)screens::openAppt(0); });
     }
     // The dialogs' saves, deletes and closes show at once in the record's lists (not after Cancel).
-    screens::registerRefresh(screens::kCodeContactRecord, this, [this](screens::Refresh what, long) {
-        switch (what) {
-        case screens::Refresh::ToDoClosed: LoadToDoInfo(); break;
-        case screens::Refresh::NoteClosed: LoadContactHistory(); break;
-        case screens::Refresh::ApptClosed:
-        case screens::Refresh::ApptDeleted: LoadApptsInfo(); break;
-        default: break;
-        }
-    });
+    reloadAfterDialogs(
+        screens::kCodeContactRecord, [this] { LoadToDoInfo(); }, [this] { LoadContactHistory(); },
+        [this] { LoadApptsInfo(); });
 
     m_picture = new ContProfileImage(this, picScale);
     for (int b : {17, 18}) {
