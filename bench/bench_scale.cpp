@@ -311,7 +311,7 @@ void partRecord(int runs, int contacts) {
     auto next = [&] { return long(1 + (qint64(k++) * 7919) % contacts); };
     {
         g_lngContactID = next();
-        frmContEntry* f = frmContEntry::ShowRecord();
+        frmContEntry* f = frmContEntry::ShowRecord(g_lngContactID);
         settle();
         f->close();
         delete f;
@@ -322,7 +322,7 @@ void partRecord(int runs, int contacts) {
     traceInto(&cap);
     cap.on = true;
     g_lngContactID = next();
-    frmContEntry* first = frmContEntry::ShowRecord();
+    frmContEntry* first = frmContEntry::ShowRecord(g_lngContactID);
     settle();
     cap.on = false;
     const double peak = statusMb("VmHWM:");
@@ -330,7 +330,7 @@ void partRecord(int runs, int contacts) {
     delete first;
     const double t = benchkit::best(runs, [&] {
         g_lngContactID = next();
-        frmContEntry* f = frmContEntry::ShowRecord();
+        frmContEntry* f = frmContEntry::ShowRecord(g_lngContactID);
         settle();
         f->close();
         delete f;
@@ -473,11 +473,10 @@ void partSearch(int runs) {
 
 // A record window with a long linked list: opened, painted, closed; the first opening warms.
 template <typename Window>
-void partLinkedRecord(const char* key, int runs, const std::function<void()>& choose,
+void partLinkedRecord(const char* key, int runs, const std::function<long()>& choose,
                       const std::function<void(Window*)>& reload) {
     auto once = [&] {
-        choose();
-        Window* f = Window::ShowRecord();
+        Window* f = Window::ShowRecord(choose());
         settle();
         f->close();
         delete f;
@@ -496,8 +495,7 @@ void partLinkedRecord(const char* key, int runs, const std::function<void()>& ch
         raw = std::min(raw, rawBest(1, cap));
     }
     // The long lists' own fill, on the open window, against its statements.
-    choose();
-    Window* f = Window::ShowRecord();
+    Window* f = Window::ShowRecord(choose());
     settle();
     Capture fillCap;
     traceInto(&fillCap);
@@ -706,10 +704,10 @@ int runPart(const QString& part, const QString& dbFile, int runs, int contacts) 
     else if (part == "list") partList(runs);
     else if (part == "search") partSearch(runs);
     else if (part == "consultant")
-        partLinkedRecord<frmConsultantEntry>("consultant", runs, [] { g_lngConsultantID = kLinkedConsultant; },
+        partLinkedRecord<frmConsultantEntry>("consultant", runs, [] { return kLinkedConsultant; },
                                              [](frmConsultantEntry* f) { f->LoadRelConsultInfo(); });
     else if (part == "related")
-        partLinkedRecord<frmContEntry>("related", runs, [] { g_lngContactID = kHubContact; }, [](frmContEntry* f) {
+        partLinkedRecord<frmContEntry>("related", runs, [] { return kHubContact; }, [](frmContEntry* f) {
             f->LoadRelContactInfo();
             f->LoadRelatedProjects();
         });

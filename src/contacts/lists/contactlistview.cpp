@@ -4,8 +4,11 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <memory>
+#include <optional>
 
 #include "contacts/lists/modContactLists.h"
+#include "contacts/lists/modListExport.h"
 #include "foundation/modGeneral.h"
 #include "widgets/reportlist.h"
 #include "widgets/gridlines.h"
@@ -17,7 +20,7 @@ ContactRowsModel::ContactRowsModel(QObject* parent)
     : QAbstractTableModel(parent), m_headers(modContactLists::ContactHeaders()) {}
 
 ContactRowsModel::ContactRowsModel(const QStringList& headers, const QString& errorSource, QObject* parent)
-    : QAbstractTableModel(parent), m_headers(headers), m_errorSource(errorSource) {}
+    : QAbstractTableModel(parent), m_headers(headers), m_errorSource(errorSource), m_contactRows(false) {}
 
 void ContactRowsModel::clear() {
     beginResetModel();
@@ -57,15 +60,68 @@ QVector<QStringList> ContactRowsModel::readRows(int from, int count) const {
     dao::Recordset rs = g_dbLocal.openRecordset("SELECT " + modContactLists::ContactColumnsSelect() +
                                                 "FROM Contacts AS c " + modContactLists::ContactColumnsJoins() +
                                                 "WHERE c.ContID IN (" + in + ")");
-    for (; !rs.eof(); rs.moveNext()) {
-        ReportList::Row r = modContactLists::ContactRowFrom(rs);
-        byKey.insert(rs.toLong("ContID"), std::move(r.cells));
-    }
+    for (; !rs.eof(); rs.moveNext()) byKey.insert(rs.toLong("ContID"), modContactLists::ContactCellsFrom(rs));
     for (int i = 0; i < count; ++i) {
         auto it = byKey.constFind(m_keys[from + i]);
         if (it != byKey.constEnd()) out[i] = *it;
     }
     return out;
+}
+
+QString ContactRowsModel::listSql(QVariantList* params) const {
+    if (!m_contactRows) return QString();
+    *params = m_source.params;
+    return "SELECT " + modContactLists::ContactColumnsSelect() +
+           (m_source.group.isEmpty() ? QString() : QStringLiteral(", c.[Group] AS Grp ")) + "FROM Contacts AS c " +
+           modContactLists::ContactColumnsJoins() +
+           (m_source.where.isEmpty() ? QString() : "WHERE " + m_source.where + " ") + "ORDER BY c.ShownName, c.ContID";
+}
+
+void ContactRowsModel::appendLine(const dao::Recordset& rs, QByteArray& lines) const {
+    modListExport::AppendCsvLine(lines, rs, {"ShownName", "JobTitle", "PhoneNum", "Email", "Street", "City", "State", "Zip"});
+}
+
+bool ContactRowsModel::leftOut(const dao::Recordset& rs) const {
+    if (!m_contactRows) return false;
+    if (rs.text("ShownName").isEmpty()) return true;
+    return !m_source.group.isEmpty() &&
+           (rs.isNull("Grp") || !rs.text("Grp").contains(m_source.group, Qt::CaseSensitive));
+}
+
+std::function<void(int from, int count, QByteArray& lines)> ContactRowsModel::exportLines() const {
+    struct Pass {
+        bool started = false;
+        std::optional<dao::Recordset> rs;  // the one query, while it matches the list
+        int next = 0;                      // the listed row its next row must be
+    };
+    auto pass = std::make_shared<Pass>();
+    return [this, pass](int from, int count, QByteArray& lines) {
+        if (!pass->started) {
+            pass->started = true;
+            QVariantList params;
+            const QString sql = listSql(&params);
+            if (!sql.isEmpty()) pass->rs.emplace(g_dbLocal.openRecordset(sql, params));
+        }
+        const int end = qMin(int(m_keys.size()), from + qMax(0, count));
+        int done = from;
+        if (pass->rs && pass->next == from) {
+            dao::Recordset& rs = *pass->rs;
+            const char* key = keyColumn();
+            for (; pass->next < end && !rs.eof(); rs.moveNext()) {
+                if (rs.toLong(key) == m_keys[pass->next]) {
+                    appendLine(rs, lines);
+                    ++pass->next;
+                } else if (!leftOut(rs)) {
+                    break;  // the database has changed since the fill
+                }
+            }
+            done = pass->next;
+            if (done < end) pass->rs.reset();  // the rest by keys
+        }
+        if (done < end) {
+            for (const QStringList& r : readRows(done, end - done)) lines += modListExport::CsvLine(r).toUtf8();
+        }
+    };
 }
 
 namespace {

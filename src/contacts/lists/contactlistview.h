@@ -45,6 +45,14 @@ public:
     // order; cells of a contact that is gone meanwhile are empty.
     virtual QVector<QStringList> readRows(int from, int count) const;
 
+    // For an export: the lines of the listed rows in list order, a batch a call,
+    // called with from = 0, then on where the last batch ended. The rows come from
+    // one query stepped from its first row to its last, not from a query per page.
+    // Should the database no longer match the list (a contact added, renamed or
+    // deleted since the fill), the rest comes from readRows, so the file still
+    // holds the listed rows in list order.
+    std::function<void(int from, int count, QByteArray& lines)> exportLines() const;
+
     // The first row at or after `from`, going on from the top when none follows,
     // whose name starts with `prefix` (case and accents aside, as the list sorts);
     // -1 when no row does. One query in list order, from the row `from` on.
@@ -60,6 +68,16 @@ protected:
     ContactRowsModel(const QStringList& headers, const QString& errorSource, QObject* parent);
     const QVector<qlonglong>& keys() const { return m_keys; }
 
+    // The export's one query: every row the list can hold, in list order, with the
+    // key column keyColumn(); an empty text when the list has none (then the export
+    // reads by keys, a page at a time).
+    virtual QString listSql(QVariantList* params) const;
+    virtual const char* keyColumn() const { return "ContID"; }
+    // The line of the query's current row, as the cells readRows gives make it.
+    virtual void appendLine(const dao::Recordset& rs, QByteArray& lines) const;
+    // A row of the query that the list leaves out (no name, another group).
+    virtual bool leftOut(const dao::Recordset& rs) const;
+
 private:
     const QVector<QStringList>& page(int number) const;
 
@@ -70,6 +88,7 @@ private:
     QStringList m_headers;
     Source m_source;
     QString m_errorSource = QStringLiteral("frmNames.lvResult");
+    bool m_contactRows = true;  // false for a list of other records
     // Pages read lately; the oldest goes when there are more than kKeptPages.
     static constexpr int kKeptPages = 40;
     mutable QHash<int, QVector<QStringList>> m_pages;

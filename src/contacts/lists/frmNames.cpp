@@ -225,12 +225,11 @@ void frmNames::lvResult_Click() {
                       "An un-known error occurred while opening the Contacts screen!\nSorry for the inconvenience");
 }
 
-// The rows are read again from the database, a batch at a time, in the list's order.
+// The rows are read again from the database in the list's order, by one pass of the list's query.
 void frmNames::lblSaveAs_Click() {
     ContactRowsModel* rows = lvResult->rows();
-    modListExport::ExportRows(lvResult, ContactHeaders(), rows->rowCount(),
-                              [rows](int from, int count) { return rows->readRows(from, count); },
-                              "frmNames.lblSaveAs_Click");
+    modListExport::ExportLines(lvResult, ContactHeaders(), rows->rowCount(), rows->exportLines(),
+                               "frmNames.lblSaveAs_Click");
 }
 
 void frmNames::resizeEvent(QResizeEvent* e) {

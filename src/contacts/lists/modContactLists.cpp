@@ -59,12 +59,15 @@ QString ContactColumnsJoins() {
 }
 
 ReportList::Row ContactRowFrom(const dao::Recordset& rs) {
-    ReportList::Row row;
-    row.key = ReportList::idKey(rs.toLong("ContID"));
-    row.cells.reserve(8);
+    return {ReportList::idKey(rs.toLong("ContID")), ContactCellsFrom(rs)};
+}
+
+QStringList ContactCellsFrom(const dao::Recordset& rs) {
+    QStringList cells;
+    cells.reserve(8);
     for (const char* col : {"ShownName", "JobTitle", "PhoneNum", "Email", "Street", "City", "State", "Zip"})
-        row.cells << rs.text(col);
-    return row;
+        cells << rs.text(col);
+    return cells;
 }
 
 ReportList* NewContactList(QWidget* parent) {

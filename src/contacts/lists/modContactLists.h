@@ -37,6 +37,8 @@ QString ContactColumnsJoins();
 
 // A row of the eight columns from a record set of that shape, keyed "ID" + ContID.
 ReportList::Row ContactRowFrom(const dao::Recordset& rs);
+// Its eight cells alone.
+QStringList ContactCellsFrom(const dao::Recordset& rs);
 
 // The result list of the contact list and query windows: the eight columns,
 // the contacts' stripe colour, framed in &HCCCCB4.

@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QCoreApplication>
 #include <QPointer>
@@ -17,7 +18,11 @@ namespace modListExport {
 
 namespace {
 QString g_lastPath;
-constexpr int kSlice = 500;  // rows read and written between two looks at the window's events
+constexpr int kSlice = 500;  // rows read and written at a time
+// The window gets a turn after the first slice and then whenever this long has
+// passed since its last one: often enough to answer input at once, seldom enough
+// that the turns cost little of the export.
+constexpr qint64 kTurnNs = 20 * 1000 * 1000;
 }
 
 QString LastExportPath() { return g_lastPath; }
@@ -26,12 +31,31 @@ void ResetLastExportPath() { g_lastPath.clear(); }
 namespace {
 // A spreadsheet runs a cell as a formula when it starts with one of these, also
 // after leading tabs and carriage returns (which it strips first).
-bool looksLikeFormula(const QString& v) {
-    for (const QChar c : v) {
-        if (c == u'\t' || c == u'\r') continue;
-        return c == u'=' || c == u'+' || c == u'-' || c == u'@';
+template <typename Text>
+bool looksLikeFormula(const Text& v) {
+    for (const auto c : v) {
+        if (c == '\t' || c == '\r') continue;
+        return c == '=' || c == '+' || c == '-' || c == '@';
     }
     return false;
+}
+
+// CsvField's bytes, for a value given as valid UTF-8 (every byte the field's
+// rules look at is ASCII, so they read the same on the bytes).
+void appendField(QByteArray& out, QByteArrayView v) {
+    out += '"';
+    if (looksLikeFormula(v)) out += '\'';
+    for (qsizetype from = 0;;) {
+        const qsizetype q = v.indexOf('"', from);
+        if (q < 0) {
+            out += v.sliced(from);
+            break;
+        }
+        out += v.sliced(from, q + 1 - from);
+        out += '"';
+        from = q + 1;
+    }
+    out += '"';
 }
 }  // namespace
 
@@ -47,6 +71,19 @@ QString CsvLine(const QStringList& cells) {
     quoted.reserve(cells.size());
     for (const QString& c : cells) quoted << CsvField(c);
     return quoted.join(',') + "\r\n";
+}
+
+void AppendCsvLine(QByteArray& lines, const dao::Recordset& rs, std::initializer_list<const char*> columns) {
+    bool first = true;
+    for (const char* col : columns) {
+        if (!first) lines += ',';
+        first = false;
+        const QByteArray v = rs.storedText(col);
+        // Bytes that are not UTF-8 go the way of the text, which mends them.
+        if (v.isValidUtf8()) appendField(lines, v);
+        else lines += CsvField(rs.text(col)).toUtf8();
+    }
+    lines += "\r\n";
 }
 
 QByteArray CsvBytes(const QStringList& headers, const QVector<QStringList>& rows) {
@@ -73,6 +110,14 @@ bool ExportList(QAbstractItemView* list, const QStringList& headers, const QStri
 
 bool ExportRows(QAbstractItemView* list, const QStringList& headers, int rows,
                 const std::function<QVector<QStringList>(int from, int count)>& readRows, const QString& errorSource) {
+    const int cols = int(headers.size());
+    return ExportLines(list, headers, rows, [&readRows, cols](int from, int count, QByteArray& lines) {
+        for (const QStringList& r : readRows(from, count)) lines += CsvLine(r.mid(0, cols)).toUtf8();
+    }, errorSource);
+}
+
+bool ExportLines(QAbstractItemView* list, const QStringList& headers, int rows, const LineReader& readLines,
+                 const QString& errorSource) {
     try {
         QAbstractItemModel* model = list ? list->model() : nullptr;
         if (!model || rows <= 0) {
@@ -92,12 +137,10 @@ bool ExportRows(QAbstractItemView* list, const QStringList& headers, int rows,
             if (file.error() == QFileDevice::PermissionsError) RaiseError(70, "Permission denied");
             RaiseError(75, "Path/File access error");
         }
-        auto writeLine = [&file](const QStringList& cells) {
-            const QByteArray bytes = CsvLine(cells).toUtf8();
+        auto write = [&file](const QByteArray& bytes) {
             if (file.write(bytes) != bytes.size()) RaiseError(61, "Disk full");
         };
-        writeLine(headers);
-        const int cols = int(headers.size());
+        write(CsvLine(headers).toUtf8());
         // A long list is written in slices with a progress bar and Cancel; the window
         // answers between slices. A cancelled export leaves no file under the name.
         std::unique_ptr<QProgressDialog> progress;
@@ -113,12 +156,16 @@ bool ExportRows(QAbstractItemView* list, const QStringList& headers, int rows,
             progress->setValue(0);
         }
         QPointer<QAbstractItemView> view(list);
+        QByteArray lines;
+        QElapsedTimer sinceTurn;
         for (int from = 0; from < rows; from += kSlice) {
-            const QVector<QStringList> batch = readRows(from, qMin(kSlice, rows - from));
-            for (const QStringList& r : batch) writeLine(r.mid(0, cols));
-            if (progress) {
+            lines.clear();
+            readLines(from, qMin(kSlice, rows - from), lines);
+            write(lines);
+            if (progress && (from == 0 || sinceTurn.nsecsElapsed() >= kTurnNs)) {
                 progress->setValue(qMin(rows, from + kSlice));
                 QCoreApplication::processEvents();
+                sinceTurn.start();
                 if (progress->wasCanceled() || !view) {
                     file.cancelWriting();
                     return false;

@@ -9,6 +9,9 @@
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <initializer_list>
+
+#include "foundation/recordset.h"
 
 class QAbstractItemView;
 
@@ -34,6 +37,15 @@ bool ExportList(QAbstractItemView* list, const QStringList& headers, const QStri
 // (and replaces nothing) and says nothing.
 bool ExportRows(QAbstractItemView* list, const QStringList& headers, int rowCount,
                 const std::function<QVector<QStringList>(int from, int count)>& readRows, const QString& errorSource);
+// The same for a reader that makes the lines itself: readLines(from, count, lines)
+// appends the lines of rows [from, from + count) to `lines`, as CsvLine gives them.
+using LineReader = std::function<void(int from, int count, QByteArray& lines)>;
+bool ExportLines(QAbstractItemView* list, const QStringList& headers, int rowCount, const LineReader& readLines,
+                 const QString& errorSource);
+
+// Appends to `lines` the line of the record set's current row from the text of
+// the named columns: the bytes of CsvLine, taken from the stored UTF-8 as it is.
+void AppendCsvLine(QByteArray& lines, const dao::Recordset& rs, std::initializer_list<const char*> columns);
 
 // The path the dialog offers next (empty until the first export of the run).
 QString LastExportPath();

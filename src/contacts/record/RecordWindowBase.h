@@ -109,9 +109,6 @@ protected:
     long m_lngShownID = 0;
     QString m_strOldText;        // a box's text when the user entered it
     bool m_blnFilling = false;   // loaders are filling boxes: not the user's change
-    // How a box's address, phone or e-mail row is saved as the user leaves it
-    // (modChildRows::kAdd or kUpdate): the window's own, never shared.
-    long m_lngRowMode = 0;
     bool m_blnUnloaded = false;
     bool m_blnLoaded = false;
 

@@ -224,6 +224,9 @@ private:
 
     dao::Recordset m_rsContact, m_rsAttach, m_rsAddress, m_rsPhone, m_rsEMail, m_rsComments, m_rsSMSHistory;
     QString m_strNewText;
+    // How the box's address, phone or e-mail row is saved as the user leaves it
+    // (modChildRows::kAdd or kUpdate): the window's own, never shared.
+    long m_lngRowMode = 0;
     QString m_strStreet, m_strCity, m_strState, m_strZip, m_strCountry;
     bool m_blnNoComments = true;
     bool m_blnCommentsDirty = false;

@@ -1,7 +1,14 @@
 // The contact list: view and group filters, the counts line, the columns, opening a contact.
+#include <sqlite3.h>
+
+#include <QApplication>
 #include <QComboBox>
 #include "vktest.h"
+#include <QDir>
 #include <QFile>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 #include "widgets/reportlist.h"
 #include <QtTest>
 
@@ -60,6 +67,40 @@ private:
         }
         g_dbLocal.commitTrans();
     }
+
+    // kLong contacts, ids 2001 on: every seventh without a shown name (empty), every
+    // eleventh "Hidden", every other one in the group "Sales", the others in "Golf"; cells
+    // with commas, quotes, a leading formula sign and letters beyond ASCII.
+    static constexpr int kLong = 1300;
+    static QString longName(int i) { return QString("Long %1, Zoë").arg(i, 4, 10, QChar('0')); }
+    void seedLong() {
+        g_dbLocal.beginTrans();
+        for (int i = 1; i <= kLong; ++i) {
+            const long id = 2000 + i;
+            fx::contact(id, i % 7 == 0 ? QString("") : longName(i), i % 11 == 0 ? "Hidden" : "Default",
+                        i % 2 ? QVariant("Chef \"" + QString::number(i) + "\"") : QVariant(),
+                        i % 2 == 0 ? "Sales" : "Golf");
+            if (i % 2 == 0) fx::phone(id, "Home", "+41 " + QString::number(i));
+            if (i % 5 == 0) fx::email(id, "Personal", QString("c%1@example.org").arg(i));
+            if (i % 4 == 0) fx::address(id, "Home", QString("%1 Rue, Süd").arg(i), "Zürich", "ZH", "=8000");
+        }
+        g_dbLocal.commitTrans();
+    }
+    // The file line of seedLong's contact i, as its stored values give it.
+    static QByteArray longLine(int i, const QString& name = QString()) {
+        const QString job = i % 2 ? "Chef \"\"" + QString::number(i) + "\"\"" : QString();
+        const QString phone = i % 2 == 0 ? "'+41 " + QString::number(i) : QString();
+        const QString mail = i % 5 == 0 ? QString("c%1@example.org").arg(i) : QString();
+        const bool home = i % 4 == 0;
+        const QStringList cells{name.isNull() ? longName(i) : name, job, phone, mail, home ? QString("%1 Rue, Süd").arg(i) : QString(),
+                                home ? "Zürich" : "", home ? "ZH" : "", home ? "'=8000" : ""};
+        return ("\"" + cells.join("\",\"") + "\"\r\n").toUtf8();
+    }
+    static QByteArray readFile(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static constexpr const char* kHeaderLine = "\"Name\",\"Job Title\",\"Phone\",\"E-Mail\",\"Address\",\"City\",\"St.\",\"ZIP\"\r\n";
 
 private slots:
     void opensOnDefaultSortedWithCount() {
@@ -409,6 +450,132 @@ private slots:
         QCOMPARE(lines[1], QByteArray("\"Name 001\",\"\",\"020 001\",\"\",\"\",\"\",\"\",\"\"\r"));
         QCOMPARE(lines[250], QByteArray("\"Name 250\",\"\",\"020 250\",\"\",\"\",\"\",\"\",\"\"\r"));
         QCOMPARE(w.lvResult->currentRow(), 249);
+        QCOMPARE(env.boxTexts(), QStringList{"The File was Sucessfully Created and Saved."});
+    }
+
+    // A list longer than one slice of the export, through each kind of fill: the
+    // listed rows, in list order, with the stored values (rows the list leaves out,
+    // such as contacts without a name or of another group, stay out of the file).
+    void exportOfALongListHoldsTheListedRows_data() {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("group");
+        QTest::newRow("Default") << "Default" << "";
+        QTest::newRow("All Contacts") << "All Contacts" << "";
+        QTest::newRow("group Sales") << "" << "Sales";
+        QTest::newRow("group All") << "" << "All";
+    }
+    void exportOfALongListHoldsTheListedRows() {
+        QFETCH(QString, view);
+        QFETCH(QString, group);
+        TestEnv env;
+        fx::FakeMain main;
+        seedLong();
+        fx::lookup("GRP", "Sales");
+        frmNames w;
+        w.Form_Load();
+        if (!view.isEmpty()) chooseView(w, view);
+        else chooseGroup(w, group);
+        QByteArray want = kHeaderLine;
+        int rows = 0;
+        // A group fill keeps an empty name (only a missing one is left out) and sorts it first.
+        if (!group.isEmpty()) {
+            for (int i = 7; i <= kLong; i += 7) {
+                if (i % 11 == 0 || (group == "Sales" && i % 2 != 0)) continue;
+                want += longLine(i, "");
+                ++rows;
+            }
+        }
+        for (int i = 1; i <= kLong; ++i) {
+            if (i % 7 == 0 || (view != "All Contacts" && i % 11 == 0) || (group == "Sales" && i % 2 != 0)) continue;
+            want += longLine(i);
+            ++rows;
+        }
+        QVERIFY(rows > 500);
+        QCOMPARE(w.lvResult->rowCount(), rows);
+        const QString path = env.dir() + "/long.csv";
+        env.fileAnswers << path;
+        w.lblSaveAs_Click();
+        QCOMPARE(env.boxTexts(), QStringList{"The File was Sucessfully Created and Saved."});
+        const QByteArray got = readFile(path);
+        QCOMPARE(got.count('\n'), rows + 1);
+        QCOMPARE(got, want);
+    }
+
+    // Rows changed after the list was filled: the file still holds the listed rows in
+    // the list's order, each with what the database holds now, as the list shows them.
+    void exportAfterTheDatabaseChangedFollowsTheList_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("renamed to the end") << "rename";
+        QTest::newRow("added at the top") << "add";
+        QTest::newRow("deleted") << "delete";
+        QTest::newRow("job title changed") << "job";
+    }
+    void exportAfterTheDatabaseChangedFollowsTheList() {
+        QFETCH(QString, change);
+        TestEnv env;
+        fx::FakeMain main;
+        seedLong();
+        frmNames w;
+        w.Form_Load();
+        const int listed = w.lvResult->rowCount();
+        // Contact 800 is listed beyond the first slice of the export.
+        QByteArray line800 = longLine(800);
+        if (change == "rename") {
+            g_dbLocal.execute("UPDATE Contacts SET ShownName = 'Zed, Al' WHERE ContID = 2800");
+            line800.replace(longName(800).toUtf8(), "Zed, Al");
+        } else if (change == "add") {
+            fx::contact(9000, "Aaron, New", "Default");
+        } else if (change == "delete") {
+            g_dbLocal.execute("DELETE FROM Contacts WHERE ContID = 2800");
+            line800 = "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n";
+        } else {
+            g_dbLocal.execute("UPDATE Contacts SET JobTitle = 'Boss' WHERE ContID = 2800");
+            line800.replace("\"\",\"'+41 800\"", "\"Boss\",\"'+41 800\"");
+        }
+        QByteArray want = kHeaderLine;
+        for (int i = 1; i <= kLong; ++i) {
+            if (i % 7 == 0 || i % 11 == 0) continue;
+            want += i == 800 ? line800 : longLine(i);
+        }
+        const QString path = env.dir() + "/changed.csv";
+        env.fileAnswers << path;
+        w.lblSaveAs_Click();
+        QCOMPARE(w.lvResult->rowCount(), listed);
+        QCOMPARE(readFile(path), want);
+        QCOMPARE(w.lvResult->currentRow(), listed - 1);
+    }
+
+    // Cancel on the progress bar part way: no file, no message, and the list's query
+    // is not left running (the next export writes the whole list).
+    void cancellingALongExportLeavesNoFileAndNoQueryRunning() {
+        TestEnv env;
+        fx::FakeMain main;
+        seedLong();
+        frmNames w;
+        w.Form_Load();
+        const QString path = env.dir() + "/cancelled.csv";
+        env.fileAnswers << path << path;
+        int shown = 0;
+        QTimer press;
+        connect(&press, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (!d || shown++ > 0) return;
+            QVERIFY(d->value() > 0 && d->value() < d->maximum());
+            if (auto* b = d->findChild<QPushButton*>()) QTest::mouseClick(b, Qt::LeftButton);
+        });
+        press.start(0);
+        w.lblSaveAs_Click();
+        press.stop();
+        QCOMPARE(shown, 1);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(QDir(env.dir()).entryList({"cancelled*"}, QDir::Files), QStringList());
+        QVERIFY(env.boxes.isEmpty());
+        QVERIFY(!QApplication::activeModalWidget());
+        for (sqlite3_stmt* st = sqlite3_next_stmt(g_dbLocal.handle(), nullptr); st;
+             st = sqlite3_next_stmt(g_dbLocal.handle(), st))
+            QVERIFY2(!sqlite3_stmt_busy(st), sqlite3_sql(st));
+        w.lblSaveAs_Click();
+        QCOMPARE(readFile(path).count('\n'), w.lvResult->rowCount() + 1);
         QCOMPARE(env.boxTexts(), QStringList{"The File was Sucessfully Created and Saved."});
     }
 
