@@ -189,7 +189,7 @@ void RecordWindowBase::closeTables(std::initializer_list<dao::Recordset*> tables
         try {
             if (rs->isOpen()) rs->close();
         } catch (...) {
-            // A table that will not close is left to the database's own close.
+            modGeneral::ReportCurrentError(objectName() + ".Form_Unload", modGeneral::LogOnly());
         }
     }
     modGeneral::DisablePrintDelete();

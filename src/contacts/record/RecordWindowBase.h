@@ -104,7 +104,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     // Saves what the window holds (the record's own), then closes its tables.
     virtual void Form_Unload() = 0;
-    static void closeTables(std::initializer_list<dao::Recordset*> tables);
+    // A table that will not close is logged and left to the database's own close.
+    void closeTables(std::initializer_list<dao::Recordset*> tables);
 
     long m_lngShownID = 0;
     QString m_strOldText;        // a box's text when the user entered it
