@@ -240,6 +240,8 @@ const KnownIndex kIndexes[] = {
     // The calendar's month, week and day read their columns from this index alone.
     {"Appts", "Calendar", "DateFrom,TimeFrom,TimeTo,DateTo,fkContID,fkProjID,Subject", false},
     {"Appts", "ConsultantID", "ConsultantID", false}, {"Appts", "StatusRefNum", "StatusRefNum", false},
+    // A consultant's appointments from a day on, latest first, without reading the others of theirs.
+    {"Appts", "ConsultantDate", "ConsultantID,DateFrom,TimeFrom", false},
     {"Remind", "PrimaryKey", "RefNum", true}, {"Remind", "RemDate", "RemDate", false},
     {"Remind", "fkToDoID", "fkToDoID", false}, {"Remind", "fkApptID", "fkApptID", false},
     {"Remind", "fkToDoCons", "fkToDoCons", false},
