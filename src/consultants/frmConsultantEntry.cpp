@@ -437,36 +437,14 @@ void frmConsultantEntry::EditSetting() {
 
 void frmConsultantEntry::picPop_Click(int index) {
     try {
-        auto focusBox = [this](int i) { Text1[i]->setFocus(Qt::OtherFocusReason); };
-        if (index == 0) {
-            focusBox(0);
-            (void)screens::openForRecord(screens::kNameDetailConsultant, this);
-        } else if (index == 1) {
-            focusBox(2);
-            (void)screens::openForRecord(screens::kSelectGrpConsultant, this);
-        } else if (index == 2) {
-            focusBox(4);
-            lstJobTitle->setVisible(!lstJobTitle->isVisible());
-            if (lstJobTitle->isVisible()) lstJobTitle->raise();
-        } else if (index >= 3 && index <= 7) {
-            const int box = index == 7 ? 17 : index + 2;
-            if (boxText(box).isEmpty()) {
-                MsgBox(index == 7 ? "Nothing to edit. Please enter the setting into the box."
-                                  : "Nothing to edit. Please enter the address into the box.",
-                       vbOKOnly, kAppTitle);
-                focusBox(box);
-            } else if (index == 7) {
-                (void)screens::openForRecord(screens::kSettingConsultant, this);
-            } else {
-                static const char* kinds[] = {"Home", "Work", "Bill To", "Ship To"};
-                frmAddrDetail::Open(this, frmAddrDetail::kConsultantSide, kinds[index - 3]);
-            }
-        } else if (index >= 8 && index <= 16) {
-            static const char* kinds[] = {"Home", "Work", "Mobile", "Other", "Fax", "Personal", "Work", "Other", "Skype"};
-            if (MsgBox("Are you sure?", vbYesNo | vbQuestion, "Confirm Delete") != vbYes) return;
-            if (index >= 13 && index <= 15) DeleteEMails(kinds[index - 8]);
-            else DeletePhoneNums(kinds[index - 8]);
-        }
+        PersonButtonActions act;
+        act.nameDialog = [this] { (void)screens::openForRecord(screens::kNameDetailConsultant, this); };
+        act.groupDialog = [this] { (void)screens::openForRecord(screens::kSelectGrpConsultant, this); };
+        act.settingDialog = [this] { (void)screens::openForRecord(screens::kSettingConsultant, this); };
+        act.addressDialog = [this](const char* kind) { frmAddrDetail::Open(this, frmAddrDetail::kConsultantSide, kind); };
+        act.deleteEMails = [this](const char* kind) { DeleteEMails(kind); };
+        act.deletePhones = [this](const char* kind) { DeletePhoneNums(kind); };
+        PersonRowButton(index, Text1.data(), lstJobTitle, act);
     } catch (...) {
         ReportCurrentError("frmConsultantEntry.picPop_Click", Apology("An un-known error occurred!"));
     }

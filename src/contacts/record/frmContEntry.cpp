@@ -467,40 +467,16 @@ void frmContEntry::EditSetting() {
 
 void frmContEntry::picPop_Click(int index) {
     try {
-        auto focusBox = [this](int i) { Text1[i]->setFocus(Qt::OtherFocusReason); };
-        if (index == 0) {
-            focusBox(0);
-            frmNameDetail::Open(this);
-        } else if (index == 1) {
-            focusBox(2);
-            frmSelectGrp::Open(this);
-        } else if (index == 2) {
-            focusBox(4);
-            lstJobTitle->setVisible(!lstJobTitle->isVisible());
-            if (lstJobTitle->isVisible()) lstJobTitle->raise();
-        } else if (index >= 3 && index <= 7) {
-            const int box = index == 7 ? 17 : index + 2;
-            if (boxText(box).isEmpty()) {
-                MsgBox(index == 7 ? "Nothing to edit. Please enter the setting into the box."
-                                  : "Nothing to edit. Please enter the address into the box.",
-                       vbOKOnly, kAppTitle);
-                focusBox(box);
-            } else if (index == 7) {
-                frmSetting::Open(this);
-            } else {
-                static const char* kinds[] = {"Home", "Work", "Bill To", "Ship To"};
-                frmAddrDetail::Open(this, kinds[index - 3]);
-            }
-        } else if (index >= 8 && index <= 16) {
-            static const char* kinds[] = {"Home", "Work", "Mobile", "Other", "Fax", "Personal", "Work", "Other", "Skype"};
-            if (MsgBox("Are you sure?", vbYesNo | vbQuestion, "Confirm Delete") != vbYes) return;
-            if (index >= 13 && index <= 15) DeleteEMails(kinds[index - 8]);
-            else DeletePhoneNums(kinds[index - 8]);
-        } else if (index == 17) {
-            m_picture->RemoveImage_Click();
-        } else if (index == 18) {
-            m_picture->AddImage_Click();
-        }
+        PersonButtonActions act;
+        act.nameDialog = [this] { frmNameDetail::Open(this); };
+        act.groupDialog = [this] { frmSelectGrp::Open(this); };
+        act.settingDialog = [this] { frmSetting::Open(this); };
+        act.addressDialog = [this](const char* kind) { frmAddrDetail::Open(this, kind); };
+        act.deleteEMails = [this](const char* kind) { DeleteEMails(kind); };
+        act.deletePhones = [this](const char* kind) { DeletePhoneNums(kind); };
+        if (PersonRowButton(index, Text1.data(), lstJobTitle, act)) return;
+        if (index == 17) m_picture->RemoveImage_Click();
+        else if (index == 18) m_picture->AddImage_Click();
     } catch (const std::exception& e) {
         LogErrors("frmContEntry.picPop_Click", ErrNumber(e), ErrDescription(e));
         MsgBox(sorry("An un-known error occurred!"), vbOKOnly, kAppTitle);

@@ -13,6 +13,8 @@
 #include <QTextCursor>
 #include <QPushButton>
 
+#include "foundation/modGeneral.h"
+#include "foundation/seams.h"
 #include "widgets/twips.h"
 
 namespace modRecordParts {
@@ -327,6 +329,42 @@ void buildPersonProfile(QWidget* window, const PersonProfileParts& parts, bool* 
     twips::place(jobs, 1390, style.jobListTop >= 0 ? style.jobListTop : twips::B(parts.boxes[4]) + 15, 2115, 2175);
     jobs->hide();
     QObject::connect(jobs, &QListWidget::itemClicked, window, std::move(jobPicked));
+}
+
+bool PersonRowButton(int index, QWidget* const* boxes, QListWidget* jobList, const PersonButtonActions& act) {
+    auto focusBox = [boxes](int i) { boxes[i]->setFocus(Qt::OtherFocusReason); };
+    if (index == 0) {
+        focusBox(0);
+        act.nameDialog();
+    } else if (index == 1) {
+        focusBox(2);
+        act.groupDialog();
+    } else if (index == 2) {
+        focusBox(4);
+        jobList->setVisible(!jobList->isVisible());
+        if (jobList->isVisible()) jobList->raise();
+    } else if (index >= 3 && index <= 7) {
+        const int box = index == 7 ? 17 : index + 2;
+        if (boxText(boxes[box]).isEmpty()) {
+            MsgBox(index == 7 ? "Nothing to edit. Please enter the setting into the box."
+                              : "Nothing to edit. Please enter the address into the box.",
+                   vbOKOnly, kAppTitle);
+            focusBox(box);
+        } else if (index == 7) {
+            act.settingDialog();
+        } else {
+            static const char* kinds[] = {"Home", "Work", "Bill To", "Ship To"};
+            act.addressDialog(kinds[index - 3]);
+        }
+    } else if (index >= 8 && index <= 16) {
+        static const char* kinds[] = {"Home", "Work", "Mobile", "Other", "Fax", "Personal", "Work", "Other", "Skype"};
+        if (MsgBox("Are you sure?", vbYesNo | vbQuestion, "Confirm Delete") != vbYes) return true;
+        if (index >= 13 && index <= 15) act.deleteEMails(kinds[index - 8]);
+        else act.deletePhones(kinds[index - 8]);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace modRecordParts

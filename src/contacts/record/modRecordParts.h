@@ -119,6 +119,17 @@ QFont fitCaptionFont(QFont font, const QStringList& captions, int widthPx);
 // The height in twips of an address row: three lines of its box, at least the drawn 440.
 double addressRowHeight(const QFont& boxFont, int documentMargin);
 
+// What the person profile's row buttons open or delete for their record.
+struct PersonButtonActions {
+    std::function<void()> nameDialog, groupDialog, settingDialog;
+    std::function<void(const char* kind)> addressDialog, deleteEMails, deletePhones;
+};
+// A row button of the person profile clicked: 0 the name, 1 the group, 2 the job title
+// list, 3 to 6 the addresses and 7 the setting (each after putting the focus into its
+// box; an empty address or setting is said instead), 8 to 16 deleting a phone or e-mail
+// once confirmed. False for any other button.
+bool PersonRowButton(int index, QWidget* const* boxes, QListWidget* jobList, const PersonButtonActions& act);
+
 // The colours of the contact and consultant records: panel titles, captions, banner.
 inline const QColor kPersonTitleBack(180, 204, 204);
 inline const QColor kPersonHeaderBack(225, 236, 236);
