@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "consultants/modConsultants.h"
 #include "widgets/listclick.h"
 #include "contacts/lists/frmAddrDetail.h"
 #include "contacts/record/modRecordParts.h"
@@ -318,11 +319,6 @@ void frmConsultantEntry::Form_Load(long key) {
         SetBusyCursor(true);
         ShowStatus(" Loading Consultant Information Screen", true);
         if (MainWindowLink* m = MainWindow()) m->setStatusColor(QColor(0, 0, 128));
-        m_rsConsultant = g_dbLocal.openTable("Consultants");
-        m_rsAttach = g_dbLocal.openTable("AttachConsult");
-        m_rsAddress = g_dbLocal.openTable("CAddressConsult");
-        m_rsEMail = g_dbLocal.openTable("CEMailConsult");
-        m_rsPhone = g_dbLocal.openTable("CPhoneConsult");
         m_blnLoaded = true;
         m_strNoteType = "N";
         LoadMainConsultantInfo();
@@ -355,11 +351,10 @@ void frmConsultantEntry::Form_Load(long key) {
         SetDropDownHeight(cboContList, 450);
         SetBusyCursor(false);
         ShowStatus(QString(), false);
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.Form_Load", ErrNumber(e), ErrDescription(e));
+    } catch (...) {
         SetBusyCursor(false);
         ShowStatus(QString(), false);
-        ShowError(ErrNumber(e), ErrDescription(e));
+        ReportCurrentError("frmConsultantEntry.Form_Load", Details());
     }
 }
 
@@ -367,8 +362,8 @@ void frmConsultantEntry::Form_Activate() {
     try {
         if (boxText(17) == "Default") cboContList->setEditText(boxText(1));
         m_intEditIndex = 999;
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.Form_Activate", ErrNumber(e), ErrDescription(e));
+    } catch (...) {
+        ReportCurrentError("frmConsultantEntry.Form_Activate", LogOnly());
     }
 }
 
@@ -380,7 +375,7 @@ void frmConsultantEntry::Form_Unload() {
     if (!deleted && m_blnLoaded && !txtNewNote->toPlainText().isEmpty()) PostNewHistoryItem();
     if (!deleted && m_blnLoaded && m_intEditIndex != 999) Text1_LostFocus(m_intEditIndex);
     m_blnUnloaded = true;
-    closeTables({&m_rsConsultant, &m_rsAttach, &m_rsAddress, &m_rsPhone, &m_rsEMail});
+    DisablePrintDelete();
     if (g_instance == this) g_instance = nullptr;
 }
 
@@ -388,44 +383,31 @@ void frmConsultantEntry::Form_Unload() {
 // The consultant row and the switcher
 
 void frmConsultantEntry::LoadMainConsultantInfo() {
+    for (int i : {0, 1, 2, 3, 4, 17}) setBoxText(i, QString());
     try {
-        dao::Recordset any = g_dbLocal.openRecordset("SELECT TOP 1 ContID FROM Consultants");
-        const bool hasRows = !any.eof();
-        any.close();
-        if (hasRows) {
-            m_rsConsultant.moveFirst();
-            m_rsConsultant.setIndex("PrimaryKey");
-            m_rsConsultant.seek("=", qlonglong(m_lngShownID));
-        }
-        for (int i : {0, 1, 2, 3, 4, 17}) setBoxText(i, QString());
-        // Reading a column without a current record fails and is logged: the boxes stay empty.
-        const QVariant full = m_rsConsultant.field("FullName");
-        setBoxText(0, full.toString());
-        if (!m_rsConsultant.isNull("ShownName")) setBoxText(1, m_rsConsultant.text("ShownName"));
-        if (!m_rsConsultant.isNull("Group")) setBoxText(2, m_rsConsultant.text("Group"));
-        if (!m_rsConsultant.isNull("JobTitle")) setBoxText(4, m_rsConsultant.text("JobTitle"));
-        if (!m_rsConsultant.isNull("Setting")) setBoxText(17, m_rsConsultant.text("Setting"));
-        if (!m_rsConsultant.isNull("CompName")) setBoxText(3, m_rsConsultant.text("CompName"));
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.LoadMainConsultantInfo", ErrNumber(e), ErrDescription(e));
+        // A key that no consultant has fails and is logged: the boxes stay empty.
+        const modConsultants::Profile p = modConsultants::LoadProfile(g_dbLocal, m_lngShownID);
+        setBoxText(0, p.fullName);
+        setBoxText(1, p.shownName);
+        setBoxText(2, p.group);
+        setBoxText(4, p.jobTitle);
+        setBoxText(17, p.setting);
+        setBoxText(3, p.compName);
+    } catch (...) {
+        ReportCurrentError("frmConsultantEntry.LoadMainConsultantInfo", LogOnly());
     }
 }
 
 void frmConsultantEntry::LoadConsultantCombo() {
     const QString shown = cboContList->currentText();
     QSignalBlocker block(cboContList);
+    cboContList->clear();
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT ContID, Setting, ShownName FROM Consultants WHERE Setting = 'Default' ORDER BY ShownName");
-        cboContList->clear();
-        for (; !rs.eof(); rs.moveNext()) {
-            // A consultant without a shown name has nothing to list: it is skipped, the rest still come.
-            if (rs.isNull("ShownName")) continue;
-            cboContList->addItem(rs.text("ShownName"), rs.toLong("ContID"));
-        }
-        rs.close();
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.LoadConsultantCombo", ErrNumber(e), ErrDescription(e));
+        const QVector<modConsultants::NamedKey> names = modConsultants::DefaultConsultants(g_dbLocal);
+        // A consultant without a shown name has nothing to list: it is left out, the rest still come.
+        for (const auto& n : names) cboContList->addItem(n.shownName, qlonglong(n.key));
+    } catch (...) {
+        ReportCurrentError("frmConsultantEntry.LoadConsultantCombo", LogOnly());
     }
     cboContList->setCurrentIndex(-1);
     cboContList->setEditText(shown);
@@ -436,9 +418,9 @@ void frmConsultantEntry::cboContList_Click(int index) {
         if (index < 0) return;
         const long key = long(cboContList->itemData(index).toLongLong());
         (void)screens::openWithKey(screens::kSwtConsultantLoad, key);
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.cboContList_Click", ErrNumber(e), ErrDescription(e));
-        MsgBox(sorry("An un-known error occurred while loading the Contact List!"), vbOKOnly, kAppTitle);
+    } catch (...) {
+        ReportCurrentError("frmConsultantEntry.cboContList_Click",
+                           Apology("An un-known error occurred while loading the Contact List!"));
     }
 }
 
@@ -497,47 +479,42 @@ void frmConsultantEntry::Text1_LostFocus(int index) {
         case 5: case 6: case 7: case 8:
             ParseStrAddr(newText);
             g_lngEditMode = mode;
-            EditAddress(index);
+            EditAddress(index, mode);
             break;
         case 9: case 10: case 11: case 12: case 13: case 14: case 15: case 16: case 18:
             g_lngEditMode = mode;
-            EditChildValue(index);
+            EditChildValue(index, mode);
             break;
         default: break;
         }
         m_intEditIndex = 999;
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.Text1_LostFocus", ErrNumber(e), ErrDescription(e));
+    } catch (...) {
+        ReportCurrentError("frmConsultantEntry.Text1_LostFocus", LogOnly());
     }
 }
 
-bool frmConsultantEntry::EditConsultantRow(const QString& column, int box, const QString& source,
+// Writes one of the consultant's own columns from its box; a failure leaves the row as it was.
+void frmConsultantEntry::EditConsultantRow(modConsultants::Column column, int box, const QString& source,
                                            const QString& failText) {
-    try {
-        m_rsConsultant.edit();
-        m_rsConsultant.set(column, boxText(box));
-        m_rsConsultant.update();
-        return true;
-    } catch (const std::exception& e) {
-        m_rsConsultant.abandonEdit();
-        LogErrors("frmConsultantEntry." + source, ErrNumber(e), ErrDescription(e));
-        MsgBox(sorry(failText), vbOKOnly, kAppTitle);
-        return false;
-    }
+    if (const modConsultants::Failure err = modConsultants::SetColumn(g_dbLocal, m_lngShownID, column, boxText(box)))
+        ReportError("frmConsultantEntry." + source, *err, Apology(failText));
 }
 
 void frmConsultantEntry::EditContactName() {
-    EditConsultantRow("FullName", 0, "EditContactName", "An un-known error occurred editing the Consultant Name!");
+    EditConsultantRow(modConsultants::Column::FullName, 0, "EditContactName",
+                      "An un-known error occurred editing the Consultant Name!");
 }
 void frmConsultantEntry::EditCompName() {
-    EditConsultantRow("CompName", 3, "EditCompName", "An un-known error occurred while editing the Company Name!");
+    EditConsultantRow(modConsultants::Column::CompName, 3, "EditCompName",
+                      "An un-known error occurred while editing the Company Name!");
 }
 void frmConsultantEntry::EditJobTitle() {
-    EditConsultantRow("JobTitle", 4, "EditJobTitle",
+    EditConsultantRow(modConsultants::Column::JobTitle, 4, "EditJobTitle",
                       "An un-known error occurred while editing the Consultant Job Title!");
 }
 void frmConsultantEntry::EditSetting() {
-    EditConsultantRow("Setting", 17, "EditSetting", "An un-known error occurred while editing the Consultant Setting!");
+    EditConsultantRow(modConsultants::Column::Setting, 17, "EditSetting",
+                      "An un-known error occurred while editing the Consultant Setting!");
 }
 
 void frmConsultantEntry::picPop_Click(int index) {
@@ -572,9 +549,8 @@ void frmConsultantEntry::picPop_Click(int index) {
             if (index >= 13 && index <= 15) DeleteEMails(kinds[index - 8]);
             else DeletePhoneNums(kinds[index - 8]);
         }
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.picPop_Click", ErrNumber(e), ErrDescription(e));
-        MsgBox(sorry("An un-known error occurred!"), vbOKOnly, kAppTitle);
+    } catch (...) {
+        ReportCurrentError("frmConsultantEntry.picPop_Click", Apology("An un-known error occurred!"));
     }
 }
 
@@ -582,17 +558,13 @@ void frmConsultantEntry::picPop_Click(int index) {
 // Job titles
 
 void frmConsultantEntry::LoadJobTitles() {
+    lstJobTitle->clear();
+    lstJobTitle->addItem("<Add Field...>");
+    lstJobTitle->addItem(" ");
     try {
-        dao::Recordset rs =
-            g_dbLocal.openRecordset("SELECT ItemID, Description FROM Lookup WHERE ItemID = 'TITLE' ORDER BY Description");
-        lstJobTitle->clear();
-        lstJobTitle->addItem("<Add Field...>");
-        lstJobTitle->addItem(" ");
-        for (; !rs.eof(); rs.moveNext())
-            if (!rs.isNull("Description")) lstJobTitle->addItem(rs.text("Description"));
-        rs.close();
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.LoadJobTitles", ErrNumber(e), ErrDescription(e));
+        lstJobTitle->addItems(modConsultants::JobTitles(g_dbLocal));
+    } catch (...) {
+        ReportCurrentError("frmConsultantEntry.LoadJobTitles", LogOnly());
     }
 }
 
@@ -605,9 +577,9 @@ void frmConsultantEntry::lstJobTitle_Click(QListWidgetItem* item) {
         } else {
             (void)screens::openForRecord(screens::kSetJobTitleConsultant, this);
         }
-    } catch (const std::exception& e) {
+    } catch (...) {
         lstJobTitle->hide();
-        LogErrors("frmConsultantEntry.lstJobTitle_Click", ErrNumber(e), ErrDescription(e));
+        ReportCurrentError("frmConsultantEntry.lstJobTitle_Click", LogOnly());
     }
 }
 

@@ -13,7 +13,6 @@
 
 #include "contacts/record/RecordWindowBase.h"
 #include "contacts/lists/modRecordWindow.h"
-#include "foundation/recordset.h"
 #include "widgets/reportlist.h"
 
 class QComboBox;
@@ -25,6 +24,10 @@ class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+
+namespace modConsultants {
+enum class Column;
+}
 
 class frmConsultantEntry : public RecordWindowBase {
     Q_OBJECT
@@ -55,7 +58,7 @@ public:
     void LoadRelConsultInfo();
     void LoadUserDefInfo() override;
     // Linked contacts.
-    void writeRelatedContact();
+    void writeRelatedContact(long contactKey);
     void relateContactPopup(long lngContID);
     void unlink_Contact(long lng_Contact_Unlink);
     void delUserDefinedField();
@@ -177,7 +180,7 @@ private:
     void boxLeft(int index) override { Text1_LostFocus(index); }
     bool boxKeyPressed(int index, QKeyEvent* key) override;
 
-    bool EditConsultantRow(const QString& column, int box, const QString& source, const QString& failText);
+    void EditConsultantRow(modConsultants::Column column, int box, const QString& source, const QString& failText);
     void EditContactName();
     void EditCompName();
     void EditJobTitle();
@@ -185,15 +188,15 @@ private:
 
     // Addresses, phones, e-mails
     void ParseStrAddr(const QString& text);
-    void EditAddress(int box);
-    void EditChildValue(int box);
+    // Mode 0 adds the row of the box's kind, 2 changes the stored one.
+    void EditAddress(int box, long mode);
+    void EditChildValue(int box, long mode);
     void DeletePhoneNums(const QString& kind);
     void DeleteEMails(const QString& kind);
 
     // History
     bool PostNewHistoryItem();
 
-    dao::Recordset m_rsConsultant, m_rsAttach, m_rsAddress, m_rsPhone, m_rsEMail;
     QString m_strStreet, m_strCity, m_strState, m_strZip, m_strCountry;
 
 };

@@ -245,6 +245,8 @@ const KnownIndex kIndexes[] = {
     // The home page's public appointments of a period, newest first, from the index alone.
     {"Appts", "PublicByDate", "Private,DateFrom,TimeFrom", false},
     {"Appts", "ConsultantID", "ConsultantID", false}, {"Appts", "StatusRefNum", "StatusRefNum", false},
+    // A consultant's appointments from a day on, latest first, without reading the others of theirs.
+    {"Appts", "ConsultantDate", "ConsultantID,DateFrom,TimeFrom", false},
     {"Remind", "PrimaryKey", "RefNum", true}, {"Remind", "RemDate", "RemDate", false},
     {"Remind", "fkToDoID", "fkToDoID", false}, {"Remind", "fkApptID", "fkApptID", false},
     {"Remind", "fkToDoCons", "fkToDoCons", false},

@@ -190,6 +190,45 @@ private slots:
                  QString("anna@work.example"));
     }
 
+    // A save that fails leaves one log line under its source with the error's number and
+    // description, shows its apology, and stores nothing.
+    void failedSaveIsLoggedOnceAndApologised_data() {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("apology");
+        QTest::newRow("company") << 3 << "Consultants" << "frmConsultantEntry.EditCompName"
+                                 << "An un-known error occurred while editing the Company Name!";
+        QTest::newRow("home phone") << 9 << "CPhoneConsult" << "frmConsultantEntry.EditHomePhone"
+                                    << "An un-known error occurred while editing the consultants Home Phone!";
+    }
+    void failedSaveIsLoggedOnceAndApologised() {
+        QFETCH(int, box);
+        QFETCH(QString, table);
+        QFETCH(QString, source);
+        QFETCH(QString, apology);
+        TestEnv env;
+        cx::Screen s;
+        cx::addConsultant(3, "Berg, Anna");
+        frmConsultantEntry* f = cx::open(3);
+        for (const char* op : {"INSERT", "UPDATE"})
+            g_dbLocal.executeNative(QString("CREATE TRIGGER refuse_%1 BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, "
+                                            "'disk is full'); END").arg(op, table));
+        QVERIFY(errorLog(env).isEmpty());
+        cx::type(f, box, "555 0100");
+        cx::tab(f, box);
+        QCOMPARE(env.boxes.size(), 1);
+        QCOMPARE(env.boxes.last().prompt, apology + "\nSorry for the inconvenience");
+        QCOMPARE(env.boxes.last().title, QString("Velkor Contact Manager"));
+        QCOMPARE(env.boxes.last().buttons(), int(vbOKOnly));
+        const QStringList lines = errorLog(env).split("\r\n", Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].contains("\"" + source + "\",\" "), qPrintable(lines[0]));
+        QVERIFY2(lines[0].endsWith("disk is full\""), qPrintable(lines[0]));
+        QCOMPARE(cx::count("SELECT * FROM Consultants WHERE CompName = '555 0100'"), 0);
+        QCOMPARE(phoneRows(3, "Home"), 0);
+    }
+
     void lockedBoxesPointToTheirButton() {
         TestEnv env;
         cx::Screen s;
