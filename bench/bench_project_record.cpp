@@ -197,8 +197,7 @@ int main(int argc, char** argv) {
 
     // Warm.
     {
-        g_lngProjectID = next();
-        frmProjEntry* f = frmProjEntry::ShowRecord();
+        frmProjEntry* f = frmProjEntry::ShowRecord(next());
         settle();
         f->close();
         delete f;
@@ -208,8 +207,7 @@ int main(int argc, char** argv) {
     Capture cap;
     sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_STMT | SQLITE_TRACE_ROW, onTrace, &cap);
     cap.on = true;
-    g_lngProjectID = next();
-    frmProjEntry* first = frmProjEntry::ShowRecord();
+    frmProjEntry* first = frmProjEntry::ShowRecord(next());
     settle();
     cap.on = false;
     int rowsShown = 0;
@@ -218,8 +216,7 @@ int main(int argc, char** argv) {
     first->close();
     delete first;
     const double open = benchkit::best(runs, [&] {
-        g_lngProjectID = next();
-        frmProjEntry* f = frmProjEntry::ShowRecord();
+        frmProjEntry* f = frmProjEntry::ShowRecord(next());
         settle();
         f->close();
         delete f;
@@ -227,8 +224,7 @@ int main(int argc, char** argv) {
     const double openRaw = benchkit::best(runs, [&] { replay(cap); });
 
     // The loaders alone, on an open window, with their statements.
-    g_lngProjectID = next();
-    frmProjEntry* w = frmProjEntry::ShowRecord();
+    frmProjEntry* w = frmProjEntry::ShowRecord(next());
     settle();
     Capture loadCap;
     sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_STMT | SQLITE_TRACE_ROW, onTrace, &loadCap);

@@ -1475,6 +1475,20 @@ Recordset Database::openTable(const QString& table) {
     return Recordset(std::move(impl));
 }
 
+void Database::readKeys(const QString& sqlIn, QVector<qlonglong>& into, const QVariantList& paramsIn) {
+    Connection& cn = live();
+    setTextColumnTest([&cn](const QString& col) { return cn.isTextColumn(col); });
+    QVariantList params = paramsIn;
+    const QString sql = translateSql(sqlIn, params);
+    setTextColumnTest(nullptr);
+    Statement st = cn.prepare(sql);
+    cn.bind(st, params);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        if (sqlite3_column_type(st, 0) != SQLITE_NULL) into << sqlite3_column_int64(st, 0);
+    if (rc != SQLITE_DONE) cn.fail(rc, sql);
+}
+
 int Database::execute(const QString& sqlIn, const QVariantList& paramsIn) {
     Connection& cn = live();
     setTextColumnTest([&cn](const QString& col) { return cn.isTextColumn(col); });

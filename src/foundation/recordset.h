@@ -130,6 +130,10 @@ public:
     Recordset openRecordset(const QString& sql, const QVariantList& params = {});
     // A whole table, for adding rows and for Seek.
     Recordset openTable(const QString& table);
+    // Appends the first column of every row of a query to `into`, in order, rows whose
+    // value is null left out: the keys of a long list, without a record set's per-row
+    // cost. On a failure the keys read before it stay in `into`, and the error is raised.
+    void readKeys(const QString& sql, QVector<qlonglong>& into, const QVariantList& params = {});
     // Runs a statement; returns the number of rows it changed.
     int execute(const QString& sql, const QVariantList& params = {});
     int recordsAffected() const;

@@ -383,7 +383,12 @@ const char* const frmHome::kRecNamesSql =
     "Contacts.ContID AND CPhone.fkLookup = 'Home' ORDER BY CPhone.RefNum) AS HomePhone FROM Contacts WHERE "
     "Setting = 'Default' ORDER BY ContID DESC";
 const char* const frmHome::kProjectsSql = "SELECT ProjID, PName, Status FROM Projects ORDER BY PName";
-const char* const frmHome::kProjectKeysSql = "SELECT ProjID, Status FROM Projects ORDER BY PName";
+// Projects the page lists: all but those whose status is "Complete" or "Closed" as
+// stored ("complete" is still listed). The partial index of the same condition holds
+// just their keys in name order.
+#define HOME_OPEN_PROJECTS "(Status IS NULL OR Status COLLATE BINARY NOT IN ('Complete', 'Closed'))"
+const char* const frmHome::kProjectKeysSql =
+    "SELECT ProjID FROM Projects WHERE " HOME_OPEN_PROJECTS " ORDER BY PName, ProjID";
 const char* const frmHome::kToDoKeysSql =
     "SELECT RefNum FROM ToDo WHERE Completed = False AND Private = False ORDER BY DueDate DESC, DueTime DESC";
 const char* const frmHome::kToDoSql =
@@ -679,18 +684,9 @@ void frmHome::LoadContactInfo() {
 
 void frmHome::LoadProjects() {
     try {
-        // The keys in name order with the status that decides the listing, from the index
-        // alone; a row's name when shown.
+        // The listed projects' keys in name order, from the index alone; a row's name when shown.
         QVector<qlonglong> keys;
-        dao::Recordset rs = g_dbLocal.openRecordset(kProjectKeysSql);
-        for (; !rs.eof(); rs.moveNext()) {
-            if (rs.isNull("ProjID")) continue;
-            const QByteArray status = rs.storedText("Status");
-            // Case matters: "complete" is still listed.
-            if (status == "Complete" || status == "Closed") continue;
-            keys << rs.toLong("ProjID");
-        }
-        rs.close();
+        g_dbLocal.readKeys(kProjectKeysSql, keys);
         auto pages = std::make_shared<RowPages>(std::move(keys), [](const QVector<qlonglong>& page) {
             QHash<qlonglong, RowPages::Cells> out;
             dao::Recordset r = g_dbLocal.openRecordset("SELECT ProjID, PName, Status FROM Projects WHERE ProjID IN (" +
@@ -709,10 +705,7 @@ void frmHome::LoadToDo() {
     try {
         // The keys in due order from the index alone; a row's subject and times when shown.
         QVector<qlonglong> keys;
-        dao::Recordset rs = g_dbLocal.openRecordset(kToDoKeysSql);
-        for (; !rs.eof(); rs.moveNext())
-            if (!rs.isNull("RefNum")) keys << rs.toLong("RefNum");
-        rs.close();
+        g_dbLocal.readKeys(kToDoKeysSql, keys);
         auto format = std::make_shared<FormatCache>();
         auto pages = std::make_shared<RowPages>(std::move(keys), [format](const QVector<qlonglong>& page) {
             QHash<qlonglong, RowPages::Cells> out;
@@ -854,17 +847,14 @@ void frmHome::LoadAppts(long consultantKey) {
         bool readFailed = false;
         int errNumber = 0;
         QString errText;
-        {
-            dao::Recordset rs = g_dbLocal.openRecordset(sql);
-            try {
-                for (; !rs.eof(); rs.moveNext())
-                    if (!rs.isNull("RefNum")) keys << rs.toLong("RefNum");
-            } catch (const std::exception& e) {
-                // The rows read so far are still shown.
-                readFailed = true;
-                errNumber = ErrNumber(e);
-                errText = ErrDescription(e);
-            }
+        try {
+            g_dbLocal.readKeys(sql, keys);
+        } catch (const std::exception& e) {
+            if (keys.isEmpty()) throw;  // nothing read: the list stays as it was
+            // The rows read so far are still shown.
+            readFailed = true;
+            errNumber = ErrNumber(e);
+            errText = ErrDescription(e);
         }
         struct Shared {
             QHash<qlonglong, QString> consultants;  // one lookup per consultant and fill

@@ -85,7 +85,7 @@ public:
     // The panels' queries.
     static const char* const kRecNamesSql;
     static const char* const kProjectsSql;
-    static const char* const kProjectKeysSql;  // the same rows' keys and status, in the same order
+    static const char* const kProjectKeysSql;  // the keys of the rows listed, in the same order
     static const char* const kToDoSql;
     static const char* const kToDoKeysSql;  // the same rows' keys, in the same order
     static const char* const kNotesSql;

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <cstdio>
 
 #include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
@@ -14,9 +15,35 @@ namespace {
 constexpr int kTwipsPerPixel = 15;
 
 // Sorts like the list view did: by text without regard to case, unless a sort key is given.
+// A row keeps its key and cell texts in two members, not one stored value per cell and
+// role: a list of thousands of rows is built, shown and let go several times faster.
 class ReportItem : public QTreeWidgetItem {
 public:
-    using QTreeWidgetItem::QTreeWidgetItem;
+    ReportItem(QString key, QStringList cells) : m_key(std::move(key)), m_cells(std::move(cells)) {}
+    QVariant data(int column, int role) const override {
+        if (role == Qt::DisplayRole || role == Qt::EditRole) {
+            if (column >= 0 && column < m_cells.size()) return m_cells[column];
+        } else if (role == ReportList::KeyRole && column == 0) {
+            return m_key;
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+    void setData(int column, int role, const QVariant& value) override {
+        if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0) {
+            const QString text = value.toString();
+            if (column < m_cells.size() && m_cells[column] == text) return;  // unchanged: no signal
+            while (m_cells.size() <= column) m_cells.append(QString());
+            m_cells[column] = text;
+            emitDataChanged();
+            return;
+        }
+        if (role == ReportList::KeyRole && column == 0) {
+            m_key = value.toString();
+            emitDataChanged();
+            return;
+        }
+        QTreeWidgetItem::setData(column, role, value);
+    }
     bool operator<(const QTreeWidgetItem& other) const override {
         const int col = treeWidget() ? treeWidget()->sortColumn() : 0;
         const QVariant a = data(col, ReportList::SortRole);
@@ -24,6 +51,10 @@ public:
         if (a.isValid() && b.isValid()) return QVariant::compare(a, b) == QPartialOrdering::Less;
         return dao::compareText(text(col), other.text(col)) < 0;
     }
+
+private:
+    QString m_key;
+    QStringList m_cells;
 };
 
 
@@ -82,7 +113,12 @@ void ReportList::indexNewRows() const {
     m_keyRowsSeen = n;
 }
 
-QString ReportList::idKey(qlonglong id) { return "ID" + QString::number(id); }
+QString ReportList::idKey(qlonglong id) {
+    // Made once, without a number text to join: long lists make one a row.
+    char text[24] = {'I', 'D'};
+    const int digits = std::snprintf(text + 2, sizeof text - 2, "%lld", id);
+    return QString::fromLatin1(text, 2 + digits);
+}
 
 qlonglong ReportList::idOf(const QString& key) {
     QString digits = key.trimmed();
@@ -117,11 +153,9 @@ int ReportList::columnWidthTwips(int column) const {
 }
 
 QTreeWidgetItem* ReportList::makeItem(const QString& key, const QStringList& cells, const QVector<int>& aligns) const {
-    auto* it = new ReportItem();
-    it->setData(0, KeyRole, key);
+    auto* it = new ReportItem(key, cells);
     for (int c = 0; c < aligns.size(); ++c)
         if (aligns[c] && aligns[c] != int(Qt::AlignLeft | Qt::AlignVCenter)) it->setTextAlignment(c, Qt::Alignment(aligns[c]));
-    for (int c = 0; c < cells.size(); ++c) it->setText(c, cells[c]);
     return it;
 }
 

@@ -115,3 +115,5 @@ private:
     mutable int m_keyRowsSeen = 0;
     mutable bool m_keyRowStale = false;
 };
+// Rows move as bytes when a batch of them grows.
+Q_DECLARE_TYPEINFO(ReportList::Row, Q_RELOCATABLE_TYPE);

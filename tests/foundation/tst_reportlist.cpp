@@ -114,6 +114,34 @@ private slots:
         QCOMPARE(lv.findKey("ID9999"), 9999);
     }
 
+    // A cell or key changed on a shown row reaches the view (which then repaints it);
+    // the same text again changes nothing.
+    void changesReachTheView() {
+        QCOMPARE(ReportList::idKey(-3), QString("ID-3"));
+        QCOMPARE(ReportList::idKey(9007199254740993LL), QString("ID9007199254740993"));
+        ReportList lv;
+        lv.addColumn("Name", 1500);
+        lv.addColumn("Phone", 1500);
+        lv.addRows({{"ID1", {"Ann", "555"}}, {"ID2", {"Bob"}}});
+        QSignalSpy changed(lv.model(), &QAbstractItemModel::dataChanged);
+        lv.setCell(0, 1, "556");
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).value<QModelIndex>().row(), 0);
+        QCOMPARE(lv.model()->index(0, 1).data().toString(), QString("556"));
+        lv.setCell(0, 1, "556");
+        QCOMPARE(changed.count(), 1);
+        lv.setCell(1, 1, "777");  // a cell the row was made without
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(lv.cell(1, 1), QString("777"));
+        lv.row(1)->setData(0, ReportList::KeyRole, "ID20");
+        QCOMPARE(changed.count(), 3);
+        QCOMPARE(lv.key(1), QString("ID20"));
+        QCOMPARE(lv.findKey("ID20"), 1);
+        lv.row(0)->setForeground(0, QBrush(Qt::gray));
+        QCOMPARE(lv.model()->index(0, 0).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::gray));
+        QCOMPARE(lv.cell(0, 0), QString("Ann"));
+    }
+
     void lookAndBehaviour() {
         ReportList lv;
         QCOMPARE(lv.selectionBehavior(), QAbstractItemView::SelectRows);

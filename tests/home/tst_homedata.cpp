@@ -49,6 +49,8 @@ private slots:
     void generalNotesReadOnlyTheirOwnRows();
     void appointmentNamesComeInTheOneQuery();
     void openToDosAreReadInDueOrderThroughAnIndex();
+    void listKeysComeFromAnIndexAlone_data();
+    void listKeysComeFromAnIndexAlone();
     void recentNamesReadTheirPhonesInTheOneQuery();
     void longListsReadTheirRowsAsShown();
 };
@@ -249,6 +251,32 @@ void tst_HomeData::appointmentNamesComeInTheOneQuery() {
         QVERIFY2(p.join('\n').contains("SEARCH c USING INDEX Contacts_PrimaryKey (ContID=?)"), qPrintable(p.join('\n')));
     }
     delete h;
+}
+
+// The long lists' keys are read in list order from an index that holds them, with no
+// sort and no look-up of a table row; the projects' index holds only the rows listed.
+void tst_HomeData::listKeysComeFromAnIndexAlone_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("index");
+    const frmHome::PeriodRange all = frmHome::periodRange("All Appointments", QDate(2026, 3, 9), 30);
+    QTest::newRow("projects") << QString(frmHome::kProjectKeysSql) << "Projects_OpenByName";
+    QTest::newRow("to-dos") << QString(frmHome::kToDoKeysSql) << "ToDo_OpenByDue";
+    QTest::newRow("appointments") << frmHome::apptKeysSql(all, false, 0, false, 0, 0) << "Appts_PublicByDate";
+    QTest::newRow("appointments, a month")
+        << frmHome::apptKeysSql(frmHome::periodRange("This Month", QDate(2026, 3, 9), 30), false, 0, false, 0, 0)
+        << "Appts_PublicByDate";
+    QTest::newRow("appointments, full listing")
+        << frmHome::apptKeysSql(frmHome::periodRange("Full Listing", QDate(2026, 3, 9), 30), false, 0, false, 0, 0)
+        << "Appts_PublicByDate";
+}
+
+void tst_HomeData::listKeysComeFromAnIndexAlone() {
+    QFETCH(QString, sql);
+    QFETCH(QString, index);
+    TestEnv env;
+    const QString p = plan(sql).join('\n');
+    QVERIFY2(p.contains("USING COVERING INDEX " + index), qPrintable(p));
+    QVERIFY2(!p.contains("TEMP B-TREE"), qPrintable(p));
 }
 
 void tst_HomeData::openToDosAreReadInDueOrderThroughAnIndex() {
