@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <array>
 
+#include "contacts/record/RecordPanes.h"
 #include "contacts/record/RecordWindowBase.h"
 #include "contacts/lists/modRecordWindow.h"
 #include "widgets/reportlist.h"
@@ -29,18 +30,23 @@ namespace modConsultants {
 enum class Column;
 }
 
-class frmConsultantEntry : public RecordWindowBase {
+class frmConsultantEntry : public RecordWindowBase,
+                           public contrecord::ProfileControls<QWidget, 19, 17>,
+                           public contrecord::InfoPanelsControls {
     Q_OBJECT
 public:
     // Number of profile boxes (Text1 0 to 18) and green buttons (picPop 0 to 16).
     static constexpr int kBoxes = 19;
     static constexpr int kButtons = 17;
+    static_assert(std::tuple_size_v<decltype(Text1)> == kBoxes, "one box a row");
+    static_assert(std::tuple_size_v<decltype(picPop)> == kButtons, "one button a row that has one");
 
     explicit frmConsultantEntry(QWidget* parent = nullptr);
-    ~frmConsultantEntry() override;
+    // A window destroyed without being closed still saves what it holds.
+    ~frmConsultantEntry() override { unloadIfLoaded(); }
 
     // The open record window, or nullptr.
-    static frmConsultantEntry* instance();
+    static frmConsultantEntry* instance() { return openInstance<frmConsultantEntry>(); }
     // Closes every other window, loads the consultant `key` and shows it as the main screen.
     static frmConsultantEntry* ShowRecord(long key);
 
@@ -96,33 +102,12 @@ public:
     std::array<QPushButton*, 3> SkypeCall{};  // Call Now, Hang Up, Mute Call
     QLabel* SkypeCallStatus = nullptr;
 
-    // Profile
-    QWidget* picProfile = nullptr;
-    QLabel* lblProfileHdr = nullptr;
-    std::array<QLabel*, kBoxes> Label1{};
-    std::array<QWidget*, kBoxes> Text1{};  // QLineEdit, or QPlainTextEdit for the addresses 5 to 8
-    std::array<QPushButton*, kButtons> picPop{};
+    // Profile (its boxes: QLineEdit, or QPlainTextEdit for the addresses 5 to 8)
     QListWidget* lstJobTitle = nullptr;
 
     // Weekly schedule
     QLabel* ConsSchedHdr = nullptr;
     ReportList* lvConsSchedule = nullptr;
-
-    // Note and call history, new history item
-    QLabel* lblHist = nullptr;
-    ReportList* lvHist = nullptr;
-    QFrame* shpHist = nullptr;
-    QLabel* lblNewHist = nullptr;
-    QPushButton* cmdHist = nullptr;
-    std::array<QRadioButton*, 2> optNType{};
-    QPlainTextEdit* txtNewNote = nullptr;
-    QFrame* shpNewHist = nullptr;
-
-    // Appointments
-    QLabel* lblAppts = nullptr;
-    QPushButton* cmdAppts = nullptr;
-    ReportList* lvAppts = nullptr;
-    QFrame* shpAppts = nullptr;
 
     // Linked contacts
     QLabel* lblRelCon = nullptr;
@@ -131,21 +116,8 @@ public:
     ReportList* lvRelCon = nullptr;
     QFrame* shpRelCon = nullptr;
 
-    // User defined fields
-    QLabel* lblUserDef = nullptr;
-    QPushButton* cmdUserFld = nullptr;
-    QLabel* lblUserDefHdr1 = nullptr;
-    QLabel* lblUserDefHdr2 = nullptr;
-    ReportList* lvUserDef = nullptr;
-    QFrame* shpUserDef = nullptr;
-
     // To do
-    QLabel* lblToDo = nullptr;
     QPushButton* cmdToDo = nullptr;
-    QLabel* lblToDoHdr = nullptr;
-    QLabel* lblToDoHdrDue = nullptr;
-    ReportList* lvToDo = nullptr;
-    QFrame* shpToDo = nullptr;
 
     // The stripe colour of the lists (the hidden swatch picGrdClr).
     QColor picGrdClr() const;

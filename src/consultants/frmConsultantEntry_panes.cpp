@@ -1,9 +1,12 @@
 // The panes around the profile: note and call history with the quick note,
 // appointments, open to-dos, linked contacts, user fields and the call buttons.
+#include <QHash>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <functional>
+#include <limits>
 
 #include "consultants/frmConsultantEntry.h"
 #include "consultants/modConsultants.h"
@@ -26,6 +29,26 @@ QString shortDate(const QVariant& v) {
     if (v.isNull() || !dt.isValid()) return QString();
     return vb::Format(dt, dt.date().year() == Date().year() ? "ddd dd mmm" : "ddd dd mmm yyyy");
 }
+
+// One column's texts of a fill: a long list repeats a few days and times, each
+// formatted once.
+class FormatOnce {
+public:
+    explicit FormatOnce(std::function<QString(const QVariant&)> format) : m_format(std::move(format)) {}
+    const QString& operator()(const QVariant& v) {
+        const QDateTime dt = v.toDateTime();
+        const qint64 key = v.isNull() || !dt.isValid()
+                               ? std::numeric_limits<qint64>::min()
+                               : dt.date().toJulianDay() * 86400000LL + dt.time().msecsSinceStartOfDay();
+        auto it = m_done.constFind(key);
+        if (it == m_done.constEnd()) it = m_done.insert(key, m_format(v));
+        return *it;
+    }
+
+private:
+    std::function<QString(const QVariant&)> m_format;
+    QHash<qint64, QString> m_done;
+};
 
 // The key of a list's selected row without its leading "ID"; false (after the
 // message) when no row is selected.
@@ -105,14 +128,20 @@ void frmConsultantEntry::LoadApptsInfo() {
     try {
         const QDate today = Date();
         const QDate from = today.addDays(-qint64(g_varApptDaysBack));
-        for (const modConsultants::Appointment& a : modConsultants::AppointmentsFrom(g_dbLocal, m_lngShownID, from)) {
-            const int r = lvAppts->addRow(ReportList::idKey(a.key),
-                                          {shortDate(a.dateFrom), vb::Format(a.dateTo, "ddd dd mmm"),
-                                           vb::Format(a.timeFrom, "hh:nn AMPM"), vb::Format(a.timeTo, "hh:nn AMPM"),
-                                           a.contactName, a.subject});
-            if (a.dateFrom.toDateTime().date() < today)
+        const QVector<modConsultants::Appointment> appts = modConsultants::AppointmentsFrom(g_dbLocal, m_lngShownID, from);
+        FormatOnce dateFrom(shortDate);
+        FormatOnce dateTo([](const QVariant& v) { return vb::Format(v, "ddd dd mmm"); });
+        FormatOnce times([](const QVariant& v) { return vb::Format(v, "hh:nn AMPM"); });
+        QVector<ReportList::Row> rows;
+        rows.reserve(appts.size());
+        for (const modConsultants::Appointment& a : appts)
+            rows.push_back({ReportList::idKey(a.key), {dateFrom(a.dateFrom), dateTo(a.dateTo), times(a.timeFrom),
+                                                       times(a.timeTo), a.contactName, a.subject}});
+        lvAppts->addRows(rows);
+        // Appointments of days gone by are greyed.
+        for (int r = 0; r < appts.size(); ++r)
+            if (appts[r].dateFrom.toDateTime().date() < today)
                 for (int c = 0; c < 6; ++c) lvAppts->row(r)->setForeground(c, kPastColour);
-        }
     } catch (...) {
         ReportCurrentError("frmConsultantEntry.LoadApptsInfo", LogOnly());
     }

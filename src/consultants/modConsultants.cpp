@@ -1,5 +1,6 @@
 #include "consultants/modConsultants.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 
@@ -253,11 +254,19 @@ QString AppointmentsSql(const QDate& from) {
 
 QVector<Appointment> AppointmentsFrom(dao::Database& db, long consultant, const QDate& from) {
     dao::Recordset rs = db.openRecordset(AppointmentsSql(from), {qlonglong(consultant)});
+    // A long list repeats a few days and times: each stored text is read as a date once.
+    QHash<QByteArray, QVariant> dates;
+    auto date = [&](const char* column) {
+        const QByteArray stored = rs.storedText(column);
+        auto it = dates.constFind(stored);
+        if (it == dates.constEnd()) it = dates.insert(stored, rs.field(column));
+        return *it;
+    };
     QVector<Appointment> out;
     for (; !rs.eof(); rs.moveNext()) {
         if (rs.isNull("RefNum")) continue;
-        out.append({long(rs.toLong("RefNum")), rs.field("DateFrom"), rs.field("DateTo"), rs.field("TimeFrom"),
-                    rs.field("TimeTo"), rs.text("ShownName"), rs.text("Subject")});
+        out.append({long(rs.toLong("RefNum")), date("DateFrom"), date("DateTo"), date("TimeFrom"), date("TimeTo"),
+                    rs.text("ShownName"), rs.text("Subject")});
     }
     rs.close();
     return out;

@@ -38,7 +38,6 @@ using twips::px;
 
 namespace {
 
-QPointer<frmProjEntry> g_instance;
 
 const QColor kBanner(VbColor(0x00000080));        // the project screens' colour
 const QColor kPanelBack(VbColor(0x00B0C0D6));     // profile panel, frames
@@ -117,7 +116,6 @@ QDate boxDate(const QString& text) {
 // Construction
 
 frmProjEntry::frmProjEntry(QWidget* parent) : RecordWindowBase("frmProjEntry", "Projects", 0, parent) {
-    g_instance = this;
     m_blnBoxTips = false;
     buildBanner();
     buildProfile();
@@ -135,20 +133,8 @@ frmProjEntry::frmProjEntry(QWidget* parent) : RecordWindowBase("frmProjEntry", "
     finishBuilding(8, 465);
 }
 
-frmProjEntry::~frmProjEntry() {
-    unloadIfLoaded();
-    if (g_instance == this) g_instance = nullptr;
-}
-
-frmProjEntry* frmProjEntry::instance() {
-    frmProjEntry* f = g_instance.data();
-    return f && !f->m_blnUnloaded ? f : nullptr;
-}
-
 void frmProjEntry::buildBanner() {
-    buildBannerStrip(kBanner, 465);
-    Image4 = label(picBanner, QString(), 0, 0, 12000, 465, kBanner);
-    Image1 = label(picBanner, QString(), 15, 5, 420, 420);
+    buildBannerStrip({kBanner, 465, 12000, 15, 5, 420, " Project Record :", 1620, 270});
     {
         QPixmap pm(24, 24);
         pm.fill(Qt::transparent);
@@ -162,9 +148,7 @@ void frmProjEntry::buildBanner() {
         Image1->setPixmap(pm);
         Image1->setAlignment(Qt::AlignCenter);
     }
-    lblBanner = label(picBanner, " Project Record :", 450, 75, 1620, 270, QColor(), true);
     lblBanner->setFont(bannerFont());
-    lblBanner->setStyleSheet("color: white;");
     auto* switcher = new SwitcherBox(picBanner);
     cboProjList = switcher;
     cboProjList->setObjectName("cboProjList");

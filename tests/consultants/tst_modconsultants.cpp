@@ -6,6 +6,7 @@
 
 #include "consfixture.h"
 #include "consultants/modConsultants.h"
+#include "foundation/schemaupgrade.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -215,8 +216,8 @@ private slots:
         QCOMPARE(cfx::count("SELECT * FROM RelateConsult WHERE MasterConsultID = 3"), 1);
     }
 
-    // The record's appointments: from the day on, latest first, found through the
-    // consultant's own index rather than every appointment of the day or of the consultant.
+    // The record's appointments: from the day on, latest first, read from the consultant's
+    // own index rather than from every appointment of the day or of the consultant.
     void appointmentsFromADay() {
         TestEnv env;
         g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName) VALUES (20, 'Smith, John')");
@@ -239,9 +240,22 @@ private slots:
         dao::Recordset rs = g_dbLocal.openRecordset("EXPLAIN QUERY PLAN " + sql, params);
         QStringList plan;
         for (; !rs.eof(); rs.moveNext()) plan << rs.text("detail");
-        QVERIFY2(plan.value(0).contains("Appts USING INDEX Appts_ConsultantDate (ConsultantID=? AND DateFrom>?)"),
+        QVERIFY2(plan.value(0).contains("Appts USING COVERING INDEX Appts_ConsultantDate (ConsultantID=? AND DateFrom>?)"),
                  qPrintable(plan.join(" / ")));
         QVERIFY2(!plan.join(" ").contains("TEMP B-TREE"), qPrintable(plan.join(" / ")));
+    }
+
+    // A file given the consultant's appointment index with its first three columns only
+    // gets the whole index at the next start-up.
+    void olderConsultantIndexIsMadeWhole() {
+        TestEnv env;
+        const QString whole = g_dbLocal.indexFields("Appts", "ConsultantDate");
+        QCOMPARE(whole, QString("ConsultantID,DateFrom,TimeFrom,TimeTo,DateTo,fkContID,Subject"));
+        g_dbLocal.dropIndex("Appts", "ConsultantDate");
+        g_dbLocal.createIndex("Appts", {"ConsultantDate", "ConsultantID,DateFrom,TimeFrom", false});
+        UpdateDatabase();
+        QVERIFY(env.boxes.isEmpty());
+        QCOMPARE(g_dbLocal.indexFields("Appts", "ConsultantDate"), whole);
     }
 
     void workingTime() {
