@@ -233,7 +233,6 @@ frmConsultantEntry* frmConsultantEntry::ShowRecord(long key) { return modRecordW
 
 void frmConsultantEntry::Form_Load(long key) {
     m_lngShownID = key;
-    g_lngConsultantID = key;  // what the other windows show as the consultant last opened
     screens::registerShownRecord(screens::kCodeConsultantRecord, this, key);
     try {
         SetBusyCursor(true);

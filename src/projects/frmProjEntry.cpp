@@ -253,7 +253,6 @@ void frmProjEntry::Form_Load(long key) {
         ShowStatus(" Loading Project Information Screen", true);
         if (MainWindowLink* m = MainWindow()) m->setStatusColor(kBanner);
         m_lngShownID = key;
-        g_lngProjectID = key;  // what the other windows show as the project last opened
         screens::registerShownRecord(screens::kCodeProjectRecord, this, key);
         m_blnLoaded = true;
         m_strNoteType = "N";

@@ -292,7 +292,6 @@ frmContEntry* frmContEntry::ShowRecord(long key) { return openRecord<frmContEntr
 
 void frmContEntry::Form_Load(long key) {
     m_lngShownID = key;
-    g_lngContactID = key;  // what the other windows show as the contact last opened
     screens::registerShownRecord(screens::kCodeContactRecord, this, key);
     setPanelsContact(key);
     try {
