@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <array>
 
+#include "contacts/lists/modChildRows.h"
 #include "contacts/record/RecordPanes.h"
 #include "contacts/record/RecordWindowBase.h"
 #include "contacts/lists/modRecordWindow.h"
@@ -195,7 +196,7 @@ private:
 
     dao::Recordset m_rsContact, m_rsAttach, m_rsAddress, m_rsPhone, m_rsEMail, m_rsComments, m_rsSMSHistory;
     QString m_strNewText;
-    QString m_strStreet, m_strCity, m_strState, m_strZip, m_strCountry;
+    modChildRows::AddressParts m_address;  // the address typed last, split for its save
     bool m_blnNoComments = true;
     bool m_blnCommentsDirty = false;
     long m_lngCommentRef = 0;
