@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "consultants/modConsultants.h"
 #include "widgets/listclick.h"
 #include "contacts/lists/frmAddrDetail.h"
 #include "contacts/record/modRecordParts.h"
@@ -30,16 +31,6 @@ using namespace modRecordParts;
 using twips::px;
 
 namespace {
-
-QPointer<frmConsultantEntry> g_instance;
-
-
-const QColor kTitleBack(180, 204, 204);
-const QColor kHeaderBack(225, 236, 236);
-const QColor kCaptionText(105, 105, 105);
-const QColor kBannerGreen(0, 192, 0);
-const QColor kPopWhite(255, 255, 255);
-const QColor kPopPressed(128, 128, 128);
 
 ReportList* panelList(QWidget* parent, const char* name, const QStringList& columns, bool headerVisible) {
     auto* l = new ReportList(parent);
@@ -57,30 +48,17 @@ ReportList* panelList(QWidget* parent, const char* name, const QStringList& colu
 
 frmConsultantEntry::frmConsultantEntry(QWidget* parent)
     : RecordWindowBase("frmConsultantEntry", "Consultant Information", 0, parent) {
-    g_instance = this;
     buildBanner();
     buildProfile();
     buildPanes();
     finishBuilding(10, 470);
 }
 
-frmConsultantEntry::~frmConsultantEntry() {
-    unloadIfLoaded();
-    if (g_instance == this) g_instance = nullptr;
-}
-
-frmConsultantEntry* frmConsultantEntry::instance() { return g_instance.data(); }
-
 QColor frmConsultantEntry::picGrdClr() const { return kStripeContacts; }
 
 void frmConsultantEntry::buildBanner() {
-    buildBannerStrip(kBannerGreen, 470);
-    Image4 = label(picBanner, QString(), 0, 0, 375, 470, kBannerGreen);
-    Image1 = label(picBanner, QString(), 75, 0, 480, 480);
-    lblBanner = label(picBanner, " Consultants :", 450, 75, 1230, 240);
-    lblBanner->setObjectName("lblBanner");
+    buildBannerStrip({kPersonBanner, 470, 375, 75, 0, 480, " Consultants :", 1230});
     lblBanner->setFont(bannerFont());
-    lblBanner->setStyleSheet("color: white;");
     cboContList = new QComboBox(picBanner);
     cboContList->setObjectName("cboContList");
     cboContList->setEditable(true);
@@ -114,67 +92,17 @@ void frmConsultantEntry::buildBanner() {
 }
 
 void frmConsultantEntry::buildProfile() {
-    picProfile = new QWidget(this);
-    picProfile->setObjectName("picProfile");
-    setBack(picProfile, kTitleBack);
-    lblProfileHdr = label(picProfile, " Consultants Profile", 0, 0, 3605, 240, QColor(), true);
-    // The rows were drawn for a smaller face than this platform has: the captions take the
-    // largest size at which each one is whole, and an address row is as high as three
-    // lines of its box need, the rows below it moving down by as much.
+    PersonProfileStyle style;
+    style.header = " Consultants Profile";
     // The consultant's SMS row has its own caption.
-    auto caption = [](const PersonRow& r) { return QString::fromLatin1(r.index == 12 ? "Skype: MobileSMS" : r.caption); };
-    QStringList captions;
-    for (const PersonRow& r : kPersonRows) captions << caption(r);
-    const QFont captionFont = fitCaptionFont(picProfile->font(), captions, px(1365) - 2);
-    const int kAddressMargin = 1;
-    const double addressHeight = addressRowHeight(picProfile->font(), kAddressMargin);
-    double shift = 0;
-    for (const PersonRow& r : kPersonRows) {
-        const int i = r.index;
-        const double top = r.top + shift;
-        const double height = isAddressBox(i) ? addressHeight : r.height;
-        Label1[i] = label(picProfile, caption(r), 15, top, 1365, isAddressBox(i) ? height - 5 : r.height, kHeaderBack);
-        Label1[i]->setFont(captionFont);
-        Label1[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        QPalette lp = Label1[i]->palette();
-        lp.setColor(QPalette::WindowText, kCaptionText);
-        Label1[i]->setPalette(lp);
-        if (isAddressBox(i)) {
-            Text1[i] = newAddressBox(picProfile, this, kAddressMargin, &m_blnFilling, [this, i]() { Text1_Change(i); });
-        } else {
-            auto* le = new QLineEdit(picProfile);
-            le->setFrame(false);
-            le->setMaxLength(r.maxLen);
-            le->setMouseTracking(true);
-            connect(le, &QLineEdit::textChanged, this, [this, i]() { Text1_Change(i); });
-            Text1[i] = le;
-        }
-        Text1[i]->setObjectName(QString("Text1_%1").arg(i));
-        double boxWidth = 2190;
-        if (r.button >= 0) {
-            const int b = r.button;
-            const double popLeft = 3345;
-            picPop[b] = button(picProfile, QString(), popLeft, top, b == 2 ? 240 : 220, 220);
-            boxWidth = popLeft - 1390 - 15;
-        }
-        twips::place(Text1[i], 1390, top, boxWidth, height);
-        if (isAddressBox(i)) shift += height - r.height;
-    }
-    twips::place(picProfile, 75, 600, 3605, 5885 + shift);
+    style.caption = [](const PersonRow& r) { return QString::fromLatin1(r.index == 12 ? "Skype: MobileSMS" : r.caption); };
+    style.buttonsTakeFocus = false;
+    buildPersonProfile(
+        this, {picProfile, lblProfileHdr, Label1.data(), Text1.data(), picPop.data(), lstJobTitle}, &m_blnFilling, style,
+        [this](int box) { Text1_Change(box); }, [this](int button) { picPop_Click(button); },
+        [this](QListWidgetItem* item) { lstJobTitle_Click(item); });
     watchBoxes(Text1);
     for (int i : {0, 1, 2, 17}) setBoxLocked(i, true);
-    for (int b = 0; b < kButtons; ++b) {
-        picPop[b]->setObjectName(QString("picPop_%1").arg(b));
-        picPop[b]->setToolTip(kPersonPopTips[b]);
-        setBack(picPop[b], kPopWhite);
-        picPop[b]->setIcon(popMark(b >= 8));
-        picPop[b]->setIconSize(QSize(12, 12));
-        picPop[b]->setStyleSheet("QPushButton { border: none; padding: 0px; }");
-        picPop[b]->setFocusPolicy(Qt::NoFocus);
-        connect(picPop[b], &QPushButton::pressed, this, [this, b]() { setBack(picPop[b], kPopPressed); });
-        connect(picPop[b], &QPushButton::released, this, [this, b]() { setBack(picPop[b], kPopWhite); });
-        connect(picPop[b], &QPushButton::clicked, this, [this, b]() { picPop_Click(b); });
-    }
     const QString smsTip = "The mobile number for SMS: the country prefix with a plus sign and no leading 0, "
                            "for example +61 412 345 678";
     Label1[12]->setToolTip(smsTip);
@@ -182,19 +110,11 @@ void frmConsultantEntry::buildProfile() {
     Label1[18]->setToolTip("Any phone can be called this way: the number with its country prefix and area code, "
                            "without the leading 0, for example +61 2 9876 5432");
 
-    lstJobTitle = new QListWidget(picProfile);
-    lstJobTitle->setObjectName("lstJobTitle");
-    QPalette jp = lstJobTitle->palette();
-    jp.setColor(QPalette::Text, kCaptionText);
-    lstJobTitle->setPalette(jp);
-    twips::place(lstJobTitle, 1390, twips::B(Text1[4]) + 15, 2115, 2175);
-    lstJobTitle->hide();
-    connect(lstJobTitle, &QListWidget::itemClicked, this, &frmConsultantEntry::lstJobTitle_Click);
 }
 
 void frmConsultantEntry::buildPanes() {
     // The weekly schedule, under the profile.
-    ConsSchedHdr = label(this, "Consultants Schedule", 75, 6610, 3605, 240, kTitleBack, true);
+    ConsSchedHdr = label(this, "Consultants Schedule", 75, 6610, 3605, 240, kPersonTitleBack, true);
     ConsSchedHdr->setObjectName("ConsSchedHdr");
     lvConsSchedule = new ReportList(this);
     lvConsSchedule->setObjectName("lvConsSchedule");
@@ -209,12 +129,12 @@ void frmConsultantEntry::buildPanes() {
     twips::place(lvConsSchedule, 75, 6850, 3605, 1800);
     lvConsSchedule->viewport()->installEventFilter(this);
 
-    lblHist = label(this, " Note & Call History", 3875, 600, 4000, 240, kTitleBack, true);
+    lblHist = label(this, " Note & Call History", 3875, 600, 4000, 240, kPersonTitleBack, true);
     lvHist = panelList(this, "lvHist", {"Date", "Subject"}, false);
     lvHist->setIconSize(QSize(12, 12));
     lvHist->setIndentation(0);
     shpHist = shape(this);
-    lblNewHist = label(this, "New:", 8000, 600, 4000, 240, kTitleBack, true);
+    lblNewHist = label(this, "New:", 8000, 600, 4000, 240, kPersonTitleBack, true);
     cmdHist = button(this, "Add To History", 0, 0, 1140, 240);
     cmdHist->setObjectName("cmdHist");
     for (int i = 0; i < 2; ++i) {
@@ -234,21 +154,21 @@ void frmConsultantEntry::buildPanes() {
     shpNewHist = shape(this);
     connect(cmdHist, &QPushButton::clicked, this, &frmConsultantEntry::cmdHist_Click);
 
-    lblAppts = label(this, " Consultants Appointments", 0, 0, 100, 240, kTitleBack, true);
+    lblAppts = label(this, " Consultants Appointments", 0, 0, 100, 240, kPersonTitleBack, true);
     cmdAppts = button(this, "New Appt ...", 0, 0, 1065, 240);
     cmdAppts->setObjectName("cmdAppts");
     lvAppts = panelList(this, "lvAppts", {"DateFrom", "DateTo", "TimeFrom", "TimeTo", "Contact Name", "Subject"}, true);
     shpAppts = shape(this);
     connect(cmdAppts, &QPushButton::clicked, this, &frmConsultantEntry::cmdAppts_Click);
 
-    lblRelCon = label(this, " Linked Contacts", 0, 0, 100, 240, kTitleBack, true);
+    lblRelCon = label(this, " Linked Contacts", 0, 0, 100, 240, kPersonTitleBack, true);
     lblRelCon->setToolTip("Linked existing contacts for the current consultant");
     cmdRelCon = button(this, "Link a Contact ...", 0, 0, 1665, 240);
     cmdRelCon->setObjectName("cmdRelCon");
     cmdRelCon->setToolTip("Link an existing contact to the current consultant.");
     const char* relHdr[4] = {" Name:", " Memo:", " Phone:", " E-mail:"};
     for (int i = 0; i < 4; ++i) {
-        lblRelConHdr[i] = label(this, relHdr[i], 0, 0, 100, 240, kHeaderBack, true);
+        lblRelConHdr[i] = label(this, relHdr[i], 0, 0, 100, 240, kPersonHeaderBack, true);
     }
     const QString relTip = "Left click to display the Contact. Right click to edit the Contact memo.";
     lblRelConHdr[1]->setToolTip(relTip);
@@ -258,12 +178,12 @@ void frmConsultantEntry::buildPanes() {
     shpRelCon = shape(this);
     connect(cmdRelCon, &QPushButton::clicked, this, &frmConsultantEntry::cmdRelCon_Click);
 
-    lblUserDef = label(this, " User Defined Consultant Fields", 0, 0, 100, 240, kTitleBack, true);
+    lblUserDef = label(this, " User Defined Consultant Fields", 0, 0, 100, 240, kPersonTitleBack, true);
     cmdUserFld = button(this, "Add User Field ...", 0, 0, 1290, 240);
     cmdUserFld->setObjectName("cmdUserFld");
     cmdUserFld->setToolTip("Add new or Edit existing consultant user defined field.");
-    lblUserDefHdr1 = label(this, " Field Name:", 0, 0, 100, 240, kHeaderBack, true);
-    lblUserDefHdr2 = label(this, " Field Value:", 0, 0, 100, 240, kHeaderBack, true);
+    lblUserDefHdr1 = label(this, " Field Name:", 0, 0, 100, 240, kPersonHeaderBack, true);
+    lblUserDefHdr2 = label(this, " Field Value:", 0, 0, 100, 240, kPersonHeaderBack, true);
     lvUserDef = panelList(this, "lvUserDef", {"Field Name", "Field Value"}, false);
     lvUserDef->setToolTip(
         "Right click on user defined field to DELETE it. To EDIT, click on the Add User Field button.");
@@ -271,11 +191,11 @@ void frmConsultantEntry::buildPanes() {
     shpUserDef = shape(this);
     connect(cmdUserFld, &QPushButton::clicked, this, &frmConsultantEntry::cmdUserFld_Click);
 
-    lblToDo = label(this, " To Do", 0, 0, 100, 240, kTitleBack, true);
+    lblToDo = label(this, " To Do", 0, 0, 100, 240, kPersonTitleBack, true);
     cmdToDo = button(this, "New To Do ...", 0, 0, 1065, 240);
     cmdToDo->setObjectName("cmdToDo");
-    lblToDoHdr = label(this, " Subject:", 0, 0, 100, 240, kHeaderBack, true);
-    lblToDoHdrDue = label(this, "   Due:", 0, 0, 100, 240, kHeaderBack, true);
+    lblToDoHdr = label(this, " Subject:", 0, 0, 100, 240, kPersonHeaderBack, true);
+    lblToDoHdrDue = label(this, "   Due:", 0, 0, 100, 240, kPersonHeaderBack, true);
     lvToDo = panelList(this, "lvToDo", {"Subject", "Due Date", "Due Time"}, false);
     shpToDo = shape(this);
     connect(cmdToDo, &QPushButton::clicked, this, &frmConsultantEntry::cmdToDo_Click);
@@ -300,10 +220,10 @@ void frmConsultantEntry::enableDialogButtons() {
     picPop[1]->setEnabled(screens::hasRecordOpener(screens::kSelectGrpConsultant));
     picPop[7]->setEnabled(screens::hasRecordOpener(screens::kSettingConsultant));
     cmdUserFld->setEnabled(screens::hasRecordOpener(screens::kConsUserFields));
-    cmdRelCon->setEnabled(screens::hasOpener(screens::kNewLinkConsultant) &&
-                          screens::hasOpener(screens::kNameSrchConsultResult));
-    cmdToDo->setEnabled(screens::hasKeyedOpener(screens::kToDoConsultants));
-    cmdAppts->setEnabled(screens::hasKeyedOpener(screens::kAppt));
+    cmdRelCon->setEnabled(screens::hasLinkSearch(screens::kNewLinkConsultant) &&
+                          screens::hasLinkSearch(screens::kNameSrchConsultResult));
+    cmdToDo->setEnabled(screens::hasNewItemOpener(screens::kToDoConsultants));
+    cmdAppts->setEnabled(screens::hasNewItemOpener(screens::kAppt));
 }
 
 // ---------------------------------------------------------------------------
@@ -314,15 +234,11 @@ frmConsultantEntry* frmConsultantEntry::ShowRecord(long key) { return modRecordW
 void frmConsultantEntry::Form_Load(long key) {
     m_lngShownID = key;
     g_lngConsultantID = key;  // what the other windows show as the consultant last opened
+    screens::registerShownRecord(screens::kCodeConsultantRecord, this, key);
     try {
         SetBusyCursor(true);
         ShowStatus(" Loading Consultant Information Screen", true);
         if (MainWindowLink* m = MainWindow()) m->setStatusColor(QColor(0, 0, 128));
-        m_rsConsultant = g_dbLocal.openTable("Consultants");
-        m_rsAttach = g_dbLocal.openTable("AttachConsult");
-        m_rsAddress = g_dbLocal.openTable("CAddressConsult");
-        m_rsEMail = g_dbLocal.openTable("CEMailConsult");
-        m_rsPhone = g_dbLocal.openTable("CPhoneConsult");
         m_blnLoaded = true;
         m_strNoteType = "N";
         LoadMainConsultantInfo();
@@ -355,11 +271,10 @@ void frmConsultantEntry::Form_Load(long key) {
         SetDropDownHeight(cboContList, 450);
         SetBusyCursor(false);
         ShowStatus(QString(), false);
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.Form_Load", ErrNumber(e), ErrDescription(e));
+    } catch (...) {
         SetBusyCursor(false);
         ShowStatus(QString(), false);
-        ShowError(ErrNumber(e), ErrDescription(e));
+        ReportCurrentError("frmConsultantEntry.Form_Load", Details());
     }
 }
 
@@ -367,8 +282,8 @@ void frmConsultantEntry::Form_Activate() {
     try {
         if (boxText(17) == "Default") cboContList->setEditText(boxText(1));
         m_intEditIndex = 999;
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.Form_Activate", ErrNumber(e), ErrDescription(e));
+    } catch (...) {
+        ReportCurrentError("frmConsultantEntry.Form_Activate", LogOnly());
     }
 }
 
@@ -380,52 +295,38 @@ void frmConsultantEntry::Form_Unload() {
     if (!deleted && m_blnLoaded && !txtNewNote->toPlainText().isEmpty()) PostNewHistoryItem();
     if (!deleted && m_blnLoaded && m_intEditIndex != 999) Text1_LostFocus(m_intEditIndex);
     m_blnUnloaded = true;
-    closeTables({&m_rsConsultant, &m_rsAttach, &m_rsAddress, &m_rsPhone, &m_rsEMail});
-    if (g_instance == this) g_instance = nullptr;
+    DisablePrintDelete();
 }
 
 // ---------------------------------------------------------------------------
 // The consultant row and the switcher
 
 void frmConsultantEntry::LoadMainConsultantInfo() {
+    for (int i : {0, 1, 2, 3, 4, 17}) setBoxText(i, QString());
     try {
-        dao::Recordset any = g_dbLocal.openRecordset("SELECT TOP 1 ContID FROM Consultants");
-        const bool hasRows = !any.eof();
-        any.close();
-        if (hasRows) {
-            m_rsConsultant.moveFirst();
-            m_rsConsultant.setIndex("PrimaryKey");
-            m_rsConsultant.seek("=", qlonglong(m_lngShownID));
-        }
-        for (int i : {0, 1, 2, 3, 4, 17}) setBoxText(i, QString());
-        // Reading a column without a current record fails and is logged: the boxes stay empty.
-        const QVariant full = m_rsConsultant.field("FullName");
-        setBoxText(0, full.toString());
-        if (!m_rsConsultant.isNull("ShownName")) setBoxText(1, m_rsConsultant.text("ShownName"));
-        if (!m_rsConsultant.isNull("Group")) setBoxText(2, m_rsConsultant.text("Group"));
-        if (!m_rsConsultant.isNull("JobTitle")) setBoxText(4, m_rsConsultant.text("JobTitle"));
-        if (!m_rsConsultant.isNull("Setting")) setBoxText(17, m_rsConsultant.text("Setting"));
-        if (!m_rsConsultant.isNull("CompName")) setBoxText(3, m_rsConsultant.text("CompName"));
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.LoadMainConsultantInfo", ErrNumber(e), ErrDescription(e));
+        // A key that no consultant has fails and is logged: the boxes stay empty.
+        const modConsultants::Profile p = modConsultants::LoadProfile(g_dbLocal, m_lngShownID);
+        setBoxText(0, p.fullName);
+        setBoxText(1, p.shownName);
+        setBoxText(2, p.group);
+        setBoxText(4, p.jobTitle);
+        setBoxText(17, p.setting);
+        setBoxText(3, p.compName);
+    } catch (...) {
+        ReportCurrentError("frmConsultantEntry.LoadMainConsultantInfo", LogOnly());
     }
 }
 
 void frmConsultantEntry::LoadConsultantCombo() {
     const QString shown = cboContList->currentText();
     QSignalBlocker block(cboContList);
+    cboContList->clear();
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT ContID, Setting, ShownName FROM Consultants WHERE Setting = 'Default' ORDER BY ShownName");
-        cboContList->clear();
-        for (; !rs.eof(); rs.moveNext()) {
-            // A consultant without a shown name has nothing to list: it is skipped, the rest still come.
-            if (rs.isNull("ShownName")) continue;
-            cboContList->addItem(rs.text("ShownName"), rs.toLong("ContID"));
-        }
-        rs.close();
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.LoadConsultantCombo", ErrNumber(e), ErrDescription(e));
+        const QVector<modConsultants::NamedKey> names = modConsultants::DefaultConsultants(g_dbLocal);
+        // A consultant without a shown name has nothing to list: it is left out, the rest still come.
+        for (const auto& n : names) cboContList->addItem(n.shownName, qlonglong(n.key));
+    } catch (...) {
+        ReportCurrentError("frmConsultantEntry.LoadConsultantCombo", LogOnly());
     }
     cboContList->setCurrentIndex(-1);
     cboContList->setEditText(shown);
@@ -436,9 +337,9 @@ void frmConsultantEntry::cboContList_Click(int index) {
         if (index < 0) return;
         const long key = long(cboContList->itemData(index).toLongLong());
         (void)screens::openWithKey(screens::kSwtConsultantLoad, key);
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.cboContList_Click", ErrNumber(e), ErrDescription(e));
-        MsgBox(sorry("An un-known error occurred while loading the Contact List!"), vbOKOnly, kAppTitle);
+    } catch (...) {
+        ReportCurrentError("frmConsultantEntry.cboContList_Click",
+                           Apology("An un-known error occurred while loading the Contact List!"));
     }
 }
 
@@ -496,85 +397,55 @@ void frmConsultantEntry::Text1_LostFocus(int index) {
         case 17: if (!newText.isEmpty()) EditSetting(); break;
         case 5: case 6: case 7: case 8:
             ParseStrAddr(newText);
-            g_lngEditMode = mode;
-            EditAddress(index);
+            EditAddress(index, mode);
             break;
         case 9: case 10: case 11: case 12: case 13: case 14: case 15: case 16: case 18:
-            g_lngEditMode = mode;
-            EditChildValue(index);
+            EditChildValue(index, mode);
             break;
         default: break;
         }
         m_intEditIndex = 999;
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.Text1_LostFocus", ErrNumber(e), ErrDescription(e));
+    } catch (...) {
+        ReportCurrentError("frmConsultantEntry.Text1_LostFocus", LogOnly());
     }
 }
 
-bool frmConsultantEntry::EditConsultantRow(const QString& column, int box, const QString& source,
+// Writes one of the consultant's own columns from its box; a failure leaves the row as it was.
+void frmConsultantEntry::EditConsultantRow(modConsultants::Column column, int box, const QString& source,
                                            const QString& failText) {
-    try {
-        m_rsConsultant.edit();
-        m_rsConsultant.set(column, boxText(box));
-        m_rsConsultant.update();
-        return true;
-    } catch (const std::exception& e) {
-        m_rsConsultant.abandonEdit();
-        LogErrors("frmConsultantEntry." + source, ErrNumber(e), ErrDescription(e));
-        MsgBox(sorry(failText), vbOKOnly, kAppTitle);
-        return false;
-    }
+    if (const modConsultants::Failure err = modConsultants::SetColumn(g_dbLocal, m_lngShownID, column, boxText(box)))
+        ReportError("frmConsultantEntry." + source, *err, Apology(failText));
 }
 
 void frmConsultantEntry::EditContactName() {
-    EditConsultantRow("FullName", 0, "EditContactName", "An un-known error occurred editing the Consultant Name!");
+    EditConsultantRow(modConsultants::Column::FullName, 0, "EditContactName",
+                      "An un-known error occurred editing the Consultant Name!");
 }
 void frmConsultantEntry::EditCompName() {
-    EditConsultantRow("CompName", 3, "EditCompName", "An un-known error occurred while editing the Company Name!");
+    EditConsultantRow(modConsultants::Column::CompName, 3, "EditCompName",
+                      "An un-known error occurred while editing the Company Name!");
 }
 void frmConsultantEntry::EditJobTitle() {
-    EditConsultantRow("JobTitle", 4, "EditJobTitle",
+    EditConsultantRow(modConsultants::Column::JobTitle, 4, "EditJobTitle",
                       "An un-known error occurred while editing the Consultant Job Title!");
 }
 void frmConsultantEntry::EditSetting() {
-    EditConsultantRow("Setting", 17, "EditSetting", "An un-known error occurred while editing the Consultant Setting!");
+    EditConsultantRow(modConsultants::Column::Setting, 17, "EditSetting",
+                      "An un-known error occurred while editing the Consultant Setting!");
 }
 
 void frmConsultantEntry::picPop_Click(int index) {
     try {
-        auto focusBox = [this](int i) { Text1[i]->setFocus(Qt::OtherFocusReason); };
-        if (index == 0) {
-            focusBox(0);
-            (void)screens::openForRecord(screens::kNameDetailConsultant, this);
-        } else if (index == 1) {
-            focusBox(2);
-            (void)screens::openForRecord(screens::kSelectGrpConsultant, this);
-        } else if (index == 2) {
-            focusBox(4);
-            lstJobTitle->setVisible(!lstJobTitle->isVisible());
-            if (lstJobTitle->isVisible()) lstJobTitle->raise();
-        } else if (index >= 3 && index <= 7) {
-            const int box = index == 7 ? 17 : index + 2;
-            if (boxText(box).isEmpty()) {
-                MsgBox(index == 7 ? "Nothing to edit. Please enter the setting into the box."
-                                  : "Nothing to edit. Please enter the address into the box.",
-                       vbOKOnly, kAppTitle);
-                focusBox(box);
-            } else if (index == 7) {
-                (void)screens::openForRecord(screens::kSettingConsultant, this);
-            } else {
-                static const char* kinds[] = {"Home", "Work", "Bill To", "Ship To"};
-                frmAddrDetail::Open(this, frmAddrDetail::kConsultantSide, kinds[index - 3]);
-            }
-        } else if (index >= 8 && index <= 16) {
-            static const char* kinds[] = {"Home", "Work", "Mobile", "Other", "Fax", "Personal", "Work", "Other", "Skype"};
-            if (MsgBox("Are you sure?", vbYesNo | vbQuestion, "Confirm Delete") != vbYes) return;
-            if (index >= 13 && index <= 15) DeleteEMails(kinds[index - 8]);
-            else DeletePhoneNums(kinds[index - 8]);
-        }
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.picPop_Click", ErrNumber(e), ErrDescription(e));
-        MsgBox(sorry("An un-known error occurred!"), vbOKOnly, kAppTitle);
+        PersonButtonActions act;
+        act.nameDialog = [this] { (void)screens::openForRecord(screens::kNameDetailConsultant, this); };
+        act.groupDialog = [this] { (void)screens::openForRecord(screens::kSelectGrpConsultant, this); };
+        act.settingDialog = [this] { (void)screens::openForRecord(screens::kSettingConsultant, this); };
+        act.addressDialog = [this](const char* kind) { frmAddrDetail::Open(this, frmAddrDetail::kConsultantSide, kind); };
+        act.deleteEMails = [this](const char* kind) { DeleteEMails(kind); };
+        act.deletePhones = [this](const char* kind) { DeletePhoneNums(kind); };
+        PersonRowButton(index, Text1.data(), lstJobTitle, act);
+    } catch (...) {
+        ReportCurrentError("frmConsultantEntry.picPop_Click", Apology("An un-known error occurred!"));
     }
 }
 
@@ -582,17 +453,13 @@ void frmConsultantEntry::picPop_Click(int index) {
 // Job titles
 
 void frmConsultantEntry::LoadJobTitles() {
+    lstJobTitle->clear();
+    lstJobTitle->addItem("<Add Field...>");
+    lstJobTitle->addItem(" ");
     try {
-        dao::Recordset rs =
-            g_dbLocal.openRecordset("SELECT ItemID, Description FROM Lookup WHERE ItemID = 'TITLE' ORDER BY Description");
-        lstJobTitle->clear();
-        lstJobTitle->addItem("<Add Field...>");
-        lstJobTitle->addItem(" ");
-        for (; !rs.eof(); rs.moveNext())
-            if (!rs.isNull("Description")) lstJobTitle->addItem(rs.text("Description"));
-        rs.close();
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.LoadJobTitles", ErrNumber(e), ErrDescription(e));
+        lstJobTitle->addItems(modConsultants::JobTitles(g_dbLocal));
+    } catch (...) {
+        ReportCurrentError("frmConsultantEntry.LoadJobTitles", LogOnly());
     }
 }
 
@@ -605,9 +472,9 @@ void frmConsultantEntry::lstJobTitle_Click(QListWidgetItem* item) {
         } else {
             (void)screens::openForRecord(screens::kSetJobTitleConsultant, this);
         }
-    } catch (const std::exception& e) {
+    } catch (...) {
         lstJobTitle->hide();
-        LogErrors("frmConsultantEntry.lstJobTitle_Click", ErrNumber(e), ErrDescription(e));
+        ReportCurrentError("frmConsultantEntry.lstJobTitle_Click", LogOnly());
     }
 }
 

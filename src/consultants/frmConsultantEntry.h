@@ -11,9 +11,9 @@
 #include <QWidget>
 #include <array>
 
+#include "contacts/record/RecordPanes.h"
 #include "contacts/record/RecordWindowBase.h"
 #include "contacts/lists/modRecordWindow.h"
-#include "foundation/recordset.h"
 #include "widgets/reportlist.h"
 
 class QComboBox;
@@ -26,18 +26,27 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
-class frmConsultantEntry : public RecordWindowBase {
+namespace modConsultants {
+enum class Column;
+}
+
+class frmConsultantEntry : public RecordWindowBase,
+                           public contrecord::ProfileControls<QWidget, 19, 17>,
+                           public contrecord::InfoPanelsControls {
     Q_OBJECT
 public:
     // Number of profile boxes (Text1 0 to 18) and green buttons (picPop 0 to 16).
     static constexpr int kBoxes = 19;
     static constexpr int kButtons = 17;
+    static_assert(std::tuple_size_v<decltype(Text1)> == kBoxes, "one box a row");
+    static_assert(std::tuple_size_v<decltype(picPop)> == kButtons, "one button a row that has one");
 
     explicit frmConsultantEntry(QWidget* parent = nullptr);
-    ~frmConsultantEntry() override;
+    // A window destroyed without being closed still saves what it holds.
+    ~frmConsultantEntry() override { unloadIfLoaded(); }
 
     // The open record window, or nullptr.
-    static frmConsultantEntry* instance();
+    static frmConsultantEntry* instance() { return openInstance<frmConsultantEntry>(); }
     // Closes every other window, loads the consultant `key` and shows it as the main screen.
     static frmConsultantEntry* ShowRecord(long key);
 
@@ -55,7 +64,7 @@ public:
     void LoadRelConsultInfo();
     void LoadUserDefInfo() override;
     // Linked contacts.
-    void writeRelatedContact();
+    void writeRelatedContact(long contactKey);
     void relateContactPopup(long lngContID);
     void unlink_Contact(long lng_Contact_Unlink);
     void delUserDefinedField();
@@ -93,33 +102,12 @@ public:
     std::array<QPushButton*, 3> SkypeCall{};  // Call Now, Hang Up, Mute Call
     QLabel* SkypeCallStatus = nullptr;
 
-    // Profile
-    QWidget* picProfile = nullptr;
-    QLabel* lblProfileHdr = nullptr;
-    std::array<QLabel*, kBoxes> Label1{};
-    std::array<QWidget*, kBoxes> Text1{};  // QLineEdit, or QPlainTextEdit for the addresses 5 to 8
-    std::array<QPushButton*, kButtons> picPop{};
+    // Profile (its boxes: QLineEdit, or QPlainTextEdit for the addresses 5 to 8)
     QListWidget* lstJobTitle = nullptr;
 
     // Weekly schedule
     QLabel* ConsSchedHdr = nullptr;
     ReportList* lvConsSchedule = nullptr;
-
-    // Note and call history, new history item
-    QLabel* lblHist = nullptr;
-    ReportList* lvHist = nullptr;
-    QFrame* shpHist = nullptr;
-    QLabel* lblNewHist = nullptr;
-    QPushButton* cmdHist = nullptr;
-    std::array<QRadioButton*, 2> optNType{};
-    QPlainTextEdit* txtNewNote = nullptr;
-    QFrame* shpNewHist = nullptr;
-
-    // Appointments
-    QLabel* lblAppts = nullptr;
-    QPushButton* cmdAppts = nullptr;
-    ReportList* lvAppts = nullptr;
-    QFrame* shpAppts = nullptr;
 
     // Linked contacts
     QLabel* lblRelCon = nullptr;
@@ -128,21 +116,8 @@ public:
     ReportList* lvRelCon = nullptr;
     QFrame* shpRelCon = nullptr;
 
-    // User defined fields
-    QLabel* lblUserDef = nullptr;
-    QPushButton* cmdUserFld = nullptr;
-    QLabel* lblUserDefHdr1 = nullptr;
-    QLabel* lblUserDefHdr2 = nullptr;
-    ReportList* lvUserDef = nullptr;
-    QFrame* shpUserDef = nullptr;
-
     // To do
-    QLabel* lblToDo = nullptr;
     QPushButton* cmdToDo = nullptr;
-    QLabel* lblToDoHdr = nullptr;
-    QLabel* lblToDoHdrDue = nullptr;
-    ReportList* lvToDo = nullptr;
-    QFrame* shpToDo = nullptr;
 
     // The stripe colour of the lists (the hidden swatch picGrdClr).
     QColor picGrdClr() const;
@@ -177,7 +152,7 @@ private:
     void boxLeft(int index) override { Text1_LostFocus(index); }
     bool boxKeyPressed(int index, QKeyEvent* key) override;
 
-    bool EditConsultantRow(const QString& column, int box, const QString& source, const QString& failText);
+    void EditConsultantRow(modConsultants::Column column, int box, const QString& source, const QString& failText);
     void EditContactName();
     void EditCompName();
     void EditJobTitle();
@@ -185,15 +160,15 @@ private:
 
     // Addresses, phones, e-mails
     void ParseStrAddr(const QString& text);
-    void EditAddress(int box);
-    void EditChildValue(int box);
+    // Mode 0 adds the row of the box's kind, 2 changes the stored one.
+    void EditAddress(int box, long mode);
+    void EditChildValue(int box, long mode);
     void DeletePhoneNums(const QString& kind);
     void DeleteEMails(const QString& kind);
 
     // History
     bool PostNewHistoryItem();
 
-    dao::Recordset m_rsConsultant, m_rsAttach, m_rsAddress, m_rsPhone, m_rsEMail;
     QString m_strStreet, m_strCity, m_strState, m_strZip, m_strCountry;
 
 };

@@ -1,14 +1,16 @@
 // The panes around the profile: note and call history with the quick note,
 // appointments, open to-dos, linked contacts, user fields and the call buttons.
+#include <QHash>
 #include <QPlainTextEdit>
-#include <QSet>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <functional>
+#include <limits>
 
 #include "consultants/frmConsultantEntry.h"
+#include "consultants/modConsultants.h"
 #include "contacts/record/ContHistory.h"
-#include "contacts/record/modRecordParts.h"
-#include "widgets/lookups.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
@@ -16,7 +18,6 @@
 #include "screens/screens.h"
 
 using namespace modGeneral;
-using modRecordParts::sorry;
 
 namespace {
 
@@ -28,6 +29,26 @@ QString shortDate(const QVariant& v) {
     if (v.isNull() || !dt.isValid()) return QString();
     return vb::Format(dt, dt.date().year() == Date().year() ? "ddd dd mmm" : "ddd dd mmm yyyy");
 }
+
+// One column's texts of a fill: a long list repeats a few days and times, each
+// formatted once.
+class FormatOnce {
+public:
+    explicit FormatOnce(std::function<QString(const QVariant&)> format) : m_format(std::move(format)) {}
+    const QString& operator()(const QVariant& v) {
+        const QDateTime dt = v.toDateTime();
+        const qint64 key = v.isNull() || !dt.isValid()
+                               ? std::numeric_limits<qint64>::min()
+                               : dt.date().toJulianDay() * 86400000LL + dt.time().msecsSinceStartOfDay();
+        auto it = m_done.constFind(key);
+        if (it == m_done.constEnd()) it = m_done.insert(key, m_format(v));
+        return *it;
+    }
+
+private:
+    std::function<QString(const QVariant&)> m_format;
+    QHash<qint64, QString> m_done;
+};
 
 // The key of a list's selected row without its leading "ID"; false (after the
 // message) when no row is selected.
@@ -47,26 +68,15 @@ bool chosenKey(ReportList* list, long& key) {
 // History
 
 void frmConsultantEntry::LoadHistory() {
+    lvHist->clearRows();
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT RefNum, fkContID, NType, TextBody, DateStamp FROM AttachConsult WHERE fkContID = ? "
-            "ORDER BY DateStamp DESC, RefNum DESC",
-            {qlonglong(m_lngShownID)});
-        lvHist->clearRows();
-        for (; !rs.eof(); rs.moveNext()) {
-            if (rs.isNull("RefNum")) continue;
-            const QString type = rs.text("NType");
-            if (type != "C" && type != "N" && type != "E") continue;
-            // A row without its stamp has no day to be listed under.
-            if (rs.isNull("DateStamp")) continue;
-            const int row = lvHist->addRow(ReportList::idKey(rs.toLong("RefNum")),
-                                           {vb::Format(rs.field("DateStamp"), "dd mmm"),
-                                            contrecord::TextCell(rs.text("TextBody"))});
-            contrecord::setRowImage(lvHist, row, type == "C" ? 2 : 1);
+        for (const modConsultants::HistoryItem& h : modConsultants::History(g_dbLocal, m_lngShownID)) {
+            const int row = lvHist->addRow(ReportList::idKey(h.key), {vb::Format(h.stamp, "dd mmm"),
+                                                                      contrecord::TextCell(h.text)});
+            contrecord::setRowImage(lvHist, row, h.kind == "C" ? 2 : 1);
         }
-        rs.close();
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.LoadHistory", ErrNumber(e), ErrDescription(e));
+    } catch (...) {
+        ReportCurrentError("frmConsultantEntry.LoadHistory", LogOnly());
     }
     lvHist->finishFill();
 }
@@ -77,21 +87,13 @@ bool frmConsultantEntry::PostNewHistoryItem() {
     QString text = txtNewNote->toPlainText();
     if (text.isEmpty()) return true;
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    try {
-        m_rsAttach.addNew();
-        m_rsAttach.set("TextBody", text);
-        m_rsAttach.set("fkContID", qlonglong(m_lngShownID));
-        m_rsAttach.set("NType", m_strNoteType);
-        // The table has no default stamp: a row without one would never be listed.
-        m_rsAttach.set("DateStamp", Date());
-        m_rsAttach.update();
-        return true;
-    } catch (const std::exception& e) {
-        m_rsAttach.abandonEdit();
-        LogErrors("frmConsultantEntry.PostNewHistoryItem", ErrNumber(e), ErrDescription(e));
-        MsgBox(sorry("An un-known error occurred while posting the Consultants History item!"), vbOKOnly, kAppTitle);
+    const modConsultants::Added added = modConsultants::AddHistoryItem(g_dbLocal, m_lngShownID, m_strNoteType, text, Date());
+    if (added.error) {
+        ReportError("frmConsultantEntry.PostNewHistoryItem", *added.error,
+                    Apology("An un-known error occurred while posting the Consultants History item!"));
         return false;
     }
+    return true;
 }
 
 void frmConsultantEntry::cmdHist_Click() {
@@ -102,8 +104,8 @@ void frmConsultantEntry::cmdHist_Click() {
         if (posted) txtNewNote->clear();
         optNType[0]->setChecked(true);
         optNType_Click(0);
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.cmdHist_Click", ErrNumber(e), ErrDescription(e));
+    } catch (...) {
+        ReportCurrentError("frmConsultantEntry.cmdHist_Click", LogOnly());
     }
 }
 
@@ -111,11 +113,10 @@ void frmConsultantEntry::lvHist_Click() {
     long key = 0;
     if (!chosenKey(lvHist, key)) return;
     try {
-        g_lngEditMode = 2;
         (void)screens::openWithKey(screens::kNotesConsult, key);
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.lvHist_Click", ErrNumber(e), ErrDescription(e));
-        MsgBox(sorry("An un-known error occurred while opening the Calls/Notes dialog!"), vbOKOnly, kAppTitle);
+    } catch (...) {
+        ReportCurrentError("frmConsultantEntry.lvHist_Click",
+                           Apology("An un-known error occurred while opening the Calls/Notes dialog!"));
     }
 }
 
@@ -123,50 +124,38 @@ void frmConsultantEntry::lvHist_Click() {
 // Appointments and to-dos
 
 void frmConsultantEntry::LoadApptsInfo() {
+    lvAppts->clearRows();
     try {
         const QDate today = Date();
         const QDate from = today.addDays(-qint64(g_varApptDaysBack));
-        // The contact's shown name comes with the row: one query for the list.
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT Appts.RefNum, Appts.fkContID, Appts.Subject, Appts.DateFrom, Appts.DateTo, Appts.TimeFrom, "
-            "Appts.TimeTo, Contacts.ShownName FROM Appts LEFT JOIN Contacts ON Appts.fkContID = Contacts.ContID "
-            "WHERE Appts.ConsultantID = ? AND Appts.DateFrom >= " +
-                vb::DateLiteral(from) + " ORDER BY Appts.DateFrom DESC, Appts.TimeFrom DESC",
-            {qlonglong(m_lngShownID)});
-        lvAppts->clearRows();
-        for (; !rs.eof(); rs.moveNext()) {
-            if (rs.isNull("RefNum")) continue;
-            const int r = lvAppts->addRow(ReportList::idKey(rs.toLong("RefNum")),
-                                          {shortDate(rs.field("DateFrom")), vb::Format(rs.field("DateTo"), "ddd dd mmm"),
-                                           vb::Format(rs.field("TimeFrom"), "hh:nn AMPM"),
-                                           vb::Format(rs.field("TimeTo"), "hh:nn AMPM"), rs.text("ShownName"),
-                                           rs.text("Subject")});
-            if (rs.dateTime("DateFrom").date() < today)
+        const QVector<modConsultants::Appointment> appts = modConsultants::AppointmentsFrom(g_dbLocal, m_lngShownID, from);
+        FormatOnce dateFrom(shortDate);
+        FormatOnce dateTo([](const QVariant& v) { return vb::Format(v, "ddd dd mmm"); });
+        FormatOnce times([](const QVariant& v) { return vb::Format(v, "hh:nn AMPM"); });
+        QVector<ReportList::Row> rows;
+        rows.reserve(appts.size());
+        for (const modConsultants::Appointment& a : appts)
+            rows.push_back({ReportList::idKey(a.key), {dateFrom(a.dateFrom), dateTo(a.dateTo), times(a.timeFrom),
+                                                       times(a.timeTo), a.contactName, a.subject}});
+        lvAppts->addRows(rows);
+        // Appointments of days gone by are greyed.
+        for (int r = 0; r < appts.size(); ++r)
+            if (appts[r].dateFrom.toDateTime().date() < today)
                 for (int c = 0; c < 6; ++c) lvAppts->row(r)->setForeground(c, kPastColour);
-        }
-        rs.close();
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.LoadApptsInfo", ErrNumber(e), ErrDescription(e));
+    } catch (...) {
+        ReportCurrentError("frmConsultantEntry.LoadApptsInfo", LogOnly());
     }
     lvAppts->finishFill();
 }
 
 void frmConsultantEntry::LoadToDoInfo() {
+    lvToDo->clearRows();
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT RefNum, Subject, fkContID, DueDate, Completed, DueTime FROM ToDoConsultants WHERE fkContID = ? "
-            "AND Completed = False ORDER BY DueDate DESC",
-            {qlonglong(m_lngShownID)});
-        lvToDo->clearRows();
-        for (; !rs.eof(); rs.moveNext()) {
-            if (rs.isNull("RefNum") || rs.isNull("Subject")) continue;
-            lvToDo->addRow(ReportList::idKey(rs.toLong("RefNum")),
-                           {rs.text("Subject"), shortDate(rs.field("DueDate")),
-                            vb::Format(rs.field("DueTime"), "hh:nn AMPM")});
-        }
-        rs.close();
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.LoadToDoInfo", ErrNumber(e), ErrDescription(e));
+        for (const modConsultants::OpenToDo& t : modConsultants::OpenToDos(g_dbLocal, m_lngShownID))
+            lvToDo->addRow(ReportList::idKey(t.key),
+                           {t.subject, shortDate(t.dueDate), vb::Format(t.dueTime, "hh:nn AMPM")});
+    } catch (...) {
+        ReportCurrentError("frmConsultantEntry.LoadToDoInfo", LogOnly());
     }
     lvToDo->finishFill();
 }
@@ -175,11 +164,10 @@ void frmConsultantEntry::lvAppts_Click() {
     long key = 0;
     if (!chosenKey(lvAppts, key)) return;
     try {
-        g_lngEditMode = 2;
         (void)screens::openWithKey(screens::kAppt, key);
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.lvAppts_Click", ErrNumber(e), ErrDescription(e));
-        MsgBox(sorry("An un-known error occurred while opening the Appointments dialog!"), vbOKOnly, kAppTitle);
+    } catch (...) {
+        ReportCurrentError("frmConsultantEntry.lvAppts_Click",
+                           Apology("An un-known error occurred while opening the Appointments dialog!"));
     }
 }
 
@@ -187,30 +175,27 @@ void frmConsultantEntry::lvToDo_Click() {
     long key = 0;
     if (!chosenKey(lvToDo, key)) return;
     try {
-        g_lngEditMode = 2;
         (void)screens::openWithKey(screens::kToDoConsultants, key);
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.lvToDo_Click", ErrNumber(e), ErrDescription(e));
-        MsgBox(sorry("An un-known error occurred while opening the To Do entry screen!"), vbOKOnly, kAppTitle);
+    } catch (...) {
+        ReportCurrentError("frmConsultantEntry.lvToDo_Click",
+                           Apology("An un-known error occurred while opening the To Do entry screen!"));
     }
 }
 
 void frmConsultantEntry::cmdAppts_Click() {
     try {
-        g_lngEditMode = 0;
-        (void)screens::openWithKey(screens::kAppt, 0);
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.cmdAppts_Click", ErrNumber(e), ErrDescription(e));
-        MsgBox(sorry("An un-known error occurred while setting the Appointment screen!"), vbOKOnly, kAppTitle);
+        (void)screens::openNewItem(screens::kAppt, {.consultant = m_lngShownID});
+    } catch (...) {
+        ReportCurrentError("frmConsultantEntry.cmdAppts_Click",
+                           Apology("An un-known error occurred while setting the Appointment screen!"));
     }
 }
 
 void frmConsultantEntry::cmdToDo_Click() {
     try {
-        g_lngEditMode = 0;
-        (void)screens::openWithKey(screens::kToDoConsultants, 0);
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.cmdToDo_Click", ErrNumber(e), ErrDescription(e));
+        (void)screens::openNewItem(screens::kToDoConsultants, {.consultant = m_lngShownID});
+    } catch (...) {
+        ReportCurrentError("frmConsultantEntry.cmdToDo_Click", LogOnly());
     }
 }
 
@@ -218,73 +203,41 @@ void frmConsultantEntry::cmdToDo_Click() {
 // Linked contacts
 
 void frmConsultantEntry::LoadRelConsultInfo() {
+    lvRelCon->clearRows();
     QVector<ReportList::Row> rows;
     try {
-        // The home phone and personal e-mail come with the link: one query for the list.
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT MasterConsultID, LinkMemo, SubConsultID, SubConsultShowName, "
-            "(SELECT TOP 1 PhoneNum FROM CPhone WHERE CPhone.fkContID = RelateConsult.SubConsultID "
-            "AND CPhone.fkLookup = 'Home') AS HomePhone, "
-            "(SELECT TOP 1 Email FROM CEMail WHERE CEMail.fkContID = RelateConsult.SubConsultID "
-            "AND CEMail.fkLookup = 'Personal') AS PersonalEmail "
-            "FROM RelateConsult WHERE MasterConsultID = ? ORDER BY SubConsultShowName",
-            {qlonglong(m_lngShownID)});
-        lvRelCon->clearRows();
-        QSet<qlonglong> listed;
-        for (; !rs.eof(); rs.moveNext()) {
-            if (rs.isNull("SubConsultID") || rs.isNull("SubConsultShowName")) continue;
-            const qlonglong sub = rs.toLong("SubConsultID");
-            // A row key is unique in the list: a second link to the same contact is shown once.
-            if (listed.contains(sub)) continue;
-            listed.insert(sub);
-            rows.push_back({ReportList::idKey(sub), {rs.text("SubConsultShowName"), rs.text("LinkMemo"),
-                                                     rs.text("HomePhone"), rs.text("PersonalEmail")}});
-        }
-        rs.close();
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.LoadRelConsultInfo", ErrNumber(e), ErrDescription(e));
+        const QVector<modConsultants::LinkedContact> links = modConsultants::LinkedContacts(g_dbLocal, m_lngShownID);
+        rows.reserve(links.size());
+        for (const modConsultants::LinkedContact& l : links)
+            rows.push_back({ReportList::idKey(l.contact), {l.shownName, l.memo, l.homePhone, l.personalEmail}});
+    } catch (...) {
+        ReportCurrentError("frmConsultantEntry.LoadRelConsultInfo", LogOnly());
     }
+    // One batch: a long list costs no work per row on the widget's side.
     lvRelCon->addRows(rows);
     lvRelCon->finishFill();
 }
 
 void frmConsultantEntry::cmdRelCon_Click() {
     try {
-        g_lngRelConsultantID = 0;
-        (void)screens::open(screens::kNewLinkConsultant);
-        if (g_lngRelConsultantID == -1) {
-            (void)screens::open(screens::kNameSrchConsultResult);
-            if (g_lngRelConsultantID == -1) return;
+        long picked = screens::runLinkSearch(screens::kNewLinkConsultant);
+        if (picked == -1) {
+            picked = screens::runLinkSearch(screens::kNameSrchConsultResult);
+            if (picked == -1) return;
         }
-        if (g_lngRelConsultantID < 1) return;
-        writeRelatedContact();
+        if (picked < 1) return;
+        writeRelatedContact(picked);
         LoadRelConsultInfo();
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.cmdRelCon_Click", ErrNumber(e), ErrDescription(e));
-        MsgBox(sorry("An un-known error occurred while setting the Related Contact screen!"), vbOKOnly, kAppTitle);
+    } catch (...) {
+        ReportCurrentError("frmConsultantEntry.cmdRelCon_Click",
+                           Apology("An un-known error occurred while setting the Related Contact screen!"));
     }
 }
 
-void frmConsultantEntry::writeRelatedContact() {
-    try {
-        // A contact linked already keeps its one link (the list shows one row per contact).
-        dao::Recordset had = g_dbLocal.openRecordset(
-            "SELECT TOP 1 RefNum FROM RelateConsult WHERE MasterConsultID = ? AND SubConsultID = ?",
-            {qlonglong(m_lngShownID), qlonglong(g_lngRelConsultantID)});
-        const bool linked = !had.eof();
-        had.close();
-        if (linked) return;
-        dao::Recordset rs = g_dbLocal.openTable("RelateConsult");
-        rs.addNew();
-        rs.set("MasterConsultID", qlonglong(m_lngShownID));
-        rs.set("LinkMemo", QString(""));
-        rs.set("SubConsultID", qlonglong(g_lngRelConsultantID));
-        rs.set("SubConsultShowName", ConvertContactName(g_lngRelConsultantID, false));
-        rs.update();
-        rs.close();
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.writeRelatedContact", ErrNumber(e), ErrDescription(e));
-    }
+// A contact linked already keeps its one link (the list shows one row per contact).
+void frmConsultantEntry::writeRelatedContact(long contactKey) {
+    const modConsultants::Added added = modConsultants::LinkContact(g_dbLocal, m_lngShownID, contactKey);
+    if (added.error) ReportError("frmConsultantEntry.writeRelatedContact", *added.error, LogOnly());
 }
 
 void frmConsultantEntry::lvRelCon_MouseUp(Qt::MouseButton button) {
@@ -305,21 +258,18 @@ void frmConsultantEntry::lvRelCon_MouseUp(Qt::MouseButton button) {
             if (!chosenKey(lvRelCon, key)) return;
             relateContactPopup(key);
         }
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.lvRelCon_MouseUp", ErrNumber(e), ErrDescription(e));
+    } catch (...) {
+        ReportCurrentError("frmConsultantEntry.lvRelCon_MouseUp", LogOnly());
     }
 }
 
 void frmConsultantEntry::unlink_Contact(long lng_Contact_Unlink) {
     const QString key = ReportList::idKey(lng_Contact_Unlink);
     if (lvRelCon->currentKey() != key) return;
-    try {
-        // The link goes from the database first; the row leaves the list only then.
-        g_dbLocal.execute("DELETE * FROM RelateConsult WHERE MasterConsultID = ? AND SubConsultID = ?",
-                          {qlonglong(m_lngShownID), qlonglong(lng_Contact_Unlink)});
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.unlink_Contact", ErrNumber(e), ErrDescription(e));
-        MsgBox(sorry("An un-known error occurred while unlinking the Contact!"), vbOKOnly, kAppTitle);
+    // The link goes from the database first; the row leaves the list only then.
+    if (const modConsultants::Failure err = modConsultants::UnlinkContact(g_dbLocal, m_lngShownID, lng_Contact_Unlink)) {
+        ReportError("frmConsultantEntry.unlink_Contact", *err,
+                    Apology("An un-known error occurred while unlinking the Contact!"));
         return;
     }
     const int row = lvRelCon->findKey(key);
@@ -327,31 +277,22 @@ void frmConsultantEntry::unlink_Contact(long lng_Contact_Unlink) {
 }
 
 void frmConsultantEntry::relateContactPopup(long lngContID) {
+    const ErrorBox failed = Apology("An un-known error occurred while editing the Related Contact Memo!");
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT RefNum, LinkMemo, SubConsultShowName FROM RelateConsult WHERE MasterConsultID = ? AND "
-            "SubConsultID = ? ORDER BY SubConsultShowName",
-            {qlonglong(m_lngShownID), qlonglong(lngContID)});
-        if (rs.eof()) {
-            rs.close();
-            return;
-        }
-        const QString memo = InputBox("Enter the new Related Contact Memo", "Edit Memo for " +
-                                      rs.text("SubConsultShowName"), rs.text("LinkMemo"));
-        if (memo.isEmpty()) {
-            rs.close();
-            return;
-        }
+        const std::optional<modConsultants::Link> link = modConsultants::LinkOf(g_dbLocal, m_lngShownID, lngContID);
+        if (!link) return;
+        const QString memo =
+            InputBox("Enter the new Related Contact Memo", "Edit Memo for " + link->shownName, link->memo);
+        if (memo.isEmpty()) return;
         const QString stored = memo.trimmed();
-        rs.edit();
-        rs.set("LinkMemo", stored);
-        rs.update();
-        rs.close();
+        if (const modConsultants::Failure err = modConsultants::SetLinkMemo(g_dbLocal, link->key, stored)) {
+            ReportError("frmConsultantEntry.relateContactPopup", *err, failed);
+            return;
+        }
         const int row = lvRelCon->findKey(ReportList::idKey(lngContID));
         if (row >= 0) lvRelCon->setCell(row, 1, stored);
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.relateContactPopup", ErrNumber(e), ErrDescription(e));
-        MsgBox(sorry("An un-known error occurred while editing the Related Contact Memo!"), vbOKOnly, kAppTitle);
+    } catch (...) {
+        ReportCurrentError("frmConsultantEntry.relateContactPopup", failed);
     }
 }
 
@@ -359,18 +300,12 @@ void frmConsultantEntry::relateContactPopup(long lngContID) {
 // User defined fields
 
 void frmConsultantEntry::LoadUserDefInfo() {
+    lvUserDef->clearRows();
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT RefNum, fkContID, fkUserFld, Value FROM ConsCUFldValues WHERE fkContID = ? ORDER BY fkUserFld",
-            {qlonglong(m_lngShownID)});
-        lvUserDef->clearRows();
-        for (; !rs.eof(); rs.moveNext()) {
-            if (rs.isNull("fkUserFld")) continue;
-            lvUserDef->addRow(ReportList::idKey(rs.toLong("RefNum")), {rs.text("fkUserFld"), rs.text("Value")});
-        }
-        rs.close();
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.LoadUserDefInfo", ErrNumber(e), ErrDescription(e));
+        for (const modConsultants::FieldValue& v : modConsultants::FieldValues(g_dbLocal, m_lngShownID))
+            lvUserDef->addRow(ReportList::idKey(v.key), {v.field, v.value});
+    } catch (...) {
+        ReportCurrentError("frmConsultantEntry.LoadUserDefInfo", LogOnly());
     }
     lvUserDef->finishFill();
 }
@@ -378,9 +313,9 @@ void frmConsultantEntry::LoadUserDefInfo() {
 void frmConsultantEntry::cmdUserFld_Click() {
     try {
         (void)screens::openForRecord(screens::kConsUserFields, this);
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.cmdUserFld_Click", ErrNumber(e), ErrDescription(e));
-        MsgBox(sorry("An un-known error occurred while setting the User Defined Fields screen!"), vbOKOnly, kAppTitle);
+    } catch (...) {
+        ReportCurrentError("frmConsultantEntry.cmdUserFld_Click",
+                           Apology("An un-known error occurred while setting the User Defined Fields screen!"));
     }
 }
 
@@ -396,25 +331,26 @@ void frmConsultantEntry::lvUserDef_MouseUp(Qt::MouseButton button) {
         m_lngConsUserFld = long(lvUserDef->key(row).mid(2).toLongLong());
         m_strConsUserFld = lvUserDef->cell(row, 0);
         delUserDefinedField();
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.lvUserDef_MouseUp", ErrNumber(e), ErrDescription(e));
-        MsgBox(sorry("An un-known error occurred!"), vbOKOnly, kAppTitle);
+    } catch (...) {
+        ReportCurrentError("frmConsultantEntry.lvUserDef_MouseUp", Apology("An un-known error occurred!"));
     }
 }
 
 void frmConsultantEntry::delUserDefinedField() {
+    const ErrorBox failed = Apology("An un-known error occurred while Deleting the User Defined Consultant Field!");
     try {
         if (MsgBox("Are you sure you want to DELETE [ " + m_strConsUserFld + " ]\nUser Defined Field ?",
                    vbQuestion | vbYesNo, kAppTitle) != vbYes)
             return;
-        g_dbLocal.execute("DELETE * FROM ConsCUFldValues WHERE RefNum = ?", {qlonglong(m_lngConsUserFld)});
+        if (const modConsultants::Failure err = modConsultants::DeleteFieldValue(g_dbLocal, m_lngConsUserFld)) {
+            ReportError("frmConsultantEntry.delUserDefinedField", *err, failed);
+            return;
+        }
         LoadUserDefInfo();
         m_strConsUserFld.clear();
         m_lngConsUserFld = 0;
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.delUserDefinedField", ErrNumber(e), ErrDescription(e));
-        MsgBox(sorry("An un-known error occurred while Deleting the User Defined Consultant Field!"), vbOKOnly,
-               kAppTitle);
+    } catch (...) {
+        ReportCurrentError("frmConsultantEntry.delUserDefinedField", failed);
     }
 }
 
@@ -435,7 +371,7 @@ void frmConsultantEntry::SkypeCall_Click(int index) {
         } else if (index == 2) {
             modSkypeCall::MuteSkypeCall("frmConsultantEntry");
         }
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.SkypeCall_Click", ErrNumber(e), ErrDescription(e));
+    } catch (...) {
+        ReportCurrentError("frmConsultantEntry.SkypeCall_Click", LogOnly());
     }
 }

@@ -1,20 +1,14 @@
 // Addresses, phone numbers and e-mail addresses of the shown consultant, kept
 // by the child-row store the contact record uses too.
 #include "consultants/frmConsultantEntry.h"
+#include "consultants/modConsultants.h"
 #include "contacts/lists/modChildRows.h"
-#include "contacts/record/modRecordParts.h"
 #include "foundation/modGeneral.h"
-#include "foundation/seams.h"
 
 using namespace modGeneral;
-using modRecordParts::sorry;
+using modConsultants::Channel;
 
 namespace {
-
-// The consultant's tables. An add for a kind that has a stored row (a box that
-// was emptied, which keeps its row, and is typed into again) writes into that
-// row instead of adding a second one.
-const modChildRows::Side kConsultantRows{"CAddressConsult", "CPhoneConsult", "CEMailConsult", true};
 
 struct BoxRow {
     int box;
@@ -61,19 +55,19 @@ void frmConsultantEntry::ParseStrAddr(const QString& text) {
 void frmConsultantEntry::LoadAddressInfo() {
     try {
         for (const BoxRow& r : kAddresses) setBoxText(r.box, QString());
-        for (const auto& [kind, text] : modChildRows::LoadAddresses("CAddressConsult", m_lngShownID)) {
+        for (const auto& [kind, text] : modConsultants::Addresses(m_lngShownID)) {
             for (const BoxRow& r : kAddresses) {
                 if (kind != r.kind) continue;
                 setBoxText(r.box, text);
                 setBoxLocked(r.box, true);
             }
         }
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.LoadAddressInfo", ErrNumber(e), ErrDescription(e));
+    } catch (...) {
+        ReportCurrentError("frmConsultantEntry.LoadAddressInfo", LogOnly());
     }
 }
 
-void frmConsultantEntry::EditAddress(int box) {
+void frmConsultantEntry::EditAddress(int box, long mode) {
     const BoxRow* row = nullptr;
     for (const BoxRow& r : kAddresses)
         if (r.box == box) row = &r;
@@ -85,15 +79,11 @@ void frmConsultantEntry::EditAddress(int box) {
     m_strState.clear();
     m_strZip.clear();
     m_strCountry.clear();
-    try {
-        modChildRows::SaveAddress(kConsultantRows, m_rsAddress, m_lngShownID, row->kind, parts, g_lngEditMode);
-    } catch (const std::exception& e) {
-        LogErrors(QString("frmConsultantEntry.") + row->saver, ErrNumber(e), ErrDescription(e));
-        MsgBox(sorry(row->failure), vbOKOnly, kAppTitle);
-    }
+    if (const modConsultants::Failure err = modConsultants::SaveAddress(m_lngShownID, row->kind, parts, mode))
+        ReportError(QString("frmConsultantEntry.") + row->saver, *err, Apology(row->failure));
 }
 
-void frmConsultantEntry::EditChildValue(int box) {
+void frmConsultantEntry::EditChildValue(int box, long mode) {
     const BoxRow* row = nullptr;
     bool phone = false;
     for (const BoxRow& r : kPhones)
@@ -101,53 +91,46 @@ void frmConsultantEntry::EditChildValue(int box) {
     for (const BoxRow& r : kEMails)
         if (r.box == box) row = &r;
     if (!row) return;
-    try {
-        modChildRows::SaveValue(kConsultantRows, phone ? m_rsPhone : m_rsEMail,
-                                phone ? kConsultantRows.phoneTable : kConsultantRows.emailTable,
-                                phone ? "PhoneNum" : "Email", m_lngShownID, row->kind, boxText(box),
-                                g_lngEditMode);
-    } catch (const std::exception& e) {
-        LogErrors(QString("frmConsultantEntry.") + row->saver, ErrNumber(e), ErrDescription(e));
-        MsgBox(sorry(row->failure), vbOKOnly, kAppTitle);
-    }
+    if (const modConsultants::Failure err = modConsultants::SaveNumber(phone ? Channel::Phone : Channel::EMail,
+                                                                       m_lngShownID, row->kind, boxText(box), mode))
+        ReportError(QString("frmConsultantEntry.") + row->saver, *err, Apology(row->failure));
 }
 
 void frmConsultantEntry::LoadPhoneInfo() {
     try {
-        for (const auto& [kind, value] : modChildRows::LoadValues("CPhoneConsult", "PhoneNum", m_lngShownID))
+        for (const auto& [kind, value] : modConsultants::Numbers(Channel::Phone, m_lngShownID))
             for (const BoxRow& r : kPhones)
                 if (kind == r.kind) setBoxText(r.box, value);
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.LoadPhoneInfo", ErrNumber(e), ErrDescription(e));
+    } catch (...) {
+        ReportCurrentError("frmConsultantEntry.LoadPhoneInfo", LogOnly());
     }
 }
 
 void frmConsultantEntry::LoadEmailInfo() {
     try {
-        for (const auto& [kind, value] : modChildRows::LoadValues("CEMailConsult", "Email", m_lngShownID))
+        for (const auto& [kind, value] : modConsultants::Numbers(Channel::EMail, m_lngShownID))
             for (const BoxRow& r : kEMails)
                 if (kind == r.kind) setBoxText(r.box, value);
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.LoadEmailInfo", ErrNumber(e), ErrDescription(e));
+    } catch (...) {
+        ReportCurrentError("frmConsultantEntry.LoadEmailInfo", LogOnly());
     }
 }
 
+// A delete that failed neither empties nor reloads the boxes.
 void frmConsultantEntry::DeletePhoneNums(const QString& kind) {
-    try {
-        modChildRows::DeleteKind("CPhoneConsult", m_lngShownID, kind);
-        for (const BoxRow& r : kPhones) setBoxText(r.box, QString());
-        LoadPhoneInfo();
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.DeletePhoneNums", ErrNumber(e), ErrDescription(e));
+    if (const modConsultants::Failure err = modConsultants::DeleteNumbers(Channel::Phone, m_lngShownID, kind)) {
+        ReportError("frmConsultantEntry.DeletePhoneNums", *err, LogOnly());
+        return;
     }
+    for (const BoxRow& r : kPhones) setBoxText(r.box, QString());
+    LoadPhoneInfo();
 }
 
 void frmConsultantEntry::DeleteEMails(const QString& kind) {
-    try {
-        modChildRows::DeleteKind("CEMailConsult", m_lngShownID, kind);
-        for (const BoxRow& r : kEMails) setBoxText(r.box, QString());
-        LoadEmailInfo();
-    } catch (const std::exception& e) {
-        LogErrors("frmConsultantEntry.DeleteEMails", ErrNumber(e), ErrDescription(e));
+    if (const modConsultants::Failure err = modConsultants::DeleteNumbers(Channel::EMail, m_lngShownID, kind)) {
+        ReportError("frmConsultantEntry.DeleteEMails", *err, LogOnly());
+        return;
     }
+    for (const BoxRow& r : kEMails) setBoxText(r.box, QString());
+    LoadEmailInfo();
 }

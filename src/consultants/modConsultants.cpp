@@ -1,8 +1,12 @@
 #include "consultants/modConsultants.h"
 
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include "consultants/modConsultantDialogs.h"
+#include "foundation/modGeneral.h"
+#include "foundation/vbformat.h"
 
 namespace modConsultants {
 
@@ -127,6 +131,288 @@ void SaveWorkingTime(dao::Database& db, long consultant, const QString& day, con
         db.execute("INSERT INTO ConsSchedule (fkContID, " + cols.first + ", " + cols.second + ") VALUES (?, ?, ?)",
                    {qlonglong(consultant), start, end});
     trans.commit();
+}
+
+// ---- what the consultant record reads and writes ----------------------------------------
+
+namespace {
+
+// Runs a write; its error comes back as the value.
+template <class Fn>
+Failure attempt(Fn&& write) {
+    try {
+        write();
+        return std::nullopt;
+    } catch (const VbError& e) {
+        return e;
+    } catch (const std::exception& e) {
+        return VbError(modGeneral::ErrNumber(e), modGeneral::ErrDescription(e));
+    }
+}
+
+[[noreturn]] void noCurrentRecord() { RaiseError(vberr::NoCurrentRecord, "No current record."); }
+
+const char* columnName(Column c) {
+    switch (c) {
+    case Column::FullName: return "FullName";
+    case Column::CompName: return "CompName";
+    case Column::JobTitle: return "JobTitle";
+    case Column::Setting: return "Setting";
+    }
+    return "";
+}
+
+// The consultant's tables. An add for a kind that has a stored row (a box that
+// was emptied, which keeps its row, and is typed into again) writes into that
+// row instead of adding a second one.
+const modChildRows::Side kChildRows{"CAddressConsult", "CPhoneConsult", "CEMailConsult", true};
+
+}  // namespace
+
+Profile LoadProfile(dao::Database& db, long consultant) {
+    dao::Recordset rs = db.openRecordset(
+        "SELECT FullName, ShownName, [Group], CompName, JobTitle, Setting FROM Consultants WHERE ContID = ?",
+        {qlonglong(consultant)});
+    if (rs.eof()) noCurrentRecord();
+    Profile p{rs.text("FullName"), rs.text("ShownName"), rs.text("Group"),
+              rs.text("CompName"), rs.text("JobTitle"),  rs.text("Setting")};
+    rs.close();
+    return p;
+}
+
+Failure SetColumn(dao::Database& db, long consultant, Column column, const QString& value) {
+    return attempt([&] {
+        const int changed = db.execute(QString("UPDATE Consultants SET %1 = ? WHERE ContID = ?").arg(columnName(column)),
+                                       {value, qlonglong(consultant)});
+        if (changed == 0) noCurrentRecord();
+    });
+}
+
+QVector<NamedKey> DefaultConsultants(dao::Database& db) {
+    dao::Recordset rs = db.openRecordset(
+        "SELECT ContID, Setting, ShownName FROM Consultants WHERE Setting = 'Default' ORDER BY ShownName");
+    QVector<NamedKey> out;
+    for (; !rs.eof(); rs.moveNext())
+        if (!rs.isNull("ShownName")) out.append({long(rs.toLong("ContID")), rs.text("ShownName")});
+    rs.close();
+    return out;
+}
+
+QStringList JobTitles(dao::Database& db) {
+    dao::Recordset rs =
+        db.openRecordset("SELECT ItemID, Description FROM Lookup WHERE ItemID = 'TITLE' ORDER BY Description");
+    QStringList out;
+    for (; !rs.eof(); rs.moveNext())
+        if (!rs.isNull("Description")) out << rs.text("Description");
+    rs.close();
+    return out;
+}
+
+QVector<HistoryItem> History(dao::Database& db, long consultant) {
+    dao::Recordset rs = db.openRecordset(
+        "SELECT RefNum, fkContID, NType, TextBody, DateStamp FROM AttachConsult WHERE fkContID = ? "
+        "ORDER BY DateStamp DESC, RefNum DESC",
+        {qlonglong(consultant)});
+    QVector<HistoryItem> out;
+    for (; !rs.eof(); rs.moveNext()) {
+        if (rs.isNull("RefNum")) continue;
+        const QString kind = rs.text("NType");
+        if (kind != "C" && kind != "N" && kind != "E") continue;
+        // A row without its stamp has no day to be listed under.
+        if (rs.isNull("DateStamp")) continue;
+        out.append({long(rs.toLong("RefNum")), kind, rs.field("DateStamp"), rs.text("TextBody")});
+    }
+    rs.close();
+    return out;
+}
+
+Added AddHistoryItem(dao::Database& db, long consultant, const QString& kind, const QString& text, const QDate& day) {
+    Added a;
+    a.error = attempt([&] {
+        dao::Recordset t = db.openTable("AttachConsult");
+        t.addNew();
+        t.set("TextBody", text);
+        t.set("fkContID", qlonglong(consultant));
+        t.set("NType", kind);
+        // The table has no default stamp: a row without one would never be listed.
+        t.set("DateStamp", day);
+        t.update();
+        a.key = long(t.lastModified());
+        t.close();
+    });
+    if (a.error) a.key = 0;
+    return a;
+}
+
+QString AppointmentsSql(const QDate& from) {
+    // The contact's shown name comes with the row: one query for the list.
+    return "SELECT Appts.RefNum, Appts.fkContID, Appts.Subject, Appts.DateFrom, Appts.DateTo, Appts.TimeFrom, "
+           "Appts.TimeTo, Contacts.ShownName FROM Appts LEFT JOIN Contacts ON Appts.fkContID = Contacts.ContID "
+           "WHERE Appts.ConsultantID = ? AND Appts.DateFrom >= " +
+           vb::DateLiteral(from) + " ORDER BY Appts.DateFrom DESC, Appts.TimeFrom DESC";
+}
+
+QVector<Appointment> AppointmentsFrom(dao::Database& db, long consultant, const QDate& from) {
+    dao::Recordset rs = db.openRecordset(AppointmentsSql(from), {qlonglong(consultant)});
+    // A long list repeats a few days and times: each stored text is read as a date once.
+    QHash<QByteArray, QVariant> dates;
+    auto date = [&](const char* column) {
+        const QByteArray stored = rs.storedText(column);
+        auto it = dates.constFind(stored);
+        if (it == dates.constEnd()) it = dates.insert(stored, rs.field(column));
+        return *it;
+    };
+    QVector<Appointment> out;
+    for (; !rs.eof(); rs.moveNext()) {
+        if (rs.isNull("RefNum")) continue;
+        out.append({long(rs.toLong("RefNum")), date("DateFrom"), date("DateTo"), date("TimeFrom"), date("TimeTo"),
+                    rs.text("ShownName"), rs.text("Subject")});
+    }
+    rs.close();
+    return out;
+}
+
+QVector<OpenToDo> OpenToDos(dao::Database& db, long consultant) {
+    dao::Recordset rs = db.openRecordset(
+        "SELECT RefNum, Subject, fkContID, DueDate, Completed, DueTime FROM ToDoConsultants WHERE fkContID = ? "
+        "AND Completed = False ORDER BY DueDate DESC",
+        {qlonglong(consultant)});
+    QVector<OpenToDo> out;
+    for (; !rs.eof(); rs.moveNext()) {
+        if (rs.isNull("RefNum") || rs.isNull("Subject")) continue;
+        out.append({long(rs.toLong("RefNum")), rs.text("Subject"), rs.field("DueDate"), rs.field("DueTime")});
+    }
+    rs.close();
+    return out;
+}
+
+QVector<LinkedContact> LinkedContacts(dao::Database& db, long consultant) {
+    // The home phone and personal e-mail come with the link: one query for the list.
+    dao::Recordset rs = db.openRecordset(
+        "SELECT LinkMemo, SubConsultID, SubConsultShowName, "
+        "(SELECT TOP 1 PhoneNum FROM CPhone WHERE CPhone.fkContID = RelateConsult.SubConsultID "
+        "AND CPhone.fkLookup = 'Home') AS HomePhone, "
+        "(SELECT TOP 1 Email FROM CEMail WHERE CEMail.fkContID = RelateConsult.SubConsultID "
+        "AND CEMail.fkLookup = 'Personal') AS PersonalEmail "
+        "FROM RelateConsult WHERE MasterConsultID = ? ORDER BY SubConsultShowName",
+        {qlonglong(consultant)});
+    QVector<LinkedContact> out;
+    QSet<qlonglong> listed;
+    for (; !rs.eof(); rs.moveNext()) {
+        if (rs.isNull("SubConsultID") || rs.isNull("SubConsultShowName")) continue;
+        const qlonglong contact = rs.toLong("SubConsultID");
+        // The list holds one row per contact: a second link to the same contact is not listed.
+        if (listed.contains(contact)) continue;
+        listed.insert(contact);
+        out.append({long(contact), rs.text("SubConsultShowName"), rs.text("LinkMemo"), rs.text("HomePhone"),
+                    rs.text("PersonalEmail")});
+    }
+    rs.close();
+    return out;
+}
+
+Added LinkContact(dao::Database& db, long consultant, long contact) {
+    Added a;
+    a.error = attempt([&] {
+        dao::Transaction trans(db);
+        dao::Recordset had = db.openRecordset(
+            "SELECT TOP 1 RefNum FROM RelateConsult WHERE MasterConsultID = ? AND SubConsultID = ?",
+            {qlonglong(consultant), qlonglong(contact)});
+        const bool linked = !had.eof();
+        had.close();
+        if (linked) return;
+        // The name the contact is shown under now; an empty text when it is gone.
+        dao::Recordset name = db.openRecordset("SELECT ShownName FROM Contacts WHERE ContID = ?", {qlonglong(contact)});
+        const QString shown = name.eof() ? QString() : name.text("ShownName");
+        name.close();
+        dao::Recordset t = db.openTable("RelateConsult");
+        t.addNew();
+        t.set("MasterConsultID", qlonglong(consultant));
+        t.set("LinkMemo", QString(""));
+        t.set("SubConsultID", qlonglong(contact));
+        t.set("SubConsultShowName", shown);
+        t.update();
+        const long key = long(t.lastModified());
+        t.close();
+        trans.commit();
+        a.key = key;
+    });
+    if (a.error) a.key = 0;
+    return a;
+}
+
+Failure UnlinkContact(dao::Database& db, long consultant, long contact) {
+    return attempt([&] {
+        db.execute("DELETE * FROM RelateConsult WHERE MasterConsultID = ? AND SubConsultID = ?",
+                   {qlonglong(consultant), qlonglong(contact)});
+    });
+}
+
+std::optional<Link> LinkOf(dao::Database& db, long consultant, long contact) {
+    dao::Recordset rs = db.openRecordset(
+        "SELECT RefNum, LinkMemo, SubConsultShowName FROM RelateConsult WHERE MasterConsultID = ? AND "
+        "SubConsultID = ? ORDER BY SubConsultShowName",
+        {qlonglong(consultant), qlonglong(contact)});
+    std::optional<Link> out;
+    if (!rs.eof()) out = Link{long(rs.toLong("RefNum")), rs.text("LinkMemo"), rs.text("SubConsultShowName")};
+    rs.close();
+    return out;
+}
+
+Failure SetLinkMemo(dao::Database& db, long link, const QString& memo) {
+    return attempt([&] {
+        if (db.execute("UPDATE RelateConsult SET LinkMemo = ? WHERE RefNum = ?", {memo, qlonglong(link)}) == 0)
+            noCurrentRecord();
+    });
+}
+
+QVector<FieldValue> FieldValues(dao::Database& db, long consultant) {
+    dao::Recordset rs = db.openRecordset(
+        "SELECT RefNum, fkContID, fkUserFld, Value FROM ConsCUFldValues WHERE fkContID = ? ORDER BY fkUserFld",
+        {qlonglong(consultant)});
+    QVector<FieldValue> out;
+    for (; !rs.eof(); rs.moveNext())
+        if (!rs.isNull("fkUserFld")) out.append({long(rs.toLong("RefNum")), rs.text("fkUserFld"), rs.text("Value")});
+    rs.close();
+    return out;
+}
+
+Failure DeleteFieldValue(dao::Database& db, long key) {
+    return attempt([&] { db.execute("DELETE * FROM ConsCUFldValues WHERE RefNum = ?", {qlonglong(key)}); });
+}
+
+namespace {
+QString channelTable(Channel c) { return c == Channel::Phone ? kChildRows.phoneTable : kChildRows.emailTable; }
+QString channelColumn(Channel c) { return c == Channel::Phone ? "PhoneNum" : "Email"; }
+}  // namespace
+
+QList<QPair<QString, QString>> Addresses(long consultant) {
+    return modChildRows::LoadAddresses(kChildRows.addressTable, consultant);
+}
+
+QList<QPair<QString, QString>> Numbers(Channel channel, long consultant) {
+    return modChildRows::LoadValues(channelTable(channel), channelColumn(channel), consultant);
+}
+
+Failure SaveAddress(long consultant, const QString& kind, const modChildRows::AddressParts& parts, long mode) {
+    return attempt([&] {
+        dao::Recordset adder = modGeneral::g_dbLocal.openTable(kChildRows.addressTable);
+        modChildRows::SaveAddress(kChildRows, adder, consultant, kind, parts, mode);
+        adder.close();
+    });
+}
+
+Failure SaveNumber(Channel channel, long consultant, const QString& kind, const QString& value, long mode) {
+    return attempt([&] {
+        dao::Recordset adder = modGeneral::g_dbLocal.openTable(channelTable(channel));
+        modChildRows::SaveValue(kChildRows, adder, channelTable(channel), channelColumn(channel), consultant, kind,
+                                value, mode);
+        adder.close();
+    });
+}
+
+Failure DeleteNumbers(Channel channel, long consultant, const QString& kind) {
+    return attempt([&] { modChildRows::DeleteKind(channelTable(channel), consultant, kind); });
 }
 
 }  // namespace modConsultants

@@ -1,14 +1,20 @@
 #pragma once
 // The consultants' data without windows: the list of a view, new consultants
-// and their keys, and the weekly working schedule. Every function reads and
-// writes the database it is given.
+// and their keys, the weekly working schedule, and what the consultant record
+// reads and writes. Every function reads and writes the database it is given,
+// except the child rows (addresses, phones, e-mails), which go through the
+// child-row store the contact record shares, on the program's open database.
+#include <QDate>
+#include <QList>
 #include <QPair>
 #include <QString>
 #include <QVariantList>
 #include <QVector>
 #include <optional>
 
+#include "contacts/lists/modChildRows.h"
 #include "foundation/recordset.h"
+#include "foundation/vberror.h"
 
 namespace modConsultants {
 
@@ -54,5 +60,112 @@ QVector<WorkDay> Schedule(dao::Database& db, long consultant);
 // one holding only that day. Raises error 5 for a text that is no weekday.
 void SaveWorkingTime(dao::Database& db, long consultant, const QString& day, const QString& start,
                      const QString& end);
+
+// ---- what the consultant record reads and writes ------------------------------------
+// The reads raise as the record-set layer does; the writes give their error back
+// as a value (nothing is written then) and never show anything.
+
+// The error a write met, or none.
+using Failure = std::optional<VbError>;
+
+// The consultant's own columns the record shows; a Null column reads empty.
+struct Profile {
+    QString fullName, shownName, group, compName, jobTitle, setting;
+};
+// Raises NoCurrentRecord (3021) when no consultant has the key.
+Profile LoadProfile(dao::Database& db, long consultant);
+
+// The consultant's own columns the record edits in place, one at a time.
+enum class Column { FullName, CompName, JobTitle, Setting };
+// Writes one column of the consultant's row. NoCurrentRecord (3021) when no row has the key.
+Failure SetColumn(dao::Database& db, long consultant, Column column, const QString& value);
+
+// A consultant offered by name.
+struct NamedKey {
+    long key = 0;
+    QString shownName;
+};
+// The consultants whose Setting is "Default", by shown name; one without a shown name is left out.
+QVector<NamedKey> DefaultConsultants(dao::Database& db);
+
+// The job titles of the pick list ("TITLE"), by description; Null ones left out.
+QStringList JobTitles(dao::Database& db);
+
+// The consultant's notes, calls and e-mails, newest day first (the newest row first
+// within a day). Rows of another kind or without a stamp are left out.
+struct HistoryItem {
+    long key = 0;
+    QString kind;  // "N", "C" or "E"
+    QVariant stamp;
+    QString text;
+};
+QVector<HistoryItem> History(dao::Database& db, long consultant);
+// Adds a note ("N") or call ("C") to the consultant's history, stamped with `day`.
+struct Added {
+    long key = 0;  // the new row's RefNum
+    Failure error;
+};
+Added AddHistoryItem(dao::Database& db, long consultant, const QString& kind, const QString& text, const QDate& day);
+
+// The consultant's appointments from `from` on, latest first, each with the shown name of
+// its contact (empty when it has none or the contact is gone).
+struct Appointment {
+    long key = 0;
+    QVariant dateFrom, dateTo, timeFrom, timeTo;
+    QString contactName, subject;
+};
+QVector<Appointment> AppointmentsFrom(dao::Database& db, long consultant, const QDate& from);
+// Its query; the consultant's key is its one value.
+QString AppointmentsSql(const QDate& from);
+
+// The consultant's open to-dos, latest due date first; one without a subject is left out.
+struct OpenToDo {
+    long key = 0;
+    QString subject;
+    QVariant dueDate, dueTime;
+};
+QVector<OpenToDo> OpenToDos(dao::Database& db, long consultant);
+
+// The contacts linked to the consultant, by the name stored with the link, each once,
+// with the contact's home phone and personal e-mail; one query.
+struct LinkedContact {
+    long contact = 0;
+    QString shownName, memo, homePhone, personalEmail;
+};
+QVector<LinkedContact> LinkedContacts(dao::Database& db, long consultant);
+// Links a contact to the consultant under the contact's shown name of now, with an empty
+// memo; a contact linked already keeps its one link (key 0 then).
+Added LinkContact(dao::Database& db, long consultant, long contact);
+// Removes every link of the consultant to the contact.
+Failure UnlinkContact(dao::Database& db, long consultant, long contact);
+// The consultant's (first) link to the contact, if any.
+struct Link {
+    long key = 0;
+    QString memo, shownName;
+};
+std::optional<Link> LinkOf(dao::Database& db, long consultant, long contact);
+// Stores a link's memo.
+Failure SetLinkMemo(dao::Database& db, long link, const QString& memo);
+
+// The consultant's user-field values by field name; a value without a field name is left out.
+struct FieldValue {
+    long key = 0;
+    QString field, value;
+};
+QVector<FieldValue> FieldValues(dao::Database& db, long consultant);
+// Deletes one user-field value.
+Failure DeleteFieldValue(dao::Database& db, long key);
+
+// The child rows: addresses, phone numbers and e-mail addresses by kind word.
+enum class Channel { Phone, EMail };
+// The consultant's addresses as (kind, display text), phones or e-mails as (kind, value), in the order read.
+QList<QPair<QString, QString>> Addresses(long consultant);
+QList<QPair<QString, QString>> Numbers(Channel channel, long consultant);
+// Saves a typed address or value of a kind: mode 0 adds (or fills the stored row of the
+// kind), mode 2 changes the stored row; see modChildRows.
+Failure SaveAddress(long consultant, const QString& kind, const modChildRows::AddressParts& parts, long mode);
+Failure SaveNumber(Channel channel, long consultant, const QString& kind, const QString& value, long mode);
+// Deletes every phone or e-mail row of the kind.
+Failure DeleteNumbers(Channel channel, long consultant, const QString& kind);
 
 }  // namespace modConsultants

@@ -245,6 +245,8 @@ const KnownIndex kIndexes[] = {
     // The home page's public appointments of a period, newest first, from the index alone.
     {"Appts", "PublicByDate", "Private,DateFrom,TimeFrom", false},
     {"Appts", "ConsultantID", "ConsultantID", false}, {"Appts", "StatusRefNum", "StatusRefNum", false},
+    // A consultant's appointments from a day on, latest first, read from the index alone.
+    {"Appts", "ConsultantDate", "ConsultantID,DateFrom,TimeFrom,TimeTo,DateTo,fkContID,Subject", false},
     {"Remind", "PrimaryKey", "RefNum", true}, {"Remind", "RemDate", "RemDate", false},
     {"Remind", "fkToDoID", "fkToDoID", false}, {"Remind", "fkApptID", "fkApptID", false},
     {"Remind", "fkToDoCons", "fkToDoCons", false},
@@ -284,7 +286,8 @@ const KnownIndex kIndexes[] = {
 // Indexes that have gained columns since a file may have been given them: one
 // with fewer columns is made again.
 bool hasGrown(const KnownIndex& ix) {
-    static const char* const grown[][2] = {{"ToDo", "OpenByDue"}, {"Projects", "PNameProjID"}};
+    static const char* const grown[][2] = {
+        {"ToDo", "OpenByDue"}, {"Projects", "PNameProjID"}, {"Appts", "ConsultantDate"}};
     for (const auto& g : grown)
         if (qstrcmp(g[0], ix.table) == 0 && qstrcmp(g[1], ix.name) == 0) return true;
     return false;

@@ -38,7 +38,6 @@ using twips::px;
 
 namespace {
 
-QPointer<frmProjEntry> g_instance;
 
 const QColor kBanner(VbColor(0x00000080));        // the project screens' colour
 const QColor kPanelBack(VbColor(0x00B0C0D6));     // profile panel, frames
@@ -117,7 +116,6 @@ QDate boxDate(const QString& text) {
 // Construction
 
 frmProjEntry::frmProjEntry(QWidget* parent) : RecordWindowBase("frmProjEntry", "Projects", 0, parent) {
-    g_instance = this;
     m_blnBoxTips = false;
     buildBanner();
     buildProfile();
@@ -135,20 +133,8 @@ frmProjEntry::frmProjEntry(QWidget* parent) : RecordWindowBase("frmProjEntry", "
     finishBuilding(8, 465);
 }
 
-frmProjEntry::~frmProjEntry() {
-    unloadIfLoaded();
-    if (g_instance == this) g_instance = nullptr;
-}
-
-frmProjEntry* frmProjEntry::instance() {
-    frmProjEntry* f = g_instance.data();
-    return f && !f->m_blnUnloaded ? f : nullptr;
-}
-
 void frmProjEntry::buildBanner() {
-    buildBannerStrip(kBanner, 465);
-    Image4 = label(picBanner, QString(), 0, 0, 12000, 465, kBanner);
-    Image1 = label(picBanner, QString(), 15, 5, 420, 420);
+    buildBannerStrip({kBanner, 465, 12000, 15, 5, 420, " Project Record :", 1620, 270});
     {
         QPixmap pm(24, 24);
         pm.fill(Qt::transparent);
@@ -162,9 +148,7 @@ void frmProjEntry::buildBanner() {
         Image1->setPixmap(pm);
         Image1->setAlignment(Qt::AlignCenter);
     }
-    lblBanner = label(picBanner, " Project Record :", 450, 75, 1620, 270, QColor(), true);
     lblBanner->setFont(bannerFont());
-    lblBanner->setStyleSheet("color: white;");
     auto* switcher = new SwitcherBox(picBanner);
     cboProjList = switcher;
     cboProjList->setObjectName("cboProjList");
@@ -270,6 +254,7 @@ void frmProjEntry::Form_Load(long key) {
         if (MainWindowLink* m = MainWindow()) m->setStatusColor(kBanner);
         m_lngShownID = key;
         g_lngProjectID = key;  // what the other windows show as the project last opened
+        screens::registerShownRecord(screens::kCodeProjectRecord, this, key);
         m_blnLoaded = true;
         m_strNoteType = "N";
         mnvStart->setSelectedDate(Date());
@@ -324,10 +309,7 @@ void frmProjEntry::Form_Unload() {
         PostNewHistoryItem();  // does nothing for an empty box
         // A budget still being typed is written as leaving the box would.
         if (m_intEditIndex == Budget) Text1_LostFocus(Budget);
-        if (m_blnCommentsDirty) {
-            g_lngEditMode = m_blnNoComments ? 0 : 2;
-            if (PostCommentEntry()) m_blnCommentsDirty = false;
-        }
+        if (m_blnCommentsDirty && PostCommentEntry()) m_blnCommentsDirty = false;
     }
     m_blnUnloaded = true;
     DisablePrintDelete();

@@ -26,19 +26,22 @@ class QRadioButton;
 class QTabBar;
 
 class frmProjEntry : public RecordWindowBase,
-                     public contrecord::CommentsPaneControls,
-                     public contrecord::HistoryPaneControls {
+                     public contrecord::ProfileControls<QLineEdit, 7, 5>,
+                     public contrecord::InfoPanelsControls,
+                     public contrecord::TabPanesControls {
     Q_OBJECT
 public:
     // Profile boxes Text1(0) to Text1(6): name, status, type, start, end, budget, setting.
     static constexpr int kBoxes = 7;
+    static_assert(std::tuple_size_v<decltype(Text1)> == kBoxes, "one box a row");
     enum Box { Name = 0, Status = 1, PrjType = 2, StartDate = 3, EndDate = 4, Budget = 5, Setting = 6 };
 
     explicit frmProjEntry(QWidget* parent = nullptr);
-    ~frmProjEntry() override;
+    // A window destroyed without being closed still saves what it holds.
+    ~frmProjEntry() override { unloadIfLoaded(); }
 
     // The open record window, or nullptr.
-    static frmProjEntry* instance();
+    static frmProjEntry* instance() { return openInstance<frmProjEntry>(); }
     // Closes every other window, loads the project `key` and shows it as the main screen.
     static frmProjEntry* ShowRecord(long key);
 
@@ -95,12 +98,7 @@ public:
     QComboBox* cboProjList = nullptr;
     QTabBar* tbsMain = nullptr;
 
-    // Profile
-    QWidget* picProfile = nullptr;
-    QLabel* lblProfileHdr = nullptr;
-    std::array<QLabel*, kBoxes> Label1{};
-    std::array<QLineEdit*, kBoxes> Text1{};
-    std::array<QPushButton*, 5> picPop{};
+    // Profile pickers
     QLabel* shpFiller = nullptr;
     QListWidget* lstStatus = nullptr;
     QListWidget* lstPrjType = nullptr;
@@ -115,36 +113,7 @@ public:
     QPushButton* cmdRelCon = nullptr;
     QFrame* shpRelCon = nullptr;
 
-    // History and quick entry
-    QLabel* lblHist = nullptr;
-    ReportList* lvHist = nullptr;
-    QFrame* shpHist = nullptr;
-    QLabel* lblNewHist = nullptr;
-    QPushButton* cmdHist = nullptr;
-    std::array<QRadioButton*, 2> optNType{};
-    QPlainTextEdit* txtNewNote = nullptr;
-    QFrame* shpNewHist = nullptr;
-
-    // To do
-    QLabel* lblToDo = nullptr;
-    QLabel* lblToDoHdr = nullptr;
-    QLabel* lblToDoHdrDue = nullptr;
-    ReportList* lvToDo = nullptr;
-    QFrame* shpToDo = nullptr;
-
-    // Appointments
-    QLabel* lblAppts = nullptr;
-    QPushButton* cmdAppts = nullptr;
-    ReportList* lvAppts = nullptr;
-    QFrame* shpAppts = nullptr;
-
     // User fields
-    QLabel* lblUserDef = nullptr;
-    QPushButton* cmdUserFld = nullptr;
-    QLabel* lblUserDefHdr1 = nullptr;
-    QLabel* lblUserDefHdr2 = nullptr;
-    ReportList* lvUserDef = nullptr;
-    QFrame* shpUserDef = nullptr;
     QMenu* mnuDelProjFld = nullptr;
     QAction* mnuDelProjectFld = nullptr;
 

@@ -89,7 +89,9 @@ void ReportDialog::busy() {
     for (QPushButton* b : cmdOpts) b->setEnabled(false);
     picMsg->setVisible(true);
     prbPrint->setValue(10);
-    QApplication::processEvents();
+    // Paint the message now without running events: a close or click handled here
+    // would act on the dialog while the report is still being made.
+    picMsg->repaint();
 }
 
 void ReportDialog::idle() {

@@ -57,6 +57,15 @@ struct TempOpener {
     ~TempOpener() { screens::registerOpener(w, nullptr); }
 };
 
+// The same for a link search.
+struct TempLinkSearch {
+    screens::Window w;
+    explicit TempLinkSearch(screens::Window window, screens::LinkSearch fn) : w(window) {
+        screens::registerLinkSearch(w, std::move(fn));
+    }
+    ~TempLinkSearch() { screens::registerLinkSearch(w, nullptr); }
+};
+
 }  // namespace
 
 class TestConsEntry : public QObject {
@@ -188,6 +197,45 @@ private slots:
         QApplication::processEvents();
         QCOMPARE(cx::value("SELECT Email FROM CEMailConsult WHERE fkContID = 3 AND fkLookup = 'Work'", {}, "Email"),
                  QString("anna@work.example"));
+    }
+
+    // A save that fails leaves one log line under its source with the error's number and
+    // description, shows its apology, and stores nothing.
+    void failedSaveIsLoggedOnceAndApologised_data() {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("apology");
+        QTest::newRow("company") << 3 << "Consultants" << "frmConsultantEntry.EditCompName"
+                                 << "An un-known error occurred while editing the Company Name!";
+        QTest::newRow("home phone") << 9 << "CPhoneConsult" << "frmConsultantEntry.EditHomePhone"
+                                    << "An un-known error occurred while editing the consultants Home Phone!";
+    }
+    void failedSaveIsLoggedOnceAndApologised() {
+        QFETCH(int, box);
+        QFETCH(QString, table);
+        QFETCH(QString, source);
+        QFETCH(QString, apology);
+        TestEnv env;
+        cx::Screen s;
+        cx::addConsultant(3, "Berg, Anna");
+        frmConsultantEntry* f = cx::open(3);
+        for (const char* op : {"INSERT", "UPDATE"})
+            g_dbLocal.executeNative(QString("CREATE TRIGGER refuse_%1 BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, "
+                                            "'disk is full'); END").arg(op, table));
+        QVERIFY(errorLog(env).isEmpty());
+        cx::type(f, box, "555 0100");
+        cx::tab(f, box);
+        QCOMPARE(env.boxes.size(), 1);
+        QCOMPARE(env.boxes.last().prompt, apology + "\nSorry for the inconvenience");
+        QCOMPARE(env.boxes.last().title, QString("Velkor Contact Manager"));
+        QCOMPARE(env.boxes.last().buttons(), int(vbOKOnly));
+        const QStringList lines = errorLog(env).split("\r\n", Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].contains("\"" + source + "\",\" "), qPrintable(lines[0]));
+        QVERIFY2(lines[0].endsWith("disk is full\""), qPrintable(lines[0]));
+        QCOMPARE(cx::count("SELECT * FROM Consultants WHERE CompName = '555 0100'"), 0);
+        QCOMPARE(phoneRows(3, "Home"), 0);
     }
 
     void lockedBoxesPointToTheirButton() {
@@ -421,13 +469,13 @@ private slots:
         // The search finds one contact; then several, of which the pick list gives one.
         long searchResult = 20;
         int searches = 0, picks = 0;
-        TempOpener search(screens::kNewLinkConsultant, [&] {
+        TempLinkSearch search(screens::kNewLinkConsultant, [&] {
             ++searches;
-            g_lngRelConsultantID = searchResult;
+            return searchResult;
         });
-        TempOpener pick(screens::kNameSrchConsultResult, [&] {
+        TempLinkSearch pick(screens::kNameSrchConsultResult, [&] {
             ++picks;
-            g_lngRelConsultantID = 21;
+            return 21L;
         });
         frmConsultantEntry* f = cx::open(3);
         QVERIFY(f->cmdRelCon->isEnabled());
@@ -700,7 +748,6 @@ private slots:
         QCOMPARE(cx::count("SELECT * FROM AttachConsult"), 0);
         QCOMPARE(cx::count("SELECT * FROM Remind WHERE Type = 'TC'"), 0);
         QCOMPARE(cx::count("SELECT * FROM Remind WHERE Type = 'TD' AND fkToDoID = ?", {key}), 1);
-        QCOMPARE(g_lngConsultantID, 0L);
     }
 
     void layoutAtTwoSizes() {

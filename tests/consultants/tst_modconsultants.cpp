@@ -1,15 +1,32 @@
 // The consultants' data module without windows: a view's rows, new consultants
-// and their keys, and the working schedule.
+// and their keys, the working schedule, and what the consultant record reads
+// and writes.
 #include <QTest>
 #include "vktest.h"
 
 #include "consfixture.h"
 #include "consultants/modConsultants.h"
+#include "foundation/schemaupgrade.h"
 #include "testenv.h"
 
 using namespace modGeneral;
 
 namespace {
+// Every write to the table fails from now on.
+void refuseWrites(const QString& table) {
+    for (const char* op : {"INSERT", "UPDATE", "DELETE"})
+        g_dbLocal.executeNative(QString("CREATE TRIGGER refuse_%1_%2 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, "
+                                        "'refused'); END")
+                                    .arg(table, op));
+}
+
+// Each row written also writes a later one, so that the largest key is not the row's own.
+void echoInserts(const QString& table, const QString& marker, const QString& values) {
+    g_dbLocal.executeNative(QString("CREATE TRIGGER echo_%1 AFTER INSERT ON %1 WHEN NEW.%2 IS NOT 'echo' BEGIN "
+                                    "INSERT INTO %1 (RefNum, %2) VALUES (NEW.RefNum + 100, %3); END")
+                                .arg(table, marker, values));
+}
+
 QStringList names(const QVector<modConsultants::ListRow>& rows) {
     QStringList out;
     for (const auto& r : rows) out << r.shownName;
@@ -80,6 +97,165 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::exception,
                                  modConsultants::AddConsultant(g_dbLocal, {"Dr", "A", "", "B", "", "Dr A B", "B, A"}));
         QCOMPARE(cfx::count("SELECT * FROM Consultants"), 0);
+    }
+
+    // Each own column the record edits lands in the consultant's row; a key no row has
+    // comes back as "No current record." and writes nothing.
+    void profileColumns_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("FullName") << int(modConsultants::Column::FullName) << "FullName";
+        QTest::newRow("CompName") << int(modConsultants::Column::CompName) << "CompName";
+        QTest::newRow("JobTitle") << int(modConsultants::Column::JobTitle) << "JobTitle";
+        QTest::newRow("Setting") << int(modConsultants::Column::Setting) << "Setting";
+    }
+    void profileColumns() {
+        QFETCH(int, column);
+        QFETCH(QString, name);
+        TestEnv env;
+        cfx::consultant(3, "Berg, Anna", "Default", "Nurse");
+        cfx::consultant(4, "Other, Olga", "Hidden", "Clerk");
+        const auto col = modConsultants::Column(column);
+        QCOMPARE(modConsultants::SetColumn(g_dbLocal, 3, col, "O'Neil&Co"), std::nullopt);
+        QCOMPARE(cfx::column(3, name), QString("O'Neil&Co"));
+        QVERIFY(cfx::column(4, name) != "O'Neil&Co");
+        const modConsultants::Profile p = modConsultants::LoadProfile(g_dbLocal, 3);
+        const QString shown = name == "FullName" ? p.fullName : name == "CompName" ? p.compName
+                              : name == "JobTitle" ? p.jobTitle : p.setting;
+        QCOMPARE(shown, QString("O'Neil&Co"));
+        QCOMPARE(p.shownName, QString("Berg, Anna"));
+
+        const modConsultants::Failure missing = modConsultants::SetColumn(g_dbLocal, 9, col, "x");
+        QVERIFY(missing);
+        QCOMPARE(missing->number, vberr::NoCurrentRecord);
+        QCOMPARE(cfx::count("SELECT * FROM Consultants WHERE ContID = 9"), 0);
+        QVERIFY_THROWS_EXCEPTION(VbError, modConsultants::LoadProfile(g_dbLocal, 9));
+
+        refuseWrites("Consultants");
+        const modConsultants::Failure refused = modConsultants::SetColumn(g_dbLocal, 3, col, "later");
+        QVERIFY(refused);
+        QVERIFY2(refused->description.contains("refused"), qPrintable(refused->description));
+        QCOMPARE(cfx::column(3, name), QString("O'Neil&Co"));
+    }
+
+    // A note or call lands under the consultant with the day's stamp, and its key is the
+    // row just written, also when a later row exists by then.
+    void historyItemKeyIsTheRowWritten() {
+        TestEnv env;
+        cfx::consultant(3, "Berg, Anna");
+        echoInserts("AttachConsult", "TextBody", "'echo'");
+        const modConsultants::Added a =
+            modConsultants::AddHistoryItem(g_dbLocal, 3, "C", "Rang about\r\nthe roster", QDate(2026, 3, 9));
+        QCOMPARE(a.error, std::nullopt);
+        QVERIFY(a.key > 0);
+        QCOMPARE(cfx::count("SELECT * FROM AttachConsult WHERE RefNum > ?", {qlonglong(a.key)}), 1);
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT * FROM AttachConsult WHERE RefNum = ?", {qlonglong(a.key)});
+        QCOMPARE(rs.text("TextBody"), QString("Rang about\r\nthe roster"));
+        QCOMPARE(rs.toLong("fkContID"), 3LL);
+        QCOMPARE(rs.text("NType"), QString("C"));
+        QCOMPARE(rs.dateTime("DateStamp"), QDateTime(QDate(2026, 3, 9), QTime(0, 0)));
+        rs.close();
+        const QVector<modConsultants::HistoryItem> listed = modConsultants::History(g_dbLocal, 3);
+        QCOMPARE(listed.size(), 1);
+        QCOMPARE(listed[0].key, a.key);
+        QCOMPARE(listed[0].kind, QString("C"));
+
+        refuseWrites("AttachConsult");
+        const modConsultants::Added refused = modConsultants::AddHistoryItem(g_dbLocal, 3, "N", "lost", QDate(2026, 3, 9));
+        QVERIFY(refused.error);
+        QCOMPARE(refused.key, 0L);
+        QCOMPARE(cfx::count("SELECT * FROM AttachConsult WHERE TextBody = 'lost'"), 0);
+    }
+
+    // A link takes the contact's shown name of now and an empty memo, once per contact;
+    // the list reads it with the contact's home phone and personal e-mail.
+    void linksWrittenOncePerContact() {
+        TestEnv env;
+        cfx::consultant(3, "Berg, Anna");
+        cfx::consultant(4, "Other, Olga");
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName, FullName) VALUES (20, 'Smith, John', 'John Smith')");
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName, FullName) VALUES (21, 'Adams, Zoe', 'Zoe Adams')");
+        g_dbLocal.execute("INSERT INTO CPhone (fkContID, fkLookup, PhoneNum) VALUES (20, 'Work', '555 9999')");
+        g_dbLocal.execute("INSERT INTO CPhone (fkContID, fkLookup, PhoneNum) VALUES (20, 'Home', '555 0020')");
+        g_dbLocal.execute("INSERT INTO CEMail (fkContID, fkLookup, Email) VALUES (20, 'Personal', 'john@example.com')");
+        echoInserts("RelateConsult", "LinkMemo", "'echo'");
+        const modConsultants::Added a = modConsultants::LinkContact(g_dbLocal, 3, 20);
+        QCOMPARE(a.error, std::nullopt);
+        QCOMPARE(cfx::value("SELECT SubConsultID FROM RelateConsult WHERE RefNum = ?", {qlonglong(a.key)}).toLongLong(),
+                 20LL);
+        g_dbLocal.executeNative("DROP TRIGGER echo_RelateConsult");
+        g_dbLocal.execute("DELETE * FROM RelateConsult WHERE LinkMemo = 'echo'");
+        QCOMPARE(modConsultants::LinkContact(g_dbLocal, 3, 20).key, 0L);  // linked already
+        QVERIFY(modConsultants::LinkContact(g_dbLocal, 3, 21).key > 0);
+        QVERIFY(modConsultants::LinkContact(g_dbLocal, 4, 20).key > 0);
+        QCOMPARE(cfx::count("SELECT * FROM RelateConsult WHERE MasterConsultID = 3"), 2);
+        g_dbLocal.execute("UPDATE Contacts SET ShownName = 'Smith, Johnny' WHERE ContID = 20");
+
+        const QVector<modConsultants::LinkedContact> links = modConsultants::LinkedContacts(g_dbLocal, 3);
+        QCOMPARE(links.size(), 2);
+        QCOMPARE(links[0].shownName, QString("Adams, Zoe"));
+        QCOMPARE(links[0].homePhone, QString());
+        QCOMPARE(links[1].contact, 20L);
+        QCOMPARE(links[1].shownName, QString("Smith, John"));  // the name of the moment of linking
+        QCOMPARE(links[1].memo, QString());
+        QCOMPARE(links[1].homePhone, QString("555 0020"));
+        QCOMPARE(links[1].personalEmail, QString("john@example.com"));
+        QCOMPARE(cfx::value("SELECT LinkMemo FROM RelateConsult WHERE SubConsultID = 21").isNull(), false);
+
+        const std::optional<modConsultants::Link> link = modConsultants::LinkOf(g_dbLocal, 3, 20);
+        QVERIFY(link);
+        QCOMPARE(modConsultants::SetLinkMemo(g_dbLocal, link->key, "friend"), std::nullopt);
+        QCOMPARE(modConsultants::LinkedContacts(g_dbLocal, 3)[1].memo, QString("friend"));
+        QCOMPARE(modConsultants::LinkOf(g_dbLocal, 3, 99), std::nullopt);
+
+        QCOMPARE(modConsultants::UnlinkContact(g_dbLocal, 3, 20), std::nullopt);
+        QCOMPARE(cfx::count("SELECT * FROM RelateConsult WHERE SubConsultID = 20"), 1);  // the other consultant's
+        refuseWrites("RelateConsult");
+        QVERIFY(modConsultants::UnlinkContact(g_dbLocal, 3, 21));
+        QVERIFY(modConsultants::LinkContact(g_dbLocal, 3, 20).error);
+        QCOMPARE(cfx::count("SELECT * FROM RelateConsult WHERE MasterConsultID = 3"), 1);
+    }
+
+    // The record's appointments: from the day on, latest first, read from the consultant's
+    // own index rather than from every appointment of the day or of the consultant.
+    void appointmentsFromADay() {
+        TestEnv env;
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName) VALUES (20, 'Smith, John')");
+        const char* rows[][4] = {{"3", "2026-02-06", "09:00", "too early"}, {"3", "2026-02-07", "09:00", "first day"},
+                                 {"3", "2026-03-20", "08:00", "later, early"}, {"3", "2026-03-20", "14:00", "later, late"},
+                                 {"4", "2026-03-01", "09:00", "someone else's"}};
+        for (const auto& r : rows)
+            g_dbLocal.execute("INSERT INTO Appts (ConsultantID, fkContID, DateFrom, TimeFrom, Subject) VALUES (?, 20, ?, ?, ?)",
+                              {QString(r[0]).toLongLong(), QDateTime(QDate::fromString(r[1], Qt::ISODate), QTime(0, 0)),
+                               QDateTime(QDate(1899, 12, 30), QTime::fromString(r[2], "hh:mm")), QString(r[3])});
+        QStringList subjects;
+        for (const auto& a : modConsultants::AppointmentsFrom(g_dbLocal, 3, QDate(2026, 2, 7))) {
+            subjects << a.subject;
+            QCOMPARE(a.contactName, QString("Smith, John"));
+        }
+        QCOMPARE(subjects, (QStringList{"later, late", "later, early", "first day"}));
+
+        QVariantList params{qlonglong(3)};
+        const QString sql = dao::translateSql(modConsultants::AppointmentsSql(QDate(2026, 2, 7)), params);
+        dao::Recordset rs = g_dbLocal.openRecordset("EXPLAIN QUERY PLAN " + sql, params);
+        QStringList plan;
+        for (; !rs.eof(); rs.moveNext()) plan << rs.text("detail");
+        QVERIFY2(plan.value(0).contains("Appts USING COVERING INDEX Appts_ConsultantDate (ConsultantID=? AND DateFrom>?)"),
+                 qPrintable(plan.join(" / ")));
+        QVERIFY2(!plan.join(" ").contains("TEMP B-TREE"), qPrintable(plan.join(" / ")));
+    }
+
+    // A file given the consultant's appointment index with its first three columns only
+    // gets the whole index at the next start-up.
+    void olderConsultantIndexIsMadeWhole() {
+        TestEnv env;
+        const QString whole = g_dbLocal.indexFields("Appts", "ConsultantDate");
+        QCOMPARE(whole, QString("ConsultantID,DateFrom,TimeFrom,TimeTo,DateTo,fkContID,Subject"));
+        g_dbLocal.dropIndex("Appts", "ConsultantDate");
+        g_dbLocal.createIndex("Appts", {"ConsultantDate", "ConsultantID,DateFrom,TimeFrom", false});
+        UpdateDatabase();
+        QVERIFY(env.boxes.isEmpty());
+        QCOMPARE(g_dbLocal.indexFields("Appts", "ConsultantDate"), whole);
     }
 
     void workingTime() {

@@ -288,42 +288,42 @@ private slots:
         QCOMPARE(time.pending(), 0);
     }
 
-    void clientThatComesUpLate() {
-        skype::SimulatedTime time(&env->now);
-        sim->startDelay = 3;
-        ContSmsPane p;
-        p.setContact(7);
-        p.show();
-        QTest::mouseClick(p.ToggleSkype, Qt::LeftButton);
-        QCOMPARE(env->boxTexts(), QStringList{"Skype not started yet.\nInitial startup will take a short time.\n"
-                                              "Starting Skype and log in."});
-        QVERIFY(!p.ToggleSkype->isEnabled());
-        time.advance(4);
-        QCOMPARE(p.lblSkypeStatus->text(), QString("UNKNOWN"));
-        time.advance(2);
-        QCOMPARE(sim->minimizeCount, 1);
-        QCOMPARE(p.lblSkypeStatus->text(), QString("CONNECTED"));
-        QVERIFY(p.ToggleSkype->isEnabled());
-        QCOMPARE(env->boxes.size(), 1);
-        QVERIFY(!QApplication::overrideCursor());
+    // On / Off with a client that comes up late, or never (the failure box after the wait
+    // limit): all on the simulated clock, the button waiting until the answer.
+    void clientStartedFromOnOff_data() {
+        QTest::addColumn<int>("delay");
+        QTest::addColumn<double>("silentFor");
+        QTest::addColumn<double>("answerAfter");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QStringList>("laterBoxes");
+        QTest::newRow("comes up late") << 3 << 5.0 << 1.0 << "CONNECTED" << QStringList();
+        QTest::newRow("never comes") << 100000 << double(modSkypeSMS::kStartWaitLimit - 1) << 1.0 << "DISCONNECTED"
+                                     << QStringList{"Check Skype has started..."};
     }
-
-    // A client that never comes up: after the wait limit, the failure box, on the simulated clock.
-    void clientThatNeverComesUp() {
+    void clientStartedFromOnOff() {
+        QFETCH(int, delay);
+        QFETCH(double, silentFor);
+        QFETCH(double, answerAfter);
+        QFETCH(QString, label);
+        QFETCH(QStringList, laterBoxes);
         skype::SimulatedTime time(&env->now);
-        sim->startDelay = 100000;
+        sim->startDelay = delay;
         ContSmsPane p;
         p.setContact(7);
         p.show();
         QTest::mouseClick(p.ToggleSkype, Qt::LeftButton);
-        time.advance(modSkypeSMS::kStartWaitLimit - 1);
+        const QString starting = "Skype not started yet.\nInitial startup will take a short time.\nStarting Skype and log in.";
+        QCOMPARE(env->boxTexts(), QStringList{starting});
+        time.advance(silentFor);
         QCOMPARE(env->boxes.size(), 1);
+        QCOMPARE(p.lblSkypeStatus->text(), QString("UNKNOWN"));
         QVERIFY(!p.ToggleSkype->isEnabled());
         QVERIFY(QApplication::overrideCursor());
-        time.advance(1);
-        QCOMPARE(env->boxTexts().last(), QString("Check Skype has started..."));
-        QCOMPARE(env->boxes.last().title, QString("Skype Error"));
-        QCOMPARE(p.lblSkypeStatus->text(), QString("DISCONNECTED"));
+        time.advance(answerAfter);
+        QCOMPARE(env->boxTexts(), QStringList{starting} + laterBoxes);
+        if (!laterBoxes.isEmpty()) QCOMPARE(env->boxes.last().title, QString("Skype Error"));
+        QCOMPARE(sim->minimizeCount, laterBoxes.isEmpty() ? 1 : 0);
+        QCOMPARE(p.lblSkypeStatus->text(), label);
         QVERIFY(p.ToggleSkype->isEnabled());
         QVERIFY(!QApplication::overrideCursor());
     }
@@ -654,10 +654,8 @@ private slots:
         ts.updateLinks();
         QVERIFY(ts.lblHyper[4]->isEnabled());
         ts.selectedTextSource = [] { return QString("note this"); };
-        g_lngEditMode = 2;
         QTest::mouseClick(ts.lblHyper[4], Qt::LeftButton);
         QCOMPARE(got, QString("note this"));
-        QCOMPARE(g_lngEditMode, 0L);
     }
 
     void callButtonsOfTheBanner() {

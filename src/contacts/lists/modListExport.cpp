@@ -18,11 +18,14 @@ namespace modListExport {
 
 namespace {
 QString g_lastPath;
-constexpr int kSlice = 500;  // rows read and written at a time
+constexpr int kSlice = 500;       // rows a reader of rows gets at a time (a query each, as a rule)
+constexpr int kStreamSlice = 100; // rows a reader of lines gets at a time (one pass: only the window's turns count)
 // The window gets a turn after the first slice and then whenever this long has
 // passed since its last one: often enough to answer input at once, seldom enough
 // that the turns cost little of the export.
 constexpr qint64 kTurnNs = 20 * 1000 * 1000;
+// The bar moves less often: drawing it is most of what a turn costs.
+constexpr qint64 kBarNs = 100 * 1000 * 1000;
 }
 
 QString LastExportPath() { return g_lastPath; }
@@ -108,16 +111,10 @@ bool ExportList(QAbstractItemView* list, const QStringList& headers, const QStri
     }, errorSource);
 }
 
-bool ExportRows(QAbstractItemView* list, const QStringList& headers, int rows,
-                const std::function<QVector<QStringList>(int from, int count)>& readRows, const QString& errorSource) {
-    const int cols = int(headers.size());
-    return ExportLines(list, headers, rows, [&readRows, cols](int from, int count, QByteArray& lines) {
-        for (const QStringList& r : readRows(from, count)) lines += CsvLine(r.mid(0, cols)).toUtf8();
-    }, errorSource);
-}
-
-bool ExportLines(QAbstractItemView* list, const QStringList& headers, int rows, const LineReader& readLines,
-                 const QString& errorSource) {
+namespace {
+// The export of `rows` rows, `slice` of them read at a time.
+bool exportSlices(QAbstractItemView* list, const QStringList& headers, int rows, int slice, const LineReader& readLines,
+                  const QString& errorSource) {
     try {
         QAbstractItemModel* model = list ? list->model() : nullptr;
         if (!model || rows <= 0) {
@@ -157,13 +154,18 @@ bool ExportLines(QAbstractItemView* list, const QStringList& headers, int rows, 
         }
         QPointer<QAbstractItemView> view(list);
         QByteArray lines;
-        QElapsedTimer sinceTurn;
-        for (int from = 0; from < rows; from += kSlice) {
+        QElapsedTimer sinceTurn, sinceBar;
+        for (int from = 0; from < rows; from += slice) {
             lines.clear();
-            readLines(from, qMin(kSlice, rows - from), lines);
+            readLines(from, qMin(slice, rows - from), lines);
             write(lines);
-            if (progress && (from == 0 || sinceTurn.nsecsElapsed() >= kTurnNs)) {
-                progress->setValue(qMin(rows, from + kSlice));
+            // Also a turn after the last slice: putting the file in place waits for the disk.
+            const bool last = from + slice >= rows;
+            if (progress && (from == 0 || last || sinceTurn.nsecsElapsed() >= kTurnNs)) {
+                if (from == 0 || sinceBar.nsecsElapsed() >= kBarNs) {
+                    progress->setValue(qMin(rows, from + slice));
+                    sinceBar.start();
+                }
                 QCoreApplication::processEvents();
                 sinceTurn.start();
                 if (progress->wasCanceled() || !view) {
@@ -185,6 +187,21 @@ bool ExportLines(QAbstractItemView* list, const QStringList& headers, int rows, 
         modGeneral::ShowError(modGeneral::ErrNumber(e), modGeneral::ErrDescription(e));
         return false;
     }
+}
+
+}  // namespace
+
+bool ExportRows(QAbstractItemView* list, const QStringList& headers, int rows,
+                const std::function<QVector<QStringList>(int from, int count)>& readRows, const QString& errorSource) {
+    const int cols = int(headers.size());
+    return exportSlices(list, headers, rows, kSlice, [&readRows, cols](int from, int count, QByteArray& lines) {
+        for (const QStringList& r : readRows(from, count)) lines += CsvLine(r.mid(0, cols)).toUtf8();
+    }, errorSource);
+}
+
+bool ExportLines(QAbstractItemView* list, const QStringList& headers, int rows, const LineReader& readLines,
+                 const QString& errorSource) {
+    return exportSlices(list, headers, rows, kStreamSlice, readLines, errorSource);
 }
 
 }  // namespace modListExport

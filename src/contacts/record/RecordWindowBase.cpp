@@ -8,7 +8,9 @@
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <QHash>
 #include <QPlainTextEdit>
+#include <QPointer>
 
 #include "contacts/record/modRecordParts.h"
 #include "foundation/modGeneral.h"
@@ -16,21 +18,44 @@
 #include "screens/screens.h"
 #include "widgets/twips.h"
 
+namespace {
+// The window of each record type, by its class name (which is also its object name).
+QHash<QString, QPointer<RecordWindowBase>>& windows() {
+    static QHash<QString, QPointer<RecordWindowBase>> open;
+    return open;
+}
+}  // namespace
+
 RecordWindowBase::RecordWindowBase(const QString& name, const QString& title, long key, QWidget* parent)
     : QWidget(parent), m_lngShownID(key) {
     setObjectName(name);
     setWindowTitle(title);
     resize(twips::px(12000), twips::px(9000));
+    windows()[name] = this;
 }
 
-RecordWindowBase::~RecordWindowBase() = default;
+RecordWindowBase::~RecordWindowBase() {
+    auto it = windows().find(objectName());
+    if (it != windows().end() && it.value() == this) windows().erase(it);
+}
 
-void RecordWindowBase::buildBannerStrip(const QColor& back, double height) {
+RecordWindowBase* RecordWindowBase::openWindow(const char* className) {
+    RecordWindowBase* w = windows().value(QString::fromLatin1(className)).data();
+    return w && !w->m_blnUnloaded ? w : nullptr;
+}
+
+void RecordWindowBase::buildBannerStrip(const BannerLook& look) {
     picBanner = new QWidget(this);
     picBanner->setObjectName("picBanner");
-    modRecordParts::setBack(picBanner, back);
-    twips::place(picBanner, 0, 0, 12000, height);
+    modRecordParts::setBack(picBanner, look.back);
+    twips::place(picBanner, 0, 0, 12000, look.height);
     picBanner->installEventFilter(this);
+    Image4 = modRecordParts::label(picBanner, QString(), 0, 0, look.pictureWidth, look.height, look.back);
+    Image1 = modRecordParts::label(picBanner, QString(), look.iconLeft, look.iconTop, look.iconSize, look.iconSize);
+    lblBanner = modRecordParts::label(picBanner, look.caption, 450, 75, look.captionWidth, look.captionHeight, QColor(),
+                                      true);
+    lblBanner->setObjectName("lblBanner");
+    lblBanner->setStyleSheet("color: white;");
 }
 
 QTabBar* RecordWindowBase::buildRecordTabs(const QStringList& tabs, const QString& padding, double width,
@@ -189,7 +214,7 @@ void RecordWindowBase::closeTables(std::initializer_list<dao::Recordset*> tables
         try {
             if (rs->isOpen()) rs->close();
         } catch (...) {
-            // A table that will not close is left to the database's own close.
+            modGeneral::ReportCurrentError(objectName() + ".Form_Unload", modGeneral::LogOnly());
         }
     }
     modGeneral::DisablePrintDelete();

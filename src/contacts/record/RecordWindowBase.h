@@ -42,6 +42,12 @@ protected:
     RecordWindowBase(const QString& name, const QString& title, long key, QWidget* parent);
     ~RecordWindowBase() override;
 
+    // The open window of a record type (one at a time), or nullptr once it has unloaded.
+    template <class Record>
+    static Record* openInstance() {
+        return static_cast<Record*>(openWindow(Record::staticMetaObject.className()));
+    }
+
     // Loading the record `key` (once, by the opener), and each activation as the main screen.
     virtual void Form_Load(long key) = 0;
     virtual void Form_Activate() = 0;
@@ -57,8 +63,17 @@ protected:
         return f;
     }
 
-    // The banner strip in its colour, `height` twips high across the window.
-    void buildBannerStrip(const QColor& back, double height);
+    // The banner strip across the window (twips): its background picture, its icon and its
+    // caption in white at (450, 75).
+    struct BannerLook {
+        QColor back;
+        double height = 470;
+        double pictureWidth = 375;
+        double iconLeft = 75, iconTop = 0, iconSize = 480;
+        QString caption;
+        double captionWidth = 1080, captionHeight = 240;
+    };
+    void buildBannerStrip(const BannerLook& look);
     // The record's tabs at the banner's right end, `width` twips wide; a click shows tab 1, 2, ... through `show`.
     // The banner keeps them at its right edge as it is resized.
     QTabBar* buildRecordTabs(const QStringList& tabs, const QString& padding, double width,
@@ -104,7 +119,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     // Saves what the window holds (the record's own), then closes its tables.
     virtual void Form_Unload() = 0;
-    static void closeTables(std::initializer_list<dao::Recordset*> tables);
+    // A table that will not close is logged and left to the database's own close.
+    void closeTables(std::initializer_list<dao::Recordset*> tables);
 
     long m_lngShownID = 0;
     QString m_strOldText;        // a box's text when the user entered it
@@ -113,6 +129,7 @@ protected:
     bool m_blnLoaded = false;
 
 private:
+    static RecordWindowBase* openWindow(const char* className);
     void watchBoxList(const QList<QWidget*>& boxes);
     QList<QWidget*> m_boxes;
     QTabBar* m_tabs = nullptr;

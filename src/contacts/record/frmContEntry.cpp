@@ -29,6 +29,7 @@
 #include <QTabBar>
 #include <QTreeWidget>
 
+#include "screens/screens.h"
 #include "widgets/twips.h"
 #include "contacts/record/ContHistory.h"
 #include "contacts/record/ContProfileImage.h"
@@ -44,15 +45,7 @@ using twips::px;
 
 namespace {
 
-QPointer<frmContEntry> g_instance;
-
-const QColor kTitleBack(180, 204, 204);
-const QColor kHeaderBack(225, 236, 236);
-const QColor kCaptionText(105, 105, 105);
-const QColor kBannerGreen(0, 192, 0);
 const QColor kStripe(0xED, 0xF3, 0xF3);  // &H00F3F3ED
-const QColor kPopWhite(255, 255, 255);
-const QColor kPopPressed(128, 128, 128);
 const QColor kPictureBack(0xB4, 0xCC, 0xCC);  // &H00CCCCB4
 // The profile picture's buttons picPop(17) and picPop(18).
 const char* const kPictureTips[2] = {
@@ -80,7 +73,6 @@ ReportList* panelList(QWidget* parent, const QStringList& columns, bool headerVi
 
 frmContEntry::frmContEntry(long key, QWidget* parent)
     : RecordWindowBase("frmContEntry", "Contact Information", key, parent) {
-    g_instance = this;
     buildBanner();
     buildProfile();
     buildInfoPanels();
@@ -91,21 +83,10 @@ frmContEntry::frmContEntry(long key, QWidget* parent)
     finishBuilding(10, 470);
 }
 
-frmContEntry::~frmContEntry() {
-    unloadIfLoaded();
-    if (g_instance == this) g_instance = nullptr;
-}
-
-frmContEntry* frmContEntry::instance() { return g_instance.data(); }
-
 QColor frmContEntry::picGrdClr() const { return kStripe; }
 
 void frmContEntry::buildBanner() {
-    buildBannerStrip(kBannerGreen, 470);
-    Image4 = label(picBanner, QString(), 0, 0, 375, 470, kBannerGreen);
-    Image1 = label(picBanner, QString(), 75, 0, 480, 480);
-    lblBanner = label(picBanner, " Contacts :", 450, 75, 1080, 240, QColor(), true);
-    lblBanner->setStyleSheet("color: white;");
+    buildBannerStrip({kPersonBanner, 470, 375, 75, 0, 480, " Contacts :", 1080});
     auto* switcher = new SwitcherBox(picBanner);
     cboContList = switcher;
     cboContList->setObjectName("cboContList");
@@ -129,94 +110,37 @@ void frmContEntry::buildBanner() {
 }
 
 void frmContEntry::buildProfile() {
-    picProfile = new QWidget(this);
-    picProfile->setObjectName("picProfile");
-    setBack(picProfile, kTitleBack);
-    lblProfileHdr = label(picProfile, " Name Profile", 0, 0, 3605, 240, QColor(), true);
-    // The rows were drawn for a smaller face than this platform has: the captions take the
-    // largest size (up to the window's) at which each one is whole, and an address row is
-    // as high as three lines of its box need, the rows below it moving down by as much.
-    QStringList captions;
-    for (const PersonRow& r : kPersonRows) captions << QString::fromLatin1(r.caption);
-    const QFont captionFont = fitCaptionFont(picProfile->font(), captions, px(1365) - 2);
-    const int kAddressMargin = 1;
-    const double addressHeight = addressRowHeight(picProfile->font(), kAddressMargin);
-    double shift = 0;  // how far the rows below the addresses moved down
-    for (const PersonRow& r : kPersonRows) {
-        const int i = r.index;
-        const double top = r.top + shift;
-        const double height = isAddressBox(i) ? addressHeight : r.height;
-        const double capLeft = (i == 18) ? 0 : 15;
-        const double capHeight = isAddressBox(i) ? height - 5 : r.height;
-        Label1[i] = label(picProfile, r.caption, capLeft, top, 1365, capHeight, kHeaderBack);
-        Label1[i]->setFont(captionFont);
-        Label1[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        QPalette lp = Label1[i]->palette();
-        lp.setColor(QPalette::WindowText, kCaptionText);
-        Label1[i]->setPalette(lp);
-        const double boxLeft = (i == 13 || (i >= 14 && i <= 16)) ? 1395 : 1390;
-        if (isAddressBox(i)) {
-            Text1[i] = newAddressBox(picProfile, this, kAddressMargin, &m_blnFilling, [this, i]() { Text1_Change(i); });
-        } else {
-            auto* le = new QLineEdit(picProfile);
-            le->setFrame(false);
-            le->setMaxLength(r.maxLen);
-            le->setMouseTracking(true);
-            connect(le, &QLineEdit::textEdited, this, [this, i]() { Text1_Change(i); });
-            Text1[i] = le;
-        }
-        Text1[i]->setObjectName(QString("Text1_%1").arg(i));
-        // A box with a row button ends where the button begins, so its text is never under it.
-        double boxWidth = 2190;
-        if (r.button >= 0) {
-            const int b = r.button;
-            const double popLeft = (i == 18) ? 3360 : ((i == 13 || (i >= 14 && i <= 16)) ? 3345 : 3340);
-            picPop[b] = button(picProfile, QString(), popLeft, top, b == 2 ? 240 : 220, 220);
-            boxWidth = popLeft - boxLeft - 15;
-        }
-        twips::place(Text1[i], boxLeft, top, boxWidth, height);
-        if (isAddressBox(i)) shift += height - r.height;
-    }
-    twips::place(picProfile, 120, 600, 3605, 5885 + shift);
+    PersonProfileStyle style;
+    style.header = " Name Profile";
+    style.panelLeft = 120;
+    style.captionLeft = [](int box) { return box == 18 ? 0.0 : 15.0; };
+    auto phoneOrMail = [](int box) { return box >= 13 && box <= 16; };
+    style.boxLeft = [phoneOrMail](int box) { return phoneOrMail(box) ? 1395.0 : 1390.0; };
+    style.buttonLeft = [phoneOrMail](int box) { return box == 18 ? 3360.0 : phoneOrMail(box) ? 3345.0 : 3340.0; };
+    style.typedOnly = true;
+    style.jobListTop = 1785;
+    buildPersonProfile(
+        this, {picProfile, lblProfileHdr, Label1.data(), Text1.data(), picPop.data(), lstJobTitle}, &m_blnFilling, style,
+        [this](int box) { Text1_Change(box); }, [this](int button) { picPop_Click(button); },
+        [this](QListWidgetItem* item) { lstJobTitle_Click(item); });
     watchBoxes(Text1);
     for (int i : {0, 1, 2, 17}) setBoxLocked(i, true);
-    for (int b = 0; b <= 16; ++b) {
-        if (!picPop[b]) continue;
-        picPop[b]->setObjectName(QString("picPop_%1").arg(b));
-        picPop[b]->setToolTip(kPersonPopTips[b]);
-        setBack(picPop[b], kPopWhite);
-        picPop[b]->setIcon(popMark(b >= 8));
-        picPop[b]->setIconSize(QSize(12, 12));
-        picPop[b]->setStyleSheet("QPushButton { border: none; padding: 0px; }");
-        connect(picPop[b], &QPushButton::pressed, this, [this, b]() { setBack(picPop[b], kPopPressed); });
-        connect(picPop[b], &QPushButton::released, this, [this, b]() { setBack(picPop[b], kPopWhite); });
-        connect(picPop[b], &QPushButton::clicked, this, [this, b]() { picPop_Click(b); });
-    }
     const QString prefixTip = "Enter the number with its country prefix (a plus sign and the country code), "
                               "without the leading 0";
     Label1[12]->setToolTip(prefixTip);
     Label1[18]->setToolTip(prefixTip);
     Text1[12]->setToolTip(prefixTip);
-
-    lstJobTitle = new QListWidget(picProfile);
-    lstJobTitle->setObjectName("lstJobTitle");
-    QPalette jp = lstJobTitle->palette();
-    jp.setColor(QPalette::Text, kCaptionText);
-    lstJobTitle->setPalette(jp);
-    twips::place(lstJobTitle, 1390, 1785, 2115, 2175);
-    lstJobTitle->hide();
-    connect(lstJobTitle, &QListWidget::itemClicked, this, &frmContEntry::lstJobTitle_Click);
 }
 
 void frmContEntry::buildInfoPanels() {
     // Related projects and the profile picture, under the profile box.
-    lblRelPrj = label(this, " Related Projects", 120, 6560, 3615, 240, kTitleBack, true);
+    lblRelPrj = label(this, " Related Projects", 120, 6560, 3615, 240, kPersonTitleBack, true);
     cmdRelProj = button(this, "Add Related Project ...", 2000, 6560, 1700, 240);
     cmdRelProj->setEnabled(false);
-    lblRelPrjHdr = label(this, " Project:", 120, 6800, 3615, 240, kHeaderBack);
+    lblRelPrjHdr = label(this, " Project:", 120, 6800, 3615, 240, kPersonHeaderBack);
     lvRelPrj = panelList(this, {"Project", "Status"}, false);
     shpRelPrj = shape(this);
-    lblProfileImageHdr = label(this, "Contact Profile Image", 120, 8000, 3615, 240, kTitleBack, true);
+    lblProfileImageHdr = label(this, "Contact Profile Image", 120, 8000, 3615, 240, kPersonTitleBack, true);
     for (int b : {17, 18}) {
         picPop[b] = button(this, b == 18 ? "+" : "-", 0, 0, 220, 220);
         picPop[b]->setObjectName(QString("picPop_%1").arg(b));
@@ -230,12 +154,12 @@ void frmContEntry::buildInfoPanels() {
     twips::place(picScale, 120, 8240, 3615, 3615);
 
     // Note and call history; the new history item.
-    lblHist = label(this, " Note && Call History", 3875, 600, 4000, 240, kTitleBack, true);
+    lblHist = label(this, " Note && Call History", 3875, 600, 4000, 240, kPersonTitleBack, true);
     lblHist->setTextFormat(Qt::PlainText);
     lblHist->setText(" Note & Call History");
     lvHist = panelList(this, {"Date", "Subject"}, true);
     shpHist = shape(this);
-    lblNewHist = label(this, "New:", 8000, 600, 4000, 240, kTitleBack, true);
+    lblNewHist = label(this, "New:", 8000, 600, 4000, 240, kPersonTitleBack, true);
     cmdHist = button(this, "Add To History", 0, 0, 1200, 240);
     cmdHist->setEnabled(false);
     optNType[0] = new QRadioButton("Note", this);
@@ -246,7 +170,7 @@ void frmContEntry::buildInfoPanels() {
     txtNewNote->setObjectName("txtNewNote");
     shpNewHist = shape(this);
 
-    lblAppts = label(this, " Appointments", 0, 0, 100, 240, kTitleBack, true);
+    lblAppts = label(this, " Appointments", 0, 0, 100, 240, kPersonTitleBack, true);
     QPalette ap = lblAppts->palette();
     ap.setColor(QPalette::WindowText, QColor(0, 0, 128));
     lblAppts->setPalette(ap);
@@ -255,15 +179,15 @@ void frmContEntry::buildInfoPanels() {
     lvAppts = panelList(this, {"DateFrom", "DateTo", "TimeFrom", "TimeTo", "Subject"}, true);
     shpAppts = shape(this);
 
-    lblRelCon = label(this, " Related Contacts", 0, 0, 100, 240, kTitleBack, true);
+    lblRelCon = label(this, " Related Contacts", 0, 0, 100, 240, kPersonTitleBack, true);
     cmdRelCon = button(this, "Add  (new) Contact ...", 0, 0, 1800, 240);
     cmdRelConExisting = button(this, "Add (existing) Contact...", 0, 0, 1800, 240);
     const char* relHdr[4] = {" Name:", " Memo:", " Phone:", " E-Mail:"};
-    for (int i = 0; i < 4; ++i) lblRelConHdr[i] = label(this, relHdr[i], 0, 0, 100, 240, kHeaderBack);
+    for (int i = 0; i < 4; ++i) lblRelConHdr[i] = label(this, relHdr[i], 0, 0, 100, 240, kPersonHeaderBack);
     lvRelCon = panelList(this, {"Name", "Memo", "Phone", "E-Mail"}, false);
     shpRelCon = shape(this);
 
-    lblUserDef = label(this, " User Defined Fields", 0, 0, 100, 240, kTitleBack, true);
+    lblUserDef = label(this, " User Defined Fields", 0, 0, 100, 240, kPersonTitleBack, true);
     cmdUserFld = button(this, "Add / Edit User Field ...", 0, 0, 1600, 240);
     cmdUserFld->setToolTip("Add a new or edit an existing User Defined Field");
     connect(cmdUserFld, &QPushButton::clicked, this, [this]() {
@@ -274,8 +198,8 @@ void frmContEntry::buildInfoPanels() {
             MsgBox(sorry("An un-known error occurred while setting the User Defined Fields screen!"), vbOKOnly, kAppTitle);
         }
     });
-    lblUserDefHdr1 = label(this, " Field Name:", 0, 0, 100, 240, kHeaderBack);
-    lblUserDefHdr2 = label(this, " Field Value:", 0, 0, 100, 240, kHeaderBack);
+    lblUserDefHdr1 = label(this, " Field Name:", 0, 0, 100, 240, kPersonHeaderBack);
+    lblUserDefHdr2 = label(this, " Field Value:", 0, 0, 100, 240, kPersonHeaderBack);
     lvUserDef = panelList(this, {"Field Name", "Field Value"}, false);
     lvUserDef->setStripeColor(kStripe);
     lvUserDef->setObjectName("lvUserDef");
@@ -288,11 +212,11 @@ void frmContEntry::buildInfoPanels() {
     connect(mnuDelContactFld, &QAction::triggered, this, &frmContEntry::mnuDelContactFld_Click);
     shpUserDef = shape(this);
 
-    lblToDo = label(this, " To Do", 0, 0, 100, 240, kTitleBack, true);
+    lblToDo = label(this, " To Do", 0, 0, 100, 240, kPersonTitleBack, true);
     cmdToDo = button(this, "New To Do ...", 0, 0, 1100, 240);
     cmdToDo->setEnabled(false);
-    lblToDoHdr = label(this, " Subject:", 0, 0, 100, 240, kHeaderBack);
-    lblToDoHdrDue = label(this, " Due:", 0, 0, 100, 240, kHeaderBack);
+    lblToDoHdr = label(this, " Subject:", 0, 0, 100, 240, kPersonHeaderBack);
+    lblToDoHdrDue = label(this, " Due:", 0, 0, 100, 240, kPersonHeaderBack);
     lvToDo = panelList(this, {"Subject", "Due Date", "Due Time"}, false);
     shpToDo = shape(this);
 }
@@ -302,7 +226,7 @@ void frmContEntry::buildPanes() {
     picPane2 = new QWidget(this);
     picPane2->setObjectName("picPane2");
     setBack(picPane2, palette().color(QPalette::Window));
-    lblCommentBanner = label(picPane2, "Free-Form Contact Comments", 225, 225, 6000, 315, kTitleBack, true);
+    lblCommentBanner = label(picPane2, "Free-Form Contact Comments", 225, 225, 6000, 315, kPersonTitleBack, true);
     txtComments = new QPlainTextEdit(picPane2);
     txtComments->setObjectName("txtComments");
     txtComments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -319,7 +243,7 @@ void frmContEntry::buildPanes() {
     picTimeSaver = new QWidget(picPane2);
     picTimeSaver->setObjectName("picTimeSaver");
     twips::place(picTimeSaver, 0, 3000, 2600, 2400);
-    label(picTimeSaver, "Time - Saver", 0, 0, 2600, 240, kTitleBack, true);
+    label(picTimeSaver, "Time - Saver", 0, 0, 2600, 240, kPersonTitleBack, true);
     label(picTimeSaver, "1. Highlight part of the text with your mouse.", 0, 300, 2600, 480)->setWordWrap(true);
     label(picTimeSaver, "2. Click on an action below to transform the selection.", 0, 800, 2600, 480)->setWordWrap(true);
     const char* links[5] = {"Save it as a To Do", "Send it as an E-mail", nullptr, "Save it as an Appt",
@@ -336,16 +260,16 @@ void frmContEntry::buildPanes() {
     picPane3 = new QWidget(this);
     picPane3->setObjectName("picPane3");
     setBack(picPane3, palette().color(QPalette::Window));
-    lblHistBanner = label(picPane3, "History -", 225, 225, 6000, 315, kTitleBack, true);
-    lblHistView = label(picPane3, "View :", 0, 0, 500, 240, kTitleBack);
+    lblHistBanner = label(picPane3, "History -", 225, 225, 6000, 315, kPersonTitleBack, true);
+    lblHistView = label(picPane3, "View :", 0, 0, 500, 240, kPersonTitleBack);
     cboHistFilter = new QComboBox(picPane3);
     cboHistFilter->setObjectName("cboHistFilter");
     twips::place(cboHistFilter, 0, 0, 2200, 300);
     cmdAddFile = button(picPane3, "Add A File ...", 0, 0, 1100, 240);
     cmdAddFile->hide();
-    lblHistHdr1 = label(picPane3, " Date:", 0, 0, 100, 240, kHeaderBack);
-    lblHistHdr2 = label(picPane3, " Type:", 0, 0, 100, 240, kHeaderBack);
-    lblHistHdr3 = label(picPane3, " Subject / File:", 0, 0, 100, 240, kHeaderBack);
+    lblHistHdr1 = label(picPane3, " Date:", 0, 0, 100, 240, kPersonHeaderBack);
+    lblHistHdr2 = label(picPane3, " Type:", 0, 0, 100, 240, kPersonHeaderBack);
+    lblHistHdr3 = label(picPane3, " Subject / File:", 0, 0, 100, 240, kPersonHeaderBack);
     lvHistPane = panelList(picPane3, {"Date", "Type", "Subject"}, false);
     shpHistPane = shape(picPane3);
 
@@ -369,6 +293,7 @@ frmContEntry* frmContEntry::ShowRecord(long key) { return openRecord<frmContEntr
 void frmContEntry::Form_Load(long key) {
     m_lngShownID = key;
     g_lngContactID = key;  // what the other windows show as the contact last opened
+    screens::registerShownRecord(screens::kCodeContactRecord, this, key);
     setPanelsContact(key);
     try {
         SetBusyCursor(true);
@@ -435,13 +360,9 @@ void frmContEntry::Form_Unload() {
     const bool deleted = frmDelete::RecordDeleted(frmDelete::Contact, m_lngShownID);
     if (!deleted && m_history) m_history->PostNewHistoryItem();  // does nothing for an empty box
     if (!deleted && m_intEditIndex != 999) Text1_LostFocus(m_intEditIndex);
-    if (!deleted && m_blnCommentsDirty) {
-        g_lngEditMode = m_blnNoComments ? 0 : 2;
-        PostCommentEntry();
-    }
+    if (!deleted && m_blnCommentsDirty) PostCommentEntry();
     m_blnUnloaded = true;
     closeTables({&m_rsContact, &m_rsAttach, &m_rsAddress, &m_rsPhone, &m_rsEMail, &m_rsComments, &m_rsSMSHistory});
-    if (g_instance == this) g_instance = nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -495,19 +416,19 @@ void frmContEntry::Text1_LostFocus(int index) {
         case 3: single(&frmContEntry::EditCompName); break;
         case 4: single(&frmContEntry::EditJobTitle); break;
         case 17: single(&frmContEntry::EditSetting); break;
-        case 5: ParseStrAddr(m_strNewText); g_lngEditMode = mode; EditAddress("Home", "EditHomeAddress", "the Home address", true); break;
-        case 6: ParseStrAddr(m_strNewText); g_lngEditMode = mode; EditAddress("Work", "EditWorkAddress", "the Work address", false); break;
-        case 7: ParseStrAddr(m_strNewText); g_lngEditMode = mode; EditAddress("Bill To", "EditBillingAddress", "the Billing address", false); break;
-        case 8: ParseStrAddr(m_strNewText); g_lngEditMode = mode; EditAddress("Ship To", "EditShippingAddress", "the Shipping address", false); break;
-        case 9: g_lngEditMode = mode; EditChildRow("CPhone", "PhoneNum", "Home", 9, "EditHomePhone", "the Home Phone"); break;
-        case 10: g_lngEditMode = mode; EditChildRow("CPhone", "PhoneNum", "Work", 10, "EditWorkPhone", "the Work Phone"); break;
-        case 11: g_lngEditMode = mode; EditChildRow("CPhone", "PhoneNum", "Mobile", 11, "EditMobilePhone", "the Mobile Phone"); break;
-        case 12: g_lngEditMode = mode; EditChildRow("CPhone", "PhoneNum", "Other", 12, "EditOtherPhone", "the SMS Mobile Phone"); break;
-        case 13: g_lngEditMode = mode; EditChildRow("CPhone", "PhoneNum", "Fax", 13, "EditFaxPhone", "the Fax Phone"); break;
-        case 18: g_lngEditMode = mode; EditChildRow("CPhone", "PhoneNum", "Skype", 18, "EditSkypeVoiceCall", "the Skype voice Call Phone"); break;
-        case 14: g_lngEditMode = mode; EditChildRow("CEMail", "Email", "Personal", 14, "EditPersonalEmail", "the Personal E-Mail"); break;
-        case 15: g_lngEditMode = mode; EditChildRow("CEMail", "Email", "Work", 15, "EditWorkEmail", "the Work E-Mail"); break;
-        case 16: g_lngEditMode = mode; EditChildRow("CEMail", "Email", "Other", 16, "EditOtherEmail", "the Other E-Mail"); break;
+        case 5: ParseStrAddr(m_strNewText); m_lngRowMode = mode; EditAddress("Home", "EditHomeAddress", "the Home address", true); break;
+        case 6: ParseStrAddr(m_strNewText); m_lngRowMode = mode; EditAddress("Work", "EditWorkAddress", "the Work address", false); break;
+        case 7: ParseStrAddr(m_strNewText); m_lngRowMode = mode; EditAddress("Bill To", "EditBillingAddress", "the Billing address", false); break;
+        case 8: ParseStrAddr(m_strNewText); m_lngRowMode = mode; EditAddress("Ship To", "EditShippingAddress", "the Shipping address", false); break;
+        case 9: m_lngRowMode = mode; EditChildRow("CPhone", "PhoneNum", "Home", 9, "EditHomePhone", "the Home Phone"); break;
+        case 10: m_lngRowMode = mode; EditChildRow("CPhone", "PhoneNum", "Work", 10, "EditWorkPhone", "the Work Phone"); break;
+        case 11: m_lngRowMode = mode; EditChildRow("CPhone", "PhoneNum", "Mobile", 11, "EditMobilePhone", "the Mobile Phone"); break;
+        case 12: m_lngRowMode = mode; EditChildRow("CPhone", "PhoneNum", "Other", 12, "EditOtherPhone", "the SMS Mobile Phone"); break;
+        case 13: m_lngRowMode = mode; EditChildRow("CPhone", "PhoneNum", "Fax", 13, "EditFaxPhone", "the Fax Phone"); break;
+        case 18: m_lngRowMode = mode; EditChildRow("CPhone", "PhoneNum", "Skype", 18, "EditSkypeVoiceCall", "the Skype voice Call Phone"); break;
+        case 14: m_lngRowMode = mode; EditChildRow("CEMail", "Email", "Personal", 14, "EditPersonalEmail", "the Personal E-Mail"); break;
+        case 15: m_lngRowMode = mode; EditChildRow("CEMail", "Email", "Work", 15, "EditWorkEmail", "the Work E-Mail"); break;
+        case 16: m_lngRowMode = mode; EditChildRow("CEMail", "Email", "Other", 16, "EditOtherEmail", "the Other E-Mail"); break;
         default: break;
         }
         if (!keepIndex) m_intEditIndex = 999;
@@ -545,40 +466,16 @@ void frmContEntry::EditSetting() {
 
 void frmContEntry::picPop_Click(int index) {
     try {
-        auto focusBox = [this](int i) { Text1[i]->setFocus(Qt::OtherFocusReason); };
-        if (index == 0) {
-            focusBox(0);
-            frmNameDetail::Open(this);
-        } else if (index == 1) {
-            focusBox(2);
-            frmSelectGrp::Open(this);
-        } else if (index == 2) {
-            focusBox(4);
-            lstJobTitle->setVisible(!lstJobTitle->isVisible());
-            if (lstJobTitle->isVisible()) lstJobTitle->raise();
-        } else if (index >= 3 && index <= 7) {
-            const int box = index == 7 ? 17 : index + 2;
-            if (boxText(box).isEmpty()) {
-                MsgBox(index == 7 ? "Nothing to edit. Please enter the setting into the box."
-                                  : "Nothing to edit. Please enter the address into the box.",
-                       vbOKOnly, kAppTitle);
-                focusBox(box);
-            } else if (index == 7) {
-                frmSetting::Open(this);
-            } else {
-                static const char* kinds[] = {"Home", "Work", "Bill To", "Ship To"};
-                frmAddrDetail::Open(this, kinds[index - 3]);
-            }
-        } else if (index >= 8 && index <= 16) {
-            static const char* kinds[] = {"Home", "Work", "Mobile", "Other", "Fax", "Personal", "Work", "Other", "Skype"};
-            if (MsgBox("Are you sure?", vbYesNo | vbQuestion, "Confirm Delete") != vbYes) return;
-            if (index >= 13 && index <= 15) DeleteEMails(kinds[index - 8]);
-            else DeletePhoneNums(kinds[index - 8]);
-        } else if (index == 17) {
-            m_picture->RemoveImage_Click();
-        } else if (index == 18) {
-            m_picture->AddImage_Click();
-        }
+        PersonButtonActions act;
+        act.nameDialog = [this] { frmNameDetail::Open(this); };
+        act.groupDialog = [this] { frmSelectGrp::Open(this); };
+        act.settingDialog = [this] { frmSetting::Open(this); };
+        act.addressDialog = [this](const char* kind) { frmAddrDetail::Open(this, kind); };
+        act.deleteEMails = [this](const char* kind) { DeleteEMails(kind); };
+        act.deletePhones = [this](const char* kind) { DeletePhoneNums(kind); };
+        if (PersonRowButton(index, Text1.data(), lstJobTitle, act)) return;
+        if (index == 17) m_picture->RemoveImage_Click();
+        else if (index == 18) m_picture->AddImage_Click();
     } catch (const std::exception& e) {
         LogErrors("frmContEntry.picPop_Click", ErrNumber(e), ErrDescription(e));
         MsgBox(sorry("An un-known error occurred!"), vbOKOnly, kAppTitle);

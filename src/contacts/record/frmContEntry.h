@@ -29,12 +29,14 @@ class RelatedContactsPanel;
 class RelatedProjectsPanel;
 
 class frmContEntry : public RecordWindowBase,
-                     public contrecord::CommentsPaneControls,
-                     public contrecord::HistoryPaneControls {
+                     public contrecord::ProfileControls<QWidget, 19, 19>,
+                     public contrecord::InfoPanelsControls,
+                     public contrecord::TabPanesControls {
     Q_OBJECT
 public:
     // Number of profile boxes (Text1 0 to 18).
     static constexpr int kBoxes = 19;
+    static_assert(std::tuple_size_v<decltype(Text1)> == kBoxes, "one box a row");
     // The address parts of a split (ParseStrAddr).
     struct AddressParts {
         QString street, city, state, zip, country;
@@ -42,10 +44,11 @@ public:
 
     // The window shows the contact `key` (loaded by ShowRecord).
     explicit frmContEntry(long key = 0, QWidget* parent = nullptr);
-    ~frmContEntry() override;
+    // A window destroyed without being closed still saves what it holds.
+    ~frmContEntry() override { unloadIfLoaded(); }
 
     // The open record window, or nullptr.
-    static frmContEntry* instance();
+    static frmContEntry* instance() { return openInstance<frmContEntry>(); }
     // Opening protocol on the contact `key`. Closes every other
     // window, loads the record on that key and shows it as the main screen.
     static frmContEntry* ShowRecord(long key);
@@ -93,12 +96,7 @@ public:
     QLabel* SkypeCallStatus = nullptr;
     QTabBar* tbsMain = nullptr;
 
-    // Profile box
-    QWidget* picProfile = nullptr;
-    QLabel* lblProfileHdr = nullptr;
-    std::array<QLabel*, kBoxes> Label1{};
-    std::array<QWidget*, kBoxes> Text1{};  // QLineEdit, or QPlainTextEdit for the addresses 5 to 8
-    std::array<QPushButton*, kBoxes> picPop{};
+    // Profile (its boxes: QLineEdit, or QPlainTextEdit for the addresses 5 to 8)
     QListWidget* lstJobTitle = nullptr;
 
     // Related projects and profile picture
@@ -110,22 +108,6 @@ public:
     QLabel* lblProfileImageHdr = nullptr;
     QLabel* picScale = nullptr;
 
-    // Note and call history, new history item
-    QLabel* lblHist = nullptr;
-    ReportList* lvHist = nullptr;
-    QFrame* shpHist = nullptr;
-    QLabel* lblNewHist = nullptr;
-    QPushButton* cmdHist = nullptr;  // Add To History (later)
-    std::array<QRadioButton*, 2> optNType{};
-    QPlainTextEdit* txtNewNote = nullptr;
-    QFrame* shpNewHist = nullptr;
-
-    // Appointments
-    QLabel* lblAppts = nullptr;
-    QPushButton* cmdAppts = nullptr;  // New Appt ... (later)
-    ReportList* lvAppts = nullptr;
-    QFrame* shpAppts = nullptr;
-
     // Related contacts
     QLabel* lblRelCon = nullptr;
     QPushButton* cmdRelCon = nullptr;          // Add (new) Contact ...
@@ -135,22 +117,11 @@ public:
     QFrame* shpRelCon = nullptr;
 
     // User defined fields
-    QLabel* lblUserDef = nullptr;
-    QPushButton* cmdUserFld = nullptr;  // Add / Edit User Field ... (later)
-    QLabel* lblUserDefHdr1 = nullptr;
-    QLabel* lblUserDefHdr2 = nullptr;
-    ReportList* lvUserDef = nullptr;
-    QFrame* shpUserDef = nullptr;
     QMenu* mnuDelContFld = nullptr;  // right click on a user field: "Delete..."
     QAction* mnuDelContactFld = nullptr;
 
     // To do
-    QLabel* lblToDo = nullptr;
     QPushButton* cmdToDo = nullptr;  // New To Do ...
-    QLabel* lblToDoHdr = nullptr;
-    QLabel* lblToDoHdrDue = nullptr;
-    ReportList* lvToDo = nullptr;
-    QFrame* shpToDo = nullptr;
 
     // SMS/Email pane: the container; the pane itself is m_smsPane.
     QWidget* PicPane4 = nullptr;
@@ -224,6 +195,9 @@ private:
 
     dao::Recordset m_rsContact, m_rsAttach, m_rsAddress, m_rsPhone, m_rsEMail, m_rsComments, m_rsSMSHistory;
     QString m_strNewText;
+    // How the box's address, phone or e-mail row is saved as the user leaves it
+    // (modChildRows::kAdd or kUpdate): the window's own, never shared.
+    long m_lngRowMode = 0;
     QString m_strStreet, m_strCity, m_strState, m_strZip, m_strCountry;
     bool m_blnNoComments = true;
     bool m_blnCommentsDirty = false;

@@ -69,7 +69,7 @@ void frmContEntry::LoadAddressInfo() {
 void frmContEntry::EditAddress(const QString& kind, const QString& saver, const QString& failWhat, bool reload) {
     try {
         modChildRows::SaveAddress(kContactRows, m_rsAddress, m_lngShownID, kind,
-                                  {m_strStreet, m_strCity, m_strState, m_strZip, m_strCountry}, g_lngEditMode);
+                                  {m_strStreet, m_strCity, m_strState, m_strZip, m_strCountry}, m_lngRowMode);
         m_strStreet.clear();
         m_strCity.clear();
         m_strState.clear();
@@ -136,7 +136,7 @@ void frmContEntry::EditChildRow(const QString& table, const QString& column, con
     dao::Recordset& adder = table == "CPhone" ? m_rsPhone : m_rsEMail;
     const QString text = boxText(box);
     try {
-        modChildRows::SaveValue(kContactRows, adder, table, column, m_lngShownID, kind, text, g_lngEditMode);
+        modChildRows::SaveValue(kContactRows, adder, table, column, m_lngShownID, kind, text, m_lngRowMode);
     } catch (const std::exception& e) {
         adder.abandonEdit();
         LogErrors("frmContEntry." + saver, ErrNumber(e), ErrDescription(e));

@@ -6,12 +6,15 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <cmath>
 #include <QTextCursor>
 #include <QPushButton>
 
+#include "foundation/modGeneral.h"
+#include "foundation/seams.h"
 #include "widgets/twips.h"
 
 namespace modRecordParts {
@@ -245,6 +248,123 @@ QPlainTextEdit* newAddressBox(QWidget* parent, QObject* filter, int margin, bool
         changed();
     });
     return te;
+}
+
+void buildPersonProfile(QWidget* window, const PersonProfileParts& parts, bool* filling,
+                        const PersonProfileStyle& style, std::function<void(int)> changed,
+                        std::function<void(int)> clicked, std::function<void(QListWidgetItem*)> jobPicked) {
+    const QColor captionText(105, 105, 105);
+    const QColor popWhite(255, 255, 255), popPressed(128, 128, 128);
+    auto or_ = [](const std::function<double(int)>& f, int i, double d) { return f ? f(i) : d; };
+    QWidget* panel = parts.panel = new QWidget(window);
+    panel->setObjectName("picProfile");
+    setBack(panel, kPersonTitleBack);
+    parts.header = label(panel, style.header, 0, 0, 3605, 240, QColor(), true);
+    // The rows were drawn for a smaller face than this platform has: the captions take the
+    // largest size at which each one is whole, and an address row is as high as three
+    // lines of its box need, the rows below it moving down by as much.
+    auto caption = [&style](const PersonRow& r) {
+        return style.caption ? style.caption(r) : QString::fromLatin1(r.caption);
+    };
+    QStringList captions;
+    for (const PersonRow& r : kPersonRows) captions << caption(r);
+    const QFont captionFont = fitCaptionFont(panel->font(), captions, twips::px(1365) - 2);
+    const int addressMargin = 1;
+    const double addressHeight = addressRowHeight(panel->font(), addressMargin);
+    double shift = 0;  // how far the rows below the addresses moved down
+    for (const PersonRow& r : kPersonRows) {
+        const int i = r.index;
+        const double top = r.top + shift;
+        const double height = isAddressBox(i) ? addressHeight : r.height;
+        QLabel* cap = parts.captions[i] = label(panel, caption(r), or_(style.captionLeft, i, 15), top, 1365,
+                                                 isAddressBox(i) ? height - 5 : r.height, kPersonHeaderBack);
+        cap->setFont(captionFont);
+        cap->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        QPalette lp = cap->palette();
+        lp.setColor(QPalette::WindowText, captionText);
+        cap->setPalette(lp);
+        QWidget* box = nullptr;
+        if (isAddressBox(i)) {
+            box = newAddressBox(panel, window, addressMargin, filling, [changed, i]() { changed(i); });
+        } else {
+            auto* le = new QLineEdit(panel);
+            le->setFrame(false);
+            le->setMaxLength(r.maxLen);
+            le->setMouseTracking(true);
+            if (style.typedOnly) QObject::connect(le, &QLineEdit::textEdited, window, [changed, i]() { changed(i); });
+            else QObject::connect(le, &QLineEdit::textChanged, window, [changed, i]() { changed(i); });
+            box = le;
+        }
+        parts.boxes[i] = box;
+        box->setObjectName(QString("Text1_%1").arg(i));
+        const double boxLeft = or_(style.boxLeft, i, 1390);
+        // A box with a row button ends where the button begins, so its text is never under it.
+        double boxWidth = 2190;
+        if (r.button >= 0) {
+            const int b = r.button;
+            const double popLeft = or_(style.buttonLeft, i, 3345);
+            QPushButton* pop = parts.buttons[b] = button(panel, QString(), popLeft, top, b == 2 ? 240 : 220, 220);
+            pop->setObjectName(QString("picPop_%1").arg(b));
+            pop->setToolTip(kPersonPopTips[b]);
+            setBack(pop, popWhite);
+            pop->setIcon(popMark(b >= 8));
+            pop->setIconSize(QSize(12, 12));
+            pop->setStyleSheet("QPushButton { border: none; padding: 0px; }");
+            if (!style.buttonsTakeFocus) pop->setFocusPolicy(Qt::NoFocus);
+            QObject::connect(pop, &QPushButton::pressed, window, [pop, popPressed]() { setBack(pop, popPressed); });
+            QObject::connect(pop, &QPushButton::released, window, [pop, popWhite]() { setBack(pop, popWhite); });
+            QObject::connect(pop, &QPushButton::clicked, window, [clicked, b]() { clicked(b); });
+            boxWidth = popLeft - boxLeft - 15;
+        }
+        twips::place(box, boxLeft, top, boxWidth, height);
+        if (isAddressBox(i)) shift += height - r.height;
+    }
+    twips::place(panel, style.panelLeft, 600, 3605, 5885 + shift);
+
+    QListWidget* jobs = parts.jobList = new QListWidget(panel);
+    jobs->setObjectName("lstJobTitle");
+    QPalette jp = jobs->palette();
+    jp.setColor(QPalette::Text, captionText);
+    jobs->setPalette(jp);
+    twips::place(jobs, 1390, style.jobListTop >= 0 ? style.jobListTop : twips::B(parts.boxes[4]) + 15, 2115, 2175);
+    jobs->hide();
+    QObject::connect(jobs, &QListWidget::itemClicked, window, std::move(jobPicked));
+}
+
+bool PersonRowButton(int index, QWidget* const* boxes, QListWidget* jobList, const PersonButtonActions& act) {
+    auto focusBox = [boxes](int i) { boxes[i]->setFocus(Qt::OtherFocusReason); };
+    if (index == 0) {
+        focusBox(0);
+        act.nameDialog();
+    } else if (index == 1) {
+        focusBox(2);
+        act.groupDialog();
+    } else if (index == 2) {
+        focusBox(4);
+        jobList->setVisible(!jobList->isVisible());
+        if (jobList->isVisible()) jobList->raise();
+    } else if (index >= 3 && index <= 7) {
+        const int box = index == 7 ? 17 : index + 2;
+        if (boxText(boxes[box]).isEmpty()) {
+            MsgBox(index == 7 ? "Nothing to edit. Please enter the setting into the box."
+                              : "Nothing to edit. Please enter the address into the box.",
+                   vbOKOnly, kAppTitle);
+            focusBox(box);
+        } else if (index == 7) {
+            act.settingDialog();
+        } else {
+            static const char* kinds[] = {"Home", "Work", "Bill To", "Ship To"};
+            act.addressDialog(kinds[index - 3]);
+        }
+    } else if (index >= 8 && index <= 16) {
+        static const char* kinds[] = {"Home", "Work", "Mobile", "Other", "Fax", "Personal", "Work", "Other", "Skype"};
+        if (MsgBox("Are you sure?", vbYesNo | vbQuestion, "Confirm Delete") != vbYes) return true;
+        if (index >= 13 && index <= 15) act.deleteEMails(kinds[index - 8]);
+        else act.deletePhones(kinds[index - 8]);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace modRecordParts

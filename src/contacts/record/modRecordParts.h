@@ -13,7 +13,12 @@
 #include <limits>
 
 class QFrame;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
 class QPlainTextEdit;
+class QPushButton;
+class QWidget;
 class QLabel;
 class QPushButton;
 
@@ -113,5 +118,50 @@ QPlainTextEdit* newAddressBox(QWidget* parent, QObject* filter, int margin, bool
 QFont fitCaptionFont(QFont font, const QStringList& captions, int widthPx);
 // The height in twips of an address row: three lines of its box, at least the drawn 440.
 double addressRowHeight(const QFont& boxFont, int documentMargin);
+
+// What the person profile's row buttons open or delete for their record.
+struct PersonButtonActions {
+    std::function<void()> nameDialog, groupDialog, settingDialog;
+    std::function<void(const char* kind)> addressDialog, deleteEMails, deletePhones;
+};
+// A row button of the person profile clicked: 0 the name, 1 the group, 2 the job title
+// list, 3 to 6 the addresses and 7 the setting (each after putting the focus into its
+// box; an empty address or setting is said instead), 8 to 16 deleting a phone or e-mail
+// once confirmed. False for any other button.
+bool PersonRowButton(int index, QWidget* const* boxes, QListWidget* jobList, const PersonButtonActions& act);
+
+// The colours of the contact and consultant records: panel titles, captions, banner.
+inline const QColor kPersonTitleBack(180, 204, 204);
+inline const QColor kPersonHeaderBack(225, 236, 236);
+inline const QColor kPersonBanner(0, 192, 0);
+
+// What makes one record's person profile its own.
+struct PersonProfileStyle {
+    QString header;                               // the panel's title, e.g. " Name Profile"
+    double panelLeft = 75;                        // twips
+    std::function<QString(const PersonRow&)> caption;  // a row's caption; null: the row's own
+    std::function<double(int box)> captionLeft;   // null: 15
+    std::function<double(int box)> boxLeft;       // null: 1390
+    std::function<double(int box)> buttonLeft;    // null: 3345
+    bool typedOnly = false;       // a line box reports only what the user types, else every change
+    bool buttonsTakeFocus = true;
+    double jobListTop = -1;       // the job title list's top; -1: just below the Job Title box
+};
+// The person profile's controls, as the record holds them.
+struct PersonProfileParts {
+    QWidget*& panel;
+    QLabel*& header;
+    QLabel** captions;       // kPersonBoxes
+    QWidget** boxes;         // kPersonBoxes
+    QPushButton** buttons;   // kPersonRowButtons
+    QListWidget*& jobList;
+};
+// Builds the person profile into `window`: the panel, a caption and a box a row (address
+// boxes as high as three lines need, the rows below them moved down), the rows' buttons,
+// and the hidden job title list. `changed(box)` runs when a box changes, `clicked(button)`
+// when a row button is clicked, `jobPicked` when a job title is picked.
+void buildPersonProfile(QWidget* window, const PersonProfileParts& parts, bool* filling,
+                        const PersonProfileStyle& style, std::function<void(int)> changed,
+                        std::function<void(int)> clicked, std::function<void(QListWidgetItem*)> jobPicked);
 
 }  // namespace modRecordParts
