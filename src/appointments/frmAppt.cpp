@@ -69,7 +69,8 @@ long itemKey(const QComboBox* c, int i) { return i < 0 ? 0 : long(c->itemData(i)
 
 }  // namespace
 
-frmAppt::frmAppt(long editMode, long apptKey, QWidget* parent) : QDialog(parent) {
+frmAppt::frmAppt(long editMode, long apptKey, QWidget* parent, const screens::ItemPreset& preset)
+    : QDialog(parent), m_preset(preset) {
     m_lngEditMode = editMode;
     m_lngApptID = apptKey;
     setObjectName("frmAppt");
@@ -91,15 +92,14 @@ frmAppt::~frmAppt() {
 
 frmAppt* frmAppt::instance() { return g_instance.data(); }
 
-frmAppt* frmAppt::Open(long apptKey) {
-    g_lngEditMode = apptKey != 0 ? 2 : 0;
+frmAppt* frmAppt::Open(long apptKey, const screens::ItemPreset& preset) {
     if (g_instance) {
         g_instance->raise();
         g_instance->activateWindow();
         return g_instance;
     }
     QWidget* owner = MainWindow() ? MainWindow()->mainWidget() : nullptr;
-    auto* d = new frmAppt(g_lngEditMode, apptKey, owner);
+    auto* d = new frmAppt(apptKey != 0 ? 2 : 0, apptKey, owner, preset);
     d->setAttribute(Qt::WA_DeleteOnClose);
     if (owner) d->move(owner->geometry().center() - d->rect().center());
     d->show();
@@ -111,8 +111,8 @@ frmAppt* frmAppt::Open(long apptKey) {
     return d;
 }
 
-frmAppt* frmAppt::OpenWithText(const QString& text) {
-    frmAppt* d = Open(0);
+frmAppt* frmAppt::OpenWithText(const QString& text, const screens::ItemPreset& preset) {
+    frmAppt* d = Open(0, preset);
     if (d) d->setDescription(text);
     return d;
 }
@@ -339,9 +339,9 @@ void frmAppt::InitializeScreen() {
                 selectByKey(combo, key);
                 if (combo->currentIndex() < 0) member = 0;
             };
-            if (g_strActiveForm == screens::kCodeContactRecord) preset(Combo1[0], g_lngContactID, m_lngContID);
-            else if (g_strActiveForm == screens::kCodeProjectRecord) preset(Combo1[1], g_lngProjectID, m_lngProjID);
-            else if (g_strActiveForm == screens::kCodeConsultantRecord) preset(Combo1[5], g_lngConsultantID, m_lngConsID);
+            if (m_preset.contact) preset(Combo1[0], m_preset.contact, m_lngContID);
+            else if (m_preset.project) preset(Combo1[1], m_preset.project, m_lngProjID);
+            else if (m_preset.consultant) preset(Combo1[5], m_preset.consultant, m_lngConsID);
         } else if (PopulateFields()) {
             // An appointment that could not be shown can be neither deleted nor printed.
             cmdOpts[1]->setEnabled(true);

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <array>
 
+#include "screens/screens.h"
+
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -24,15 +26,17 @@ class ApptCallBar;
 class frmAppt : public QDialog {
     Q_OBJECT
 public:
-    explicit frmAppt(long editMode, long apptKey, QWidget* parent = nullptr);
+    // A new appointment (edit mode 0) is linked at first to the record in `preset`.
+    explicit frmAppt(long editMode, long apptKey, QWidget* parent = nullptr, const screens::ItemPreset& preset = {});
     ~frmAppt() override;
 
-    // The opening steps: key 0 a new appointment (edit mode 0), any other key the
-    // stored one (edit mode 2). An open dialog only comes to the front.
-    static frmAppt* Open(long apptKey);
+    // The opening steps: key 0 a new appointment (edit mode 0) linked to the record
+    // in `preset`, any other key the stored one (edit mode 2). An open dialog only
+    // comes to the front.
+    static frmAppt* Open(long apptKey, const screens::ItemPreset& preset = {});
     // A new appointment whose description box takes `text` (an open dialog keeps
     // its appointment and takes the text).
-    static frmAppt* OpenWithText(const QString& text);
+    static frmAppt* OpenWithText(const QString& text, const screens::ItemPreset& preset = {});
     static frmAppt* instance();
 
     void InitializeScreen();
@@ -99,6 +103,7 @@ private:
 
     long m_lngApptID = 0;
     long m_lngEditMode = 0;
+    screens::ItemPreset m_preset;
     long m_lngContID = 0, m_lngProjID = 0, m_lngConsID = 0;
     QDate m_varDateFrom, m_varDateTo;
     QString m_varTimeFrom;

@@ -50,7 +50,6 @@ void SwitchToDay(const QDate& date) {
 }
 
 bool OpenAppointment(qlonglong refNum) {
-    g_lngEditMode = 2;
     return screens::openAppt(long(refNum));
 }
 

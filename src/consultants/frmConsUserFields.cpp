@@ -42,7 +42,6 @@ const UserFieldSide kConsultantSide{
     .wording = kConsultantWording,
     // Any answered Remove leaves nothing to save until a field is chosen again.
     .clearValueOnRemove = true,
-    .setsSharedEditMode = true,
 };
 
 }  // namespace

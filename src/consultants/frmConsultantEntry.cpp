@@ -216,10 +216,10 @@ void frmConsultantEntry::enableDialogButtons() {
     picPop[1]->setEnabled(screens::hasRecordOpener(screens::kSelectGrpConsultant));
     picPop[7]->setEnabled(screens::hasRecordOpener(screens::kSettingConsultant));
     cmdUserFld->setEnabled(screens::hasRecordOpener(screens::kConsUserFields));
-    cmdRelCon->setEnabled(screens::hasOpener(screens::kNewLinkConsultant) &&
-                          screens::hasOpener(screens::kNameSrchConsultResult));
-    cmdToDo->setEnabled(screens::hasKeyedOpener(screens::kToDoConsultants));
-    cmdAppts->setEnabled(screens::hasKeyedOpener(screens::kAppt));
+    cmdRelCon->setEnabled(screens::hasLinkSearch(screens::kNewLinkConsultant) &&
+                          screens::hasLinkSearch(screens::kNameSrchConsultResult));
+    cmdToDo->setEnabled(screens::hasNewItemOpener(screens::kToDoConsultants));
+    cmdAppts->setEnabled(screens::hasNewItemOpener(screens::kAppt));
 }
 
 // ---------------------------------------------------------------------------
@@ -230,6 +230,7 @@ frmConsultantEntry* frmConsultantEntry::ShowRecord(long key) { return modRecordW
 void frmConsultantEntry::Form_Load(long key) {
     m_lngShownID = key;
     g_lngConsultantID = key;  // what the other windows show as the consultant last opened
+    screens::registerShownRecord(screens::kCodeConsultantRecord, this, key);
     loadShowingStatus(" Loading Consultant Information Screen", QColor(0, 0, 128), [this] {
         m_blnLoaded = true;
         m_strNoteType = "N";
@@ -376,11 +377,9 @@ void frmConsultantEntry::Text1_LostFocus(int index) {
         case 17: if (!newText.isEmpty()) EditSetting(); break;
         case 5: case 6: case 7: case 8:
             ParseStrAddr(newText);
-            g_lngEditMode = mode;
             EditAddress(index, mode);
             break;
         case 9: case 10: case 11: case 12: case 13: case 14: case 15: case 16: case 18:
-            g_lngEditMode = mode;
             EditChildValue(index, mode);
             break;
         default: break;

@@ -113,7 +113,6 @@ void frmConsultantEntry::lvHist_Click() {
     long key = 0;
     if (!chosenKey(lvHist, key)) return;
     try {
-        g_lngEditMode = 2;
         (void)screens::openWithKey(screens::kNotesConsult, key);
     } catch (...) {
         ReportCurrentError("frmConsultantEntry.lvHist_Click",
@@ -165,7 +164,6 @@ void frmConsultantEntry::lvAppts_Click() {
     long key = 0;
     if (!chosenKey(lvAppts, key)) return;
     try {
-        g_lngEditMode = 2;
         (void)screens::openWithKey(screens::kAppt, key);
     } catch (...) {
         ReportCurrentError("frmConsultantEntry.lvAppts_Click",
@@ -177,7 +175,6 @@ void frmConsultantEntry::lvToDo_Click() {
     long key = 0;
     if (!chosenKey(lvToDo, key)) return;
     try {
-        g_lngEditMode = 2;
         (void)screens::openWithKey(screens::kToDoConsultants, key);
     } catch (...) {
         ReportCurrentError("frmConsultantEntry.lvToDo_Click",
@@ -187,8 +184,7 @@ void frmConsultantEntry::lvToDo_Click() {
 
 void frmConsultantEntry::cmdAppts_Click() {
     try {
-        g_lngEditMode = 0;
-        (void)screens::openWithKey(screens::kAppt, 0);
+        (void)screens::openNewItem(screens::kAppt, {.consultant = m_lngShownID});
     } catch (...) {
         ReportCurrentError("frmConsultantEntry.cmdAppts_Click",
                            Apology("An un-known error occurred while setting the Appointment screen!"));
@@ -197,8 +193,7 @@ void frmConsultantEntry::cmdAppts_Click() {
 
 void frmConsultantEntry::cmdToDo_Click() {
     try {
-        g_lngEditMode = 0;
-        (void)screens::openWithKey(screens::kToDoConsultants, 0);
+        (void)screens::openNewItem(screens::kToDoConsultants, {.consultant = m_lngShownID});
     } catch (...) {
         ReportCurrentError("frmConsultantEntry.cmdToDo_Click", LogOnly());
     }
@@ -225,14 +220,13 @@ void frmConsultantEntry::LoadRelConsultInfo() {
 
 void frmConsultantEntry::cmdRelCon_Click() {
     try {
-        g_lngRelConsultantID = 0;
-        (void)screens::open(screens::kNewLinkConsultant);
-        if (g_lngRelConsultantID == -1) {
-            (void)screens::open(screens::kNameSrchConsultResult);
-            if (g_lngRelConsultantID == -1) return;
+        long picked = screens::runLinkSearch(screens::kNewLinkConsultant);
+        if (picked == -1) {
+            picked = screens::runLinkSearch(screens::kNameSrchConsultResult);
+            if (picked == -1) return;
         }
-        if (g_lngRelConsultantID < 1) return;
-        writeRelatedContact(g_lngRelConsultantID);
+        if (picked < 1) return;
+        writeRelatedContact(picked);
         LoadRelConsultInfo();
     } catch (...) {
         ReportCurrentError("frmConsultantEntry.cmdRelCon_Click",

@@ -10,10 +10,10 @@ namespace {
 const clsLinkSearch::Side kSearch = {
     "frmNewLinkConsultant", "Search Contact",
     "Enter the name of the contact person. Format \"Lastname, Firstname\"",
-    "Smith, John (Format: Lastname, Firstname)", 4560, 1875, &modGeneral::g_lngRelConsultantID};
+    "Smith, John (Format: Lastname, Firstname)", 4560, 1875};
 const clsLinkPickList::Side kPick = {"frmNameSrchConsultResult",
                                      " Results for Entered Name Search to link contacts to the consultant.", false,
-                                     11370, 7605, &modGeneral::g_lngRelConsultantID, true};
+                                     11370, 7605, true};
 }  // namespace
 
 frmNewLinkConsultant::frmNewLinkConsultant(QWidget* parent) : clsLinkSearch(kSearch, parent) {}

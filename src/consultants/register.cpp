@@ -17,12 +17,16 @@
 namespace consultants {
 
 namespace {
-// The link search and its pick list block until closed, owned by the main window.
+// The link search and its pick list block until closed, owned by the main window;
+// what they found comes back.
 template <class Dialog>
-void runModal() {
+long runModal() {
     QPointer<Dialog> d = new Dialog(modListLayout::MainWidget());
+    d->setAttribute(Qt::WA_DeleteOnClose, false);  // read what it found first
     d->exec();
+    const long result = d ? d->pickedKey() : 0;
     delete d.data();
+    return result;
 }
 }  // namespace
 
@@ -33,8 +37,8 @@ void registerWindows() {
     });
     screens::registerOpener(screens::kConsultants, [] { frmConsultants::ShowScreen(); });
     screens::registerOpener(screens::kNewConsultant, [] { frmNewConsultant::ShowDialog(); });
-    screens::registerOpener(screens::kNewLinkConsultant, [] { runModal<frmNewLinkConsultant>(); });
-    screens::registerOpener(screens::kNameSrchConsultResult, [] { runModal<frmNameSrchConsultResult>(); });
+    screens::registerLinkSearch(screens::kNewLinkConsultant, [] { return runModal<frmNewLinkConsultant>(); });
+    screens::registerLinkSearch(screens::kNameSrchConsultResult, [] { return runModal<frmNameSrchConsultResult>(); });
     screens::registerRecordOpener(screens::kSettingConsultant, [](RecordWindow* r) { frmSettingConsultant::Open(r); });
     screens::registerRecordOpener(screens::kSelectGrpConsultant, [](RecordWindow* r) { frmSelectGrpConsultant::Open(r); });
     screens::registerRecordOpener(screens::kConsUserFields, [](RecordWindow* r) { frmConsUserFields::Open(r); });

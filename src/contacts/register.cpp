@@ -29,7 +29,7 @@ void registerWindows() {
     screens::registerOpener(screens::kContQry, [] { frmContQry::ShowScreen(); });
     // The main window's Print command while a contact record is shown.
     screens::registerOpener(screens::kPrintContact, [] { frmPrintContact::ShowDialog(); });
-    screens::setDeleteOpener([](int type) { frmDelete::Open(type); });
+    screens::setDeleteOpener([](int type, long key) { frmDelete::Open(type, key); });
     screens::setDeletedRecordCheck([](int type, long key) { return frmDelete::RecordDeleted(type, key); });
     // The consultant record's twins of the contact switcher's dialogs.
     screens::registerKeyedOpener(screens::kSwtConsultantLoad,

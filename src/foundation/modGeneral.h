@@ -61,12 +61,9 @@ inline QString g_strDBPath;
 inline long g_lngContactID = 0;
 inline long g_lngProjectID = 0;
 inline long g_lngConsultantID = 0;
-inline long g_lngRelContactID = 0;
-inline long g_lngRelConsultantID = 0;
 
-// Screen code of the main screen that loaded last, and the entry dialogs' mode (0 new, 2 edit).
+// Screen code of the main screen that loaded last.
 inline QString g_strActiveForm;
-inline long g_lngEditMode = 0;
 
 // The typed text of a pending name search, handed to the result window (never SQL).
 inline QString g_strNameSearchSQL;

@@ -1068,7 +1068,6 @@ void frmHome::openEntry(QTreeWidget* list, const std::function<void(long)>& open
     try {
         long key = 0;
         if (!selectedKey(list, &key)) return;
-        g_lngEditMode = 2;
         if (opener) opener(key);
     } catch (const std::exception& e) {
         clickFailed(source, failText, e);

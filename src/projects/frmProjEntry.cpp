@@ -251,6 +251,7 @@ void frmProjEntry::Form_Load(long key) {
     loadShowingStatus(" Loading Project Information Screen", kBanner, [this, key] {
         m_lngShownID = key;
         g_lngProjectID = key;  // what the other windows show as the project last opened
+        screens::registerShownRecord(screens::kCodeProjectRecord, this, key);
         m_blnLoaded = true;
         m_strNoteType = "N";
         mnvStart->setSelectedDate(Date());
@@ -297,10 +298,7 @@ void frmProjEntry::Form_Unload() {
         PostNewHistoryItem();  // does nothing for an empty box
         // A budget still being typed is written as leaving the box would.
         if (m_intEditIndex == Budget) Text1_LostFocus(Budget);
-        if (m_blnCommentsDirty) {
-            g_lngEditMode = m_blnNoComments ? 0 : 2;
-            if (PostCommentEntry()) m_blnCommentsDirty = false;
-        }
+        if (m_blnCommentsDirty && PostCommentEntry()) m_blnCommentsDirty = false;
     }
     m_blnUnloaded = true;
     DisablePrintDelete();

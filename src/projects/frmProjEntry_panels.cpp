@@ -243,13 +243,13 @@ void frmProjEntry::wirePanels() {
     connect(cboProjList, &QComboBox::activated, this, &frmProjEntry::cboProjList_Click);
 
     // Windows not part of the program leave their buttons disabled, as the main window's commands.
-    cmdAppts->setEnabled(screens::hasKeyedOpener(screens::kAppt));
+    cmdAppts->setEnabled(screens::hasNewItemOpener(screens::kAppt));
     if (!screens::hasKeyedOpener(screens::kSwtProject)) {
         cboProjList->setToolTip("Available once the switch-project dialog is part of the program");
     }
-    lblHyper[0]->setEnabled(screens::hasTextOpener(screens::kToDo));
-    lblHyper[3]->setEnabled(screens::hasKeyedOpener(screens::kAppt));
-    lblHyper[4]->setEnabled(screens::hasTextOpener(screens::kNotes));
+    lblHyper[0]->setEnabled(screens::hasNewItemOpener(screens::kToDo));
+    lblHyper[3]->setEnabled(screens::hasNewItemOpener(screens::kAppt));
+    lblHyper[4]->setEnabled(screens::hasNewItemOpener(screens::kNotes));
 
     reloadAfterDialogs(
         screens::kCodeProjectRecord, [this] { LoadToDoInfo(); }, [this] { LoadProjectHistory(); },
@@ -364,9 +364,7 @@ void frmProjEntry::openFromList(ReportList* list, const char* source, const QStr
             MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
             return;
         }
-        const long key = long(ReportList::idOf(list->currentKey()));
-        g_lngEditMode = 2;
-        open(key);
+        open(long(ReportList::idOf(list->currentKey())));
     } catch (...) {
         ReportCurrentError(QString("frmProjEntry.") + source, Apology(failText));
     }
@@ -389,8 +387,7 @@ void frmProjEntry::lvAppts_Click() {
 
 void frmProjEntry::cmdAppts_Click() {
     try {
-        g_lngEditMode = 0;
-        (void)screens::openAppt(0);
+        (void)screens::openNewItem(screens::kAppt, {.project = m_lngShownID});
     } catch (...) {
         ReportCurrentError("frmProjEntry.cmdAppts_Click", Apology("An un-known error occurred while loading the Appointments dialog!"));
     }
@@ -468,7 +465,7 @@ void frmProjEntry::tbsMain_Click(int index) {
         }
         if (tbsMain->currentIndex() != index - 1) tbsMain->setCurrentIndex(index - 1);
         // A failed post keeps the mark, so the text is tried again at the next change or at close.
-        contrecord::SaveTypedComments(m_blnCommentsDirty, m_blnNoComments, [this] { return PostCommentEntry(); });
+        contrecord::SaveTypedComments(m_blnCommentsDirty, [this] { return PostCommentEntry(); });
     } catch (...) {
         ReportCurrentError("frmProjEntry.tbsMain_Click", Details());
     }
@@ -497,8 +494,9 @@ void frmProjEntry::LoadComments() {
 bool frmProjEntry::PostCommentEntry() {
     SetBusyCursor(true);
     ShowStatus("Posting Project Comments", true);
-    // An emptied box leaves the stored text as it was.
-    const bool adding = g_lngEditMode != 2;
+    // The project's comments row is updated once it exists, else added; an emptied
+    // box leaves the stored text as it was.
+    const bool adding = m_blnNoComments;
     const modProjects::CommentsPosted posted =
         modProjects::PostComments(g_dbLocal, m_lngShownID, adding ? 0 : m_lngCommentRef, txtComments->toPlainText());
     if (posted.missing) MsgBox("Error Posting Record", vbOKOnly, "Posting Error");
@@ -521,10 +519,10 @@ void frmProjEntry::lblHyper_Click(int index) {
             MsgBox("There is no selected text, from Project Comments.", vbOKOnly, kAppTitle);
             return;
         }
-        g_lngEditMode = 0;
-        if (index == 0) (void)screens::openWithText(screens::kToDo, selected);
-        else if (index == 3) (void)screens::openApptWithText(selected);
-        else if (index == 4) (void)screens::openWithText(screens::kNotes, selected);
+        const screens::ItemPreset preset{.project = m_lngShownID};
+        if (index == 0) (void)screens::openNewItem(screens::kToDo, preset, selected);
+        else if (index == 3) (void)screens::openNewItem(screens::kAppt, preset, selected);
+        else if (index == 4) (void)screens::openNewItem(screens::kNotes, preset, selected);
     } catch (...) {
         ReportCurrentError("frmProjEntry.lblHyper_Click", LogOnly());
     }

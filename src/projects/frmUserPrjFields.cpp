@@ -28,7 +28,6 @@ const UserFieldSide kProjectSide{
     .currentKey = [] { return modGeneral::g_lngProjectID; },
     .wording = kUserFieldWording,
     .clearValueOnRemove = false,
-    .setsSharedEditMode = false,
 };
 }  // namespace
 

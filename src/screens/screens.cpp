@@ -60,9 +60,25 @@ QHash<QString, RecordOpener>& recordOpeners() {
     static QHash<QString, RecordOpener> map;
     return map;
 }
-std::function<void(int)>& deleteOpener() {
-    static std::function<void(int)> fn;
+std::function<void(int, long)>& deleteOpener() {
+    static std::function<void(int, long)> fn;
     return fn;
+}
+struct ShownRecord {
+    QPointer<QWidget> window;
+    long key = 0;
+};
+QHash<QString, ShownRecord>& shownRecords() {
+    static QHash<QString, ShownRecord> map;
+    return map;
+}
+QHash<QString, NewItemOpener>& newItemOpeners() {
+    static QHash<QString, NewItemOpener> map;
+    return map;
+}
+QHash<QString, LinkSearch>& linkSearches() {
+    static QHash<QString, LinkSearch> map;
+    return map;
 }
 std::function<bool(int, long)>& deletedRecordCheck() {
     static std::function<bool(int, long)> fn;
@@ -88,7 +104,9 @@ bool hasOpener(Window window) { return openers().contains(window); }
 
 bool isRegistered(Window window) {
     const QString name = window;
-    if (hasOpener(window) || keyedOpeners().contains(name) || recordOpeners().contains(name)) return true;
+    if (hasOpener(window) || keyedOpeners().contains(name) || recordOpeners().contains(name) ||
+        linkSearches().contains(name))
+        return true;
     if (name == kLogon.toString()) return hasLogonOpener();
     if (name == kReminder.toString()) return hasReminderOpener();
     if (name == kDelete.toString()) return hasDeleteOpener();
@@ -149,13 +167,32 @@ bool openReminder(const ReminderRequest& r) {
     return true;
 }
 
-void setDeleteOpener(std::function<void(int)> fn) { deleteOpener() = std::move(fn); }
+void setDeleteOpener(std::function<void(int, long)> fn) { deleteOpener() = std::move(fn); }
 bool hasDeleteOpener() { return bool(deleteOpener()); }
-bool openDelete(int type) {
+bool openDelete(int type, long key) {
     const auto fn = deleteOpener();
     if (!fn) return notRegistered(kDelete);
-    fn(type);
+    fn(type, key);
     return true;
+}
+
+void registerShownRecord(const QString& screenCode, QWidget* window, long key) {
+    if (window) shownRecords().insert(screenCode, ShownRecord{QPointer<QWidget>(window), key});
+    else shownRecords().remove(screenCode);
+}
+
+long shownRecord(const QString& screenCode) {
+    const ShownRecord r = shownRecords().value(screenCode);
+    return r.window && IsOpen(r.window) ? r.key : 0;
+}
+
+ItemPreset shownRecordPreset() {
+    const QString& code = modGeneral::g_strActiveForm;
+    ItemPreset p;
+    if (code == kCodeContactRecord) p.contact = shownRecord(code);
+    else if (code == kCodeProjectRecord) p.project = shownRecord(code);
+    else if (code == kCodeConsultantRecord) p.consultant = shownRecord(code);
+    return p;
 }
 
 void registerKeyedOpener(Window window, KeyedOpener fn) {
@@ -201,6 +238,38 @@ bool openWithText(Window window, const QString& text) {
     const TextOpener fn = it.value();
     fn(text);
     return true;
+}
+
+void registerNewItemOpener(Window window, NewItemOpener fn) {
+    if (fn) newItemOpeners().insert(window, std::move(fn));
+    else newItemOpeners().remove(window);
+}
+
+bool hasNewItemOpener(Window window) { return newItemOpeners().contains(window); }
+
+bool openNewItem(Window window, const ItemPreset& preset, const QString& text) {
+    const auto it = newItemOpeners().constFind(window);
+    if (it == newItemOpeners().constEnd()) return notRegistered(window);
+    const NewItemOpener fn = it.value();
+    fn(preset, text);
+    return true;
+}
+
+void registerLinkSearch(Window window, LinkSearch fn) {
+    if (fn) linkSearches().insert(window, std::move(fn));
+    else linkSearches().remove(window);
+}
+
+bool hasLinkSearch(Window window) { return linkSearches().contains(window); }
+
+long runLinkSearch(Window window) {
+    const auto it = linkSearches().constFind(window);
+    if (it == linkSearches().constEnd()) {
+        notRegistered(window);
+        return 0;
+    }
+    const LinkSearch fn = it.value();
+    return fn();
 }
 
 void registerRefresh(const QString& screenCode, QWidget* screen, RefreshHandler fn) {

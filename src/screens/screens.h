@@ -71,7 +71,7 @@ struct Windows {
     static constexpr Window SettingConsultant{"frmSettingConsultant"};
     static constexpr Window SelectGrpConsultant{"frmSelectGrpConsultant"};
     static constexpr Window ConsUserFields{"frmConsUserFields"};
-    // The link search (blocking): its result is left in g_lngRelConsultantID.
+    // The link search (blocking): its result comes back to the caller (runLinkSearch).
     static constexpr Window NewLinkConsultant{"frmNewLinkConsultant"};
     static constexpr Window NameSrchConsultResult{"frmNameSrchConsultResult"};
     static constexpr Window Appt{"frmAppt"};
@@ -206,10 +206,17 @@ void setReminderOpener(std::function<void(const ReminderRequest&)> fn);
 bool hasReminderOpener();
 [[nodiscard]] bool openReminder(const ReminderRequest& r);
 
-// The cascading delete window for the shown record: 1 contact, 2 project, 3 consultant.
-void setDeleteOpener(std::function<void(int type)> fn);
+// The cascading delete window for the record `key` of a type: 1 contact, 2 project, 3 consultant.
+void setDeleteOpener(std::function<void(int type, long key)> fn);
 bool hasDeleteOpener();
-[[nodiscard]] bool openDelete(int type);
+[[nodiscard]] bool openDelete(int type, long key);
+
+// The record that an open record window shows, by its screen code (kCodeContactRecord,
+// kCodeProjectRecord, kCodeConsultantRecord): the main window's Print, Delete and New
+// commands act on it. The record window registers itself when it loads.
+void registerShownRecord(const QString& screenCode, QWidget* window, long key);
+// Its key while that window is open; 0 when it is not.
+long shownRecord(const QString& screenCode);
 
 // True while the delete window closes the windows of the record it has just
 // deleted (type as above, and its key): that record's window then saves nothing.
@@ -232,11 +239,11 @@ bool hasDayViewOpener();
 [[nodiscard]] bool openDayView(bool isSystem, const QDate& date);
 
 // ---- Item dialogs opened by key -------------------------------------------
-// The appointment and to-do dialogs: key 0 opens a new item (g_lngEditMode 0),
-// any other key the stored item (g_lngEditMode 2 and the dialog's key). Each
-// dialog registers its opener from its own file; while none is registered the
-// call does nothing and returns false. A dialog that is open already only comes
-// to the front and keeps what it shows.
+// The appointment, to-do and note dialogs: key 0 opens a new item, any other key
+// the stored item; the dialog works in that mode until it closes. Each dialog's
+// folder registers its opener; while none is registered the call does nothing
+// and returns false. A dialog that is open already only comes to the front and
+// keeps what it shows.
 // (Window names kAppt, kToDo, kToDoConsultants above.)
 
 using KeyedOpener = std::function<void(long key)>;
@@ -258,6 +265,23 @@ void registerTextOpener(Window window, TextOpener fn);
 bool hasTextOpener(Window window);
 [[nodiscard]] bool openWithText(Window window, const QString& text);
 
+// What a new appointment, to-do or note is linked to when it opens: the record
+// it was asked for from (0: none of that kind).
+struct ItemPreset {
+    long contact = 0;
+    long project = 0;
+    long consultant = 0;
+};
+// The record shown under the screen code g_strActiveForm, while its window is
+// open, as a preset (the main window's New commands).
+ItemPreset shownRecordPreset();
+// A new item linked to `preset`; a `text` that is not empty goes into its
+// description. An open dialog only comes to the front (and takes the text).
+using NewItemOpener = std::function<void(const ItemPreset& preset, const QString& text)>;
+void registerNewItemOpener(Window window, NewItemOpener fn);
+bool hasNewItemOpener(Window window);
+[[nodiscard]] bool openNewItem(Window window, const ItemPreset& preset, const QString& text = QString());
+
 // ---- Dialogs of a record window --------------------------------------------
 // A dialog that works on the record shown (name details, groups, visibility,
 // job title, user fields of the consultant record) is opened with the record
@@ -268,11 +292,15 @@ using RecordOpener = std::function<void(RecordWindow* opener)>;
 void registerRecordOpener(Window window, RecordOpener fn);
 bool hasRecordOpener(Window window);
 [[nodiscard]] bool openForRecord(Window window, RecordWindow* opener);
-// The consultant record's link search (kNewLinkConsultant) is a plain opener
-// that shows the search blocking and leaves its result in g_lngRelConsultantID:
-// 0 nothing (cancelled, closed or no match), -1 several matches, else the
-// contact's key. On -1 the record opens kNameSrchConsultResult the same way,
-// which leaves the key picked, or -1 when it was closed without a pick.
+// The consultant record's link search (kNewLinkConsultant) shows the search
+// blocking and gives back 0 for nothing (cancelled, closed or no match), -1 for
+// several matches, else the contact's key. On -1 the record runs
+// kNameSrchConsultResult the same way, which gives the key picked, or -1 when it
+// was closed without a pick. None registered: 0, and a line in the log.
+using LinkSearch = std::function<long()>;
+void registerLinkSearch(Window window, LinkSearch fn);
+bool hasLinkSearch(Window window);
+[[nodiscard]] long runLinkSearch(Window window);
 
 // ---- Refresh of the open main screen ------------------------------------
 // The dialogs do not know which screen opened them: after a save, delete or

@@ -285,10 +285,7 @@ void frmMain::buildMenus() {
             [this] { runCommand(screens::kEditServices, "frmMain.mnuEditServices_Click"); });
     connect(mnuEditPrefer, &QAction::triggered, this,
             [this] { runCommand(screens::kPreferences, "frmMain.mnuEditPrefer_Click"); });
-    connect(mnuEditPwd, &QAction::triggered, this, [this] {
-        g_lngEditMode = 0;
-        runCommand(screens::kSecurity, "frmMain.mnuEditPwd_Click");
-    });
+    connect(mnuEditPwd, &QAction::triggered, this, [this] { runCommand(screens::kSecurity, "frmMain.mnuEditPwd_Click"); });
 
     m_openerCommands = {
         {mnuImportContacts, screens::kImportContacts}, {mnuFileCompDB, screens::kCompactDB},
@@ -865,8 +862,9 @@ void frmMain::openView(screens::Window window, const char* source, const QString
 
 void frmMain::openDialog(screens::Window window, const char* source, const QString& message, bool newItem) {
     try {
-        if (newItem) g_lngEditMode = 0;
-        (void)screens::open(window);
+        // A new item is linked to the record shown, as its own New button would.
+        if (newItem) (void)screens::openNewItem(window, screens::shownRecordPreset());
+        else (void)screens::open(window);
     } catch (const std::exception& e) {
         LogErrors(source, ErrNumber(e), ErrDescription(e));
         failureBox(message);
@@ -972,7 +970,9 @@ void frmMain::mnuEditDelete_Click() {
         for (const Item& it : items) {
             if (g_strActiveForm != it.code) continue;
             const QString prompt = QString(it.first) + "\n" + it.second + "\nThis deletion is final and cannot be reversed!";
-            if (MsgBox(prompt, vbCritical | vbYesNo, it.title) == vbYes) (void)screens::openDelete(it.type);
+            // The record of the window shown when the user asked.
+            const long key = screens::shownRecord(it.code);
+            if (MsgBox(prompt, vbCritical | vbYesNo, it.title) == vbYes) (void)screens::openDelete(it.type, key);
             return;
         }
     } catch (const std::exception& e) {

@@ -139,7 +139,6 @@ bool frmSecurity::CheckUserPassword(long refNum, const QString& stored, const QS
 frmSecurity* frmSecurity::instance() { return g_instance; }
 
 frmSecurity* frmSecurity::showSecurity() {
-    g_lngEditMode = 0;
     return formkit::showSingle(g_instance);
 }
 

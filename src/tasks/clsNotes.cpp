@@ -19,10 +19,11 @@ using namespace modGeneral;
 using taskform::failBox;
 using taskform::place;
 
-clsNotes::clsNotes(const Side& side, long noteID, QWidget* parent)
-    : TaskDialog(side.frame, screens::Refresh::NoteClosed, "Print this Note/Call", parent), m_side(side) {
+clsNotes::clsNotes(const Side& side, long noteID, const screens::ItemPreset& preset, QWidget* parent)
+    : TaskDialog(side.frame, noteID != 0 ? 2 : 0, screens::Refresh::NoteClosed, "Print this Note/Call", parent), m_side(side) {
     // The key is fixed now: later openers only bring the dialog to the front.
     m_lngNoteID = noteID;
+    m_preset = preset;
     build();
     Form_Load();
 }
@@ -101,9 +102,8 @@ void clsNotes::InitializeScreen() {
         if (m_lngEditMode == 0) {
             // A consultant note is linked only by choosing its consultant; a key the
             // list lacks links nothing.
-            if (!consultants() && g_strActiveForm == "CEnt") presetLink(Combo1[0], g_lngContactID, m_lngContID, false);
-            else if (!consultants() && g_strActiveForm == "PEnt")
-                presetLink(Combo1[1], g_lngProjectID, m_lngProjID, false);
+            if (!consultants() && m_preset.contact) presetLink(Combo1[0], m_preset.contact, m_lngContID, false);
+            else if (!consultants() && m_preset.project) presetLink(Combo1[1], m_preset.project, m_lngProjID, false);
         } else if (m_lngEditMode == 2) {
             modNotes::Stored row;
             if (!modNotes::Load(*m_side.table, m_lngNoteID, row)) {

@@ -4,8 +4,8 @@
 // AttachConsult): adds, edits, prints and deletes one note or call record.
 // Each dialog gives its side.
 //
-// The mode and the key are taken when the dialog loads: g_lngEditMode (0 new,
-// 2 edit) and the key handed to Open. An opener that finds the dialog open only
+// The key is given when the dialog is made: 0 a new note (linked to the record
+// it was asked for from), else the stored one. An opener that finds the dialog open only
 // brings it to the front; it keeps its mode, its note and its fields.
 #include <QVariant>
 
@@ -43,7 +43,7 @@ public:
     QVariant m_vDateStamp;
 
 protected:
-    clsNotes(const Side& side, long noteID, QWidget* parent);
+    clsNotes(const Side& side, long noteID, const screens::ItemPreset& preset, QWidget* parent);
 
 private:
     void build();

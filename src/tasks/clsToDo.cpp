@@ -31,10 +31,11 @@ namespace {
 const QString kSelect = QStringLiteral("<Select>");
 }  // namespace
 
-clsToDo::clsToDo(const Side& side, long toDoID, QWidget* parent)
-    : TaskDialog(side.frame, screens::Refresh::ToDoClosed, "Print this To Do item", parent), m_side(side) {
+clsToDo::clsToDo(const Side& side, long toDoID, const screens::ItemPreset& preset, QWidget* parent)
+    : TaskDialog(side.frame, toDoID != 0 ? 2 : 0, screens::Refresh::ToDoClosed, "Print this To Do item", parent), m_side(side) {
     // The key is fixed now: later openers only bring the dialog to the front.
     m_lngToDoID = toDoID;
+    m_preset = preset;
     build();
     Form_Load();
 }
@@ -169,11 +170,15 @@ void clsToDo::InitializeScreen() {
     try {
         fillLinkLists(Combo1[0], Combo1[1]);
         if (m_lngEditMode == 0) {
-            // A new to-do is linked to the shown consultant (whatever the screen), contact
-            // or project, even one the list lacks.
-            if (consultants()) presetLink(Combo1[0], g_lngConsultantID, m_lngContID, true);
-            else if (g_strActiveForm == "CEnt") presetLink(Combo1[0], g_lngContactID, m_lngContID, true);
-            else if (g_strActiveForm == "PEnt") presetLink(Combo1[1], g_lngProjectID, m_lngProjID, true);
+            // A new to-do is linked to the consultant, contact or project it was asked
+            // for from, even one the list lacks.
+            if (consultants()) {
+                if (m_preset.consultant) presetLink(Combo1[0], m_preset.consultant, m_lngContID, true);
+            } else if (m_preset.contact) {
+                presetLink(Combo1[0], m_preset.contact, m_lngContID, true);
+            } else if (m_preset.project) {
+                presetLink(Combo1[1], m_preset.project, m_lngProjID, true);
+            }
         } else if (m_lngEditMode == 2) {
             modToDo::Stored row;
             if (!modToDo::Load(*m_side.table, m_lngToDoID, row)) {

@@ -5,8 +5,8 @@
 // edits, prints and deletes one to-do, with an optional reminder a chosen lead
 // time before it falls due. Each dialog gives its side.
 //
-// The mode and the key are taken when the dialog loads: g_lngEditMode (0 new,
-// 2 edit) and the key handed to Open. An opener that finds the dialog open only
+// The key is given when the dialog is made: 0 a new to-do (linked to the record
+// it was asked for from), else the stored one. An opener that finds the dialog open only
 // brings it to the front; OK still saves the to-do it was loaded with.
 #include <QTime>
 
@@ -60,7 +60,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    clsToDo(const Side& side, long toDoID, QWidget* parent);
+    clsToDo(const Side& side, long toDoID, const screens::ItemPreset& preset, QWidget* parent);
 
 private:
     void build();

@@ -12,14 +12,15 @@ const clsNotes::Side kSide = {{"frmNotes", "New / Edit Contact Note", 9090, 5250
 
 frmNotes* frmNotes::instance() { return g_copy.instance(); }
 
-frmNotes* frmNotes::Open(long noteID) {
-    return g_copy.open(noteID, [](long key, QWidget* owner) { return new frmNotes(key, owner); });
+frmNotes* frmNotes::Open(long noteID, const screens::ItemPreset& preset) {
+    return g_copy.open(noteID, [&preset](long key, QWidget* owner) { return new frmNotes(key, preset, owner); });
 }
 
-frmNotes* frmNotes::OpenWithText(const QString& text) {
-    frmNotes* d = Open(0);
+frmNotes* frmNotes::OpenWithText(const QString& text, const screens::ItemPreset& preset) {
+    frmNotes* d = Open(0, preset);
     taskform::setStoredText(d->Text1, text);
     return d;
 }
 
-frmNotes::frmNotes(long noteID, QWidget* parent) : clsNotes(kSide, noteID, parent) {}
+frmNotes::frmNotes(long noteID, const screens::ItemPreset& preset, QWidget* parent)
+    : clsNotes(kSide, noteID, preset, parent) {}

@@ -10,11 +10,11 @@ public:
     static frmNotes* instance();
     // Opens the stored item of that key, or a new one for key 0, over the main window;
     // an open dialog only comes to the front.
-    static frmNotes* Open(long noteID = 0);
+    static frmNotes* Open(long noteID = 0, const screens::ItemPreset& preset = {});
     // A new note whose text then holds `text` (the comments' time-savers); an
     // open dialog keeps its note and takes the text.
-    static frmNotes* OpenWithText(const QString& text);
+    static frmNotes* OpenWithText(const QString& text, const screens::ItemPreset& preset = {});
 
 private:
-    frmNotes(long noteID, QWidget* parent);
+    frmNotes(long noteID, const screens::ItemPreset& preset, QWidget* parent);
 };

@@ -11,8 +11,9 @@ const clsNotes::Side kSide = {{"frmNotesConsult", "New / Edit Consultant Note ",
 
 frmNotesConsult* frmNotesConsult::instance() { return g_copy.instance(); }
 
-frmNotesConsult* frmNotesConsult::Open(long noteID) {
-    return g_copy.open(noteID, [](long key, QWidget* owner) { return new frmNotesConsult(key, owner); });
+frmNotesConsult* frmNotesConsult::Open(long noteID, const screens::ItemPreset& preset) {
+    return g_copy.open(noteID, [&preset](long key, QWidget* owner) { return new frmNotesConsult(key, preset, owner); });
 }
 
-frmNotesConsult::frmNotesConsult(long noteID, QWidget* parent) : clsNotes(kSide, noteID, parent) {}
+frmNotesConsult::frmNotesConsult(long noteID, const screens::ItemPreset& preset, QWidget* parent)
+    : clsNotes(kSide, noteID, preset, parent) {}

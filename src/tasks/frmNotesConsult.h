@@ -9,8 +9,8 @@ class frmNotesConsult : public clsNotes {
     Q_OBJECT
 public:
     static frmNotesConsult* instance();
-    static frmNotesConsult* Open(long noteID = 0);
+    static frmNotesConsult* Open(long noteID = 0, const screens::ItemPreset& preset = {});
 
 private:
-    frmNotesConsult(long noteID, QWidget* parent);
+    frmNotesConsult(long noteID, const screens::ItemPreset& preset, QWidget* parent);
 };

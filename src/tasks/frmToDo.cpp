@@ -13,14 +13,15 @@ const clsToDo::Side kSide = {{"frmToDo", "New/ Edit Contacts To Do", 7770, 4380,
 
 frmToDo* frmToDo::instance() { return g_copy.instance(); }
 
-frmToDo* frmToDo::Open(long toDoID) {
-    return g_copy.open(toDoID, [](long key, QWidget* owner) { return new frmToDo(key, owner); });
+frmToDo* frmToDo::Open(long toDoID, const screens::ItemPreset& preset) {
+    return g_copy.open(toDoID, [&preset](long key, QWidget* owner) { return new frmToDo(key, preset, owner); });
 }
 
-frmToDo* frmToDo::OpenWithText(const QString& text) {
-    frmToDo* d = Open(0);
+frmToDo* frmToDo::OpenWithText(const QString& text, const screens::ItemPreset& preset) {
+    frmToDo* d = Open(0, preset);
     taskform::setStoredText(d->txtDescription, text);
     return d;
 }
 
-frmToDo::frmToDo(long toDoID, QWidget* parent) : clsToDo(kSide, toDoID, parent) {}
+frmToDo::frmToDo(long toDoID, const screens::ItemPreset& preset, QWidget* parent)
+    : clsToDo(kSide, toDoID, preset, parent) {}

@@ -11,11 +11,11 @@ public:
     static frmToDo* instance();
     // Opens the stored item of that key, or a new one for key 0, over the main window;
     // an open dialog only comes to the front.
-    static frmToDo* Open(long toDoID = 0);
+    static frmToDo* Open(long toDoID = 0, const screens::ItemPreset& preset = {});
     // A new to-do whose description then holds `text` (the comments' time-savers);
     // an open dialog keeps its to-do and takes the text.
-    static frmToDo* OpenWithText(const QString& text);
+    static frmToDo* OpenWithText(const QString& text, const screens::ItemPreset& preset = {});
 
 private:
-    frmToDo(long toDoID, QWidget* parent);
+    frmToDo(long toDoID, const screens::ItemPreset& preset, QWidget* parent);
 };

@@ -11,8 +11,9 @@ const clsToDo::Side kSide = {{"frmToDoConsultants", "New/ Edit Consultants To Do
 
 frmToDoConsultants* frmToDoConsultants::instance() { return g_copy.instance(); }
 
-frmToDoConsultants* frmToDoConsultants::Open(long toDoID) {
-    return g_copy.open(toDoID, [](long key, QWidget* owner) { return new frmToDoConsultants(key, owner); });
+frmToDoConsultants* frmToDoConsultants::Open(long toDoID, const screens::ItemPreset& preset) {
+    return g_copy.open(toDoID, [&preset](long key, QWidget* owner) { return new frmToDoConsultants(key, preset, owner); });
 }
 
-frmToDoConsultants::frmToDoConsultants(long toDoID, QWidget* parent) : clsToDo(kSide, toDoID, parent) {}
+frmToDoConsultants::frmToDoConsultants(long toDoID, const screens::ItemPreset& preset, QWidget* parent)
+    : clsToDo(kSide, toDoID, preset, parent) {}

@@ -11,8 +11,8 @@ class frmToDoConsultants : public clsToDo {
     Q_OBJECT
 public:
     static frmToDoConsultants* instance();
-    static frmToDoConsultants* Open(long toDoID = 0);
+    static frmToDoConsultants* Open(long toDoID = 0, const screens::ItemPreset& preset = {});
 
 private:
-    frmToDoConsultants(long toDoID, QWidget* parent);
+    frmToDoConsultants(long toDoID, const screens::ItemPreset& preset, QWidget* parent);
 };

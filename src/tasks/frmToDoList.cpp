@@ -257,7 +257,6 @@ void frmToDoList::lvResult_Click() {
             MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
             return;
         }
-        g_lngEditMode = 2;
         (void)screens::openWithKey(screens::kToDo, long(key.mid(2).toLongLong()));
     } catch (const std::exception& e) {
         LogErrors("frmToDoList.lvResult_Click", ErrNumber(e), ErrDescription(e));

@@ -205,10 +205,11 @@ QPlainTextEdit* textBox(QWidget* parent, const char* objectName) {
 
 // ---- the frame of the to-do and note dialogs -----------------------------------
 
-TaskDialog::TaskDialog(const Frame& frame, screens::Refresh closed, const QString& printPrompt, QWidget* parent)
+TaskDialog::TaskDialog(const Frame& frame, long editMode, screens::Refresh closed, const QString& printPrompt,
+                       QWidget* parent)
     : QDialog(parent), m_frame(frame), m_closed(closed), m_printPrompt(printPrompt) {
     // The mode is fixed now: later openers only bring the dialog to the front.
-    m_lngEditMode = modGeneral::g_lngEditMode;
+    m_lngEditMode = editMode;
     setupDialog(this, frame.objectName, frame.caption, frame.width, frame.height);
 }
 

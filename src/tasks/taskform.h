@@ -52,12 +52,10 @@ class SingleCopy {
 public:
     // The open dialog, or nullptr.
     D* instance() const { return m_dialog && !m_dialog->m_blnUnloaded ? m_dialog.data() : nullptr; }
-    // As every opener does: a key means the stored item (g_lngEditMode 2), none a
-    // new one (0). `make(key, owner)` builds the dialog when none is open; it is
-    // then shown centred on the main window, in front.
+    // A key means the stored item, none a new one. `make(key, owner)` builds the
+    // dialog when none is open; it is then shown centred on the main window, in front.
     template <class Make>
     D* open(long key, Make make) {
-        modGeneral::g_lngEditMode = key != 0 ? 2 : 0;
         if (!instance()) m_dialog = make(key, owner());
         showCentred(m_dialog);
         return m_dialog;
@@ -119,8 +117,8 @@ int findKey(const QComboBox* combo, long key);
 
 
 // The frame of a to-do or note dialog, shared by its contact-and-project and its
-// consultant side. The mode is taken when the dialog is made: g_lngEditMode (0 new,
-// 2 edit); the dialog then builds and loads itself.
+// consultant side. The mode is given when the dialog is made (0 new, 2 edit); the
+// dialog then builds and loads itself.
 class TaskDialog : public QDialog {
     Q_OBJECT
 public:
@@ -150,13 +148,15 @@ public:
     long m_lngEditMode = 0;
     long m_lngContID = 0;  // the contact's (the consultant's) key
     long m_lngProjID = 0;
+    // A new item's first links: the record it was asked for from.
+    screens::ItemPreset m_preset;
     bool m_blnCancelled = false;
     bool m_blnUnloaded = false;
 
 protected:
     // `closed` is the reload asked of the shown screen when the dialog closes other
     // than by Cancel; Print asks "<printPrompt> on printer <default printer>".
-    TaskDialog(const Frame& frame, screens::Refresh closed, const QString& printPrompt, QWidget* parent);
+    TaskDialog(const Frame& frame, long editMode, screens::Refresh closed, const QString& printPrompt, QWidget* parent);
 
     void closeEvent(QCloseEvent* e) override;
     void reject() override { cmdOpts_Click(4); }

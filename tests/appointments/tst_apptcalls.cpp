@@ -42,8 +42,8 @@ class TestApptCalls : public QObject {
     std::function<void()> onPause;
     int pauses = 0;
 
-    frmAppt* open(long key) {
-        if (!screens::openAppt(key)) return nullptr;
+    frmAppt* open(long key, const screens::ItemPreset& preset = {}) {
+        if (!(key ? screens::openAppt(key) : screens::openNewItem(screens::kAppt, preset))) return nullptr;
         frmAppt* d = frmAppt::instance();
         if (d) (void)QTest::qWaitForWindowExposed(d);
         return d;
@@ -120,8 +120,7 @@ private slots:
         record.show();
         screens::registerRefresh(screens::kCodeContactRecord, &record, [](screens::Refresh, long) {});
         g_strActiveForm = screens::kCodeContactRecord;
-        g_lngContactID = 2;
-        d = open(0);
+        d = open(0, {.contact = 2});
         QVERIFY(shown(d));
     }
 
@@ -138,9 +137,9 @@ private slots:
         QWidget record;
         record.show();
         screens::registerRefresh(screen, &record, [](screens::Refresh, long) {});
+        screens::registerShownRecord(screen, &record, 77);
         g_strActiveForm = screen;
-        g_lngContactID = g_lngProjectID = g_lngConsultantID = 77;
-        frmAppt* d = open(0);
+        frmAppt* d = open(0, screens::shownRecordPreset());
         QVERIFY(d);
         QCOMPARE(d->contID(), 0L);
         QCOMPARE(d->projID(), 0L);
@@ -154,7 +153,6 @@ private slots:
         QVERIFY(rs.toLong("fkContID") == 0);
         QVERIFY(rs.toLong("fkProjID") == 0);
         QVERIFY(rs.toLong("ConsultantID") == 0);
-        g_lngContactID = g_lngProjectID = g_lngConsultantID = 0;
         g_strActiveForm.clear();
     }
 

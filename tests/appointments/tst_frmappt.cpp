@@ -41,8 +41,8 @@ long serviceKey(const QString& name) {
     dao::Recordset rs = g_dbLocal.openRecordset("SELECT RefNum FROM CServices WHERE Service = ?", {name});
     return long(rs.toLong("RefNum"));
 }
-frmAppt* open(long key) {
-    if (!screens::openAppt(key)) return nullptr;
+frmAppt* open(long key, const screens::ItemPreset& preset = {}) {
+    if (!(key ? screens::openAppt(key) : screens::openNewItem(screens::kAppt, preset))) return nullptr;
     frmAppt* d = frmAppt::instance();
     if (d) QTest::qWaitForWindowExposed(d);
     return d;
@@ -94,7 +94,6 @@ private slots:
     void init() {
         g_intApptIncrement = 15;
         g_strActiveForm.clear();
-        g_lngContactID = g_lngProjectID = g_lngConsultantID = 0;
     }
     void cleanup() {
         if (frmAppt* d = frmAppt::instance()) {
@@ -171,8 +170,8 @@ private slots:
         TestEnv env;
         seed();
         Screen record("CEnt");
-        g_lngContactID = 2;  // the second of two contacts with one name
-        frmAppt* d = open(0);
+        // The second of two contacts with one name.
+        frmAppt* d = open(0, {.contact = 2});
         QCOMPARE(d->contID(), 2L);
         QCOMPARE(d->Combo1[0]->currentData().toLongLong(), 2LL);
         QCOMPARE(d->cmb_Status->currentText(), QString("<Status>"));

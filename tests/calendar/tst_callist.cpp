@@ -185,7 +185,6 @@ void tst_CalList::rowClickOpensTheAppointment() {
     QTest::mouseClick(l->lvResult->viewport(), Qt::LeftButton, {}, second.center());
     screens::registerKeyedOpener(screens::kAppt, {});
     QCOMPARE(opened, QList<long>{3});  // upcoming, latest first: Far (4), then Soon (3)
-    QCOMPARE(g_lngEditMode, 2L);
     QVERIFY(env->boxes.isEmpty());
 }
 

@@ -238,12 +238,12 @@ void tst_CalWeek::refreshRebuildsTheBoxes() {
 void tst_CalWeek::boxClickOpensTheAppointment() {
     addAppt(41, "Open me", QDate(2012, 12, 5), QTime(8, 0), QTime(9, 0));
     QStringList opened;
-    screens::registerKeyedOpener(screens::kAppt, [&](long key) { opened << QString("%1 mode %2").arg(key).arg(g_lngEditMode); });
+    screens::registerKeyedOpener(screens::kAppt, [&](long key) { opened << QString::number(key); });
     frmCalWeek* w = openWeek();
     QTest::mouseClick(w->picInner, Qt::LeftButton, {}, QPoint(twips::px(3750) + 5, twips::px(5400) + 5));
     QTest::mouseClick(w->picInner, Qt::LeftButton, {}, QPoint(twips::px(2250) + 5, twips::px(5400) + 5));  // no box
     screens::registerKeyedOpener(screens::kAppt, {});
-    QCOMPARE(opened, QStringList{"41 mode 2"});
+    QCOMPARE(opened, QStringList{"41"});
     QCOMPARE(openWindow<frmCalWeek>(), w);  // the view stays open beneath the dialog
 }
 

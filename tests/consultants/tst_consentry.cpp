@@ -57,6 +57,15 @@ struct TempOpener {
     ~TempOpener() { screens::registerOpener(w, nullptr); }
 };
 
+// The same for a link search.
+struct TempLinkSearch {
+    screens::Window w;
+    explicit TempLinkSearch(screens::Window window, screens::LinkSearch fn) : w(window) {
+        screens::registerLinkSearch(w, std::move(fn));
+    }
+    ~TempLinkSearch() { screens::registerLinkSearch(w, nullptr); }
+};
+
 }  // namespace
 
 class TestConsEntry : public QObject {
@@ -460,13 +469,13 @@ private slots:
         // The search finds one contact; then several, of which the pick list gives one.
         long searchResult = 20;
         int searches = 0, picks = 0;
-        TempOpener search(screens::kNewLinkConsultant, [&] {
+        TempLinkSearch search(screens::kNewLinkConsultant, [&] {
             ++searches;
-            g_lngRelConsultantID = searchResult;
+            return searchResult;
         });
-        TempOpener pick(screens::kNameSrchConsultResult, [&] {
+        TempLinkSearch pick(screens::kNameSrchConsultResult, [&] {
             ++picks;
-            g_lngRelConsultantID = 21;
+            return 21L;
         });
         frmConsultantEntry* f = cx::open(3);
         QVERIFY(f->cmdRelCon->isEnabled());
@@ -739,7 +748,6 @@ private slots:
         QCOMPARE(cx::count("SELECT * FROM AttachConsult"), 0);
         QCOMPARE(cx::count("SELECT * FROM Remind WHERE Type = 'TC'"), 0);
         QCOMPARE(cx::count("SELECT * FROM Remind WHERE Type = 'TD' AND fkToDoID = ?", {key}), 1);
-        QCOMPARE(g_lngConsultantID, 0L);
     }
 
     void layoutAtTwoSizes() {

@@ -31,13 +31,13 @@ class TestConsultantLink : public QObject {
     }
     // The link command of the consultant record: search, then the pick list for several.
     long linkSearch(const QString& typed, const QString& pick) {
-        g_lngRelConsultantID = 0;
         whenModal<frmNewLinkConsultant>(m_waits, [typed](frmNewLinkConsultant* d) {
             QTest::keyClicks(d->txtName, typed);
             QTest::keyClick(d->txtName, Qt::Key_Return);
         });
-        if (!screens::open(screens::kNewLinkConsultant)) return -2;
-        if (g_lngRelConsultantID == -1) {
+        if (!screens::hasLinkSearch(screens::kNewLinkConsultant)) return -2;
+        long found = screens::runLinkSearch(screens::kNewLinkConsultant);
+        if (found == -1) {
             whenModal<frmNameSrchConsultResult>(m_waits, [this, pick](frmNameSrchConsultResult* d) {
                 m_rows.clear();
                 for (int r = 0; r < d->lvResult->rowCount(); ++r) {
@@ -53,9 +53,10 @@ class TestConsultantLink : public QObject {
                 d->lvResult->selectRow(d->lvResult->findKey(pick));
                 d->lvResult_Click();
             });
-            if (!screens::open(screens::kNameSrchConsultResult)) return -2;
+            if (!screens::hasLinkSearch(screens::kNameSrchConsultResult)) return -2;
+            found = screens::runLinkSearch(screens::kNameSrchConsultResult);
         }
-        return g_lngRelConsultantID;
+        return found;
     }
     QStringList m_rows;
     QString m_banner;
@@ -85,10 +86,8 @@ private slots:
         TestEnv env;
         fx::FakeMain main;
         seed();
-        g_lngRelContactID = 42;
         QCOMPARE(linkSearch(typed, pick), result);
         QCOMPARE(env.boxTexts(), boxes);
-        QCOMPARE(g_lngRelContactID, 42L);  // the contact side's result is not touched
     }
 
     void pickListShowsTheContactsColumns() {
@@ -96,10 +95,10 @@ private slots:
         fx::FakeMain main;
         seed();
         g_strActiveForm = "TEnt";
-        linkSearch("Smith", "ID1");
+        const long picked = linkSearch("Smith", "ID1");
         QCOMPARE(m_banner, QString("Name Search Results"));
         QCOMPARE(m_rows, (QStringList{"ID1|Smith, Anna|||||||", "ID2|Smithers, Bob|Chef|555-2|bob@x.org|1 Elm|Deal|KS|66000"}));
-        QCOMPARE(g_lngRelConsultantID, 1L);
+        QCOMPARE(picked, 1L);
         QCOMPARE(g_strActiveForm, QString("TEnt"));
         QCOMPARE(main.status, QString("Ready..."));  // closing the pick list
     }
@@ -108,7 +107,6 @@ private slots:
         TestEnv env;
         fx::FakeMain main;
         seed();
-        g_lngRelConsultantID = 0;
         frmNewLinkConsultant w;
         QCOMPARE(w.windowTitle(), QString("Search Contact"));
         w.show();
@@ -118,7 +116,7 @@ private slots:
         QVERIFY(env.boxes.isEmpty());
         w.cmdOpt[1]->click();
         QVERIFY(!w.isVisible());
-        QCOMPARE(g_lngRelConsultantID, 0L);
+        QCOMPARE(w.pickedKey(), 0L);
     }
 
     void clickWithNothingSelected() {
@@ -126,7 +124,6 @@ private slots:
         fx::FakeMain main;
         seed();
         g_strNameSearchSQL = "Smith";
-        g_lngRelConsultantID = -1;
         frmNameSrchConsultResult w;
         QCOMPARE(w.lvResult->rowCount(), 2);
         QCOMPARE(main.status, QString("Found: 2 Records"));
@@ -139,7 +136,7 @@ private slots:
         QTest::mouseClick(w.lvResult->viewport(), Qt::LeftButton, {}, below);
         QApplication::processEvents();
         QCOMPARE(env.boxTexts(), QStringList{"There is nothing from the list to select"});
-        QCOMPARE(g_lngRelConsultantID, -1L);
+        QCOMPARE(w.pickedKey(), -1L);
     }
 };
 

@@ -207,7 +207,6 @@ private slots:
         QVERIFY(screens::openForRecord(screens::kConsUserFields, rec));
         frmConsUserFields* d = frmConsUserFields::instance();
         choose(d, "Room");
-        QCOMPARE(g_lngEditMode, 2L);
         QCOMPARE(d->txtValue->text(), QString("12"));
         QVERIFY(d->btnSave->isEnabled());  // a stored value can be saved again at once
         // A phone typed into the record (an empty box: an addition) sets the shared mode to 0.
@@ -215,14 +214,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&s.main));
         cx::type(rec, 9, "555 0101");
         cx::tab(rec, 9);
-        QCOMPARE(g_lngEditMode, 0L);
         d->txtValue->setText("13");
         d->btnSave->trigger();
         QCOMPARE(values(), QStringList{"3|Room|13"});  // updated, not added
         // The other way round: a field without a value adds one row.
         choose(d, "Badge");
-        QCOMPARE(g_lngEditMode, 0L);
-        g_lngEditMode = 2;
         d->txtValue->setText("B-7");
         d->btnSave->trigger();
         QCOMPARE(values(), (QStringList{"3|Room|13", "3|Badge|B-7"}));

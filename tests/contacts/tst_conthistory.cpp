@@ -252,10 +252,8 @@ private slots:
         h->openNote = [&](long k) { opened << qMakePair(QString("note"), k); };
         h->openToDo = [&](long k) { opened << qMakePair(QString("todo"), k); };
         h->openAppt = [&](long k) { opened << qMakePair(QString("appt"), k); };
-        g_lngEditMode = 0;
         h->lvHist->selectRow(0);
         h->lvHist_Click();
-        QCOMPARE(g_lngEditMode, 2L);
         for (int r : {1, 3, 6}) {
             h->lvHistPane->selectRow(r);
             h->lvHistPane_Click();
@@ -278,9 +276,7 @@ private slots:
         note("N", "x", at(2026, 1, 1));
         h->LoadContactHistory();
         h->lvHist->selectRow(0);
-        g_lngEditMode = 0;
         h->lvHist_Click();
-        QCOMPARE(g_lngEditMode, 0L);
         QCOMPARE(env->boxes.size(), 2);
     }
 };

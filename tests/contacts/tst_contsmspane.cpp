@@ -654,10 +654,8 @@ private slots:
         ts.updateLinks();
         QVERIFY(ts.lblHyper[4]->isEnabled());
         ts.selectedTextSource = [] { return QString("note this"); };
-        g_lngEditMode = 2;
         QTest::mouseClick(ts.lblHyper[4], Qt::LeftButton);
         QCOMPARE(got, QString("note this"));
-        QCOMPARE(g_lngEditMode, 0L);
     }
 
     void callButtonsOfTheBanner() {

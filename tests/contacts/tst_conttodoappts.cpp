@@ -133,9 +133,7 @@ private slots:
         p->LoadApptsInfo();
         p->lvToDo->selectRow(0);
         p->lvAppts->selectRow(0);
-        g_lngEditMode = 0;
         p->lvToDo_Click();  // no dialog yet: nothing
-        QCOMPARE(g_lngEditMode, 0L);
         long gotToDo = 0, gotAppt = 0;
         p->openToDo = [&](long k) { gotToDo = k; };
         p->openAppt = [&](long k) { gotAppt = k; };
@@ -143,7 +141,6 @@ private slots:
         p->lvAppts_Click();
         QCOMPARE(gotToDo, td);
         QCOMPARE(gotAppt, ap);
-        QCOMPARE(g_lngEditMode, 2L);
         QCOMPARE(env->boxes.size(), 2);
     }
 };

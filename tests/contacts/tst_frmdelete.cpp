@@ -111,13 +111,11 @@ public:
     }
     static inline int closings = 0;
     static inline bool sawDeleted = false;
-    static inline long globalSeen = -1;
 
 protected:
     void closeEvent(QCloseEvent* e) override {
         ++closings;
         sawDeleted = frmDelete::RecordDeleted(m_type, m_key);
-        globalSeen = g_lngContactID;
         e->accept();
     }
 
@@ -134,7 +132,6 @@ private slots:
     void init() {
         RecordProbe::closings = 0;
         RecordProbe::sawDeleted = false;
-        RecordProbe::globalSeen = -1;
     }
 
     void contactCascadeRemovesEveryRow() {
@@ -151,10 +148,9 @@ private slots:
         const int survivorRows = rowsNaming(8, survivor);
         QVERIFY(rowsNaming(7, victim) > 20);
 
-        g_lngContactID = 7;
         auto* record = new RecordProbe(frmDelete::Contact, 7);
         main.showMainScreen(record);
-        frmDelete* w = frmDelete::Open(frmDelete::Contact);
+        frmDelete* w = frmDelete::Open(frmDelete::Contact, 7);
         QVERIFY(w->isVisible());
         QCOMPARE(w->lblProgress->text(), QString(" Preparing To Delete Files ..."));
         QVERIFY(!w->prbProg->isVisible());
@@ -179,12 +175,10 @@ private slots:
         QCOMPARE(count("SELECT * FROM Consultants WHERE ContID = 7"), 1);
         QCOMPARE(count("SELECT * FROM CAddressConsult WHERE fkContID = 7"), 1);
         QCOMPARE(count("SELECT * FROM Remind WHERE Type = 'TC'"), 1);
-        QCOMPARE(g_lngContactID, 0L);
         QCOMPARE(main.statusText(), QString("Ready..."));
         // The record window closed while it was told its record is gone; afterwards nothing is.
         QCOMPARE(RecordProbe::closings, 1);
         QVERIFY(RecordProbe::sawDeleted);
-        QCOMPARE(RecordProbe::globalSeen, 0L);
         QVERIFY(!frmDelete::RecordDeleted(frmDelete::Contact, 7));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(guard.isNull());
@@ -199,8 +193,7 @@ private slots:
         TestEnv env;
         frmMain main;
         seedContact(7, 8);
-        g_lngContactID = 7;
-        frmDelete* w = frmDelete::Open(frmDelete::Contact);
+        frmDelete* w = frmDelete::Open(frmDelete::Contact, 7);
         int boxes = 0;
         env.onBox = [&](const MsgBoxRequest&) {
             ++boxes;
@@ -217,8 +210,7 @@ private slots:
         TestEnv env;
         frmMain main;
         seedContact(7, 8);
-        g_lngContactID = 7;
-        QPointer<frmDelete> w = frmDelete::Open(frmDelete::Contact);
+        QPointer<frmDelete> w = frmDelete::Open(frmDelete::Contact, 7);
         w->Timer1->setInterval(10);  // the tick itself, without waiting 0.8 s
         QTRY_COMPARE_WITH_TIMEOUT(env.boxes.size(), 1, 3000);
         QCOMPARE(count("SELECT * FROM Contacts WHERE ContID = 7"), 0);
@@ -234,10 +226,9 @@ private slots:
         g_dbLocal.executeNative(
             "CREATE TRIGGER block_email BEFORE DELETE ON CEMail BEGIN SELECT RAISE(ABORT, 'e-mail rows locked'); END");
         const QStringList before = snapshot();
-        g_lngContactID = 7;
         auto* record = new RecordProbe(frmDelete::Contact, 7);
         main.showMainScreen(record);
-        QPointer<frmDelete> w = frmDelete::Open(frmDelete::Contact);
+        QPointer<frmDelete> w = frmDelete::Open(frmDelete::Contact, 7);
         QString stepAtError;
         env.onBox = [&](const MsgBoxRequest&) { stepAtError = w->lblProgress->text(); };
         w->Timer1_Timer();
@@ -248,7 +239,6 @@ private slots:
         QVERIFY(env.boxes[0].prompt.contains("e-mail rows locked"));
         QCOMPARE(snapshot(), before);
         QVERIFY(!g_dbLocal.inTransaction());
-        QCOMPARE(g_lngContactID, 7L);
         QCOMPARE(RecordProbe::closings, 0);  // the record window stays open
         QVERIFY(record->isVisible());
         QCOMPARE(main.statusText(), QString("Ready..."));
@@ -264,9 +254,8 @@ private slots:
     void contactWithoutRows() {
         TestEnv env;
         frmMain main;
-        g_lngContactID = 99;
         QStringList steps;
-        frmDelete* w = frmDelete::Open(frmDelete::Contact);
+        frmDelete* w = frmDelete::Open(frmDelete::Contact, 99);
         connect(w->prbProg, &QProgressBar::valueChanged, [&](int v) { steps << w->lblProgress->text() + " " + QString::number(v); });
         w->Timer1_Timer();
         QCOMPARE(env.boxTexts(), QStringList{"Delete Complete!"});
@@ -300,11 +289,9 @@ private slots:
         ex("INSERT INTO RelateProject (fkProjID, fkContID, ContShowName) VALUES (30, 5, 'x')");
         ex("INSERT INTO RelateProject (fkProjID, fkContID, ContShowName) VALUES (31, 5, 'x')");
 
-        g_lngProjectID = 30;
-        frmDelete* w = frmDelete::Open(frmDelete::Project);
+        frmDelete* w = frmDelete::Open(frmDelete::Project, 30);
         w->Timer1_Timer();
         QCOMPARE(env.boxTexts(), QStringList{"Delete Complete!"});
-        QCOMPARE(g_lngProjectID, 0L);
         QCOMPARE(count("SELECT * FROM Projects"), 1);
         QCOMPARE(count("SELECT * FROM PComments"), 0);
         QCOMPARE(count("SELECT * FROM PUFldValues"), 0);
@@ -338,11 +325,9 @@ private slots:
         ex("INSERT INTO RelateConsult (MasterConsultID, SubConsultID) VALUES (4, 9)");
         ex("INSERT INTO Appts (fkContID, ConsultantID, Subject) VALUES (9, 4, 'booked with it')");
 
-        g_lngConsultantID = 4;
-        frmDelete* w = frmDelete::Open(frmDelete::Consultant);
+        frmDelete* w = frmDelete::Open(frmDelete::Consultant, 4);
         w->Timer1_Timer();
         QCOMPARE(env.boxTexts(), QStringList{"Delete Complete!"});
-        QCOMPARE(g_lngConsultantID, 0L);
         for (const QString& t : {"Consultants", "CAddressConsult", "CPhoneConsult", "CEMailConsult", "ConsCUFldValues",
                                  "AttachConsult", "ToDoConsultants", "ConsSchedule", "RelateConsult"})
             QVERIFY2(count("SELECT * FROM " + t) == 0, qPrintable(t));
@@ -356,8 +341,7 @@ private slots:
         TestEnv env;
         frmMain main;
         seedContact(7, 8);
-        g_lngContactID = 7;
-        frmDelete* w = frmDelete::Open(0);
+        frmDelete* w = frmDelete::Open(0, 7);
         w->Timer1_Timer();
         QVERIFY(env.boxes.isEmpty());
         QCOMPARE(count("SELECT * FROM Contacts"), 1);

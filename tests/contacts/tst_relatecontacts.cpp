@@ -91,13 +91,12 @@ private slots:
         addPerson(3, "Mary", "Jones");
         addPerson(5, "Pat", "O'Brien");
         addPerson(6, "Den", "Hidden", "Hidden");
-        g_lngRelContactID = 42;
         auto* w = new frmNewLinkContact();
         QPointer<frmNewLinkContact> guard(w);
         w->show();
         QTest::keyClicks(w->txtName, typed);
         QTest::keyClick(w->txtName, Qt::Key_Return);
-        QCOMPARE(g_lngRelContactID, result);
+        QCOMPARE(w->pickedKey(), result);
         QCOMPARE(env.boxTexts(), boxes);
         QCOMPARE(g_strNameSearchSQL, typed);
         QVERIFY(!w->isVisible());  // closed in all three cases
@@ -108,17 +107,16 @@ private slots:
     void searchWithEmptyBoxDoesNothing() {
         TestEnv env;
         addPerson(1, "Anna", "Smith");
-        g_lngRelContactID = 0;
         frmNewLinkContact w;
         w.show();
         QTest::keyClick(w.txtName, Qt::Key_Return);
         w.cmdOpt[0]->click();
         QVERIFY(w.isVisible());
-        QCOMPARE(g_lngRelContactID, 0L);
+        QCOMPARE(w.pickedKey(), 0L);
         QVERIFY(env.boxes.isEmpty());
         w.cmdOpt[1]->click();
         QVERIFY(!w.isVisible());
-        QCOMPARE(g_lngRelContactID, 0L);
+        QCOMPARE(w.pickedKey(), 0L);
     }
 
     // ---- the pick list ----
@@ -133,7 +131,6 @@ private slots:
         g_dbLocal.execute("INSERT INTO CAddress (fkContID, fkLookup, Street, City, State, Zip) VALUES (2, 'Home', '1 Elm', 'Deal', 'KS', '66000')");
         g_strActiveForm = "CEnt";
         g_strNameSearchSQL = "smi";
-        g_lngRelContactID = -1;
         auto* w = new frmNameSrchContactResult(&main);
         QCOMPARE(main.statusText(), QString("Found: 2 Records"));
         QCOMPARE(g_strActiveForm, QString("CEnt"));
@@ -143,10 +140,10 @@ private slots:
         // A click with nothing selected.
         w->lvResult_Click();
         QCOMPARE(env.boxTexts(), QStringList{"There is nothing from the list to select"});
-        QCOMPARE(g_lngRelContactID, -1L);
+        QCOMPARE(w->pickedKey(), -1L);
         w->lvResult->selectRow(w->lvResult->findKey("ID2"));
         w->lvResult_Click();
-        QCOMPARE(g_lngRelContactID, 2L);
+        QCOMPARE(w->pickedKey(), 2L);
         QVERIFY(!w->isVisible());
     }
 

@@ -450,16 +450,18 @@ void tst_Home::clicks() {
     addAppt(21, 7, "a", QDate(2026, 3, 10), QTime(9, 0));
     QStringList calls;
     frmHome::Openers& o = frmHome::openers();
-    o.toDo = [&](long k) { calls << QString("todo %1 mode %2").arg(k).arg(g_lngEditMode); };
-    o.note = [&](long k) { calls << QString("note %1 mode %2").arg(k).arg(g_lngEditMode); };
-    o.appt = [&](long k) { calls << QString("appt %1 mode %2").arg(k).arg(g_lngEditMode); };
+    o.toDo = [&](long k) { calls << QString("todo %1").arg(k); };
+    o.note = [&](long k) { calls << QString("note %1").arg(k); };
+    o.appt = [&](long k) { calls << QString("appt %1").arg(k); };
     o.dayView = [&](const QDate& d) { calls << "day " + d.toString(Qt::ISODate); };
     // Records and the main window's New commands are opened by window name.
     frmMain main;
     screens::registerKeyedOpener(screens::kContactRecord, [&](long key) { calls << QString("contact %1").arg(key); });
     screens::registerKeyedOpener(screens::kProjectRecord, [&](long key) { calls << QString("project %1").arg(key); });
     for (screens::Window w : {screens::kNewName, screens::kNewProject, screens::kToDo, screens::kNotes, screens::kAppt})
-        screens::registerOpener(w, [&calls, w] { calls << QString("%1 mode %2").arg(w.name()).arg(g_lngEditMode); });
+        screens::registerOpener(w, [&calls, w] { calls << QString(w.name()); });
+    for (screens::Window w : {screens::kToDo, screens::kNotes, screens::kAppt})
+        screens::registerNewItemOpener(w, [&calls, w](const screens::ItemPreset&, const QString&) { calls << QString(w.name()); });
 
     frmHome* h = openHome();
     auto clickRow = [](ReportList* list) {
@@ -474,8 +476,7 @@ void tst_Home::clicks() {
     h->cmdNew[4]->click();
     h->cmdNew[0]->click();
     clickRow(h->lvProjects);
-    QCOMPARE(calls, (QStringList{"todo 12 mode 2", "note 33 mode 2", "appt 21 mode 2", "frmAppt mode 0",
-                                 "frmNewName mode 0", "project 4"}));
+    QCOMPARE(calls, (QStringList{"todo 12", "note 33", "appt 21", "frmAppt", "frmNewName", "project 4"}));
     QVERIFY(!h->isVisible());  // every window closed before the record opens
     QVERIFY(!frmHome::instance());  // reloads asked for now change nothing
     calls.clear();
@@ -492,6 +493,7 @@ void tst_Home::clicks() {
     for (screens::Window w : {screens::kContactRecord, screens::kProjectRecord}) screens::registerKeyedOpener(w, {});
     for (screens::Window w : {screens::kNewName, screens::kNewProject, screens::kToDo, screens::kNotes, screens::kAppt})
         screens::registerOpener(w, {});
+    for (screens::Window w : {screens::kToDo, screens::kNotes, screens::kAppt}) screens::registerNewItemOpener(w, {});
 }
 
 void tst_Home::clickWithoutSelectionSays() {

@@ -517,7 +517,6 @@ private slots:
         d->Timer1_Timer();
         settle();
         QVERIFY(!frmProjEntry::instance());
-        QCOMPARE(g_lngProjectID, 0L);
         QCOMPARE(count("SELECT * FROM Projects WHERE ProjID = 5"), 0);
         QCOMPARE(count("SELECT * FROM Attach"), 0);
         QCOMPARE(count("SELECT * FROM PComments"), 0);

@@ -148,8 +148,7 @@ private slots:
         QCOMPARE(relations(), (QStringList{"31|7|Hale, Nora", "30|7|Hale, Nora"}));
         QCOMPARE(listed(f->lvRelPrj), (QStringList{"ID31|Porch|* Open", "ID30|Roof|* Active"}));
         // Deleting project 31 removes its relations.
-        g_lngProjectID = 31;
-        frmDelete* del = frmDelete::Open(frmDelete::Project);
+        frmDelete* del = frmDelete::Open(frmDelete::Project, 31);
         del->Timer1_Timer();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(relations(), QStringList{"30|7|Hale, Nora"});

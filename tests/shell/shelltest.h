@@ -16,7 +16,6 @@ inline void resetGlobals() {
     g_lngContactID = 0;
     g_lngProjectID = 0;
     g_strActiveForm.clear();
-    g_lngEditMode = 0;
     g_strNameSearchSQL.clear();
     g_blnAltColors = g_blnGridLines = g_blnSecurity = false;
     g_intApptIncrement = 0;

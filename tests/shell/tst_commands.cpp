@@ -196,6 +196,11 @@ private slots:
         QFETCH(QString, message);
         TestEnv env(TestEnv::Db::None);
         screens::registerOpener(window, [] { throw VbError{3078, "Table not found."}; });
+        const bool newItem = screens::hasNewItemOpener(window);
+        if (newItem)
+            screens::registerNewItemOpener(window, [](const screens::ItemPreset&, const QString&) {
+                throw VbError{3078, "Table not found."};
+            });
         frmMain w;
         byName(w, action)->trigger();
         QVERIFY(errorLog(env).contains("\"" + source + "\",\" 3078\",\"Table not found.\""));
@@ -204,34 +209,36 @@ private slots:
         QCOMPARE(env.boxes[0].style, int(vbOKOnly));
     }
 
-    void newItemCommandsSetEditMode_data() {
+    void newItemCommandsOpenNewItems_data() {
         QTest::addColumn<screens::Window>("window");
         QTest::addColumn<QString>("dropKey");
-        QTest::addColumn<long>("mode");
-        QTest::newRow("contact") << screens::kNewName << "drpName" << 2L;
-        QTest::newRow("project") << screens::kNewProject << "drpPrj" << 2L;
-        QTest::newRow("consultant") << screens::kNewConsultant << "drpCst" << 2L;
-        QTest::newRow("note") << screens::kNotes << "drpNote" << 0L;
-        QTest::newRow("to do") << screens::kToDo << "drpToDo" << 0L;
-        QTest::newRow("appointment") << screens::kAppt << "drpAppt" << 0L;
+        QTest::addColumn<bool>("newItem");
+        QTest::newRow("contact") << screens::kNewName << "drpName" << false;
+        QTest::newRow("project") << screens::kNewProject << "drpPrj" << false;
+        QTest::newRow("consultant") << screens::kNewConsultant << "drpCst" << false;
+        QTest::newRow("note") << screens::kNotes << "drpNote" << true;
+        QTest::newRow("to do") << screens::kToDo << "drpToDo" << true;
+        QTest::newRow("appointment") << screens::kAppt << "drpAppt" << true;
     }
-    void newItemCommandsSetEditMode() {
+    void newItemCommandsOpenNewItems() {
         QFETCH(screens::Window, window);
         QFETCH(QString, dropKey);
-        QFETCH(long, mode);
+        QFETCH(bool, newItem);
         TestEnv env(TestEnv::Db::None);
-        long seen = -1;
         int opened = 0;
-        screens::registerOpener(window, [&] {
-            seen = g_lngEditMode;
-            ++opened;
+        int openedNew = 0;
+        screens::registerOpener(window, [&] { ++opened; });
+        // A new item is linked to no record: none is shown.
+        screens::registerNewItemOpener(window, [&](const screens::ItemPreset& p, const QString&) {
+            QVERIFY(!p.contact && !p.project && !p.consultant);
+            ++openedNew;
         });
         frmMain w;
         w.updateCommandAvailability();
-        g_lngEditMode = 2;
         byName(w, dropKey)->trigger();
-        QCOMPARE(opened, 1);
-        QCOMPARE(seen, mode);
+        screens::registerNewItemOpener(window, {});
+        QCOMPARE(opened, newItem ? 0 : 1);
+        QCOMPARE(openedNew, newItem ? 1 : 0);
         // Dialogs open over the screen: nothing is closed.
         QCOMPARE(env.boxes.size(), 0);
     }
@@ -316,13 +323,22 @@ private slots:
         QFETCH(QString, title);
         TestEnv env(TestEnv::Db::None);
         int handed = 0;
-        screens::setDeleteOpener([&](int t) { handed = t; });
+        long handedKey = 0;
+        screens::setDeleteOpener([&](int t, long key) {
+            handed = t;
+            handedKey = key;
+        });
         frmMain w;
+        // The record window shown: the delete is for its record.
+        QWidget record;
+        record.show();
+        screens::registerShownRecord(code, &record, 40 + type);
         g_strActiveForm = code;
         w.setRecordCommandsEnabled(true);
         env.answers << answer;
         w.mnuEditDelete->trigger();
         QCOMPARE(handed, type);
+        QCOMPARE(handedKey, type ? 40L + type : 0L);
         if (prompt.isEmpty()) {
             QCOMPARE(env.boxes.size(), 0);
         } else {

@@ -72,7 +72,6 @@ private slots:
         g_dbLocal.execute("INSERT INTO Consultants (ContID, ShownName, Setting) VALUES (4, 'Hale, Nora', 'Default')");
         g_dbLocal.execute("INSERT INTO Consultants (ContID, ShownName, Setting) VALUES (6, 'Abbot, Ann', 'Hidden')");
         g_dbLocal.execute("INSERT INTO Contacts (ContID, CTYPE, ShownName, Setting) VALUES (4, 'I', 'Contact four', 'Default')");
-        g_lngConsultantID = 4;
         g_intApptIncrement = 15;
         g_strActiveForm = "Home";  // another screen is current
         record = std::make_unique<QWidget>();
@@ -91,7 +90,8 @@ private slots:
     }
 
     void toDoWindow() {
-        QVERIFY(screens::openWithKey(screens::kToDoConsultants, 0));
+        // As the consultant record of consultant 4 opens it.
+        QVERIFY(screens::openNewItem(screens::kToDoConsultants, {.consultant = 4}));
         frmToDoConsultants* d = frmToDoConsultants::instance();
         QVERIFY(d);
         QCOMPARE(d->windowTitle(), QString("New/ Edit Consultants To Do"));
@@ -139,7 +139,6 @@ private slots:
     // The contacts' to-do and note dialogs closed over the consultant record reload nothing there.
     void contactDialogsReloadNoConsultantRecord() {
         g_strActiveForm = screens::kCodeConsultantRecord;
-        g_lngEditMode = 0;
         QVERIFY(screens::open(screens::kToDo));
         frmToDo* t = frmToDo::instance();
         QVERIFY(t);
@@ -147,7 +146,6 @@ private slots:
         t->cmdOpts[3]->click();  // OK
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(value("SELECT COUNT(*) FROM ToDo"), QString("1"));
-        g_lngEditMode = 0;
         QVERIFY(screens::open(screens::kNotes));
         frmNotes* n = frmNotes::instance();
         QVERIFY(n);
@@ -164,7 +162,7 @@ private slots:
                           "VALUES (1, 'Contact to-do', 4, #03/14/2026#, True, '5 Min')");
         g_dbLocal.execute("INSERT INTO Remind (RemDate, RemTime, fkToDoID, Type, Completed) "
                           "VALUES (#03/14/2026#, #09:00:00#, 1, 'TD', False)");
-        QVERIFY(screens::openWithKey(screens::kToDoConsultants, 0));
+        QVERIFY(screens::openNewItem(screens::kToDoConsultants, {.consultant = 4}));
         frmToDoConsultants* d = frmToDoConsultants::instance();
         fillToDo(d, "Consultant to-do");
         d->cmdOpts[3]->click();
@@ -202,7 +200,6 @@ private slots:
         g_dbLocal.execute("INSERT INTO Remind (RemDate, RemTime, fkToDoID, Type, Completed) "
                           "VALUES (#03/14/2026#, #09:15:00#, 1, 'TC', False)");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        g_lngEditMode = 2;
         QVERIFY(screens::openWithKey(screens::kToDo, 1));
         frmToDo* c = frmToDo::instance();
         QVERIFY(c);
@@ -241,7 +238,6 @@ private slots:
         if (toDo) {
             g_dbLocal.execute("INSERT INTO ToDoConsultants (Subject, fkContID, DueDate, Completed) "
                               "VALUES ('Order gloves', 4, #03/14/2026#, False)");
-            g_lngEditMode = 2;
             QVERIFY(screens::openWithKey(screens::kToDoConsultants, 1));
             print = frmToDoConsultants::instance()->cmdOpts[2];
         } else {

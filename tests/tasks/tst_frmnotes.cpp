@@ -44,12 +44,11 @@ class TestFrmNotes : public QObject {
     QString m_pdf;
 
     frmNotes* openNew() {
-        g_lngEditMode = 0;
-        if (!screens::open(screens::kNotes)) return nullptr;
+        // As the main window's New command: for the record shown.
+        if (!screens::openNewItem(screens::kNotes, screens::shownRecordPreset())) return nullptr;
         return frmNotes::instance();
     }
     frmNotes* openEdit(long key) {
-        g_lngEditMode = 2;
         if (!screens::openWithKey(screens::kNotes, key)) return nullptr;
         return frmNotes::instance();
     }
@@ -65,13 +64,14 @@ private slots:
         env = std::make_unique<TestEnv>();
         env->now = QDateTime(QDate(2026, 3, 9), QTime(10, 30));
         g_strActiveForm = "CEnt";
-        g_lngContactID = 7;
-        g_lngProjectID = 3;
         g_dbLocal.execute("INSERT INTO Contacts (ContID, CTYPE, ShownName, Setting) VALUES (7, 'I', 'Lee, Ann', 'Hidden')");
         g_dbLocal.execute("INSERT INTO Projects (ProjID, PName, Setting) VALUES (3, 'Fitout', 'Private')");
         screen = std::make_unique<QWidget>();
         screen->show();
         refreshes.clear();
+        // The contact record shows contact 7, the project record project 3.
+        screens::registerShownRecord("CEnt", screen.get(), 7);
+        screens::registerShownRecord("PEnt", screen.get(), 3);
         for (const QString code : {"CEnt", "PEnt"})
             screens::registerRefresh(code, screen.get(), [this, code](screens::Refresh what, long) {
                 refreshes << code + (what == screens::Refresh::NoteClosed ? ":note" : ":other");

@@ -67,12 +67,11 @@ class TestFrmToDo : public QObject {
         return d;
     }
     frmToDo* openNew() {
-        g_lngEditMode = 0;
-        if (!screens::open(screens::kToDo)) return nullptr;
+        // As the main window's New command: for the record shown.
+        if (!screens::openNewItem(screens::kToDo, screens::shownRecordPreset())) return nullptr;
         return active(frmToDo::instance());
     }
     frmToDo* openEdit(long key) {
-        g_lngEditMode = 2;
         if (!screens::openWithKey(screens::kToDo, key)) return nullptr;
         return active(frmToDo::instance());
     }
@@ -90,14 +89,13 @@ private slots:
         env->now = QDateTime(QDate(2026, 3, 9), QTime(10, 30));
         g_intApptIncrement = 15;
         g_strActiveForm = "CEnt";
-        g_lngContactID = 7;
-        g_lngProjectID = 0;
         g_dbLocal.execute("INSERT INTO Contacts (ContID, CTYPE, ShownName, Setting) VALUES (7, 'I', 'Lee, Ann  ', 'Private')");
         g_dbLocal.execute("INSERT INTO Contacts (ContID, CTYPE, ShownName, Setting) VALUES (8, 'I', 'Ash, Bo', 'Default')");
         g_dbLocal.execute("INSERT INTO Projects (ProjID, PName, Setting) VALUES (3, 'Fitout', 'Hidden')");
         screen = std::make_unique<QWidget>();
         screen->show();
         refreshes.clear();
+        screens::registerShownRecord("CEnt", screen.get(), 7);  // the contact record shows contact 7
         screens::registerRefresh("CEnt", screen.get(), [this](screens::Refresh what, long) {
             refreshes << (what == screens::Refresh::ToDoClosed ? "todo" : "other");
         });
@@ -312,7 +310,6 @@ private slots:
         frmToDo* again = openEdit(b);
         QCOMPARE(again, d);
         QCOMPARE(d->txtSubject->text(), QString("A"));
-        g_lngEditMode = 0;
         d->txtSubject->setText("A2");
         d->cmdOpts[3]->click();
         QCOMPARE(value("SELECT Subject FROM ToDo WHERE RefNum = ?", {qlonglong(a)}), QString("A2"));

@@ -23,7 +23,6 @@ class TestTaskCaptions : public QObject {
 
     // Opened as a user opens it, for a new item.
     static QDialog* make(const QString& which) {
-        g_lngEditMode = 0;
         if (which == "frmNotes") return frmNotes::Open();
         if (which == "frmNotesConsult") return frmNotesConsult::Open();
         if (which == "frmToDo") return frmToDo::Open();
@@ -34,7 +33,6 @@ private slots:
     void init() {
         env = std::make_unique<TestEnv>();
         g_intApptIncrement = 15;
-        g_lngEditMode = 0;
     }
     void cleanup() {
         UnloadAllForms();

@@ -96,7 +96,6 @@ private slots:
     void newToDoFromTheContactRecord() {
         frmContEntry* f = openContact(7);
         QVERIFY(f->cmdToDo->isEnabled());
-        g_lngEditMode = 2;  // left over from another opener
         f->cmdToDo->click();
         frmToDo* d = frmToDo::instance();
         QVERIFY(d);
@@ -192,7 +191,6 @@ private slots:
         const long ref = long(rs.toLong("RefNum"));
         const long toDo = long(rs.toLong("fkToDoID"));
         rs.close();
-        g_lngEditMode = 0;  // whatever an earlier opener left
         QString shown;
         whenModal<frmReminder2>(this, [&shown](frmReminder2* w) {
             shown = w->lblTitle->text();

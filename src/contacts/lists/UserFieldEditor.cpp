@@ -207,7 +207,6 @@ void UserFieldEditor::LoadSavedValue() {
             if (!rs.isNull("RefNum")) m_lngValueID = long(rs.toLong("RefNum"));
             if (!rs.isNull("Value")) txtValue->setText(rs.text("Value"));
         }
-        if (m_side.setsSharedEditMode) g_lngEditMode = m_lngEditMode;
         rs.close();
     } catch (const std::exception& e) {
         LogErrors(source("LoadSavedValue"), ErrNumber(e), ErrDescription(e));

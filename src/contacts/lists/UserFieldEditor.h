@@ -55,7 +55,6 @@ struct UserFieldSide {
     long (*currentKey)();    // the record shown, read when the window loads
     const UserFieldWording& wording;
     bool clearValueOnRemove;  // an answered Remove also empties the value box
-    bool setsSharedEditMode;  // choosing a field also writes its save mode into g_lngEditMode
 };
 
 class UserFieldEditor : public QDialog {

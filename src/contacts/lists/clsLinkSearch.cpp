@@ -57,7 +57,7 @@ void clsLinkSearch::showEvent(QShowEvent* e) {
 
 void clsLinkSearch::cmdOpt_Click(int index) {
     if (index == 1) {
-        reject();  // Esc and the close box end here too: the result stays as the caller set it
+        reject();  // Esc and the close box end here too: no result
         return;
     }
     if (!txtName->text().isEmpty()) GetNamesList();
@@ -71,14 +71,14 @@ void clsLinkSearch::GetNamesList() {
         dao::Recordset rs = g_dbLocal.openRecordset(
             "SELECT ContID, ShownName, JobTitle FROM Contacts WHERE ShownName LIKE ?", {text + "*"});
         g_strNameSearchSQL = text;
-        *m_side.result = 0;
+        m_lngResult = 0;
         const int n = rs.recordCount();
         if (n == 0)
             MsgBox("No names match your criteria.", vbOKOnly, kAppTitle);
         else if (n == 1)
-            *m_side.result = long(rs.toLong("ContID"));
+            m_lngResult = long(rs.toLong("ContID"));
         else
-            *m_side.result = -1;
+            m_lngResult = -1;
         rs.close();
         accept();
     } catch (const std::exception& e) {
@@ -179,7 +179,7 @@ void clsLinkPickList::lvResult_Click() {
             MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
             return;
         }
-        *m_side.result = long(ReportList::idOf(lvResult->currentKey()));
+        m_lngResult = long(ReportList::idOf(lvResult->currentKey()));
         accept();
     } catch (const std::exception& e) {
         LogErrors(source("lvResult_Click"), ErrNumber(e), ErrDescription(e));

@@ -1,13 +1,13 @@
 #pragma once
 // The search dialog and the pick list that find the existing contact a link
 // is made to: the contact record's links to other contacts and the consultant
-// record's links to contacts. Each window gives its own texts and result global.
+// record's links to contacts. Each window gives its own texts.
 //
 // The search counts the contacts whose shown name begins with the typed text
-// (any visibility) and leaves its result in the side's global: 0 none, -1
+// (any visibility); its pickedKey() is 0 none (also when cancelled or closed), -1
 // several (the pick list follows), else the contact's key; g_strNameSearchSQL
-// keeps the typed text (not SQL) for the pick list, which lists those contacts
-// and sets the global to the picked key (it stays -1 when it closes without a pick).
+// keeps the typed text (not SQL) for the pick list, which lists those contacts;
+// its pickedKey() is the picked key, or -1 when it closed without a pick.
 #include <QDialog>
 #include <array>
 
@@ -26,9 +26,9 @@ public:
         const char* tooltip;     // of the name box
         const char* example;     // the dark-red line under the box
         int widthTwips, heightTwips;
-        long* result;            // g_lngRelContactID or g_lngRelConsultantID
     };
 
+    long pickedKey() const { return m_lngResult; }
     void cmdOpt_Click(int index);
     void GetNamesList();
 
@@ -41,6 +41,7 @@ protected:
 
 private:
     Side m_side;
+    long m_lngResult = 0;
 };
 
 class clsLinkPickList : public QDialog {
@@ -51,9 +52,10 @@ public:
         const char* banner;
         bool maximised;          // opens maximised, or at its own size centred on its owner
         int widthTwips, heightTwips;
-        long* result;
         bool readyOnClose;       // closing puts the status line back to "Ready..."
     };
+
+    long pickedKey() const { return m_lngResult; }
 
     void LoadContactInfo();
     void lvResult_Click();
@@ -72,4 +74,5 @@ private:
     QString source(const char* procedure) const;
 
     Side m_side;
+    long m_lngResult = -1;
 };

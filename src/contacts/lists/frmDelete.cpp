@@ -76,7 +76,7 @@ frmDelete::~frmDelete() = default;
 
 frmDelete* frmDelete::instance() { return g_instance.data(); }
 
-frmDelete* frmDelete::Open(int type) {
+frmDelete* frmDelete::Open(int type, long key) {
     if (g_instance) {
         g_instance->raise();
         g_instance->activateWindow();
@@ -85,6 +85,7 @@ frmDelete* frmDelete::Open(int type) {
     QWidget* owner = MainWindow() ? MainWindow()->mainWidget() : nullptr;
     auto* w = new frmDelete(owner);
     w->m_intType = type;
+    w->m_lngKey = key;
     if (owner) w->move(owner->geometry().center() - w->rect().center());
     w->show();
     return w;
@@ -157,12 +158,6 @@ void frmDelete::Completed(const QString& doneText, int type, long key) {
     MsgBox("Delete Complete!", vbOKOnly, kAppTitle);
     ShowStatus(QString(), false);
     hide();
-    switch (type) {
-    case Contact: g_lngContactID = 0; break;
-    case Project: g_lngProjectID = 0; break;
-    case Consultant: g_lngConsultantID = 0; break;
-    default: break;
-    }
     // The record windows close now; they must not write anything back for the deleted record.
     g_deletedType = type;
     g_deletedKey = key;
@@ -176,7 +171,7 @@ void frmDelete::Completed(const QString& doneText, int type, long key) {
 }
 
 void frmDelete::DeleteContact() {
-    const long key = g_lngContactID;
+    const long key = m_lngKey;
     const QList<Step> steps = {
         {"Deleting Contact file ...", 9,
          {"DELETE * FROM Contacts WHERE ContID = ?", "DELETE * FROM CProfileImage WHERE fkContID = ?"}},
@@ -204,7 +199,7 @@ void frmDelete::DeleteContact() {
 }
 
 void frmDelete::DeleteProject() {
-    const long key = g_lngProjectID;
+    const long key = m_lngKey;
     const QList<Step> steps = {
         {"Deleting Project file ...", 14, {"DELETE * FROM Projects WHERE ProjID = ?"}},
         {"Deleting Project Comment files ...", 28, {"DELETE * FROM PComments WHERE fkProjID = ?"}},
@@ -224,7 +219,7 @@ void frmDelete::DeleteProject() {
 }
 
 void frmDelete::DeleteConsultant() {
-    const long key = g_lngConsultantID;
+    const long key = m_lngKey;
     const QList<Step> steps = {
         {"Deleting Consultant file ...", 9,
          {"DELETE * FROM Consultants WHERE ContID = ?", "DELETE * FROM ConsSchedule WHERE fkContID = ?"}},

@@ -29,16 +29,17 @@ public:
     // The one delete window of the run, or nullptr.
     static frmDelete* instance();
     // The main window's Delete Item after its confirmation: loads the window for
-    // the record of the given type (1 contact g_lngContactID, 2 project
-    // g_lngProjectID, 3 consultant g_lngConsultantID) and shows it without
-    // blocking, owned by the main window.
-    static frmDelete* Open(int type);
+    // the record `key` of the given type (1 contact, 2 project, 3 consultant) and
+    // shows it without blocking, owned by the main window.
+    static frmDelete* Open(int type, long key);
 
     // True while the windows of the record just deleted (this type and key) are closing.
     static bool RecordDeleted(int type, long key);
 
     // What to delete: 1 contact, 2 project, 3 consultant.
     int m_intType = None;
+    // The key of the record to delete.
+    long m_lngKey = 0;
 
     // Counts a tick and starts the work on the first one. Timer1 calls it every
     // 800 ms once the window is active; tests may call it themselves.

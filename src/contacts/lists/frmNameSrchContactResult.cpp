@@ -3,8 +3,7 @@
 #include "foundation/modGeneral.h"
 
 namespace {
-const clsLinkPickList::Side kSide = {"frmNameSrchContactResult", " Results for Entered Name Search", true, 0, 0,
-                                     &modGeneral::g_lngRelContactID, false};
+const clsLinkPickList::Side kSide = {"frmNameSrchContactResult", " Results for Entered Name Search", true, 0, 0, false};
 }  // namespace
 
 frmNameSrchContactResult::frmNameSrchContactResult(QWidget* parent) : clsLinkPickList(kSide, parent) {}

@@ -1,7 +1,7 @@
 #pragma once
 // The link pick list: the contacts of the pending link search (the text in
-// g_strNameSearchSQL), one of which the user picks. Its result is
-// g_lngRelContactID: the picked key, or -1 still when it closed without a pick.
+// g_strNameSearchSQL), one of which the user picks. Its result is the picked
+// key, or -1 when it closed without a pick.
 #include "contacts/lists/clsLinkSearch.h"
 #include "widgets/lookups.h"
 #include "foundation/modGeneral.h"

@@ -1,7 +1,7 @@
 #pragma once
 // "Search Contact Person": finds the contacts whose shown name begins with the
-// typed text, for linking one to the shown contact. Its result is
-// g_lngRelContactID: 0 none, -1 several (the pick list follows), else the key;
+// typed text, for linking one to the shown contact. Its result: 0 none, -1
+// several (the pick list follows), else the key;
 // g_strNameSearchSQL keeps the typed text for the pick list.
 #include "contacts/lists/clsLinkSearch.h"
 

@@ -28,7 +28,6 @@ const UserFieldSide kContactSide{
     .currentKey = [] { return modGeneral::g_lngContactID; },
     .wording = kUserFieldWording,
     .clearValueOnRemove = false,
-    .setsSharedEditMode = false,
 };
 }  // namespace
 

@@ -35,7 +35,7 @@ struct Side {
     bool addIntoStoredRow;
 };
 
-// The save modes of g_lngEditMode.
+// The save modes of a child row.
 constexpr long kAdd = 0;
 constexpr long kUpdate = 2;
 

@@ -155,9 +155,8 @@ long WriteComments(dao::Recordset& table, const char* ownerColumn, qlonglong own
     return added ? long(table.lastModified()) : ref;
 }
 
-void SaveTypedComments(bool& dirty, bool none, const std::function<bool()>& post) {
+void SaveTypedComments(bool& dirty, const std::function<bool()>& post) {
     if (!dirty) return;
-    g_lngEditMode = none ? 0 : 2;
     dirty = !post();
 }
 
@@ -328,7 +327,6 @@ void ContHistory::lvHist_Click() {
             return;
         }
         if (!openNote) return;
-        g_lngEditMode = 2;
         openNote(long(key.mid(2).toLongLong()));
     } catch (const std::exception& e) {
         LogCaught("frmContEntry.lvHist_Click", e);
@@ -400,7 +398,6 @@ void ContHistory::lvHistPane_Click() {
         else if (prefix == "TD") opener = &openToDo;
         else if (prefix == "AP") opener = &openAppt;
         if (!opener || !*opener) return;
-        g_lngEditMode = 2;
         (*opener)(id);
     } catch (const std::exception& e) {
         LogCaught("frmContEntry.lvHistPane_Click", e);

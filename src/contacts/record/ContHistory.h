@@ -60,10 +60,10 @@ StoredComments ReadComments(dao::Database& db, const char* table, const char* ow
 // empty text leaves the stored one), and returns the key of the row added, or `ref`.
 long WriteComments(dao::Recordset& table, const char* ownerColumn, qlonglong owner, const QString& text, bool added,
                    long ref);
-// The save of typed comments when the user leaves the tab: when `dirty`, `post` runs in
-// edit mode 0 (a new row) where the record has none yet, else 2; a failed save stays
-// dirty, so that the next try saves again.
-void SaveTypedComments(bool& dirty, bool none, const std::function<bool()>& post);
+// The save of typed comments when the user leaves the tab: when `dirty`, `post` runs
+// (it adds the row where the record has none yet, else updates it); a failed save
+// stays dirty, so that the next try saves again.
+void SaveTypedComments(bool& dirty, const std::function<bool()>& post);
 // A failed save of the comments: drops the pending edit, logs under source, puts back
 // the pointer and the status line, and shows failText.
 void CommentsPostFailed(dao::Recordset& table, const char* source, const std::exception& e, const QString& failText);
@@ -116,7 +116,7 @@ public:
     void PostNewHistoryItem();
 
     // Openers of the note, to-do and appointment dialogs for editing the item of that key
-    // (the opener sets nothing else; g_lngEditMode is 2 when it runs).
+    // (a key other than 0: the dialog opens the stored item).
     std::function<void(long)> openNote;
     std::function<void(long)> openToDo;
     std::function<void(long)> openAppt;

@@ -421,7 +421,6 @@ void ContSmsPane::cmd_LocalDefault_Click() {
 
 void ContSmsPane::btnNewTemplate_Click() {
     try {
-        g_lngEditMode = 0;
         frmTemplate::Open();
     } catch (const std::exception& e) {
         LogCaught("frmContEntry.NewTemplate_Click", e);

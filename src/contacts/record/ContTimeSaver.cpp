@@ -60,15 +60,12 @@ void ContTimeSaver::lblHyper_Click(int index) {
         }
         switch (index) {
         case 0:
-            g_lngEditMode = 0;
             if (openNewToDo) openNewToDo(selected);
             break;
         case 3:
-            g_lngEditMode = 0;
             if (openNewAppt) openNewAppt(selected);
             break;
         case 4:
-            g_lngEditMode = 0;
             if (openNewNote) openNewNote(selected);
             break;
         case 1: {

@@ -100,7 +100,6 @@ void ContToDoAppts::lvToDo_Click() {
             return;
         }
         if (!openToDo) return;
-        g_lngEditMode = 2;
         openToDo(long(ReportList::idOf(key)));
     } catch (const std::exception& e) {
         LogCaught("frmContEntry.lvToDo_Click", e);
@@ -117,7 +116,6 @@ void ContToDoAppts::lvAppts_Click() {
             return;
         }
         if (!openAppt) return;
-        g_lngEditMode = 2;
         openAppt(long(ReportList::idOf(key)));
     } catch (const std::exception& e) {
         LogCaught("frmContEntry.lvAppts_Click", e);

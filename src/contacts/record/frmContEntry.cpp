@@ -29,6 +29,7 @@
 #include <QTabBar>
 #include <QTreeWidget>
 
+#include "screens/screens.h"
 #include "widgets/twips.h"
 #include "contacts/record/ContHistory.h"
 #include "contacts/record/ContProfileImage.h"
@@ -284,6 +285,7 @@ frmContEntry* frmContEntry::ShowRecord(long key) { return openRecord<frmContEntr
 void frmContEntry::Form_Load(long key) {
     m_lngShownID = key;
     g_lngContactID = key;  // what the other windows show as the contact last opened
+    screens::registerShownRecord(screens::kCodeContactRecord, this, key);
     setPanelsContact(key);
     loadShowingStatus(" Loading Contact Information Screen", QColor(0, 0, 128), [this] {  // &H800000
         m_rsContact = g_dbLocal.openTable("Contacts");
@@ -337,10 +339,7 @@ void frmContEntry::Form_Unload() {
     const bool deleted = frmDelete::RecordDeleted(frmDelete::Contact, m_lngShownID);
     if (!deleted && m_history) m_history->PostNewHistoryItem();  // does nothing for an empty box
     if (!deleted && m_intEditIndex != 999) Text1_LostFocus(m_intEditIndex);
-    if (!deleted && m_blnCommentsDirty) {
-        g_lngEditMode = m_blnNoComments ? 0 : 2;
-        PostCommentEntry();
-    }
+    if (!deleted && m_blnCommentsDirty) PostCommentEntry();
     m_blnUnloaded = true;
     closeTables({&m_rsContact, &m_rsAttach, &m_rsAddress, &m_rsPhone, &m_rsEMail, &m_rsComments, &m_rsSMSHistory});
 }
@@ -396,19 +395,19 @@ void frmContEntry::Text1_LostFocus(int index) {
         case 3: single(&frmContEntry::EditCompName); break;
         case 4: single(&frmContEntry::EditJobTitle); break;
         case 17: single(&frmContEntry::EditSetting); break;
-        case 5: ParseStrAddr(m_strNewText); g_lngEditMode = mode; EditAddress("Home", "EditHomeAddress", "the Home address", true); break;
-        case 6: ParseStrAddr(m_strNewText); g_lngEditMode = mode; EditAddress("Work", "EditWorkAddress", "the Work address", false); break;
-        case 7: ParseStrAddr(m_strNewText); g_lngEditMode = mode; EditAddress("Bill To", "EditBillingAddress", "the Billing address", false); break;
-        case 8: ParseStrAddr(m_strNewText); g_lngEditMode = mode; EditAddress("Ship To", "EditShippingAddress", "the Shipping address", false); break;
-        case 9: g_lngEditMode = mode; EditChildRow("CPhone", "PhoneNum", "Home", 9, "EditHomePhone", "the Home Phone"); break;
-        case 10: g_lngEditMode = mode; EditChildRow("CPhone", "PhoneNum", "Work", 10, "EditWorkPhone", "the Work Phone"); break;
-        case 11: g_lngEditMode = mode; EditChildRow("CPhone", "PhoneNum", "Mobile", 11, "EditMobilePhone", "the Mobile Phone"); break;
-        case 12: g_lngEditMode = mode; EditChildRow("CPhone", "PhoneNum", "Other", 12, "EditOtherPhone", "the SMS Mobile Phone"); break;
-        case 13: g_lngEditMode = mode; EditChildRow("CPhone", "PhoneNum", "Fax", 13, "EditFaxPhone", "the Fax Phone"); break;
-        case 18: g_lngEditMode = mode; EditChildRow("CPhone", "PhoneNum", "Skype", 18, "EditSkypeVoiceCall", "the Skype voice Call Phone"); break;
-        case 14: g_lngEditMode = mode; EditChildRow("CEMail", "Email", "Personal", 14, "EditPersonalEmail", "the Personal E-Mail"); break;
-        case 15: g_lngEditMode = mode; EditChildRow("CEMail", "Email", "Work", 15, "EditWorkEmail", "the Work E-Mail"); break;
-        case 16: g_lngEditMode = mode; EditChildRow("CEMail", "Email", "Other", 16, "EditOtherEmail", "the Other E-Mail"); break;
+        case 5: ParseStrAddr(m_strNewText); m_lngRowMode = mode; EditAddress("Home", "EditHomeAddress", "the Home address", true); break;
+        case 6: ParseStrAddr(m_strNewText); m_lngRowMode = mode; EditAddress("Work", "EditWorkAddress", "the Work address", false); break;
+        case 7: ParseStrAddr(m_strNewText); m_lngRowMode = mode; EditAddress("Bill To", "EditBillingAddress", "the Billing address", false); break;
+        case 8: ParseStrAddr(m_strNewText); m_lngRowMode = mode; EditAddress("Ship To", "EditShippingAddress", "the Shipping address", false); break;
+        case 9: m_lngRowMode = mode; EditChildRow("CPhone", "PhoneNum", "Home", 9, "EditHomePhone", "the Home Phone"); break;
+        case 10: m_lngRowMode = mode; EditChildRow("CPhone", "PhoneNum", "Work", 10, "EditWorkPhone", "the Work Phone"); break;
+        case 11: m_lngRowMode = mode; EditChildRow("CPhone", "PhoneNum", "Mobile", 11, "EditMobilePhone", "the Mobile Phone"); break;
+        case 12: m_lngRowMode = mode; EditChildRow("CPhone", "PhoneNum", "Other", 12, "EditOtherPhone", "the SMS Mobile Phone"); break;
+        case 13: m_lngRowMode = mode; EditChildRow("CPhone", "PhoneNum", "Fax", 13, "EditFaxPhone", "the Fax Phone"); break;
+        case 18: m_lngRowMode = mode; EditChildRow("CPhone", "PhoneNum", "Skype", 18, "EditSkypeVoiceCall", "the Skype voice Call Phone"); break;
+        case 14: m_lngRowMode = mode; EditChildRow("CEMail", "Email", "Personal", 14, "EditPersonalEmail", "the Personal E-Mail"); break;
+        case 15: m_lngRowMode = mode; EditChildRow("CEMail", "Email", "Work", 15, "EditWorkEmail", "the Work E-Mail"); break;
+        case 16: m_lngRowMode = mode; EditChildRow("CEMail", "Email", "Other", 16, "EditOtherEmail", "the Other E-Mail"); break;
         default: break;
         }
         if (!keepIndex) m_intEditIndex = 999;

@@ -196,6 +196,9 @@ private:
 
     dao::Recordset m_rsContact, m_rsAttach, m_rsAddress, m_rsPhone, m_rsEMail, m_rsComments, m_rsSMSHistory;
     QString m_strNewText;
+    // How the box's address, phone or e-mail row is saved as the user leaves it
+    // (modChildRows::kAdd or kUpdate): the window's own, never shared.
+    long m_lngRowMode = 0;
     modChildRows::AddressParts m_address;  // the address typed last, split for its save
     bool m_blnNoComments = true;
     bool m_blnCommentsDirty = false;

@@ -60,11 +60,10 @@ void frmContEntry::hostPanels() {
     m_history->openNote = keyed(screens::kNotes);
     m_history->openToDo = keyed(screens::kToDo);
     m_toDoAppts->openToDo = keyed(screens::kToDo);
-    cmdToDo->setEnabled(screens::hasKeyedOpener(screens::kToDo));
-    connect(cmdToDo, &QPushButton::clicked, this, [] {
-        g_lngEditMode = 0;
-        (void)screens::openWithKey(screens::kToDo, 0);
-    });
+    // New items are linked to this contact.
+    const auto preset = [this] { return screens::ItemPreset{.contact = m_lngShownID}; };
+    cmdToDo->setEnabled(screens::hasNewItemOpener(screens::kToDo));
+    connect(cmdToDo, &QPushButton::clicked, this, [preset] { (void)screens::openNewItem(screens::kToDo, preset()); });
     cmdAppts->setEnabled(false);
     cmdAppts->setToolTip("Available once the appointment dialog is part of the program");
     // Appointments: New Appt ..., a row of the appointment list or an appointment of the history.
@@ -74,7 +73,7 @@ void frmContEntry::hostPanels() {
         m_history->openAppt = openAppt;
         cmdAppts->setEnabled(true);
         cmdAppts->setToolTip(QString());
-        connect(cmdAppts, &QPushButton::clicked, this, [] { (void)screens::openAppt(0); });
+        connect(cmdAppts, &QPushButton::clicked, this, [preset] { (void)screens::openNewItem(screens::kAppt, preset()); });
     }
     // The dialogs' saves, deletes and closes show at once in the record's lists (not after Cancel).
     reloadAfterDialogs(
@@ -99,12 +98,11 @@ void frmContEntry::hostPanels() {
     m_timeSaver->selectedTextSource = [this] { return txtComments->textCursor().selectedText().replace(QChar(0x2029), "\r\n"); };
     m_timeSaver->personalEmailSource = [this] { return boxText(14); };
     for (const auto& [window, opener] : {std::pair{screens::kToDo, &m_timeSaver->openNewToDo},
-                                         std::pair{screens::kNotes, &m_timeSaver->openNewNote}}) {
-        if (screens::hasTextOpener(window))
-            *opener = [window](const QString& text) { (void)screens::openWithText(window, text); };
+                                         std::pair{screens::kNotes, &m_timeSaver->openNewNote},
+                                         std::pair{screens::kAppt, &m_timeSaver->openNewAppt}}) {
+        if (screens::hasNewItemOpener(window))
+            *opener = [window, preset](const QString& text) { (void)screens::openNewItem(window, preset(), text); };
     }
-    if (screens::hasKeyedOpener(screens::kAppt))
-        m_timeSaver->openNewAppt = [](const QString& text) { (void)screens::openApptWithText(text); };
     m_timeSaver->updateLinks();
     fill(picTimeSaver, m_timeSaver);
     for (QLabel* l : m_timeSaver->findChildren<QLabel*>()) l->setWordWrap(true);

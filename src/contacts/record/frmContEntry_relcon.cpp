@@ -139,16 +139,16 @@ void RelatedContactsPanel::LoadRelContactInfo() {
     lvRelCon->finishFill();
 }
 
-void RelatedContactsPanel::writeRelatedContact() {
+void RelatedContactsPanel::writeRelatedContact(long contactKey) {
     try {
         // A company has no full name: it is linked under its shown name.
-        QString name = ConvertContactName(g_lngRelContactID, true);
-        if (name.isEmpty()) name = ConvertContactName(g_lngRelContactID, false);
+        QString name = ConvertContactName(contactKey, true);
+        if (name.isEmpty()) name = ConvertContactName(contactKey, false);
         dao::Recordset rs = g_dbLocal.openTable("RelateCont");
         rs.addNew();
         rs.set("MasterContID", qlonglong(m_lngContactID));
         rs.set("LinkMemo", QString(""));
-        rs.set("SubContID", qlonglong(g_lngRelContactID));
+        rs.set("SubContID", qlonglong(contactKey));
         rs.set("SubContShowName", name);
         rs.update();
         rs.close();
@@ -224,21 +224,25 @@ void RelatedContactsPanel::mnuRCMemoPopEdit_Click() {
 void RelatedContactsPanel::cmdRelConExisting_Click() {
     try {
         QWidget* owner = MainWindow() ? MainWindow()->mainWidget() : nullptr;
-        g_lngRelContactID = 0;
         QPointer<RelatedContactsPanel> self(this);
+        long picked = 0;
         {
             QPointer<frmNewLinkContact> search = new frmNewLinkContact(owner);
+            search->setAttribute(Qt::WA_DeleteOnClose, false);  // read what it found first
             search->exec();
+            if (search) picked = search->pickedKey();
             delete search.data();
         }
-        if (g_lngRelContactID == -1) {
+        if (picked == -1) {
             QPointer<frmNameSrchContactResult> pick = new frmNameSrchContactResult(owner);
+            pick->setAttribute(Qt::WA_DeleteOnClose, false);
             pick->exec();
+            picked = pick ? pick->pickedKey() : -1;
             delete pick.data();
-            if (g_lngRelContactID == -1) return;
+            if (picked == -1) return;
         }
-        if (g_lngRelContactID <= 0 || !self) return;
-        writeRelatedContact();
+        if (picked <= 0 || !self) return;
+        writeRelatedContact(picked);
         LoadRelContactInfo();
     } catch (const std::exception& e) {
         LogErrors("frmContEntry.cmdRelConExisting_Click", ErrNumber(e), ErrDescription(e));

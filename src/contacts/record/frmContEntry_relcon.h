@@ -38,8 +38,8 @@ public:
 
     // Refills the list for the contact.
     void LoadRelContactInfo();
-    // Adds the link from the contact to g_lngRelContactID; does not refill.
-    void writeRelatedContact();
+    // Adds the link from the contact to the contact `contactKey`; does not refill.
+    void writeRelatedContact(long contactKey);
     // Removes the selected row when it is the link to that contact, and its stored links.
     void unlink_Contact(long lng_Contact_Unlink);
 

@@ -63,7 +63,7 @@ void frmContEntry::LoadAddressInfo() {
 void frmContEntry::EditAddress(const QString& kind, const QString& saver, const QString& failWhat, bool reload) {
     try {
         modChildRows::SaveAddress(kContactRows, m_rsAddress, m_lngShownID, kind,
-                                  m_address, g_lngEditMode);
+                                  m_address, m_lngRowMode);
         m_address = {};
         if (reload) LoadAddressInfo();
     } catch (const std::exception& e) {
@@ -126,7 +126,7 @@ void frmContEntry::EditChildRow(const QString& table, const QString& column, con
     dao::Recordset& adder = table == "CPhone" ? m_rsPhone : m_rsEMail;
     const QString text = boxText(box);
     try {
-        modChildRows::SaveValue(kContactRows, adder, table, column, m_lngShownID, kind, text, g_lngEditMode);
+        modChildRows::SaveValue(kContactRows, adder, table, column, m_lngShownID, kind, text, m_lngRowMode);
     } catch (const std::exception& e) {
         adder.abandonEdit();
         LogErrors("frmContEntry." + saver, ErrNumber(e), ErrDescription(e));

@@ -27,7 +27,7 @@ void frmContEntry::tbsMain_Click(int index) {
         default: break;
         }
         // A failed save stays marked, so the next tab click or the closing tries again.
-        contrecord::SaveTypedComments(m_blnCommentsDirty, m_blnNoComments, [this] { return PostCommentEntry(); });
+        contrecord::SaveTypedComments(m_blnCommentsDirty, [this] { return PostCommentEntry(); });
     } catch (const std::exception& e) {
         LogErrors("frmContEntry.tbsMain_Click", ErrNumber(e), ErrDescription(e));
         ShowError(ErrNumber(e), ErrDescription(e));
@@ -53,7 +53,9 @@ bool frmContEntry::PostCommentEntry() {
     try {
         SetBusyCursor(true);
         ShowStatus("Posting Contact Comments", true);
-        if (g_lngEditMode != 0) {
+        // The record's comments row is updated once it exists, else added.
+        const bool added = m_blnNoComments;
+        if (!added) {
             dao::Recordset any = g_dbLocal.openRecordset("SELECT TOP 1 RefNum FROM CComments");
             const bool hasRows = !any.eof();
             any.close();
@@ -72,7 +74,6 @@ bool frmContEntry::PostCommentEntry() {
         } else {
             m_rsComments.addNew();
         }
-        const bool added = g_lngEditMode == 0;
         m_lngCommentRef = contrecord::WriteComments(m_rsComments, "fkContID", m_lngShownID, txtComments->toPlainText(),
                                                     added, m_lngCommentRef);
         if (added) m_blnNoComments = false;

@@ -501,17 +501,24 @@ private slots:
         QCOMPARE(got, want);
     }
 
-    // Rows changed after the list was filled: the file still holds the listed rows in
-    // the list's order, each with what the database holds now, as the list shows them.
+    // Rows changed after the list was filled, before the export or while it runs (at
+    // its first turn, when the first slice is written): the file still holds the
+    // listed rows in the list's order, each with what the database holds when it is
+    // read, as the list shows them.
     void exportAfterTheDatabaseChangedFollowsTheList_data() {
         QTest::addColumn<QString>("change");
-        QTest::newRow("renamed to the end") << "rename";
-        QTest::newRow("added at the top") << "add";
-        QTest::newRow("deleted") << "delete";
-        QTest::newRow("job title changed") << "job";
+        QTest::addColumn<bool>("during");
+        for (const bool during : {false, true}) {
+            const char* when = during ? "while exporting" : "before";
+            QTest::addRow("renamed to the end, %s", when) << "rename" << during;
+            QTest::addRow("added at the top, %s", when) << "add" << during;
+            QTest::addRow("deleted, %s", when) << "delete" << during;
+            QTest::addRow("job title changed, %s", when) << "job" << during;
+        }
     }
     void exportAfterTheDatabaseChangedFollowsTheList() {
         QFETCH(QString, change);
+        QFETCH(bool, during);
         TestEnv env;
         fx::FakeMain main;
         seedLong();
@@ -520,26 +527,36 @@ private slots:
         const int listed = w.lvResult->rowCount();
         // Contact 800 is listed beyond the first slice of the export.
         QByteArray line800 = longLine(800);
-        if (change == "rename") {
-            g_dbLocal.execute("UPDATE Contacts SET ShownName = 'Zed, Al' WHERE ContID = 2800");
-            line800.replace(longName(800).toUtf8(), "Zed, Al");
-        } else if (change == "add") {
-            fx::contact(9000, "Aaron, New", "Default");
-        } else if (change == "delete") {
-            g_dbLocal.execute("DELETE FROM Contacts WHERE ContID = 2800");
-            line800 = "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n";
-        } else {
-            g_dbLocal.execute("UPDATE Contacts SET JobTitle = 'Boss' WHERE ContID = 2800");
-            line800.replace("\"\",\"'+41 800\"", "\"Boss\",\"'+41 800\"");
-        }
+        auto applyChange = [&] {
+            if (change == "rename") g_dbLocal.execute("UPDATE Contacts SET ShownName = 'Zed, Al' WHERE ContID = 2800");
+            else if (change == "add") fx::contact(9000, "Aaron, New", "Default");
+            else if (change == "delete") g_dbLocal.execute("DELETE FROM Contacts WHERE ContID = 2800");
+            else g_dbLocal.execute("UPDATE Contacts SET JobTitle = 'Boss' WHERE ContID = 2800");
+        };
+        if (change == "rename") line800.replace(longName(800).toUtf8(), "Zed, Al");
+        else if (change == "delete") line800 = "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n";
+        else if (change == "job") line800.replace("\"\",\"'+41 800\"", "\"Boss\",\"'+41 800\"");
         QByteArray want = kHeaderLine;
         for (int i = 1; i <= kLong; ++i) {
             if (i % 7 == 0 || i % 11 == 0) continue;
             want += i == 800 ? line800 : longLine(i);
         }
+        int changed = 0;
+        QTimer look;
+        connect(&look, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (!d || changed > 0) return;
+            ++changed;
+            QVERIFY(d->value() > 0 && d->value() < d->maximum());
+            applyChange();
+        });
+        if (during) look.start(0);
+        else applyChange();
         const QString path = env.dir() + "/changed.csv";
         env.fileAnswers << path;
         w.lblSaveAs_Click();
+        look.stop();
+        if (during) QCOMPARE(changed, 1);
         QCOMPARE(w.lvResult->rowCount(), listed);
         QCOMPARE(readFile(path), want);
         QCOMPARE(w.lvResult->currentRow(), listed - 1);
