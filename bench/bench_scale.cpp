@@ -251,6 +251,19 @@ double rawBest(int runs, const Capture& cap) {
     return benchkit::best(runs, [&] { replay(cap); });
 }
 
+// A walk along a partial index reads only the rows of its condition, not the table.
+bool scansPartialIndex(const QString& line) {
+    const qsizetype at = line.indexOf(" INDEX ");
+    if (at < 0) return false;
+    const QByteArray name = line.mid(at + 7).section(' ', 0, 0).toUtf8();
+    benchkit::Stmt st(g_dbLocal.handle(), "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?");
+    st.t(1, name);
+    const bool partial = sqlite3_step(st.st) == SQLITE_ROW &&
+                         QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st.st, 0))).contains(" WHERE ");
+    sqlite3_reset(st.st);
+    return partial;
+}
+
 // Plan lines that read a whole table without an index, with their statement.
 QStringList planProblems(const QVector<QByteArray>& sql) {
     QStringList out;
@@ -259,7 +272,8 @@ QStringList planProblems(const QVector<QByteArray>& sql) {
         if (seen.contains(s)) continue;
         seen.insert(s);
         for (const QString& line : benchkit::plan(g_dbLocal.handle(), s))
-            if (benchkit::scansWithoutIndex({line})) out << line + "  <-  " + QString::fromUtf8(s.left(140));
+            if (benchkit::scansWithoutIndex({line}) && !scansPartialIndex(line))
+                out << line + "  <-  " + QString::fromUtf8(s.left(140));
     }
     return out;
 }

@@ -3,7 +3,6 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
-#include <cstdio>
 
 #include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
@@ -114,10 +113,21 @@ void ReportList::indexNewRows() const {
 }
 
 QString ReportList::idKey(qlonglong id) {
-    // Made once, without a number text to join: long lists make one a row.
-    char text[24] = {'I', 'D'};
-    const int digits = std::snprintf(text + 2, sizeof text - 2, "%lld", id);
-    return QString::fromLatin1(text, 2 + digits);
+    // Written straight into one text: long lists make one a row.
+    char16_t digits[20];
+    int n = 0;
+    unsigned long long v = id < 0 ? 0ULL - static_cast<unsigned long long>(id) : static_cast<unsigned long long>(id);
+    do {
+        digits[n++] = char16_t(u'0' + v % 10);
+        v /= 10;
+    } while (v);
+    QString key(2 + (id < 0 ? 1 : 0) + n, Qt::Uninitialized);
+    QChar* out = key.data();
+    *out++ = u'I';
+    *out++ = u'D';
+    if (id < 0) *out++ = u'-';
+    while (n) *out++ = QChar(digits[--n]);
+    return key;
 }
 
 qlonglong ReportList::idOf(const QString& key) {

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
+#include <limits>
 
 #include "widgets/reportlist.h"
 #include "widgets/winutil.h"
@@ -119,6 +120,10 @@ private slots:
     void changesReachTheView() {
         QCOMPARE(ReportList::idKey(-3), QString("ID-3"));
         QCOMPARE(ReportList::idKey(9007199254740993LL), QString("ID9007199254740993"));
+        QCOMPARE(ReportList::idKey(0), QString("ID0"));
+        QCOMPARE(ReportList::idKey(std::numeric_limits<qlonglong>::min()), QString("ID-9223372036854775808"));
+        QCOMPARE(ReportList::idOf(ReportList::idKey(std::numeric_limits<qlonglong>::max())),
+                 std::numeric_limits<qlonglong>::max());
         ReportList lv;
         lv.addColumn("Name", 1500);
         lv.addColumn("Phone", 1500);
