@@ -58,14 +58,9 @@ void seed() {
     exec("INSERT INTO ConsCUserFields (Description) VALUES ('Room')");
 }
 
-screens::Window recordWindow(Record r) {
-    switch (r) {
-    case Record::Contact: return screens::kContactRecord;
-    case Record::Project: return screens::kProjectRecord;
-    case Record::Consultant: return screens::kConsultantRecord;
-    }
-    return screens::kContactRecord;
-}
+// The record windows, in the order of Record.
+constexpr screens::Window kRecordWindows[] = {screens::kContactRecord, screens::kProjectRecord,
+                                              screens::kConsultantRecord};
 
 // The button of the shown record that opens the dialog.
 QPushButton* button(Record r, Dialog d) {
@@ -157,9 +152,9 @@ private slots:
         frmMain main;
         main.show();
         // B shown first, then A: the dialog is opened from A's record by its button.
-        QVERIFY(screens::openWithKey(recordWindow(r), 2));
+        QVERIFY(screens::openWithKey(kRecordWindows[record], 2));
         settle();
-        QVERIFY(screens::openWithKey(recordWindow(r), 1));
+        QVERIFY(screens::openWithKey(kRecordWindows[record], 1));
         settle();
         QPushButton* b = button(r, d);
         QVERIFY(b && b->isEnabled());
