@@ -97,19 +97,15 @@ void frmConsultantEntry::buildProfile() {
     // The consultant's SMS row has its own caption.
     style.caption = [](const PersonRow& r) { return QString::fromLatin1(r.index == 12 ? "Skype: MobileSMS" : r.caption); };
     style.buttonsTakeFocus = false;
+    style.smsTip = "The mobile number for SMS: the country prefix with a plus sign and no leading 0, "
+                   "for example +61 412 345 678";
+    style.callTip = "Any phone can be called this way: the number with its country prefix and area code, "
+                    "without the leading 0, for example +61 2 9876 5432";
     buildPersonProfile(
         this, {picProfile, lblProfileHdr, Label1.data(), Text1.data(), picPop.data(), lstJobTitle}, &m_blnFilling, style,
         [this](int box) { Text1_Change(box); }, [this](int button) { picPop_Click(button); },
         [this](QListWidgetItem* item) { lstJobTitle_Click(item); });
     watchBoxes(Text1);
-    for (int i : {0, 1, 2, 17}) setBoxLocked(i, true);
-    const QString smsTip = "The mobile number for SMS: the country prefix with a plus sign and no leading 0, "
-                           "for example +61 412 345 678";
-    Label1[12]->setToolTip(smsTip);
-    Text1[12]->setToolTip(smsTip);
-    Label1[18]->setToolTip("Any phone can be called this way: the number with its country prefix and area code, "
-                           "without the leading 0, for example +61 2 9876 5432");
-
 }
 
 void frmConsultantEntry::buildPanes() {
@@ -233,12 +229,8 @@ frmConsultantEntry* frmConsultantEntry::ShowRecord(long key) { return modRecordW
 
 void frmConsultantEntry::Form_Load(long key) {
     m_lngShownID = key;
-    g_lngConsultantID = key;  // what the other windows show as the consultant last opened
     screens::registerShownRecord(screens::kCodeConsultantRecord, this, key);
-    try {
-        SetBusyCursor(true);
-        ShowStatus(" Loading Consultant Information Screen", true);
-        if (MainWindowLink* m = MainWindow()) m->setStatusColor(QColor(0, 0, 128));
+    loadShowingStatus(" Loading Consultant Information Screen", QColor(0, 0, 128), [this] {
         m_blnLoaded = true;
         m_strNoteType = "N";
         LoadMainConsultantInfo();
@@ -254,28 +246,15 @@ void frmConsultantEntry::Form_Load(long key) {
         LoadEmailInfo();
         // The schedule runs last: its failure ends the load.
         LoadConsultantSchedule();
-        g_strActiveForm = screens::kCodeConsultantRecord;
-        for (ReportList* lv : {lvAppts, lvHist, lvRelCon, lvToDo, lvUserDef}) lv->setGridLines(g_blnGridLines);
-        if (MainWindowLink* m = MainWindow()) m->setRecordCommandsEnabled(true);
+        showAsRecordScreen(screens::kCodeConsultantRecord, {lvAppts, lvHist, lvRelCon, lvToDo, lvUserDef});
         enableDialogButtons();
         // The dialogs reload this record when they close (the appointment dialog
         // while this is the active screen, the consultant to-do and note dialogs always).
-        screens::registerRefresh(screens::kCodeConsultantRecord, this, [this](screens::Refresh what, long) {
-            switch (what) {
-            case screens::Refresh::ApptClosed:
-            case screens::Refresh::ApptDeleted: LoadApptsInfo(); break;
-            case screens::Refresh::ToDoClosed: LoadToDoInfo(); break;
-            case screens::Refresh::NoteClosed: LoadHistory(); break;
-            }
-        });
+        reloadAfterDialogs(
+            screens::kCodeConsultantRecord, [this] { LoadToDoInfo(); }, [this] { LoadHistory(); },
+            [this] { LoadApptsInfo(); });
         SetDropDownHeight(cboContList, 450);
-        SetBusyCursor(false);
-        ShowStatus(QString(), false);
-    } catch (...) {
-        SetBusyCursor(false);
-        ShowStatus(QString(), false);
-        ReportCurrentError("frmConsultantEntry.Form_Load", Details());
-    }
+    });
 }
 
 void frmConsultantEntry::Form_Activate() {

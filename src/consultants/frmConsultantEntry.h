@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <array>
 
+#include "contacts/lists/modChildRows.h"
 #include "contacts/record/RecordPanes.h"
 #include "contacts/record/RecordWindowBase.h"
 #include "contacts/lists/modRecordWindow.h"
@@ -169,6 +170,6 @@ private:
     // History
     bool PostNewHistoryItem();
 
-    QString m_strStreet, m_strCity, m_strState, m_strZip, m_strCountry;
-
+    // The address typed last, split into its parts for its save.
+    modChildRows::AddressParts m_address;
 };

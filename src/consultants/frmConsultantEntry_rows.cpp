@@ -41,15 +41,9 @@ const BoxRow kEMails[] = {
 }  // namespace
 
 void frmConsultantEntry::ParseStrAddr(const QString& text) {
-    modChildRows::AddressParts p;
-    const bool complete = modChildRows::SplitAddress(text, p);
-    m_strStreet = p.street;
-    m_strCity = p.city;
-    m_strState = p.state;
-    m_strZip = p.zip;
-    m_strCountry = p.country;
+    m_address = {};
     // A short address is still saved with the parts it has.
-    if (!complete) LogErrors("frmConsultantEntry.ParseStrAddr", 9, "Subscript out of range");
+    if (!modChildRows::SplitAddress(text, m_address)) LogErrors("frmConsultantEntry.ParseStrAddr", 9, "Subscript out of range");
 }
 
 void frmConsultantEntry::LoadAddressInfo() {
@@ -72,13 +66,9 @@ void frmConsultantEntry::EditAddress(int box, long mode) {
     for (const BoxRow& r : kAddresses)
         if (r.box == box) row = &r;
     if (!row) return;
-    const modChildRows::AddressParts parts{m_strStreet, m_strCity, m_strState, m_strZip, m_strCountry};
+    const modChildRows::AddressParts parts = m_address;
     // Every split starts afresh, also after a failed save.
-    m_strStreet.clear();
-    m_strCity.clear();
-    m_strState.clear();
-    m_strZip.clear();
-    m_strCountry.clear();
+    m_address = {};
     if (const modConsultants::Failure err = modConsultants::SaveAddress(m_lngShownID, row->kind, parts, mode))
         ReportError(QString("frmConsultantEntry.") + row->saver, *err, Apology(row->failure));
 }

@@ -248,12 +248,8 @@ void frmProjEntry::buildProfile() {
 frmProjEntry* frmProjEntry::ShowRecord(long key) { return openRecord<frmProjEntry>(key); }
 
 void frmProjEntry::Form_Load(long key) {
-    try {
-        SetBusyCursor(true);
-        ShowStatus(" Loading Project Information Screen", true);
-        if (MainWindowLink* m = MainWindow()) m->setStatusColor(kBanner);
+    loadShowingStatus(" Loading Project Information Screen", kBanner, [this, key] {
         m_lngShownID = key;
-        g_lngProjectID = key;  // what the other windows show as the project last opened
         screens::registerShownRecord(screens::kCodeProjectRecord, this, key);
         m_blnLoaded = true;
         m_strNoteType = "N";
@@ -272,16 +268,8 @@ void frmProjEntry::Form_Load(long key) {
         LoadStatusItems();
         LoadPrjTypeItems();
         LoadComments();
-        g_strActiveForm = screens::kCodeProjectRecord;
-        for (ReportList* lv : {lvAppts, lvHist, lvHistPane, lvRelCon, lvToDo, lvUserDef}) lv->setGridLines(g_blnGridLines);
-        if (MainWindowLink* m = MainWindow()) m->setRecordCommandsEnabled(true);
-        SetBusyCursor(false);
-        ShowStatus(QString(), false);
-    } catch (...) {
-        SetBusyCursor(false);
-        ShowStatus(QString(), false);
-        ReportCurrentError("frmProjEntry.Form_Load", Details());
-    }
+        showAsRecordScreen(screens::kCodeProjectRecord, {lvAppts, lvHist, lvHistPane, lvRelCon, lvToDo, lvUserDef});
+    });
 }
 
 void frmProjEntry::Form_Activate() {

@@ -16,6 +16,7 @@
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "screens/screens.h"
+#include "widgets/reportlist.h"
 #include "widgets/twips.h"
 
 namespace {
@@ -102,6 +103,28 @@ void RecordWindowBase::reloadAfterDialogs(const QString& screenCode, std::functi
         default: break;
         }
     });
+}
+
+void RecordWindowBase::loadShowingStatus(const QString& status, const QColor& stripColour,
+                                         const std::function<void()>& load) {
+    try {
+        modGeneral::SetBusyCursor(true);
+        modGeneral::ShowStatus(status, true);
+        if (modGeneral::MainWindowLink* m = modGeneral::MainWindow()) m->setStatusColor(stripColour);
+        load();
+        modGeneral::SetBusyCursor(false);
+        modGeneral::ShowStatus(QString(), false);
+    } catch (...) {
+        modGeneral::SetBusyCursor(false);
+        modGeneral::ShowStatus(QString(), false);
+        modGeneral::ReportCurrentError(objectName() + ".Form_Load", modGeneral::Details());
+    }
+}
+
+void RecordWindowBase::showAsRecordScreen(const QString& screenCode, std::initializer_list<ReportList*> lists) {
+    modGeneral::g_strActiveForm = screenCode;
+    for (ReportList* lv : lists) lv->setGridLines(modGeneral::g_blnGridLines);
+    if (modGeneral::MainWindowLink* m = modGeneral::MainWindow()) m->setRecordCommandsEnabled(true);
 }
 
 void RecordWindowBase::resizeEvent(QResizeEvent* e) {

@@ -17,12 +17,13 @@ class QLabel;
 class QMouseEvent;
 class QTabBar;
 class QTreeWidget;
+class ReportList;
 
 class RecordWindowBase : public QWidget, public RecordWindow {
     Q_OBJECT
 public:
     // The record shown: everything the window and its dialogs write goes to it.
-    long recordKey() const { return m_lngShownID; }
+    long recordKey() const override { return m_lngShownID; }
     QWidget* recordWidget() override { return this; }
 
     // Text of a profile box; multi-line boxes give their lines joined by CR LF.
@@ -47,6 +48,14 @@ protected:
     static Record* openInstance() {
         return static_cast<Record*>(openWindow(Record::staticMetaObject.className()));
     }
+
+    // A load under the busy pointer and the status text `status`, with the main window's
+    // status strip in the record's colour. What `load` raises puts the pointer and
+    // "Ready..." back and is reported as the window's Form_Load error; the window stays.
+    void loadShowingStatus(const QString& status, const QColor& stripColour, const std::function<void()>& load);
+    // The record is the main screen of code `screenCode`: its lists take the grid-line
+    // setting, and the main window's Print and Delete Item act on it.
+    void showAsRecordScreen(const QString& screenCode, std::initializer_list<ReportList*> lists);
 
     // Loading the record `key` (once, by the opener), and each activation as the main screen.
     virtual void Form_Load(long key) = 0;

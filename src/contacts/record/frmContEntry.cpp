@@ -35,6 +35,7 @@
 #include "contacts/record/ContProfileImage.h"
 #include "contacts/record/ContSmsPane.h"
 #include "contacts/record/modRecordParts.h"
+#include "screens/screens.h"
 #include "widgets/reportlist.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
@@ -52,11 +53,6 @@ const char* const kPictureTips[2] = {
     "Remove profile image",
     "Add profile image JPG or BMP. 1 MB max. image file reccommended for fast display.",
 };
-
-// The main window's status strip takes the colour of the screen shown.
-void colourStatusStrip(const QColor& c) {
-    if (MainWindowLink* m = MainWindow()) m->setStatusColor(c);
-}
 
 // The record's lists; the panels fill them.
 ReportList* panelList(QWidget* parent, const QStringList& columns, bool headerVisible) {
@@ -119,17 +115,13 @@ void frmContEntry::buildProfile() {
     style.buttonLeft = [phoneOrMail](int box) { return box == 18 ? 3360.0 : phoneOrMail(box) ? 3345.0 : 3340.0; };
     style.typedOnly = true;
     style.jobListTop = 1785;
+    style.smsTip = style.callTip = "Enter the number with its country prefix (a plus sign and the country code), "
+                                   "without the leading 0";
     buildPersonProfile(
         this, {picProfile, lblProfileHdr, Label1.data(), Text1.data(), picPop.data(), lstJobTitle}, &m_blnFilling, style,
         [this](int box) { Text1_Change(box); }, [this](int button) { picPop_Click(button); },
         [this](QListWidgetItem* item) { lstJobTitle_Click(item); });
     watchBoxes(Text1);
-    for (int i : {0, 1, 2, 17}) setBoxLocked(i, true);
-    const QString prefixTip = "Enter the number with its country prefix (a plus sign and the country code), "
-                              "without the leading 0";
-    Label1[12]->setToolTip(prefixTip);
-    Label1[18]->setToolTip(prefixTip);
-    Text1[12]->setToolTip(prefixTip);
 }
 
 void frmContEntry::buildInfoPanels() {
@@ -292,13 +284,9 @@ frmContEntry* frmContEntry::ShowRecord(long key) { return openRecord<frmContEntr
 
 void frmContEntry::Form_Load(long key) {
     m_lngShownID = key;
-    g_lngContactID = key;  // what the other windows show as the contact last opened
     screens::registerShownRecord(screens::kCodeContactRecord, this, key);
     setPanelsContact(key);
-    try {
-        SetBusyCursor(true);
-        ShowStatus(" Loading Contact Information Screen", true);
-        colourStatusStrip(QColor(0, 0, 128));  // &H800000
+    loadShowingStatus(" Loading Contact Information Screen", QColor(0, 0, 128), [this] {  // &H800000
         m_rsContact = g_dbLocal.openTable("Contacts");
         m_rsAttach = g_dbLocal.openTable("Attach");
         m_rsAddress = g_dbLocal.openTable("CAddress");
@@ -327,20 +315,10 @@ void frmContEntry::Form_Load(long key) {
         LoadProfileImage();
         LoadActiveSMSTemplates();
         LoadSMSHistory();
-        g_strActiveForm = "CEnt";
+        showAsRecordScreen(screens::kCodeContactRecord, {lvAppts, lvHist, lvHistPane, lvRelCon, lvRelPrj, lvToDo, lvUserDef});
         if (m_smsPane) m_smsPane->ShowSkypeStatus();
-        for (ReportList* lv : {lvAppts, lvHist, lvHistPane, lvRelCon, lvRelPrj, lvToDo, lvUserDef})
-            lv->setGridLines(g_blnGridLines);
         if (m_smsPane) m_smsPane->LvSMSPane->setGridLines(g_blnGridLines);
-        if (MainWindowLink* m = MainWindow()) m->setRecordCommandsEnabled(true);
-        SetBusyCursor(false);
-        ShowStatus(QString(), false);
-    } catch (const std::exception& e) {
-        LogErrors("frmContEntry.Form_Load", ErrNumber(e), ErrDescription(e));
-        SetBusyCursor(false);
-        ShowStatus(QString(), false);
-        ShowError(ErrNumber(e), ErrDescription(e));
-    }
+    });
 }
 
 void frmContEntry::Form_Activate() {

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <array>
 
+#include "contacts/lists/modChildRows.h"
 #include "contacts/record/RecordPanes.h"
 #include "contacts/record/RecordWindowBase.h"
 #include "contacts/lists/modRecordWindow.h"
@@ -198,7 +199,7 @@ private:
     // How the box's address, phone or e-mail row is saved as the user leaves it
     // (modChildRows::kAdd or kUpdate): the window's own, never shared.
     long m_lngRowMode = 0;
-    QString m_strStreet, m_strCity, m_strState, m_strZip, m_strCountry;
+    modChildRows::AddressParts m_address;  // the address typed last, split for its save
     bool m_blnNoComments = true;
     bool m_blnCommentsDirty = false;
     long m_lngCommentRef = 0;

@@ -31,15 +31,9 @@ bool frmContEntry::SplitAddress(const QString& text, AddressParts& parts) {
 }
 
 void frmContEntry::ParseStrAddr(const QString& text) {
-    AddressParts p;
-    const bool complete = SplitAddress(text, p);
-    m_strStreet = p.street;
-    m_strCity = p.city;
-    m_strState = p.state;
-    m_strZip = p.zip;
-    m_strCountry = p.country;
+    m_address = {};
     // A short address is still saved with the parts it has.
-    if (!complete) LogErrors("frmContEntry.ParseStrAddr", 9, "Subscript out of range");
+    if (!modChildRows::SplitAddress(text, m_address)) LogErrors("frmContEntry.ParseStrAddr", 9, "Subscript out of range");
 }
 
 void frmContEntry::LoadAddressInfo() {
@@ -69,12 +63,8 @@ void frmContEntry::LoadAddressInfo() {
 void frmContEntry::EditAddress(const QString& kind, const QString& saver, const QString& failWhat, bool reload) {
     try {
         modChildRows::SaveAddress(kContactRows, m_rsAddress, m_lngShownID, kind,
-                                  {m_strStreet, m_strCity, m_strState, m_strZip, m_strCountry}, m_lngRowMode);
-        m_strStreet.clear();
-        m_strCity.clear();
-        m_strState.clear();
-        m_strZip.clear();
-        m_strCountry.clear();
+                                  m_address, m_lngRowMode);
+        m_address = {};
         if (reload) LoadAddressInfo();
     } catch (const std::exception& e) {
         m_rsAddress.abandonEdit();

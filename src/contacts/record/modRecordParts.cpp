@@ -321,6 +321,11 @@ void buildPersonProfile(QWidget* window, const PersonProfileParts& parts, bool* 
     }
     twips::place(panel, style.panelLeft, 600, 3605, 5885 + shift);
 
+    for (int i : {0, 1, 2, 17}) static_cast<QLineEdit*>(parts.boxes[i])->setReadOnly(true);
+    parts.captions[12]->setToolTip(style.smsTip);
+    parts.boxes[12]->setToolTip(style.smsTip);
+    parts.captions[18]->setToolTip(style.callTip);
+
     QListWidget* jobs = parts.jobList = new QListWidget(panel);
     jobs->setObjectName("lstJobTitle");
     QPalette jp = jobs->palette();

@@ -146,6 +146,8 @@ struct PersonProfileStyle {
     bool typedOnly = false;       // a line box reports only what the user types, else every change
     bool buttonsTakeFocus = true;
     double jobListTop = -1;       // the job title list's top; -1: just below the Job Title box
+    QString smsTip;               // the SMS mobile row's caption and box
+    QString callTip;              // the voice call row's caption
 };
 // The person profile's controls, as the record holds them.
 struct PersonProfileParts {
@@ -158,8 +160,9 @@ struct PersonProfileParts {
 };
 // Builds the person profile into `window`: the panel, a caption and a box a row (address
 // boxes as high as three lines need, the rows below them moved down), the rows' buttons,
-// and the hidden job title list. `changed(box)` runs when a box changes, `clicked(button)`
-// when a row button is clicked, `jobPicked` when a job title is picked.
+// and the hidden job title list; the name, shown name, group and setting boxes are
+// locked. `changed(box)` runs when a box changes, `clicked(button)` when a row button is
+// clicked, `jobPicked` when a job title is picked.
 void buildPersonProfile(QWidget* window, const PersonProfileParts& parts, bool* filling,
                         const PersonProfileStyle& style, std::function<void(int)> changed,
                         std::function<void(int)> clicked, std::function<void(QListWidgetItem*)> jobPicked);
