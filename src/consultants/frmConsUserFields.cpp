@@ -38,7 +38,6 @@ const UserFieldSide kConsultantSide{
     .keyColumn = "fkContID",
     .inUseText = "That field is in use in a Consultant Record and cannot be removed.",
     .deleteFailText = "An un-known error occurred while Deleting the record!",
-    .currentKey = [] { return modGeneral::g_lngConsultantID; },
     .wording = kConsultantWording,
     // Any answered Remove leaves nothing to save until a field is chosen again.
     .clearValueOnRemove = true,

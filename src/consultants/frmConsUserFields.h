@@ -1,7 +1,7 @@
 #pragma once
 // "New / Edit Consultant Contact Fields": keeps the user-defined consultant
-// fields and the shown consultant's (g_lngConsultantID) value of one field at a
-// time. The consultant record opens it through the screens registry
+// fields and the shown consultant's value of one field at a time (the
+// consultant of the record that opened it). The consultant record opens it through the screens registry
 // (screens::kConsUserFields) with itself as the record to reload on close.
 #include "contacts/lists/UserFieldEditor.h"
 

@@ -229,7 +229,6 @@ frmConsultantEntry* frmConsultantEntry::ShowRecord(long key) { return modRecordW
 
 void frmConsultantEntry::Form_Load(long key) {
     m_lngShownID = key;
-    g_lngConsultantID = key;  // what the other windows show as the consultant last opened
     screens::registerShownRecord(screens::kCodeConsultantRecord, this, key);
     loadShowingStatus(" Loading Consultant Information Screen", QColor(0, 0, 128), [this] {
         m_blnLoaded = true;

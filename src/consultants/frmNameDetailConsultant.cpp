@@ -14,8 +14,7 @@ using namespace modListLayout;
 namespace {
 QPointer<frmNameDetailConsultant> g_instance;
 const clsNameDetail::Side kSide = {"frmNameDetailConsultant", "Verify Consultant Name Details",
-                                   "Enter the company consultant name details.", "Consultants",
-                                   &modGeneral::g_lngConsultantID, false};
+                                   "Enter the company consultant name details.", "Consultants", false};
 }  // namespace
 
 frmNameDetailConsultant* frmNameDetailConsultant::instance() { return LiveDialog(g_instance); }

@@ -109,7 +109,7 @@ frmSetJobTitleConsultant::frmSetJobTitleConsultant(RecordWindow* opener, QWidget
 void frmSetJobTitleConsultant::ReloadOpener() {
     RecordWindow* r = m_record.get();
     if (!r) return;
-    if (UpdateRecordField("SELECT * FROM Consultants WHERE ContID = ?", g_lngConsultantID, "JobTitle", EntryText(),
+    if (UpdateRecordField("SELECT * FROM Consultants WHERE ContID = ?", m_record.key(), "JobTitle", EntryText(),
                           "frmSetJobTitleConsultant.PostEntry"))
         if ((r = m_record.get())) r->LoadMainInfo();
     if ((r = m_record.get())) r->LoadJobTitles();

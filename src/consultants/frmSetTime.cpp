@@ -26,8 +26,8 @@ QPair<QString, QString> frmSetTime::Columns(const QString& day) { return modCons
 
 QString frmSetTime::TimeText(const QTime& t) { return QLocale::c().toString(t, kTimeFormat); }
 
-frmSetTime::frmSetTime(ReportList* schedule, int row, QWidget* parent)
-    : QDialog(parent), m_schedule(schedule), m_row(row) {
+frmSetTime::frmSetTime(long consultantKey, ReportList* schedule, int row, QWidget* parent)
+    : QDialog(parent), m_lngConsultantID(consultantKey), m_schedule(schedule), m_row(row) {
     setObjectName("frmSetTime");
     modListLayout::SetupDialog(this, "Set Time");
     auto* vl = new QVBoxLayout(this);
@@ -93,7 +93,7 @@ void frmSetTime::Check1_Click() {
 
 bool frmSetTime::SaveDay(const QString& start, const QString& end) {
     try {
-        modConsultants::SaveWorkingTime(g_dbLocal, g_lngConsultantID, rosterDay, start, end);
+        modConsultants::SaveWorkingTime(g_dbLocal, m_lngConsultantID, rosterDay, start, end);
         return true;
     } catch (const std::exception& e) {
         ReportError("frmSetTime.cmdOpts_Click", e, Apology("An un-known error occurred while saving the working time!"));

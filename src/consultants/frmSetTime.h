@@ -15,8 +15,8 @@ class ReportList;
 class frmSetTime : public QDialog {
     Q_OBJECT
 public:
-    // The row `row` of `schedule` is the day being set.
-    frmSetTime(ReportList* schedule, int row, QWidget* parent);
+    // The row `row` of `schedule` is the day being set, of the consultant `consultantKey`.
+    frmSetTime(long consultantKey, ReportList* schedule, int row, QWidget* parent);
 
     // Set by the opener before the dialog loads.
     QString rosterDay;
@@ -41,6 +41,7 @@ public:
 private:
     bool SaveDay(const QString& start, const QString& end);
 
+    long m_lngConsultantID;
     QPointer<ReportList> m_schedule;
     int m_row;
 };

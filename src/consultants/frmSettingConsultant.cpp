@@ -31,6 +31,6 @@ frmSettingConsultant::frmSettingConsultant(RecordWindow* opener, QWidget* parent
 
 // PostContactEntry: the shown consultant's row.
 bool frmSettingConsultant::PostEntry() {
-    return UpdateRecordField("SELECT * FROM Consultants WHERE ContID = ?", g_lngConsultantID, "Setting", m_strSetting,
+    return UpdateRecordField("SELECT * FROM Consultants WHERE ContID = ?", m_opener.key(), "Setting", m_strSetting,
                              "frmSettingConsultant.PostContactEntry");
 }

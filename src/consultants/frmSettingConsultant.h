@@ -1,6 +1,6 @@
 #pragma once
 // "Select Consultant Setting": sets "Default", "Hidden" or "Private" on the
-// consultant shown in the consultant record (g_lngConsultantID). It always
+// consultant shown in the consultant record that opened it. It always
 // opens on "Default"; OK and the close box reload the record's profile.
 #include "contacts/lists/clsSetting.h"
 

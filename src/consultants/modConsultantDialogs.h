@@ -5,8 +5,8 @@
 
 namespace modConsultantDialogs {
 
-// Shows the consultant `key` as the only screen: sets g_lngConsultantID,
-// closes every other window and opens the consultant record.
+// Shows the consultant `key` as the only screen: closes every other window and
+// opens the consultant record for that key.
 void ShowConsultant(long key);
 
 // The select list and joins of the consultant list: for consultant alias c its

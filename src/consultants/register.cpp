@@ -31,10 +31,7 @@ long runModal() {
 }  // namespace
 
 void registerWindows() {
-    // A key other than 0 names the consultant; 0 reopens the one shown last.
-    screens::registerKeyedOpener(screens::kConsultantRecord, [](long key) {
-        frmConsultantEntry::ShowRecord(key != 0 ? key : modGeneral::g_lngConsultantID);
-    });
+    screens::registerKeyedOpener(screens::kConsultantRecord, [](long key) { frmConsultantEntry::ShowRecord(key); });
     screens::registerOpener(screens::kConsultants, [] { frmConsultants::ShowScreen(); });
     screens::registerOpener(screens::kNewConsultant, [] { frmNewConsultant::ShowDialog(); });
     screens::registerLinkSearch(screens::kNewLinkConsultant, [] { return runModal<frmNewLinkConsultant>(); });

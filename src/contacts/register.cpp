@@ -19,16 +19,13 @@ static_assert(int(screens::LinkChoice::Closed) == frmSwtContact::Closed &&
               int(screens::LinkChoice::Unlink) == frmSwtContact::Unlink);
 
 void registerWindows() {
-    // A key other than 0 names the contact; 0 reopens the one shown last.
-    screens::registerKeyedOpener(screens::kContactRecord, [](long key) {
-        frmContEntry::ShowRecord(key != 0 ? key : modGeneral::g_lngContactID);
-    });
+    screens::registerKeyedOpener(screens::kContactRecord, [](long key) { frmContEntry::ShowRecord(key); });
     screens::setNameSearchResultsOpener([](const QString&) { frmNameSrchResult::ShowResults(); });
     screens::registerOpener(screens::kNewName, [] { frmNewName::ShowDialog(); });
     screens::registerOpener(screens::kNames, [] { frmNames::ShowScreen(); });
     screens::registerOpener(screens::kContQry, [] { frmContQry::ShowScreen(); });
     // The main window's Print command while a contact record is shown.
-    screens::registerOpener(screens::kPrintContact, [] { frmPrintContact::ShowDialog(); });
+    screens::registerKeyedOpener(screens::kPrintContact, [](long key) { frmPrintContact::ShowDialog(key); });
     screens::setDeleteOpener([](int type, long key) { frmDelete::Open(type, key); });
     screens::setDeletedRecordCheck([](int type, long key) { return frmDelete::RecordDeleted(type, key); });
     // The consultant record's twins of the contact switcher's dialogs.

@@ -57,10 +57,6 @@ inline Workspace g_wsMain;
 inline dao::Database g_dbLocal;
 inline QString g_strDBPath;
 
-// Current-record keys.
-inline long g_lngContactID = 0;
-inline long g_lngProjectID = 0;
-inline long g_lngConsultantID = 0;
 
 // Screen code of the main screen that loaded last.
 inline QString g_strActiveForm;

@@ -44,8 +44,7 @@ public:
 
     // The dialogs and views that open on a given record or date. The windows set
     // these when they are built; until then the click does nothing visible. (The
-    // contact and project records are opened by name: they read g_lngContactID and
-    // g_lngProjectID.)
+    // contact and project records are opened by name, with their key.)
     struct Openers {
         std::function<void(long)> toDo;             // frmToDo, edit mode 2, m_lngToDoID
         std::function<void(long)> note;             // frmNotes, edit mode 2, m_lngNoteID
@@ -174,4 +173,5 @@ private:
     void setDesign(QWidget* w, double left, double top, double width, double height);
 
     QHash<const QWidget*, QRectF> m_geo;
+    QHash<QPair<const QTreeWidget*, int>, double> m_colTwips;  // (list, column from 1) -> width as last placed
 };

@@ -78,13 +78,13 @@ void BanExternalID(long number) {
     g_dbLocal.execute("INSERT INTO BanExternalID (ExternalID) VALUES (?)", {qlonglong(number)});
 }
 
-bool WriteExternalPerson(ExternalPerson& p) {
+std::optional<long> WriteExternalPerson(ExternalPerson& p) {
     QString failure;
     int failureNumber = 0;
     {
         dao::Transaction trans(g_dbLocal);
         const std::optional<long> key = modImportContact::NextContactKey("frmNameAdd");
-        if (!key) return false;
+        if (!key) return std::nullopt;
         p.m_lngNewContID = *key;
         try {
             if (p.m_strCType == "I") {
@@ -122,10 +122,9 @@ bool WriteExternalPerson(ExternalPerson& p) {
         SetBusyCursor(false);
         MsgBox("An un-known error occurred while Posting the information!\nSorry for the inconvenience", vbOKOnly,
                kAppTitle);
-        return false;
+        return std::nullopt;
     }
-    g_lngContactID = p.m_lngNewContID;
-    return true;
+    return p.m_lngNewContID;
 }
 
 }  // namespace modExternalImport

@@ -3,6 +3,7 @@
 // the field set, the state from an Australian postcode, the test that keeps
 // imported and banned patients out of the lists, and the writer.
 #include <QSet>
+#include <optional>
 #include <QString>
 #include <QVariant>
 
@@ -35,9 +36,9 @@ void BanExternalID(long number);
 
 // Writes the person as a new contact in one transaction: the key after the largest
 // one, the contact row with its ExternalID, always a "Home" address, the "Home" phone
-// and the "Personal" e-mail when there are any. True when written (g_lngContactID then
-// holds the key); a failure is logged under "frmNameAdd.GetNewContID" or
+// and the "Personal" e-mail when there are any. The new contact's key when written
+// (also left in p.m_lngNewContID); a failure is logged under "frmNameAdd.GetNewContID" or
 // "frmNameAdd.PostEntry" (the latter also told in a box) and nothing of it stays.
-bool WriteExternalPerson(ExternalPerson& p);
+std::optional<long> WriteExternalPerson(ExternalPerson& p);
 
 }  // namespace modExternalImport

@@ -457,7 +457,6 @@ WriteResult WriteImportedContact(ImportedContact& c, bool pickLists, const QStri
                kAppTitle);
         return WriteResult::Failed;
     }
-    g_lngContactID = c.m_lngNewContID;
     if (batch) batch->written();
     return WriteResult::Written;
 }

@@ -108,7 +108,7 @@ enum class WriteResult { Written, NoKey, Failed };
 // Writes the set as a new person contact in one transaction: the pick-list rows of its
 // title, suffix and job title when pickLists is set (which may replace the prefix and
 // suffix by their standard forms), the key that follows the largest one, the contact
-// row and its rows. Written: g_lngContactID holds the new key. NoKey: the key could not
+// row and its rows. Written: c.m_lngNewContID holds the new key. NoKey: the key could not
 // be read, which is logged under "<window>.GetNewContID"; nothing is written. Failed: the
 // write failed, which is logged under "<window>.PostEntry" and told in a box; nothing of
 // the contact stays. A pick-list failure, and a write that failed for a full disk, are

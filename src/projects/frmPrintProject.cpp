@@ -28,8 +28,10 @@ const frmPrintProject::ProfileRow frmPrintProject::kProfileRows[7] = {
     {"Start Date", frmProjEntry::StartDate}, {"End Date", frmProjEntry::EndDate},
     {"Budget", frmProjEntry::Budget}};
 
-frmPrintProject::frmPrintProject(QWidget* parent, BoxTextFn boxText)
-    : ReportDialog(parent, "frmPrintProject", "Print Project Report", 4665, 2670, std::move(boxText), &StoredBoxText) {
+frmPrintProject::frmPrintProject(long key, QWidget* parent, BoxTextFn boxText)
+    : ReportDialog(parent, "frmPrintProject", "Print Project Report", 4665, 2670, std::move(boxText),
+                   [key](int index) { return StoredBoxText(key, index); }),
+      m_lngProjectID(key) {
     g_instance = this;
 
     lblBanner[0] = banner(" Create and Print Project Report For -");
@@ -68,13 +70,13 @@ frmPrintProject::~frmPrintProject() {
 
 frmPrintProject* frmPrintProject::instance() { return g_instance.data(); }
 
-frmPrintProject* frmPrintProject::ShowDialog(BoxTextFn boxText) {
-    return showFor<frmPrintProject, frmProjEntry>(g_instance, std::move(boxText));
+frmPrintProject* frmPrintProject::ShowDialog(long key, BoxTextFn boxText) {
+    return showFor<frmPrintProject, frmProjEntry>(g_instance, key, std::move(boxText));
 }
 
-QString frmPrintProject::StoredBoxText(int index) {
+QString frmPrintProject::StoredBoxText(long key, int index) {
     try {
-        const std::optional<modProjects::Project> p = modProjects::Load(g_dbLocal, g_lngProjectID);
+        const std::optional<modProjects::Project> p = modProjects::Load(g_dbLocal, key);
         QString v;
         if (p) {
             switch (index) {
@@ -125,14 +127,14 @@ void frmPrintProject::PrintProjectReport() {
 void frmPrintProject::PrintProjectUserFields(CmPrinter& p) {
     QVector<printsheet::FieldRow> rows;
     for (const modProjects::FieldValue& v :
-         modProjects::FieldValues(g_dbLocal, g_lngProjectID, modProjects::FieldOrder::AsStored))
+         modProjects::FieldValues(g_dbLocal, m_lngProjectID, modProjects::FieldOrder::AsStored))
         rows.append({v.named, v.field, v.value});
     printsheet::userFieldRows(p, rows, 7.74);
 }
 
 void frmPrintProject::PopulateRelContacts(CmPrinter& p) {
     try {
-        const QVector<modProjects::RelatedContact> related = modProjects::RelatedContacts(g_dbLocal, g_lngProjectID);
+        const QVector<modProjects::RelatedContact> related = modProjects::RelatedContacts(g_dbLocal, m_lngProjectID);
         m_sngLineY += 0.1;
         for (const modProjects::RelatedContact& r : related) {
             if (r.contact != 0 && printsheet::fits(m_sngLineY))

@@ -14,16 +14,16 @@ class frmPrintProject : public ReportDialog {
     Q_OBJECT
 public:
     // boxText: the profile boxes as the record shows them; without it the stored values are read.
-    explicit frmPrintProject(QWidget* parent = nullptr, BoxTextFn boxText = {});
+    explicit frmPrintProject(long key, QWidget* parent = nullptr, BoxTextFn boxText = {});
     ~frmPrintProject() override;
 
     // Opens the one dialog without blocking, owned by the main window; a second
     // Print brings it to the front with its title and tick unchanged.
-    static frmPrintProject* ShowDialog(BoxTextFn boxText = {});
+    static frmPrintProject* ShowDialog(long key, BoxTextFn boxText = {});
     static frmPrintProject* instance();
 
-    // The profile box as stored for g_lngProjectID.
-    static QString StoredBoxText(int index);
+    // The profile box as stored for the project `key`.
+    static QString StoredBoxText(long key, int index);
 
     void PrintProjectReport();
 
@@ -39,5 +39,6 @@ private:
     void PrintProjectUserFields(CmPrinter& p);
     void PopulateRelContacts(CmPrinter& p);
 
+    long m_lngProjectID;  // the record printed
     double m_sngLineY = 0;
 };

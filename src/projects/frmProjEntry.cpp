@@ -251,7 +251,6 @@ frmProjEntry* frmProjEntry::ShowRecord(long key) { return openRecord<frmProjEntr
 void frmProjEntry::Form_Load(long key) {
     loadShowingStatus(" Loading Project Information Screen", kBanner, [this, key] {
         m_lngShownID = key;
-        g_lngProjectID = key;  // what the other windows show as the project last opened
         screens::registerShownRecord(screens::kCodeProjectRecord, this, key);
         m_blnLoaded = true;
         m_strNoteType = "N";

@@ -410,7 +410,7 @@ void frmProjEntry::lvRelCon_Click() {
 void frmProjEntry::cmdRelCon_Click() {
     try {
         QPointer<frmProjEntry> self(this);
-        frmSetRelContact::Open([self] {
+        frmSetRelContact::Open(m_lngShownID, [self] {
             if (self && !self->m_blnUnloaded) self->LoadRelContactInfo();
         });
     } catch (...) {

@@ -57,7 +57,8 @@ frmSetRelProject* frmSetRelProject::instance() {
     return g_instance && !g_instance->m_blnUnloaded ? g_instance.data() : nullptr;
 }
 
-frmSetRelProject* frmSetRelProject::Open(std::function<QString()> shownName, std::function<void()> reloadOpener) {
+frmSetRelProject* frmSetRelProject::Open(long contactKey, std::function<QString()> shownName,
+                                         std::function<void()> reloadOpener) {
     if (frmSetRelProject* open = instance()) {
         modListLayout::ShowCentred(open);
         return open;
@@ -65,7 +66,7 @@ frmSetRelProject* frmSetRelProject::Open(std::function<QString()> shownName, std
     auto* dlg = new frmSetRelProject(modListLayout::MainWidget());
     dlg->m_shownName = std::move(shownName);
     dlg->m_reloadOpener = std::move(reloadOpener);
-    dlg->Form_Load([dlg] { dlg->m_lngContactID = g_lngContactID; });
+    dlg->Form_Load([dlg, contactKey] { dlg->m_lngContactID = contactKey; });
     if (!dlg->m_blnLoaded) {
         dlg->m_blnCancelled = true;  // nothing was offered: nothing to reload
         dlg->close();

@@ -1,7 +1,7 @@
 #pragma once
 // "Add Related Project": relates one of the projects (whatever its visibility)
-// to the contact shown in the contact record (g_lngContactID when it opens).
-// The opener hands over the contact's shown name and how to refresh its
+// to the contact shown in the contact record. The opener hands over the
+// contact's key, its shown name and how to refresh its
 // related-project list when the dialog closes other than by Cancel.
 #include <functional>
 
@@ -12,7 +12,8 @@ class frmSetRelProject : public clsRelatePick {
 public:
     // Loads the dialog and shows it without blocking, owned by the main window.
     // Returns nullptr when there was no project to offer (the dialog closed unshown).
-    static frmSetRelProject* Open(std::function<QString()> shownName, std::function<void()> reloadOpener);
+    static frmSetRelProject* Open(long contactKey, std::function<QString()> shownName,
+                                  std::function<void()> reloadOpener);
     static frmSetRelProject* instance();
 
     QListWidget* lstProject = nullptr;

@@ -25,7 +25,6 @@ const UserFieldSide kProjectSide{
     .keyColumn = "fkProjID",
     .inUseText = "That field is in use in a Project Record and cannot be removed.",
     .deleteFailText = "An An un-known error occurred while Deleting the record!",
-    .currentKey = [] { return modGeneral::g_lngProjectID; },
     .wording = kUserFieldWording,
     .clearValueOnRemove = false,
 };

@@ -1,7 +1,7 @@
 #pragma once
 // "New / Edit User Project Fields": keeps the user-defined project fields and
-// the current project's (g_lngProjectID) value of one field at a time. The
-// project record opens it with itself as the record to reload on close.
+// the value of one field at a time for the project whose record opened it,
+// which is also the record to reload on close.
 #include "contacts/lists/UserFieldEditor.h"
 
 class frmUserPrjFields : public UserFieldEditor {

@@ -21,7 +21,7 @@ QComboBox* NewBannerCombo(QWidget* banner, QRgb color, bool editable);
 void StackProjectScreen(QWidget* form, QWidget* banner, QWidget* list);
 
 // Opens the project of the chosen row in the project record, as the main screen
-// (g_lngProjectID set, every other window closed). No row chosen: "There is
+// (opened with its key, every other window closed). No row chosen: "There is
 // nothing from the list to select". Failures are logged under errorSource and
 // shown as failText.
 void OpenChosenProject(ContactListView* list, const char* errorSource, const char* failText);

@@ -19,13 +19,11 @@ void registerWindows() {
     using namespace modGeneral;
     // Opened by the lists, the home page, the contact record's related projects and
     // the new-project and switch dialogs; a key other than 0 names the project.
-    screens::registerKeyedOpener(screens::kProjectRecord, [](long key) {
-        frmProjEntry::ShowRecord(key != 0 ? key : g_lngProjectID);
-    });
+    screens::registerKeyedOpener(screens::kProjectRecord, [](long key) { frmProjEntry::ShowRecord(key); });
     screens::registerKeyedOpener(screens::kSwtProject, [](long key) { frmSwtProject::Open(key); });
     screens::registerOpener(screens::kNewProject, [] { frmNewProject::Open(); });
     // The main window's Print command while a project record is shown.
-    screens::registerOpener(screens::kPrintProject, [] { frmPrintProject::ShowDialog(); });
+    screens::registerKeyedOpener(screens::kPrintProject, [](long key) { frmPrintProject::ShowDialog(key); });
     screens::registerOpener(screens::kProjQry, [] { frmProjQry::ShowScreen(); });
     screens::registerOpener(screens::kProjects, [] { frmProjects::ShowScreen(); });
     screens::registerRecordOpener(screens::kUserPrjFields, [](RecordWindow* r) { frmUserPrjFields::Open(r); });
@@ -33,9 +31,9 @@ void registerWindows() {
     // gives the name stored with the relation, and its related-project list reloads.
     screens::registerRecordOpener(screens::kRelateProject, [](RecordWindow* opener) {
         const RecordWindowLink record(opener);
-        const long contact = g_lngContactID;
+        const long contact = record.key();
         frmSetRelProject::Open(
-            [record, contact] { return record ? record->ShownAsText() : ConvertContactName(contact, false); },
+            contact, [record, contact] { return record ? record->ShownAsText() : ConvertContactName(contact, false); },
             [record] {
                 if (record && screens::IsOpen(record->recordWidget())) record->LoadRelatedProjects();
             });

@@ -935,10 +935,11 @@ void frmMain::mnuViewPQry_Click() {
 
 void frmMain::mnuFilePrint_Click() {
     try {
+        // The sheet of the record shown.
         if (g_strActiveForm == "CEnt") {
-            (void)screens::open(screens::kPrintContact);
+            (void)screens::openWithKey(screens::kPrintContact, screens::shownRecord(g_strActiveForm));
         } else if (g_strActiveForm == "PEnt") {
-            (void)screens::open(screens::kPrintProject);
+            (void)screens::openWithKey(screens::kPrintProject, screens::shownRecord(g_strActiveForm));
         } else {
             MsgBox("Printing is available for a Contact Persons details and a Projects details.\n"
                    "Please select these modules if you wish to print details.",
@@ -1080,20 +1081,23 @@ void frmMain::GetNamesList() {
 
 // ---- Pop-up menus of the record windows ------------------------------------
 
-void frmMain::popupDelContFld(QWidget* owner, std::function<void()> reload, const QPoint& globalPos) {
+void frmMain::popupDelContFld(QWidget* owner, long recordKey, std::function<void()> reload, const QPoint& globalPos) {
     m_popupOwner = owner;
+    m_lngPopupRecord = recordKey;
     m_fnPopupReload = std::move(reload);
     mnuDelContFld->exec(globalPos);
 }
 
-void frmMain::popupDelProjFld(QWidget* owner, std::function<void()> reload, const QPoint& globalPos) {
+void frmMain::popupDelProjFld(QWidget* owner, long recordKey, std::function<void()> reload, const QPoint& globalPos) {
     m_popupOwner = owner;
+    m_lngPopupRecord = recordKey;
     m_fnPopupReload = std::move(reload);
     mnuDelProjFld->exec(globalPos);
 }
 
-void frmMain::popupRCMemo(QWidget* owner, std::function<void()> reload, const QPoint& globalPos) {
+void frmMain::popupRCMemo(QWidget* owner, long recordKey, std::function<void()> reload, const QPoint& globalPos) {
     m_popupOwner = owner;
+    m_lngPopupRecord = recordKey;
     m_fnPopupReload = std::move(reload);
     mnuRCMemoPop->exec(globalPos);
 }
@@ -1101,7 +1105,7 @@ void frmMain::popupRCMemo(QWidget* owner, std::function<void()> reload, const QP
 void frmMain::mnuDelContactFld_Click() {
     try {
         const QString prompt = "Are you sure you want to DELETE [ " + m_strContUserFld + " ]\n" +
-                               "as a User Defined Field from contact " + ConvertContactName(g_lngContactID, false) + " ?";
+                               "as a User Defined Field from contact " + ConvertContactName(m_lngPopupRecord, false) + " ?";
         if (MsgBox(prompt, vbQuestion | vbYesNo, kAppTitle) != vbYes) return;
         g_dbLocal.execute("DELETE * FROM CUFldValues WHERE RefNum = ?", {qlonglong(m_lngContUserFld)});
         reloadPopupOwner(m_popupOwner, m_fnPopupReload);
@@ -1116,7 +1120,7 @@ void frmMain::mnuDelContactFld_Click() {
 void frmMain::mnuDelProjectFld_Click() {
     try {
         const QString prompt = "Are you sure you want to DELETE [ " + m_strProjUserFld + " ]\n" +
-                               "as a User Defined Field from project " + ConvertProjectName(g_lngProjectID) + " ?";
+                               "as a User Defined Field from project " + ConvertProjectName(m_lngPopupRecord) + " ?";
         if (MsgBox(prompt, vbQuestion | vbYesNo, kAppTitle) != vbYes) return;
         g_dbLocal.execute("DELETE * FROM PUFldValues WHERE RefNum = ?", {qlonglong(m_lngProjUserFld)});
         reloadPopupOwner(m_popupOwner, m_fnPopupReload);
@@ -1132,7 +1136,7 @@ void frmMain::mnuRCMemoPopEdit_Click() {
     try {
         dao::Recordset rs =
             g_dbLocal.openRecordset("SELECT * FROM RelateCont WHERE MasterContID = ? AND SubContID = ?",
-                                    {qlonglong(g_lngContactID), qlonglong(m_lngRelContID)});
+                                    {qlonglong(m_lngPopupRecord), qlonglong(m_lngRelContID)});
         if (!rs.eof()) {
             const QString memo =
                 InputBox("Enter the new Related Contact Memo", "Edit Related Contact Memo", m_strOldRCMemo);

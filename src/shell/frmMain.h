@@ -107,11 +107,11 @@ public:
     void tbrGo_ButtonClick(const QString& key);
 
     // The hidden pop-up menus, shown by the record windows over themselves. The
-    // record sets the public variables below and passes itself and its list's
-    // reload; the reload runs only while that window is still open.
-    void popupDelContFld(QWidget* owner, std::function<void()> reload, const QPoint& globalPos);
-    void popupDelProjFld(QWidget* owner, std::function<void()> reload, const QPoint& globalPos);
-    void popupRCMemo(QWidget* owner, std::function<void()> reload, const QPoint& globalPos);
+    // record sets the public variables below and passes itself, its record's key
+    // and its list's reload; the reload runs only while that window is still open.
+    void popupDelContFld(QWidget* owner, long recordKey, std::function<void()> reload, const QPoint& globalPos);
+    void popupDelProjFld(QWidget* owner, long recordKey, std::function<void()> reload, const QPoint& globalPos);
+    void popupRCMemo(QWidget* owner, long recordKey, std::function<void()> reload, const QPoint& globalPos);
 
     // Start-up and close.
     bool m_blnEmerShutdown = false;
@@ -124,6 +124,7 @@ public:
     long m_lngRelContID = 0;
     QString m_strOldRCMemo;
     QPointer<QWidget> m_popupOwner;
+    long m_lngPopupRecord = 0;  // the key of the record the pop-up acts on
     std::function<void()> m_fnPopupReload;
 
     // Menus.

@@ -87,15 +87,16 @@ protected:
     // with boxText or, without one while a Record window is open, with that record's
     // boxes as it shows them (unsaved edits included; the stored ones once it has gone).
     template <class D, class Record>
-    static D* showFor(const QPointer<D>& instance, BoxTextFn boxText) {
+    static D* showFor(const QPointer<D>& instance, long key, BoxTextFn boxText) {
         D* dlg = instance.data();
         if (!dlg) {
-            if (!boxText && Record::instance()) {
+            // The boxes as the record window shows them, while it shows that record.
+            if (!boxText && Record::instance() && Record::instance()->recordKey() == key) {
                 QPointer<Record> rec = Record::instance();
-                boxText = [rec](int i) { return rec ? rec->boxText(i) : D::StoredBoxText(i); };
+                boxText = [rec, key](int i) { return rec ? rec->boxText(i) : D::StoredBoxText(key, i); };
             }
             QWidget* owner = mainOwner();
-            dlg = new D(owner, std::move(boxText));
+            dlg = new D(key, owner, std::move(boxText));
             if (owner) dlg->move(owner->geometry().center() - dlg->rect().center());
         }
         dlg->show();

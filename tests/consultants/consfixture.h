@@ -59,10 +59,13 @@ public:
     QString listText;
     QLineEdit* job;
     QComboBox* titles;
+    // The record the fake window shows, as a test sets it before opening a dialog.
+    static inline long shownKey = 0;
     QWidget* recordWidget() override { return this; }
+    long recordKey() const override { return shownKey; }
     void LoadMainInfo() override {
         calls << "LoadMainInfo";
-        job->setText(column(modGeneral::g_lngConsultantID, "JobTitle").replace("<null>", ""));
+        job->setText(column(shownKey, "JobTitle").replace("<null>", ""));
     }
     void LoadRecordList() override { calls << "LoadRecordList"; }
     void ShowInRecordList(const QString& shown) override {

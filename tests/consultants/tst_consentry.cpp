@@ -19,6 +19,7 @@
 #include "skypesim.h"
 #include "contacts/lists/frmAddrDetail.h"
 #include "contacts/lists/frmDelete.h"
+#include "contacts/record/frmContEntry.h"
 #include "contacts/lists/frmSwtContact.h"
 #include "contacts/lists/frmSwtContactLoad.h"
 #include "contacts/lists/modChildRows.h"
@@ -132,13 +133,13 @@ private slots:
         p->cmdOpts_Click(1);
         QApplication::processEvents();
         QCOMPARE(frmConsultantEntry::instance(), f);
-        QCOMPARE(g_lngConsultantID, 1L);
+        QCOMPARE(frmConsultantEntry::instance()->recordKey(), 1L);
         // OK opens the picked consultant.
         frmConsultantEntry::instance()->cboContList_Click(1);
         QApplication::processEvents();
         frmSwtContactLoad::instance()->cmdOpts_Click(0);
         QApplication::processEvents();
-        QCOMPARE(g_lngConsultantID, 2L);
+        QCOMPARE(frmConsultantEntry::instance()->recordKey(), 2L);
         QVERIFY(frmConsultantEntry::instance());
         QCOMPARE(frmConsultantEntry::instance()->boxText(1), QString("Brook, Ada"));
     }
@@ -537,7 +538,7 @@ private slots:
         f->lvRelCon->selectRow(0);
         clickRow(f->lvRelCon, 0);
         QTRY_COMPARE(g_strActiveForm, QString("CEnt"));
-        QCOMPARE(g_lngContactID, 21L);
+        QCOMPARE(frmContEntry::instance()->recordKey(), 21L);
         QTRY_VERIFY(!frmConsultantEntry::instance());
     }
 

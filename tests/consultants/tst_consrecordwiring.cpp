@@ -61,7 +61,7 @@ private slots:
         QApplication::processEvents();
         frmConsultantEntry* f = frmConsultantEntry::instance();
         QVERIFY(f);
-        QCOMPARE(g_lngConsultantID, 4L);
+        QCOMPARE(frmConsultantEntry::instance()->recordKey(), 4L);
         QCOMPARE(f->boxText(1), QString("Cole, Ben"));
         QVERIFY(!consultantList());  // the record is the only screen
         QCOMPARE(g_strActiveForm, QString("TEnt"));
@@ -81,7 +81,7 @@ private slots:
         QApplication::processEvents();
         frmConsultantEntry* f = frmConsultantEntry::instance();
         QVERIFY(f);
-        QCOMPARE(g_lngConsultantID, 4L);
+        QCOMPARE(frmConsultantEntry::instance()->recordKey(), 4L);
         QCOMPARE(f->boxText(0), QString("Dana Fox"));
         QCOMPARE(f->boxText(1), QString("Fox, Dana"));
         QCOMPARE(f->boxText(17), QString("Default"));

@@ -30,7 +30,7 @@ class TestConsultantDialogs : public QObject {
         fx::lookup("PRE", "Dr.");
         fx::lookup("PRE", "Mrs.");
         fx::lookup("SUFF", "Jr.");
-        g_lngConsultantID = 5;
+        cfx::FakeConsultantRecord::shownKey = 5;
     }
     static QStringList items(QComboBox* c) {
         QStringList out;
@@ -216,7 +216,7 @@ private slots:
         TestEnv env;
         fx::FakeMain main;
         cfx::consultant(5, "Hale, Nora");
-        g_lngConsultantID = 5;
+        cfx::FakeConsultantRecord::shownKey = 5;
         cfx::FakeConsultantRecord rec;
         frmSettingConsultant* d = frmSettingConsultant::Open(&rec);
         d->optSet[option]->click();

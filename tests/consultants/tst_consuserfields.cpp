@@ -110,7 +110,7 @@ private slots:
         TestEnv env;
         fx::FakeMain main;
         cfx::FakeConsultantRecord rec;
-        g_lngConsultantID = 4;
+        cfx::FakeConsultantRecord::shownKey = 4;
         QPointer<frmConsUserFields> d = openFor(&rec);
         QVERIFY(d);
         QCOMPARE(d->objectName(), QString("frmConsUserFields"));
@@ -140,7 +140,7 @@ private slots:
         TestEnv env;
         fx::FakeMain main;
         cfx::FakeConsultantRecord rec;
-        g_lngConsultantID = 4;
+        cfx::FakeConsultantRecord::shownKey = 4;
         field("Badge");
         field("Room");
         field("Shift");
@@ -172,7 +172,7 @@ private slots:
         TestEnv env;
         fx::FakeMain main;
         cfx::FakeConsultantRecord rec;
-        g_lngConsultantID = 4;
+        cfx::FakeConsultantRecord::shownKey = 4;
         field("Room");
         value(4, "Room", "12");
         frmConsUserFields* d = openFor(&rec);
@@ -237,7 +237,7 @@ private slots:
         TestEnv env;
         fx::FakeMain main;
         cfx::FakeConsultantRecord rec;
-        g_lngConsultantID = 4;
+        cfx::FakeConsultantRecord::shownKey = 4;
         field("Room");
         frmConsUserFields* d = openFor(&rec);
         choose(d, "Room");
@@ -258,7 +258,7 @@ private slots:
         TestEnv env;
         fx::FakeMain main;
         cfx::FakeConsultantRecord rec;
-        g_lngConsultantID = 4;
+        cfx::FakeConsultantRecord::shownKey = 4;
         field("Room");
         field("Car's plate");
         value(9, "Room", "other consultant's");
@@ -301,7 +301,7 @@ private slots:
         TestEnv env;
         fx::FakeMain main;
         cfx::FakeConsultantRecord rec;
-        g_lngConsultantID = 4;
+        cfx::FakeConsultantRecord::shownKey = 4;
         frmConsUserFields* d = openFor(&rec);
         env.inputAnswers << "O'Brien's room";
         d->cmdOpts[0]->click();
@@ -328,7 +328,7 @@ private slots:
         TestEnv env;
         fx::FakeMain main;
         cfx::FakeConsultantRecord rec;
-        g_lngConsultantID = 4;
+        cfx::FakeConsultantRecord::shownKey = 4;
         field("Room");
         QPointer<frmConsUserFields> d = openFor(&rec);
         choose(d, "Room");
@@ -347,7 +347,7 @@ private slots:
         TestEnv env;
         fx::FakeMain main;
         cfx::FakeConsultantRecord rec;
-        g_lngConsultantID = 4;
+        cfx::FakeConsultantRecord::shownKey = 4;
         field("Room");
         value(4, "Room", "12");
         frmConsUserFields* d = openFor(&rec);
@@ -368,7 +368,7 @@ private slots:
         TestEnv env;
         fx::FakeMain main;
         cfx::FakeConsultantRecord rec;
-        g_lngConsultantID = 4;
+        cfx::FakeConsultantRecord::shownKey = 4;
         field("Room");
         field("Badge");
         value(4, "Room", "12");
@@ -390,7 +390,7 @@ private slots:
         TestEnv env;
         fx::FakeMain main;
         cfx::FakeConsultantRecord rec;
-        g_lngConsultantID = 4;
+        cfx::FakeConsultantRecord::shownKey = 4;
         field("Room");
         frmConsUserFields* d = openFor(&rec);
         choose(d, "Room");

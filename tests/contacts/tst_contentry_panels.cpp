@@ -142,7 +142,7 @@ private slots:
         frmContEntry* f = fx::open(7);
         fx::type(f, 3, "Typed Co");  // not yet saved
         QVERIFY(screens::hasOpener(screens::kPrintContact));
-        QVERIFY(screens::open(screens::kPrintContact));
+        QVERIFY(screens::openWithKey(screens::kPrintContact, f->recordKey()));
         frmPrintContact* dlg = frmPrintContact::instance();
         QVERIFY(dlg && dlg->isVisible());
         QCOMPARE(dlg->txtTitle->text(), QString("Ann Lee"));
@@ -217,7 +217,7 @@ private slots:
         QCOMPARE(frmSwtContactLoad::instance()->m_lngContactID, 8L);
         // Nothing is loaded without the confirmation.
         QCOMPARE(frmContEntry::instance(), f);
-        QCOMPARE(g_lngContactID, 7L);
+        QCOMPARE(frmContEntry::instance()->recordKey(), 7L);
     }
 };
 

@@ -141,7 +141,7 @@ private slots:
         whenModal<frmSwtContact>(waits, [](frmSwtContact* d) { d->cmdOpts[0]->click(); });
         clickRow(f->lvRelCon, "ID8");
         QTRY_VERIFY(frmContEntry::instance() && frmContEntry::instance() != f.data());
-        QCOMPARE(g_lngContactID, 8L);
+        QCOMPARE(frmContEntry::instance()->recordKey(), 8L);
         QCOMPARE(frmContEntry::instance()->boxText(1), QString("Lee, Bob"));
         QCOMPARE(links(7).size(), 1);  // loading unlinks nothing
     }

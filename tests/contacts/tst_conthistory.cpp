@@ -68,7 +68,6 @@ private slots:
     void init() {
         env = std::make_unique<TestEnv>();
         g_blnAltColors = false;
-        g_lngContactID = 7;
         host = std::make_unique<QWidget>();
         h = new ContHistory(host.get());
         h->setContact(7);

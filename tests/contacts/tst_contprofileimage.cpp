@@ -35,7 +35,6 @@ class TestContProfileImage : public QObject {
 private slots:
     void init() {
         env = std::make_unique<TestEnv>();
-        g_lngContactID = 7;
         host = std::make_unique<QWidget>();
         host->resize(400, 400);
         pic = new ContProfileImage(host.get());

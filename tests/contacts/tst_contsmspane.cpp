@@ -87,7 +87,6 @@ private slots:
         g_dbLocal.execute("INSERT INTO CPhone (fkContID, fkLookup, PhoneNum) VALUES (7, 'Other', ' +61491570156 ')");
         g_dbLocal.execute("INSERT INTO CPhone (fkContID, fkLookup, PhoneNum) VALUES (7, 'Skype', '+61 3 9555 1234')");
         g_dbLocal.execute("INSERT INTO CEMail (fkContID, fkLookup, Email) VALUES (7, 'Personal', 'jo@example.com')");
-        g_lngContactID = 7;
     }
     void cleanup() {
         mail::setMailClient(nullptr);

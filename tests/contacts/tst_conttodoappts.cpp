@@ -51,7 +51,6 @@ private slots:
         env = std::make_unique<TestEnv>();
         env->now = QDateTime(QDate(2026, 3, 9), QTime(10, 30));
         g_blnAltColors = false;
-        g_lngContactID = 7;
         g_varApptDaysBack = 30;
         host = std::make_unique<QWidget>();
         p = new ContToDoAppts(host.get());

@@ -153,7 +153,7 @@ private slots:
                           w->lvResult->visualRect(w->lvResult->model()->index(ivo, 0)).center());
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(g_lngContactID, 2L);
+        QCOMPARE(frmContEntry::instance()->recordKey(), 2L);
         QVERIFY(frmContEntry::instance());
         QCOMPARE(frmContEntry::instance()->boxText(1), QString("Bergman, Ivo"));
         QVERIFY(w.isNull());  // the result window closed

@@ -53,7 +53,7 @@ private slots:
         fx::addContact(3, "I", "Able, Bob");
         typeName("Dr. Nora Lee Hale Jr.");
         QVERIFY(env.boxes.isEmpty());
-        QCOMPARE(g_lngContactID, 42L);
+        QCOMPARE(frmContEntry::instance()->recordKey(), 42L);
         QCOMPARE(col(42, "CTYPE"), QString("I"));
         QCOMPARE(col(42, "Setting"), QString("Default"));
         QCOMPARE(col(42, "FullName"), QString("Dr. Nora Lee Hale Jr."));
@@ -73,7 +73,7 @@ private slots:
         QVERIFY(!frmNewName::instance());
         // The same prefix typed in another case adds no second pick-list row.
         typeName("DR. Ian Moss");
-        QCOMPARE(g_lngContactID, 43L);
+        QCOMPARE(frmContEntry::instance()->recordKey(), 43L);
         QCOMPARE(fx::count("SELECT * FROM Lookup WHERE ItemID = 'PRE'"), 1);
     }
 
@@ -81,7 +81,7 @@ private slots:
         TestEnv env;
         fx::Screen s;
         typeName("Nora Hale");
-        QCOMPARE(g_lngContactID, 1L);  // the first contact of an empty table
+        QCOMPARE(frmContEntry::instance()->recordKey(), 1L);  // the first contact of an empty table
         QCOMPARE(col(1, "FullName"), QString("Nora Hale"));
         QCOMPARE(col(1, "ShownName"), QString("Hale, Nora"));
         QCOMPARE(col(1, "Prefix"), QString("<null>"));
@@ -95,7 +95,7 @@ private slots:
         fx::Screen s;
         fx::addContact(7, "I", "Berg, Anna");
         typeName("  Smith Brothers Pty. Ltd. ", true);
-        QCOMPARE(g_lngContactID, 8L);
+        QCOMPARE(frmContEntry::instance()->recordKey(), 8L);
         QCOMPARE(col(8, "CTYPE"), QString("C"));
         QCOMPARE(col(8, "ShownName"), QString("  Smith Brothers Pty. Ltd. "));
         QCOMPARE(col(8, "CompName"), QString("  Smith Brothers Pty. Ltd. "));
@@ -144,7 +144,7 @@ private slots:
         d->cmdOpt[0]->click();
         QApplication::processEvents();
         QVERIFY(env.boxes.isEmpty());
-        QCOMPARE(g_lngContactID, 12L);
+        QCOMPARE(frmContEntry::instance()->recordKey(), 12L);
         QCOMPARE(col(12, "ShownName"), QString("Hale, Nora"));
         QCOMPARE(col(11, "ShownName"), QString("Imported Co"));
     }

@@ -57,7 +57,6 @@ private slots:
             ++m_dialogsAsked;
             return false;
         });
-        g_lngContactID = 7;
         g_dbLocal.execute("INSERT INTO Contacts (ContID, CTYPE, FullName, ShownName, CompName, JobTitle, Setting) "
                           "VALUES (7, 'I', 'Dr. Ann Lee', 'Lee, Ann', 'Lee Dental', 'Dentist', 'Default')");
         g_dbLocal.execute("INSERT INTO CPhone (fkContID, fkLookup, PhoneNum) VALUES (7, 'Home', '5550101')");
@@ -89,7 +88,7 @@ private slots:
     }
 
     void dialogOpensWithTheNameAsTitle() {
-        dlg = new frmPrintContact(nullptr, [](int i) { return i == 0 ? QString("Dr. Ann Lee (edited)") : QString(); });
+        dlg = new frmPrintContact(7, nullptr, [](int i) { return i == 0 ? QString("Dr. Ann Lee (edited)") : QString(); });
         QCOMPARE(dlg->windowTitle(), QString("Print Contact Report"));
         QCOMPARE(dlg->txtTitle->text(), QString("Dr. Ann Lee (edited)"));
         QVERIFY(dlg->Check1[0]->isChecked() && !dlg->Check1[0]->isEnabled());
@@ -97,12 +96,12 @@ private slots:
         QVERIFY(!dlg->picMsg->isVisible());
         QCOMPARE(dlg->size(), QSize(311, 203));
         // Without a record window the stored name is used.
-        frmPrintContact other(nullptr);
+        frmPrintContact other(7, nullptr);
         QCOMPARE(other.txtTitle->text(), QString("Dr. Ann Lee"));
     }
 
     void headerAndProfileGrid() {
-        dlg = new frmPrintContact(nullptr);
+        dlg = new frmPrintContact(7, nullptr);
         dlg->show();
         const QList<Word> ws = run(*dlg);
         QVERIFY2(!ws.isEmpty(), "no PDF");
@@ -143,7 +142,7 @@ private slots:
     }
 
     void addressBoxes() {
-        dlg = new frmPrintContact(nullptr);
+        dlg = new frmPrintContact(7, nullptr);
         const QList<Word> ws = run(*dlg);
         const double tops[4] = {3.15, 4.59, 6.03, 7.47};
         const char* kinds[4] = {"Home", "Work", "Bill", "Ship"};
@@ -161,7 +160,7 @@ private slots:
     }
 
     void userFields() {
-        dlg = new frmPrintContact(nullptr);
+        dlg = new frmPrintContact(7, nullptr);
         const QList<Word> ws = run(*dlg);
         QVERIFY(find(ws, "Defined") && qAbs(find(ws, "Defined")->y0 - 9.79) < 0.05);
         QVERIFY(at(find(ws, "User", 10.3), 1.4, 10.24));
@@ -186,7 +185,7 @@ private slots:
     void relatedSectionsWhenTicked() {
         QFETCH(bool, contacts);
         QFETCH(bool, projects);
-        dlg = new frmPrintContact(nullptr);
+        dlg = new frmPrintContact(7, nullptr);
         dlg->Check1[1]->setChecked(contacts);
         dlg->Check1[2]->setChecked(projects);
         const QList<Word> ws = run(*dlg);
@@ -225,7 +224,7 @@ private slots:
     }
 
     void emptyTitleAndEditedBoxes() {
-        dlg = new frmPrintContact(nullptr, [](int i) { return i == 3 ? QString("Unsaved Co") : QString(); });
+        dlg = new frmPrintContact(7, nullptr, [](int i) { return i == 3 ? QString("Unsaved Co") : QString(); });
         dlg->txtTitle->clear();
         const QString text = (run(*dlg), pdfText(m_pdf));
         QVERIFY(text.contains("Contact Profile Report"));
@@ -237,7 +236,7 @@ private slots:
         for (int i = 0; i < 60; ++i)
             g_dbLocal.execute("INSERT INTO CUFldValues (fkContID, fkUserFld, Value) VALUES (7, ?, 'v')",
                               {QString("Field%1").arg(i, 2, 10, QChar('0'))});
-        dlg = new frmPrintContact(nullptr);
+        dlg = new frmPrintContact(7, nullptr);
         dlg->Check1[1]->setChecked(true);
         const QList<Word> ws = run(*dlg);
         const Word* page = find(ws, "Page");
@@ -249,7 +248,7 @@ private slots:
     }
 
     void printsOnTheDefaultPrinterWithoutAsking() {
-        dlg = new frmPrintContact(nullptr);
+        dlg = new frmPrintContact(7, nullptr);
         dlg->cmdOpts[0]->click();
         QCOMPARE(m_dialogsAsked, 0);
         QVERIFY(find(pdfWords(m_pdf), "Lee"));
@@ -259,7 +258,7 @@ private slots:
     }
 
     void cancelCloses() {
-        dlg = new frmPrintContact(nullptr);
+        dlg = new frmPrintContact(7, nullptr);
         dlg->show();
         dlg->cmdOpts[1]->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -57,7 +57,6 @@ private slots:
         frmContEntry* f = fx::open(1);
         QVERIFY(f->boxText(5).contains("High St"));
         QVERIFY(f->boxLocked(5));
-        g_lngContactID = 1;
         QPointer<frmAddrDetail> d = frmAddrDetail::Open(f, "Home");
         env.answers << vbYes;
         d->cmdOpts[2]->click();

@@ -16,6 +16,7 @@
 #include "contacts/lists/frmNewLinkCont.h"
 #include "contacts/lists/frmNewLinkContact.h"
 #include "contacts/lists/frmSwtContact.h"
+#include "contacts/record/frmContEntry.h"
 #include "contacts/record/frmContEntry_relcon.h"
 #include "foundation/modGeneral.h"
 #include "shell/frmMain.h"
@@ -170,7 +171,6 @@ private slots:
         addPerson(3, "Mary", "Jones");
         addCompany(4, "Acme Ltd");
         addPerson(9, "Walt", "White");
-        g_lngContactID = 9;
         RelatedContactsPanel panel;
         panel.setContact(9);
         panel.LoadRelContactInfo();
@@ -209,7 +209,6 @@ private slots:
         addLink(1, 77, "Zoe Gone", "was deleted");    // a contact that no longer exists
         addLink(1, 3, QVariant());                    // no stored name: skipped
         addLink(2, 1, "Anna Smith");                  // another contact's link
-        g_lngContactID = 1;
         RelatedContactsPanel panel;
         panel.setContact(1);
         panel.LoadRelContactInfo();
@@ -248,7 +247,6 @@ private slots:
         addLink(1, 2, "Bob Smithers", "again");
         addLink(1, 3, "Mary Jones");
         addLink(2, 1, "Anna Smith", "Master Contact Entry");
-        g_lngContactID = 1;
         RelatedContactsPanel panel;
         panel.setContact(1);
         panel.LoadRelContactInfo();
@@ -274,7 +272,6 @@ private slots:
             QCOMPARE(links(1).size(), 3);
         }
         QCOMPARE(links(2), QStringList{"1|Anna Smith|Master Contact Entry"});  // the reverse link stays
-        QVERIFY(g_lngContactID == 1);
     }
 
     void choiceLoadContact() {
@@ -284,7 +281,6 @@ private slots:
         addPerson(1, "Anna", "Smith");
         addPerson(2, "Bob", "Smithers", "Hidden");
         addLink(1, 2, "Bob Smithers");
-        g_lngContactID = 1;
         auto* record = new QWidget();
         RegisterForm(record);
         auto* panel = new RelatedContactsPanel(record);
@@ -295,7 +291,8 @@ private slots:
         panel->lvRelCon->selectRow(0);
         whenModal<frmSwtContact>(g_waits, [](frmSwtContact* d) { d->cmdOpts[0]->click(); });
         panel->lvRelCon_MouseUp(Qt::LeftButton);
-        QCOMPARE(g_lngContactID, 2L);
+        QVERIFY(frmContEntry::instance());
+        QCOMPARE(frmContEntry::instance()->recordKey(), 2L);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(guard.isNull());  // the old record window closed
         QCOMPARE(links(1).size(), 1);  // and unlinked nothing
@@ -305,7 +302,6 @@ private slots:
         TestEnv env;
         addLink(1, 2, "B");
         addLink(1, 3, "C");
-        g_lngContactID = 1;
         RelatedContactsPanel panel;
         panel.setContact(1);
         panel.LoadRelContactInfo();
@@ -330,7 +326,6 @@ private slots:
         addPerson(2, "Bob", "Smithers");
         addLink(1, 2, "Bob Smithers", "brother");
         addLink(5, 2, "Bob Smithers", "other contact's link");
-        g_lngContactID = 1;
         RelatedContactsPanel panel;
         panel.setContact(1);
         panel.show();
@@ -364,7 +359,6 @@ private slots:
         TestEnv env;
         addPerson(2, "Bob", "Smithers");
         addLink(1, 2, "Bob Smithers", "brother");
-        g_lngContactID = 1;
         RelatedContactsPanel panel;
         panel.setContact(1);
         panel.show();
@@ -409,9 +403,8 @@ private slots:
         TestEnv env;
         frmMain main;
         addPerson(10, "Walt", "White");
-        g_lngContactID = 10;
         int reloads = 0;
-        frmNewLinkCont* d = frmNewLinkCont::Open([] { return QString("White, Walt"); }, [&] { ++reloads; });
+        frmNewLinkCont* d = frmNewLinkCont::Open(10, [] { return QString("White, Walt"); }, [&] { ++reloads; });
         QCOMPARE(d->windowTitle(), QString("Set Up New Linked Contact"));
         QTest::keyClicks(d->txtName, typed);
         QTest::keyClicks(d->txtMemo, memo);
@@ -426,16 +419,14 @@ private slots:
         QCOMPARE(links(10), QStringList{forward});
         QCOMPARE(links(11), QStringList{"10|White, Walt|Master Contact Entry"});
         QCOMPARE(reloads, 1);
-        QCOMPARE(g_lngContactID, 10L);
     }
 
     void newLinkedRefusals() {
         TestEnv env;
         frmMain main;
         addPerson(10, "Walt", "White");
-        g_lngContactID = 10;
         int reloads = 0;
-        frmNewLinkCont* d = frmNewLinkCont::Open([] { return QString("White, Walt"); }, [&] { ++reloads; });
+        frmNewLinkCont* d = frmNewLinkCont::Open(10, [] { return QString("White, Walt"); }, [&] { ++reloads; });
         d->cmdOpt[0]->click();  // empty name
         QCOMPARE(env.boxes.size(), 1);
         QCOMPARE(env.boxes[0].prompt, QString("You must enter an individual name or a company name."));
@@ -453,7 +444,7 @@ private slots:
         QCOMPARE(count("SELECT * FROM RelateCont"), 0);
         d->cmdOpt[1]->click();  // Cancel: no refresh
         QCOMPARE(reloads, 0);
-        frmNewLinkCont* d2 = frmNewLinkCont::Open({}, [&] { ++reloads; });
+        frmNewLinkCont* d2 = frmNewLinkCont::Open(10, {}, [&] { ++reloads; });
         d2->close();  // close box: no writes, but the refresh runs
         QCOMPARE(reloads, 1);
         QCOMPARE(count("SELECT * FROM Contacts"), 1);
@@ -463,11 +454,10 @@ private slots:
         TestEnv env;
         frmMain main;
         addPerson(10, "Walt", "White");
-        g_lngContactID = 10;
         // The reverse link, the last of the three writes, fails.
         g_dbLocal.executeNative("CREATE TRIGGER no_reverse BEFORE INSERT ON RelateCont WHEN NEW.LinkMemo = "
                                 "'Master Contact Entry' BEGIN SELECT RAISE(ABORT, 'reverse refused'); END");
-        frmNewLinkCont* d = frmNewLinkCont::Open([] { return QString("White, Walt"); }, {});
+        frmNewLinkCont* d = frmNewLinkCont::Open(10, [] { return QString("White, Walt"); }, {});
         d->txtName->setText("John Smith");
         d->cmdOpt[0]->click();
         QCOMPARE(env.boxTexts(),
@@ -488,8 +478,7 @@ private slots:
         TestEnv env;
         frmMain main;
         addPerson(10, "Walt", "White");
-        g_lngContactID = 10;
-        frmNewLinkCont* d = frmNewLinkCont::Open([] { return QString("White, Walt"); }, {});
+        frmNewLinkCont* d = frmNewLinkCont::Open(10, [] { return QString("White, Walt"); }, {});
         addPerson(11, "Other", "Person");
         d->txtName->setText("John Smith");
         d->cmdOpt[0]->click();
@@ -504,7 +493,6 @@ private slots:
         TestEnv env;
         frmMain main;
         addPerson(10, "Walt", "White");
-        g_lngContactID = 10;
         RelatedContactsPanel panel;
         panel.setContact(10);
         int combos = 0;

@@ -52,7 +52,6 @@ private slots:
         ex("INSERT INTO RelateProject (fkProjID, fkContID) VALUES (32, 5)");
         ex("INSERT INTO RelateProject (fkProjID, fkContID) VALUES (31, 5)");  // related twice
         ex("INSERT INTO RelateProject (fkProjID, fkContID) VALUES (30, 6)");  // another contact's
-        g_lngContactID = 5;
         RelatedProjectsPanel panel;
         panel.setContact(5);
         panel.LoadRelatedProjects();
@@ -71,7 +70,6 @@ private slots:
         main.show();
         g_dbLocal.execute("INSERT INTO Projects (ProjID, PName) VALUES (30, 'Roof')");
         g_dbLocal.execute("INSERT INTO RelateProject (fkProjID, fkContID) VALUES (30, 5)");
-        g_lngContactID = 5;
         QList<long> opened;
         screens::registerKeyedOpener(screens::kProjectRecord, [&](long key) { opened << key; });
         auto* record = new QWidget();
@@ -107,9 +105,8 @@ private slots:
         addContact(3, "Hidden, Den", "Hidden");
         addContact(4, "Private, Pat", "Private");
         g_dbLocal.execute("INSERT INTO Contacts (ContID, Setting) VALUES (5, 'Default')");  // no name
-        g_lngProjectID = 30;
         int reloads = 0;
-        frmSetRelContact* d = frmSetRelContact::Open([&] { ++reloads; });
+        frmSetRelContact* d = frmSetRelContact::Open(30, [&] { ++reloads; });
         QVERIFY(d);
         QCOMPARE(d->windowTitle(), QString("Add Related Contact"));
         QStringList offered;
@@ -125,7 +122,7 @@ private slots:
         QCOMPARE(relations(30), QStringList{"1|Smith, Anna"});
         QCOMPARE(reloads, 1);
         // No duplicate check: relating again stores a second row.
-        frmSetRelContact* again = frmSetRelContact::Open([&] { ++reloads; });
+        frmSetRelContact* again = frmSetRelContact::Open(30, [&] { ++reloads; });
         again->lstContact->setCurrentRow(1);
         again->cmdOpts[0]->click();
         QCOMPARE(relations(30), (QStringList{"1|Smith, Anna", "1|Smith, Anna"}));
@@ -136,13 +133,12 @@ private slots:
         TestEnv env;
         frmMain main;
         addContact(1, "Smith, Anna", "Default");
-        g_lngProjectID = 30;
         int reloads = 0;
-        frmSetRelContact* d = frmSetRelContact::Open([&] { ++reloads; });
+        frmSetRelContact* d = frmSetRelContact::Open(30, [&] { ++reloads; });
         d->lstContact->setCurrentRow(0);
         d->cmdOpts[1]->click();
         QCOMPARE(reloads, 0);
-        frmSetRelContact* d2 = frmSetRelContact::Open([&] { ++reloads; });
+        frmSetRelContact* d2 = frmSetRelContact::Open(30, [&] { ++reloads; });
         d2->close();
         QCOMPARE(reloads, 1);
         QCOMPARE(count("SELECT * FROM RelateProject"), 0);
@@ -152,9 +148,8 @@ private slots:
         TestEnv env;
         frmMain main;
         addContact(3, "Hidden, Den", "Hidden");
-        g_lngProjectID = 30;
         int reloads = 0;
-        QVERIFY(frmSetRelContact::Open([&] { ++reloads; }) == nullptr);
+        QVERIFY(frmSetRelContact::Open(30, [&] { ++reloads; }) == nullptr);
         QCOMPARE(env.boxTexts(), QStringList{"There are no Contacts entered to select."});
         QCOMPARE(reloads, 1);
         QCOMPARE(count("SELECT * FROM RelateProject"), 0);

@@ -45,7 +45,6 @@ private slots:
     void init() {
         env = std::make_unique<TestEnv>();
         env->openDatabase();
-        g_lngContactID = 0;
     }
     void cleanup() {
         g_dbLocal.close();
@@ -106,7 +105,6 @@ private slots:
         for (const char* n : {"A", "B", "C"}) {
             ImportedContact c = person(n);
             QCOMPARE(modImportContact::WriteImportedContact(c, false), WriteResult::Written);
-            QCOMPARE(g_lngContactID, c.m_lngNewContID);
         }
         QCOMPARE(rows("SELECT ContID, LName FROM Contacts WHERE ContID > 40 ORDER BY ContID"),
                  QStringList({"41|A", "42|B", "43|C"}));
@@ -150,11 +148,9 @@ private slots:
 
     void keyThatWouldNotFitWritesNothing() {
         g_dbLocal.execute("INSERT INTO Contacts (ContID, CTYPE, Setting) VALUES (2147483647, 'I', 'Default')");
-        g_lngContactID = 5;
         ImportedContact c = person("Over");
         QCOMPARE(modImportContact::WriteImportedContact(c, false), WriteResult::NoKey);
         QCOMPARE(rows("SELECT COUNT(*) FROM Contacts"), QStringList({"1"}));
-        QCOMPARE(g_lngContactID, 5L);
         QVERIFY(errorLog(*env).contains("frmImportContacts.GetNewContID"));
         QVERIFY(env->boxes.isEmpty());
     }
@@ -167,11 +163,9 @@ private slots:
         c.m_strHomePhone = "111";
         c.m_strFax = "999";
         c.m_strJobTitle = "Fixer";
-        g_lngContactID = 7;
         QCOMPARE(modImportContact::WriteImportedContact(c, true), WriteResult::Failed);
         for (const char* t : {"Contacts", "CEMail", "CPhone", "Lookup"})
             QCOMPARE(rows(QString("SELECT COUNT(*) FROM %1").arg(t)), QStringList({"0"}));
-        QCOMPARE(g_lngContactID, 7L);
         QCOMPARE(env->boxTexts(),
                  QStringList({"An un-known error occurred while Posting the information!\nSorry for the inconvenience"}));
         QVERIFY(errorLog(*env).contains("frmImportContacts.PostEntry"));

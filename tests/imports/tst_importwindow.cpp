@@ -167,7 +167,6 @@ private slots:
         QCOMPARE(env->boxTexts().last(), QString("Process Completed.  3 Skype contacts imported."));
         QCOMPARE(env->boxes.last().title, QString("Imported Contacts"));
         QCOMPARE(homeReloads, 1);
-        QCOMPARE(g_lngContactID, 13L);
         // The ticks stay; a second run counts only its own contacts.
         root(w)->setCheckState(0, Qt::Unchecked);
         root(w)->child(0)->setCheckState(0, Qt::Checked);

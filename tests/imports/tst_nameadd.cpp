@@ -155,7 +155,6 @@ private slots:
         QCOMPARE(column("SELECT PhoneNum FROM CPhone WHERE fkContID = 22 AND fkLookup = 'Home'"), QStringList({"02 3333"}));
         QCOMPARE(column("SELECT COUNT(*) FROM CPhone WHERE fkContID = 21"), QStringList({"0"}));
         QCOMPARE(env->boxTexts().last(), QString("2 contacts were imported.\r\nDo you want to import more people?"));
-        QCOMPARE(g_lngContactID, 22L);
         QCOMPARE(homeOpens, 1);
         QVERIFY(!frmNameAdd::instance());
         // Reopened: the imported are not listed again.

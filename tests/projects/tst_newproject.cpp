@@ -40,7 +40,6 @@ class TestNewProject : public QObject {
 private slots:
     void init() {
         opened.clear();
-        g_lngProjectID = 0;
         screens::registerKeyedOpener(screens::kProjectRecord, [this](long key) { opened << QString::number(key); });
     }
     void cleanup() {
@@ -186,7 +185,6 @@ private slots:
         RegisterForm(record);
         record->show();
         QPointer<QWidget> shown(record);
-        g_lngProjectID = 3;
         QVERIFY(screens::openWithKey(screens::kSwtProject, 7));
         QPointer<frmSwtProject> d = frmSwtProject::instance();
         QVERIFY(d && d->isVisible());
@@ -208,7 +206,6 @@ private slots:
         RegisterForm(record);
         record->show();
         QPointer<QWidget> shown(record);
-        g_lngProjectID = 3;
         QPointer<frmSwtProject> d = frmSwtProject::Open(7);
         d->cmdOpts[1]->click();
         d = frmSwtProject::Open(7);
@@ -217,7 +214,6 @@ private slots:
         d->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(shown && shown->isVisible());
-        QCOMPARE(g_lngProjectID, 3L);
         QVERIFY(opened.isEmpty());
         // Another opener's window change closes it without loading anything.
         d = frmSwtProject::Open(7);
@@ -225,7 +221,6 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(d.isNull());
         QVERIFY(opened.isEmpty());
-        QCOMPARE(g_lngProjectID, 3L);
     }
 };
 

@@ -60,7 +60,6 @@ private slots:
             pr.setOutputFileName(m_pdf);
             pr.setPageSize(QPageSize(QPageSize::A4));
         });
-        g_lngProjectID = 3;
         g_dbLocal.execute("INSERT INTO Projects (ProjID, PName, Status, Setting, Budget) "
                           "VALUES (3, 'Clinic Fitout', 'Open', 'Default', '5000')");
         g_dbLocal.execute("INSERT INTO PUFldValues (fkProjID, fkUserFld, Value) VALUES (3, 'Zone', 'North')");
@@ -81,7 +80,7 @@ private slots:
     }
 
     void headerProfileAndUserFields() {
-        dlg = new frmPrintProject(nullptr, boxes);
+        dlg = new frmPrintProject(3, nullptr, boxes);
         QCOMPARE(dlg->windowTitle(), QString("Print Project Report"));
         QCOMPARE(dlg->txtTitle->text(), QString("Clinic Fitout"));
         QVERIFY(!dlg->Check1[1]->isChecked());
@@ -123,7 +122,7 @@ private slots:
     }
 
     void relatedContactsWhenTicked() {
-        dlg = new frmPrintProject(nullptr, boxes);
+        dlg = new frmPrintProject(3, nullptr, boxes);
         dlg->Check1[1]->setChecked(true);
         const QList<Word> ws = run(*dlg);
         const Word* heading = find(ws, "Related");
@@ -146,7 +145,7 @@ private slots:
     }
 
     void emptyTitleAndStoredValues() {
-        dlg = new frmPrintProject(nullptr);  // no record window: the stored values
+        dlg = new frmPrintProject(3, nullptr);  // no record window: the stored values
         QCOMPARE(dlg->txtTitle->text(), QString("Clinic Fitout"));
         dlg->txtTitle->clear();
         const QList<Word> ws = run(*dlg);
@@ -159,7 +158,7 @@ private slots:
             pr.setOutputFormat(QPrinter::PdfFormat);
             pr.setOutputFileName(env->dir() + "/no/such/folder/sheet.pdf");
         });
-        dlg = new frmPrintProject(nullptr, boxes);
+        dlg = new frmPrintProject(3, nullptr, boxes);
         dlg->show();
         dlg->cmdOpts[0]->click();
         QVERIFY(!env->boxes.isEmpty());
@@ -175,7 +174,7 @@ private slots:
     }
 
     void cancelCloses() {
-        dlg = new frmPrintProject(nullptr, boxes);
+        dlg = new frmPrintProject(3, nullptr, boxes);
         dlg->show();
         dlg->cmdOpts[1]->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

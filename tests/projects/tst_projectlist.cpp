@@ -41,7 +41,6 @@ private slots:
     void init() {
         modListExport::ResetLastExportPath();
         g_blnAltColors = false;
-        g_lngProjectID = 0;
     }
 
     void opensOnDefaultInNameOrder() {

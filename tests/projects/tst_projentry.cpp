@@ -94,9 +94,8 @@ class TestProjEntry : public QObject {
     std::unique_ptr<frmMain> main;
 
     frmProjEntry* open(long id) {
-        g_lngProjectID = id;
         // The program's own opener, as the lists and the home page reach it.
-        if (!screens::open(screens::kProjectRecord)) return nullptr;
+        if (!screens::openWithKey(screens::kProjectRecord, id)) return nullptr;
         QApplication::processEvents();
         return frmProjEntry::instance();
     }
@@ -392,7 +391,7 @@ private slots:
         settle();
         QVERIFY(!frmProjEntry::instance());
         QVERIFY(frmContEntry::instance());
-        QCOMPARE(g_lngContactID, 7L);
+        QCOMPARE(frmContEntry::instance()->recordKey(), 7L);
         QCOMPARE(count("SELECT * FROM Attach WHERE fkProjID = 5 AND TextBody = 'before leaving'"), 1);
     }
 
@@ -554,7 +553,7 @@ private slots:
 
     void openingByKey() {
         QVERIFY(screens::openWithKey(screens::kProjectRecord, 6));
-        QCOMPARE(g_lngProjectID, 6L);
+        QCOMPARE(frmProjEntry::instance()->recordKey(), 6L);
         QVERIFY(frmProjEntry::instance());
         QCOMPARE(frmProjEntry::instance()->boxText(frmProjEntry::Name), QString("Annex"));
     }

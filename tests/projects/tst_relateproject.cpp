@@ -131,9 +131,8 @@ private slots:
     void bothWaysAndGone() {
         exec("INSERT INTO Projects (ProjID, PName, Status, Setting) VALUES (30, 'Roof', 'Active', 'Default')");
         exec("INSERT INTO Projects (ProjID, PName, Status, Setting) VALUES (31, 'Porch', 'Open', 'Default')");
-        g_lngProjectID = 31;
         int reloads = 0;
-        frmSetRelContact* rc = frmSetRelContact::Open([&] { ++reloads; });
+        frmSetRelContact* rc = frmSetRelContact::Open(31, [&] { ++reloads; });
         QVERIFY(rc);
         const auto hits = rc->lstContact->findItems("Hale, Nora", Qt::MatchExactly);
         QVERIFY(!hits.isEmpty());

@@ -24,7 +24,10 @@ using namespace modGeneral;
 class FakeProjectRecord : public QWidget, public RecordWindow {
 public:
     QStringList calls;
+    // The record the fake window shows, as a test sets it before opening a dialog.
+    static inline long shownKey = 0;
     QWidget* recordWidget() override { return this; }
+    long recordKey() const override { return shownKey; }
     void LoadMainInfo() override { calls << "LoadMainInfo"; }
     void LoadUserDefInfo() override { calls << "LoadUserDefInfo"; }
 };
@@ -51,7 +54,7 @@ private slots:
         TestEnv env;
         fx::FakeMain main;
         FakeProjectRecord rec;
-        g_lngProjectID = 4;
+        FakeProjectRecord::shownKey = 4;
         QPointer<frmUserPrjFields> d = frmUserPrjFields::Open(&rec);
         QCOMPARE(d->windowTitle(), QString("New / Edit User Project Fields"));
         QCOMPARE(d->findChild<QLabel*>("lblBanner")->text(), QString("Add / Edit / Modify Project User Defined Fields"));
@@ -82,7 +85,7 @@ private slots:
         pfx::userValue(4, "Owner", "Ann");
         pfx::userValue(4, "Size", "9");
         FakeProjectRecord rec;
-        g_lngProjectID = 4;
+        FakeProjectRecord::shownKey = 4;
         QPointer<frmUserPrjFields> d = frmUserPrjFields::Open(&rec);
         QVERIFY(!d->txtValue->isEnabled());
         d->lstUserFld->setFocus(Qt::TabFocusReason);
@@ -108,10 +111,10 @@ private slots:
         pfx::userField("Size");
         pfx::userValue(9, "Size", "other project's");
         FakeProjectRecord rec;
-        g_lngProjectID = 4;
+        FakeProjectRecord::shownKey = 4;
         QPointer<frmUserPrjFields> d = frmUserPrjFields::Open(&rec);
         QCOMPARE(d->recordKey(), 4L);
-        g_lngProjectID = 7;  // another opener changes the global: the window keeps its project
+        FakeProjectRecord::shownKey = 7;  // another opener changes the global: the window keeps its project
         env.inputAnswers << QString(100, 'n') << QString(101, 'x') << "Owner's";
         d->cmdOpts[0]->click();
         d->cmdOpts[0]->click();
@@ -158,7 +161,7 @@ private slots:
         pfx::userValue(2, "Size", "10");  // another project uses it
         fx::userValue(1, "Colour", "red");  // a contact's field of the same name does not count
         FakeProjectRecord rec;
-        g_lngProjectID = 1;
+        FakeProjectRecord::shownKey = 1;
         frmUserPrjFields* d = frmUserPrjFields::Open(&rec);
         choose(d, "Size");
         d->cmdOpts[1]->click();
@@ -182,7 +185,7 @@ private slots:
         pfx::userField("Size");
         pfx::userValue(4, "Size", "10");
         FakeProjectRecord rec;
-        g_lngProjectID = 4;
+        FakeProjectRecord::shownKey = 4;
         frmUserPrjFields* d = frmUserPrjFields::Open(&rec);
         choose(d, "Size");
         g_dbLocal.execute("DELETE FROM PUFldValues");  // the project record deleted it meanwhile
@@ -199,7 +202,7 @@ private slots:
         fx::FakeMain main;
         pfx::userField("Size");
         FakeProjectRecord rec;
-        g_lngProjectID = 4;
+        FakeProjectRecord::shownKey = 4;
         frmUserPrjFields* d = frmUserPrjFields::Open(&rec);
         choose(d, "Size");
         g_dbLocal.executeNative("ALTER TABLE PUFldValues RENAME TO Gone");

@@ -13,8 +13,6 @@
 // Puts the settings held in memory back to their start values.
 inline void resetGlobals() {
     using namespace modGeneral;
-    g_lngContactID = 0;
-    g_lngProjectID = 0;
     g_strActiveForm.clear();
     g_strNameSearchSQL.clear();
     g_blnAltColors = g_blnGridLines = g_blnSecurity = false;

@@ -267,9 +267,17 @@ private slots:
         QFETCH(QString, opens);
         TestEnv env(TestEnv::Db::None);
         QStringList opened;
-        screens::registerOpener(screens::kPrintContact, [&] { opened << "frmPrintContact"; });
-        screens::registerOpener(screens::kPrintProject, [&] { opened << "frmPrintProject"; });
+        screens::registerKeyedOpener(screens::kPrintContact, [&](long key) { opened << QString("frmPrintContact %1").arg(key); });
+        screens::registerKeyedOpener(screens::kPrintProject, [&](long key) { opened << QString("frmPrintProject %1").arg(key); });
+        const auto unregister = qScopeGuard([] {
+            screens::registerKeyedOpener(screens::kPrintContact, {});
+            screens::registerKeyedOpener(screens::kPrintProject, {});
+        });
         frmMain w;
+        // The record window shown: the sheet is of its record.
+        QWidget record;
+        record.show();
+        screens::registerShownRecord(code, &record, 12);
         g_strActiveForm = code;
         w.setRecordCommandsEnabled(true);
         w.mnuFilePrint->trigger();
@@ -281,7 +289,7 @@ private slots:
             QCOMPARE(env.boxes[0].title, QString("Printing"));
             QCOMPARE(env.boxes[0].style, int(vbOKCancel));
         } else {
-            QCOMPARE(opened, QStringList{opens});
+            QCOMPARE(opened, QStringList{opens + " 12"});
             QCOMPARE(env.boxes.size(), 0);
         }
     }
@@ -357,8 +365,8 @@ private slots:
         dao::Recordset rs = g_dbLocal.openRecordset("SELECT RefNum FROM CUFldValues");
         const long ref = long(rs.toLong("RefNum"));
         rs.close();
-        g_lngContactID = 7;
         frmMain w;
+        w.m_lngPopupRecord = 7;
         QWidget record;
         record.show();
         int reloads = 0;
@@ -389,8 +397,8 @@ private slots:
         TestEnv env;
         g_dbLocal.execute("INSERT INTO Projects (ProjID, PName) VALUES (3, 'Kitchen refit')");
         g_dbLocal.execute("INSERT INTO PUFldValues (fkProjID, fkUserFld, Value) VALUES (3, 'Budget code', 'K9')");
-        g_lngProjectID = 3;
         frmMain w;
+        w.m_lngPopupRecord = 3;
         int reloads = 0;
         auto* record = new QWidget;
         record->show();
@@ -423,8 +431,8 @@ private slots:
         QFETCH(int, reloads);
         TestEnv env;
         g_dbLocal.execute("INSERT INTO RelateCont (MasterContID, SubContID, LinkMemo, SubContShowName) VALUES (5, 9, 'Old memo', 'X')");
-        g_lngContactID = 5;
         frmMain w;
+        w.m_lngPopupRecord = 5;
         QWidget record;
         record.show();
         int n = 0;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "contacts/lists/RecordWindow.h"
 #include "contacts/record/frmContEntry.h"
 #include "widgets/reportlist.h"
 #include "home/frmHome.h"
@@ -106,9 +107,10 @@ private slots:
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!h || !h->isVisible());
-        QCOMPARE(g_lngProjectID, 4L);
         QWidget* shown = shownScreen(main);
         QVERIFY(shown);
+        QVERIFY(dynamic_cast<RecordWindow*>(shown));
+        QCOMPARE(dynamic_cast<RecordWindow*>(shown)->recordKey(), 4L);
         QCOMPARE(shown->objectName(), QString("frmProjEntry"));
         QCOMPARE(g_strActiveForm, QString("PEnt"));
         QVERIFY(env.boxes.isEmpty());
@@ -133,7 +135,8 @@ private slots:
         QWidget* shown = shownScreen(main);
         QVERIFY(shown);
         QCOMPARE(shown->objectName(), QString("frmProjEntry"));
-        QCOMPARE(g_lngProjectID, 30L);
+        QVERIFY(dynamic_cast<RecordWindow*>(shown));
+        QCOMPARE(dynamic_cast<RecordWindow*>(shown)->recordKey(), 30L);
         QVERIFY(env.boxes.isEmpty());
     }
 

@@ -12,6 +12,9 @@ public:
     virtual ~RecordWindow() = default;
     // The window itself: a dialog reaches it only while it exists.
     virtual QWidget* recordWidget() = 0;
+    // The key of the record shown, given when the window opened: what the window
+    // and the dialogs opened for it write to.
+    virtual long recordKey() const = 0;
     // Reloads the record's main details (name, visibility, group).
     virtual void LoadMainInfo() = 0;
     // Reloads the list of records to switch to, and shows a name in it.
@@ -38,12 +41,16 @@ public:
 class RecordWindowLink {
 public:
     RecordWindowLink() = default;
-    RecordWindowLink(RecordWindow* w) : m_window(w), m_widget(w ? w->recordWidget() : nullptr) {}
+    RecordWindowLink(RecordWindow* w)
+        : m_window(w), m_widget(w ? w->recordWidget() : nullptr), m_key(w ? w->recordKey() : 0) {}
     RecordWindow* get() const { return m_widget ? m_window : nullptr; }
+    // The key of the record the dialog was opened for; it stays after the window closed.
+    long key() const { return m_key; }
     RecordWindow* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
 
 private:
     RecordWindow* m_window = nullptr;
     QPointer<QWidget> m_widget;
+    long m_key = 0;
 };

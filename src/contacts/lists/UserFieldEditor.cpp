@@ -127,7 +127,7 @@ QString UserFieldEditor::source(const char* procedure) const {
 
 void UserFieldEditor::Form_Load() {
     try {
-        m_lngRecordID = m_side.currentKey();
+        m_lngRecordID = m_opener.key();
         InitializeScreen();
         m_rsUserFields = g_dbLocal.openTable(m_side.fieldTable);
         m_rsFieldValues = g_dbLocal.openTable(m_side.valueTable);

@@ -52,7 +52,6 @@ struct UserFieldSide {
     QString keyColumn;       // the column of the values that holds the record's key
     QString inUseText;       // refusal of Remove for a field that a record uses
     QString deleteFailText;  // first line of the box after a failed Remove
-    long (*currentKey)();    // the record shown, read when the window loads
     const UserFieldWording& wording;
     bool clearValueOnRemove;  // an answered Remove also empties the value box
 };

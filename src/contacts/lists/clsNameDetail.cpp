@@ -110,7 +110,7 @@ QString clsNameDetail::source(const char* procedure) const { return QString(m_si
 void clsNameDetail::Form_Load() {
     try {
         m_strCType = "I";
-        m_lngContactID = *m_side.key;
+        m_lngContactID = m_opener.key();
         m_rsContacts = g_dbLocal.openTable(m_side.table);
         InitializeScreen();
     } catch (const std::exception& e) {

@@ -22,7 +22,6 @@ public:
         const char* caption;
         const char* banner;
         const char* table;       // the record's table, keyed by ContID
-        long* key;               // the global that names the shown record
         bool hasCompany;         // the person-or-company choice and the company box
     };
 

@@ -63,7 +63,7 @@ QString clsSelectGrp::source(const char* procedure) const { return QString(m_sid
 
 void clsSelectGrp::Form_Load() {
     try {
-        m_lngContactID = *m_side.key;
+        m_lngContactID = m_opener.key();
         QStringList present;
         if (m_side.keepsTicks) {
             dao::Recordset rs = g_dbLocal.openRecordset(

@@ -22,7 +22,6 @@ public:
     struct Side {
         const char* objectName;  // also the first part of the log source texts
         const char* table;       // the record's table, keyed by ContID
-        long* key;               // the global that names the shown record
         bool keepsTicks;         // opens with the record's groups ticked, and a refill keeps the ticks
     };
 

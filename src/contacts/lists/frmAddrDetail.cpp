@@ -55,11 +55,11 @@ protected:
 }  // namespace
 
 const frmAddrDetail::Side frmAddrDetail::kContactSide{
-    "frmAddrDetail", "Verify Contact Address Details", "CAddress", &g_lngContactID,
+    "frmAddrDetail", "Verify Contact Address Details", "CAddress",
     "An un-known error occurred while loading the Address Information!", "Warning : Delete Contact Address",
     "contact", false};
 const frmAddrDetail::Side frmAddrDetail::kConsultantSide{
-    "frmAddrDetailConsultant", "Verify Consultant Address Details", "CAddressConsult", &g_lngConsultantID,
+    "frmAddrDetailConsultant", "Verify Consultant Address Details", "CAddressConsult",
     "An un-known error occurred while loading the Consultant Address Information!",
     "Warning : Delete Consultant Address", "consultant", true};
 
@@ -144,7 +144,7 @@ void frmAddrDetail::InitializeScreen() { LoadCurrentAddress(); }
 
 void frmAddrDetail::LoadCurrentAddress() {
     try {
-        m_lngContactID = *m_side.owner;
+        m_lngContactID = m_opener.key();
         m_strLoadedType = m_strAddrType;
         m_rsCurrentAddress = g_dbLocal.openRecordset(
             "SELECT fkContID, fkLookup, Street, City, State, Zip, Country FROM " + QString(m_side.table) +

@@ -21,7 +21,6 @@ public:
         const char* name;          // window name, also the source of its log lines
         const char* caption;
         const char* table;         // the address table
-        const long* owner;         // the global holding the shown record's key
         const char* loadFailure;   // first line of the box when the address cannot be read
         const char* deleteTitle;
         const char* whose;         // "contact" / "consultant", in the delete question

@@ -12,8 +12,7 @@ using namespace modListLayout;
 namespace {
 QPointer<frmNameDetail> g_instance;
 const clsNameDetail::Side kSide = {"frmNameDetail", "Verify Contact Name Details",
-                                   " Is this an individual or a company ?", "Contacts", &modGeneral::g_lngContactID,
-                                   true};
+                                   " Is this an individual or a company ?", "Contacts", true};
 }  // namespace
 
 frmNameDetail* frmNameDetail::instance() { return LiveDialog(g_instance); }

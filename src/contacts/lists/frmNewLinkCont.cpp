@@ -99,9 +99,11 @@ frmNewLinkCont::frmNewLinkCont(QWidget* parent)
 
 frmNewLinkCont::~frmNewLinkCont() { Form_Unload(); }
 
-frmNewLinkCont* frmNewLinkCont::Open(std::function<QString()> shownAs, std::function<void()> reloadOpener) {
+frmNewLinkCont* frmNewLinkCont::Open(long contactKey, std::function<QString()> shownAs,
+                                     std::function<void()> reloadOpener) {
     QWidget* owner = MainWindow() ? MainWindow()->mainWidget() : nullptr;
     auto* dlg = new frmNewLinkCont(owner);
+    dlg->m_lngContactID = contactKey;
     dlg->m_shownAs = std::move(shownAs);
     dlg->m_reloadOpener = std::move(reloadOpener);
     dlg->Form_Load();
@@ -234,7 +236,7 @@ void frmNewLinkCont::PostEntry() {
 void frmNewLinkCont::UpdateMainContact() {
     try {
         m_rsRelateCont.addNew();
-        m_rsRelateCont.set("MasterContID", qlonglong(g_lngContactID));
+        m_rsRelateCont.set("MasterContID", qlonglong(m_lngContactID));
         if (!txtMemo->text().isEmpty()) m_rsRelateCont.set("LinkMemo", txtMemo->text());
         m_rsRelateCont.set("SubContID", qlonglong(m_lngNewContID));
         // A company has no full name: its link shows the company name.
@@ -250,7 +252,7 @@ void frmNewLinkCont::UpdateSubContact() {
         m_rsRelateCont.addNew();
         m_rsRelateCont.set("MasterContID", qlonglong(m_lngNewContID));
         m_rsRelateCont.set("LinkMemo", "Master Contact Entry");
-        m_rsRelateCont.set("SubContID", qlonglong(g_lngContactID));
+        m_rsRelateCont.set("SubContID", qlonglong(m_lngContactID));
         m_rsRelateCont.set("SubContShowName", m_shownAs ? m_shownAs() : QString());
         m_rsRelateCont.update();
     } catch (const std::exception& e) {

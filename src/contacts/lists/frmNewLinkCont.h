@@ -17,11 +17,12 @@ public:
     explicit frmNewLinkCont(QWidget* parent = nullptr);
     ~frmNewLinkCont() override;
 
-    // Loads the dialog and shows it without blocking, owned by the main window.
-    // shownAs gives the shown contact's "Shown As" text (named in the reverse link);
-    // reloadOpener refreshes the opener's related contacts and switcher list when
-    // the dialog closes other than by Cancel.
-    static frmNewLinkCont* Open(std::function<QString()> shownAs, std::function<void()> reloadOpener);
+    // Loads the dialog and shows it without blocking, owned by the main window, for
+    // the contact `contactKey`; shownAs gives its "Shown As" text (named in the
+    // reverse link); reloadOpener refreshes the opener's related contacts and
+    // switcher list when the dialog closes other than by Cancel.
+    static frmNewLinkCont* Open(long contactKey, std::function<QString()> shownAs,
+                                std::function<void()> reloadOpener);
 
     void optType_Click(int index);
     void cmdOpt_Click(int index);
@@ -31,6 +32,7 @@ public:
     std::array<QRadioButton*, 2> optType{};  // 0 An Individual, 1 A Company
     std::array<QPushButton*, 2> cmdOpt{};    // 0 Next, 1 Cancel
 
+    long m_lngContactID = 0;  // the contact the new one is linked to
     long m_lngNewContID = 0;
     QString m_strCType = "I";
     bool m_blnCancelled = false;

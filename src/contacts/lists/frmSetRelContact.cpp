@@ -53,9 +53,10 @@ frmSetRelContact::frmSetRelContact(QWidget* parent)
     RegisterForm(this);
 }
 
-frmSetRelContact* frmSetRelContact::Open(std::function<void()> reloadOpener) {
+frmSetRelContact* frmSetRelContact::Open(long projectKey, std::function<void()> reloadOpener) {
     QWidget* owner = MainWindow() ? MainWindow()->mainWidget() : nullptr;
     auto* dlg = new frmSetRelContact(owner);
+    dlg->m_lngProjectID = projectKey;
     dlg->m_reloadOpener = std::move(reloadOpener);
     dlg->Form_Load(nullptr);
     if (!dlg->m_blnLoaded) {
@@ -68,5 +69,5 @@ frmSetRelContact* frmSetRelContact::Open(std::function<void()> reloadOpener) {
 }
 
 clsRelatePick::Relation frmSetRelContact::relation(const QString& pickedText) const {
-    return {g_lngProjectID, m_lngSelContID, pickedText};
+    return {m_lngProjectID, m_lngSelContID, pickedText};
 }

@@ -34,11 +34,11 @@ bool frmSetting::PostEntry() {
 bool frmSetting::ReloadsOpener() const { return g_strActiveForm == "CEnt" || g_strActiveForm == "PEnt"; }
 
 bool frmSetting::PostContactEntry() {
-    return UpdateRecordField("SELECT * FROM Contacts WHERE ContID = ?", g_lngContactID, "Setting", m_strSetting,
+    return UpdateRecordField("SELECT * FROM Contacts WHERE ContID = ?", m_opener.key(), "Setting", m_strSetting,
                              "frmSetting.PostContactEntry");
 }
 
 bool frmSetting::PostProjectEntry() {
-    return UpdateRecordField("SELECT * FROM Projects WHERE ProjID = ?", g_lngProjectID, "Setting", m_strSetting,
+    return UpdateRecordField("SELECT * FROM Projects WHERE ProjID = ?", m_opener.key(), "Setting", m_strSetting,
                              "frmSetting.PostProjectEntry");
 }

@@ -25,7 +25,6 @@ const UserFieldSide kContactSide{
     .keyColumn = "fkContID",
     .inUseText = "That field is in use in a Contact Record and cannot be removed.",
     .deleteFailText = "An un-known error occurred while Deleting the record!",
-    .currentKey = [] { return modGeneral::g_lngContactID; },
     .wording = kUserFieldWording,
     .clearValueOnRemove = false,
 };

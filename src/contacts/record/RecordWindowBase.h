@@ -23,7 +23,7 @@ class RecordWindowBase : public QWidget, public RecordWindow {
     Q_OBJECT
 public:
     // The record shown: everything the window and its dialogs write goes to it.
-    long recordKey() const { return m_lngShownID; }
+    long recordKey() const override { return m_lngShownID; }
     QWidget* recordWidget() override { return this; }
 
     // Text of a profile box; multi-line boxes give their lines joined by CR LF.

@@ -285,7 +285,6 @@ frmContEntry* frmContEntry::ShowRecord(long key) { return openRecord<frmContEntr
 
 void frmContEntry::Form_Load(long key) {
     m_lngShownID = key;
-    g_lngContactID = key;  // what the other windows show as the contact last opened
     screens::registerShownRecord(screens::kCodeContactRecord, this, key);
     setPanelsContact(key);
     loadShowingStatus(" Loading Contact Information Screen", QColor(0, 0, 128), [this] {  // &H800000

@@ -264,7 +264,7 @@ void RelatedContactsPanel::cmdRelCon_Click() {
             self->LoadRelContactInfo();
             if (self->m_reloadContactCombo) self->m_reloadContactCombo();
         };
-        frmNewLinkCont::Open(shownAs, reload);
+        frmNewLinkCont::Open(contact, shownAs, reload);
     } catch (const std::exception& e) {
         LogErrors("frmContEntry.cmdRelCon_Click", ErrNumber(e), ErrDescription(e));
         MsgBox("An un-known error occurred while setting the Related Contact screen!\r\nSorry for the inconvenience",

@@ -26,8 +26,10 @@ const frmPrintContact::ProfileRow frmPrintContact::kProfileRows[13] = {
     {"Home Phone", 9},    {"Work Phone", 10},   {"Mobile Phone", 11},   {"Other Phone", 12}, {"Fax Phone", 13},
     {"Personal E-Mail", 14}, {"Work E-Mail", 15}, {"Other E-Mail", 16}};
 
-frmPrintContact::frmPrintContact(QWidget* parent, BoxTextFn boxText)
-    : ReportDialog(parent, "frmPrintContact", "Print Contact Report", 4665, 3045, std::move(boxText), &StoredBoxText) {
+frmPrintContact::frmPrintContact(long key, QWidget* parent, BoxTextFn boxText)
+    : ReportDialog(parent, "frmPrintContact", "Print Contact Report", 4665, 3045, std::move(boxText),
+                   [key](int index) { return StoredBoxText(key, index); }),
+      m_lngContactID(key) {
     g_instance = this;
 
     lblBanner[0] = banner(" Create and Print Contact Report For -");
@@ -63,13 +65,13 @@ frmPrintContact::~frmPrintContact() {
 
 frmPrintContact* frmPrintContact::instance() { return g_instance.data(); }
 
-frmPrintContact* frmPrintContact::ShowDialog(BoxTextFn boxText) {
-    return showFor<frmPrintContact, frmContEntry>(g_instance, std::move(boxText));
+frmPrintContact* frmPrintContact::ShowDialog(long key, BoxTextFn boxText) {
+    return showFor<frmPrintContact, frmContEntry>(g_instance, key, std::move(boxText));
 }
 
-QString frmPrintContact::StoredBoxText(int index) {
+QString frmPrintContact::StoredBoxText(long key, int index) {
     try {
-        const qlonglong id = g_lngContactID;
+        const qlonglong id = key;
         auto first = [id](const QString& sql, const QString& kind, const QString& column) {
             dao::Recordset rs = g_dbLocal.openRecordset(sql, {id, kind});
             const QString v = rs.eof() ? QString() : rs.text(column);
@@ -144,7 +146,7 @@ void frmPrintContact::PrintContactReport() {
 void frmPrintContact::PrintContactAddresses(CmPrinter& p) {
     dao::Recordset rs = g_dbLocal.openRecordset(
         "SELECT fkContID, fkLookup, Street, City, State, Zip, Country FROM CAddress WHERE fkContID = ?",
-        {qlonglong(g_lngContactID)});
+        {qlonglong(m_lngContactID)});
     for (; !rs.eof(); rs.moveNext()) {
         const QString kind = rs.text("fkLookup");
         double t;
@@ -165,7 +167,7 @@ void frmPrintContact::PrintContactAddresses(CmPrinter& p) {
 
 void frmPrintContact::PrintContactUserFields(CmPrinter& p) {
     dao::Recordset rs = g_dbLocal.openRecordset("SELECT fkContID, fkUserFld, Value FROM CUFldValues WHERE fkContID = ?",
-                                                {qlonglong(g_lngContactID)});
+                                                {qlonglong(m_lngContactID)});
     printsheet::userFieldRows(p, rs, 10.74);
     rs.close();
 }
@@ -185,7 +187,7 @@ void frmPrintContact::PopulateRelContacts(CmPrinter& p) {
         dao::Recordset rs = g_dbLocal.openRecordset(
             "SELECT MasterContID, LinkMemo, SubContID, SubContShowName FROM RelateCont WHERE MasterContID = ? "
             "ORDER BY SubContShowName",
-            {qlonglong(g_lngContactID)});
+            {qlonglong(m_lngContactID)});
         m_sngLineY += 0.1;
         for (; !rs.eof(); rs.moveNext()) {
             if (!rs.isNull("SubContID") && !rs.isNull("SubContShowName") && printsheet::fits(m_sngLineY)) {
@@ -207,7 +209,7 @@ void frmPrintContact::PopulateRelContacts(CmPrinter& p) {
 void frmPrintContact::PopulateRelProjects(CmPrinter& p) {
     try {
         dao::Recordset rs = g_dbLocal.openRecordset("SELECT fkProjID, fkContID FROM RelateProject WHERE fkContID = ?",
-                                                    {qlonglong(g_lngContactID)});
+                                                    {qlonglong(m_lngContactID)});
         m_sngLineY += 0.1;
         for (; !rs.eof(); rs.moveNext()) {
             if (!rs.isNull("fkProjID") && printsheet::fits(m_sngLineY)) GetProjectInfo(p, long(rs.toLong("fkProjID")));

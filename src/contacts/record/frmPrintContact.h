@@ -12,15 +12,15 @@ class frmPrintContact : public ReportDialog {
     Q_OBJECT
 public:
     // boxText: the profile boxes as the record shows them; without it the stored values are read.
-    explicit frmPrintContact(QWidget* parent = nullptr, BoxTextFn boxText = {});
+    explicit frmPrintContact(long key, QWidget* parent = nullptr, BoxTextFn boxText = {});
     ~frmPrintContact() override;
 
     // Opens the one dialog without blocking, owned by the main window.
-    static frmPrintContact* ShowDialog(BoxTextFn boxText = {});
+    static frmPrintContact* ShowDialog(long key, BoxTextFn boxText = {});
     static frmPrintContact* instance();
 
-    // The profile boxes as stored for g_lngContactID (used when no record window hands its boxes).
-    static QString StoredBoxText(int index);
+    // The profile boxes as stored for the contact `key` (used when no record window hands its boxes).
+    static QString StoredBoxText(long key, int index);
 
     void PrintContactReport();
 
@@ -40,5 +40,6 @@ private:
     void PopulateRelProjects(CmPrinter& p);
     void GetProjectInfo(CmPrinter& p, long projID);
 
+    long m_lngContactID;  // the record printed
     double m_sngLineY = 0;
 };

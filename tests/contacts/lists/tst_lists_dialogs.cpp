@@ -39,7 +39,10 @@ public:
     QLineEdit* home;
     QLineEdit* job;
     QComboBox* titles;
+    // The record the fake window shows, as a test sets it before opening a dialog.
+    static inline long shownKey = 0;
     QWidget* recordWidget() override { return this; }
+    long recordKey() const override { return shownKey; }
     void LoadMainInfo() override { calls << "LoadMainInfo"; }
     void LoadAddressInfo() override { calls << "LoadAddressInfo"; }
     void UnlockAddressBox(const QString& kind) override {
@@ -89,8 +92,8 @@ private slots:
         fx::FakeMain main;
         fx::contact(3, "Hale, Nora", "Private");
         g_dbLocal.execute("INSERT INTO Projects (ProjID, PName, Setting) VALUES (3, 'Roof', 'Hidden')");
-        g_lngContactID = 3;
-        g_lngProjectID = 3;
+        FakeRecord::shownKey = 3;
+        FakeRecord::shownKey = 3;
         g_strActiveForm = screen;
         FakeRecord rec;
         QPointer<frmSetting> d = frmSetting::Open(&rec);
@@ -107,7 +110,7 @@ private slots:
         TestEnv env;
         fx::FakeMain main;
         fx::contact(3, "Hale, Nora", "Private");
-        g_lngContactID = 3;
+        FakeRecord::shownKey = 3;
         g_strActiveForm = "CEnt";
         FakeRecord rec;
         QPointer<frmSetting> d = frmSetting::Open(&rec);
@@ -125,7 +128,7 @@ private slots:
     void visibilityOfAMissingContactFailsAndStaysOpen() {
         TestEnv env;
         fx::FakeMain main;
-        g_lngContactID = 42;
+        FakeRecord::shownKey = 42;
         g_strActiveForm = "CEnt";
         FakeRecord rec;
         QPointer<frmSetting> d = frmSetting::Open(&rec);
@@ -143,7 +146,7 @@ private slots:
         fx::contact(1, "Hale, Nora");
         fx::address(1, "Home", "1 High St", "Leeds", "WY", "LS1", "UK");
         fx::address(1, "Work", "Work St", "York");
-        g_lngContactID = 1;
+        FakeRecord::shownKey = 1;
         FakeRecord rec;
         QPointer<frmAddrDetail> d = frmAddrDetail::Open(&rec, "Home");
         QCOMPARE(d->street(), QString("1 High St"));
@@ -164,7 +167,7 @@ private slots:
         TestEnv env;
         fx::FakeMain main;
         fx::contact(1, "Hale, Nora");
-        g_lngContactID = 1;
+        FakeRecord::shownKey = 1;
         FakeRecord rec;
         QPointer<frmAddrDetail> d = frmAddrDetail::Open(&rec, "Ship To");
         d->cmdOpts[0]->click();
@@ -184,7 +187,7 @@ private slots:
         fx::address(1, "Home", "1 High St");
         fx::address(1, "Home", "2 High St");
         fx::address(1, "Work", "Work St");
-        g_lngContactID = 1;
+        FakeRecord::shownKey = 1;
         FakeRecord rec;
         QPointer<frmAddrDetail> d = frmAddrDetail::Open(&rec, "Home");
         env.answers << vbNo;
@@ -208,7 +211,7 @@ private slots:
         TestEnv env;
         fx::FakeMain main;
         fx::contact(1, "Hale, Nora");
-        g_lngContactID = 1;
+        FakeRecord::shownKey = 1;
         FakeRecord rec;
         QPointer<frmUserFields> d = frmUserFields::Open(&rec);
         QVERIFY(!d->txtValue->isEnabled());
@@ -255,7 +258,7 @@ private slots:
         fx::userField("Size");
         fx::userField("Colour");
         fx::userValue(2, "Size", "10");  // another contact uses it
-        g_lngContactID = 1;
+        FakeRecord::shownKey = 1;
         FakeRecord rec;
         frmUserFields* d = frmUserFields::Open(&rec);
         choose(d, "Size");
@@ -306,7 +309,7 @@ private slots:
         fx::FakeMain main;
         fx::contact(5, "Five, E");
         fx::contact(7, "Seven, G");
-        g_lngContactID = 1;
+        FakeRecord::shownKey = 1;
         QPointer<QWidget> other = new QWidget;
         other->setAttribute(Qt::WA_DeleteOnClose);
         RegisterForm(other);
@@ -314,9 +317,9 @@ private slots:
         QPointer<frmSwtContactLoad> d = frmSwtContactLoad::Open(5);
         QCOMPARE(frmSwtContactLoad::Open(7), d.data());  // one window, now asking about 7
         d->cmdOpts[0]->click();
-        QCOMPARE(g_lngContactID, 7L);
         QPointer<frmContEntry> rec = frmContEntry::instance();
         QVERIFY(rec);
+        QCOMPARE(rec->recordKey(), 7L);
         QCOMPARE(rec->boxText(1), QString("Seven, G"));
         QTRY_VERIFY(other.isNull());
         QTRY_VERIFY(d.isNull());
@@ -328,14 +331,13 @@ private slots:
         TestEnv env;
         fx::FakeMain main;
         fx::contact(5, "Five, E");
-        g_lngContactID = 1;
+        FakeRecord::shownKey = 1;
         QPointer<frmSwtContactLoad> d = frmSwtContactLoad::Open(5);
         QTest::keyClick(d, Qt::Key_Escape);
         QTRY_VERIFY(d.isNull());
         d = frmSwtContactLoad::Open(5);
         d->close();
         QVERIFY(!frmContEntry::instance());
-        QCOMPARE(g_lngContactID, 1L);
     }
 
     // ---- with the real record window as opener ----

@@ -237,9 +237,9 @@ private slots:
         const QModelIndex at = w->lvResult->model()->index(r, 0);
         w->lvResult->scrollTo(at);
         QTest::mouseClick(w->lvResult->viewport(), Qt::LeftButton, {}, w->lvResult->visualRect(at).center());
-        QCOMPARE(g_lngContactID, 1L);
         QPointer<frmContEntry> rec = frmContEntry::instance();
         QVERIFY(rec);
+        QCOMPARE(rec->recordKey(), 1L);
         QCOMPARE(rec->boxText(1), QString("Hale, Nora"));
         QTRY_VERIFY(w.isNull());  // closed with the other windows
         rec->close();

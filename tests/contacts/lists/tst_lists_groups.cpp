@@ -17,7 +17,10 @@ class FakeRecord : public QWidget, public RecordWindow {
     Q_OBJECT
 public:
     int reloads = 0;
+    // The record the fake window shows, as a test sets it before opening a dialog.
+    static inline long shownKey = 0;
     QWidget* recordWidget() override { return this; }
+    long recordKey() const override { return shownKey; }
     void LoadMainInfo() override { ++reloads; }
 };
 
@@ -37,7 +40,7 @@ private:
     void seed() {
         for (const char* g : {"Sales", "Golf", "Board", "O'Neill's"}) fx::lookup("GRP", g);
         fx::contact(1, "Hale, Nora", "Default", QVariant(), "Golf,Sales");
-        g_lngContactID = 1;
+        FakeRecord::shownKey = 1;
     }
 
 private slots:

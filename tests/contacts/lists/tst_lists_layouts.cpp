@@ -30,7 +30,10 @@ using namespace modGeneral;
 namespace {
 class FakeRecord : public QWidget, public RecordWindow {
 public:
+    // The record the fake window shows, as a test sets it before opening a dialog.
+    static inline long shownKey = 0;
     QWidget* recordWidget() override { return this; }
+    long recordKey() const override { return shownKey; }
     void LoadMainInfo() override {}
 };
 QRect tw(int left, int top, int width, int height) {
@@ -73,7 +76,7 @@ private slots:
         main = std::make_unique<fx::FakeMain>();
         main->setGeometry(0, 0, 1600, 1000);
         record = std::make_unique<FakeRecord>();
-        g_lngContactID = 1;
+        FakeRecord::shownKey = 1;
         fx::contact(1, "Hale, Nora");
         fx::address(1, "Home", "1 Elm St", "Springfield", "IL", "62701", "USA");
     }

@@ -26,7 +26,10 @@ public:
     }
     QStringList calls;
     QComboBox* cbo;
+    // The record the fake window shows, as a test sets it before opening a dialog.
+    static inline long shownKey = 0;
     QWidget* recordWidget() override { return this; }
+    long recordKey() const override { return shownKey; }
     void LoadMainInfo() override { calls << "LoadMainInfo"; }
     void LoadRecordList() override { calls << "LoadRecordList"; }
     void ShowInRecordList(const QString& shownName) override { cbo->setCurrentText(shownName); }
@@ -41,7 +44,7 @@ private:
                           "VALUES (1, 'I', 'Mrs. Nora Lee Hale', 'Hale, Nora Lee', 'Mrs.', 'Nora', 'Lee', 'Hale', NULL, 'Default')");
         for (const char* p : {"Mrs.", "Dr."}) fx::lookup("PRE", p);
         for (const char* s : {"Jr.", "PhD"}) fx::lookup("SUFF", s);
-        g_lngContactID = 1;
+        FakeRecord::shownKey = 1;
     }
     QStringList items(QComboBox* c) {
         QStringList out;
