@@ -47,11 +47,11 @@ const QColor kGrey(128, 128, 128);
 const QColor kShadow[5] = {QColor(154, 178, 143), QColor(206, 218, 200), QColor(214, 228, 207), QColor(224, 233, 220),
                            QColor(229, 238, 223)};
 const char* kNothingSelected = "There is nothing from the list to select";
-constexpr int kTwipsRole = Qt::UserRole + 50;  // a column's width in twips as the layout set it
 
 // A phone number is shown whole: the phone column (the second) is as wide as the widest
 // number, at least its designed 1300 twips, and the name column has the rest of the list.
-void fitPhoneColumn(QTreeWidget* list) {
+// `setWidth` takes a column (from 1) and its width in twips.
+void fitPhoneColumn(QTreeWidget* list, const std::function<void(int, double)>& setWidth) {
     const QFontMetrics fm(list->font());
     int widest = 0;
     for (int r = 0; r < list->topLevelItemCount(); ++r) widest = qMax(widest, fm.horizontalAdvance(list->topLevelItem(r)->text(1)));
@@ -59,10 +59,7 @@ void fitPhoneColumn(QTreeWidget* list) {
     if (phone <= 1300.0) return;  // the designed widths hold
     const double name = qMax(600.0, 15.0 * list->viewport()->width() - phone);
     const double widths[2] = {name, phone};
-    for (int c = 0; c < 2; ++c) {
-        list->headerItem()->setData(c, kTwipsRole, widths[c]);
-        list->setColumnWidth(c, int(std::lround(widths[c] / 15.0)));
-    }
+    for (int c = 0; c < 2; ++c) setWidth(c + 1, widths[c]);
 }
 
 // The cells of a long list's rows, read a page of rows with one query when a row of
@@ -427,8 +424,8 @@ QRectF frmHome::twips(const QWidget* w) const {
 }
 
 double frmHome::colTwips(QTreeWidget* list, int column) const {
-    const QVariant v = list->headerItem()->data(column - 1, kTwipsRole);
-    return v.isValid() ? v.toDouble() : list->columnWidth(column - 1) * kTwipsPerPixel;
+    const auto it = m_colTwips.constFind({list, column});
+    return it != m_colTwips.constEnd() ? *it : list->columnWidth(column - 1) * kTwipsPerPixel;
 }
 
 void frmHome::buildControls() {
@@ -676,7 +673,7 @@ void frmHome::LoadContactInfo() {
                 rows << makeRow(key, {rs.text("ShownName"), rs.text("HomePhone")});
             }
         });
-        fitPhoneColumn(lvRecNames);
+        fitPhoneColumn(lvRecNames, [this](int column, double twips) { placeCol(lvRecNames, column, twips); });
     } catch (const std::exception& e) {
         LogErrors("frmHome.LoadContactInfo", ErrNumber(e), ErrDescription(e));
     }
@@ -1127,7 +1124,8 @@ void frmHome::place(QWidget* w, double left, double top, double width, double he
 
 void frmHome::placeCol(QTreeWidget* list, int column, double width) {
     if (width < 0) RaiseError(380, "Invalid property value");
-    list->headerItem()->setData(column - 1, kTwipsRole, width);
+    // Kept beside the list, not as header data: a change of that lays out every row again.
+    m_colTwips[{list, column}] = width;
     list->setColumnWidth(column - 1, px(width));
 }
 
@@ -1159,7 +1157,7 @@ void frmHome::Form_Resize() {
     setUpdatesEnabled(false);
 
     step([&] { const auto r = g(lvRecNames); place(lvRecNames, r.left(), r.top(), r.width(), (H - 1095) * 0.7); });
-    step([&] { fitPhoneColumn(lvRecNames); });
+    step([&] { fitPhoneColumn(lvRecNames, [this](int column, double twips) { placeCol(lvRecNames, column, twips); }); });
     shadowRule(shpRecNames, lvRecNames, lblRecNames, g(lblRecNames).height() + g(lblRecNameHdr).height());
     step([&] {
         const auto r = g(lblProjects);

@@ -173,4 +173,5 @@ private:
     void setDesign(QWidget* w, double left, double top, double width, double height);
 
     QHash<const QWidget*, QRectF> m_geo;
+    QHash<QPair<const QTreeWidget*, int>, double> m_colTwips;  // (list, column from 1) -> width as last placed
 };

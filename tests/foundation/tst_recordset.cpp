@@ -40,6 +40,27 @@ private slots:
     }
     void cleanup() { env.reset(); }
 
+    // A key list comes in the query's order, in the dialect, with its values bound and
+    // without the rows whose key is null; a failure part-way keeps the keys read before it.
+    void keysOfAQuery() {
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName, Setting) VALUES (NULL, 'No key', 'Default')");
+        QVector<qlonglong> keys;
+        g_dbLocal.readKeys("SELECT ContID FROM Contacts WHERE Setting = ? AND ShownName LIKE '*E*' ORDER BY ContID DESC",
+                           keys, {"Default"});
+        QCOMPARE(keys, (QVector<qlonglong>{7, 6, 5, 3, 2}));
+        keys = {99};
+        g_dbLocal.readKeys("SELECT TOP 2 ContID FROM Contacts WHERE ContID > 0 ORDER BY ContID", keys);
+        QCOMPARE(keys, (QVector<qlonglong>{99, 1, 2}));
+        keys.clear();
+        // The fourth row's value overflows: SQLite stops the statement there.
+        QVERIFY_THROWS_EXCEPTION(VbError, g_dbLocal.readKeys("SELECT CASE WHEN ContID < 4 THEN ContID "
+                                                             "ELSE abs(-9223372036854775808 + 0 * ContID) END FROM Contacts "
+                                                             "WHERE ContID > 0 ORDER BY ContID",
+                                                             keys));
+        QCOMPARE(keys, (QVector<qlonglong>{1, 2, 3}));
+        QVERIFY_THROWS_EXCEPTION(VbError, g_dbLocal.readKeys("SELECT NoSuchColumn FROM Contacts", keys));
+    }
+
     void dialectQueries_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QVariantList>("params");

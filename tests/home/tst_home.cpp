@@ -69,6 +69,7 @@ private slots:
     void clickWithoutSelectionSays();
     void reloadWhileClosedChangesNothing();
     void layoutAtDesignSize();
+    void resizingKeepsTheRowsLaidOut();
     void layoutEdgeWidths_data();
     void layoutEdgeWidths();
     void layoutTinyAndMinimised();
@@ -518,6 +519,26 @@ void tst_Home::reloadWhileClosedChangesNothing() {
     QCOMPARE(frmHome::instance(), h);
     delete h;
     QVERIFY(frmHome::instance() == nullptr);
+}
+
+// Resizing the page places the columns again but leaves the lists' rows as they were laid
+// out: nothing the views take for a change of header data (which lays out every row anew).
+void tst_Home::resizingKeepsTheRowsLaidOut() {
+    for (int i = 1; i <= 30; ++i)
+        exec("INSERT INTO ToDo (RefNum, Subject, DueDate, Completed, Private) VALUES (?, ?, ?, False, False)",
+             {i, QString("Task %1").arg(i), QDate(2026, 3, i % 28 + 1)});
+    frmHome h;
+    h.Form_Load();
+    h.resize(800, 600);
+    h.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&h));
+    QSignalSpy headers(h.lvToDo->model(), &QAbstractItemModel::headerDataChanged);
+    h.resize(1000, 700);
+    QTRY_COMPARE(h.colTwips(h.lvToDo, 1), 15000 - 8380 - 1800.0);
+    h.resize(800, 600);
+    QTRY_COMPARE(h.colTwips(h.lvToDo, 1), 12000 - 8380 - 1800.0);
+    QCOMPARE(headers.count(), 0);
+    QCOMPARE(h.lvToDo->topLevelItemCount(), 30);
 }
 
 void tst_Home::layoutAtDesignSize() {
