@@ -1,6 +1,7 @@
 // A dialog opened from a record window writes under that record's key, given
 // when it opened: not under the record shown before it, nor under a contact
 // that an import writes while the dialog is open.
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -10,6 +11,9 @@
 #include "consultants/frmConsUserFields.h"
 #include "consultants/frmConsultantEntry.h"
 #include "consultants/frmSettingConsultant.h"
+#include "tasks/clsToDo.h"
+#include "tasks/frmToDo.h"
+#include "tasks/frmToDoConsultants.h"
 #include "contacts/lists/UserFieldEditor.h"
 #include "contacts/lists/clsSetting.h"
 #include "contacts/lists/frmSetting.h"
@@ -89,6 +93,18 @@ QDialog* openDialog(Record r, Dialog d) {
     return nullptr;
 }
 
+// A contact written by an import, as the import window writes it while a record is open.
+void importContact() {
+    ImportedContact imported;
+    imported.m_strCType = "I";
+    imported.m_strFName = "Ivo";
+    imported.m_strLName = "Imported";
+    imported.m_strFullName = "Ivo Imported";
+    imported.m_strShownName = "Imported, Ivo";
+    QCOMPARE(modImportContact::WriteImportedContact(imported, false), modImportContact::WriteResult::Written);
+    QCOMPARE(imported.m_lngNewContID, 3L);
+}
+
 // What the dialog stored for the record `key`.
 QString stored(Record r, Dialog d, long key) {
     static const char* tables[] = {"Contacts WHERE ContID", "Projects WHERE ProjID", "Consultants WHERE ContID"};
@@ -163,14 +179,7 @@ private slots:
         QDialog* open = openDialog(r, d);
         QVERIFY(open);
         // Meanwhile an import writes a new contact (3); the dialog stays on A.
-        ImportedContact imported;
-        imported.m_strCType = "I";
-        imported.m_strFName = "Ivo";
-        imported.m_strLName = "Imported";
-        imported.m_strFullName = "Ivo Imported";
-        imported.m_strShownName = "Imported, Ivo";
-        QCOMPARE(modImportContact::WriteImportedContact(imported, false), modImportContact::WriteResult::Written);
-        QCOMPARE(imported.m_lngNewContID, 3L);
+        importContact();
         enter(open, d);
         settle();
         QCOMPARE(stored(r, d, 1), written);
@@ -178,6 +187,40 @@ private slots:
         QCOMPARE(stored(r, d, 2), untouched);
         QVERIFY(stored(Record::Contact, d, 3) != written);
         QVERIFY(env.boxes.isEmpty());
+    }
+
+    // "New To Do ..." on A's record (after B's) links the new to-do to A.
+    void newToDoIsLinkedToItsRecord_data() {
+        QTest::addColumn<int>("record");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("contact") << int(Record::Contact) << "ToDo";
+        QTest::newRow("consultant") << int(Record::Consultant) << "ToDoConsultants";
+    }
+    void newToDoIsLinkedToItsRecord() {
+        QFETCH(int, record);
+        QFETCH(QString, table);
+        const auto r = Record(record);
+        TestEnv env;
+        seed();
+        g_intApptIncrement = 15;
+        frmMain main;
+        main.show();
+        QVERIFY(screens::openWithKey(kRecordWindows[record], 2));
+        settle();
+        QVERIFY(screens::openWithKey(kRecordWindows[record], 1));
+        settle();
+        QPushButton* b = r == Record::Contact ? frmContEntry::instance()->cmdToDo : frmConsultantEntry::instance()->cmdToDo;
+        QVERIFY(b->isEnabled());
+        QTest::mouseClick(b, Qt::LeftButton);
+        settle();
+        clsToDo* d = r == Record::Contact ? static_cast<clsToDo*>(frmToDo::instance()) : frmToDoConsultants::instance();
+        QVERIFY(d);
+        importContact();
+        d->txtSubject->setText("Call back");
+        d->dtpDate->setDate(QDate(2026, 3, 14));
+        d->cmdOpts[3]->click();  // OK
+        settle();
+        QCOMPARE(value(QString("SELECT fkContID AS V FROM %1 WHERE Subject = 'Call back'").arg(table), {}), QString("1"));
     }
 };
 
