@@ -6,6 +6,7 @@
 
 #include "consultants/modConsultantDialogs.h"
 #include "foundation/modGeneral.h"
+#include "widgets/lookups.h"
 #include "foundation/vbformat.h"
 
 namespace modConsultants {
@@ -198,15 +199,7 @@ QVector<NamedKey> DefaultConsultants(dao::Database& db) {
     return out;
 }
 
-QStringList JobTitles(dao::Database& db) {
-    dao::Recordset rs =
-        db.openRecordset("SELECT ItemID, Description FROM Lookup WHERE ItemID = 'TITLE' ORDER BY Description");
-    QStringList out;
-    for (; !rs.eof(); rs.moveNext())
-        if (!rs.isNull("Description")) out << rs.text("Description");
-    rs.close();
-    return out;
-}
+QStringList JobTitles(dao::Database& db) { return modGeneral::PickListWords(db, "TITLE"); }
 
 QVector<HistoryItem> History(dao::Database& db, long consultant) {
     dao::Recordset rs = db.openRecordset(

@@ -25,6 +25,7 @@
 #include "contacts/record/modRecordParts.h"
 #include "widgets/twips.h"
 #include "foundation/modGeneral.h"
+#include "widgets/lookups.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
 #include "widgets/winutil.h"
@@ -450,7 +451,7 @@ void frmProjEntry::picPop_Click(int index) {
 
 void frmProjEntry::loadPickList(QListWidget* list, const QString& kind, const QString& source) {
     try {
-        const QStringList words = modProjects::PickListWords(g_dbLocal, kind);
+        const QStringList words = PickListWords(g_dbLocal, kind);
         list->clear();
         list->addItem("<Add Field...>");
         list->addItem(" ");

@@ -160,16 +160,6 @@ Failure SetColumn(dao::Database& db, long project, Column column, const QVariant
     });
 }
 
-QStringList PickListWords(dao::Database& db, const QString& kind) {
-    dao::Recordset rs =
-        db.openRecordset("SELECT ItemID, Description FROM Lookup WHERE ItemID = ? ORDER BY Description", {kind});
-    QStringList out;
-    for (; !rs.eof(); rs.moveNext())
-        if (!rs.isNull("Description")) out << rs.text("Description");
-    rs.close();
-    return out;
-}
-
 QVector<OpenToDo> OpenToDos(dao::Database& db, long project) {
     dao::Recordset rs = db.openRecordset(
         "SELECT RefNum, Subject, fkProjID, DueDate, Completed FROM ToDo WHERE fkProjID = ? AND Completed = False "

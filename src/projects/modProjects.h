@@ -78,9 +78,6 @@ enum class Column { Status, PrjType, Setting, StartDate, EndDate, Budget };
 // Writes one column of the project's row. NoCurrentRecord (3021) when no row has the key.
 Failure SetColumn(dao::Database& db, long project, Column column, const QVariant& value);
 
-// The words of a pick list ("PSTAT" statuses, "PTYPE" types) by description; Null ones left out.
-QStringList PickListWords(dao::Database& db, const QString& kind);
-
 // The project's open to-dos, latest due date first (a to-do without a subject is left out).
 struct OpenToDo {
     long key = 0;

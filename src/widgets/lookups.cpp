@@ -13,6 +13,16 @@
 
 namespace modGeneral {
 
+QStringList PickListWords(dao::Database& db, const QString& kind) {
+    dao::Recordset rs =
+        db.openRecordset("SELECT ItemID, Description FROM Lookup WHERE ItemID = ? ORDER BY Description", {kind});
+    QStringList out;
+    for (; !rs.eof(); rs.moveNext())
+        if (!rs.isNull("Description")) out << rs.text("Description");
+    rs.close();
+    return out;
+}
+
 namespace {
 
 // The first row's value of one column, or "" when there is no row.

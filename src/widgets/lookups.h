@@ -8,7 +8,15 @@
 class QComboBox;
 class ReportList;
 
+namespace dao {
+class Database;
+}
+
 namespace modGeneral {
+
+// The texts of a pick list (the Lookup rows of ItemID `kind`: "TITLE", "PSTAT", "PTYPE",
+// ...) in text order, Null ones left out. Raises as the record-set layer does.
+QStringList PickListWords(dao::Database& db, const QString& kind);
 
 // Contacts.FullName when fullName is set, else Contacts.ShownName; "" when missing.
 QString ConvertContactName(long contID, bool fullName = false);

@@ -5,6 +5,7 @@
 #include "vktest.h"
 
 #include "projects/modProjects.h"
+#include "widgets/lookups.h"
 #include "dbquery.h"
 #include "testenv.h"
 
@@ -167,7 +168,7 @@ private slots:
         exec("INSERT INTO Lookup (ItemID, Description) VALUES ('PSTAT', 'Closed')");
         exec("INSERT INTO Lookup (ItemID, Description) VALUES ('PSTAT', Null)");
         exec("INSERT INTO Lookup (ItemID, Description) VALUES ('PTYPE', 'Outside')");
-        QCOMPARE(modProjects::PickListWords(g_dbLocal, "PSTAT"), (QStringList{"Closed", "Open"}));
+        QCOMPARE(PickListWords(g_dbLocal, "PSTAT"), (QStringList{"Closed", "Open"}));
 
         exec("INSERT INTO ToDo (fkProjID, Subject, DueDate, Completed) VALUES (3, 'Early', #03/01/2026#, False)");
         exec("INSERT INTO ToDo (fkProjID, Subject, DueDate, Completed) VALUES (3, 'Late', #03/20/2026#, False)");

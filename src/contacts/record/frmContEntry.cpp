@@ -38,6 +38,7 @@
 #include "screens/screens.h"
 #include "widgets/reportlist.h"
 #include "foundation/modGeneral.h"
+#include "widgets/lookups.h"
 #include "foundation/seams.h"
 
 using namespace modGeneral;
@@ -528,16 +529,11 @@ void frmContEntry::FillContactSwitcher() {
 
 void frmContEntry::LoadJobTitles() {
     try {
-        dao::Recordset rs =
-            g_dbLocal.openRecordset("SELECT ItemID, Description FROM Lookup WHERE ItemID = 'TITLE' ORDER BY Description");
+        const QStringList titles = PickListWords(g_dbLocal, "TITLE");
         lstJobTitle->clear();
         lstJobTitle->addItem("<Add Field...>");
         lstJobTitle->addItem(" ");
-        while (!rs.eof()) {
-            if (!rs.isNull("Description")) lstJobTitle->addItem(rs.text("Description"));
-            rs.moveNext();
-        }
-        rs.close();
+        lstJobTitle->addItems(titles);
     } catch (const std::exception& e) {
         LogErrors("frmContEntry.LoadJobTitles", ErrNumber(e), ErrDescription(e));
     }

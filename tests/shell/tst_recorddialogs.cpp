@@ -1,0 +1,185 @@
+// A dialog opened from a record window writes under that record's key, given
+// when it opened: not under the record shown before it, nor under a contact
+// that an import writes while the dialog is open.
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include "consultants/frmConsUserFields.h"
+#include "consultants/frmConsultantEntry.h"
+#include "consultants/frmSettingConsultant.h"
+#include "contacts/lists/UserFieldEditor.h"
+#include "contacts/lists/clsSetting.h"
+#include "contacts/lists/frmSetting.h"
+#include "contacts/lists/frmUserFields.h"
+#include "contacts/record/frmContEntry.h"
+#include "imports/importedcontact.h"
+#include "projects/frmProjEntry.h"
+#include "projects/frmUserPrjFields.h"
+#include "shelltest.h"
+#include "vktest.h"
+
+using namespace modGeneral;
+
+namespace {
+
+enum class Record { Contact, Project, Consultant };
+enum class Dialog { Visibility, UserField };
+
+void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+void exec(const QString& sql, const QVariantList& params = {}) { g_dbLocal.execute(sql, params); }
+
+QString value(const QString& sql, const QVariantList& params) {
+    dao::Recordset rs = g_dbLocal.openRecordset(sql, params);
+    const QString v = rs.eof() ? QString("<none>") : rs.text("V");
+    rs.close();
+    return v;
+}
+
+// Records 1 (A) and 2 (B) of each kind, visibility "Default", and one user field of each kind.
+void seed() {
+    for (int id : {1, 2}) {
+        exec("INSERT INTO Contacts (ContID, CTYPE, Setting, ShownName, FullName) VALUES (?, 'I', 'Default', ?, ?)",
+             {id, QString("Contact %1").arg(id), QString("Contact %1").arg(id)});
+        exec("INSERT INTO Projects (ProjID, PName, Setting) VALUES (?, ?, 'Default')", {id, QString("Project %1").arg(id)});
+        exec("INSERT INTO Consultants (ContID, Setting, ShownName, FullName) VALUES (?, 'Default', ?, ?)",
+             {id, QString("Consultant %1").arg(id), QString("Consultant %1").arg(id)});
+    }
+    exec("INSERT INTO CUserFields (Description) VALUES ('Room')");
+    exec("INSERT INTO PUserFields (Description) VALUES ('Room')");
+    exec("INSERT INTO ConsCUserFields (Description) VALUES ('Room')");
+}
+
+// The record windows, in the order of Record.
+constexpr screens::Window kRecordWindows[] = {screens::kContactRecord, screens::kProjectRecord,
+                                              screens::kConsultantRecord};
+
+// The button of the shown record that opens the dialog.
+QPushButton* button(Record r, Dialog d) {
+    switch (r) {
+    case Record::Contact:
+        if (auto* f = frmContEntry::instance()) return d == Dialog::Visibility ? f->picPop[7] : f->cmdUserFld;
+        break;
+    case Record::Project:
+        if (auto* f = frmProjEntry::instance()) return d == Dialog::Visibility ? f->picPop[4] : f->cmdUserFld;
+        break;
+    case Record::Consultant:
+        if (auto* f = frmConsultantEntry::instance()) return d == Dialog::Visibility ? f->picPop[7] : f->cmdUserFld;
+        break;
+    }
+    return nullptr;
+}
+
+QDialog* openDialog(Record r, Dialog d) {
+    if (d == Dialog::Visibility)
+        return r == Record::Consultant ? static_cast<QDialog*>(frmSettingConsultant::instance()) : frmSetting::instance();
+    switch (r) {
+    case Record::Contact: return frmUserFields::instance();
+    case Record::Project: return frmUserPrjFields::instance();
+    case Record::Consultant: return frmConsUserFields::instance();
+    }
+    return nullptr;
+}
+
+// What the dialog stored for the record `key`.
+QString stored(Record r, Dialog d, long key) {
+    static const char* tables[] = {"Contacts WHERE ContID", "Projects WHERE ProjID", "Consultants WHERE ContID"};
+    static const char* values[] = {"CUFldValues WHERE fkContID", "PUFldValues WHERE fkProjID",
+                                   "ConsCUFldValues WHERE fkContID"};
+    const int i = int(r);
+    if (d == Dialog::Visibility)
+        return value(QString("SELECT Setting AS V FROM %1 = ?").arg(tables[i]), {qlonglong(key)});
+    return value(QString("SELECT Value AS V FROM %1 = ?").arg(values[i]), {qlonglong(key)});
+}
+
+// The user's entry in the open dialog, then OK or Save.
+void enter(QDialog* dialog, Dialog d) {
+    if (d == Dialog::Visibility) {
+        auto* s = qobject_cast<clsSetting*>(dialog);
+        QVERIFY(s);
+        s->optSet[2]->click();  // "Private"
+        s->cmdOpts[0]->click();
+        return;
+    }
+    auto* u = qobject_cast<UserFieldEditor*>(dialog);
+    QVERIFY(u);
+    const auto hits = u->lstUserFld->findItems("Room", Qt::MatchExactly);
+    QVERIFY(!hits.isEmpty());
+    u->lstUserFld->setCurrentItem(hits.first());
+    u->lstUserFld_Click();
+    u->txtValue->setText("12");
+    u->btnSave->trigger();
+}
+
+}  // namespace
+
+class TstRecordDialogs : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { resetGlobals(); }
+    void cleanup() {
+        UnloadAllForms();
+        settle();
+    }
+
+    void dialogWritesUnderItsRecord_data() {
+        QTest::addColumn<int>("record");
+        QTest::addColumn<int>("dialog");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("contact visibility") << int(Record::Contact) << int(Dialog::Visibility) << "Private";
+        QTest::newRow("project visibility") << int(Record::Project) << int(Dialog::Visibility) << "Private";
+        QTest::newRow("consultant visibility") << int(Record::Consultant) << int(Dialog::Visibility) << "Private";
+        QTest::newRow("contact user field") << int(Record::Contact) << int(Dialog::UserField) << "12";
+        QTest::newRow("project user field") << int(Record::Project) << int(Dialog::UserField) << "12";
+        QTest::newRow("consultant user field") << int(Record::Consultant) << int(Dialog::UserField) << "12";
+    }
+    void dialogWritesUnderItsRecord() {
+        QFETCH(int, record);
+        QFETCH(int, dialog);
+        QFETCH(QString, written);
+        const auto r = Record(record);
+        const auto d = Dialog(dialog);
+        TestEnv env;
+        seed();
+        frmMain main;
+        main.show();
+        // B shown first, then A: the dialog is opened from A's record by its button.
+        QVERIFY(screens::openWithKey(kRecordWindows[record], 2));
+        settle();
+        QVERIFY(screens::openWithKey(kRecordWindows[record], 1));
+        settle();
+        QPushButton* b = button(r, d);
+        QVERIFY(b && b->isEnabled());
+        QTest::mouseClick(b, Qt::LeftButton);
+        settle();
+        QDialog* open = openDialog(r, d);
+        QVERIFY(open);
+        // Meanwhile an import writes a new contact (3); the dialog stays on A.
+        ImportedContact imported;
+        imported.m_strCType = "I";
+        imported.m_strFName = "Ivo";
+        imported.m_strLName = "Imported";
+        imported.m_strFullName = "Ivo Imported";
+        imported.m_strShownName = "Imported, Ivo";
+        QCOMPARE(modImportContact::WriteImportedContact(imported, false), modImportContact::WriteResult::Written);
+        QCOMPARE(imported.m_lngNewContID, 3L);
+        enter(open, d);
+        settle();
+        QCOMPARE(stored(r, d, 1), written);
+        const QString untouched = d == Dialog::Visibility ? QString("Default") : QString("<none>");
+        QCOMPARE(stored(r, d, 2), untouched);
+        QVERIFY(stored(Record::Contact, d, 3) != written);
+        QVERIFY(env.boxes.isEmpty());
+    }
+};
+
+VK_TEST_MAIN(TstRecordDialogs)
+#include "tst_recorddialogs.moc"
