@@ -324,8 +324,7 @@ void partRecord(int runs, int contacts) {
     int k = 1;
     auto next = [&] { return long(1 + (qint64(k++) * 7919) % contacts); };
     {
-        g_lngContactID = next();
-        frmContEntry* f = frmContEntry::ShowRecord(g_lngContactID);
+        frmContEntry* f = frmContEntry::ShowRecord(next());
         settle();
         f->close();
         delete f;
@@ -335,16 +334,14 @@ void partRecord(int runs, int contacts) {
     Capture cap;
     traceInto(&cap);
     cap.on = true;
-    g_lngContactID = next();
-    frmContEntry* first = frmContEntry::ShowRecord(g_lngContactID);
+    frmContEntry* first = frmContEntry::ShowRecord(next());
     settle();
     cap.on = false;
     const double peak = statusMb("VmHWM:");
     first->close();
     delete first;
     const double t = benchkit::best(runs, [&] {
-        g_lngContactID = next();
-        frmContEntry* f = frmContEntry::ShowRecord(g_lngContactID);
+        frmContEntry* f = frmContEntry::ShowRecord(next());
         settle();
         f->close();
         delete f;
