@@ -61,9 +61,10 @@ void OpenLocalDB() {
 }
 
 void CloseProgram() {
-    try { if (g_main) g_main->saveWindowSettings(); } catch (...) {}
-    try { UnloadAllForms(); } catch (...) {}
-    try { g_dbLocal.close(); } catch (...) {}
+    // Each step runs whatever the one before it did; a failure is only logged.
+    try { if (g_main) g_main->saveWindowSettings(); } catch (...) { ReportCurrentError("modGeneral.CloseProgram", LogOnly()); }
+    try { UnloadAllForms(); } catch (...) { ReportCurrentError("modGeneral.CloseProgram", LogOnly()); }
+    try { g_dbLocal.close(); } catch (...) { ReportCurrentError("modGeneral.CloseProgram", LogOnly()); }
     g_dbLocal = dao::Database();
 }
 

@@ -1137,6 +1137,7 @@ void frmHome::shadowRule(ShapeOutline* const* shapes, QWidget* list, QWidget* ti
             const double d = 15.0 * (k + 1);
             place(shapes[k], L.left() - d, T.top() - d, L.width() + 2 * d, L.height() + labelsHeight + 30.0 * (k + 2));
         } catch (...) {
+            ReportCurrentError("frmHome.Form_Resize", LogOnly());
         }
     }
 }

@@ -233,6 +233,7 @@ void frmPreference::tbsMain_Click(int index) {
         pane->raise();
         (index == 1 ? Text1[0] : static_cast<QWidget*>(chkAltColor))->setFocus();
     } catch (...) {
+        ReportCurrentError("frmPreference.tbsMain_Click", LogOnly());
     }
 }
 

@@ -55,6 +55,7 @@ void SaveWindowSettings() {
         state = w->windowStateCode();
         SaveSetting(kSettingsApp, kSettingsSection, "WindowState", QString::number(state));
     } catch (...) {
+        ReportCurrentError("modGeneral.SaveWindowSettings", LogOnly());
     }
     if (state != 0) return;
     const QRect g = w->normalPlacement();
@@ -62,6 +63,7 @@ void SaveWindowSettings() {
         try {
             SaveSetting(kSettingsApp, kSettingsSection, key, QString::number(pixels * 15));
         } catch (...) {
+            ReportCurrentError("modGeneral.SaveWindowSettings", LogOnly());
         }
     };
     save("WindowTop", g.y());

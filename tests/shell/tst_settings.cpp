@@ -6,7 +6,10 @@
 #include <QPushButton>
 #include <QTextDocumentFragment>
 #include <QtTest>
+#include <stdexcept>
 
+#include "errorlog.h"
+#include "foundation/seams.h"
 #include "modaldriver.h"
 #include "shell/frmCompany.h"
 #include "shell/settings.h"
@@ -112,6 +115,30 @@ private slots:
             QVERIFY(!env.settings.contains(key("WindowTop")));
             QCOMPARE(env.settings.size(), 2);
         }
+    }
+
+    // A setting the store refuses is logged; the other window values are still saved.
+    void saveWindowSettingsGoesOnPastARefusedValue() {
+        TestEnv env(TestEnv::Db::None);
+        seams::SettingsBackend sb;
+        sb.get = [&env](const QString&, const QString& section, const QString& k, const QString& dflt) {
+            return env.settings.value(section + "/" + k, dflt);
+        };
+        sb.save = [&env](const QString&, const QString& section, const QString& k, const QString& value) {
+            if (k == "WindowTop") throw std::runtime_error("store refused");
+            env.settings[section + "/" + k] = value;
+        };
+        seams::setSettingsBackend(sb);
+        frmMain w;
+        w.move(150, 90);
+        w.resize(1005, 615);
+        w.show();
+        SaveWindowSettings();
+        QCOMPARE(env.settings.value(key("WindowLeft")), QString("2250"));
+        QCOMPARE(env.settings.value(key("WindowHeight")), QString("9225"));
+        QVERIFY(!env.settings.contains(key("WindowTop")));
+        const QString log = errorLog(env);
+        QVERIFY2(log.contains("modGeneral.SaveWindowSettings") && log.contains("store refused"), qPrintable(log));
     }
 
     void loadCompanyInfo() {
