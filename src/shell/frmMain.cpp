@@ -970,9 +970,11 @@ void frmMain::mnuEditDelete_Click() {
     try {
         for (const Item& it : items) {
             if (g_strActiveForm != it.code) continue;
-            const QString prompt = QString(it.first) + "\n" + it.second + "\nThis deletion is final and cannot be reversed!";
-            // The record of the window shown when the user asked.
+            // The record of the window shown when the user asked; with none shown there is nothing
+            // to delete (key 0 would name the rows that belong to no record).
             const long key = screens::shownRecord(it.code);
+            if (key == 0) return;
+            const QString prompt = QString(it.first) + "\n" + it.second + "\nThis deletion is final and cannot be reversed!";
             if (MsgBox(prompt, vbCritical | vbYesNo, it.title) == vbYes) (void)screens::openDelete(it.type, key);
             return;
         }

@@ -309,19 +309,22 @@ private slots:
         QTest::addColumn<int>("type");  // handed to the delete window; 0 none
         QTest::addColumn<QString>("prompt");
         QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("shown");  // the record window is open
         QTest::newRow("contact yes") << "CEnt" << int(vbYes) << 1
                                      << "Are you sure you want to DELETE this Contact File\nand all of their related "
                                         "components and files?\nThis deletion is final and cannot be reversed!"
-                                     << "Warning : Deleting Contact Files";
+                                     << "Warning : Deleting Contact Files" << true;
         QTest::newRow("project yes") << "PEnt" << int(vbYes) << 2
                                      << "Are you sure you want to DELETE this Project File\nand all of it's related "
                                         "components and files?\nThis deletion is final and cannot be reversed!"
-                                     << "Warning : Deleting Project Files";
+                                     << "Warning : Deleting Project Files" << true;
         QTest::newRow("consultant no") << "TEnt" << int(vbNo) << 0
                                        << "Are you sure you want to DELETE this Consultant File\nand all of their "
                                           "related components and files?\nThis deletion is final and cannot be reversed!"
-                                       << "Warning : Deleting Consultant Files";
-        QTest::newRow("home") << "Home" << int(vbYes) << 0 << "" << "";
+                                       << "Warning : Deleting Consultant Files" << true;
+        QTest::newRow("home") << "Home" << int(vbYes) << 0 << "" << "" << true;
+        // A contact record closed meanwhile: nothing to delete, nothing asked.
+        QTest::newRow("contact closed") << "CEnt" << int(vbYes) << 0 << "" << "" << false;
     }
     void deleteItemAsks() {
         QFETCH(QString, code);
@@ -329,6 +332,7 @@ private slots:
         QFETCH(int, type);
         QFETCH(QString, prompt);
         QFETCH(QString, title);
+        QFETCH(bool, shown);
         TestEnv env(TestEnv::Db::None);
         int handed = 0;
         long handedKey = 0;
@@ -340,7 +344,7 @@ private slots:
         // The record window shown: the delete is for its record.
         QWidget record;
         record.show();
-        screens::registerShownRecord(code, &record, 40 + type);
+        screens::registerShownRecord(code, shown ? &record : nullptr, 40 + type);
         g_strActiveForm = code;
         w.setRecordCommandsEnabled(true);
         env.answers << answer;

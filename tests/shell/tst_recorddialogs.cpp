@@ -10,12 +10,15 @@
 
 #include "consultants/frmConsUserFields.h"
 #include "consultants/frmConsultantEntry.h"
+#include "consultants/frmSelectGrpConsultant.h"
 #include "consultants/frmSettingConsultant.h"
 #include "tasks/clsToDo.h"
 #include "tasks/frmToDo.h"
 #include "tasks/frmToDoConsultants.h"
 #include "contacts/lists/UserFieldEditor.h"
+#include "contacts/lists/clsSelectGrp.h"
 #include "contacts/lists/clsSetting.h"
+#include "contacts/lists/frmSelectGrp.h"
 #include "contacts/lists/frmSetting.h"
 #include "contacts/lists/frmUserFields.h"
 #include "contacts/record/frmContEntry.h"
@@ -30,7 +33,7 @@ using namespace modGeneral;
 namespace {
 
 enum class Record { Contact, Project, Consultant };
-enum class Dialog { Visibility, UserField };
+enum class Dialog { Visibility, UserField, Groups };
 
 void settle() {
     for (int i = 0; i < 3; ++i) {
@@ -60,6 +63,7 @@ void seed() {
     exec("INSERT INTO CUserFields (Description) VALUES ('Room')");
     exec("INSERT INTO PUserFields (Description) VALUES ('Room')");
     exec("INSERT INTO ConsCUserFields (Description) VALUES ('Room')");
+    exec("INSERT INTO Lookup (ItemID, Description) VALUES ('GRP', 'Board')");
 }
 
 // The record windows, in the order of Record.
@@ -70,13 +74,15 @@ constexpr screens::Window kRecordWindows[] = {screens::kContactRecord, screens::
 QPushButton* button(Record r, Dialog d) {
     switch (r) {
     case Record::Contact:
-        if (auto* f = frmContEntry::instance()) return d == Dialog::Visibility ? f->picPop[7] : f->cmdUserFld;
+        if (auto* f = frmContEntry::instance())
+            return d == Dialog::Visibility ? f->picPop[7] : d == Dialog::Groups ? f->picPop[1] : f->cmdUserFld;
         break;
     case Record::Project:
         if (auto* f = frmProjEntry::instance()) return d == Dialog::Visibility ? f->picPop[4] : f->cmdUserFld;
         break;
     case Record::Consultant:
-        if (auto* f = frmConsultantEntry::instance()) return d == Dialog::Visibility ? f->picPop[7] : f->cmdUserFld;
+        if (auto* f = frmConsultantEntry::instance())
+            return d == Dialog::Visibility ? f->picPop[7] : d == Dialog::Groups ? f->picPop[1] : f->cmdUserFld;
         break;
     }
     return nullptr;
@@ -85,6 +91,8 @@ QPushButton* button(Record r, Dialog d) {
 QDialog* openDialog(Record r, Dialog d) {
     if (d == Dialog::Visibility)
         return r == Record::Consultant ? static_cast<QDialog*>(frmSettingConsultant::instance()) : frmSetting::instance();
+    if (d == Dialog::Groups)
+        return r == Record::Consultant ? static_cast<QDialog*>(frmSelectGrpConsultant::instance()) : frmSelectGrp::instance();
     switch (r) {
     case Record::Contact: return frmUserFields::instance();
     case Record::Project: return frmUserPrjFields::instance();
@@ -113,6 +121,7 @@ QString stored(Record r, Dialog d, long key) {
     const int i = int(r);
     if (d == Dialog::Visibility)
         return value(QString("SELECT Setting AS V FROM %1 = ?").arg(tables[i]), {qlonglong(key)});
+    if (d == Dialog::Groups) return value(QString("SELECT [Group] AS V FROM %1 = ?").arg(tables[i]), {qlonglong(key)});
     return value(QString("SELECT Value AS V FROM %1 = ?").arg(values[i]), {qlonglong(key)});
 }
 
@@ -123,6 +132,15 @@ void enter(QDialog* dialog, Dialog d) {
         QVERIFY(s);
         s->optSet[2]->click();  // "Private"
         s->cmdOpts[0]->click();
+        return;
+    }
+    if (d == Dialog::Groups) {
+        auto* g = qobject_cast<clsSelectGrp*>(dialog);
+        QVERIFY(g);
+        const auto hits = g->lstGroup->findItems("Board", Qt::MatchExactly);
+        QVERIFY(!hits.isEmpty());
+        hits.first()->setCheckState(Qt::Checked);
+        g->cmdOpts[2]->click();  // OK
         return;
     }
     auto* u = qobject_cast<UserFieldEditor*>(dialog);
@@ -156,6 +174,8 @@ private slots:
         QTest::newRow("contact user field") << int(Record::Contact) << int(Dialog::UserField) << "12";
         QTest::newRow("project user field") << int(Record::Project) << int(Dialog::UserField) << "12";
         QTest::newRow("consultant user field") << int(Record::Consultant) << int(Dialog::UserField) << "12";
+        QTest::newRow("contact groups") << int(Record::Contact) << int(Dialog::Groups) << "Board";
+        QTest::newRow("consultant groups") << int(Record::Consultant) << int(Dialog::Groups) << "Board";
     }
     void dialogWritesUnderItsRecord() {
         QFETCH(int, record);
@@ -178,13 +198,13 @@ private slots:
         settle();
         QDialog* open = openDialog(r, d);
         QVERIFY(open);
+        const QString before = stored(r, d, 2);
         // Meanwhile an import writes a new contact (3); the dialog stays on A.
         importContact();
         enter(open, d);
         settle();
         QCOMPARE(stored(r, d, 1), written);
-        const QString untouched = d == Dialog::Visibility ? QString("Default") : QString("<none>");
-        QCOMPARE(stored(r, d, 2), untouched);
+        QCOMPARE(stored(r, d, 2), before);
         QVERIFY(stored(Record::Contact, d, 3) != written);
         QVERIFY(env.boxes.isEmpty());
     }
