@@ -70,13 +70,7 @@ void frmConsultantEntry::buildBanner() {
     // Only a pick made in the switcher (its list, or Enter in it) switches: the box also
     // reports its text when the focus merely leaves it, or when a menu opens over it.
     connect(cboContList, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
-        QWidget* fw = QApplication::focusWidget();
-        if (!cboContList->view()->isVisible() && fw != cboContList && !cboContList->isAncestorOf(fw)) return;
-        QWidget* popup = QApplication::activePopupWidget();
-        if (popup && popup != cboContList->view()->window() &&
-            !(cboContList->completer() && popup == cboContList->completer()->popup()))
-            return;
-        cboContList_Click(index);
+        if (switcherPicked(cboContList)) cboContList_Click(index);
     });
     const char* calls[3] = {"Call Now", "Hang Up", "Mute Call"};
     const int callLeft[3] = {5070, 6030, 6970};

@@ -142,16 +142,7 @@ void frmContEntry::LoadSMSHistory() { m_smsPane->LoadSMSHistory(); }
 
 void frmContEntry::cboContList_Click(int index) {
     try {
-        // The box also reports its text when the focus merely leaves it: only a pick
-        // made in the switcher itself (its list, or Enter in it) counts.
-        QWidget* fw = QApplication::focusWidget();
-        if (!cboContList->view()->isVisible() && fw != cboContList && !cboContList->isAncestorOf(fw)) return;
-        // Opening a menu (or another popup) while the switcher has the focus makes its
-        // box report its text too: that is no pick either.
-        QWidget* popup = QApplication::activePopupWidget();
-        if (popup && popup != cboContList->view()->window() &&
-            !(cboContList->completer() && popup == cboContList->completer()->popup()))
-            return;
+        if (!switcherPicked(cboContList)) return;
         const QVariant id = cboContList->itemData(index, Qt::UserRole);
         if (index < 0 || !id.isValid()) return;
         frmSwtContactLoad::Open(long(id.toLongLong()));
