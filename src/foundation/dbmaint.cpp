@@ -111,6 +111,7 @@ void CompactDB() {
             try {
                 fileio::removeLeftover(target);
             } catch (...) {
+                ReportCurrentError("modGeneral.CompactDB", LogOnly());
             }
         }
     }
@@ -178,6 +179,7 @@ CopyOutcome BackupData() {
             try {
                 fileio::removeLeftover(part);
             } catch (...) {
+                ReportCurrentError("modAPI.BackupData", LogOnly());
             }
         }
     }
@@ -236,6 +238,7 @@ CopyOutcome RestoreData() {
             try {
                 fileio::removeLeftover(part);
             } catch (...) {
+                ReportCurrentError("modAPI.RestoreData", LogOnly());
             }
         }
     }

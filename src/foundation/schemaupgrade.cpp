@@ -26,12 +26,14 @@ void createTable(const TableDef& def, const QVector<IndexDef>& indexes) {
     try {
         g_dbLocal.createTable(def);
     } catch (...) {
+        ReportCurrentError("modGeneral.CreateTable " + def.name, LogOnly());
         return;  // not created: the probe answers false again at the next start
     }
     for (const IndexDef& ix : indexes) {
         try {
             g_dbLocal.createIndex(def.name, ix);
         } catch (...) {
+            ReportCurrentError("modGeneral.CreateTable " + def.name, LogOnly());
         }
     }
 }
@@ -40,11 +42,13 @@ void addLongColumn(const QString& table, const QString& column) {
     try {
         g_dbLocal.appendField(table, Long(column));
     } catch (...) {
+        ReportCurrentError("modGeneral.AddColumn " + table + "." + column, LogOnly());
         return;
     }
     try {
         g_dbLocal.createIndex(table, {column, column, false});
     } catch (...) {
+        ReportCurrentError("modGeneral.AddColumn " + table + "." + column, LogOnly());
     }
 }
 
@@ -305,6 +309,7 @@ void remakeIfGrown(const QString& table, const KnownIndex& ix) {
             g_dbLocal.createIndex(table, {ix.name, now, ix.primary, ix.where});  // keep what there was
         }
     } catch (...) {
+        ReportCurrentError("modGeneral.CreateMissingIndexes " + table + "." + QLatin1String(ix.name), LogOnly());
     }
 }
 
@@ -329,6 +334,7 @@ void CreateMissingIndexes() {
         try {
             g_dbLocal.createIndex(table, {ix.name, ix.fields, ix.primary, ix.where});
         } catch (...) {
+            ReportCurrentError("modGeneral.CreateMissingIndexes " + table + "." + QLatin1String(ix.name), LogOnly());
         }
     }
 }
@@ -399,6 +405,7 @@ void UpdateDatabase() {
         try {
             g_dbLocal.createIndex("Contacts", {"ExternalID", "ExternalID", false});
         } catch (...) {
+            ReportCurrentError("modGeneral.CreateMissingIndexes Contacts.ExternalID", LogOnly());
         }
     }
     // Adding the increment is not trapped: a failure ends the upgrade and reaches the caller.

@@ -1152,6 +1152,7 @@ void frmHome::Form_Resize() {
         try {
             f();
         } catch (...) {
+            ReportCurrentError("frmHome.Form_Resize", LogOnly());
         }
     };
     auto g = [this](const QWidget* w) { return twips(w); };

@@ -5,6 +5,7 @@
 
 #include "foundation/modGeneral.h"
 #include "foundation/schemaupgrade.h"
+#include "errorlog.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -177,6 +178,18 @@ private slots:
         QCOMPARE(g_dbLocal.indexFields("Projects", "PNameProjID"), QString("PName,ProjID,Status"));
         QCOMPARE(g_dbLocal.indexFields("Projects", "SettingPName"), settingBefore);
         QCOMPARE(g_dbLocal.openRecordset("SELECT PName FROM Projects ORDER BY PName").text("PName"), QString("Roof"));
+    }
+
+    // An index the file will not take is logged under its name; the others are still made.
+    void anIndexThatCannotBeMadeIsLogged() {
+        TestEnv env(TestEnv::Db::Current);
+        g_dbLocal.dropIndex("Contacts", "ShownName");
+        g_dbLocal.executeNative("PRAGMA query_only = ON");
+        UpdateDatabase();
+        g_dbLocal.executeNative("PRAGMA query_only = OFF");
+        QVERIFY(!g_dbLocal.indexNames("Contacts").contains("ShownName"));
+        const QString log = errorLog(env);
+        QVERIFY2(log.contains("modGeneral.CreateMissingIndexes Contacts.ShownName"), qPrintable(log));
     }
 
     void noDatabaseRaisesAtIncrement() {

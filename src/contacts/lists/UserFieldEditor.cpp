@@ -278,7 +278,7 @@ void UserFieldEditor::PostEntry() {
         ShowStatus(QString(), false);
         ForgetChoice(true);
     } catch (const std::exception& e) {
-        try { m_rsFieldValues.cancelUpdate(); } catch (...) {}
+        m_rsFieldValues.abandonEdit();
         LogErrors(source("PostEntry"), ErrNumber(e), ErrDescription(e));
         MsgBox("An un-known error occurred while Posting the record!\nSorry for the inconvenience", vbOKOnly,
                kAppTitle);
@@ -311,7 +311,7 @@ void UserFieldEditor::AddNewUserField() {
         m_rsUserFields.update();
         LoadUserFields();
     } catch (const std::exception& e) {
-        try { m_rsUserFields.cancelUpdate(); } catch (...) {}
+        m_rsUserFields.abandonEdit();
         LogErrors(source("AddNewUserField"), ErrNumber(e), ErrDescription(e));
         MsgBox(m_side.wording.addFailText + "\nSorry for the inconvenience", vbOKOnly, kAppTitle);
     }

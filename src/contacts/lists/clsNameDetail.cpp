@@ -313,7 +313,7 @@ void clsNameDetail::PostEntry() {
             r->ShowInRecordList(m_strShownName);
         }
     } catch (const std::exception& e) {
-        try { m_rsContacts.cancelUpdate(); } catch (...) {}
+        m_rsContacts.abandonEdit();
         LogErrors(source("PostEntry"), ErrNumber(e), ErrDescription(e));
         MsgBox("An un-known error occurred while Posting the information!\nSorry for the inconvenience", vbOKOnly,
                kAppTitle);

@@ -96,6 +96,7 @@ void clsRelatePick::Form_Unload() {
     try {
         m_rsRelateProject.close();
     } catch (...) {
+        ReportCurrentError(QString(m_side.objectName) + ".Form_Unload", LogOnly());
     }
     if (!m_blnCancelled && m_reloadOpener) m_reloadOpener();
 }

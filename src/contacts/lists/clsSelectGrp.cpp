@@ -253,7 +253,7 @@ void clsAddGroup::PostEntry() {
         m_rsLookup.set("Description", Text1->text());
         m_rsLookup.update();
     } catch (const std::exception& e) {
-        try { m_rsLookup.cancelUpdate(); } catch (...) {}
+        m_rsLookup.abandonEdit();
         LogErrors(source("PostEntry"), ErrNumber(e), ErrDescription(e));
         ShowError(ErrNumber(e), ErrDescription(e));
         return;

@@ -197,7 +197,7 @@ void frmAddrDetail::PostEntry() {
         m_rsCurrentAddress.set("Country", Text1[4]->text());
         m_rsCurrentAddress.update();
     } catch (const std::exception& e) {
-        try { m_rsCurrentAddress.cancelUpdate(); } catch (...) {}
+        m_rsCurrentAddress.abandonEdit();
         LogErrors(QString(m_side.name) + ".PostEntry", ErrNumber(e), ErrDescription(e));
         MsgBox("An un-known error occurred while Posting this entry!\nSorry for the inconvenience", vbOKOnly,
                kAppTitle);
