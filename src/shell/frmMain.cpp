@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "contacts/record/frmContEntry_relcon.h"
 #include "foundation/dbcheck.h"
 #include "widgets/lookups.h"
 #include "foundation/schemaupgrade.h"
@@ -1136,24 +1137,8 @@ void frmMain::mnuDelProjectFld_Click() {
 
 void frmMain::mnuRCMemoPopEdit_Click() {
     try {
-        dao::Recordset rs =
-            g_dbLocal.openRecordset("SELECT * FROM RelateCont WHERE MasterContID = ? AND SubContID = ?",
-                                    {qlonglong(m_lngPopupRecord), qlonglong(m_lngRelContID)});
-        if (!rs.eof()) {
-            const QString memo =
-                InputBox("Enter the new Related Contact Memo", "Edit Related Contact Memo", m_strOldRCMemo);
-            if (memo.isEmpty()) return;
-            // The column holds 255 characters: a longer memo is refused, never cut.
-            if (memo.size() > 255) {
-                MsgBox("The memo entered is too long. (255 characters max)", vbOKOnly, kAppTitle);
-                return;
-            }
-            rs.edit();
-            rs.set("LinkMemo", memo);
-            rs.update();
-        }
-        rs.close();
-        reloadPopupOwner(m_popupOwner, m_fnPopupReload);
+        if (RelatedContactsPanel::EditMemo(m_lngPopupRecord, m_lngRelContID, m_strOldRCMemo))
+            reloadPopupOwner(m_popupOwner, m_fnPopupReload);
     } catch (const std::exception& e) {
         LogErrors("frmMain.mnuRCMemoPopEdit_Click", ErrNumber(e), ErrDescription(e));
         failureBox("An un-known error occurred while editing the Related Contact Memo!");

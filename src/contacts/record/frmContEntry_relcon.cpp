@@ -194,26 +194,29 @@ void RelatedContactsPanel::lvRelCon_MouseUp(Qt::MouseButton button, const QPoint
     }
 }
 
+bool RelatedContactsPanel::EditMemo(long masterKey, long relatedKey, const QString& oldMemo) {
+    dao::Recordset rs = g_dbLocal.openRecordset(
+        "SELECT MasterContID, LinkMemo, SubContID FROM RelateCont WHERE MasterContID = ? AND SubContID = ?",
+        {qlonglong(masterKey), qlonglong(relatedKey)});
+    if (!rs.eof()) {
+        const QString memo = InputBox("Enter the new Related Contact Memo", "Edit Related Contact Memo", oldMemo);
+        if (memo.isEmpty()) return false;  // Cancel or an emptied box keeps the old memo
+        // The column holds 255 characters: a longer memo is refused, never cut.
+        if (memo.size() > 255) {
+            MsgBox("The memo entered is too long. (255 characters max)", vbOKOnly, kAppTitle);
+            return false;
+        }
+        rs.edit();
+        rs.set("LinkMemo", memo);
+        rs.update();
+    }
+    rs.close();
+    return true;
+}
+
 void RelatedContactsPanel::mnuRCMemoPopEdit_Click() {
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT MasterContID, LinkMemo, SubContID FROM RelateCont WHERE MasterContID = ? AND SubContID = ?",
-            {qlonglong(m_lngContactID), qlonglong(m_lngRelContID)});
-        if (!rs.eof()) {
-            const QString memo =
-                InputBox("Enter the new Related Contact Memo", "Edit Related Contact Memo", m_strOldRCMemo);
-            if (memo.isEmpty()) return;  // Cancel or an emptied box keeps the old memo
-            // The column holds 255 characters: a longer memo is refused, never cut.
-            if (memo.size() > 255) {
-                MsgBox("The memo entered is too long. (255 characters max)", vbOKOnly, kAppTitle);
-                return;
-            }
-            rs.edit();
-            rs.set("LinkMemo", memo);
-            rs.update();
-        }
-        rs.close();
-        LoadRelContactInfo();
+        if (EditMemo(m_lngContactID, m_lngRelContID, m_strOldRCMemo)) LoadRelContactInfo();
     } catch (const std::exception& e) {
         LogErrors("frmMain.mnuRCMemoPopEdit_Click", ErrNumber(e), ErrDescription(e));
         MsgBox("An un-known error occurred while editing the Related Contact Memo!\r\nSorry for the inconvenience",

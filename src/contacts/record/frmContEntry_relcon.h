@@ -25,6 +25,9 @@ class QPushButton;
 class RelatedContactsPanel : public QWidget {
     Q_OBJECT
 public:
+    // Asks for a new memo of the link from masterKey to relatedKey and stores it; false when
+    // the box was cancelled or emptied, or the memo refused (nothing to show again).
+    static bool EditMemo(long masterKey, long relatedKey, const QString& oldMemo);
     // The host's own controls; the panel wires them and stays hidden itself.
     struct Controls {
         QLabel* lblRelCon = nullptr;
