@@ -8,7 +8,12 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include <QListWidget>
+#include <QPlainTextEdit>
+
 #include "consultants/frmConsUserFields.h"
+#include "consultants/frmNameDetailConsultant.h"
+#include "consultants/frmSetPrefixConsultant.h"
 #include "consultants/frmConsultantEntry.h"
 #include "consultants/frmSelectGrpConsultant.h"
 #include "consultants/frmSettingConsultant.h"
@@ -16,7 +21,11 @@
 #include "tasks/frmToDo.h"
 #include "tasks/frmToDoConsultants.h"
 #include "contacts/lists/UserFieldEditor.h"
+#include "contacts/lists/clsLookupEntry.h"
+#include "contacts/lists/clsNameDetail.h"
 #include "contacts/lists/clsSelectGrp.h"
+#include "contacts/lists/frmAddrDetail.h"
+#include "contacts/lists/frmNameDetail.h"
 #include "contacts/lists/clsSetting.h"
 #include "contacts/lists/frmSelectGrp.h"
 #include "contacts/lists/frmSetting.h"
@@ -33,7 +42,7 @@ using namespace modGeneral;
 namespace {
 
 enum class Record { Contact, Project, Consultant };
-enum class Dialog { Visibility, UserField, Groups };
+enum class Dialog { Visibility, UserField, Groups, Address, Name, JobTitle };
 
 void settle() {
     for (int i = 0; i < 3; ++i) {
@@ -64,6 +73,11 @@ void seed() {
     exec("INSERT INTO PUserFields (Description) VALUES ('Room')");
     exec("INSERT INTO ConsCUserFields (Description) VALUES ('Room')");
     exec("INSERT INTO Lookup (ItemID, Description) VALUES ('GRP', 'Board')");
+    for (int id : {1, 2}) {
+        exec("INSERT INTO CAddress (fkContID, fkLookup, Street, City) VALUES (?, 'Home', '1 Old St', 'Oldtown')", {id});
+        exec("INSERT INTO CAddressConsult (fkContID, fkLookup, Street, City) VALUES (?, 'Home', '1 Old St', 'Oldtown')",
+             {id});
+    }
 }
 
 // The record windows, in the order of Record.
@@ -72,6 +86,13 @@ constexpr screens::Window kRecordWindows[] = {screens::kContactRecord, screens::
 
 // The button of the shown record that opens the dialog.
 QPushButton* button(Record r, Dialog d) {
+    if (d == Dialog::Address || d == Dialog::Name || d == Dialog::JobTitle) {
+        // Name, job title and the Home address buttons of the person records.
+        const int i = d == Dialog::Name ? 0 : d == Dialog::JobTitle ? 2 : 3;
+        if (r == Record::Contact && frmContEntry::instance()) return frmContEntry::instance()->picPop[i];
+        if (r == Record::Consultant && frmConsultantEntry::instance()) return frmConsultantEntry::instance()->picPop[i];
+        return nullptr;
+    }
     switch (r) {
     case Record::Contact:
         if (auto* f = frmContEntry::instance())
@@ -89,6 +110,20 @@ QPushButton* button(Record r, Dialog d) {
 }
 
 QDialog* openDialog(Record r, Dialog d) {
+    if (d == Dialog::Address) return frmAddrDetail::instance();
+    if (d == Dialog::Name)
+        return r == Record::Consultant ? static_cast<QDialog*>(frmNameDetailConsultant::instance()) : frmNameDetail::instance();
+    if (d == Dialog::JobTitle) {
+        // The record's job-title list opens; its "<Add Field...>" entry opens the dialog.
+        QListWidget* list = frmConsultantEntry::instance() ? frmConsultantEntry::instance()->lstJobTitle : nullptr;
+        if (!list || !list->isVisible()) return nullptr;
+        const auto hits = list->findItems("<Add Field...>", Qt::MatchExactly);
+        if (hits.isEmpty()) return nullptr;
+        list->scrollToItem(hits.first());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(hits.first()).center());
+        settle();
+        return frmSetJobTitleConsultant::instance();
+    }
     if (d == Dialog::Visibility)
         return r == Record::Consultant ? static_cast<QDialog*>(frmSettingConsultant::instance()) : frmSetting::instance();
     if (d == Dialog::Groups)
@@ -122,6 +157,13 @@ QString stored(Record r, Dialog d, long key) {
     if (d == Dialog::Visibility)
         return value(QString("SELECT Setting AS V FROM %1 = ?").arg(tables[i]), {qlonglong(key)});
     if (d == Dialog::Groups) return value(QString("SELECT [Group] AS V FROM %1 = ?").arg(tables[i]), {qlonglong(key)});
+    if (d == Dialog::Address)
+        return value(QString("SELECT City AS V FROM %1 WHERE fkContID = ? AND fkLookup = 'Home'")
+                         .arg(r == Record::Consultant ? "CAddressConsult" : "CAddress"),
+                     {qlonglong(key)});
+    if (d == Dialog::Name) return value(QString("SELECT FullName AS V FROM %1 = ?").arg(tables[i]), {qlonglong(key)});
+    if (d == Dialog::JobTitle)
+        return value(QString("SELECT JobTitle AS V FROM %1 = ?").arg(tables[i]), {qlonglong(key)});
     return value(QString("SELECT Value AS V FROM %1 = ?").arg(values[i]), {qlonglong(key)});
 }
 
@@ -141,6 +183,30 @@ void enter(QDialog* dialog, Dialog d) {
         QVERIFY(!hits.isEmpty());
         hits.first()->setCheckState(Qt::Checked);
         g->cmdOpts[2]->click();  // OK
+        return;
+    }
+    if (d == Dialog::Address) {
+        auto* a = qobject_cast<frmAddrDetail*>(dialog);
+        QVERIFY(a);
+        a->Text1[1]->selectAll();
+        QTest::keyClicks(a->Text1[1], "Newtown");
+        QTest::mouseClick(a->cmdOpts[0], Qt::LeftButton);  // OK
+        return;
+    }
+    if (d == Dialog::Name) {
+        auto* n = qobject_cast<clsNameDetail*>(dialog);
+        QVERIFY(n);
+        for (int i : {0, 2}) n->Text1[i]->clear();
+        QTest::keyClicks(n->Text1[0], "Zoe");
+        QTest::keyClicks(n->Text1[2], "Quill");
+        QTest::mouseClick(n->cmdOpts[0], Qt::LeftButton);  // OK
+        return;
+    }
+    if (d == Dialog::JobTitle) {
+        auto* j = qobject_cast<clsLookupEntry*>(dialog);
+        QVERIFY(j);
+        QTest::keyClicks(j->Text1, "Co-Owner");
+        QTest::mouseClick(j->cmdOpts[0], Qt::LeftButton);  // OK
         return;
     }
     auto* u = qobject_cast<UserFieldEditor*>(dialog);
@@ -176,6 +242,11 @@ private slots:
         QTest::newRow("consultant user field") << int(Record::Consultant) << int(Dialog::UserField) << "12";
         QTest::newRow("contact groups") << int(Record::Contact) << int(Dialog::Groups) << "Board";
         QTest::newRow("consultant groups") << int(Record::Consultant) << int(Dialog::Groups) << "Board";
+        QTest::newRow("contact address") << int(Record::Contact) << int(Dialog::Address) << "Newtown";
+        QTest::newRow("consultant address") << int(Record::Consultant) << int(Dialog::Address) << "Newtown";
+        QTest::newRow("contact name") << int(Record::Contact) << int(Dialog::Name) << "Zoe Quill";
+        QTest::newRow("consultant name") << int(Record::Consultant) << int(Dialog::Name) << "Zoe Quill";
+        QTest::newRow("consultant job title") << int(Record::Consultant) << int(Dialog::JobTitle) << "Co-Owner";
     }
     void dialogWritesUnderItsRecord() {
         QFETCH(int, record);
