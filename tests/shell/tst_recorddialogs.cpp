@@ -10,6 +10,7 @@
 
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTimeEdit>
 
 #include "consultants/frmConsUserFields.h"
 #include "consultants/frmNameDetailConsultant.h"
@@ -34,7 +35,17 @@
 #include "imports/importedcontact.h"
 #include "projects/frmProjEntry.h"
 #include "projects/frmUserPrjFields.h"
+#include "contacts/lists/frmNewLinkCont.h"
+#include "contacts/lists/frmSetRelContact.h"
+#include "contacts/record/frmPrintContact.h"
+#include "consultants/frmSetTime.h"
+#include "modalwait.h"
+#include "pdfwords.h"
+#include "projects/frmPrintProject.h"
+#include "projects/frmSetRelProject.h"
 #include "shelltest.h"
+#include "widgets/cmprinter.h"
+#include "widgets/reportlist.h"
 #include "vktest.h"
 
 using namespace modGeneral;
@@ -219,6 +230,45 @@ void enter(QDialog* dialog, Dialog d) {
     u->btnSave->trigger();
 }
 
+// The one visible window of a class, wherever it is parented.
+template <class T>
+T* shownWindow() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* t = qobject_cast<T*>(top); t && t->isVisible()) return t;
+        for (T* t : top->findChildren<T*>())
+            if (t->isVisible()) return t;
+    }
+    return nullptr;
+}
+
+// Clicks the entry with that text in a list, as the user picks it.
+void pickEntry(QListWidget* list, const QString& text) {
+    const auto hits = list->findItems(text, Qt::MatchExactly);
+    QVERIFY2(!hits.isEmpty(), qPrintable(text));
+    list->scrollToItem(hits.first());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(hits.first()).center());
+}
+
+void clickRow(ReportList* list, int row) {
+    list->setCurrentItem(list->topLevelItem(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(row)).center());
+}
+
+// Dialogs whose write is no column of the record's own row.
+enum class Pick { WorkingTime, RelateProject, RelateContact, NewLinkedContact };
+
+// What the dialog stored for the record `key` (a contact, project or consultant as the pick belongs).
+QString picked(Pick p, long key) {
+    switch (p) {
+    case Pick::WorkingTime: return value("SELECT Mon1 AS V FROM ConsSchedule WHERE fkContID = ?", {qlonglong(key)});
+    case Pick::RelateProject: return value("SELECT fkProjID AS V FROM RelateProject WHERE fkContID = ?", {qlonglong(key)});
+    case Pick::RelateContact: return value("SELECT fkContID AS V FROM RelateProject WHERE fkProjID = ?", {qlonglong(key)});
+    case Pick::NewLinkedContact:
+        return value("SELECT SubContShowName AS V FROM RelateCont WHERE MasterContID = ?", {qlonglong(key)});
+    }
+    return {};
+}
+
 }  // namespace
 
 class TstRecordDialogs : public QObject {
@@ -278,6 +328,126 @@ private slots:
         QCOMPARE(stored(r, d, 2), before);
         QVERIFY(stored(Record::Contact, d, 3) != written);
         QVERIFY(env.boxes.isEmpty());
+    }
+
+    // The schedule, relation and linked-contact dialogs of A's record (opened after B's) write for A.
+    void pickWritesUnderItsRecord_data() {
+        QTest::addColumn<int>("record");
+        QTest::addColumn<int>("pick");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("consultant working time") << int(Record::Consultant) << int(Pick::WorkingTime) << "08:30 AM";
+        QTest::newRow("contact related project") << int(Record::Contact) << int(Pick::RelateProject) << "2";
+        QTest::newRow("project related contact") << int(Record::Project) << int(Pick::RelateContact) << "2";
+        QTest::newRow("contact new linked contact") << int(Record::Contact) << int(Pick::NewLinkedContact) << "Nora Link";
+    }
+    void pickWritesUnderItsRecord() {
+        QFETCH(int, record);
+        QFETCH(int, pick);
+        QFETCH(QString, written);
+        const auto p = Pick(pick);
+        TestEnv env;
+        seed();
+        frmMain main;
+        main.show();
+        QVERIFY(screens::openWithKey(kRecordWindows[record], 2));
+        settle();
+        QVERIFY(screens::openWithKey(kRecordWindows[record], 1));
+        settle();
+        switch (p) {
+        case Pick::WorkingTime: {
+            // The working-time dialog blocks: it is answered as it shows.
+            bool answered = false;
+            whenModal<frmSetTime>(this, [&](frmSetTime* d) {
+                importContact();
+                d->DTPicker1[0]->setTime(QTime(8, 30));
+                d->DTPicker1[1]->setTime(QTime(16, 15));
+                QTest::mouseClick(d->cmdOpts[0], Qt::LeftButton);
+                answered = true;
+            });
+            clickRow(frmConsultantEntry::instance()->lvConsSchedule, 0);  // Monday
+            QTRY_VERIFY(answered);
+            break;
+        }
+        case Pick::RelateProject: {
+            QTest::mouseClick(frmContEntry::instance()->cmdRelProj, Qt::LeftButton);
+            settle();
+            frmSetRelProject* d = frmSetRelProject::instance();
+            QVERIFY(d);
+            importContact();
+            pickEntry(d->lstProject, "Project 2");
+            QTest::mouseClick(d->cmdOpts[0], Qt::LeftButton);
+            break;
+        }
+        case Pick::RelateContact: {
+            QTest::mouseClick(frmProjEntry::instance()->cmdRelCon, Qt::LeftButton);
+            settle();
+            auto* d = shownWindow<frmSetRelContact>();
+            QVERIFY(d);
+            importContact();
+            pickEntry(d->lstContact, "Contact 2");
+            QTest::mouseClick(d->cmdOpts[0], Qt::LeftButton);
+            break;
+        }
+        case Pick::NewLinkedContact: {
+            QTest::mouseClick(frmContEntry::instance()->cmdRelCon, Qt::LeftButton);
+            settle();
+            auto* d = shownWindow<frmNewLinkCont>();
+            QVERIFY(d);
+            importContact();
+            QTest::keyClicks(d->txtName, "Nora Link");
+            QTest::mouseClick(d->cmdOpt[0], Qt::LeftButton);  // Next
+            settle();
+            // The new contact takes the next key after the imported one, and links back to A.
+            QCOMPARE(value("SELECT MasterContID AS V FROM RelateCont WHERE SubContID = 1", {}), QString("4"));
+            break;
+        }
+        }
+        settle();
+        QCOMPARE(picked(p, 1), written);
+        QCOMPARE(picked(p, 2), QString("<none>"));
+        QCOMPARE(picked(p, 3), QString("<none>"));
+        QVERIFY(env.boxes.isEmpty());
+    }
+
+    // Ctrl+P on A's record (after B's) prints A's sheet.
+    void printedSheetIsOfItsRecord_data() {
+        QTest::addColumn<int>("record");
+        QTest::addColumn<QString>("nameA");
+        QTest::addColumn<QString>("nameB");
+        QTest::newRow("contact") << int(Record::Contact) << "Contact 1" << "Contact 2";
+        QTest::newRow("project") << int(Record::Project) << "Project 1" << "Project 2";
+    }
+    void printedSheetIsOfItsRecord() {
+        QFETCH(int, record);
+        QFETCH(QString, nameA);
+        QFETCH(QString, nameB);
+        TestEnv env;
+        seed();
+        const QString pdf = env.dir() + "/sheet.pdf";
+        cmprint::setDefaultPrinterHandler([pdf](QPrinter& pr) {
+            pr.setOutputFormat(QPrinter::PdfFormat);
+            pr.setOutputFileName(pdf);
+        });
+        const auto restore = qScopeGuard([] { cmprint::setDefaultPrinterHandler({}); });
+        frmMain main;
+        main.show();
+        QVERIFY(screens::openWithKey(kRecordWindows[record], 2));
+        settle();
+        QVERIFY(screens::openWithKey(kRecordWindows[record], 1));
+        settle();
+        main.mnuFilePrint->trigger();
+        settle();
+        ReportDialog* d = Record(record) == Record::Contact ? static_cast<ReportDialog*>(frmPrintContact::instance())
+                                                            : frmPrintProject::instance();
+        QVERIFY(d && d->isVisible());
+        importContact();
+        QTest::mouseClick(d->cmdOpts[0], Qt::LeftButton);
+        settle();
+        const QString text = pdfLayout(pdf);
+        // The record's own number decides: "Contact 1" is not part of "Contact 2".
+        QVERIFY2(text.contains(nameA), qPrintable(text));
+        QVERIFY2(!text.contains(nameB), qPrintable(text));
+        QVERIFY(!text.contains("Imported"));
     }
 
     // "New To Do ..." on A's record (after B's) links the new to-do to A.
