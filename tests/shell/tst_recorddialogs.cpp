@@ -254,6 +254,26 @@ void clickRow(ReportList* list, int row) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(row)).center());
 }
 
+// Record B is shown, then A in its place.
+void showAAfterB(int record) {
+    QVERIFY(screens::openWithKey(kRecordWindows[record], 2));
+    settle();
+    QVERIFY(screens::openWithKey(kRecordWindows[record], 1));
+    settle();
+}
+
+// The record's relate button, then (an import meanwhile) a pick from the dialog's list and OK.
+template <class D>
+void relateFrom(QPushButton* button, QListWidget* D::*list, const QString& text) {
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+    D* d = shownWindow<D>();
+    QVERIFY(d);
+    importContact();
+    pickEntry(d->*list, text);
+    QTest::mouseClick(d->cmdOpts[0], Qt::LeftButton);
+}
+
 // Dialogs whose write is no column of the record's own row.
 enum class Pick { WorkingTime, RelateProject, RelateContact, NewLinkedContact };
 
@@ -349,10 +369,8 @@ private slots:
         seed();
         frmMain main;
         main.show();
-        QVERIFY(screens::openWithKey(kRecordWindows[record], 2));
-        settle();
-        QVERIFY(screens::openWithKey(kRecordWindows[record], 1));
-        settle();
+        showAAfterB(record);
+        if (QTest::currentTestFailed()) return;
         switch (p) {
         case Pick::WorkingTime: {
             // The working-time dialog blocks: it is answered as it shows.
@@ -368,26 +386,12 @@ private slots:
             QTRY_VERIFY(answered);
             break;
         }
-        case Pick::RelateProject: {
-            QTest::mouseClick(frmContEntry::instance()->cmdRelProj, Qt::LeftButton);
-            settle();
-            frmSetRelProject* d = frmSetRelProject::instance();
-            QVERIFY(d);
-            importContact();
-            pickEntry(d->lstProject, "Project 2");
-            QTest::mouseClick(d->cmdOpts[0], Qt::LeftButton);
+        case Pick::RelateProject:
+            relateFrom(frmContEntry::instance()->cmdRelProj, &frmSetRelProject::lstProject, "Project 2");
             break;
-        }
-        case Pick::RelateContact: {
-            QTest::mouseClick(frmProjEntry::instance()->cmdRelCon, Qt::LeftButton);
-            settle();
-            auto* d = shownWindow<frmSetRelContact>();
-            QVERIFY(d);
-            importContact();
-            pickEntry(d->lstContact, "Contact 2");
-            QTest::mouseClick(d->cmdOpts[0], Qt::LeftButton);
+        case Pick::RelateContact:
+            relateFrom(frmProjEntry::instance()->cmdRelCon, &frmSetRelContact::lstContact, "Contact 2");
             break;
-        }
         case Pick::NewLinkedContact: {
             QTest::mouseClick(frmContEntry::instance()->cmdRelCon, Qt::LeftButton);
             settle();
@@ -431,10 +435,8 @@ private slots:
         const auto restore = qScopeGuard([] { cmprint::setDefaultPrinterHandler({}); });
         frmMain main;
         main.show();
-        QVERIFY(screens::openWithKey(kRecordWindows[record], 2));
-        settle();
-        QVERIFY(screens::openWithKey(kRecordWindows[record], 1));
-        settle();
+        showAAfterB(record);
+        if (QTest::currentTestFailed()) return;
         main.mnuFilePrint->trigger();
         settle();
         ReportDialog* d = Record(record) == Record::Contact ? static_cast<ReportDialog*>(frmPrintContact::instance())
