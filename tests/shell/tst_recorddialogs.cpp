@@ -123,7 +123,8 @@ QPushButton* button(Record r, Dialog d) {
 QDialog* openDialog(Record r, Dialog d) {
     if (d == Dialog::Address) return frmAddrDetail::instance();
     if (d == Dialog::Name)
-        return r == Record::Consultant ? static_cast<QDialog*>(frmNameDetailConsultant::instance()) : frmNameDetail::instance();
+        return r == Record::Consultant ? static_cast<QDialog*>(frmNameDetailConsultant::instance())
+                                       : frmNameDetail::instance();
     if (d == Dialog::JobTitle) {
         // The record's job-title list opens; its "<Add Field...>" entry opens the dialog.
         QListWidget* list = frmConsultantEntry::instance() ? frmConsultantEntry::instance()->lstJobTitle : nullptr;
@@ -281,8 +282,10 @@ enum class Pick { WorkingTime, RelateProject, RelateContact, NewLinkedContact };
 QString picked(Pick p, long key) {
     switch (p) {
     case Pick::WorkingTime: return value("SELECT Mon1 AS V FROM ConsSchedule WHERE fkContID = ?", {qlonglong(key)});
-    case Pick::RelateProject: return value("SELECT fkProjID AS V FROM RelateProject WHERE fkContID = ?", {qlonglong(key)});
-    case Pick::RelateContact: return value("SELECT fkContID AS V FROM RelateProject WHERE fkProjID = ?", {qlonglong(key)});
+    case Pick::RelateProject:
+        return value("SELECT fkProjID AS V FROM RelateProject WHERE fkContID = ?", {qlonglong(key)});
+    case Pick::RelateContact:
+        return value("SELECT fkContID AS V FROM RelateProject WHERE fkProjID = ?", {qlonglong(key)});
     case Pick::NewLinkedContact:
         return value("SELECT SubContShowName AS V FROM RelateCont WHERE MasterContID = ?", {qlonglong(key)});
     }
@@ -358,7 +361,8 @@ private slots:
         QTest::newRow("consultant working time") << int(Record::Consultant) << int(Pick::WorkingTime) << "08:30 AM";
         QTest::newRow("contact related project") << int(Record::Contact) << int(Pick::RelateProject) << "2";
         QTest::newRow("project related contact") << int(Record::Project) << int(Pick::RelateContact) << "2";
-        QTest::newRow("contact new linked contact") << int(Record::Contact) << int(Pick::NewLinkedContact) << "Nora Link";
+        QTest::newRow("contact new linked contact")
+            << int(Record::Contact) << int(Pick::NewLinkedContact) << "Nora Link";
     }
     void pickWritesUnderItsRecord() {
         QFETCH(int, record);
