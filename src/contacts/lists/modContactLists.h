@@ -2,24 +2,13 @@
 // What the contact list windows and contact dialogs share: the eight contact
 // columns read in one joined query, the report list they are shown in, and
 // the hand-back to the window that opened a dialog.
-#include <QColor>
-#include <QFont>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <functional>
 
 #include "widgets/reportlist.h"
 #include "foundation/recordset.h"
 
-class QComboBox;
-class QDialog;
-class QHBoxLayout;
-class QLabel;
-class QPushButton;
-class QTreeView;
 class QWidget;
 
 namespace modContactLists {
