@@ -20,7 +20,7 @@ static_assert(int(screens::LinkChoice::Closed) == frmSwtContact::Closed &&
 
 void registerWindows() {
     screens::registerKeyedOpener(screens::kContactRecord, [](long key) { frmContEntry::ShowRecord(key); });
-    screens::setNameSearchResultsOpener([](const QString&) { frmNameSrchResult::ShowResults(); });
+    screens::setNameSearchResultsOpener([](const QString& term) { frmNameSrchResult::ShowResults(term); });
     screens::registerOpener(screens::kNewName, [] { frmNewName::ShowDialog(); });
     screens::registerOpener(screens::kNames, [] { frmNames::ShowScreen(); });
     screens::registerOpener(screens::kContQry, [] { frmContQry::ShowScreen(); });

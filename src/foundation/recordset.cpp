@@ -64,31 +64,34 @@ bool anyNull(int argc, sqlite3_value** argv) {
 }
 
 // LIKE on plain ASCII text, byte by byte: the common case, without building strings.
+// Every place but a star takes one character, so a mismatch only sends the last star
+// on by one: at most value length x pattern length steps, however many stars.
 bool likeAscii(const unsigned char* v, int vn, const unsigned char* p, int pn) {
     auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+    auto fits = [&lower](unsigned char pc, unsigned char c) {
+        if (pc == '?') return true;
+        if (pc == '#') return c >= '0' && c <= '9';
+        if (pc == '[') return false;  // classes take the full path
+        return lower(c) == lower(pc);
+    };
     int vi = 0, pi = 0;
-    while (pi < pn) {
-        const unsigned char pc = p[pi];
-        if (pc == '*') {
-            while (pi < pn && p[pi] == '*') ++pi;
-            if (pi == pn) return true;
-            for (int k = vi; k <= vn; ++k)
-                if (likeAscii(v + k, vn - k, p + pi, pn - pi)) return true;
+    int afterStar = -1, starFrom = 0;  // the place after the last star met, and where its match ends
+    while (vi < vn) {
+        if (pi < pn && p[pi] == '*') {
+            afterStar = ++pi;
+            starFrom = vi;
+        } else if (pi < pn && fits(p[pi], v[vi])) {
+            ++pi;
+            ++vi;
+        } else if (afterStar >= 0) {
+            pi = afterStar;
+            vi = ++starFrom;
+        } else {
             return false;
         }
-        if (vi >= vn) return false;
-        if (pc == '?') {
-        } else if (pc == '#') {
-            if (v[vi] < '0' || v[vi] > '9') return false;
-        } else if (pc == '[') {
-            return false;  // classes take the full path
-        } else if (lower(v[vi]) != lower(pc)) {
-            return false;
-        }
-        ++vi;
-        ++pi;
     }
-    return vi == vn;
+    while (pi < pn && p[pi] == '*') ++pi;
+    return pi == pn;
 }
 
 bool isAscii(const unsigned char* s, int n) {

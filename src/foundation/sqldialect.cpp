@@ -1,9 +1,11 @@
 // Text comparison, LIKE, stored date forms and the translation of the
 // program's SQL dialect into SQLite's.
 #include <QHash>
+#include <QList>
 #include <QRegularExpression>
 #include <QSet>
 #include <functional>
+#include <utility>
 
 #include "foundation/recordset.h"
 
@@ -38,56 +40,96 @@ int compareText(const QString& a, const QString& b) {
 // ---- LIKE ------------------------------------------------------------------
 
 namespace {
-bool likeAt(const QString& v, int vi, const QString& p, int pi) {
-    while (pi < p.size()) {
+// One place of a pattern: a run of stars, or a test of exactly one character.
+struct LikeToken {
+    enum Kind { Star, Any, Digit, Set, Char } kind = Char;
+    QChar ch;                                 // Char
+    bool negate = false;                      // Set: "[!...]"
+    QList<std::pair<QChar, QChar>> ranges;    // Set: "a-z" and single letters (a-a)
+
+    bool matches(QChar c) const {
+        switch (kind) {
+        case Any: return true;
+        case Digit: return c.isDigit();
+        case Char: return c == ch;
+        case Set: {
+            bool hit = false;
+            for (const auto& [lo, hi] : ranges)
+                if (c >= lo && c <= hi) hit = true;
+            return hit != negate;
+        }
+        case Star: break;
+        }
+        return false;
+    }
+};
+
+QList<LikeToken> likeTokens(const QString& p) {
+    QList<LikeToken> out;
+    for (int pi = 0; pi < p.size();) {
+        LikeToken t;
         const QChar pc = p[pi];
         if (pc == '*') {
             while (pi < p.size() && p[pi] == '*') ++pi;
-            if (pi == p.size()) return true;
-            for (int k = vi; k <= v.size(); ++k)
-                if (likeAt(v, k, p, pi)) return true;
-            return false;
+            t.kind = LikeToken::Star;
+            out << t;
+            continue;
         }
-        if (vi >= v.size()) return false;
         if (pc == '?') {
-            ++vi; ++pi;
+            t.kind = LikeToken::Any;
         } else if (pc == '#') {
-            if (!v[vi].isDigit()) return false;
-            ++vi; ++pi;
-        } else if (pc == '[') {
+            t.kind = LikeToken::Digit;
+        } else if (pc == '[' && p.indexOf(']', pi + 1) >= 0) {
             const int close = p.indexOf(']', pi + 1);
-            if (close < 0) {  // a lone bracket is itself
-                if (v[vi] != pc) return false;
-                ++vi; ++pi;
-                continue;
-            }
             QString cls = p.mid(pi + 1, close - pi - 1);
-            bool negate = false;
-            if (cls.startsWith('!')) { negate = true; cls.remove(0, 1); }
-            bool hit = false;
-            const QChar c = v[vi];
+            t.kind = LikeToken::Set;
+            if (cls.startsWith('!')) { t.negate = true; cls.remove(0, 1); }
             for (int k = 0; k < cls.size(); ++k) {
                 if (k + 2 < cls.size() && cls[k + 1] == '-') {
-                    if (c >= cls[k] && c <= cls[k + 2]) hit = true;
+                    t.ranges.append({cls[k], cls[k + 2]});
                     k += 2;
-                } else if (cls[k] == c) {
-                    hit = true;
+                } else {
+                    t.ranges.append({cls[k], cls[k]});
                 }
             }
-            if (hit == negate) return false;
-            ++vi;
+            out << t;
             pi = close + 1;
+            continue;
         } else {
-            if (v[vi] != pc) return false;
-            ++vi; ++pi;
+            t.ch = pc;  // a lone bracket is itself
         }
+        out << t;
+        ++pi;
     }
-    return vi == v.size();
+    return out;
 }
 }  // namespace
 
+// Every token but a star takes exactly one character, so a mismatch only ever needs
+// the last star to take one character more: at most value length x pattern length
+// steps, however many stars a typed search holds.
 bool likeMatch(const QString& value, const QString& pattern) {
-    return likeAt(value.toCaseFolded(), 0, pattern.toCaseFolded(), 0);
+    const QString v = value.toCaseFolded();
+    const QList<LikeToken> tokens = likeTokens(pattern.toCaseFolded());
+    const qsizetype n = v.size(), m = tokens.size();
+    qsizetype vi = 0, ti = 0;
+    qsizetype starToken = -1, starFrom = 0;  // the last star met, and where its match ends
+    while (vi < n) {
+        if (ti < m && tokens[ti].kind == LikeToken::Star) {
+            starToken = ti++;
+            starFrom = vi;
+        } else if (ti < m && tokens[ti].matches(v[vi])) {
+            ++ti;
+            ++vi;
+        } else if (starToken >= 0) {
+            ti = starToken + 1;
+            vi = ++starFrom;
+        } else {
+            return false;
+        }
+    }
+    while (ti < m && tokens[ti].kind == LikeToken::Star) ++ti;
+    return ti == m;
 }
 
 // ---- stored dates ----------------------------------------------------------

@@ -295,7 +295,11 @@ void frmImportContacts::list_AllOutlookGroups() {
         modGeneral::ListFill fill(TreeView1);  // a fill of the other kind still running stops
         fill.stopWhen([this] { return !isVisible(); });
         addRoot(kOutlookGroup);
+        // The chosen entry's own folder first: the chosen folder and one inside it may
+        // share a name, and the import takes the folder by the entry's position.
         int folder = 0;
+        const int chosen = Combo1->currentData().toInt();
+        if (chosen >= 1 && chosen <= folders.size() && folders[chosen - 1].name == Combo1->currentText()) folder = chosen;
         for (int i = 0; i < folders.size() && folder == 0; ++i)
             if (folders[i].name == Combo1->currentText()) folder = i + 1;
         if (folder == 0) RaiseError(vberr::ItemNotFound, "The operation failed. An object could not be found.");

@@ -49,6 +49,12 @@ public:
         if (!dir.exists() || !dir.isReadable()) return false;
         m_folders.clear();
         m_unreadableAtTop.clear();
+        // The cards directly in the chosen folder are one contact folder, named after it,
+        // listed first: a folder of one card per file is imported in one go.
+        Folder top;
+        top.info = {topName(dir), olContactItem};
+        for (const QFileInfo& fi : cardFiles(dir, m_unreadableAtTop)) top.files << fi.absoluteFilePath();
+        if (!top.files.isEmpty()) m_folders.push_back(std::move(top));
         for (const QFileInfo& sub : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
             if (!sub.isReadable() || !sub.isExecutable()) {
                 m_unreadableAtTop << sub.absoluteFilePath();
@@ -58,12 +64,6 @@ public:
             f.info = {sub.fileName(), olContactItem};
             for (const QFileInfo& fi : cardFiles(QDir(sub.absoluteFilePath()), f.unreadable))
                 f.files << fi.absoluteFilePath();
-            m_folders.push_back(std::move(f));
-        }
-        for (const QFileInfo& fi : cardFiles(dir, m_unreadableAtTop)) {
-            Folder f;
-            f.info = {fi.completeBaseName(), olContactItem};
-            f.files << fi.absoluteFilePath();
             m_folders.push_back(std::move(f));
         }
         return true;
@@ -122,6 +122,11 @@ public:
     }
 
 private:
+    static QString topName(const QDir& dir) {
+        const QString name = dir.dirName();
+        return name.isEmpty() ? QDir::toNativeSeparators(dir.absolutePath()) : name;  // the root folder has no name
+    }
+
     struct Card {
         int file = 0;
         int number = 0;  // the card's place in its file, from 1

@@ -5,11 +5,11 @@
 // "HomeAddressCity", "Email1Address", ...).
 //
 // On this platform a user's contacts are vCard files. The store reads a folder
-// the user chooses: each sub-folder is a contact folder (all the cards of its
-// .vcf files, file by file), and each .vcf file directly in the chosen folder is
-// a contact folder of its own (what address books export). Group cards are items
-// that are not contacts; a card that cannot be read is an item of its own kind
-// that carries the reason.
+// the user chooses: the .vcf files directly in it are one contact folder named
+// after it (all their cards, file by file: an address book's export, or one card
+// per file), listed first, and each sub-folder is a contact folder of its own.
+// Group cards are items that are not contacts; a card that cannot be read is an
+// item of its own kind that carries the reason.
 #include <QHash>
 #include <QList>
 #include <QString>

@@ -5,8 +5,10 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QHash>
+#include <algorithm>
 #include <functional>
 #include <QDir>
 #include <QFile>
@@ -48,6 +50,12 @@ QString unescapeHelper(QByteArrayView field) {
     return QString::fromUtf8(out);
 }
 
+// The most a table's text may take: libmdb's text of a row can outgrow the row's bytes
+// in the file (a yes/no field is one bit there and "1" and a tab here; a missing value
+// "\N"), but not by more than this.
+qint64 outputLimit(qint64 fileSize) { return 16 * std::max<qint64>(fileSize, 0) + 1024 * 1024; }
+constexpr qint64 kReadChunk = 64 * 1024;
+
 class HelperLots : public LotsReader {
 public:
     explicit HelperLots(const QString& path) : m_path(path) {
@@ -57,52 +65,81 @@ public:
     QList<SourceRow> titles() override { return table("Title"); }
 
     // Every row of a table, the columns by lower-case name (libmdb gives every value as text).
+    // The rows are made as the helper's lines come; a helper that prints far more than
+    // the file could hold (a damaged file sends libmdb round in circles) is stopped.
     QList<SourceRow> table(const char* name) {
         const QString program =
             helperProgram().isEmpty() ? QCoreApplication::applicationDirPath() + "/velkor-mdbread" : helperProgram();
+        const qint64 limit = outputLimit(QFileInfo(m_path).size());
+        const auto unreadable = [this] {
+            RaiseError(vberr::DatabaseDamaged, "The LOTS database could not be read: " + QFileInfo(m_path).fileName());
+        };
         QProcess p;
         p.setProgram(program);
         p.setArguments({m_path, QString::fromLatin1(name)});
         p.setStandardErrorFile(QProcess::nullDevice());
         p.start(QIODevice::ReadOnly);
-        const bool finished = p.waitForStarted() && p.waitForFinished(helperTimeLimit());
-        if (!finished) {
+        const QDeadlineTimer deadline(helperTimeLimit());
+        const auto stop = [&p] {
             p.kill();
             p.waitForFinished(1000);
-        }
-        if (finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 2)
-            RaiseError(vberr::TableNotFound, QString("The table '%1' is not in the LOTS database.").arg(name));
-        if (finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 3)
-            RaiseError(vberr::NotADatabase, "Unrecognized database format '" + m_path + "'.");
-        if (!finished || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-            RaiseError(vberr::DatabaseDamaged, "The LOTS database could not be read: " + QFileInfo(m_path).fileName());
-        const QByteArray out = p.readAllStandardOutput();
+        };
         QList<SourceRow> rows;
         QStringList names;
-        qsizetype from = 0;
         bool header = true;
-        while (from < out.size()) {
-            qsizetype end = out.indexOf('\n', from);
-            if (end < 0) end = out.size();
-            const QByteArrayView line = QByteArrayView(out).sliced(from, end - from);
-            from = end + 1;
-            const QList<QByteArrayView> fields = [&line] {
-                QList<QByteArrayView> f;
-                qsizetype at = 0;
-                for (qsizetype tab; (tab = line.indexOf('\t', at)) >= 0; at = tab + 1) f << line.sliced(at, tab - at);
-                f << line.sliced(at);
-                return f;
-            }();
+        QByteArray pending;  // the start of a line not yet ended
+        qint64 total = 0;
+        const auto takeLine = [&](QByteArrayView line) {
+            QList<QByteArrayView> fields;
+            qsizetype at = 0;
+            for (qsizetype tab; (tab = line.indexOf('\t', at)) >= 0; at = tab + 1) fields << line.sliced(at, tab - at);
+            fields << line.sliced(at);
             if (header) {
                 for (const QByteArrayView f : fields) names << unescapeHelper(f).toLower();
                 header = false;
-                continue;
+                return;
             }
             SourceRow r;
             for (qsizetype i = 0; i < names.size() && i < fields.size(); ++i)
                 r.insert(names[i], fields[i] == "\\N" ? QVariant() : QVariant(unescapeHelper(fields[i])));
             rows << r;
+        };
+        if (!p.waitForStarted(int(std::max<qint64>(deadline.remainingTime(), 0)))) {
+            stop();
+            unreadable();
         }
+        for (;;) {
+            if (p.bytesAvailable() > 0) {
+                const QByteArray chunk = p.read(std::min<qint64>(p.bytesAvailable(), kReadChunk));
+                total += chunk.size();
+                if (total > limit) {
+                    stop();
+                    unreadable();
+                }
+                pending += chunk;
+                qsizetype from = 0;
+                for (qsizetype end; (end = pending.indexOf('\n', from)) >= 0; from = end + 1)
+                    takeLine(QByteArrayView(pending).sliced(from, end - from));
+                pending.remove(0, from);
+                continue;
+            }
+            if (p.state() == QProcess::NotRunning) break;
+            if (deadline.hasExpired()) {
+                stop();
+                unreadable();
+            }
+            if (!p.waitForReadyRead(int(deadline.remainingTime())) && p.bytesAvailable() == 0 &&
+                p.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+                // Its output has ended while it still runs: wait for it to exit.
+                p.waitForFinished(int(deadline.remainingTime()));
+            }
+        }
+        if (!pending.isEmpty()) takeLine(pending);  // a last line without its line feed
+        if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 2)
+            RaiseError(vberr::TableNotFound, QString("The table '%1' is not in the LOTS database.").arg(name));
+        if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 3)
+            RaiseError(vberr::NotADatabase, "Unrecognized database format '" + m_path + "'.");
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) unreadable();
         return rows;
     }
 

@@ -134,8 +134,10 @@ void setNameSearchResultsOpener(std::function<void(const QString&)> fn) {
 }
 
 bool openNameSearchResults(const QString& term) {
-    modGeneral::g_strNameSearchSQL = term;
-    return open(kNameSearchResults);
+    const auto fn = searchResultsOpener();  // a copy: the opener may re-register
+    if (!fn) return notRegistered(kNameSearchResults);
+    fn(term);
+    return true;
 }
 
 bool openHome() { return open(kHome); }

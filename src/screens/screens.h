@@ -169,8 +169,8 @@ bool isRegistered(Window window);
 
 // The contact record for the contact `key`, after every other window was closed.
 [[nodiscard]] bool openContactRecord(long key);
-// The name search results for a typed term: puts the term (not SQL) into
-// g_strNameSearchSQL, then opens the result window, which reads it while it loads.
+// The name search results for a typed term (not SQL), handed to the result window.
+// Opened by its name alone, the window lists the term in g_strNameSearchSQL.
 [[nodiscard]] bool openNameSearchResults(const QString& term);
 void setNameSearchResultsOpener(std::function<void(const QString& term)> fn);
 // The home page.

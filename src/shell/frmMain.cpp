@@ -25,7 +25,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "contacts/record/frmContEntry_relcon.h"
 #include "foundation/dbcheck.h"
 #include "widgets/lookups.h"
 #include "foundation/schemaupgrade.h"
@@ -83,11 +82,6 @@ QIcon themeIcon(const char* name, QStyle::StandardPixmap fallback) {
     return QIcon::fromTheme(name, QApplication::style()->standardIcon(fallback));
 }
 
-// Runs the reload that a pop-up command was handed, only while its window is open.
-void reloadPopupOwner(const QPointer<QWidget>& owner, const std::function<void()>& reload) {
-    if (!reload) return;
-    screens::ReloadIfOpen(owner, [&reload](QWidget*) { reload(); });
-}
 // The menu shortcuts win over the text boxes' own key bindings (a box would keep
 // Ctrl+E, Ctrl+A or Ctrl+H for itself): inside the main window a key that is an
 // enabled menu command's shortcut is not offered to the focused box first.
@@ -231,16 +225,7 @@ void frmMain::buildMenus() {
     mnuHelp->addSeparator();
     mnuHelpAbout = add(mnuHelp, "About ...", "mnuHelpAbout");
 
-    // Hidden pop-up menus: never in the menu bar.
-    mnuDelContFld = new QMenu(this);
-    mnuDelContFld->setObjectName("mnuDelContFld");
-    mnuDelContactFld = add(mnuDelContFld, "Delete...", "mnuDelContactFld");
-    mnuDelProjFld = new QMenu(this);
-    mnuDelProjFld->setObjectName("mnuDelProjFld");
-    mnuDelProjectFld = add(mnuDelProjFld, "Delete ...", "mnuDelProjectFld");
-    mnuRCMemoPop = new QMenu(this);
-    mnuRCMemoPop->setObjectName("mnuRCMemoPop");
-    mnuRCMemoPopEdit = add(mnuRCMemoPop, "Edit Related Contact Memo ?", "mnuRCMemoPopEdit");
+    // The notification menu: never in the menu bar.
     mnuTrayPop = new QMenu(this);
     mnuTrayPop->setObjectName("mnuTrayPop");
     mnuTrayPopRestore = add(mnuTrayPop, "Restore Velkor - Main Screen", "mnuTrayPopRestore");
@@ -267,9 +252,6 @@ void frmMain::buildMenus() {
     connect(mnuViewPQry, &QAction::triggered, this, &frmMain::mnuViewPQry_Click);
     connect(mnuHelpFiles, &QAction::triggered, this, &frmMain::mnuHelpFiles_Click);
     connect(mnuHelpAbout, &QAction::triggered, this, &frmMain::mnuHelpAbout_Click);
-    connect(mnuDelContactFld, &QAction::triggered, this, &frmMain::mnuDelContactFld_Click);
-    connect(mnuDelProjectFld, &QAction::triggered, this, &frmMain::mnuDelProjectFld_Click);
-    connect(mnuRCMemoPopEdit, &QAction::triggered, this, &frmMain::mnuRCMemoPopEdit_Click);
     connect(mnuTrayPopRestore, &QAction::triggered, this, &frmMain::mnuTrayPopRestore_Click);
     connect(mnuTrayPopClose, &QAction::triggered, this, &frmMain::mnuTrayPopClose_Click);
 
@@ -1082,65 +1064,3 @@ void frmMain::GetNamesList() {
     }
 }
 
-// ---- Pop-up menus of the record windows ------------------------------------
-
-void frmMain::popupDelContFld(QWidget* owner, long recordKey, std::function<void()> reload, const QPoint& globalPos) {
-    m_popupOwner = owner;
-    m_lngPopupRecord = recordKey;
-    m_fnPopupReload = std::move(reload);
-    mnuDelContFld->exec(globalPos);
-}
-
-void frmMain::popupDelProjFld(QWidget* owner, long recordKey, std::function<void()> reload, const QPoint& globalPos) {
-    m_popupOwner = owner;
-    m_lngPopupRecord = recordKey;
-    m_fnPopupReload = std::move(reload);
-    mnuDelProjFld->exec(globalPos);
-}
-
-void frmMain::popupRCMemo(QWidget* owner, long recordKey, std::function<void()> reload, const QPoint& globalPos) {
-    m_popupOwner = owner;
-    m_lngPopupRecord = recordKey;
-    m_fnPopupReload = std::move(reload);
-    mnuRCMemoPop->exec(globalPos);
-}
-
-void frmMain::mnuDelContactFld_Click() {
-    try {
-        const QString prompt = "Are you sure you want to DELETE [ " + m_strContUserFld + " ]\n" +
-                               "as a User Defined Field from contact " + ConvertContactName(m_lngPopupRecord, false) + " ?";
-        if (MsgBox(prompt, vbQuestion | vbYesNo, kAppTitle) != vbYes) return;
-        g_dbLocal.execute("DELETE * FROM CUFldValues WHERE RefNum = ?", {qlonglong(m_lngContUserFld)});
-        reloadPopupOwner(m_popupOwner, m_fnPopupReload);
-        m_lngContUserFld = 0;
-        m_strContUserFld.clear();
-    } catch (const std::exception& e) {
-        LogErrors("frmMain.mnuDelContactFld_Click", ErrNumber(e), ErrDescription(e));
-        failureBox("An un-known error occurred while Deleting the Contact Field!");
-    }
-}
-
-void frmMain::mnuDelProjectFld_Click() {
-    try {
-        const QString prompt = "Are you sure you want to DELETE [ " + m_strProjUserFld + " ]\n" +
-                               "as a User Defined Field from project " + ConvertProjectName(m_lngPopupRecord) + " ?";
-        if (MsgBox(prompt, vbQuestion | vbYesNo, kAppTitle) != vbYes) return;
-        g_dbLocal.execute("DELETE * FROM PUFldValues WHERE RefNum = ?", {qlonglong(m_lngProjUserFld)});
-        reloadPopupOwner(m_popupOwner, m_fnPopupReload);
-        m_lngProjUserFld = 0;
-        m_strProjUserFld.clear();
-    } catch (const std::exception& e) {
-        LogErrors("frmMain.mnuDelProjectFld_Click", ErrNumber(e), ErrDescription(e));
-        failureBox("An un-known error occurred while Deleting the Project Field!");
-    }
-}
-
-void frmMain::mnuRCMemoPopEdit_Click() {
-    try {
-        if (RelatedContactsPanel::EditMemo(m_lngPopupRecord, m_lngRelContID, m_strOldRCMemo))
-            reloadPopupOwner(m_popupOwner, m_fnPopupReload);
-    } catch (const std::exception& e) {
-        LogErrors("frmMain.mnuRCMemoPopEdit_Click", ErrNumber(e), ErrDescription(e));
-        failureBox("An un-known error occurred while editing the Related Contact Memo!");
-    }
-}

@@ -98,34 +98,13 @@ public:
     void mnuViewPQry_Click();
     void mnuHelpFiles_Click();
     void mnuHelpAbout_Click();
-    void mnuDelContactFld_Click();
-    void mnuDelProjectFld_Click();
-    void mnuRCMemoPopEdit_Click();
     void tbrMain_ButtonClick(const QString& key);
     void tbrMain_ButtonMenuClick(const QString& key);
     void tbrNav_ButtonClick(const QString& key);
     void tbrGo_ButtonClick(const QString& key);
 
-    // The hidden pop-up menus, shown by the record windows over themselves. The
-    // record sets the public variables below and passes itself, its record's key
-    // and its list's reload; the reload runs only while that window is still open.
-    void popupDelContFld(QWidget* owner, long recordKey, std::function<void()> reload, const QPoint& globalPos);
-    void popupDelProjFld(QWidget* owner, long recordKey, std::function<void()> reload, const QPoint& globalPos);
-    void popupRCMemo(QWidget* owner, long recordKey, std::function<void()> reload, const QPoint& globalPos);
-
     // Start-up and close.
     bool m_blnEmerShutdown = false;
-
-    // Hand-over from the record windows to the pop-up menus.
-    long m_lngContUserFld = 0;
-    QString m_strContUserFld;
-    long m_lngProjUserFld = 0;
-    QString m_strProjUserFld;
-    long m_lngRelContID = 0;
-    QString m_strOldRCMemo;
-    QPointer<QWidget> m_popupOwner;
-    long m_lngPopupRecord = 0;  // the key of the record the pop-up acts on
-    std::function<void()> m_fnPopupReload;
 
     // Menus.
     QMenu* mnuFile = nullptr;
@@ -161,13 +140,7 @@ public:
     QAction* mnuViewPQry = nullptr;
     QAction* mnuHelpFiles = nullptr;
     QAction* mnuHelpAbout = nullptr;
-    // Hidden pop-up menus.
-    QMenu* mnuDelContFld = nullptr;
-    QAction* mnuDelContactFld = nullptr;
-    QMenu* mnuDelProjFld = nullptr;
-    QAction* mnuDelProjectFld = nullptr;
-    QMenu* mnuRCMemoPop = nullptr;
-    QAction* mnuRCMemoPopEdit = nullptr;
+    // The notification menu.
     QMenu* mnuTrayPop = nullptr;
     QAction* mnuTrayPopRestore = nullptr;
     QAction* mnuTrayPopClose = nullptr;

@@ -10,14 +10,15 @@
 #include "contactfixture.h"
 #include "contacts/lists/contactlistview.h"
 #include "contacts/lists/frmNameSrchResult.h"
+#include "contacts/register.h"
+#include "screens/screens.h"
 
 using namespace modGeneral;
 
 class TestNameSearch : public QObject {
     Q_OBJECT
     frmNameSrchResult* search(const QString& term) {
-        g_strNameSearchSQL = term;
-        frmNameSrchResult* w = frmNameSrchResult::ShowResults();
+        frmNameSrchResult* w = frmNameSrchResult::ShowResults(term);
         QApplication::processEvents();
         return w;
     }
@@ -66,7 +67,7 @@ private slots:
         expected.sort();
         QCOMPARE(names(w), expected);
         QCOMPARE(StatusText(), "Found: " + QString::number(found.size()) + " Records");
-        QCOMPARE(g_strNameSearchSQL, QString());  // handed over, then emptied
+        QCOMPARE(g_strNameSearchSQL, QString());  // the window leaves the pending search alone
         QCOMPARE(g_strActiveForm, QString(""));
         QVERIFY(env.boxes.isEmpty());
     }
@@ -182,6 +183,23 @@ private slots:
             QCOMPARE(w.lvResult->columnWidth(6), qRound(lw * 0.04 / 15));
             QCOMPARE(w.lvResult->columnWidth(7), qRound((lw * 0.10 - 265) / 15));
         }
+    }
+
+    // The window opened for a term lists that term, whatever another search left pending.
+    void openerHandsTheTermOver() {
+        TestEnv env;
+        fx::Screen s;
+        fx::addContact(1, "I", "Berg, Anna");
+        fx::addContact(2, "I", "Bergman, Ivo");
+        fx::addContact(3, "I", "Hale, Nora");
+        contacts::registerWindows();
+        g_strNameSearchSQL = "Hale";
+        QVERIFY(screens::openNameSearchResults("Berg"));
+        QApplication::processEvents();
+        QVERIFY(frmNameSrchResult::instance());
+        QCOMPARE(names(frmNameSrchResult::instance()), QStringList({"Berg, Anna", "Bergman, Ivo"}));
+        QCOMPARE(StatusText(), QString("Found: 2 Records"));
+        screens::setNameSearchResultsOpener({});
     }
 };
 

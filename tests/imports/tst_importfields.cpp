@@ -64,9 +64,11 @@ private slots:
         QTest::addColumn<int>("item");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("value");
-        // Folders in name order: address-book-30, cloud-40, phone-export-21.
+        // The cards of the files in name order make one folder: address-book-30 (items 1-4),
+        // cloud-40 (5-8), phone-export-21 (9, 10). A row names the file and its card.
         auto row = [](int f, int i, const char* field, const QString& v) {
-            QTest::addRow("%d.%d %s", f, i, field) << f << i << QString(field) << v;
+            const int firstOfFile[] = {0, 4, 8};
+            QTest::addRow("%d.%d %s", f, i, field) << 1 << firstOfFile[f - 1] + i << QString(field) << v;
         };
         // A phone export, 2.1, quoted-printable accents.
         row(3, 1, "LName", "Lévesque");
@@ -148,17 +150,17 @@ private slots:
         auto store = officecontacts::OpenVCardFolder(cardsDir());
         QVERIFY(store);
         const QList<officecontacts::FolderInfo> folders = store->folders();
-        QCOMPARE(folders.size(), 3);
-        QCOMPARE(folders[0].name, QString("address-book-30"));
+        QCOMPARE(folders.size(), 1);  // the card files directly in the folder make one
+        QCOMPARE(folders[0].name, QString("cards"));
         QCOMPARE(folders[0].defaultItemType, officecontacts::olContactItem);
-        QCOMPARE(store->itemCount(1), 4);
+        QCOMPARE(store->itemCount(1), 10);
         QCOMPARE(store->item(1, 3).typeName, officecontacts::kDistListItem);  // a group card
-        QCOMPARE(store->itemCount(2), 4);
-        QCOMPARE(store->item(2, 2).typeName, officecontacts::kDistListItem);  // KIND:group
-        QCOMPARE(store->item(2, 3).typeName, officecontacts::kUnreadableItem);
-        QVERIFY(store->item(2, 3).error.contains("Card 3 of cloud-40.vcf"));
-        QVERIFY_THROWS_EXCEPTION(VbError, store->item(2, 5));
-        QVERIFY_THROWS_EXCEPTION(VbError, store->itemCount(4));
+        QCOMPARE(store->item(1, 6).typeName, officecontacts::kDistListItem);  // KIND:group
+        QCOMPARE(store->item(1, 7).typeName, officecontacts::kUnreadableItem);
+        QVERIFY(store->item(1, 7).error.contains("Card 3 of cloud-40.vcf"));
+        QCOMPARE(store->item(1, 10).typeName, officecontacts::kContactItem);
+        QVERIFY_THROWS_EXCEPTION(VbError, store->item(1, 11));
+        QVERIFY_THROWS_EXCEPTION(VbError, store->itemCount(2));
         QVERIFY(!officecontacts::OpenVCardFolder(cardsDir() + "/no such folder"));
     }
 };

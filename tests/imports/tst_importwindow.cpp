@@ -65,12 +65,19 @@ class TestImportWindow : public QObject {
         return w;
     }
     QTreeWidgetItem* root(frmImportContacts* w) { return w->TreeView1->topLevelItem(0); }
+    // Three contact folders, each holding one address book's export.
     QString cardFolder() {
         const QString dir = env->dir() + "/contacts";
-        QDir().mkpath(dir);
-        for (const char* f : {"phone-export-21.vcf", "address-book-30.vcf", "cloud-40.vcf"})
-            QFile::copy(QString(VK_SOURCE_DIR) + "/tests/imports/cards/" + f, dir + "/" + f);
+        for (const char* f : {"phone-export-21", "address-book-30", "cloud-40"}) {
+            QDir().mkpath(dir + "/" + f);
+            QFile::copy(QString(VK_SOURCE_DIR) + "/tests/imports/cards/" + f + ".vcf", dir + "/" + f + "/" + f + ".vcf");
+        }
         return dir;
+    }
+    static void writeCard(const QString& path, const QString& last, const QString& first) {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
+        f.write(QString("BEGIN:VCARD\r\nVERSION:3.0\r\nN:%1;%2;;;\r\nEND:VCARD\r\n").arg(last, first).toUtf8());
     }
 
 private slots:
@@ -354,6 +361,53 @@ private slots:
         QCOMPARE(homeReloads, 1);
     }
 
+    // One card per file, as a phone or a mail program saves them: the files directly in
+    // the chosen folder are one contact folder, imported in one run; a folder inside
+    // it stays a folder of its own.
+    void singleCardFilesAreOneFolder() {
+        const QString dir = env->dir() + "/Practice";
+        QDir().mkpath(dir + "/Family");
+        for (int i = 1; i <= 20; ++i) writeCard(dir + QString("/card%1.vcf").arg(i, 2, 10, QChar('0')), QString("Last%1").arg(i), "Pat");
+        writeCard(dir + "/Family/good.vcf", "Lee", "Ann");
+        env->fileAnswers << dir;
+        frmImportContacts* w = openFromMenu();
+        w->Option1[1]->click();
+        QCOMPARE(w->Combo1->count(), 2);
+        QCOMPARE(w->Combo1->itemText(0), QString("Practice"));
+        QCOMPARE(w->Combo1->itemText(1), QString("Family"));
+        QCOMPARE(root(w)->text(0), QString("Practice"));
+        QCOMPARE(root(w)->childCount(), 20);
+        root(w)->setCheckState(0, Qt::Checked);
+        env->answers << vbYes;
+        QTest::mouseClick(w->Command1, Qt::LeftButton);
+        QStringList expected;
+        for (int i = 1; i <= 20; ++i) expected << QString("Last%1, Pat").arg(i);
+        QCOMPARE(column("SELECT ShownName FROM Contacts WHERE ContID > 10 ORDER BY ContID"), expected);
+        QCOMPARE(env->boxTexts().last(), QString("Process Completed.  20 Outlook contacts imported."));
+        w->Combo1->setCurrentIndex(1);
+        emit w->Combo1->activated(1);
+        QCOMPARE(nodeTexts(w->TreeView1), QStringList({"Family", "Ann Lee"}));
+    }
+
+    // A folder inside the chosen one with the same name lists and imports its own cards.
+    void folderNamedLikeTheChosenOne() {
+        const QString dir = env->dir() + "/Cards";
+        QDir().mkpath(dir + "/Cards");
+        writeCard(dir + "/top.vcf", "Top", "Tina");
+        writeCard(dir + "/Cards/inner.vcf", "Inner", "Ian");
+        env->fileAnswers << dir;
+        frmImportContacts* w = openFromMenu();
+        w->Option1[1]->click();
+        QCOMPARE(w->Combo1->count(), 2);
+        QCOMPARE(nodeTexts(w->TreeView1), QStringList({"Cards", "Tina Top"}));
+        w->Combo1->setCurrentIndex(1);
+        emit w->Combo1->activated(1);
+        QCOMPARE(nodeTexts(w->TreeView1), QStringList({"Cards", "Ian Inner"}));
+        root(w)->setCheckState(0, Qt::Checked);
+        env->answers << vbYes;
+        QTest::mouseClick(w->Command1, Qt::LeftButton);
+        QCOMPARE(column("SELECT ShownName FROM Contacts WHERE ContID > 10"), QStringList({"Inner, Ian"}));
+    }
 
     // Ticking the root of a long group lets events run now and then; a group picked
     // meanwhile refills the list. The ticking then ends without touching the old items.

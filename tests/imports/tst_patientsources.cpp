@@ -92,6 +92,34 @@ private slots:
         patients::setAccessHelper(QCoreApplication::applicationDirPath() + "/program/velkor-mdbread");
     }
 
+    // A helper that prints far more than the file could hold is stopped once its text
+    // outgrows the file, long before the time limit, and the program goes on.
+    void accessHelperFlood_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("endless") << QByteArray("printf 'PersonID\\tLastName\\n'; exec yes '1\tSmith'");
+        QTest::newRow("50 MB, then done") << QByteArray("printf 'PersonID\\tLastName\\n'; yes '1\tSmith' | head -c 50000000");
+    }
+    void accessHelperFlood() {
+        QFETCH(QByteArray, body);
+        QTemporaryDir dir;
+        const QString mdb = dir.path() + "/lots.mdb";
+        QFile f(mdb);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(64 * 1024, 'x'));
+        f.close();
+        patients::setAccessHelper(fakeHelper(dir.path(), body), 120000);
+        QElapsedTimer t;
+        t.start();
+        try {
+            const QList<SourceRow> rows = patients::OpenLots(mdb)->persons();
+            QFAIL(qPrintable(QString("the helper's flood gave %1 rows").arg(rows.size())));
+        } catch (const VbError& e) {
+            QCOMPARE(e.description, QString("The LOTS database could not be read: lots.mdb"));
+        }
+        QVERIFY(t.elapsed() < 60000);
+        patients::setAccessHelper(QCoreApplication::applicationDirPath() + "/program/velkor-mdbread");
+    }
+
     void postcodes_data() {
         QTest::addColumn<QVariant>("postcode");
         QTest::addColumn<QVariant>("suburb");

@@ -561,8 +561,10 @@ private slots:
     void userFieldRightClickDeletes() {
         exec("INSERT INTO PUFldValues (fkProjID, fkUserFld, Value) VALUES (5, 'Zone', 'North')");
         frmProjEntry* f = open(5);
-        f->lvUserDef->selectRow(0);
-        f->lvUserDef_MouseUp(QPoint(10, 10));
+        QTreeWidgetItem* row = f->lvUserDef->topLevelItem(0);
+        f->lvUserDef->setCurrentItem(row);
+        QTest::mouseClick(f->lvUserDef->viewport(), Qt::RightButton, {}, f->lvUserDef->visualItemRect(row).center());
+        QVERIFY(f->mnuDelProjFld->isVisible());
         f->mnuDelProjFld->hide();
         QCOMPARE(f->m_strProjUserFld, QString("Zone"));
         env->answers << vbYes;

@@ -63,9 +63,6 @@ private slots:
         QTest::newRow("") << "mnuViewPQry" << "Project Query (User Defined)" << "F3";
         QTest::newRow("") << "mnuHelpFiles" << "Velkor Management Help" << "F1";
         QTest::newRow("") << "mnuHelpAbout" << "About ..." << "";
-        QTest::newRow("") << "mnuDelContactFld" << "Delete..." << "";
-        QTest::newRow("") << "mnuDelProjectFld" << "Delete ..." << "";
-        QTest::newRow("") << "mnuRCMemoPopEdit" << "Edit Related Contact Memo ?" << "";
     }
     void menuItems() {
         QFETCH(QString, name);
@@ -359,102 +356,6 @@ private slots:
             QCOMPARE(env.boxes[0].title, title);
             QCOMPARE(env.boxes[0].style, int(vbCritical | vbYesNo));
         }
-    }
-
-    void deleteContactUserField() {
-        TestEnv env;
-        g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName, FullName) VALUES (7, ?, ?)",
-                          {"O'Brien, Seán", "Seán O'Brien"});
-        g_dbLocal.execute("INSERT INTO CUFldValues (fkContID, fkUserFld, Value) VALUES (7, 'Shoe size', '44')");
-        dao::Recordset rs = g_dbLocal.openRecordset("SELECT RefNum FROM CUFldValues");
-        const long ref = long(rs.toLong("RefNum"));
-        rs.close();
-        frmMain w;
-        w.m_lngPopupRecord = 7;
-        QWidget record;
-        record.show();
-        int reloads = 0;
-        w.m_popupOwner = &record;
-        w.m_fnPopupReload = [&] { ++reloads; };
-        w.m_lngContUserFld = ref;
-        w.m_strContUserFld = "Shoe size";
-
-        env.answers << vbNo;
-        w.mnuDelContactFld->trigger();
-        QCOMPARE(env.boxes[0].prompt,
-                 QString("Are you sure you want to DELETE [ Shoe size ]\nas a User Defined Field from contact O'Brien, Seán ?"));
-        QCOMPARE(env.boxes[0].style, int(vbQuestion | vbYesNo));
-        QCOMPARE(env.boxes[0].title, kAppTitle);
-        QCOMPARE(w.m_lngContUserFld, ref);
-        QCOMPARE(reloads, 0);
-        QCOMPARE(g_dbLocal.openRecordset("SELECT RefNum FROM CUFldValues").recordCount(), 1);
-
-        env.answers << vbYes;
-        w.mnuDelContactFld->trigger();
-        QCOMPARE(g_dbLocal.openRecordset("SELECT RefNum FROM CUFldValues").recordCount(), 0);
-        QCOMPARE(reloads, 1);
-        QCOMPARE(w.m_lngContUserFld, 0L);
-        QCOMPARE(w.m_strContUserFld, QString());
-    }
-
-    void deleteProjectUserFieldSkipsReloadOfAClosedRecord() {
-        TestEnv env;
-        g_dbLocal.execute("INSERT INTO Projects (ProjID, PName) VALUES (3, 'Kitchen refit')");
-        g_dbLocal.execute("INSERT INTO PUFldValues (fkProjID, fkUserFld, Value) VALUES (3, 'Budget code', 'K9')");
-        frmMain w;
-        w.m_lngPopupRecord = 3;
-        int reloads = 0;
-        auto* record = new QWidget;
-        record->show();
-        w.m_popupOwner = record;
-        w.m_fnPopupReload = [&] { ++reloads; };
-        w.m_lngProjUserFld = long(g_dbLocal.openRecordset("SELECT RefNum FROM PUFldValues").toLong("RefNum"));
-        w.m_strProjUserFld = "Budget code";
-        record->close();  // the record went while the question was open
-        env.answers << vbYes;
-        w.mnuDelProjectFld->trigger();
-        QCOMPARE(env.boxes[0].prompt,
-                 QString("Are you sure you want to DELETE [ Budget code ]\nas a User Defined Field from project Kitchen refit ?"));
-        QCOMPARE(g_dbLocal.openRecordset("SELECT RefNum FROM PUFldValues").recordCount(), 0);
-        QCOMPARE(reloads, 0);
-        delete record;
-    }
-
-    void editRelatedContactMemo_data() {
-        QTest::addColumn<QString>("answer");
-        QTest::addColumn<QString>("memo");
-        QTest::addColumn<int>("reloads");
-        QTest::newRow("new memo") << "Sister's dentist" << "Sister's dentist" << 1;
-        QTest::newRow("cleared") << "" << "Old memo" << 0;
-        QTest::newRow("255 characters") << QString(255, 'm') << QString(255, 'm') << 1;
-        QTest::newRow("too long for the column") << QString(256, 'm') << "Old memo" << 0;
-    }
-    void editRelatedContactMemo() {
-        QFETCH(QString, answer);
-        QFETCH(QString, memo);
-        QFETCH(int, reloads);
-        TestEnv env;
-        g_dbLocal.execute("INSERT INTO RelateCont (MasterContID, SubContID, LinkMemo, SubContShowName) VALUES (5, 9, 'Old memo', 'X')");
-        frmMain w;
-        w.m_lngPopupRecord = 5;
-        QWidget record;
-        record.show();
-        int n = 0;
-        w.m_popupOwner = &record;
-        w.m_fnPopupReload = [&] { ++n; };
-        w.m_lngRelContID = 9;
-        w.m_strOldRCMemo = "Old memo";
-        env.inputAnswers << answer;
-        w.mnuRCMemoPopEdit->trigger();
-        QCOMPARE(env.inputs.size(), 1);
-        QCOMPARE(env.inputs[0].prompt, QString("Enter the new Related Contact Memo"));
-        QCOMPARE(env.inputs[0].title, QString("Edit Related Contact Memo"));
-        QCOMPARE(env.inputs[0].defaultText, QString("Old memo"));
-        QCOMPARE(g_dbLocal.openRecordset("SELECT LinkMemo FROM RelateCont").text("LinkMemo"), memo);
-        QCOMPARE(n, reloads);
-        QCOMPARE(w.m_lngRelContID, 9L);  // the pair keeps its values
-        QCOMPARE(env.boxTexts(), answer.size() > 255 ? QStringList{"The memo entered is too long. (255 characters max)"}
-                                                     : QStringList{});
     }
 
     // The help page describes the menus the main window has, each one, and no other.

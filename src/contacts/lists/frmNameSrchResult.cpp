@@ -72,12 +72,12 @@ frmNameSrchResult::~frmNameSrchResult() {
 frmNameSrchResult* frmNameSrchResult::instance() { return g_instance.data(); }
 QColor frmNameSrchResult::picGrdClr() const { return kStripe; }
 
-frmNameSrchResult* frmNameSrchResult::ShowResults() {
+frmNameSrchResult* frmNameSrchResult::ShowResults(const QString& term) {
     UnloadAllForms();
     auto* f = new frmNameSrchResult();
+    f->m_strTerm = term;
     f->Form_Load();
     ShowMainScreen(f);
-    g_strNameSearchSQL.clear();
     return f;
 }
 
@@ -101,7 +101,7 @@ void frmNameSrchResult::Form_Load() {
 void frmNameSrchResult::LoadContactInfo() {
     try {
         // The typed text is the start of a shown name; it is bound, never spliced into a query.
-        const QVariantList term = {g_strNameSearchSQL + "*"};
+        const QVariantList term = {m_strTerm + "*"};
         // The list takes the matches' keys in name order; each row's name, job title, Home
         // phone, Personal e-mail and Home address are read as the row is shown.
         lvResult->rows()->clear();

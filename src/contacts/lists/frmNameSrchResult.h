@@ -13,9 +13,9 @@ public:
     explicit frmNameSrchResult(QWidget* parent = nullptr);
     ~frmNameSrchResult() override;
 
-    // Opening: the caller has put the typed text into g_strNameSearchSQL. Closes
-    // every other window, lists the matches as the main screen, then empties it.
-    static frmNameSrchResult* ShowResults();
+    // Opening for a typed term (the start of a shown name, not SQL): closes every
+    // other window and lists the matches as the main screen.
+    static frmNameSrchResult* ShowResults(const QString& term);
     static frmNameSrchResult* instance();
 
     QWidget* picBanner = nullptr;
@@ -36,4 +36,6 @@ private:
     void LoadContactInfo();
     void lvResult_Click();
     void Form_Resize();
+
+    QString m_strTerm;  // the typed text the list is for
 };
