@@ -811,8 +811,12 @@ void frmMain::saveWindowSettings() { SaveWindowSettings(); }
 
 void frmMain::showMainScreen(QWidget* form) {
     form->setAttribute(Qt::WA_DeleteOnClose);
+    // As large as the area from the start: the screen is first laid out at about its real
+    // size, not at the frame's smallest (where its sizes would come out below zero).
+    form->resize(m_mdi->viewport()->size());
     QMdiSubWindow* sub = m_mdi->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->resize(m_mdi->viewport()->size());
     sub->showMaximized();
 }
 
