@@ -125,6 +125,19 @@ QList<DueReminder> DueReminders(dao::Database& db, const QDate& day, const QTime
     return out;
 }
 
+QList<DueReminder> DueRemindersBetween(dao::Database& db, const QDate& after, const QDate& before) {
+    QList<DueReminder> out;
+    if (after.addDays(1) >= before) return out;
+    dao::Recordset rs = db.openRecordset(
+        "SELECT RefNum, fkToDoID, fkApptID, Type FROM Remind WHERE RemDate > ? AND RemDate < ? AND Completed = False "
+        "ORDER BY RemDate, RemTime, RefNum",
+        {after, before});
+    for (; !rs.eof(); rs.moveNext())
+        out << DueReminder{long(rs.toLong("RefNum")), long(rs.toLong("fkApptID")), long(rs.toLong("fkToDoID")),
+                           rs.text("Type")};
+    return out;
+}
+
 bool ItemExists(dao::Database& db, const QString& type, long itemKey) {
     QString table;
     if (type == kAppt) table = "Appts";

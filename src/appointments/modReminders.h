@@ -86,6 +86,9 @@ struct DueReminder {
 QList<DueReminder> DueReminders(dao::Database& db, const QDate& day, const QTime& from, const QTime& to);
 // The text of that query (for the benchmark's query plan).
 QString DueRemindersSql();
+// The pending rows dated after `after` and before `before` (both days left out), in
+// date and time order. One indexed query, however many days lie between.
+QList<DueReminder> DueRemindersBetween(dao::Database& db, const QDate& after, const QDate& before);
 // True when the appointment ("AP") or to-do ("TD", "TC") a reminder is for still exists.
 bool ItemExists(dao::Database& db, const QString& type, long itemKey);
 // True when a reminder dated `day` is still pending.

@@ -85,7 +85,9 @@ void frmCalMnth::buildControls() {
         auto* c = new QComboBox(picBanner);
         c->setObjectName(name);
         c->setFont(bannerFont);
-        c->setStyleSheet("QComboBox { background-color: #808000; color: white; }");
+        // The open list too: its items are drawn with the box's white text.
+        c->setStyleSheet("QComboBox, QComboBox QAbstractItemView { background-color: #808000; color: white; "
+                         "selection-color: white; }");
         twips::place(c, left, 75, width, 315);
         return c;
     };

@@ -2,6 +2,7 @@
 
 #include <QCalendarWidget>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -25,6 +26,8 @@ void HourView::buildGrid(const QVector<HourGrid::Column>& columns, int left, int
     picOuter = new QWidget(this);
     picOuter->setObjectName("picOuter");
     twips::place(picOuter, left, top, width, m_outerHeight);
+    // The wheel over the grid moves the hours as the scroll bar does.
+    picOuter->installEventFilter(this);
     picInner = new HourGrid(columns, picOuter);
     twips::place(picInner, 0, 0, gridWidth, m_outerHeight);
     connect(picInner, &HourGrid::boxClicked, this, &HourView::txtAppt_Click);
@@ -120,6 +123,10 @@ void HourView::txtAppt_Click(int index) {
 }
 
 bool HourView::eventFilter(QObject* o, QEvent* e) {
+    if (o == picOuter && e->type() == QEvent::Wheel) {
+        QCoreApplication::sendEvent(vBarScroll, e);
+        return true;
+    }
     if (o == picCalSelect && e->type() == QEvent::Resize)
         mvwCal->move((picCalSelect->width() - mvwCal->width()) / 2, (picCalSelect->height() - mvwCal->height()) / 2);
     return CalView::eventFilter(o, e);

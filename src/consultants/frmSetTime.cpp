@@ -20,7 +20,17 @@ using namespace modGeneral;
 
 namespace {
 const QString kTimeFormat = "hh:mm AP";
-}
+
+// Tab leaves the picker for the next control; the arrow keys move between its hours,
+// minutes and AM/PM (a time edit would keep Tab for its own parts).
+class TimePicker : public QTimeEdit {
+public:
+    using QTimeEdit::QTimeEdit;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+}  // namespace
 
 QPair<QString, QString> frmSetTime::Columns(const QString& day) { return modConsultants::ScheduleColumns(day); }
 
@@ -46,7 +56,7 @@ frmSetTime::frmSetTime(long consultantKey, ReportList* schedule, int row, QWidge
     const char* captions[2] = {"Start Time", "End Time"};
     const QTime initial[2] = {QTime(9, 0), QTime(17, 0)};
     for (int i = 0; i < 2; ++i) {
-        DTPicker1[i] = new QTimeEdit(this);
+        DTPicker1[i] = new TimePicker(this);
         DTPicker1[i]->setObjectName(QString("DTPicker1_%1").arg(i));
         DTPicker1[i]->setLocale(QLocale::c());
         DTPicker1[i]->setDisplayFormat(kTimeFormat);

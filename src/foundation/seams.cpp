@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -61,9 +63,27 @@ int realMsgBox(const MsgBoxRequest& r) {
     return buttons.last().result;
 }
 
+// Widens its window for the caption before each show and after each new title.
+class CaptionFitter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show || e->type() == QEvent::WindowTitleChange) widen(static_cast<QWidget*>(o));
+        return false;
+    }
+    static void widen(QWidget* w) {
+        const int need = CaptionFitWidth(w->windowTitle());
+        if (w->minimumWidth() >= need) return;
+        if (w->maximumWidth() < need) w->setMaximumWidth(need);
+        w->setMinimumWidth(need);
+        if (w->width() < need) w->resize(need, w->height());
+    }
+};
+
 QString realInputBox(const InputBoxRequest& r) {
     QInputDialog dlg(dialogParent());
     dlg.setWindowTitle(r.title);
+    FitCaption(&dlg);
     dlg.setLabelText(r.prompt);
     dlg.setTextValue(r.defaultText);
     dlg.setTextEchoMode(r.password ? QLineEdit::Password : QLineEdit::Normal);
@@ -82,6 +102,19 @@ QString realFileDialog(const FileDialogRequest& r) {
 
 QString settingsKey(const QString& section, const QString& key) { return section + "/" + key; }
 }  // namespace
+
+int CaptionFitWidth(const QString& caption) {
+    QFont f = QApplication::font();
+    f.setBold(true);
+    const QFontMetrics fm(f);
+    // Icon, the three buttons and the frame take about seven lines' height.
+    return fm.horizontalAdvance(caption) + 7 * fm.height();
+}
+
+void FitCaption(QWidget* window) {
+    if (!window || window->findChild<CaptionFitter*>(QString(), Qt::FindDirectChildrenOnly)) return;
+    window->installEventFilter(new CaptionFitter(window));
+}
 
 int MsgBox(const QString& prompt, int style, const QString& title) {
     MsgBoxRequest r{prompt, style, title.isEmpty() ? kAppTitle : title};

@@ -53,6 +53,11 @@ int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = Q
 QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString());
 // The same for a password: the entry shows "*"; pos as in InputBoxRequest.
 QString PasswordBox(const QString& prompt, const QString& title = QString(), QPoint pos = QPoint(-1, -1));
+// The width a window needs for the window manager to show its whole caption: the text
+// in the bold system font beside the title bar's icon and buttons. In pixels.
+int CaptionFitWidth(const QString& caption);
+// Keeps a window at least that wide for its caption whenever it is shown or retitled.
+void FitCaption(QWidget* window);
 // File and folder dialogs; an empty string means cancelled.
 QString GetOpenFileName(const QString& caption, const QString& dir, const QString& filter);
 QString GetSaveFileName(const QString& caption, const QString& dir, const QString& filter);

@@ -62,17 +62,22 @@ QDateTime wallMinute(const QDateTime& t) {
     return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute()), Qt::UTC);
 }
 
-// The pending reminders whose minute lies in [from, to], in time order; one indexed query a day.
+// The pending reminders whose minute lies in [from, to], in time order: the first and the
+// last day by their minutes, every whole day between (a machine asleep for days) at once.
 QList<ReminderRow> dueReminders(const QDateTime& from, const QDateTime& to) {
     QList<ReminderRow> due;
-    // Only the day before the current one is looked back at: older rows had their minute long ago.
-    const QDate first = std::max(from.date(), to.date().addDays(-1));
-    for (QDate day = first; day <= to.date(); day = day.addDays(1)) {
-        const QTime lo = day == from.date() ? QTime(from.time().hour(), from.time().minute()) : QTime(0, 0);
-        const QTime hi = day == to.date() ? QTime(to.time().hour(), to.time().minute()) : QTime(23, 59);
-        for (const modReminders::DueReminder& r : modReminders::DueReminders(g_dbLocal, day, lo, hi))
-            due << ReminderRow{r.remindID, r.toDoID, r.apptID, r.type};
+    auto add = [&due](const QList<modReminders::DueReminder>& rows) {
+        for (const modReminders::DueReminder& r : rows) due << ReminderRow{r.remindID, r.toDoID, r.apptID, r.type};
+    };
+    const QTime fromMinute(from.time().hour(), from.time().minute());
+    const QTime toMinute(to.time().hour(), to.time().minute());
+    if (from.date() == to.date()) {
+        add(modReminders::DueReminders(g_dbLocal, to.date(), fromMinute, toMinute));
+        return due;
     }
+    add(modReminders::DueReminders(g_dbLocal, from.date(), fromMinute, QTime(23, 59)));
+    add(modReminders::DueRemindersBetween(g_dbLocal, from.date(), to.date()));
+    add(modReminders::DueReminders(g_dbLocal, to.date(), QTime(0, 0), toMinute));
     return due;
 }
 
@@ -704,8 +709,14 @@ void frmMain::closeEvent(QCloseEvent* e) {
         e->accept();
         return;
     }
-    if (m_blnNoRemindersToday) {
-        if (MsgBox("Close Velkor Contact Manager?", vbQuestion | vbYesNo, "Confirm Close") == vbYes) {
+    // Without a notification area the program cannot go on hidden with a way back, and a
+    // minimised one could never be ended: the close is asked for, naming what it gives up.
+    const bool hidesInTray = !m_blnNoRemindersToday && trayAvailable();
+    if (!hidesInTray) {
+        const QString lost = m_blnNoRemindersToday ? QString()
+                                                   : "Reminders are active for today.\nThey will not be shown "
+                                                     "once Velkor Contact Manager is closed.\n\n";
+        if (MsgBox(lost + "Close Velkor Contact Manager?", vbQuestion | vbYesNo, "Confirm Close") == vbYes) {
             CloseProgram();
             RemoveTrayIcon();
             e->accept();
@@ -782,8 +793,12 @@ void frmMain::saveWindowSettings() { SaveWindowSettings(); }
 
 void frmMain::showMainScreen(QWidget* form) {
     form->setAttribute(Qt::WA_DeleteOnClose);
+    // As large as the area from the start: the screen is first laid out at about its real
+    // size, not at the frame's smallest (where its sizes would come out below zero).
+    form->resize(m_mdi->viewport()->size());
     QMdiSubWindow* sub = m_mdi->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->resize(m_mdi->viewport()->size());
     sub->showMaximized();
 }
 

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include "foundation/modGeneral.h"
+#include "foundation/seams.h"
 #include "widgets/twips.h"
 #include "widgets/winutil.h"
 
@@ -169,6 +170,7 @@ void SetupDialog(QWidget* dialog, const QString& caption) {
     dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    FitCaption(dialog);
     modGeneral::RegisterForm(dialog);
 }
 

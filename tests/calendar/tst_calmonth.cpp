@@ -1,6 +1,7 @@
 // The month view: opened from View > Calendar, its grid for the shown month and
 // year, today's mark, the appointments in the cells, the day panel and its
 // six-second hide, and the layout.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include "vktest.h"
 #include <QLabel>
@@ -35,6 +36,7 @@ private slots:
     void emptyCellLeavesThePanel();
     void refreshRedrawsTheGrid();
     void layoutFollowsTheWidth();
+    void bannerListsAreReadableWhenOpen();
 
 private:
     TestEnv* env = nullptr;
@@ -238,6 +240,26 @@ void tst_CalMonth::refreshRedrawsTheGrid() {
     m->Refresh();  // emptied first: once, not twice
     QCOMPARE(cellText(m, 20), QString("2:00 PM \nAdded\n"));
     QVERIFY(errorLog(*env).isEmpty());
+}
+
+// The month and year lists, opened, show their white text on the olive back colour.
+void tst_CalMonth::bannerListsAreReadableWhenOpen() {
+    frmCalMnth* m = openMonth();
+    QVERIFY(m);
+    const QColor olive(0x80, 0x80, 0x00);
+    for (QComboBox* c : {m->cboMonth, m->cboYear}) {
+        c->showPopup();
+        QAbstractItemView* list = c->view();
+        QTRY_VERIFY(list->isVisible());
+        QCOMPARE(list->palette().color(QPalette::Base), olive);
+        QCOMPARE(list->palette().color(QPalette::Text), QColor(Qt::white));
+        // A row that is not the current one is painted olive.
+        const int row = c->currentIndex() == 0 ? 1 : 0;
+        const QRect r = list->visualRect(list->model()->index(row, 0));
+        const QImage shot = list->viewport()->grab().toImage();
+        QCOMPARE(QColor(shot.pixel(shot.width() - 3, r.center().y())), olive);
+        c->hidePopup();
+    }
 }
 
 void tst_CalMonth::layoutFollowsTheWidth() {

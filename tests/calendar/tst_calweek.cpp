@@ -8,7 +8,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpontaneKeyEvent>
 #include <QTextEdit>
+#include <QWheelEvent>
 #include <QTabBar>
 #include <QToolButton>
 #include <QtTest>
@@ -34,6 +36,8 @@ private slots:
     void headersOfTheWeek();
     void sundayShowsTheComingWeek();
     void scrollsTo8amOnActivation();
+    void wheelScrollsTheHours_data();
+    void wheelScrollsTheHours();
     void boxesOverTheirHours();
     void boxesLeftInvisibleGetOne();
     void arrowsMoveByWeeks();
@@ -143,6 +147,41 @@ void tst_CalWeek::scrollsTo8amOnActivation() {
     QCOMPARE(w->picInner->y(), twips::px(-9605));
     w->Form_Activate();
     QCOMPARE(w->gridTopTwips(), -5448);
+}
+
+void tst_CalWeek::wheelScrollsTheHours_data() {
+    QTest::addColumn<bool>("dayView");
+    QTest::newRow("week") << false;
+    QTest::newRow("day") << true;
+}
+
+// The mouse wheel over the hour grid moves the hours as the scroll bar does.
+void tst_CalWeek::wheelScrollsTheHours() {
+    QFETCH(bool, dayView);
+    HourView* v = nullptr;
+    if (dayView) {
+        QVERIFY(screens::openDayView(true, QDate()));
+        settle();
+        v = openWindow<frmCalDay>();
+    } else {
+        v = openWeek();
+    }
+    QVERIFY(v);
+    const int before = v->vBarScroll->value();
+    auto wheel = [v](int angle) {
+        const QPoint at(v->picInner->width() / 2, -v->picInner->y() + 20);  // an empty cell in view
+        QWheelEvent e(at, v->picInner->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        // Delivered as the window system's are (as QTest does for keys): passed on to the parents.
+        QSpontaneKeyEvent::setSpontaneous(&e);
+        qApp->notify(v->picInner, &e);
+    };
+    wheel(-120);  // towards the evening
+    QVERIFY(v->vBarScroll->value() > before);
+    QCOMPARE(v->gridTopTwips(), -v->vBarScroll->value());
+    QCOMPARE(v->picInner->y(), twips::px(v->gridTopTwips()));
+    wheel(120);
+    QCOMPARE(v->vBarScroll->value(), before);
 }
 
 void tst_CalWeek::boxesOverTheirHours() {

@@ -434,6 +434,38 @@ private slots:
         QCOMPARE(schedule(3, "Mon2"), QString("04:15 PM"));
     }
 
+    // Tab goes from picker to picker to "Day Off" and the buttons; the arrow keys move
+    // within a picker's hours, minutes and AM/PM.
+    void setTimeTabLeavesThePickers() {
+        TestEnv env;
+        cx::Screen s;
+        cx::addConsultant(3, "Berg, Anna");
+        frmConsultantEntry* f = cx::open(3);
+        QList<QWidget*> order;
+        whenModal<frmSetTime>(this, [&](frmSetTime* d) {
+            // The dialog active, as on the screen: a picker entered by Tab selects its hours.
+            QApplication::setActiveWindow(d);
+            auto tab = [d](Qt::Key key) { QTest::keyClick(d->focusWidget(), key); };
+            d->DTPicker1[0]->setFocus(Qt::TabFocusReason);
+            if (QApplication::focusWidget() != d->DTPicker1[0]) return;
+            for (int i = 0; i < 4; ++i) {
+                order << d->focusWidget();
+                tab(Qt::Key_Tab);
+            }
+            // Back from "Day Off" to the end time.
+            for (int k = 0; k < 12 && d->focusWidget() != d->Check1; ++k) tab(Qt::Key_Tab);
+            tab(Qt::Key_Backtab);
+            order << d->focusWidget();
+            d->cmdOpts[1]->click();
+        });
+        clickRow(f->lvConsSchedule, 0);
+        QTRY_COMPARE(order.size(), 5);
+        const auto name = [](QWidget* w) { return w ? w->objectName() : QString("<none>"); };
+        QStringList names;
+        for (QWidget* w : order) names << name(w);
+        QCOMPARE(names, QStringList({"DTPicker1_0", "DTPicker1_1", "Check1", "cmdOpts_0", "DTPicker1_1"}));
+    }
+
     void failedScheduleWriteIsReportedAndLeavesTheRow() {
         TestEnv env;
         cx::Screen s;

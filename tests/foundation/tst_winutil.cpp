@@ -5,6 +5,7 @@
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -18,6 +19,7 @@
 #include "widgets/systray.h"
 #include "widgets/winutil.h"
 #include "errorlog.h"
+#include "modalwait.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -175,6 +177,24 @@ private slots:
         modAPI::FlatBorder(nullptr);
         QVERIFY(errorLog(env).contains("\"modAPI.FlatBorder\",\" 91\""));
         QVERIFY(env.boxes.isEmpty());
+    }
+
+    // The input box is wide enough for the window manager to show its whole caption.
+    void inputBoxIsWideEnoughForItsCaption_data() {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("memo") << "Edit Related Contact Memo";
+        QTest::newRow("long") << "A caption much longer than any prompt of the box asks for";
+    }
+    void inputBoxIsWideEnoughForItsCaption() {
+        QFETCH(QString, title);
+        int width = 0;
+        whenModal<QInputDialog>(this, [&](QInputDialog* d) {
+            width = d->width();
+            d->reject();
+        });
+        QCOMPARE(InputBox("Enter the new Related Contact Memo", title, "old"), QString());
+        QVERIFY(width > 0);
+        QVERIFY2(width >= CaptionFitWidth(title), qPrintable(QString::number(width)));
     }
 
     void dropDownHeight_data() {

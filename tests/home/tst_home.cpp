@@ -13,6 +13,7 @@
 #include "shell/frmMain.h"
 #include "screens/screens.h"
 #include "home/frmHome.h"
+#include "errorlog.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -73,6 +74,8 @@ private slots:
     void layoutEdgeWidths_data();
     void layoutEdgeWidths();
     void layoutTinyAndMinimised();
+    void openingInTheMainWindowLogsNothing_data();
+    void openingInTheMainWindowLogsNothing();
     void phoneNumbersShowWhole();
 
 private:
@@ -638,6 +641,38 @@ void tst_Home::layoutTinyAndMinimised() {
     h.resize(900, 700);
     QCoreApplication::processEvents();
     QCOMPARE(h.twips(h.picCal).left(), 900 * 15 - 3990 - 75.0);
+}
+
+void tst_Home::openingInTheMainWindowLogsNothing_data() {
+    QTest::addColumn<QSize>("mainSize");
+    QTest::newRow("smallest") << QSize(800, 600);
+    QTest::newRow("normal") << QSize(1600, 1000);
+}
+
+// Opening the page inside the main window places every panel: nothing is logged, and
+// the lists have the sizes of the page they are in.
+void tst_Home::openingInTheMainWindowLogsNothing() {
+    QFETCH(QSize, mainSize);
+    exec("INSERT INTO ToDo (RefNum, Subject, DueDate, Completed, Private) VALUES (1, 'Call', ?, False, False)",
+         {QDate(2026, 3, 9)});
+    frmMain main;
+    main.resize(mainSize);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    const QString before = errorLog(*env);
+    for (int i = 0; i < 2; ++i) {  // opened again from the View menu
+        frmHome* h = openHome();
+        QVERIFY(QTest::qWaitForWindowExposed(h));
+        QApplication::processEvents();
+        QCOMPARE(errorLog(*env), before);
+        const double H = h->height() * 15.0;
+        QCOMPARE(h->twips(h->lvRecNames).height(), (H - 1095) * 0.7);
+        QCOMPARE(h->twips(h->lvAppts).height(), (H - 2460) * 0.5);
+        QCOMPARE(h->twips(h->lvNotes).height(), H - 2460 - (H - 2460) * 0.5 - 1725 - h->twips(h->TabStrip1).height());
+        for (QWidget* w : h->findChildren<QWidget*>()) QVERIFY(h->twips(w).width() >= 0 && h->twips(w).height() >= 0);
+        h->close();
+        QApplication::processEvents();
+    }
 }
 
 VK_TEST_MAIN(tst_Home)

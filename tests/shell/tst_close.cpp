@@ -89,18 +89,44 @@ private slots:
         QVERIFY(g_dbLocal.isOpen());
     }
 
-    void withoutNotificationAreaTheWindowIsMinimised() {
+    // Without a notification area a close request can end the program, saying what is lost.
+    void withoutNotificationAreaCloseAsks_data() {
+        QTest::addColumn<bool>("byExit");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("close box, Yes") << false << int(vbYes);
+        QTest::newRow("close box, No") << false << int(vbNo);
+        QTest::newRow("File > Exit, Yes") << true << int(vbYes);
+        QTest::newRow("File > Exit, No") << true << int(vbNo);
+    }
+    void withoutNotificationAreaCloseAsks() {
+        QFETCH(bool, byExit);
+        QFETCH(int, answer);
         frmMain::setTrayAvailableOverride(0);
         TestEnv env;
         addRemind(env.now.date(), QTime(16, 0), "TD", 3, 0, false);
         frmMain w;
         w.show();
         w.CheckReminderList();
-        QVERIFY(!w.close());
-        QCOMPARE(env.boxTexts(), QStringList{kTrayPrompt});
-        QVERIFY(!w.isHidden());
-        QVERIFY(w.isMinimized());
+        QVERIFY(!w.noRemindersToday());
+        env.answers << answer;
+        if (byExit) w.mnuFileExit->trigger();
+        else w.close();
+        QCOMPARE(env.boxes.size(), 1);
+        QCOMPARE(env.boxes[0].prompt, QString("Reminders are active for today.\nThey will not be shown once Velkor "
+                                              "Contact Manager is closed.\n\nClose Velkor Contact Manager?"));
+        QCOMPARE(env.boxes[0].title, QString("Confirm Close"));
+        QCOMPARE(env.boxes[0].style, int(vbQuestion | vbYesNo));
         QVERIFY(!w.trayIconShown());
+        if (answer == vbYes) {
+            QVERIFY(!w.isVisible());
+            QVERIFY(!g_dbLocal.isOpen());
+            QVERIFY(!env.settings.value("Velkor Contact Manager/WindowState").isEmpty());
+        } else {
+            QVERIFY(w.isVisible());
+            QVERIFY(!w.isMinimized());
+            QVERIFY(g_dbLocal.isOpen());
+            QVERIFY(env.settings.isEmpty());
+        }
     }
 
     void failedReminderCheckHides() {
@@ -241,6 +267,41 @@ private slots:
         QVERIFY(w.MDIForm_Load());
         w.Timer1_Timer();
         QCOMPARE(opened, 1);
+    }
+
+    // The machine slept over whole days: every reminder whose time came meanwhile is shown.
+    void tickAfterDaysAsleepShowsEveryDay_data() {
+        QTest::addColumn<int>("daysAsleep");
+        QTest::newRow("1 day") << 1;
+        QTest::newRow("2 days") << 2;
+        QTest::newRow("3 days") << 3;
+    }
+    void tickAfterDaysAsleepShowsEveryDay() {
+        QFETCH(int, daysAsleep);
+        TestEnv env;
+        env.now = QDateTime(QDate(2026, 3, 9), QTime(9, 0, 10));
+        addCompany();
+        // One reminder a day, the last on the day of waking, before its time.
+        QList<long> expected;
+        for (int d = 0; d <= daysAsleep; ++d) {
+            addRemind(env.now.date().addDays(d), QTime(10, 0), "TD", 10 + d, 0, false);
+            expected << 10 + d;
+        }
+        QList<long> shown;
+        screens::setReminderOpener([&](const screens::ReminderRequest& r) {
+            shown << r.toDoID;
+            g_dbLocal.execute("UPDATE Remind SET Completed = True WHERE RefNum = ?", {qlonglong(r.remindID)});
+        });
+        frmMain::setInstanceLockPath(env.dir() + "/velkor.lock");
+        frmMain w;
+        QVERIFY(w.MDIForm_Load());
+        w.Timer1_Timer();
+        QVERIFY(shown.isEmpty());
+        env.now = env.now.addDays(daysAsleep).addSecs(2 * 3600);  // woken at 11:00
+        w.Timer1_Timer();
+        QCOMPARE(shown, expected);
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT RefNum FROM Remind WHERE Completed = False");
+        QVERIFY(rs.eof());
     }
 
     void tickFailureIsLoggedOnly() {

@@ -32,6 +32,8 @@ clsSetting::clsSetting(const Texts& texts, RecordWindow* opener, QWidget* parent
         connect(optSet[i], &QRadioButton::clicked, this, [this, i]() { optSet_Click(i); });
     }
     optSet[1]->setChecked(true);
+    // The ticked option has the focus, so the arrow keys move the choice from there.
+    optSet[1]->setFocus();
     vl->addWidget(NewEtchedLine(this));
     vl->addLayout(NewOkCancelRow(this, cmdOpts, [this](int i) { cmdOpts_Click(i); }));
     Form_Load();

@@ -81,6 +81,7 @@ private slots:
         fx::address(1, "Home", "1 Elm St", "Springfield", "IL", "62701", "USA");
     }
     void cleanup() {
+        g_strActiveForm.clear();
         UnloadAllForms();
         flush();
         record.reset();
@@ -169,6 +170,42 @@ private slots:
         QVERIFY(rule->y() > d->optSet[2]->geometry().bottom());
         QVERIFY(rule->geometry().bottom() < button(d, "&OK")->y());
         QVERIFY(rule->width() > d->width() / 2);
+    }
+
+    // The ticked option has the focus: the arrow keys move the choice, Enter stores it.
+    void visibilityDialogFocusesTheTickedOption() {
+        g_strActiveForm = "CEnt";
+        frmSetting* d = frmSetting::Open(record.get());
+        d->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        QCOMPARE(QApplication::focusWidget(), d->optSet[1]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QVERIFY(d->optSet[2]->isChecked());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        flush();
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT Setting FROM Contacts WHERE ContID = 1");
+        QCOMPARE(rs.text("Setting"), QString("Private"));
+    }
+
+    // Every small dialog is wide enough for the window manager to show its whole caption.
+    void dialogsAreWideEnoughForTheirCaption_data() {
+        QTest::addColumn<QString>("dialog");
+        for (const char* d : {"frmSetting", "frmSelectGrp", "frmAddrDetail", "frmSwtContactLoad", "frmSetProjStatus",
+                              "frmSetJobTitleConsultant", "frmAddGroup"})
+            QTest::newRow(d) << d;
+    }
+    void dialogsAreWideEnoughForTheirCaption() {
+        QFETCH(QString, dialog);
+        QWidget* d = nullptr;
+        if (dialog == "frmSetting") d = frmSetting::Open(record.get());
+        else if (dialog == "frmSelectGrp") d = frmSelectGrp::Open(record.get());
+        else if (dialog == "frmAddrDetail") d = frmAddrDetail::Open(record.get(), "Home");
+        else if (dialog == "frmSwtContactLoad") d = frmSwtContactLoad::Open(1);
+        else d = openEntry(dialog);
+        QVERIFY(d);
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        QVERIFY(!d->windowTitle().isEmpty());
+        QVERIFY2(d->width() >= CaptionFitWidth(d->windowTitle()), qPrintable(d->windowTitle()));
     }
 
     void addressDialogStacksItsButtonsOnTheRight() {
