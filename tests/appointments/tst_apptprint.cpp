@@ -1,4 +1,6 @@
 // The appointment printout, read back from its PDF; when Print and Delete are enabled.
+#include <algorithm>
+
 #include <QComboBox>
 #include "vktest.h"
 #include <QDateEdit>
@@ -26,6 +28,18 @@ const PdfWord* find(const QList<PdfWord>& ws, const QString& t) {
     for (const PdfWord& w : ws)
         if (w.text == t) return &w;
     return nullptr;
+}
+// The words printed right of a label on its line, left to right.
+QString rowAfter(const QList<PdfWord>& ws, const QString& label) {
+    const PdfWord* l = find(ws, label);
+    if (!l) return "<no " + label + ">";
+    QList<PdfWord> row;
+    for (const PdfWord& w : ws)
+        if (qAbs(w.y0 - l->y0) < 0.1 && w.x0 > l->x1) row << w;
+    std::sort(row.begin(), row.end(), [](const PdfWord& a, const PdfWord& b) { return a.x0 < b.x0; });
+    QStringList texts;
+    for (const PdfWord& w : row) texts << w.text;
+    return texts.join(' ');
 }
 // The word's top left is at x and on the line that starts at y.
 bool at(const PdfWord* w, double x, double y) {
@@ -121,6 +135,9 @@ private slots:
             // A value starts at 3.0, or just after a label this platform's font draws wider.
             if (values[i]) QVERIFY2(at(find(ws, values[i]), qMax(3.0, label->x1 + 0.1), tops[i] + 0.05), values[i]);
         }
+        // The start in the From row, the end in the To row.
+        QCOMPARE(rowAfter(ws, "From"), from);
+        QCOMPARE(rowAfter(ws, "To"), to);
         // The line break starts again at 3.0, one step lower.
         QVERIFY(at(find(ws, "Second"), 3.0, 4.57 + 0.38));
         QVERIFY(at(find(ws, "Page"), 18.5, 26.3));

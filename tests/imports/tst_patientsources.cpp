@@ -257,24 +257,34 @@ private slots:
     }
 
     // A file without a code page of its own is read in its program's DOS code page.
+    // 0x81 is "ü" in both DOS code pages; 0x9B, 0x9D and 0xD0 to 0xD8 tell them apart.
     void fredCodePages_data() {
         QTest::addColumn<QByteArray>("codePage");
         QTest::addColumn<QByteArray>("surname");
-        QTest::newRow("LDID 1 (437)") << QByteArray("LDID/1") << QByteArray("M\x81ller");
-        QTest::newRow("LDID 2 (850)") << QByteArray("LDID/2") << QByteArray("M\x81ller");
-        QTest::newRow("LDID 3 (1252)") << QByteArray("LDID/3") << QByteArray("M\xfcller");
-        QTest::newRow("none, dBase III") << QByteArray() << QByteArray("M\x81ller");
+        QTest::addColumn<QString>("expected");
+        const QString mueller = QString::fromUtf8("Müller");
+        const QByteArray apart("\x9B\x9D\xD0\xD1\xD2\xD3\xD4\xD5\xD6\xD7\xD8");
+        const QString in437 = QString::fromUtf8("¢¥╨╤╥╙╘╒╓╫╪");
+        const QString in850 = QString::fromUtf8("øØðÐÊËÈıÍÎÏ");
+        QTest::newRow("LDID 1 (437)") << QByteArray("LDID/1") << QByteArray("M\x81ller") << mueller;
+        QTest::newRow("LDID 2 (850)") << QByteArray("LDID/2") << QByteArray("M\x81ller") << mueller;
+        QTest::newRow("LDID 3 (1252)") << QByteArray("LDID/3") << QByteArray("M\xfcller") << mueller;
+        QTest::newRow("none, dBase III") << QByteArray() << QByteArray("M\x81ller") << mueller;
+        QTest::newRow("LDID 1 (437), where 850 differs") << QByteArray("LDID/1") << apart << in437;
+        QTest::newRow("LDID 2 (850), where 437 differs") << QByteArray("LDID/2") << apart << in850;
+        QTest::newRow("none, dBase III, where 850 differs") << QByteArray() << apart << in437;
     }
     void fredCodePages() {
         QFETCH(QByteArray, codePage);
         QFETCH(QByteArray, surname);
+        QFETCH(QString, expected);
         QTemporaryDir dir;
         const QString path = dir.path() + "/patient.dbf";
         writeFred(path, {{1, surname.constData(), "Al", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "A"}},
                   codePage);
         const QList<SourceRow> rows = patients::OpenFred(path)->rows();
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows[0].value("psurname").toString(), QString("Müller"));
+        QCOMPARE(rows[0].value("psurname").toString(), expected);
     }
 
     // Damaged and foreign files end the reading with a reason, at once and in bounded memory.

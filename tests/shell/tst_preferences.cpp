@@ -12,6 +12,7 @@
 #include "foundation/modGeneral.h"
 #include "foundation/screenhooks.h"
 #include "shell/frmPreference.h"
+#include "shell/settings.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -48,6 +49,7 @@ class tst_Preferences : public QObject {
 private slots:
     void init();
     void cleanup();
+    void fillsFromSettingsAndRow_data();
     void fillsFromSettingsAndRow();
     void incrementOnOpening_data();
     void incrementOnOpening();
@@ -81,16 +83,29 @@ void tst_Preferences::init() {
 
 void tst_Preferences::cleanup() { SetAppSettingsLoader({}); }
 
+// The two switches as stored, each opening with its own box ticked.
+void tst_Preferences::fillsFromSettingsAndRow_data() {
+    QTest::addColumn<bool>("altColors");
+    QTest::addColumn<bool>("gridLines");
+    QTest::newRow("alternate colours on") << true << false;
+    QTest::newRow("grid lines on") << false << true;
+}
+
 void tst_Preferences::fillsFromSettingsAndRow() {
+    QFETCH(bool, altColors);
+    QFETCH(bool, gridLines);
     TestEnv env;
+    env.settings["Velkor Contact Manager/AltColors"] = altColors ? "-1" : "0";
+    env.settings["Velkor Contact Manager/GridLines"] = gridLines ? "-1" : "0";
+    LoadRegistrySettings();
     addCompany({QVariant(20)});
     g_varApptDaysBack = 1.5;
     frmPreference w;
     QCOMPARE(w.windowTitle(), QString("Preferences"));
     QCOMPARE(w.displayDays->text(), QString("1.5"));
     QCOMPARE(w.displayDays->maxLength(), 3);
-    QVERIFY(w.chkAltColor->isChecked());
-    QVERIFY(!w.chkGridLines->isChecked());
+    QCOMPARE(w.chkAltColor->isChecked(), altColors);
+    QCOMPARE(w.chkGridLines->isChecked(), gridLines);
     QCOMPARE(w.boxText(0), QString("Velkor Ltd"));
     QCOMPARE(w.boxText(4), QString("555-0100"));
     QCOMPARE(checkedOption(w), 3);

@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QtTest>
 
 #include "foundation/modGeneral.h"
@@ -48,6 +49,13 @@ QStringList reminders() {
                    .arg(rs.toLong("fkToDoID"))
                    .arg(rs.text("Type"), rs.flag("Completed") ? "done" : "pending");
     return out;
+}
+// A mouse click on the box's square, as the user ticks it.
+void clickBox(QCheckBox* box) {
+    QStyleOptionButton opt;
+    opt.initFrom(box);
+    const QRect square = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, square.center());
 }
 }  // namespace
 
@@ -206,6 +214,36 @@ private slots:
         env->answers << vbYes;
         c->cmdOpts[1]->click();
         QCOMPARE(reminders(), QStringList{"2026-03-14|9:15 AM|1|TC|pending"});
+    }
+
+    // Completed ticked or unticked on a stored to-do, contact's or consultant's, is what OK stores.
+    void completedStored_data() {
+        QTest::addColumn<bool>("consultant");
+        QTest::addColumn<bool>("before");
+        QTest::newRow("contact, ticked") << false << false;
+        QTest::newRow("contact, unticked") << false << true;
+        QTest::newRow("consultant, ticked") << true << false;
+        QTest::newRow("consultant, unticked") << true << true;
+    }
+    void completedStored() {
+        QFETCH(bool, consultant);
+        QFETCH(bool, before);
+        const QString table = consultant ? "ToDoConsultants" : "ToDo";
+        g_dbLocal.execute("INSERT INTO " + table + " (Subject, fkContID, DueDate, Remind, Private, Urgent, Completed) "
+                          "VALUES ('Order gloves', 4, #03/14/2026#, False, False, False, ?)", {before});
+        QVERIFY(screens::openWithKey(consultant ? screens::kToDoConsultants : screens::kToDo, 1));
+        clsToDo* d = consultant ? static_cast<clsToDo*>(frmToDoConsultants::instance()) : frmToDo::instance();
+        QVERIFY(d);
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        QCOMPARE(d->Check1[3]->text(), QString("Completed"));
+        QCOMPARE(d->Check1[3]->isChecked(), before);
+        clickBox(d->Check1[3]);
+        QCOMPARE(d->Check1[3]->isChecked(), !before);
+        QTest::mouseClick(d->cmdOpts[3], Qt::LeftButton);  // OK
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT Completed, Private, Urgent FROM " + table);
+        QCOMPARE(rs.recordCount(), 1);
+        QCOMPARE(rs.flag("Completed"), !before);
+        QVERIFY(!rs.flag("Private") && !rs.flag("Urgent"));
     }
 
     void blankConsultantStoresNone() {

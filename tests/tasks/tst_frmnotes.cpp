@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QtTest>
 
 #include "widgets/cmprinter.h"
@@ -33,6 +34,13 @@ QString value(const QString& sql, const QVariantList& params = {}) {
 int rows(const QString& sql, const QVariantList& params = {}) {
     dao::Recordset rs = g_dbLocal.openRecordset(sql, params);
     return rs.recordCount();
+}
+// A mouse click on the box's square, as the user ticks it.
+void clickBox(QCheckBox* box) {
+    QStyleOptionButton opt;
+    opt.initFrom(box);
+    const QRect square = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, square.center());
 }
 }  // namespace
 
@@ -134,6 +142,37 @@ private slots:
         d->cmdOpts[3]->click();
         QCOMPARE(rows("SELECT RefNum FROM Attach WHERE fkContID = 0 AND fkProjID = 0 AND NType = 'N'"), 1);
         QCOMPARE(refreshes, QStringList{"PEnt:note"});
+    }
+
+    // Favorite and Private each go into their own column, and come back into their own box.
+    void marksStoredApart_data() {
+        QTest::addColumn<bool>("favorite");
+        QTest::addColumn<bool>("priv");
+        QTest::newRow("favorite only") << true << false;
+        QTest::newRow("private only") << false << true;
+    }
+    void marksStoredApart() {
+        QFETCH(bool, favorite);
+        QFETCH(bool, priv);
+        frmNotes* d = openNew();
+        QVERIFY(d);
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        QCOMPARE(d->Check1[0]->text(), QString("Favorite (*)"));
+        QCOMPARE(d->Check1[1]->text(), QString("Private"));
+        QTest::keyClicks(d->Text1, "Marked");
+        clickBox(d->Check1[favorite ? 0 : 1]);
+        QCOMPARE(d->Check1[0]->isChecked(), favorite);
+        QCOMPARE(d->Check1[1]->isChecked(), priv);
+        QTest::mouseClick(d->cmdOpts[3], Qt::LeftButton);  // OK
+        QVERIFY(!frmNotes::instance());
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT RefNum, Fav, Priv FROM Attach");
+        QCOMPARE(rs.recordCount(), 1);
+        QCOMPARE(rs.flag("Fav"), favorite);
+        QCOMPARE(rs.flag("Priv"), priv);
+        d = openEdit(long(rs.toLong("RefNum")));
+        QVERIFY(d);
+        QCOMPARE(d->Check1[0]->isChecked(), favorite);
+        QCOMPARE(d->Check1[1]->isChecked(), priv);
     }
 
     void emptyTextIsRefused() {

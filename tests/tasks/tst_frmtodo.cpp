@@ -290,16 +290,24 @@ private slots:
         QCOMPARE(rows("SELECT RefNum FROM ToDo"), 0);
     }
 
-    // New on an edited to-do adds a new row and leaves the old one.
+    // New on an edited to-do adds a new row and leaves the old one; the new one has
+    // neither the contact nor the project of the to-do shown before.
     void newAfterEditAdds() {
-        const long key = addToDo("First", QTime(9, 0));
+        const long key = addToDo("First", QTime(9, 0), false, QVariant(), 8);
+        g_dbLocal.execute("UPDATE ToDo SET fkProjID = 3 WHERE RefNum = ?", {qlonglong(key)});
         frmToDo* d = openEdit(key);
+        QCOMPARE(d->Combo1[1]->currentText(), QString("Fitout"));
         d->cmdOpts[0]->click();
         QCOMPARE(d->m_lngEditMode, 0);
-        d->txtSubject->setText("Second");
+        QCOMPARE(d->Combo1[0]->currentText(), QString(" "));
+        QCOMPARE(d->Combo1[1]->currentText(), QString(" "));
+        QTest::keyClicks(d->txtSubject, "Second");
         d->cmdOpts[3]->click();
         QCOMPARE(rows("SELECT RefNum FROM ToDo"), 2);
         QCOMPARE(value("SELECT Subject FROM ToDo WHERE RefNum = ?", {qlonglong(key)}), QString("First"));
+        QCOMPARE(value("SELECT fkProjID FROM ToDo WHERE RefNum = ?", {qlonglong(key)}), QString("3"));
+        QCOMPARE(value("SELECT fkContID FROM ToDo WHERE RefNum = ?", {qlonglong(key)}), QString("8"));
+        QCOMPARE(rows("SELECT RefNum FROM ToDo WHERE Subject = 'Second' AND Nz(fkProjID, 0) = 0 AND Nz(fkContID, 0) = 0"), 1);
     }
 
     // One copy: a second opener only brings it forward, and OK saves what it loaded.
