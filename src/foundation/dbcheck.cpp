@@ -72,7 +72,9 @@ void WatchForDamage() {
         QMetaObject::invokeMethod(
             app,
             [path] {
-                if (samePath(path, g_strDBPath)) ReportDamagedDatabase(path);
+                // The database in use, by its own path: g_strDBPath may name an import source.
+                const QString inUse = g_dbLocal.isOpen() ? g_dbLocal.path() : AppPath() + "/Data/velkor.mdb";
+                if (samePath(path, inUse)) ReportDamagedDatabase(path);
             },
             Qt::QueuedConnection);
     });
