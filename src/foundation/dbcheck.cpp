@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include "foundation/fileio.h"
+#include "foundation/locks.h"
 #include "foundation/modGeneral.h"
 #include "foundation/schemaupgrade.h"
 #include "foundation/seams.h"
@@ -41,6 +42,7 @@ struct CheckResult {
     bool ok = true;
     bool stopped = false;  // the program ended it: no finding either way
     bool damaged = false;  // a finding, not a failure to look (file gone, stopped)
+    bool locked = false;   // another connection held the file: no finding, nothing to say
     QString problem;
 };
 
@@ -83,7 +85,23 @@ void WatchForDamage() {
 bool CheckOpenedDatabase() {
     if (!g_dbLocal.isOpen()) return true;  // OpenLocalDB has said why
     const QString path = g_dbLocal.path();
-    const QStringList missing = MissingBaseTables(g_dbLocal);
+    QStringList missing;
+    try {
+        missing = MissingBaseTables(g_dbLocal);
+    } catch (const VbError& e) {
+        if (e.number != vberr::Locked) throw;
+        // Another program holds the file: in use, neither damaged nor foreign. Nothing of
+        // the start-up can be done with it.
+        g_dbLocal.close();
+        g_dbLocal = dao::Database();
+        try {
+            dao::raiseFileInUse(path);
+        } catch (const VbError& inUse) {
+            LogErrors("modGeneral.CheckOpenedDatabase", inUse.number, inUse.description);
+            ShowError(inUse);
+        }
+        return false;
+    }
     if (!missing.isEmpty()) {
         // Closed before anything (the upgrade above all) writes into another program's file.
         g_dbLocal.close();
@@ -175,18 +193,22 @@ void StartDatabaseCheck(std::function<void(bool ok)> done) {
         } catch (const VbError& e) {
             result->ok = false;
             result->damaged = e.number == vberr::DatabaseDamaged || e.number == vberr::NotADatabase;
+            result->locked = e.number == vberr::Locked || e.number == vberr::FileInUse;
             result->problem = e.description;
         } catch (const std::exception& e) {
             result->ok = false;
             result->problem = QString::fromUtf8(e.what());
         }
+        QMutexLocker lock(&st.mutex);
+        st.conn = dao::Database();  // a check that raised leaves no connection behind
     });
     s.thread = t;
     QObject::connect(t, &QThread::finished, QCoreApplication::instance(), [t, result, watched, path, done]() {
         t->deleteLater();
         if (checkState().thread == t) checkState().thread = nullptr;
         const bool current = watched.isOpen() && g_dbLocal.isOpen() && watched.handle() == g_dbLocal.handle();
-        if (!result->ok && !result->stopped && current) {
+        // A lock met: the check gives up for this start and says nothing.
+        if (!result->ok && !result->stopped && !result->locked && current) {
             LogErrors("modGeneral.CheckDatabase", result->damaged ? vberr::DatabaseDamaged : vberr::PathFileAccess,
                       "The database file '" + QDir::toNativeSeparators(path) +
                           (result->damaged ? "' is damaged: " : "' could not be checked: ") + result->problem);
