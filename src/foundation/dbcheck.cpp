@@ -27,6 +27,7 @@ struct CheckState {
     QMutex mutex;
     dao::Database conn;  // the checking connection, while the check runs
     bool stopping = false;
+    bool yielded = false;  // stopped for the program's own write, which waited for it
     // Read by SQLite's progress handler on the checking thread: a stop asked for before
     // the check's statement runs would be lost on sqlite3_interrupt alone.
     std::atomic<bool> stop{false};
@@ -162,11 +163,22 @@ void StartDatabaseCheck(std::function<void(bool ok)> done) {
     {
         QMutexLocker lock(&s.mutex);
         s.stopping = false;
+        s.yielded = false;
         s.stop = false;
     }
     static bool hooked = false;
     if (!hooked && QCoreApplication::instance()) {
         hooked = true;
+        // The program's own save waits for no check: the check stops and says nothing.
+        // Asked again on each turn of the wait, as an interrupt before the statement runs is lost.
+        dao::setLockWaitHook([] {
+            CheckState& cs = checkState();
+            QMutexLocker lock(&cs.mutex);
+            if (!cs.conn.isOpen()) return;
+            cs.yielded = true;
+            cs.stop = true;
+            cs.conn.interrupt();
+        });
         QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { FinishDatabaseCheck(true); });
     }
     const QString path = g_dbLocal.path();
@@ -184,7 +196,7 @@ void StartDatabaseCheck(std::function<void(bool ok)> done) {
             result->ok = !st.stop && db.quickCheck(&result->problem);
             result->damaged = !result->ok;
             QMutexLocker lock(&st.mutex);
-            if (st.stopping) {
+            if (st.stopping || st.yielded) {
                 result->damaged = false;
                 result->stopped = !result->ok;
             }

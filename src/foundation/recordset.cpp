@@ -368,6 +368,7 @@ public:
     // waits no more (see waitForLock).
     bool lockWaitOver = false;
     QElapsedTimer lockWait;
+    bool readOnly = false;
     // Finishes every forward read (caching the rest of its rows), so that nothing
     // holds a statement open across a schema change, a compaction, a rollback or a close.
     void quiesce();
@@ -1382,6 +1383,12 @@ static std::atomic<int> g_busyTimeout{5000};
 void setBusyTimeout(int ms) { g_busyTimeout = ms; }
 int busyTimeout() { return g_busyTimeout; }
 
+static std::function<void()>& lockWaitHook() {
+    static std::function<void()> fn;
+    return fn;
+}
+void setLockWaitHook(std::function<void()> fn) { lockWaitHook() = std::move(fn); }
+
 // Waits for another connection's lock as SQLite's own busy timeout does. A user action
 // waits once: when a wait on the window thread runs out, every later statement of the
 // same action fails at once (a screen's dozen reads would each wait the whole time),
@@ -1390,6 +1397,7 @@ static int waitForLock(void* p, int count) {
     auto* c = static_cast<Connection*>(p);
     if (c->lockWaitOver) return 0;
     if (count == 0) c->lockWait.start();
+    if (!c->readOnly && lockWaitHook()) lockWaitHook()();
     const qint64 waited = c->lockWait.elapsed();
     const int limit = g_busyTimeout;
     if (waited >= limit) {
@@ -1414,6 +1422,7 @@ static int waitForLock(void* p, int count) {
 static std::shared_ptr<Connection> openConnection(const QString& path, int flags) {
     auto c = std::make_shared<Connection>();
     c->path = path;
+    c->readOnly = !(flags & SQLITE_OPEN_READWRITE);
     const QByteArray p = QFile::encodeName(path);
     const int rc = sqlite3_open_v2(p.constData(), &c->db, flags, nullptr);
     if (rc != SQLITE_OK) {
