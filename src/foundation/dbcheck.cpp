@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include "foundation/fileio.h"
+#include "foundation/locks.h"
 #include "foundation/modGeneral.h"
 #include "foundation/schemaupgrade.h"
 #include "foundation/seams.h"
@@ -26,6 +27,7 @@ struct CheckState {
     QMutex mutex;
     dao::Database conn;  // the checking connection, while the check runs
     bool stopping = false;
+    bool yielded = false;  // stopped for the program's own write, which waited for it
     // Read by SQLite's progress handler on the checking thread: a stop asked for before
     // the check's statement runs would be lost on sqlite3_interrupt alone.
     std::atomic<bool> stop{false};
@@ -41,6 +43,7 @@ struct CheckResult {
     bool ok = true;
     bool stopped = false;  // the program ended it: no finding either way
     bool damaged = false;  // a finding, not a failure to look (file gone, stopped)
+    bool locked = false;   // another connection held the file: no finding, nothing to say
     QString problem;
 };
 
@@ -72,7 +75,9 @@ void WatchForDamage() {
         QMetaObject::invokeMethod(
             app,
             [path] {
-                if (samePath(path, g_strDBPath)) ReportDamagedDatabase(path);
+                // The database in use, by its own path: g_strDBPath may name an import source.
+                const QString inUse = g_dbLocal.isOpen() ? g_dbLocal.path() : AppPath() + "/Data/velkor.mdb";
+                if (samePath(path, inUse)) ReportDamagedDatabase(path);
             },
             Qt::QueuedConnection);
     });
@@ -81,7 +86,23 @@ void WatchForDamage() {
 bool CheckOpenedDatabase() {
     if (!g_dbLocal.isOpen()) return true;  // OpenLocalDB has said why
     const QString path = g_dbLocal.path();
-    const QStringList missing = MissingBaseTables(g_dbLocal);
+    QStringList missing;
+    try {
+        missing = MissingBaseTables(g_dbLocal);
+    } catch (const VbError& e) {
+        if (e.number != vberr::Locked) throw;
+        // Another program holds the file: in use, neither damaged nor foreign. Nothing of
+        // the start-up can be done with it.
+        g_dbLocal.close();
+        g_dbLocal = dao::Database();
+        try {
+            dao::raiseFileInUse(path);
+        } catch (const VbError& inUse) {
+            LogErrors("modGeneral.CheckOpenedDatabase", inUse.number, inUse.description);
+            ShowError(inUse);
+        }
+        return false;
+    }
     if (!missing.isEmpty()) {
         // Closed before anything (the upgrade above all) writes into another program's file.
         g_dbLocal.close();
@@ -142,11 +163,22 @@ void StartDatabaseCheck(std::function<void(bool ok)> done) {
     {
         QMutexLocker lock(&s.mutex);
         s.stopping = false;
+        s.yielded = false;
         s.stop = false;
     }
     static bool hooked = false;
     if (!hooked && QCoreApplication::instance()) {
         hooked = true;
+        // The program's own save waits for no check: the check stops and says nothing.
+        // Asked again on each turn of the wait, as an interrupt before the statement runs is lost.
+        dao::setLockWaitHook([] {
+            CheckState& cs = checkState();
+            QMutexLocker lock(&cs.mutex);
+            if (!cs.conn.isOpen()) return;
+            cs.yielded = true;
+            cs.stop = true;
+            cs.conn.interrupt();
+        });
         QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { FinishDatabaseCheck(true); });
     }
     const QString path = g_dbLocal.path();
@@ -164,7 +196,7 @@ void StartDatabaseCheck(std::function<void(bool ok)> done) {
             result->ok = !st.stop && db.quickCheck(&result->problem);
             result->damaged = !result->ok;
             QMutexLocker lock(&st.mutex);
-            if (st.stopping) {
+            if (st.stopping || st.yielded) {
                 result->damaged = false;
                 result->stopped = !result->ok;
             }
@@ -173,18 +205,22 @@ void StartDatabaseCheck(std::function<void(bool ok)> done) {
         } catch (const VbError& e) {
             result->ok = false;
             result->damaged = e.number == vberr::DatabaseDamaged || e.number == vberr::NotADatabase;
+            result->locked = e.number == vberr::Locked || e.number == vberr::FileInUse;
             result->problem = e.description;
         } catch (const std::exception& e) {
             result->ok = false;
             result->problem = QString::fromUtf8(e.what());
         }
+        QMutexLocker lock(&st.mutex);
+        st.conn = dao::Database();  // a check that raised leaves no connection behind
     });
     s.thread = t;
     QObject::connect(t, &QThread::finished, QCoreApplication::instance(), [t, result, watched, path, done]() {
         t->deleteLater();
         if (checkState().thread == t) checkState().thread = nullptr;
         const bool current = watched.isOpen() && g_dbLocal.isOpen() && watched.handle() == g_dbLocal.handle();
-        if (!result->ok && !result->stopped && current) {
+        // A lock met: the check gives up for this start and says nothing.
+        if (!result->ok && !result->stopped && !result->locked && current) {
             LogErrors("modGeneral.CheckDatabase", result->damaged ? vberr::DatabaseDamaged : vberr::PathFileAccess,
                       "The database file '" + QDir::toNativeSeparators(path) +
                           (result->damaged ? "' is damaged: " : "' could not be checked: ") + result->problem);

@@ -2,15 +2,21 @@
 
 #include <sqlite3.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QThread>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 
+#include "foundation/locks.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
 
@@ -309,6 +315,16 @@ static std::function<void(const QString&)>& damageHandler() {
                "The database file '" + QDir::toNativeSeparators(path) + "' is damaged (" + msg + ").");
 }
 
+// Another connection holds the file: not a fault of the file, and gone when the lock is.
+static bool isLock(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+[[noreturn]] static void raiseLocked() { RaiseError(vberr::Locked, "Couldn't update; currently locked."); }
+
+void raiseFileInUse(const QString& path) {
+    RaiseError(vberr::FileInUse, "The Microsoft Jet database engine cannot open the file '" + path +
+                                     "'.  It is already opened exclusively by another user, or you need permission "
+                                     "to view its data.");
+}
+
 // ---- prepared statements ---------------------------------------------------
 
 // Owns one prepared statement: finalised exactly once, whichever way the owner is left.
@@ -340,7 +356,7 @@ private:
 
 // ---- the connection --------------------------------------------------------
 
-class Connection {
+class Connection : public std::enable_shared_from_this<Connection> {
 public:
     sqlite3* db = nullptr;
     QString path;
@@ -351,6 +367,11 @@ public:
     bool colSetsBuilt = false;
     // Record sets being read forward straight from their statement.
     QSet<RecordsetImpl*> streams;
+    // A wait for a lock that ran out on the window thread: the rest of that user action
+    // waits no more (see waitForLock).
+    bool lockWaitOver = false;
+    QElapsedTimer lockWait;
+    bool readOnly = false;
     // Finishes every forward read (caching the rest of its rows), so that nothing
     // holds a statement open across a schema change, a compaction, a rollback or a close.
     void quiesce();
@@ -390,6 +411,7 @@ public:
     [[noreturn]] void fail(int rc, const QString& context = QString()) const {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString("database not open");
         const int ext = db ? sqlite3_extended_errcode(db) : rc;
+        if (isLock(rc)) raiseLocked();
         if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) raiseDamaged(path, rc, msg);
         if ((rc & 0xff) == SQLITE_READONLY)
             RaiseError(vberr::ReadOnly, "Cannot update.  Database or object is read-only. (" + msg + ")");
@@ -410,8 +432,6 @@ public:
         }
         if (msg.startsWith("no such column"))
             RaiseError(3061, "Too few parameters. Expected 1.");
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-            RaiseError(3260, "Couldn't update; currently locked.");
         if ((rc & 0xff) == SQLITE_ERROR)
             RaiseError(vberr::SyntaxError, "Syntax error in query expression '" + context + "'. (" + msg + ")");
         RaiseError(vberr::GeneralDbError, msg);
@@ -481,8 +501,10 @@ public:
     QStringList tableNames() {
         QStringList out;
         Statement st = prepare("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY rowid");
-        while (sqlite3_step(st) == SQLITE_ROW)
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
             out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        if (rc != SQLITE_DONE) fail(rc);
         return out;
     }
 
@@ -507,13 +529,16 @@ public:
             RaiseError(vberr::TableNotFound, "The Microsoft Jet database engine cannot find the input table or query '" +
                                                  name + "'.  Make sure it exists and that its name is spelled correctly.");
         Statement st = prepare("PRAGMA table_info(" + quoteIdent(tm.name) + ")");
-        while (sqlite3_step(st) == SQLITE_ROW) {
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             auto txt = [&](int c) {
                 const auto* p = sqlite3_column_text(st, c);
                 return p ? QString::fromUtf8(reinterpret_cast<const char*>(p)) : QString();
             };
             tm.cols.push_back(metaFromDecl(txt(1), txt(2), txt(4)));
         }
+        // Only a whole answer is kept: columns cut short by a lock would stay missing.
+        if (rc != SQLITE_DONE) fail(rc);
         return *meta.insert(key, tm);
     }
 
@@ -1290,8 +1315,9 @@ void Recordset::setIndex(const QString& indexName) {
                                   "WHERE m.type = 'index' AND m.tbl_name = ? COLLATE NOCASE AND m.name = ? COLLATE NOCASE");
         Connection::bindText(st, 1, tm.name);
         Connection::bindText(st, 2, physical);
-        if (sqlite3_step(st) == SQLITE_ROW)
-            column = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) column = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        else if (rc != SQLITE_DONE) cn.fail(rc);
         st.reset();
         if (column.isEmpty())
             RaiseError(3800, "'" + indexName + "' is not an index in this table.");
@@ -1356,18 +1382,58 @@ Connection& Database::live() const {
     return *conn;
 }
 
+static std::atomic<int> g_busyTimeout{5000};
+void setBusyTimeout(int ms) { g_busyTimeout = ms; }
+int busyTimeout() { return g_busyTimeout; }
+
+static std::function<void()>& lockWaitHook() {
+    static std::function<void()> fn;
+    return fn;
+}
+void setLockWaitHook(std::function<void()> fn) { lockWaitHook() = std::move(fn); }
+
+// Waits for another connection's lock as SQLite's own busy timeout does. A user action
+// waits once: when a wait on the window thread runs out, every later statement of the
+// same action fails at once (a screen's dozen reads would each wait the whole time),
+// until the window thread is back in its event loop.
+static int waitForLock(void* p, int count) {
+    auto* c = static_cast<Connection*>(p);
+    if (c->lockWaitOver) return 0;
+    if (count == 0) c->lockWait.start();
+    if (!c->readOnly && lockWaitHook()) lockWaitHook()();
+    const qint64 waited = c->lockWait.elapsed();
+    const int limit = g_busyTimeout;
+    if (waited >= limit) {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (app && QThread::currentThread() == app->thread()) {
+            c->lockWaitOver = true;
+            QMetaObject::invokeMethod(
+                app,
+                [conn = c->weak_from_this()] {
+                    if (const auto live = conn.lock()) live->lockWaitOver = false;
+                },
+                Qt::QueuedConnection);
+        }
+        return 0;
+    }
+    static const int steps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    const int step = count < int(std::size(steps)) ? steps[count] : 100;
+    sqlite3_sleep(int(qMin<qint64>(step, limit - waited)));
+    return 1;
+}
+
 static std::shared_ptr<Connection> openConnection(const QString& path, int flags) {
     auto c = std::make_shared<Connection>();
     c->path = path;
+    c->readOnly = !(flags & SQLITE_OPEN_READWRITE);
     const QByteArray p = QFile::encodeName(path);
     const int rc = sqlite3_open_v2(p.constData(), &c->db, flags, nullptr);
     if (rc != SQLITE_OK) {
         c->closeDb();
         if (!QFileInfo::exists(path)) RaiseError(vberr::FileNotFound, "Could not find file '" + QDir::toNativeSeparators(path) + "'.");
-        RaiseError(3051, "The Microsoft Jet database engine cannot open the file '" + path +
-                             "'.  It is already opened exclusively by another user, or you need permission to view its data.");
+        raiseFileInUse(path);
     }
-    sqlite3_busy_timeout(c->db, 5000);
+    sqlite3_busy_handler(c->db, waitForLock, c.get());
     sqlite3_extended_result_codes(c->db, 1);
     registerAll(c->db);
     // A file that is not a database is refused here rather than at the first query.
@@ -1378,6 +1444,7 @@ static std::shared_ptr<Connection> openConnection(const QString& path, int flags
         sqlite3_free(err);
         c->closeDb();
         if ((probe & 0xff) == SQLITE_CORRUPT) raiseDamaged(path, probe, msg);
+        if (isLock(probe)) raiseFileInUse(path);
         RaiseError(vberr::NotADatabase, "Unrecognized database format '" + path + "'.");
     }
     // SQLite's 2 MB page cache is far too small for a file of a hundred thousand
@@ -1617,6 +1684,9 @@ bool Database::tableExists(const QString& name) const {
         for (const QString& t : live().tableNames())  // read afresh: never a cached answer
             if (t.compare(name, Qt::CaseInsensitive) == 0) return true;
         return false;
+    } catch (const VbError& e) {
+        if (e.number == vberr::Locked) throw;  // unknown, not absent
+        return false;
     } catch (...) {
         return false;
     }
@@ -1624,6 +1694,9 @@ bool Database::tableExists(const QString& name) const {
 bool Database::fieldExists(const QString& table, const QString& field) const {
     try {
         return live().table(table).indexOf(field) >= 0;
+    } catch (const VbError& e) {
+        if (e.number == vberr::Locked) throw;
+        return false;
     } catch (...) {
         return false;
     }
@@ -1639,10 +1712,12 @@ QStringList Database::indexNames(const QString& table) const {
     QStringList out;
     Statement st = cn.prepare("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? COLLATE NOCASE ORDER BY rowid");
     Connection::bindText(st, 1, real);
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         const QString n = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         if (n.startsWith(real + "_", Qt::CaseInsensitive)) out << n.mid(real.size() + 1);
     }
+    if (rc != SQLITE_DONE) cn.fail(rc);
     return out;
 }
 
@@ -1712,7 +1787,10 @@ QString Database::indexFields(const QString& table, const QString& index) const 
     Connection::bindText(st, 1, real);
     Connection::bindText(st, 2, real + "_" + index);
     QStringList cols;
-    while (sqlite3_step(st) == SQLITE_ROW) cols << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        cols << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    if (rc != SQLITE_DONE) cn.fail(rc);
     return cols.join(',');
 }
 void Database::dropIndex(const QString& table, const QString& index) {
@@ -1733,8 +1811,9 @@ void Database::compactInto(const QString& targetPath) {
 bool Database::integrityOk() {
     Connection& cn = live();
     Statement st = cn.prepare("PRAGMA integrity_check");
-    return sqlite3_step(st) == SQLITE_ROW &&
-           QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
+    const int rc = sqlite3_step(st);
+    if (isLock(rc)) raiseLocked();  // no answer about the file
+    return rc == SQLITE_ROW && QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
 }
 
 bool Database::quickCheck(QString* problem) {
@@ -1746,9 +1825,11 @@ bool Database::quickCheck(QString* problem) {
         rc = sqlite3_step(st);
         if (rc == SQLITE_ROW) answer = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
     }
+    sqlite3_finalize(st);
+    // A lock is no answer about the file.
+    if (isLock(rc)) raiseLocked();
     // The check's own failure (a page it cannot read) counts as damage too.
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) answer = QString::fromUtf8(sqlite3_errmsg(cn.db));
-    sqlite3_finalize(st);
     if (answer == "ok") return true;
     if (problem) *problem = answer;
     return false;

@@ -7,6 +7,9 @@
 
 #include "contacts/lists/listsfixtures.h"
 #include "consfixture.h"
+#include "errorlog.h"
+#include "foundation/locks.h"
+#include "lockholder.h"
 #include "consultants/frmNewConsultant.h"
 #include "screens/screens.h"
 #include "testenv.h"
@@ -125,6 +128,38 @@ private slots:
         g_dbLocal.execute("INSERT INTO Appts (Subject, ConsultantID) VALUES ('booked', 9)");
         typeName("Nora Hale");
         QCOMPARE(probe.opened, QList<long>{10});
+    }
+
+    // Next while another program holds the file: one wait for the lock, then the
+    // save ends with its box and the lock logged; once free, Next saves.
+    void lockedFileEndsTheSaveAfterOneWait() {
+        TestEnv env;
+        fx::FakeMain main;
+        cfx::RecordOpenerProbe probe;
+        cfx::consultant(3, "Able, Bob");
+        dao::setBusyTimeout(1000);
+        QElapsedTimer clock;
+        frmNewConsultant* d = nullptr;
+        {
+            LockHolder lock(env.dbPath());
+            QVERIFY(lock.held());
+            clock.start();
+            d = typeName("Nora Hale");
+        }
+        const qint64 waited = clock.elapsed();
+        dao::setBusyTimeout(5000);
+        // Each of the key's reads waiting the whole time took eleven waits.
+        QVERIFY2(waited < 5000, qPrintable(QString("the save took %1 ms").arg(waited)));
+        QVERIFY(d);
+        QCOMPARE(env.boxTexts(),
+                 QStringList{"An un-known error occurred while Posting the information!\nSorry for the inconvenience"});
+        QVERIFY(errorLog(env).contains("\"frmNewConsultant.PostEntry\",\" 3260\""));
+        QVERIFY(probe.opened.isEmpty());
+        QCOMPARE(cfx::count("SELECT * FROM Consultants"), 1);
+        d->cmdOpt[0]->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(probe.opened, QList<long>{4});
+        QCOMPARE(cfx::column(4, "ShownName"), QString("Hale, Nora"));
     }
 
     void cancelSavesNothing() {

@@ -1,13 +1,16 @@
 // The background check of the database file: a stop asked for at once, before the
-// check's statement has begun, ends it within a tenth of a second on a large file.
+// check's statement has begun, ends it within a tenth of a second on a large file;
+// the program's own save during the check does not wait for it.
 #include <sqlite3.h>
 #include "vktest.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTest>
+#include <QThread>
 
 #include "foundation/dbcheck.h"
+#include "foundation/locks.h"
 #include "foundation/modGeneral.h"
 #include "errorlog.h"
 #include "testenv.h"
@@ -33,10 +36,8 @@ class TestDbCheck : public QObject {
         return done ? ms : -1;
     }
 
-private slots:
-    void stopBeforeTheStatementRuns() {
-        TestEnv env;
-        // About 200 MB of pages for the check to read.
+    // About 200 MB of pages for the check to read.
+    static void fill(const TestEnv& env) {
         sqlite3* h = g_dbLocal.handle();
         QCOMPARE(sqlite3_exec(h,
                               "CREATE TABLE Filler (x BLOB); BEGIN; "
@@ -45,6 +46,14 @@ private slots:
                               nullptr, nullptr, nullptr),
                  SQLITE_OK);
         QVERIFY(QFileInfo(env.dbPath()).size() > 190'000'000);
+    }
+
+private slots:
+    void cleanup() { dao::setBusyTimeout(5000); }
+
+    void stopBeforeTheStatementRuns() {
+        TestEnv env;
+        fill(env);
         bool ok = false;
         const double whole = fullCheck(&ok);
         QVERIFY(whole > 0);
@@ -73,6 +82,42 @@ private slots:
         // A later check runs to its end again.
         QVERIFY(fullCheck(&ok) > 0);
         QVERIFY(ok);
+    }
+
+    // A save while the check reads the file: the check gives way at once and says
+    // nothing; the save does not wait for it to end.
+    void ownSaveDuringTheCheck() {
+        TestEnv env;
+        fill(env);
+        const QString logBefore = errorLog(env);
+        bool done = false;
+        StartDatabaseCheck([&](bool) { done = true; });
+        // The check holds the file for reading once no other connection can take it for itself.
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(env.dbPath()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+                 SQLITE_OK);
+        bool reading = false;
+        QElapsedTimer waited;
+        waited.start();
+        while (!reading && waited.elapsed() < 20000) {
+            if (sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+                sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+                QThread::msleep(1);
+            } else {
+                reading = true;
+            }
+        }
+        sqlite3_close(other);
+        QVERIFY(reading);
+        dao::setBusyTimeout(100);  // far shorter than the check
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName) VALUES (99, 'Saved during the check')");
+        FinishDatabaseCheck(false);
+        QTRY_VERIFY(done);
+        QVERIFY2(env.boxes.isEmpty(), qPrintable(env.boxTexts().join(" | ")));
+        QVERIFY(g_dbLocal.isOpen());
+        QCOMPARE(errorLog(env), logBefore);
+        QCOMPARE(g_dbLocal.openRecordset("SELECT ShownName FROM Contacts WHERE ContID = 99").text("ShownName"),
+                 QString("Saved during the check"));
     }
 };
 

@@ -9,7 +9,10 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <sqlite3.h>
+
 #include "errorlog.h"
+#include "foundation/dbcheck.h"
 #include "foundation/modGeneral.h"
 #include "fredfixture.h"
 #include "imports/frmNameAdd.h"
@@ -258,6 +261,56 @@ private slots:
         QCOMPARE(env->boxTexts().last(), QString("Patient data file not found for importing. Please set up in preferences"));
         QCOMPARE(w->lvResult2->rowCount(), 0);
         QCOMPARE(g_strDBPath, QString());
+    }
+
+    // The listing leaves the FRED folder in the shared path; damage the database in use
+    // reports later is still told.
+    void damageAfterAFredListingIsReported() {
+        WatchForDamage();
+        setActive("FRED", fredFile());
+        frmNameAdd* w = openFromToolbar();
+        QVERIFY(w);
+        QCOMPARE(names(w->lvResult2).size(), 4);
+        w->close();
+        QVERIFY(g_strDBPath != env->dbPath());
+        // The contacts' page is spoilt and the file's change counter moved on, as another
+        // program's write would: the connection reads the page afresh and finds it damaged.
+        int pageSize = 0, root = 0;
+        {
+            sqlite3_stmt* st = nullptr;
+            QCOMPARE(sqlite3_prepare_v2(g_dbLocal.handle(),
+                                        "SELECT (SELECT page_size FROM pragma_page_size), rootpage FROM sqlite_master "
+                                        "WHERE name = 'Contacts'",
+                                        -1, &st, nullptr),
+                     SQLITE_OK);
+            QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+            pageSize = sqlite3_column_int(st, 0);
+            root = sqlite3_column_int(st, 1);
+            sqlite3_finalize(st);
+        }
+        QVERIFY(pageSize > 0 && root > 1);
+        {
+            QFile f(env->dbPath());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.seek(qint64(root - 1) * pageSize);
+            f.write(QByteArray(pageSize, '\x5A'));
+            f.seek(24);
+            QByteArray counter = f.read(4);
+            counter[3] = char(counter[3] + 1);
+            f.seek(24);
+            f.write(counter);
+        }
+        const qsizetype before = env->boxes.size();
+        try {
+            dao::Recordset rs = g_dbLocal.openRecordset("SELECT * FROM Contacts");
+            for (; !rs.eof(); rs.moveNext()) {}
+            QFAIL("the spoilt page was read");
+        } catch (const VbError& e) {
+            QCOMPARE(e.number, 3049);
+        }
+        QTRY_COMPARE(env->boxes.size(), before + 1);
+        QCOMPARE(env->boxes.last().prompt, DamagedDatabaseText(env->dbPath()));
+        dao::setDamageHandler({});
     }
 
     void awdPasswordNeverLogged() {

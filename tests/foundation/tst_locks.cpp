@@ -1,0 +1,222 @@
+// Another program holding the database file locked: a lock is never taken for
+// damage, nothing read under it is remembered wrongly, and the file works again
+// once the lock has gone.
+#include "vktest.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTest>
+#include <thread>
+
+#include "errorlog.h"
+#include "foundation/dbcheck.h"
+#include "foundation/modGeneral.h"
+#include "foundation/recordset.h"
+#include "foundation/locks.h"
+#include "lockholder.h"
+#include "testenv.h"
+
+using namespace modGeneral;
+
+namespace {
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+}  // namespace
+
+class TestLocks : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { dao::setBusyTimeout(200); }
+    void cleanup() { dao::setBusyTimeout(5000); }
+
+    // The background check meets the lock: it gives up and says nothing; the
+    // database stays open and the program goes on.
+    void checkUnderLockSaysNothing() {
+        TestEnv env;
+        auto* other = new QWidget;
+        other->setAttribute(Qt::WA_DeleteOnClose);
+        RegisterForm(other);
+        other->show();
+        QPointer<QWidget> guard(other);
+        const QString logBefore = errorLog(env);
+        LockHolder lock(env.dbPath());
+        QVERIFY(lock.held());
+        bool done = false, answer = true;
+        StartDatabaseCheck([&](bool ok) {
+            done = true;
+            answer = ok;
+        });
+        FinishDatabaseCheck(false);
+        QTRY_VERIFY(done);
+        lock.release();
+        QVERIFY(!answer);  // not checked: no verdict
+        QVERIFY2(env.boxes.isEmpty(), qPrintable(env.boxTexts().join(" | ")));
+        QVERIFY(g_dbLocal.isOpen());
+        QVERIFY(!guard.isNull());
+        QCOMPARE(errorLog(env), logBefore);
+        // The same check on the free file finds it whole.
+        done = false;
+        StartDatabaseCheck([&](bool ok) {
+            done = true;
+            answer = ok;
+        });
+        FinishDatabaseCheck(false);
+        QTRY_VERIFY(done);
+        QVERIFY(answer);
+        delete other;
+    }
+
+    // The checks themselves: a lock is an error of its own, not a finding about the file.
+    void checksRaiseTheLock() {
+        TestEnv env;
+        dao::Database ro = dao::Database::openReadOnly(env.dbPath());
+        LockHolder lock(env.dbPath());
+        QVERIFY(lock.held());
+        for (int which = 0; which < 2; ++which) {
+            try {
+                QString problem;
+                const bool ok = which == 0 ? ro.quickCheck(&problem) : ro.integrityOk();
+                QFAIL(qPrintable(QString("answered %1 (%2)").arg(ok).arg(problem)));
+            } catch (const VbError& e) {
+                QCOMPARE(e.number, 3260);
+            }
+        }
+        lock.release();
+        QVERIFY(ro.quickCheck());
+        QVERIFY(ro.integrityOk());
+        ro.close();
+    }
+
+    // Opening a file another program holds: the message for a file in use, no
+    // "Unrecognized database format", nothing about damage or a backup.
+    void openUnderLockSaysTheFileIsInUse() {
+        TestEnv env;
+        g_dbLocal.close();
+        g_dbLocal = dao::Database();
+        LockHolder lock(env.dbPath());
+        QVERIFY(lock.held());
+        OpenLocalDB();
+        QVERIFY(!g_dbLocal.isOpen());
+        QCOMPARE(env.boxes.size(), 1);
+        const QString box = env.boxes[0].prompt;
+        QVERIFY2(box.contains("It is already opened exclusively by another user"), qPrintable(box));
+        QVERIFY2(!box.contains("Unrecognized") && !box.contains("damaged") && !box.contains("backup"), qPrintable(box));
+        QVERIFY(errorLog(env).contains("\"modGeneral.OpenLocalDB\",\" 3051\""));
+        lock.release();
+        OpenLocalDB();
+        QVERIFY(g_dbLocal.isOpen());
+    }
+
+    // Locked between the open and the start-up's look at the tables: the file is in
+    // use, not another program's database; it is left as it was.
+    void lockAfterTheOpenIsNotAForeignFile() {
+        TestEnv env;
+        g_dbLocal.close();
+        g_dbLocal = dao::Database();
+        OpenLocalDB();
+        QVERIFY(g_dbLocal.isOpen());
+        LockHolder lock(env.dbPath());
+        QVERIFY(lock.held());
+        const QByteArray before = fileBytes(env.dbPath());
+        QVERIFY(!CheckOpenedDatabase());  // start-up goes no further
+        lock.release();
+        QCOMPARE(env.boxes.size(), 1);
+        const QString box = env.boxes[0].prompt;
+        QVERIFY2(box.contains("It is already opened exclusively by another user"), qPrintable(box));
+        QVERIFY2(!box.contains("not a Velkor") && !box.contains("backup"), qPrintable(box));
+        QVERIFY(!errorLog(env).contains("damaged"));
+        QCOMPARE(fileBytes(env.dbPath()), before);
+    }
+
+    // One wait per user action: after a wait that ran out, the action's next read fails
+    // at once; the next action waits again, and a lock held briefly is waited out.
+    void oneWaitPerAction() {
+        TestEnv env;
+        dao::setBusyTimeout(1000);
+        auto count = [] {
+            return g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM Contacts").toLong("N");
+        };
+        {
+            LockHolder lock(env.dbPath());
+            QVERIFY(lock.held());
+            QElapsedTimer clock;
+            clock.start();
+            for (int read = 0; read < 2; ++read) {
+                try {
+                    (void)count();
+                    QFAIL("the locked file answered");
+                } catch (const VbError& e) {
+                    QCOMPARE(e.number, 3260);
+                }
+                if (read == 0) {
+                    QVERIFY(clock.elapsed() >= 1000);  // the first read waited
+                    clock.restart();
+                }
+            }
+            QVERIFY2(clock.elapsed() < 1000, qPrintable(QString("the second read waited %1 ms").arg(clock.elapsed())));
+        }
+        QCoreApplication::processEvents();  // the action has ended
+        // Held for a moment, as the program's own background check may: the read waits and answers.
+        auto* lock = new LockHolder(env.dbPath());
+        QVERIFY(lock->held());
+        std::thread releaser([lock] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            lock->release();
+        });
+        const qlonglong n = count();
+        releaser.join();
+        delete lock;
+        QVERIFY(n >= 0);
+    }
+
+    // A table first touched under the lock: the lock's error, and once the lock has
+    // gone its columns are known and a row can be written.
+    void tableFirstReadUnderLockIsWritableAfterwards_data() {
+        QTest::addColumn<QString>("touch");
+        QTest::newRow("table record set") << "openTable";
+        QTest::newRow("field list") << "fieldNames";
+        QTest::newRow("field test") << "fieldExists";
+    }
+    void tableFirstReadUnderLockIsWritableAfterwards() {
+        QFETCH(QString, touch);
+        TestEnv env;
+        g_dbLocal.close();
+        g_dbLocal = dao::Database();
+        OpenLocalDB();
+        // The connection knows the tables, but not yet the columns of PComments.
+        dao::Recordset seen = g_dbLocal.openRecordset("SELECT ShownName FROM Contacts");
+        seen.close();
+        {
+            LockHolder lock(env.dbPath());
+            QVERIFY(lock.held());
+            try {
+                if (touch == "openTable") {
+                    dao::Recordset rs = g_dbLocal.openTable("PComments");
+                    rs.addNew();
+                } else if (touch == "fieldNames") {
+                    (void)g_dbLocal.fieldNames("PComments");
+                } else {
+                    (void)g_dbLocal.fieldExists("PComments", "Comments");
+                }
+                QFAIL("the locked file answered");
+            } catch (const VbError& e) {
+                QCOMPARE(e.number, 3260);
+            }
+        }
+        dao::Recordset rs = g_dbLocal.openTable("PComments");
+        rs.addNew();
+        rs.set("fkProjID", 7);
+        rs.set("Comments", "Written after the lock");
+        rs.update();
+        rs.close();
+        dao::Recordset back = g_dbLocal.openRecordset("SELECT Comments FROM PComments WHERE fkProjID = 7");
+        QVERIFY(!back.eof());
+        QCOMPARE(back.text("Comments"), QString("Written after the lock"));
+    }
+};
+
+VK_TEST_MAIN(TestLocks)
+#include "tst_locks.moc"
