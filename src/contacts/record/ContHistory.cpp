@@ -180,6 +180,12 @@ bool PickUserField(const ReportList* list, long& key, QString& name) {
     return true;
 }
 
+bool LinkMemoFits(const QString& memo) {
+    if (memo.size() <= 255) return true;
+    MsgBox("The memo entered is too long. (255 characters max)", vbOKOnly, kAppTitle);
+    return false;
+}
+
 bool DeleteUserFieldValue(const char* table, long key, const QString& name, const QString& owner) {
     const QString prompt =
         "Are you sure you want to DELETE [ " + name + " ]\n" + "as a User Defined Field from " + owner + " ?";
