@@ -285,6 +285,7 @@ void frmConsultantEntry::relateContactPopup(long lngContID) {
             InputBox("Enter the new Related Contact Memo", "Edit Memo for " + link->shownName, link->memo);
         if (memo.isEmpty()) return;
         const QString stored = memo.trimmed();
+        if (!contrecord::LinkMemoFits(stored)) return;
         if (const modConsultants::Failure err = modConsultants::SetLinkMemo(g_dbLocal, link->key, stored)) {
             ReportError("frmConsultantEntry.relateContactPopup", *err, failed);
             return;

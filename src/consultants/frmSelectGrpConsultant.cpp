@@ -13,7 +13,7 @@ using namespace modListLayout;
 namespace {
 QPointer<frmSelectGrpConsultant> g_picker;
 QPointer<frmAddGroupConsultant> g_add;
-const clsSelectGrp::Side kSide = {"frmSelectGrpConsultant", "Consultants", false};
+const clsSelectGrp::Side kSide = {"frmSelectGrpConsultant", "Consultants"};
 const clsAddGroup::Texts kAddTexts = {"frmAddGroupConsultant", "You Must Enter a Group Description"};
 }  // namespace
 

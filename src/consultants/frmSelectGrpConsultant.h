@@ -1,8 +1,8 @@
 #pragma once
 // "Select Group(s)" for the consultant shown in the consultant record: the
-// list always opens with no ticks, OK replaces the consultant's groups with
-// the ticked ones (none ticked is refused), and "&New ..." adds a group
-// through "Add Group Listing" (frmAddGroupConsultant).
+// list opens with the consultant's groups ticked, OK replaces them with the
+// ticked ones (none ticked is refused), and "&New ..." adds a group through
+// "Add Group Listing" (frmAddGroupConsultant).
 #include "contacts/lists/clsSelectGrp.h"
 
 class frmSelectGrpConsultant : public clsSelectGrp {

@@ -574,6 +574,43 @@ private slots:
         QTRY_VERIFY(!frmConsultantEntry::instance());
     }
 
+    // The memo column holds 255 characters: a longer memo is refused, never cut, and the old one stays.
+    void linkMemoLongerThanItsColumnIsRefused_data() {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("255 characters") << 255 << true;
+        QTest::newRow("256 characters") << 256 << false;
+        QTest::newRow("255 characters between blanks") << -255 << true;
+    }
+    void linkMemoLongerThanItsColumnIsRefused() {
+        QFETCH(int, length);
+        QFETCH(bool, stored);
+        TestEnv env;
+        cx::Screen s;
+        cx::addConsultant(3, "Berg, Anna");
+        cx::addContact(20, "Smith, John");
+        g_dbLocal.execute("INSERT INTO RelateConsult (MasterConsultID, LinkMemo, SubConsultID, SubConsultShowName) "
+                          "VALUES (3, 'old friend', 20, 'Smith, John')");
+        frmConsultantEntry* f = cx::open(3);
+        // A negative length: that many characters typed between blanks, which are never stored.
+        const QString memo = QString("memo").repeated(70).left(qAbs(length));
+        env.inputAnswers << (length < 0 ? "  " + memo + "  " : memo);
+        f->lvRelCon->selectRow(0);
+        clickRow(f->lvRelCon, 0, Qt::RightButton);
+        const QString sql = "SELECT LinkMemo FROM RelateConsult WHERE MasterConsultID = 3 AND SubConsultID = 20";
+        QTRY_COMPARE(env.inputs.size(), 1);
+        if (stored) {
+            QVERIFY(env.boxes.isEmpty());
+            QCOMPARE(cx::value(sql, {}, "LinkMemo"), memo);
+            QCOMPARE(f->lvRelCon->cell(0, 1), memo);
+        } else {
+            QCOMPARE(env.boxTexts(), QStringList{"The memo entered is too long. (255 characters max)"});
+            QCOMPARE(cx::value(sql, {}, "LinkMemo"), QString("old friend"));
+            QCOMPARE(f->lvRelCon->cell(0, 1), QString("old friend"));
+            QCOMPARE(errorLog(env), QString());
+        }
+    }
+
     void quickNoteStampedWithTheDayAndKeptWhenItFails() {
         TestEnv env;
         cx::Screen s;

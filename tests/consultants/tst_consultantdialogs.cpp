@@ -228,7 +228,8 @@ private slots:
     }
 
     // ---- groups ----
-    void groupsAreNeverPreTickedAndOkReplaces() {
+    // The picker opens with the consultant's groups ticked: OK alone keeps them.
+    void groupsOpenTickedAndOkKeepsThem() {
         TestEnv env;
         fx::FakeMain main;
         seedNora();  // groups "Golf,Sales"
@@ -240,8 +241,26 @@ private slots:
         frmSelectGrpConsultant* d = frmSelectGrpConsultant::instance();
         QVERIFY(d);
         QCOMPARE(d->lstGroup->count(), 3);
-        QVERIFY(d->TickedGroups().isEmpty());
+        QCOMPARE(d->TickedGroups(), (QStringList{"Golf", "Sales"}));
+        d->cmdOpts[2]->click();
+        settle();
+        QVERIFY(!frmSelectGrpConsultant::instance());
+        QCOMPARE(cfx::column(5, "Group"), QString("Golf,Sales"));
+        QCOMPARE(rec.calls, QStringList{"LoadMainInfo"});
+        QVERIFY(env.boxes.isEmpty());
+    }
+
+    void okReplacesTheGroupsWithTheTickedOnes() {
+        TestEnv env;
+        fx::FakeMain main;
+        seedNora();
+        fx::lookup("GRP", "Sales");
+        fx::lookup("GRP", "Golf");
+        fx::lookup("GRP", "Board");
+        cfx::FakeConsultantRecord rec;
+        frmSelectGrpConsultant* d = frmSelectGrpConsultant::Open(&rec);
         // None ticked is refused.
+        for (int i = 0; i < d->lstGroup->count(); ++i) d->lstGroup->item(i)->setCheckState(Qt::Unchecked);
         d->cmdOpts[2]->click();
         QCOMPARE(env.boxTexts(), QStringList{"You must select at least one item from the list."});
         QCOMPARE(cfx::column(5, "Group"), QString("Golf,Sales"));
@@ -252,17 +271,17 @@ private slots:
         settle();
         QVERIFY(!frmSelectGrpConsultant::instance());
         QCOMPARE(cfx::column(5, "Group"), QString("Board,Sales"));
-        QCOMPARE(rec.calls, QStringList{"LoadMainInfo"});
     }
 
-    void aNewGroupClearsTheTicks() {
+    void aNewGroupKeepsTheTicks() {
         TestEnv env;
         fx::FakeMain main;
         seedNora();
         fx::lookup("GRP", "Golf");
         cfx::FakeConsultantRecord rec;
         frmSelectGrpConsultant* d = frmSelectGrpConsultant::Open(&rec);
-        d->lstGroup->item(0)->setCheckState(Qt::Checked);
+        // "Sales" is no longer in the pick list: listed all the same, ticked, so it is not lost.
+        QCOMPARE(d->TickedGroups(), (QStringList{"Golf", "Sales"}));
         d->cmdOpts[0]->click();
         frmAddGroupConsultant* add = frmAddGroupConsultant::instance();
         QVERIFY(add);
@@ -272,9 +291,10 @@ private slots:
         QTest::keyClicks(add->Text1, "Zoo Trip");
         add->cmdOpts[0]->click();
         settle();
-        QCOMPARE(d->lstGroup->count(), 2);
-        QVERIFY(d->TickedGroups().isEmpty());
+        QCOMPARE(d->lstGroup->count(), 3);
+        QCOMPARE(d->TickedGroups(), (QStringList{"Golf", "Sales"}));
         // Cancel writes nothing and reloads nothing.
+        d->lstGroup->findItems("Zoo Trip", Qt::MatchExactly).first()->setCheckState(Qt::Checked);
         d->cmdOpts[3]->click();
         settle();
         QCOMPARE(cfx::column(5, "Group"), QString("Golf,Sales"));

@@ -15,8 +15,10 @@
 #include "contacts/record/ContToDoAppts.h"
 #include "contacts/record/frmPrintContact.h"
 #include "contactfixture.h"
+#include "errorlog.h"
 #include "contacts/lists/frmSwtContactLoad.h"
 #include "widgets/cmprinter.h"
+#include "widgets/reportlist.h"
 #include "skypesim.h"
 #include "screens/screens.h"
 
@@ -89,6 +91,35 @@ private slots:
         QTest::keyClicks(f->txtNewNote, "left over");
         UnloadAllForms();
         QCOMPARE(fx::count("SELECT * FROM Attach WHERE NType = 'N' AND TextBody = 'left over'"), 1);
+    }
+
+    // A click on an empty list says there is nothing to pick, and opens nothing.
+    void clickOnAnEmptyListSaysSo_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("tab");  // the tab that shows the list (0: the first)
+        QTest::newRow("notes and calls") << "lvHist" << 0;
+        QTest::newRow("to-dos") << "lvToDo" << 0;
+        QTest::newRow("appointments") << "lvAppts" << 0;
+        QTest::newRow("related projects") << "lvRelPrj" << 0;
+        QTest::newRow("history tab") << "lvHistPane" << 2;
+    }
+    void clickOnAnEmptyListSaysSo() {
+        QFETCH(QString, list);
+        QFETCH(int, tab);
+        frmContEntry* f = fx::open(8);
+        if (tab) QTest::mouseClick(f->tbsMain, Qt::LeftButton, {}, f->tbsMain->tabRect(tab).center());
+        QApplication::processEvents();
+        auto* lv = f->findChild<ReportList*>(list);
+        QVERIFY(lv && lv->isVisible());
+        QCOMPARE(lv->rowCount(), 0);
+        const QString active = g_strActiveForm;
+        QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        QTRY_COMPARE(env->boxTexts(), QStringList{"There is nothing from the list to select"});
+        QCOMPARE(env->boxes.last().title, QString("Velkor Contact Manager"));
+        QCOMPARE(env->boxes.last().buttons(), int(vbOKOnly));
+        QCOMPARE(frmContEntry::instance(), f);
+        QCOMPARE(g_strActiveForm, active);
+        QCOMPARE(errorLog(*env), QString());
     }
 
     void historyFilterOnTheHistoryTab() {

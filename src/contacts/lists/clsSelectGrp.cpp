@@ -65,13 +65,11 @@ void clsSelectGrp::Form_Load() {
     try {
         m_lngContactID = m_opener.key();
         QStringList present;
-        if (m_side.keepsTicks) {
-            dao::Recordset rs = g_dbLocal.openRecordset(
-                QString("SELECT [Group] FROM %1 WHERE ContID = ?").arg(m_side.table), {qlonglong(m_lngContactID)});
-            if (!rs.eof() && !rs.isNull("Group"))
-                for (const QString& g : rs.text("Group").split(',', Qt::SkipEmptyParts)) present << g;
-            rs.close();
-        }
+        dao::Recordset rs = g_dbLocal.openRecordset(
+            QString("SELECT [Group] FROM %1 WHERE ContID = ?").arg(m_side.table), {qlonglong(m_lngContactID)});
+        if (!rs.eof() && !rs.isNull("Group"))
+            for (const QString& g : rs.text("Group").split(',', Qt::SkipEmptyParts)) present << g;
+        rs.close();
         LoadAllGroups(present);
         m_blnCancelled = false;
     } catch (const std::exception& e) {
@@ -82,7 +80,7 @@ void clsSelectGrp::Form_Load() {
 
 void clsSelectGrp::InitializeScreen() {
     try {
-        LoadAllGroups(m_side.keepsTicks ? TickedGroups() : QStringList());
+        LoadAllGroups(TickedGroups());
     } catch (const std::exception& e) {
         LogErrors(source("InitializeScreen"), ErrNumber(e), ErrDescription(e));
     }
@@ -178,7 +176,7 @@ void clsSelectGrp::DeleteGroup() {
             return;
         g_dbLocal.execute("DELETE * FROM Lookup WHERE ItemID = 'GRP' AND Description = ?", {group});
         // The group leaves the list, and so its tick.
-        QStringList ticked = m_side.keepsTicks ? TickedGroups() : QStringList();
+        QStringList ticked = TickedGroups();
         ticked.removeAll(group);
         LoadAllGroups(ticked);
     } catch (const std::exception& e) {

@@ -2,9 +2,9 @@
 // The groups dialog shared by the record windows ("Select Group(s)"): ticks
 // groups of the pick list; OK writes the ticked names, joined by commas, into
 // the shown record's group text. "&New ..." adds a group to the pick list
-// through the one-box add dialog, "&Remove" removes the current one. Each
-// window gives its texts, its table and key, and whether the record's present
-// groups start ticked and ticks survive a refill of the list.
+// through the one-box add dialog, "&Remove" removes the current one. The
+// record's present groups start ticked, and ticks survive a refill of the list.
+// Each window gives its texts and its table.
 #include "contacts/lists/RecordWindow.h"
 #include <QDialog>
 #include <QPointer>
@@ -22,7 +22,6 @@ public:
     struct Side {
         const char* objectName;  // also the first part of the log source texts
         const char* table;       // the record's table, keyed by ContID
-        bool keepsTicks;         // opens with the record's groups ticked, and a refill keeps the ticks
     };
 
     // Reloads the group list.

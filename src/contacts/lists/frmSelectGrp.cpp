@@ -10,7 +10,7 @@ using namespace modListLayout;
 
 namespace {
 QPointer<frmSelectGrp> g_instance;
-const clsSelectGrp::Side kSide = {"frmSelectGrp", "Contacts", true};
+const clsSelectGrp::Side kSide = {"frmSelectGrp", "Contacts"};
 }  // namespace
 
 frmSelectGrp* frmSelectGrp::instance() { return LiveDialog(g_instance); }

@@ -7,6 +7,7 @@
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
+#include "widgets/listclick.h"
 #include "widgets/winutil.h"
 
 using namespace modGeneral;
@@ -180,6 +181,12 @@ bool PickUserField(const ReportList* list, long& key, QString& name) {
     return true;
 }
 
+bool LinkMemoFits(const QString& memo) {
+    if (memo.size() <= 255) return true;
+    MsgBox("The memo entered is too long. (255 characters max)", vbOKOnly, kAppTitle);
+    return false;
+}
+
 bool DeleteUserFieldValue(const char* table, long key, const QString& name, const QString& owner) {
     const QString prompt =
         "Are you sure you want to DELETE [ " + name + " ]\n" + "as a User Defined Field from " + owner + " ?";
@@ -266,6 +273,14 @@ ContHistory::ContHistory(QWidget* host, const Controls& c) : QObject(host), m_ho
 
     connect(lvHist, &ReportList::rowClicked, this, [this](const QString&) { lvHist_Click(); });
     connect(lvHistPane, &ReportList::rowClicked, this, [this](const QString&) { lvHistPane_Click(); });
+    // A click beside the rows, or on an empty list, is a click too.
+    QPointer<ContHistory> self(this);
+    listclick::OnBlankClick(lvHist, [self] {
+        if (self) self->lvHist_Click();
+    });
+    listclick::OnBlankClick(lvHistPane, [self] {
+        if (self) self->lvHistPane_Click();
+    });
 }
 
 QString ContHistory::newNoteText() const {

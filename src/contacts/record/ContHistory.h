@@ -73,6 +73,9 @@ bool PickUserField(const ReportList* list, long& key, QString& name);
 // Asks "Are you sure you want to DELETE [ <name> ]" ... "as a User Defined Field from
 // <owner> ?" and on Yes deletes the value row of that key from `table`; true when deleted.
 bool DeleteUserFieldValue(const char* table, long key, const QString& name, const QString& owner);
+// A link memo goes into a column of 255 characters: a longer one is refused with a
+// message, never cut. True when it fits.
+bool LinkMemoFits(const QString& memo);
 // Shows a History tab view in `list`: empties it, marks whether the view is "All Items",
 // and runs the loaders: all three, in this order, for "All Items"; one for "Notes &
 // Calls", "To Do's" or "Appointments"; none for another view.

@@ -1,8 +1,11 @@
 #include "contacts/record/ContToDoAppts.h"
 
+#include <QPointer>
+
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
+#include "widgets/listclick.h"
 #include "widgets/winutil.h"
 
 using namespace modGeneral;
@@ -41,6 +44,14 @@ ContToDoAppts::ContToDoAppts(QWidget* host, ReportList* todo, ReportList* appts)
     lvAppts->setStripeColor(kStripeContacts);
     connect(lvToDo, &ReportList::rowClicked, this, [this](const QString&) { lvToDo_Click(); });
     connect(lvAppts, &ReportList::rowClicked, this, [this](const QString&) { lvAppts_Click(); });
+    // A click beside the rows, or on an empty list, is a click too.
+    QPointer<ContToDoAppts> self(this);
+    listclick::OnBlankClick(lvToDo, [self] {
+        if (self) self->lvToDo_Click();
+    });
+    listclick::OnBlankClick(lvAppts, [self] {
+        if (self) self->lvAppts_Click();
+    });
 }
 
 void ContToDoAppts::LoadToDoInfo() {

@@ -186,6 +186,22 @@ void RecordWindowBase::boxEntered(int index) {
     if (auto* le = qobject_cast<QLineEdit*>(box(index))) le->selectAll();
     if (auto* te = qobject_cast<QPlainTextEdit*>(box(index))) te->selectAll();
     m_strOldText = boxText(index);
+    m_intEnteredBox = index;
+}
+
+// The focus given to a box while the window was inactive (behind a message box, say)
+// arrives with the window's activation: the box is entered all the same, after the
+// box entered before is left. The focus coming back to the box entered is no entry.
+void RecordWindowBase::enterBox(int index) {
+    if (index == m_intEnteredBox) return;
+    if (m_intEnteredBox >= 0) leaveBox(m_intEnteredBox);
+    boxEntered(index);
+}
+
+void RecordWindowBase::leaveBox(int index) {
+    if (index != m_intEnteredBox) return;
+    m_intEnteredBox = -1;
+    boxLeft(index);
 }
 
 bool RecordWindowBase::refuseTypingIntoLocked(int index, QKeyEvent* ke, std::initializer_list<int> locked) {
@@ -211,11 +227,13 @@ bool RecordWindowBase::eventFilter(QObject* watched, QEvent* event) {
     if (i < 0 || m_blnUnloaded) return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::FocusIn:
+        enterBox(i);
+        break;
     case QEvent::FocusOut: {
+        // Another window, a menu or a pop-up taking the focus does not leave the box.
         const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
         if (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason || r == Qt::MenuBarFocusReason) break;
-        if (event->type() == QEvent::FocusIn) boxEntered(i);
-        else boxLeft(i);
+        leaveBox(i);
         break;
     }
     case QEvent::KeyPress:

@@ -106,7 +106,8 @@ protected:
     int boxIndexOf(QObject* o) const;
 
     // The user entering and leaving a box (another program, a menu or a pop-up taking
-    // the focus is neither), and a key typed into it (true: the key is taken).
+    // the focus is neither), and a key typed into it (true: the key is taken). A box is
+    // left once for each entry; entering another box leaves the one entered before.
     virtual void boxEntered(int index);
     virtual void boxLeft(int index) = 0;
     virtual bool boxKeyPressed(int index, QKeyEvent* key) { return false; }
@@ -145,7 +146,10 @@ protected:
 private:
     static RecordWindowBase* openWindow(const char* className);
     void watchBoxList(const QList<QWidget*>& boxes);
+    void enterBox(int index);
+    void leaveBox(int index);
     QList<QWidget*> m_boxes;
+    int m_intEnteredBox = -1;  // the box whose text m_strOldText holds; -1 none
     QTabBar* m_tabs = nullptr;
     QList<QPair<QWidget*, std::function<void(QMouseEvent*)>>> m_releaseWatches;
 };

@@ -13,6 +13,7 @@
 #include "contacts/lists/frmNewLinkCont.h"
 #include "contacts/lists/frmNewLinkContact.h"
 #include "contacts/lists/frmSwtContact.h"
+#include "contacts/record/ContHistory.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 
@@ -201,11 +202,7 @@ bool RelatedContactsPanel::EditMemo(long masterKey, long relatedKey, const QStri
     if (!rs.eof()) {
         const QString memo = InputBox("Enter the new Related Contact Memo", "Edit Related Contact Memo", oldMemo);
         if (memo.isEmpty()) return false;  // Cancel or an emptied box keeps the old memo
-        // The column holds 255 characters: a longer memo is refused, never cut.
-        if (memo.size() > 255) {
-            MsgBox("The memo entered is too long. (255 characters max)", vbOKOnly, kAppTitle);
-            return false;
-        }
+        if (!contrecord::LinkMemoFits(memo)) return false;
         rs.edit();
         rs.set("LinkMemo", memo);
         rs.update();

@@ -1,12 +1,14 @@
 #include "contacts/record/frmContEntry_relprj.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QVBoxLayout>
 
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
+#include "widgets/listclick.h"
 
 using namespace modGeneral;
 
@@ -46,6 +48,11 @@ void RelatedProjectsPanel::wire() {
         if (m_addRelatedProject) m_addRelatedProject();
     });
     connect(lvRelPrj, &QTreeWidget::itemClicked, this, [this] { lvRelPrj_Click(); });
+    // A click beside the rows, or on an empty list, is a click too.
+    QPointer<RelatedProjectsPanel> self(this);
+    listclick::OnBlankClick(lvRelPrj, [self] {
+        if (self) self->lvRelPrj_Click();
+    });
 }
 
 void RelatedProjectsPanel::LoadRelatedProjects() {

@@ -1,0 +1,151 @@
+// What is typed into a profile box of the contact and consultant records is
+// stored when the box is left, also when a real message box took the window's
+// activation away in between and the focus came back with the window.
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "consultants/frmConsultantEntry.h"
+#include "contacts/record/frmContEntry.h"
+#include "modaldriver.h"
+#include "shelltest.h"
+#include "vktest.h"
+
+using namespace modGeneral;
+
+namespace {
+
+enum class Record { Contact, Consultant };
+
+void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+void exec(const QString& sql, const QVariantList& params = {}) { g_dbLocal.execute(sql, params); }
+
+int count(const QString& sql, const QVariantList& params) {
+    dao::Recordset rs = g_dbLocal.openRecordset(sql, params);
+    const int n = rs.recordCount();
+    rs.close();
+    return n;
+}
+
+// Record 1 of the kind, with a Home phone and no address.
+void seed(Record r) {
+    if (r == Record::Contact) {
+        exec("INSERT INTO Contacts (ContID, CTYPE, Setting, ShownName, FullName) VALUES (1, 'I', 'Default', "
+             "'Berg, Anna', 'Anna Berg')");
+        exec("INSERT INTO CPhone (fkContID, fkLookup, PhoneNum) VALUES (1, 'Home', '555 0101')");
+    } else {
+        exec("INSERT INTO Consultants (ContID, Setting, ShownName, FullName) VALUES (1, 'Default', 'Cole, Max', "
+             "'Max Cole')");
+        exec("INSERT INTO CPhoneConsult (fkContID, fkLookup, PhoneNum) VALUES (1, 'Home', '555 0101')");
+    }
+}
+
+// The shown record's profile box and green button.
+QWidget* box(Record r, int i) {
+    if (r == Record::Contact) return frmContEntry::instance() ? frmContEntry::instance()->Text1[i] : nullptr;
+    return frmConsultantEntry::instance() ? frmConsultantEntry::instance()->Text1[i] : nullptr;
+}
+QPushButton* greenButton(Record r, int i) {
+    if (r == Record::Contact) return frmContEntry::instance() ? frmContEntry::instance()->picPop[i] : nullptr;
+    return frmConsultantEntry::instance() ? frmConsultantEntry::instance()->picPop[i] : nullptr;
+}
+
+void clickInto(QWidget* w) {
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
+    settle();
+}
+
+}  // namespace
+
+class TstRecordBoxes : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { resetGlobals(); }
+    void cleanup() {
+        UnloadAllForms();
+        settle();
+    }
+
+    // From a phone box holding a number to the green button of an empty address box: the
+    // real "Nothing to edit" box takes the activation; once it is answered and the window
+    // is active again, the typed address is added as one row and nothing fails.
+    void addressTypedAfterNothingToEdit_data() {
+        QTest::addColumn<int>("record");
+        QTest::addColumn<int>("address");  // 0 Home, 1 Work, 2 Bill To, 3 Ship To
+        const char* kinds[] = {"Home", "Work", "Bill To", "Ship To"};
+        for (int a = 0; a < 4; ++a) {
+            QTest::addRow("contact %s", kinds[a]) << int(Record::Contact) << a;
+            QTest::addRow("consultant %s", kinds[a]) << int(Record::Consultant) << a;
+        }
+    }
+    void addressTypedAfterNothingToEdit() {
+        QFETCH(int, record);
+        QFETCH(int, address);
+        const auto r = Record(record);
+        const QString kind = QStringList{"Home", "Work", "Bill To", "Ship To"}[address];
+        const QString table = r == Record::Contact ? "CAddress" : "CAddressConsult";
+        TestEnv env;
+        seams::setMsgBoxHandler({});  // the program's own modal box
+        seed(r);
+        frmMain main;
+        main.resize(1280, 900);
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QVERIFY(screens::openWithKey(r == Record::Contact ? screens::kContactRecord : screens::kConsultantRecord, 1));
+        settle();
+
+        QStringList shown;
+        ModalDriver driver([&](QWidget* w) {
+            auto* mb = qobject_cast<QMessageBox*>(w);
+            if (!mb) return;
+            shown << mb->text();
+            mb->button(QMessageBox::Ok)->click();
+        });
+        QWidget* phone = box(r, 9);
+        QWidget* addressBox = box(r, 5 + address);
+        QVERIFY(phone && addressBox);
+        clickInto(phone);
+        QVERIFY(phone->hasFocus());
+        QTest::mouseClick(greenButton(r, 3 + address), Qt::LeftButton);
+        QCOMPARE(shown, QStringList{"Nothing to edit. Please enter the address into the box."});
+        // The window system gives the activation back once the box has gone.
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        settle();
+        QCOMPARE(QApplication::focusWidget(), addressBox);
+        QTest::keyClicks(addressBox, "12 Main Street");
+        QTest::keyClick(addressBox, Qt::Key_Return);
+        QTest::keyClicks(addressBox, "Springfield, IL 3000");
+        clickInto(phone);
+
+        QCOMPARE(shown.join(" | "), QString("Nothing to edit. Please enter the address into the box."));
+        QCOMPARE(count("SELECT * FROM " + table +
+                           " WHERE fkContID = 1 AND fkLookup = ? AND Street = '12 Main Street' AND City = 'Springfield'",
+                       {kind}),
+                 1);
+        QCOMPARE(count("SELECT * FROM " + table + " WHERE fkContID = 1", {}), 1);
+        // The next box typed into is stored as well.
+        QWidget* fax = box(r, 13);
+        clickInto(fax);
+        QTest::keyClicks(fax, "555 0199");
+        clickInto(phone);
+        const QString phones = r == Record::Contact ? "CPhone" : "CPhoneConsult";
+        QCOMPARE(count("SELECT * FROM " + phones + " WHERE fkContID = 1 AND fkLookup = 'Fax' AND PhoneNum = '555 0199'",
+                       {}),
+                 1);
+        QCOMPARE(shown.join(" | "), QString("Nothing to edit. Please enter the address into the box."));
+        QCOMPARE(errorLog(env), QString());
+    }
+};
+
+VK_TEST_MAIN(TstRecordBoxes)
+#include "tst_recordboxes.moc"
