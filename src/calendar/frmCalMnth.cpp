@@ -87,7 +87,7 @@ void frmCalMnth::buildControls() {
         c->setFont(bannerFont);
         // The open list too: its items are drawn with the box's white text.
         c->setStyleSheet("QComboBox, QComboBox QAbstractItemView { background-color: #808000; color: white; "
-                         "selection-color: white; }");
+                         "selection-background-color: #404000; selection-color: white; }");
         twips::place(c, left, 75, width, 315);
         return c;
     };

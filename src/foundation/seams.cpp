@@ -1,5 +1,7 @@
 #include "foundation/seams.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -107,13 +109,17 @@ int CaptionFitWidth(const QString& caption) {
     QFont f = QApplication::font();
     f.setBold(true);
     const QFontMetrics fm(f);
-    // Icon, the three buttons and the frame take about seven lines' height.
-    return fm.horizontalAdvance(caption) + 7 * fm.height();
+    // The title bar's icon, its three buttons and the frame: about seven lines' height, and
+    // never under 120 pixels (the window manager's buttons do not shrink with a small font).
+    return fm.horizontalAdvance(caption) + std::max(7 * fm.height(), 120);
 }
 
 void FitCaption(QWidget* window) {
-    if (!window || window->findChild<CaptionFitter*>(QString(), Qt::FindDirectChildrenOnly)) return;
-    window->installEventFilter(new CaptionFitter(window));
+    static const QString kName = QStringLiteral("captionFitter");
+    if (!window || window->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly)) return;
+    auto* fitter = new CaptionFitter(window);
+    fitter->setObjectName(kName);
+    window->installEventFilter(fitter);
 }
 
 int MsgBox(const QString& prompt, int style, const QString& title) {

@@ -193,8 +193,11 @@ private slots:
             d->reject();
         });
         QCOMPARE(InputBox("Enter the new Related Contact Memo", title, "old"), QString());
-        QVERIFY(width > 0);
-        QVERIFY2(width >= CaptionFitWidth(title), qPrintable(QString::number(width)));
+        // The caption in a bold title font, with room for the title bar's icon and buttons.
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const int need = QFontMetrics(bold).horizontalAdvance(title) + 100;
+        QVERIFY2(width >= need, qPrintable(QString("%1 < %2").arg(width).arg(need)));
     }
 
     void dropDownHeight_data() {

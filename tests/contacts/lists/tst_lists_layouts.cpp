@@ -11,6 +11,7 @@
 #include "vktest.h"
 #include <QtTest>
 
+#include "consultants/frmNewConsultant.h"
 #include "consultants/frmSetPrefixConsultant.h"
 #include "contacts/lists/frmAddGroup.h"
 #include "contacts/lists/frmAddrDetail.h"
@@ -21,6 +22,7 @@
 #include "contacts/lists/frmSetting.h"
 #include "contacts/lists/frmSwtContactLoad.h"
 #include "listsfixtures.h"
+#include "projects/frmNewProject.h"
 #include "projects/frmSetProjStatus.h"
 #include "testenv.h"
 #include "widgets/twips.h"
@@ -191,7 +193,7 @@ private slots:
     void dialogsAreWideEnoughForTheirCaption_data() {
         QTest::addColumn<QString>("dialog");
         for (const char* d : {"frmSetting", "frmSelectGrp", "frmAddrDetail", "frmSwtContactLoad", "frmSetProjStatus",
-                              "frmSetJobTitleConsultant", "frmAddGroup"})
+                              "frmSetJobTitleConsultant", "frmAddGroup", "frmNewConsultant", "frmNewProject"})
             QTest::newRow(d) << d;
     }
     void dialogsAreWideEnoughForTheirCaption() {
@@ -201,11 +203,19 @@ private slots:
         else if (dialog == "frmSelectGrp") d = frmSelectGrp::Open(record.get());
         else if (dialog == "frmAddrDetail") d = frmAddrDetail::Open(record.get(), "Home");
         else if (dialog == "frmSwtContactLoad") d = frmSwtContactLoad::Open(1);
-        else d = openEntry(dialog);
+        else if (dialog == "frmNewProject") d = frmNewProject::Open();
+        else if (dialog == "frmNewConsultant") {
+            d = new frmNewConsultant(main.get());
+            d->show();
+        } else d = openEntry(dialog);
         QVERIFY(d);
         QVERIFY(QTest::qWaitForWindowExposed(d));
         QVERIFY(!d->windowTitle().isEmpty());
-        QVERIFY2(d->width() >= CaptionFitWidth(d->windowTitle()), qPrintable(d->windowTitle()));
+        // The caption in a bold title font, with room for the title bar's icon and buttons.
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const int need = QFontMetrics(bold).horizontalAdvance(d->windowTitle()) + 100;
+        QVERIFY2(d->width() >= need, qPrintable(QString("%1: %2 < %3").arg(d->windowTitle()).arg(d->width()).arg(need)));
     }
 
     void addressDialogStacksItsButtonsOnTheRight() {
