@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyleOptionSlider>
 #include <QTextEdit>
 #include <QToolTip>
@@ -41,8 +42,13 @@ int HourGrid::scrollRange(int index) const {
     const Box& b = m_boxes[index - 1];
     const QRect t = textRect(b);
     if (t.width() <= 0) return 0;
-    const int need = fontMetrics().boundingRect(QRect(0, 0, t.width(), 1 << 20), Qt::TextWordWrap, b.text).height();
-    return qMax(0, need - qMax(0, t.height()));
+    // Laying out the text is the costly part of a paint: once per box and width.
+    if (b.rangeWidth != t.width()) {
+        const int need = fontMetrics().boundingRect(QRect(0, 0, t.width(), 1 << 20), Qt::TextWordWrap, b.text).height();
+        b.range = qMax(0, need - qMax(0, t.height()));
+        b.rangeWidth = t.width();
+    }
+    return b.range;
 }
 
 calgeom::Rect HourGrid::cellRect(int column, int row) const {
@@ -100,12 +106,24 @@ void HourGrid::paintEvent(QPaintEvent* e) {
         }
     }
     // The boxes, in the order they were added: the last lies in front. Each is a
-    // text box: border, text scrolled to its place, vertical scroll bar.
+    // text box: border, text scrolled to its place, vertical scroll bar. A box that
+    // one in front of it hides whole is not painted: a busy hour stacks hundreds of
+    // boxes in one place, of which only the front one shows.
     p.setFont(font());
-    for (int i = 0; i < m_boxes.size(); ++i) {
+    QVector<int> shown;
+    QSet<QPair<QPair<int, int>, QPair<int, int>>> covered;
+    for (int i = int(m_boxes.size()) - 1; i >= 0; --i) {
+        const calgeom::Rect& t = m_boxes[i].rect;
+        if (!pixels(t).intersects(dirty) || pixels(t).height() < 1) continue;
+        const auto place = qMakePair(qMakePair(t.left, t.top), qMakePair(t.width, t.height));
+        if (covered.contains(place)) continue;
+        covered.insert(place);
+        shown.push_back(i);
+    }
+    for (auto it = shown.crbegin(); it != shown.crend(); ++it) {
+        const int i = *it;
         const Box& b = m_boxes[i];
         const QRectF r = pixels(b.rect);
-        if (!r.intersects(dirty) || r.height() < 1) continue;
         p.fillRect(r, Qt::white);
         p.setPen(kBoxBorder);
         p.drawRect(r.adjusted(0, 0, -1, -1));
@@ -231,5 +249,7 @@ bool HourGrid::event(QEvent* e) {
             QToolTip::hideText();
         return true;
     }
+    if (e->type() == QEvent::FontChange)
+        for (const Box& b : m_boxes) b.rangeWidth = -1;  // laid out again in the new font
     return QWidget::event(e);
 }

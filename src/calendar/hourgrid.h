@@ -26,6 +26,9 @@ public:
         QString text;
         QString tag;         // the appointment's RefNum as text
         int scroll = 0;      // how far its text is scrolled, in pixels
+        // How far its text can scroll, kept for the width it was laid out at (-1: not yet).
+        mutable int rangeWidth = -1;
+        mutable int range = 0;
     };
 
     HourGrid(QVector<Column> columns, QWidget* parent);
