@@ -5,6 +5,7 @@
 #include <QListView>
 #include <QSignalBlocker>
 #include <QStringBuilder>
+#include <QTimer>
 
 #include "foundation/changestamp.h"
 #include "foundation/modGeneral.h"
@@ -47,15 +48,40 @@ QString startsWithPattern(const QString& typed) {
 
 }  // namespace
 
-class NameList {
+// The keys are read in name order a batch at a time: the first batch when the
+// list is made, the rest in turns of the event loop, so that a window opens
+// without waiting for a million keys. A key or a typed name not among the keys
+// read so far has the rest read at once.
+class NameList : public QObject {
 public:
     static constexpr int kPageRows = 100;
+    static constexpr int kFirstBatch = 2000;
+    static constexpr int kBatch = 25000;
 
-    NameList(Kind kind, QVector<qlonglong> keys) : m_table(tableOf(kind)), m_keys(std::move(keys)) {}
+    NameList(Kind kind, const QString& source)
+        : m_table(tableOf(kind)), m_source(source), m_connection(g_dbLocal.isOpen() ? g_dbLocal.handle() : nullptr) {}
+
+    // Reads the first batch; the rest follow in later turns. Raises on a failure.
+    void start() {
+        readBatch(kFirstBatch);
+        if (!m_complete) QTimer::singleShot(0, this, [this] { readOn(); });
+    }
 
     int size() const { return int(m_keys.size()); }
     qlonglong keyAt(int row) const { return m_keys.value(row); }
-    int rowOfKey(qlonglong key) const { return int(m_keys.indexOf(key)); }
+    int rowOfKey(qlonglong key) const {
+        int row = int(m_keys.indexOf(key));
+        if (row < 0 && !m_complete) {
+            const int from = size();
+            readAll();
+            row = int(m_keys.indexOf(key, from));
+        }
+        return row;
+    }
+
+    // The boxes that show the list, told of the keys added.
+    void listen(BoxModel* box) { m_boxes.push_back(box); }
+    void forget(BoxModel* box) { m_boxes.removeAll(box); }
 
     QString text(int row) const {
         const QStringList& p = page(row / kPageRows);
@@ -97,7 +123,85 @@ public:
         return best;
     }
 
+    bool complete() const { return m_complete; }
+
+    // Every key not yet read, now.
+    void readAll() const {
+        auto* self = const_cast<NameList*>(this);
+        if (!g_dbLocal.isOpen() || g_dbLocal.handle() != m_connection) {
+            self->finish();
+            return;
+        }
+        try {
+            while (!m_complete) self->readBatch(kBatch * 4);
+        } catch (const std::exception& e) {
+            self->failed(e);
+        }
+    }
+
 private:
+    // The next keys in name order after the last one read: those with its name and a
+    // higher key, then those with a later name; each an index range.
+    void readBatch(int limit) {
+        const QString key = m_table.key, name = m_table.name, table = m_table.table;
+        QVector<qlonglong> keys;
+        if (m_keys.isEmpty()) {
+            g_dbLocal.readKeys("SELECT TOP " % QString::number(limit) % " " % key % " FROM " % table % " WHERE " % name %
+                                   " IS NOT NULL ORDER BY " % name % ", " % key,
+                               keys);
+        } else {
+            dao::Recordset last = g_dbLocal.openRecordset("SELECT " % key % ", " % name % " FROM " % table % " WHERE " %
+                                                              key % " = ?",
+                                                          {m_keys.last()});
+            const bool known = !last.eof() && !last.isNull(name);
+            const QString lastName = known ? last.text(name) : QString();
+            last.close();
+            if (!known) {
+                // The last key read is gone or has no name now: the list ends there.
+                finish();
+                return;
+            }
+            g_dbLocal.readKeys("SELECT TOP " % QString::number(limit) % " " % key % " FROM " % table % " WHERE " % name %
+                                   " = ? AND " % key % " > ? ORDER BY " % key,
+                               keys, {lastName, m_keys.last()});
+            if (keys.size() < limit) {
+                QVector<qlonglong> later;
+                g_dbLocal.readKeys("SELECT TOP " % QString::number(limit - keys.size()) % " " % key % " FROM " % table %
+                                       " WHERE " % name % " > ? ORDER BY " % name % ", " % key,
+                                   later, {lastName});
+                keys += later;
+            }
+        }
+        append(keys);
+        if (keys.size() < limit) finish();
+    }
+    void readOn() {
+        // The file was closed or another opened meanwhile: the list ends with what it has.
+        if (!g_dbLocal.isOpen() || g_dbLocal.handle() != m_connection) {
+            finish();
+            return;
+        }
+        try {
+            readBatch(kBatch);
+        } catch (const std::exception& e) {
+            failed(e);
+        }
+        if (!m_complete) QTimer::singleShot(0, this, [this] { readOn(); });
+    }
+    void append(const QVector<qlonglong>& keys) {
+        if (keys.isEmpty()) return;
+        const int from = size();
+        for (BoxModel* b : m_boxes) b->namesAdding(from, from + int(keys.size()) - 1);
+        m_keys += keys;
+        for (BoxModel* b : m_boxes) b->namesAdded();
+    }
+    void finish() { m_complete = true; }
+    void failed(const std::exception& e) {
+        // The keys read so far stay listed.
+        LogErrors(m_source, ErrNumber(e), ErrDescription(e));
+        finish();
+    }
+
     const QStringList& page(int number) const {
         auto it = m_pages.constFind(number);
         if (it != m_pages.constEnd()) return *it;
@@ -130,7 +234,11 @@ private:
     }
 
     const Table& m_table;
+    QString m_source;
+    const void* m_connection;
     QVector<qlonglong> m_keys;
+    bool m_complete = false;
+    QVector<BoxModel*> m_boxes;
     // Pages read lately; the oldest goes when there are more than kKeptPages.
     static constexpr int kKeptPages = 40;
     mutable QHash<int, QStringList> m_pages;
@@ -153,23 +261,21 @@ Kept& kept(Kind kind) {
 
 // The shared list of a kind; raises when its keys cannot be read (the keys read
 // before the failure are in `partial`).
-std::shared_ptr<NameList> sharedList(Kind kind, std::shared_ptr<NameList>& partial) {
+std::shared_ptr<NameList> sharedList(Kind kind, const QString& source, std::shared_ptr<NameList>& partial) {
     const Table& t = tableOf(kind);
     Kept& k = kept(kind);
     const dao::ChangeStamp stamp = dao::tableChangeStamp(g_dbLocal, t.table);
     const QString file = g_dbLocal.isOpen() ? g_dbLocal.path() : QString();
     if (k.list && k.stamp == stamp && k.file == file) return k.list;
     k.list.reset();
-    QVector<qlonglong> keys;
+    auto list = std::make_shared<NameList>(kind, source);
     try {
-        g_dbLocal.readKeys("SELECT " % QString(t.key) % " FROM " % t.table % " WHERE " % t.name % " IS NOT NULL ORDER BY " %
-                               t.name % ", " % t.key,
-                           keys);
+        list->start();
     } catch (...) {
-        partial = std::make_shared<NameList>(kind, std::move(keys));
+        partial = list;
         throw;
     }
-    k.list = std::make_shared<NameList>(kind, std::move(keys));
+    k.list = list;
     k.stamp = stamp;
     k.file = file;
     return k.list;
@@ -182,9 +288,14 @@ qint64 namesRead() { return g_namesRead; }
 // ---- one box ------------------------------------------------------------------------
 
 BoxModel::BoxModel(QVector<Entry> own, std::shared_ptr<NameList> names, QObject* parent)
-    : QAbstractListModel(parent), m_own(std::move(own)), m_names(std::move(names)) {}
+    : QAbstractListModel(parent), m_own(std::move(own)), m_names(std::move(names)) {
+    m_names->listen(this);
+}
 
-BoxModel::~BoxModel() = default;
+BoxModel::~BoxModel() { m_names->forget(this); }
+
+void BoxModel::namesAdding(int from, int to) { beginInsertRows({}, ownRows() + from, ownRows() + to); }
+void BoxModel::namesAdded() { endInsertRows(); }
 
 int BoxModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : ownRows() + m_names->size();
@@ -235,6 +346,12 @@ QModelIndexList BoxModel::match(const QModelIndex& start, int role, const QVaria
                     row = m_names->findByPrefix(prefix, qMax(0, from - ownRows()));
                     if (row >= 0) row += ownRows();
                 }
+                if (row < 0 && !m_names->complete()) {
+                    // Beyond the keys read so far: read the rest, then look again.
+                    m_names->readAll();
+                    row = m_names->findByPrefix(prefix, qMax(0, from - ownRows()));
+                    if (row >= 0) row += ownRows();
+                }
                 if (row < 0 && wrap) row = own(0, from);
                 if (row < 0 && wrap && from > ownRows()) {
                     row = m_names->findByPrefix(prefix, 0);
@@ -270,7 +387,7 @@ void fill(QComboBox* combo, Kind kind, const QString& source) {
     }
     std::shared_ptr<NameList> names;
     try {
-        names = sharedList(kind, names);
+        names = sharedList(kind, source, names);
     } catch (const std::exception& e) {
         LogErrors(source, ErrNumber(e), ErrDescription(e));
         if (!names) return;

@@ -38,6 +38,9 @@ public:
                           Qt::MatchFlags flags = Qt::MatchFlags(Qt::MatchStartsWith | Qt::MatchWrap)) const override;
 
     const NameList& names() const { return *m_names; }
+    // The shared list's keys [from, to] are being added behind the ones read so far.
+    void namesAdding(int from, int to);
+    void namesAdded();
 
 private:
     int ownRows() const { return int(m_own.size()); }

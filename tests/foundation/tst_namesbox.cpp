@@ -80,7 +80,9 @@ private slots:
         Box b;
         const qint64 before = namesbox::namesRead();
         LoadAllNames(b.combo);
-        QCOMPARE(b.combo->count(), kContacts + 1);
+        // The keys come a batch at a time; the names only as they are shown.
+        QVERIFY(b.combo->count() > 1);
+        QTRY_COMPARE(b.combo->count(), kContacts + 1);
         QCOMPARE(b.combo->currentIndex(), -1);
         QCOMPARE(namesbox::namesRead() - before, 0);
         b.combo->showPopup();
@@ -165,9 +167,9 @@ private slots:
         g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName) VALUES (9999, 'Aaron, Zed')");
         Box c;
         LoadAllNames(c.combo);
-        QCOMPARE(c.combo->count(), kContacts + 2);
+        QTRY_COMPARE(c.combo->count(), kContacts + 2);
         QCOMPARE(c.combo->itemText(1), QString("Aaron, Zed"));
-        QCOMPARE(a.combo->count(), kContacts + 1);  // an open box keeps its list
+        QTRY_COMPARE(a.combo->count(), kContacts + 1);  // an open box keeps its list
     }
 
     // A name stored with leading blanks is shown trimmed, and typing its first letter finds it.
