@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QScrollBar>
 #include <QSet>
 #include <QStyleOptionSlider>
@@ -42,10 +43,17 @@ int HourGrid::scrollRange(int index) const {
     const Box& b = m_boxes[index - 1];
     const QRect t = textRect(b);
     if (t.width() <= 0) return 0;
-    // Laying out the text is the costly part of a paint: once per box and width.
+    // Laying out the text is the costly part of a paint: once per box and width, and
+    // a refresh finds the heights of the texts it showed before.
     if (b.rangeWidth != t.width()) {
-        const int need = fontMetrics().boundingRect(QRect(0, 0, t.width(), 1 << 20), Qt::TextWordWrap, b.text).height();
-        b.range = qMax(0, need - qMax(0, t.height()));
+        const auto key = qMakePair(b.text, t.width());
+        auto it = m_textHeights.constFind(key);
+        if (it == m_textHeights.constEnd()) {
+            if (m_textHeights.size() > 20000) m_textHeights.clear();
+            it = m_textHeights.insert(
+                key, fontMetrics().boundingRect(QRect(0, 0, t.width(), 1 << 20), Qt::TextWordWrap, b.text).height());
+        }
+        b.range = qMax(0, *it - qMax(0, t.height()));
         b.rangeWidth = t.width();
     }
     return b.range;
@@ -150,11 +158,21 @@ void HourGrid::paintEvent(QPaintEvent* e) {
         bar.subControls = QStyle::SC_All;
         bar.state &= ~QStyle::State_HasFocus;
         if (range == 0) bar.state &= ~QStyle::State_Enabled;
-        p.save();
-        p.translate(bar.rect.topLeft());
-        bar.rect.moveTo(0, 0);
-        style()->drawComplexControl(QStyle::CC_ScrollBar, &bar, &p, this);
-        p.restore();
+        // Boxes of one size show the same scroll bar: drawn once, then copied.
+        const QString key = QString::asprintf("vkHourGridBar:%d:%d:%d:%d:%d:%d:%lld", bar.rect.width(), bar.rect.height(),
+                                              range, scroll, bar.pageStep, int(bar.state), palette().cacheKey());
+        QPixmap drawn;
+        if (!QPixmapCache::find(key, &drawn)) {
+            drawn = QPixmap(bar.rect.size() * devicePixelRatioF());
+            drawn.setDevicePixelRatio(devicePixelRatioF());
+            drawn.fill(Qt::transparent);
+            QPainter bp(&drawn);
+            bar.rect.moveTo(0, 0);
+            style()->drawComplexControl(QStyle::CC_ScrollBar, &bar, &bp, this);
+            bp.end();
+            QPixmapCache::insert(key, drawn);
+        }
+        p.drawPixmap(scrollBarRect(b).topLeft(), drawn);
     }
 }
 
@@ -249,7 +267,10 @@ bool HourGrid::event(QEvent* e) {
             QToolTip::hideText();
         return true;
     }
-    if (e->type() == QEvent::FontChange)
-        for (const Box& b : m_boxes) b.rangeWidth = -1;  // laid out again in the new font
+    if (e->type() == QEvent::FontChange) {
+        // Laid out again in the new font.
+        m_textHeights.clear();
+        for (const Box& b : m_boxes) b.rangeWidth = -1;
+    }
     return QWidget::event(e);
 }

@@ -7,6 +7,7 @@
 // under the mouse is a real text box laid over its painted twin, so its text can
 // be scrolled and read whole in place, and each box keeps where it was scrolled to.
 #include <QColor>
+#include <QHash>
 #include <QVector>
 #include <QWidget>
 
@@ -76,4 +77,5 @@ private:
     int m_liveIndex = 0;
     QVector<Box> m_boxes;
     QColor m_border;
+    mutable QHash<QPair<QString, int>, int> m_textHeights;  // (text, width) -> wrapped height, in pixels
 };
