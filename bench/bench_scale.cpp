@@ -672,9 +672,11 @@ void partCalendar(int runs) {
     delete week;
 }
 
-// A window with names boxes, from its opening to its first paint, then closed. The
-// first opening reads the shared key lists and counts apart; the rest, best of runs.
-// Raw: the statements of an opening, replayed. Peak memory: the process's.
+// A window with names boxes, from its opening to its first paint, then closed; best
+// of runs. "window": each opening after a write to Contacts and Projects, so that it
+// reads the key lists anew (the worst case); "warm": the key lists kept from the
+// opening before. The rest of the keys are read in later turns of the event loop,
+// let run between the openings. Raw: the statements of an opening, replayed.
 void partOpening(const char* key, int runs, const std::function<QWidget*()>& open) {
     Capture cap;
     traceInto(&cap);
@@ -685,24 +687,35 @@ void partOpening(const char* key, int runs, const std::function<QWidget*()>& ope
         settle();
         cap.on = false;
         delete w;
-        settle();
     };
-    QElapsedTimer t;
-    t.start();
-    once(true);
-    const double first = t.nsecsElapsed() / 1e6;
-    const double firstRaw = rawBest(1, cap);
-    const QVector<QByteArray> firstSql = cap.sql;
-    cap.clear();
-    once(true);
-    double window = 1e18, raw = 1e18;
+    auto drain = [] {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    };
+    auto touch = [] {
+        g_dbLocal.execute("UPDATE Contacts SET JobTitle = JobTitle WHERE ContID = 1");
+        g_dbLocal.execute("UPDATE Projects SET Status = Status WHERE ProjID = 1");
+    };
+    once(false);  // the program's own first-time costs (fonts, styles)
+    drain();
+    double window = 1e18, raw = 1e18, warm = 1e18, warmRaw = 1e18;
+    QVector<QByteArray> sql;
     for (int i = 0; i < runs; ++i) {
-        window = std::min(window, benchkit::best(1, [&] { once(false); }));
+        touch();
+        cap.clear();
+        window = std::min(window, benchkit::best(1, [&] { once(true); }));
         raw = std::min(raw, rawBest(1, cap));
+        sql += cap.sql;
+        drain();
+        cap.clear();
+        warm = std::min(warm, benchkit::best(1, [&] { once(true); }));
+        warmRaw = std::min(warmRaw, rawBest(1, cap));
+        drain();
     }
-    std::printf("%s.first %.3f\n%s.firstraw %.3f\n%s.window %.3f\n%s.raw %.3f\n%s.hwm %.3f\n", key, first, key,
-                firstRaw, key, window, key, raw, key, statusMb("VmHWM:"));
-    for (const QString& p : planProblems(firstSql + cap.sql)) std::printf("plan %s %s\n", key, qPrintable(p));
+    std::printf("%s.window %.3f\n%s.raw %.3f\n%s.warm %.3f\n%s.warmraw %.3f\n%s.hwm %.3f\n", key, window, key, raw,
+                key, warm, key, warmRaw, key, statusMb("VmHWM:"));
+    for (const QString& p : planProblems(sql)) std::printf("plan %s %s\n", key, qPrintable(p));
 }
 
 QWidget* openWeek() {
@@ -731,7 +744,9 @@ void partWeekAndDay() {
     settle();
     QWidget* day = openDay();
     day->show();
-    settle();
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);  // every key read
     put("weekday.hwm", statusMb("VmHWM:"));
     delete day;
     delete week;
@@ -999,7 +1014,7 @@ int main(int argc, char** argv) {
         F("cal.hwm"));
     row("  week refresh with its paint", big ? "461 ms" : "", F("cal.weekpaint.window"), F("cal.weekpaint.raw"), " ms",
         50, "< 50 ms");
-    // The windows with contact and project boxes: the first opening reads the key lists.
+    // The windows with contact and project boxes, each opening reading the key lists anew.
     const struct {
         const char* key;
         const char* what;
@@ -1012,7 +1027,7 @@ int main(int argc, char** argv) {
         const QByteArray k = o.key;
         row(o.what, o.before, F(k + ".window"), F(k + ".raw"), " ms", big ? 150 : 100, big ? "< 150 ms" : "< 100 ms",
             F(k + ".hwm"));
-        row("  its first opening (reads the key lists)", "", F(k + ".first"), F(k + ".firstraw"), " ms", 0, "");
+        row("  with the key lists kept from before", "", F(k + ".warm"), F(k + ".warmraw"), " ms", 0, "");
     }
     row("week view and day view open: peak memory", big ? "933 MB" : "", F("weekday.hwm"), -1, " MB", big ? 300 : 0,
         big ? "< 300 MB" : "");

@@ -57,6 +57,8 @@ public:
     static constexpr int kPageRows = 100;
     static constexpr int kFirstBatch = 2000;
     static constexpr int kBatch = 25000;
+    // Between batches: the window's first paint and the user's keys and clicks come first.
+    static constexpr int kPauseMs = 10;
 
     NameList(Kind kind, const QString& source)
         : m_table(tableOf(kind)), m_source(source), m_connection(g_dbLocal.isOpen() ? g_dbLocal.handle() : nullptr) {}
@@ -64,7 +66,7 @@ public:
     // Reads the first batch; the rest follow in later turns. Raises on a failure.
     void start() {
         readBatch(kFirstBatch);
-        if (!m_complete) QTimer::singleShot(0, this, [this] { readOn(); });
+        if (!m_complete) QTimer::singleShot(kPauseMs, this, [this] { readOn(); });
     }
 
     int size() const { return int(m_keys.size()); }
@@ -186,7 +188,7 @@ private:
         } catch (const std::exception& e) {
             failed(e);
         }
-        if (!m_complete) QTimer::singleShot(0, this, [this] { readOn(); });
+        if (!m_complete) QTimer::singleShot(kPauseMs, this, [this] { readOn(); });
     }
     void append(const QVector<qlonglong>& keys) {
         if (keys.isEmpty()) return;
