@@ -157,9 +157,10 @@ int main(int argc, char** argv) {
     std::printf("%-30s %8s %10s %10s %7s   %s\n", "view", "rows", "fill (ms)", "raw (ms)", "ratio", "target");
     for (const Row& r : table) {
         const double ratio = r.raw > 0 ? r.fill / r.raw : 0;
-        const bool ratioOk = ratio <= 2.0;
+        // A fill whose raw query takes under 25 ms is held to a time (a window's 100 ms), not a ratio.
+        const bool ratioOk = benchkit::withinTarget(r.fill, r.raw, 2.0, 100);
         const bool absOk = r.absTarget <= 0 || r.fill < r.absTarget;
-        QString target = "ratio <= 2";
+        QString target = benchkit::targetText(2, 100);
         if (r.absTarget > 0) target += QString(", fill < %1 ms").arg(r.absTarget);
         std::printf("%-30s %8d %10.2f %10.2f %7.2f   %s: %s\n", qPrintable(r.view), r.rows, r.fill, r.raw, ratio,
                     qPrintable(target), benchkit::verdict(ratioOk && absOk));

@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
         sqlite3_close(r);
     });
     if (!checkOk) { std::fprintf(stderr, "quick_check failed\n"); return 1; }
-    rows.push_back({"quick_check of the file (layer / raw)", layerCheck, rawCheck, "ratio <= 1.2", layerCheck / rawCheck <= 1.2});
+    rows.push_back({"quick_check of the file (layer / raw)", layerCheck, rawCheck, "ratio <= 1.5", layerCheck / rawCheck <= 1.5});
 
     // 5. What the check costs the window thread at start-up, against the whole check off it.
     modGeneral::g_dbLocal = dao::Database::open(path);

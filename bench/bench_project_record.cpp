@@ -164,10 +164,12 @@ void loadAll(frmProjEntry* f) {
     f->LoadPrjTypeItems();
 }
 
+// A list read: under 10 ms where its raw SQL takes under 25 ms, else at most maxRatio times raw.
 void row(const char* what, double now, double raw, double maxRatio) {
     const double ratio = raw > 0 ? now / raw : -1;
-    std::printf("%-48s %9.2f ms %9.2f ms %7.2f   %-10s %s\n", what, now, raw, ratio,
-                qPrintable(QString("ratio <= %1").arg(maxRatio)), ratio >= 0 && ratio <= maxRatio ? "ok" : "MISSED");
+    std::printf("%-48s %9.2f ms %9.2f ms %7.2f   %-22s %s\n", what, now, raw, ratio,
+                qPrintable(benchkit::targetText(maxRatio, 10)),
+                benchkit::verdict(benchkit::withinTarget(now, raw, maxRatio, 10)));
 }
 
 }  // namespace

@@ -282,9 +282,10 @@ int main(int argc, char** argv) {
     std::printf("%-34s %7s %11s %9s %7s   %s\n", "fill", "rows", "window (ms)", "raw (ms)", "ratio", "target");
     for (const Row& r : table) {
         const double ratio = r.raw > 0 ? r.window / r.raw : 0;
-        const bool ok = ratio <= 2.0;
-        std::printf("%-34s %7d %11.2f %9.2f %7.2f   ratio <= 2: %s\n", qPrintable(r.what), r.rows, r.window, r.raw,
-                    ratio, ok ? "ok" : "MISSED");
+        // A list read whose raw statements take under 25 ms is held to 10 ms, not a ratio.
+        const bool ok = benchkit::withinTarget(r.window, r.raw, 2.0, 10);
+        std::printf("%-34s %7d %11.2f %9.2f %7.2f   %s: %s\n", qPrintable(r.what), r.rows, r.window, r.raw, ratio,
+                    qPrintable(benchkit::targetText(2, 10)), ok ? "ok" : "MISSED");
     }
     const QStringList problems = planProblems(allSql);
     std::printf("\nQuery plans (EXPLAIN QUERY PLAN): every statement on an index: %s\n",

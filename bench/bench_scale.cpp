@@ -39,7 +39,11 @@
 #include "calendar/calappts.h"
 #include "calendar/frmCalList.h"
 #include "calendar/frmCalMnth.h"
+#include "calendar/frmCalDay.h"
 #include "calendar/frmCalWeek.h"
+#include "appointments/frmAppt.h"
+#include "tasks/frmToDo.h"
+#include "screens/screens.h"
 #include "consultants/frmConsultantEntry.h"
 #include "widgets/modListLayout.h"
 #include "contacts/record/frmContEntry.h"
@@ -646,6 +650,16 @@ void partCalendar(int runs) {
     }
     const benchkit::Pair m = benchkit::alternate(runs, [&] { month->Refresh(); }, [&] { raw(monthSql); });
     const benchkit::Pair w = benchkit::alternate(runs, [&] { week->Refresh(); }, [&] { raw(weekSql); });
+    // What the user waits for: the refresh and the paint of the view that follows it.
+    week->resize(1280, 860);
+    week->show();
+    settle();
+    const benchkit::Pair wp = benchkit::alternate(runs, [&] {
+        week->Refresh();
+        week->repaint();
+    }, [&] { raw(weekSql); });
+    put("cal.weekpaint.window", wp.window);
+    put("cal.weekpaint.raw", wp.raw);
     put("cal.month.window", m.window);
     put("cal.month.raw", m.raw);
     put("cal.week.window", w.window);
@@ -655,6 +669,86 @@ void partCalendar(int runs) {
     for (const QString& p : planProblems({benchkit::native(monthSql).toUtf8(), benchkit::native(weekSql).toUtf8()}))
         std::printf("plan calendar %s\n", qPrintable(p));
     delete month;
+    delete week;
+}
+
+// A window with names boxes, from its opening to its first paint, then closed; best
+// of runs. "window": each opening after a write to Contacts and Projects, so that it
+// reads the key lists anew (the worst case); "warm": the key lists kept from the
+// opening before. The rest of the keys are read in later turns of the event loop,
+// let run between the openings. Raw: the statements of an opening, replayed.
+void partOpening(const char* key, int runs, const std::function<QWidget*()>& open) {
+    Capture cap;
+    traceInto(&cap);
+    auto once = [&](bool capture) {
+        cap.on = capture;
+        QWidget* w = open();
+        if (w) w->repaint();
+        settle();
+        cap.on = false;
+        delete w;
+    };
+    auto drain = [] {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    };
+    auto touch = [] {
+        g_dbLocal.execute("UPDATE Contacts SET JobTitle = JobTitle WHERE ContID = 1");
+        g_dbLocal.execute("UPDATE Projects SET Status = Status WHERE ProjID = 1");
+    };
+    once(false);  // the program's own first-time costs (fonts, styles)
+    drain();
+    double window = 1e18, raw = 1e18, warm = 1e18, warmRaw = 1e18;
+    QVector<QByteArray> sql;
+    for (int i = 0; i < runs; ++i) {
+        touch();
+        cap.clear();
+        window = std::min(window, benchkit::best(1, [&] { once(true); }));
+        raw = std::min(raw, rawBest(1, cap));
+        sql += cap.sql;
+        drain();
+        cap.clear();
+        warm = std::min(warm, benchkit::best(1, [&] { once(true); }));
+        warmRaw = std::min(warmRaw, rawBest(1, cap));
+        drain();
+    }
+    std::printf("%s.window %.3f\n%s.raw %.3f\n%s.warm %.3f\n%s.warmraw %.3f\n%s.hwm %.3f\n", key, window, key, raw,
+                key, warm, key, warmRaw, key, statusMb("VmHWM:"));
+    for (const QString& p : planProblems(sql)) std::printf("plan %s %s\n", key, qPrintable(p));
+}
+
+QWidget* openWeek() {
+    frmCalWeek* w = frmCalWeek::open();
+    w->resize(1280, 860);
+    return w;
+}
+QWidget* openDay() {
+    frmCalDay* w = frmCalDay::open(true, Date());
+    w->resize(1280, 860);
+    return w;
+}
+QWidget* openNewAppt() {
+    if (!screens::openNewItem(screens::kAppt, {})) return nullptr;
+    return frmAppt::instance();
+}
+QWidget* openNewToDo() {
+    if (!screens::openNewItem(screens::kToDo, {})) return nullptr;
+    return frmToDo::instance();
+}
+
+// A week view and a day view open together: the process's peak memory.
+void partWeekAndDay() {
+    QWidget* week = openWeek();
+    week->show();
+    settle();
+    QWidget* day = openDay();
+    day->show();
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);  // every key read
+    put("weekday.hwm", statusMb("VmHWM:"));
+    delete day;
     delete week;
 }
 
@@ -726,6 +820,11 @@ int runPart(const QString& part, const QString& dbFile, int runs, int contacts) 
     else if (part == "appts") partApptList(runs);
     else if (part == "calendar") partCalendar(runs);
     else if (part == "export") partExport(session.env());
+    else if (part == "weekopen") partOpening("weekopen", runs, openWeek);
+    else if (part == "dayopen") partOpening("dayopen", runs, openDay);
+    else if (part == "apptopen") partOpening("apptopen", runs, openNewAppt);
+    else if (part == "todoopen") partOpening("todoopen", runs, openNewToDo);
+    else if (part == "weekday") partWeekAndDay();
     else return 2;
     std::fflush(stdout);
     return 0;
@@ -837,7 +936,8 @@ int main(int argc, char** argv) {
     double inside = 0, afterSplash = 0, quit = 0;
     const double start = startUp(folder, std::min(runs, 3), &inside, &afterSplash, &quit);
     if (start < 0) return 1;
-    for (const char* part : {"home", "record", "list", "search", "consultant", "related", "todo", "appts", "calendar"})
+    for (const char* part : {"home", "record", "list", "search", "consultant", "related", "todo", "appts", "calendar", "weekopen", "dayopen",
+                             "apptopen", "todoopen", "weekday"})
         if (!runChild(part, childArgs)) return 1;
     // The export runs once: at a million contacts it takes a minute.
     if (!runChild("export", {"--size", size.name, "--runs", "1"})) return 1;
@@ -849,7 +949,7 @@ int main(int argc, char** argv) {
                 "(8 cores shared)\n\n",
                 size.contacts, mb, runs, qPrintable(loadBefore), qPrintable(loadAfter));
     std::printf("%-46s %10s %11s %9s %7s  %-24s %-7s %s\n", "operation", "before", "now", "raw", "ratio", "target", "", "peak");
-    auto F = [](const char* k) { return g_figures.value(k, -1); };
+    auto F = [](const QString& k) { return g_figures.value(k, -1); };
     // A row: its figure, the raw figure, their ratio, the target (a time, and a ratio when
     // maxRatio > 0), ok or MISSED, and the peak memory of the process that measured it.
     auto row = [](const char* what, const char* before, double now, double raw, const char* unit, double target,
@@ -857,7 +957,8 @@ int main(int argc, char** argv) {
         const QString nowText = QString::number(now, 'f', 1) + unit;
         const QString rawText = raw >= 0 ? QString::number(raw, 'f', 1) : QString("-");
         const QString ratio = raw > 0 ? QString::number(now / raw, 'f', 1) : QString("-");
-        const bool ratioOk = maxRatio <= 0 || (raw > 0 && now / raw <= maxRatio);
+        // Under 25 ms of raw SQL the window's own fixed cost dominates: the time alone counts.
+        const bool ratioOk = maxRatio <= 0 || (raw > 0 && raw < benchkit::kRatioFromMs) || (raw > 0 && now / raw <= maxRatio);
         const char* verdict = target <= 0 && maxRatio <= 0 ? "" : benchkit::verdict((target <= 0 || now < target) && ratioOk);
         const QString peakText = peak > 0 ? QString::number(peak, 'f', 0) + " MB" : QString();
         std::printf("%-46s %10s %11s %9s %7s  %-24s %-7s %s\n", what, before, qPrintable(nowText), qPrintable(rawText),
@@ -879,10 +980,10 @@ int main(int argc, char** argv) {
         big ? "< 60 ms" : "< 50 ms", F("record.hwm"));
     row("  record: growth while opening", "", F("record.growth"), -1, " MB", 16, "< 16 MB, any size");
     row("consultant record, 10,000 linked contacts", "2.9 s", F("consultant.window"), F("consultant.raw"), " ms", 100,
-        "< 100 ms, <= 2x raw", F("consultant.hwm"), 2);
+        "< 100 ms; 2x raw >= 25 ms", F("consultant.hwm"), 2);
     row("  of which its linked contacts' fill", "", F("consultant.fill"), F("consultant.fillraw"), " ms", 0, "");
     row("contact record, 10,000 related + 2,000 proj.", big ? "7.3 s" : "", F("related.window"), F("related.raw"),
-        " ms", 100, "< 100 ms, <= 2x raw", F("related.hwm"), 2);
+        " ms", 100, "< 100 ms; 2x raw >= 25 ms", F("related.hwm"), 2);
     row("  of which its related contacts' and projects' fill", "", F("related.fill"), F("related.fillraw"), " ms", 0, "");
     row("contact list, first screen (\"Default\")", big ? "2273 ms" : "221 ms", F("list.first.window"),
         F("list.first.raw"), " ms", big ? 200 : 100, big ? "< 200 ms" : "< 100 ms");
@@ -911,6 +1012,25 @@ int main(int argc, char** argv) {
         F("cal.hwm"));
     row("calendar week", big ? "115 ms" : "7.7 ms", F("cal.week.window"), F("cal.week.raw"), " ms", 50, "< 50 ms",
         F("cal.hwm"));
+    row("  week refresh with its paint", big ? "461 ms" : "", F("cal.weekpaint.window"), F("cal.weekpaint.raw"), " ms",
+        50, "< 50 ms");
+    // The windows with contact and project boxes, each opening reading the key lists anew.
+    const struct {
+        const char* key;
+        const char* what;
+        const char* before;
+    } openings[] = {{"weekopen", "week view open (with its names boxes)", big ? "7.6 s" : "661 ms"},
+                    {"dayopen", "day view open (with its names boxes)", ""},
+                    {"apptopen", "new appointment dialog open", big ? "7.6 s" : "1003 ms"},
+                    {"todoopen", "new to-do dialog open", ""}};
+    for (const auto& o : openings) {
+        const QByteArray k = o.key;
+        row(o.what, o.before, F(k + ".window"), F(k + ".raw"), " ms", big ? 150 : 100, big ? "< 150 ms" : "< 100 ms",
+            F(k + ".hwm"));
+        row("  with the key lists kept from before", "", F(k + ".warm"), F(k + ".warmraw"), " ms", 0, "");
+    }
+    row("week view and day view open: peak memory", big ? "933 MB" : "", F("weekday.hwm"), -1, " MB", big ? 300 : 0,
+        big ? "< 300 MB" : "");
     row("CSV export of \"All Contacts\"", big ? "63.5 s" : "3.1 s", F("export.window"), F("export.raw"), " ms", 0,
         "<= 1.5x raw", F("export.hwm"), 1.5);
     row("  export: longest wait for the window", "frozen", F("export.gap"), -1, " ms", 100, "< 100 ms");

@@ -239,6 +239,19 @@ inline void resetPeak() {
 
 inline const char* verdict(bool ok) { return ok ? "ok" : "MISSED"; }
 
+// A ratio to raw SQL measures noise where the raw statements take a few milliseconds
+// and the window's own fixed cost dominates: below this, a row's target is a time.
+constexpr double kRatioFromMs = 25;
+// The verdict of a row measured against raw SQL: under kRatioFromMs of raw, below
+// `absoluteMs` (a window 100 ms, a list read 10 ms); else at most maxRatio times raw.
+inline bool withinTarget(double now, double raw, double maxRatio, double absoluteMs) {
+    if (raw >= 0 && raw < kRatioFromMs) return now < absoluteMs;
+    return raw > 0 && now / raw <= maxRatio;
+}
+inline QString targetText(double maxRatio, double absoluteMs) {
+    return QString("< %1 ms; %2x raw >= %3 ms").arg(absoluteMs).arg(maxRatio).arg(kRatioFromMs);
+}
+
 // The line every table ends with: how loaded the machine was while it ran.
 inline void printLoad(const QString& before) {
     std::printf("(load average %s before, %s after; 8 cores shared with other work)\n", qPrintable(before),

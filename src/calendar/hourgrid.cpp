@@ -4,7 +4,9 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyleOptionSlider>
 #include <QTextEdit>
 #include <QToolTip>
@@ -41,8 +43,20 @@ int HourGrid::scrollRange(int index) const {
     const Box& b = m_boxes[index - 1];
     const QRect t = textRect(b);
     if (t.width() <= 0) return 0;
-    const int need = fontMetrics().boundingRect(QRect(0, 0, t.width(), 1 << 20), Qt::TextWordWrap, b.text).height();
-    return qMax(0, need - qMax(0, t.height()));
+    // Laying out the text is the costly part of a paint: once per box and width, and
+    // a refresh finds the heights of the texts it showed before.
+    if (b.rangeWidth != t.width()) {
+        const auto key = qMakePair(b.text, t.width());
+        auto it = m_textHeights.constFind(key);
+        if (it == m_textHeights.constEnd()) {
+            if (m_textHeights.size() > 20000) m_textHeights.clear();
+            it = m_textHeights.insert(
+                key, fontMetrics().boundingRect(QRect(0, 0, t.width(), 1 << 20), Qt::TextWordWrap, b.text).height());
+        }
+        b.range = qMax(0, *it - qMax(0, t.height()));
+        b.rangeWidth = t.width();
+    }
+    return b.range;
 }
 
 calgeom::Rect HourGrid::cellRect(int column, int row) const {
@@ -100,12 +114,24 @@ void HourGrid::paintEvent(QPaintEvent* e) {
         }
     }
     // The boxes, in the order they were added: the last lies in front. Each is a
-    // text box: border, text scrolled to its place, vertical scroll bar.
+    // text box: border, text scrolled to its place, vertical scroll bar. A box that
+    // one in front of it hides whole is not painted: a busy hour stacks hundreds of
+    // boxes in one place, of which only the front one shows.
     p.setFont(font());
-    for (int i = 0; i < m_boxes.size(); ++i) {
+    QVector<int> shown;
+    QSet<QPair<QPair<int, int>, QPair<int, int>>> covered;
+    for (int i = int(m_boxes.size()) - 1; i >= 0; --i) {
+        const calgeom::Rect& t = m_boxes[i].rect;
+        if (!pixels(t).intersects(dirty) || pixels(t).height() < 1) continue;
+        const auto place = qMakePair(qMakePair(t.left, t.top), qMakePair(t.width, t.height));
+        if (covered.contains(place)) continue;
+        covered.insert(place);
+        shown.push_back(i);
+    }
+    for (auto it = shown.crbegin(); it != shown.crend(); ++it) {
+        const int i = *it;
         const Box& b = m_boxes[i];
         const QRectF r = pixels(b.rect);
-        if (!r.intersects(dirty) || r.height() < 1) continue;
         p.fillRect(r, Qt::white);
         p.setPen(kBoxBorder);
         p.drawRect(r.adjusted(0, 0, -1, -1));
@@ -132,11 +158,21 @@ void HourGrid::paintEvent(QPaintEvent* e) {
         bar.subControls = QStyle::SC_All;
         bar.state &= ~QStyle::State_HasFocus;
         if (range == 0) bar.state &= ~QStyle::State_Enabled;
-        p.save();
-        p.translate(bar.rect.topLeft());
-        bar.rect.moveTo(0, 0);
-        style()->drawComplexControl(QStyle::CC_ScrollBar, &bar, &p, this);
-        p.restore();
+        // Boxes of one size show the same scroll bar: drawn once, then copied.
+        const QString key = QString::asprintf("vkHourGridBar:%d:%d:%d:%d:%d:%d:%lld", bar.rect.width(), bar.rect.height(),
+                                              range, scroll, bar.pageStep, int(bar.state), palette().cacheKey());
+        QPixmap drawn;
+        if (!QPixmapCache::find(key, &drawn)) {
+            drawn = QPixmap(bar.rect.size() * devicePixelRatioF());
+            drawn.setDevicePixelRatio(devicePixelRatioF());
+            drawn.fill(Qt::transparent);
+            QPainter bp(&drawn);
+            bar.rect.moveTo(0, 0);
+            style()->drawComplexControl(QStyle::CC_ScrollBar, &bar, &bp, this);
+            bp.end();
+            QPixmapCache::insert(key, drawn);
+        }
+        p.drawPixmap(scrollBarRect(b).topLeft(), drawn);
     }
 }
 
@@ -230,6 +266,11 @@ bool HourGrid::event(QEvent* e) {
         else
             QToolTip::hideText();
         return true;
+    }
+    if (e->type() == QEvent::FontChange) {
+        // Laid out again in the new font.
+        m_textHeights.clear();
+        for (const Box& b : m_boxes) b.rangeWidth = -1;
     }
     return QWidget::event(e);
 }

@@ -7,6 +7,7 @@
 // under the mouse is a real text box laid over its painted twin, so its text can
 // be scrolled and read whole in place, and each box keeps where it was scrolled to.
 #include <QColor>
+#include <QHash>
 #include <QVector>
 #include <QWidget>
 
@@ -26,6 +27,9 @@ public:
         QString text;
         QString tag;         // the appointment's RefNum as text
         int scroll = 0;      // how far its text is scrolled, in pixels
+        // How far its text can scroll, kept for the width it was laid out at (-1: not yet).
+        mutable int rangeWidth = -1;
+        mutable int range = 0;
     };
 
     HourGrid(QVector<Column> columns, QWidget* parent);
@@ -73,4 +77,5 @@ private:
     int m_liveIndex = 0;
     QVector<Box> m_boxes;
     QColor m_border;
+    mutable QHash<QPair<QString, int>, int> m_textHeights;  // (text, width) -> wrapped height, in pixels
 };

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStringBuilder>
 #include <QStyledItemDelegate>
@@ -176,17 +177,46 @@ private:
     int m_index = 0;
 };
 
+// Gives a long list its rows a batch at a time, the next batch when the list is
+// scrolled to its end: a file with hundreds of thousands of open to-dos makes rows
+// only for what the user scrolls through, not one per key at start-up.
+class RowFeeder : public QObject {
+public:
+    static constexpr int kBatch = 1000;
+    RowFeeder(ReportList* list, std::shared_ptr<RowPages> pages) : QObject(list), m_list(list), m_pages(std::move(pages)) {
+        setObjectName(kName);
+        QScrollBar* bar = list->verticalScrollBar();
+        connect(bar, &QScrollBar::valueChanged, this, [this, bar](int v) {
+            if (v >= bar->maximum()) more();
+        });
+    }
+    static constexpr const char* kName = "vkRowFeeder";
+    void more() {
+        const QVector<qlonglong>& keys = m_pages->keys();
+        const int end = qMin(int(keys.size()), m_next + kBatch);
+        if (m_next >= end) return;
+        QList<QTreeWidgetItem*> items;
+        items.reserve(end - m_next);
+        for (int i = m_next; i < end; ++i) items << new HomeRow(keys[i], m_pages, i);
+        m_next = end;
+        m_list->addTopLevelItems(items);
+    }
+
+private:
+    ReportList* m_list;
+    std::shared_ptr<RowPages> m_pages;
+    int m_next = 0;
+};
+
 // Fills a list with the rows of `pages`, each reading its cells when first asked; the
 // first page is read at once, for the first screen.
 void fillLazily(ReportList* list, const std::shared_ptr<RowPages>& pages) {
     list->hide();
     list->clearRows();
-    QList<QTreeWidgetItem*> items;
-    const QVector<qlonglong>& keys = pages->keys();
-    items.reserve(keys.size());
-    for (int i = 0; i < keys.size(); ++i) items << new HomeRow(keys[i], pages, i);
-    for (int i = 0; i < qMin(int(items.size()), RowPages::kPage); ++i) items[i]->text(0);
-    list->addTopLevelItems(items);
+    delete list->findChild<QObject*>(RowFeeder::kName, Qt::FindDirectChildrenOnly);
+    auto* feeder = new RowFeeder(list, pages);
+    feeder->more();
+    for (int i = 0; i < qMin(list->topLevelItemCount(), RowPages::kPage); ++i) list->topLevelItem(i)->text(0);
     list->show();
     list->finishFill();
 }

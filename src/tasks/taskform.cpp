@@ -10,6 +10,7 @@
 
 #include "widgets/cmprinter.h"
 #include "widgets/lookups.h"
+#include "widgets/namesbox.h"
 #include "widgets/winutil.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
@@ -188,6 +189,8 @@ int findExact(const QComboBox* combo, const QString& text) {
 }
 
 int findKey(const QComboBox* combo, long key) {
+    // A names box finds a key in its key list, without reading a row.
+    if (qobject_cast<const namesbox::BoxModel*>(combo->model())) return combo->findData(qlonglong(key));
     for (int i = 0; i < combo->count(); ++i)
         if (combo->itemData(i).toLongLong() == key) return i;
     return -1;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "widgets/fillguard.h"
+#include "widgets/namesbox.h"
 #include "foundation/modGeneral.h"
 #include "widgets/reportlist.h"
 #include "foundation/seams.h"
@@ -154,7 +155,7 @@ QString GetEMail(long contID) {
     }
 }
 
-void LoadAllNames(QComboBox* combo) { fill({combo, nullptr}, "modGeneral.LoadAllNames", kNamesSql, "ContID", "ShownName", true); }
+void LoadAllNames(QComboBox* combo) { namesbox::fill(combo, namesbox::Kind::Contacts, "modGeneral.LoadAllNames"); }
 void LoadAllNames(ReportList* list) { fill({nullptr, list}, "modGeneral.LoadAllNames", kNamesSql, "ContID", "ShownName", true); }
 void LoadConsultantNames(QComboBox* combo) {
     fill({combo, nullptr}, "modGeneral.LoadConsultantNames", kConsultantsSql, "ContID", "ShownName", true);
@@ -162,7 +163,7 @@ void LoadConsultantNames(QComboBox* combo) {
 void LoadConsultantNames(ReportList* list) {
     fill({nullptr, list}, "modGeneral.LoadConsultantNames", kConsultantsSql, "ContID", "ShownName", true);
 }
-void LoadAllProjects(QComboBox* combo) { fill({combo, nullptr}, "modGeneral.LoadAllProjects", kProjectsSql, "ProjID", "PName", false); }
+void LoadAllProjects(QComboBox* combo) { namesbox::fill(combo, namesbox::Kind::Projects, "modGeneral.LoadAllProjects"); }
 void LoadAllProjects(ReportList* list) { fill({nullptr, list}, "modGeneral.LoadAllProjects", kProjectsSql, "ProjID", "PName", false); }
 
 QStringList LoadConsultantsNames() {

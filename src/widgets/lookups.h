@@ -33,7 +33,8 @@ QString GetEMail(long contID);
 // Add one entry per contact (ShownName trimmed), consultant (ShownName trimmed) or
 // project (PName as stored), ordered by name, each with its key. A combo box gets
 // the key as item data (Qt::UserRole); a report list gets a row keyed "ID" + key.
-// The control is not cleared first; rows with no key or no name are skipped.
+// The control is not cleared first; rows with no key or no name are skipped. The
+// contact and project boxes read their names as they are shown (widgets/namesbox.h).
 void LoadAllNames(QComboBox* combo);
 void LoadAllNames(ReportList* list);
 void LoadConsultantNames(QComboBox* combo);

@@ -53,6 +53,7 @@ private slots:
     void listKeysComeFromAnIndexAlone();
     void recentNamesReadTheirPhonesInTheOneQuery();
     void longListsReadTheirRowsAsShown();
+    void longListsMakeTheirRowsAsScrolled();
 };
 
 void tst_HomeData::repeatedSeeksFindEachRow() {
@@ -208,6 +209,37 @@ void tst_HomeData::longListsReadTheirRowsAsShown() {
     QCOMPARE(statements.filter("FROM ToDo WHERE RefNum IN (").size(), 1);
     QCOMPARE(statements.filter("WHERE b.RefNum IN (").size(), 1);
     QCOMPARE(statements.filter("FROM Projects WHERE ProjID IN (").size(), 1);
+    delete h;
+}
+
+// Thousands of open to-dos: the list makes rows for the first batch of keys and the
+// next batch each time it is scrolled to its end, to the last to-do, in due order.
+void tst_HomeData::longListsMakeTheirRowsAsScrolled() {
+    TestEnv env;
+    g_varApptDaysBack = 30;
+    constexpr int n = 2500;
+    g_dbLocal.beginTrans();
+    for (int i = 1; i <= n; ++i)
+        g_dbLocal.execute("INSERT INTO ToDo (RefNum, Subject, DueDate, DueTime, Completed, Private) "
+                          "VALUES (?, ?, ?, ?, False, False)",
+                          {i, QString("Do %1").arg(i), Date().addDays(i), QTime(9, 0)});
+    g_dbLocal.commitTrans();
+    frmHome* h = frmHome::open();
+    h->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h));
+    QVERIFY(h->lvToDo->topLevelItemCount() < n);
+    QCOMPARE(h->lvToDo->topLevelItem(0)->text(0), QString("Do %1").arg(n));
+    for (int turn = 0; turn < 10 && h->lvToDo->topLevelItemCount() < n; ++turn) {
+        h->lvToDo->scrollToBottom();
+        QApplication::processEvents();
+    }
+    QCOMPARE(h->lvToDo->topLevelItemCount(), n);
+    QCOMPARE(h->lvToDo->topLevelItem(n - 1)->text(0), QString("Do 1"));
+    QCOMPARE(h->lvToDo->topLevelItem(n - 1)->data(0, ReportList::KeyRole).toString(), QString("ID1"));
+    // A refill starts again from the first batch.
+    h->LoadToDo();
+    QVERIFY(h->lvToDo->topLevelItemCount() < n);
+    QCOMPARE(h->lvToDo->topLevelItem(0)->text(0), QString("Do %1").arg(n));
     delete h;
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+// Whether a table may have changed since a stamp was taken: cheap enough to ask
+// at every window opening, so a list read once can be kept until its table changes.
+#include <QString>
+#include <QtGlobal>
+
+namespace dao {
+class Database;
+
+struct ChangeStamp {
+    const void* connection = nullptr;
+    quint64 generation = 0;  // a new connection on the same handle starts a new one
+    quint64 writes = 0;      // rows of the table written through this connection
+    qint64 outside = -1;     // SQLite's data_version: commits of other connections
+    bool operator==(const ChangeStamp&) const = default;
+};
+
+// The stamp of `table` (as named in the schema, case aside) on the database's
+// connection; an invalid stamp (never equal to another) when the database is closed.
+ChangeStamp tableChangeStamp(Database& db, const QString& table);
+
+}  // namespace dao

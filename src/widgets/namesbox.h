@@ -1,0 +1,60 @@
+#pragma once
+// The contact and project drop-down boxes of the calendar's Quick Add panel and
+// the appointment, to-do, note and call dialogs, for files of any size. Every box
+// of a kind shares one list of keys in name order, read once and kept until the
+// table changes; a row's name is read, a page of rows at a time, when the row is
+// shown. Typing the start of a name is answered by an indexed query, not by
+// reading the names. A box keeps the entries it had before the fill (the blank
+// one) at its top.
+#include <QAbstractListModel>
+#include <QVector>
+#include <memory>
+
+class QComboBox;
+
+namespace namesbox {
+
+enum class Kind { Contacts, Projects };
+
+// The keys and, as they are asked for, the names of one kind, in name order.
+class NameList;
+
+// One box's entries: its own entries first, then the shared names.
+class BoxModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    struct Entry {
+        QString text;
+        QVariant key;
+    };
+    BoxModel(QVector<Entry> own, std::shared_ptr<NameList> names, QObject* parent);
+    ~BoxModel() override;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // A key (Qt::UserRole, exactly) is found in the key list; the start of a name
+    // (display text, starts with, case aside) by the database; anything else row by row.
+    QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits = 1,
+                          Qt::MatchFlags flags = Qt::MatchFlags(Qt::MatchStartsWith | Qt::MatchWrap)) const override;
+
+    const NameList& names() const { return *m_names; }
+    // The shared list's keys [from, to] are being added behind the ones read so far.
+    void namesAdding(int from, int to);
+    void namesAdded();
+
+private:
+    int ownRows() const { return int(m_own.size()); }
+    QVector<Entry> m_own;
+    std::shared_ptr<NameList> m_names;
+};
+
+// Appends every contact (trimmed ShownName, key ContID) or project (PName as stored,
+// key ProjID) that has a name to the box, in name order, behind the entries it holds;
+// chooses nothing and fires no handler. A failure is logged under `source` and the
+// box keeps its own entries.
+void fill(QComboBox* combo, Kind kind, const QString& source);
+
+// How many names have been read from the database since the program started (for tests).
+qint64 namesRead();
+
+}  // namespace namesbox
