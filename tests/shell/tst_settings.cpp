@@ -87,6 +87,24 @@ private slots:
         QCOMPARE(env.settings.size(), stored == "<none>" ? 0 : 3);  // reading writes nothing
     }
 
+    // One switch on, the other two off: each flag follows its own key only.
+    void eachSwitchReadsItsOwnKey_data() {
+        QTest::addColumn<QString>("on");
+        QTest::newRow("AltColors") << "AltColors";
+        QTest::newRow("GridLines") << "GridLines";
+        QTest::newRow("Security") << "Security";
+    }
+    void eachSwitchReadsItsOwnKey() {
+        QFETCH(QString, on);
+        TestEnv env(TestEnv::Db::None);
+        for (const char* k : {"AltColors", "GridLines", "Security"})
+            env.settings[key(k)] = on == QLatin1String(k) ? "1" : "0";
+        LoadRegistrySettings();
+        QCOMPARE(g_blnAltColors, on == "AltColors");
+        QCOMPARE(g_blnGridLines, on == "GridLines");
+        QCOMPARE(g_blnSecurity, on == "Security");
+    }
+
     void saveWindowSettings_data() {
         QTest::addColumn<int>("state");  // 0 normal, 1 minimised, 2 maximised
         QTest::newRow("normal") << 0;
