@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -65,16 +66,19 @@ int realMsgBox(const MsgBoxRequest& r) {
     return buttons.last().result;
 }
 
-// Widens its window for the caption before each show and after each new title.
+// Widens its window for the caption before it is first made (the window manager takes a
+// fixed size from then), before each show and after each new title.
 class CaptionFitter : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Show || e->type() == QEvent::WindowTitleChange) widen(static_cast<QWidget*>(o));
+        if (e->type() == QEvent::Polish || e->type() == QEvent::Show || e->type() == QEvent::WindowTitleChange)
+            widen(static_cast<QWidget*>(o));
         return false;
     }
     static void widen(QWidget* w) {
-        const int need = CaptionFitWidth(w->windowTitle());
+        // Never narrower than what its layout needs: a minimum set here replaces the layout's.
+        const int need = std::max(CaptionFitWidth(w->windowTitle()), w->minimumSizeHint().width());
         if (w->minimumWidth() >= need) return;
         if (w->maximumWidth() < need) w->setMaximumWidth(need);
         w->setMinimumWidth(need);
@@ -106,7 +110,8 @@ QString settingsKey(const QString& section, const QString& key) { return section
 }  // namespace
 
 int CaptionFitWidth(const QString& caption) {
-    QFont f = QApplication::font();
+    // The window manager writes the caption in the desktop's title font, not the program's.
+    QFont f = QFontDatabase::systemFont(QFontDatabase::TitleFont);
     f.setBold(true);
     const QFontMetrics fm(f);
     // The title bar's icon, its three buttons and the frame: about seven lines' height, and

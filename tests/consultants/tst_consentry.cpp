@@ -441,28 +441,30 @@ private slots:
         cx::Screen s;
         cx::addConsultant(3, "Berg, Anna");
         frmConsultantEntry* f = cx::open(3);
-        QList<QWidget*> order;
+        // Names, not pointers: the dialog is gone once it has closed.
+        QStringList names;
+        auto name = [](QWidget* w) { return w ? w->objectName() : QString("<none>"); };
         whenModal<frmSetTime>(this, [&](frmSetTime* d) {
             // The dialog active, as on the screen: a picker entered by Tab selects its hours.
             QApplication::setActiveWindow(d);
             auto tab = [d](Qt::Key key) { QTest::keyClick(d->focusWidget(), key); };
             d->DTPicker1[0]->setFocus(Qt::TabFocusReason);
-            if (QApplication::focusWidget() != d->DTPicker1[0]) return;
+            if (QApplication::focusWidget() != d->DTPicker1[0]) {
+                d->cmdOpts[1]->click();
+                return;
+            }
             for (int i = 0; i < 4; ++i) {
-                order << d->focusWidget();
+                names << name(d->focusWidget());
                 tab(Qt::Key_Tab);
             }
             // Back from "Day Off" to the end time.
             for (int k = 0; k < 12 && d->focusWidget() != d->Check1; ++k) tab(Qt::Key_Tab);
             tab(Qt::Key_Backtab);
-            order << d->focusWidget();
+            names << name(d->focusWidget());
             d->cmdOpts[1]->click();
         });
         clickRow(f->lvConsSchedule, 0);
-        QTRY_COMPARE(order.size(), 5);
-        const auto name = [](QWidget* w) { return w ? w->objectName() : QString("<none>"); };
-        QStringList names;
-        for (QWidget* w : order) names << name(w);
+        QTRY_COMPARE(names.size(), 5);
         QCOMPARE(names, QStringList({"DTPicker1_0", "DTPicker1_1", "Check1", "cmdOpts_0", "DTPicker1_1"}));
     }
 

@@ -5,6 +5,7 @@
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontDatabase>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QSystemTrayIcon>
@@ -187,14 +188,20 @@ private slots:
     }
     void inputBoxIsWideEnoughForItsCaption() {
         QFETCH(QString, title);
+        // The program's own small font, as it sets it at start.
+        struct AppFont {
+            QFont old = QApplication::font();
+            AppFont() { QApplication::setFont(QFont("Tahoma", 8)); }
+            ~AppFont() { QApplication::setFont(old); }
+        } appFont;
         int width = 0;
         whenModal<QInputDialog>(this, [&](QInputDialog* d) {
             width = d->width();
             d->reject();
         });
         QCOMPARE(InputBox("Enter the new Related Contact Memo", title, "old"), QString());
-        // The caption in a bold title font, with room for the title bar's icon and buttons.
-        QFont bold = QApplication::font();
+        // The caption in the desktop's bold title font, with room for the title bar's icon and buttons.
+        QFont bold = QFontDatabase::systemFont(QFontDatabase::TitleFont);
         bold.setBold(true);
         const int need = QFontMetrics(bold).horizontalAdvance(title) + 100;
         QVERIFY2(width >= need, qPrintable(QString("%1 < %2").arg(width).arg(need)));

@@ -2,6 +2,7 @@
 // entry dialogs with OK above Cancel on the right, the group picker's buttons and
 // rule, the visibility dialog's rule, the address dialog's button column.
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -116,7 +117,9 @@ private slots:
         QDialog* d = openEntry(dialog);
         QVERIFY(d);
         QCOMPARE(d->objectName(), dialog);
-        QCOMPARE(d->size(), QSize(twips::px(width), twips::px(1215)));
+        // As drawn, or wider where the window manager needs room for the whole caption.
+        QCOMPARE(d->height(), twips::px(1215));
+        QVERIFY(d->width() >= twips::px(width));
         QPushButton* ok = button(d, "&OK");
         QPushButton* cancel = button(d, "&Cancel");
         QVERIFY(ok && cancel);
@@ -211,8 +214,8 @@ private slots:
         QVERIFY(d);
         QVERIFY(QTest::qWaitForWindowExposed(d));
         QVERIFY(!d->windowTitle().isEmpty());
-        // The caption in a bold title font, with room for the title bar's icon and buttons.
-        QFont bold = QApplication::font();
+        // The caption in the desktop's bold title font, with room for the title bar's icon and buttons.
+        QFont bold = QFontDatabase::systemFont(QFontDatabase::TitleFont);
         bold.setBold(true);
         const int need = QFontMetrics(bold).horizontalAdvance(d->windowTitle()) + 100;
         QVERIFY2(d->width() >= need, qPrintable(QString("%1: %2 < %3").arg(d->windowTitle()).arg(d->width()).arg(need)));
