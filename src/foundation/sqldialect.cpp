@@ -7,6 +7,7 @@
 #include <functional>
 #include <utility>
 
+#include "foundation/likepattern.h"
 #include "foundation/recordset.h"
 
 namespace dao {
@@ -104,6 +105,20 @@ QList<LikeToken> likeTokens(const QString& p) {
     return out;
 }
 }  // namespace
+
+QString startsWithPattern(const QString& typed) {
+    QString p;
+    for (QChar c : typed) {
+        if (c == u'*' || c == u'?' || c == u'#' || c == u'[') {
+            p += u'[';
+            p += c;
+            p += u']';
+        } else {
+            p += c;
+        }
+    }
+    return p + u'*';
+}
 
 // Every token but a star takes exactly one character, so a mismatch only ever needs
 // the last star to take one character more: at most value length x pattern length

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "foundation/changestamp.h"
+#include "foundation/likepattern.h"
 #include "foundation/modGeneral.h"
 
 using namespace modGeneral;
@@ -28,22 +29,6 @@ const Table& tableOf(Kind kind) {
     static const Table contacts{"Contacts", "ContID", "ShownName", true};
     static const Table projects{"Projects", "ProjID", "PName", false};
     return kind == Kind::Contacts ? contacts : projects;
-}
-
-// A typed text as a LIKE pattern for the names that start with it: the pattern's own
-// wildcards in the text are matched as themselves.
-QString startsWithPattern(const QString& typed) {
-    QString p;
-    for (QChar c : typed) {
-        if (c == u'*' || c == u'?' || c == u'#' || c == u'[') {
-            p += u'[';
-            p += c;
-            p += u']';
-        } else {
-            p += c;
-        }
-    }
-    return p + u'*';
 }
 
 }  // namespace
@@ -105,7 +90,7 @@ public:
         const bool known = !at.eof() && !at.isNull(name);
         const QVariant fromName = known ? QVariant(at.text(name)) : QVariant();
         at.close();
-        QVariantList params{startsWithPattern(prefix)};
+        QVariantList params{dao::startsWithPattern(prefix)};
         QString sql = select % name % " LIKE ?";
         if (known) {
             sql += " AND (" % name % " > ? OR (" % name % " = ? AND " % key % " >= ?))";

@@ -9,6 +9,7 @@
 
 #include "contacts/lists/modContactLists.h"
 #include "contacts/lists/modListExport.h"
+#include "foundation/likepattern.h"
 #include "foundation/modGeneral.h"
 #include "widgets/reportlist.h"
 #include "widgets/gridlines.h"
@@ -124,24 +125,6 @@ std::function<void(int from, int count, QByteArray& lines)> ContactRowsModel::ex
     };
 }
 
-namespace {
-// A typed text as a LIKE pattern for the names that start with it: the pattern's own
-// wildcards in the text are matched as themselves.
-QString startsWithPattern(const QString& typed) {
-    QString p;
-    for (QChar c : typed) {
-        if (c == u'*' || c == u'?' || c == u'#' || c == u'[') {
-            p += u'[';
-            p += c;
-            p += u']';
-        } else {
-            p += c;
-        }
-    }
-    return p + u'*';
-}
-}  // namespace
-
 int ContactRowsModel::firstListed(dao::Recordset& rs) const {
     for (; !rs.eof(); rs.moveNext()) {
         if (!m_source.group.isEmpty() &&
@@ -163,7 +146,7 @@ int ContactRowsModel::findByPrefix(const QString& prefix, int from) const {
         if (!m_source.where.isEmpty()) sql += m_source.where + " AND ";
         sql += "c.ShownName LIKE ?";
         QVariantList params = m_source.params;
-        params << startsWithPattern(prefix);
+        params << dao::startsWithPattern(prefix);
         // From the row `from` on: after its name, or the same name and a key not below its own.
         const QString fromName = data(index(from, 0)).toString();
         QVariantList onward = params;
