@@ -463,8 +463,7 @@ void partList(int runs) {
 void partSearch(int runs) {
     int hits = 0;
     auto once = [&] {
-        g_strNameSearchSQL = "Smith";
-        frmNameSrchResult* w = frmNameSrchResult::ShowResults();
+        frmNameSrchResult* w = frmNameSrchResult::ShowResults("Smith");
         settle();
         hits = w->lvResult->rowCount();
         w->close();
