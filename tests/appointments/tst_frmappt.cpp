@@ -1,5 +1,6 @@
 // The appointment dialog: opening, loading, the checks, saving, New, Delete and
 // the refresh of the open screen, through the program's own openers.
+#include <QApplication>
 #include <QCheckBox>
 #include "vktest.h"
 #include <QComboBox>
@@ -314,6 +315,43 @@ private slots:
         QCOMPARE(d->txtDescription->toPlainText(), QString("ring about the invoice"));
         QCOMPARE(d->txtDescription->palette().color(QPalette::Text), QColor(Qt::black));
         QCOMPARE(d->editMode(), 0L);
+    }
+
+    // A long contact file: the contact box is dropped with the mouse, the start of a name
+    // typed into the list and Enter pressed; the appointment is stored with that contact,
+    // and the project picked the same way.
+    void contactAndProjectPickedByTyping() {
+        TestEnv env;
+        seed();
+        {
+            dao::Transaction tx(g_dbLocal);
+            for (int i = 0; i < 3000; ++i)
+                g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName) VALUES (?, ?)",
+                                  {qlonglong(1000 + i), QString("Moss%1, Zed").arg(i, 4, 10, QChar('0'))});
+            g_dbLocal.execute("INSERT INTO Projects (ProjID, PName) VALUES (6, 'Roofing Annex')");
+            tx.commit();
+        }
+        frmAppt* d = open(0);
+        QVERIFY(d);
+        auto dropAndType = [](QComboBox* c, const char* typed) {
+            QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(c->width() / 2, c->height() / 2));
+            QTRY_VERIFY(c->view()->isVisible());
+            QTest::keyClicks(c->view(), typed);
+            QTest::keyClick(c->view(), Qt::Key_Return);
+            QTRY_VERIFY(!c->view()->isVisible());
+        };
+        dropAndType(d->Combo1[0], "moss2718");
+        QCOMPARE(d->Combo1[0]->currentText(), QString("Moss2718, Zed"));
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        dropAndType(d->Combo1[1], "roofi");
+        QCOMPARE(d->Combo1[1]->currentText(), QString("Roofing Annex"));
+        d->txtSubject->setText("Typed");
+        pick(d->Combo1[2], "10:00 AM");
+        pick(d->Combo1[3], "11:00 AM");
+        d->cmdOpts[3]->click();
+        flushDeletes();
+        QVERIFY(env.boxes.isEmpty());
+        QCOMPARE(count("SELECT * FROM Appts WHERE Subject = 'Typed' AND fkContID = 3718 AND fkProjID = 6"), 1);
     }
 
     void newAfterEditAddsARow() {
