@@ -14,16 +14,10 @@
 #include "foundation/recordset.h"
 #include "foundation/locks.h"
 #include "lockholder.h"
+#include "filebytes.h"
 #include "testenv.h"
 
 using namespace modGeneral;
-
-namespace {
-QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-}  // namespace
 
 class TestLocks : public QObject {
     Q_OBJECT

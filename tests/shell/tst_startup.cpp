@@ -14,16 +14,10 @@
 #include "shell/frmAbout.h"
 #include "shell/frmCompany.h"
 #include "foundation/dbcheck.h"
+#include "filebytes.h"
 #include "shelltest.h"
 
 #include <cerrno>
-
-namespace {
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-}  // namespace
 
 using namespace modGeneral;
 
@@ -360,7 +354,7 @@ private slots:
             db.executeNative("DROP TABLE Remind");
             db.close();
         }
-        const QByteArray before = readFile(env.dbPath());
+        const QByteArray before = fileBytes(env.dbPath());
         const QDateTime modified = QFileInfo(env.dbPath()).lastModified();
         int homes = 0;
         screens::registerOpener(screens::kHome, [&] { ++homes; });
@@ -379,7 +373,7 @@ private slots:
         QVERIFY(w.Timer1->isActive());
         QVERIFY(errorLog(env).contains("modGeneral.CheckOpenedDatabase"));
         // Nothing written: the same bytes, and no journal beside them.
-        QCOMPARE(readFile(env.dbPath()), before);
+        QCOMPARE(fileBytes(env.dbPath()), before);
         QCOMPARE(QFileInfo(env.dbPath()).lastModified(), modified);
         QCOMPARE(QDir(env.dir() + "/Data").entryList(QDir::Files), QStringList{"velkor.mdb"});
     }
@@ -464,7 +458,7 @@ private slots:
         g_dbLocal = dao::Database();
         const QString blocked = folder ? env.dir() + "/Data" : env.dbPath();
         seams::setFileFault([&](FileStep, const QString& path) { return path == blocked ? EROFS : 0; });
-        const QByteArray before = readFile(env.dbPath());
+        const QByteArray before = fileBytes(env.dbPath());
         int homes = 0;
         screens::registerOpener(screens::kHome, [&] { ++homes; });
         frmMain w;
@@ -486,7 +480,7 @@ private slots:
         } catch (const VbError& e) {
             QCOMPARE(e.number, int(vberr::ReadOnly));
         }
-        QCOMPARE(readFile(env.dbPath()), before);
+        QCOMPARE(fileBytes(env.dbPath()), before);
         seams::setFileFault({});
     }
 

@@ -7,16 +7,10 @@
 
 #include "foundation/locks.h"
 #include "lockholder.h"
+#include "filebytes.h"
 #include "shelltest.h"
 
 using namespace modGeneral;
-
-namespace {
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-}  // namespace
 
 class TstStartupLock : public QObject {
     Q_OBJECT
@@ -37,7 +31,7 @@ private slots:
         g_dbLocal = dao::Database();
         int homes = 0;
         screens::registerOpener(screens::kHome, [&] { ++homes; });
-        const QByteArray before = readFile(env.dbPath());
+        const QByteArray before = fileBytes(env.dbPath());
         {
             LockHolder lock(env.dbPath());
             QVERIFY(lock.held());
@@ -55,7 +49,7 @@ private slots:
         }
         QVERIFY(!errorLog(env).contains("damaged"));
         QCOMPARE(homes, 0);
-        QCOMPARE(readFile(env.dbPath()), before);
+        QCOMPARE(fileBytes(env.dbPath()), before);
     }
 };
 

@@ -18,6 +18,7 @@
 #include "screens/screens.h"
 #include "listsfixtures.h"
 #include "shell/frmMain.h"
+#include "filebytes.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -95,10 +96,6 @@ private:
         const QStringList cells{name.isNull() ? longName(i) : name, job, phone, mail, home ? QString("%1 Rue, Süd").arg(i) : QString(),
                                 home ? "Zürich" : "", home ? "ZH" : "", home ? "'=8000" : ""};
         return ("\"" + cells.join("\",\"") + "\"\r\n").toUtf8();
-    }
-    static QByteArray readFile(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     static constexpr const char* kHeaderLine = "\"Name\",\"Job Title\",\"Phone\",\"E-Mail\",\"Address\",\"City\",\"St.\",\"ZIP\"\r\n";
 
@@ -496,7 +493,7 @@ private slots:
         env.fileAnswers << path;
         w.lblSaveAs_Click();
         QCOMPARE(env.boxTexts(), QStringList{"The File was Sucessfully Created and Saved."});
-        const QByteArray got = readFile(path);
+        const QByteArray got = fileBytes(path);
         QCOMPARE(got.count('\n'), rows + 1);
         QCOMPARE(got, want);
     }
@@ -558,7 +555,7 @@ private slots:
         look.stop();
         if (during) QCOMPARE(changed, 1);
         QCOMPARE(w.lvResult->rowCount(), listed);
-        QCOMPARE(readFile(path), want);
+        QCOMPARE(fileBytes(path), want);
         QCOMPARE(w.lvResult->currentRow(), listed - 1);
     }
 
@@ -592,7 +589,7 @@ private slots:
              st = sqlite3_next_stmt(g_dbLocal.handle(), st))
             QVERIFY2(!sqlite3_stmt_busy(st), sqlite3_sql(st));
         w.lblSaveAs_Click();
-        QCOMPARE(readFile(path).count('\n'), w.lvResult->rowCount() + 1);
+        QCOMPARE(fileBytes(path).count('\n'), w.lvResult->rowCount() + 1);
         QCOMPARE(env.boxTexts(), QStringList{"The File was Sucessfully Created and Saved."});
     }
 
