@@ -57,6 +57,15 @@ QString fakeHelper(const QString& dir, const QByteArray& body) {
     return path;
 }
 
+// A file of `size` bytes that is no Access database, named `name` in `dir`.
+QString junkFile(const QString& dir, const QString& name, int size) {
+    const QString path = dir + "/" + name;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write the junk file");
+    f.write(QByteArray(size, 'x'));
+    return path;
+}
+
 class TestPatientSources : public QObject {
     Q_OBJECT
 private slots:
@@ -74,11 +83,7 @@ private slots:
     void accessHelperFailures() {
         QFETCH(QByteArray, body);
         QTemporaryDir dir;
-        const QString mdb = dir.path() + "/lots.mdb";
-        QFile f(mdb);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(4096, 'x'));
-        f.close();
+        const QString mdb = junkFile(dir.path(), "lots.mdb", 4096);
         patients::setAccessHelper(fakeHelper(dir.path(), body), 700);
         QElapsedTimer t;
         t.start();
@@ -102,11 +107,7 @@ private slots:
     void accessHelperFlood() {
         QFETCH(QByteArray, body);
         QTemporaryDir dir;
-        const QString mdb = dir.path() + "/lots.mdb";
-        QFile f(mdb);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(64 * 1024, 'x'));
-        f.close();
+        const QString mdb = junkFile(dir.path(), "lots.mdb", 64 * 1024);
         patients::setAccessHelper(fakeHelper(dir.path(), body), 120000);
         QElapsedTimer t;
         t.start();
@@ -433,12 +434,9 @@ private slots:
         auto reader = patients::OpenLots(mdb);
         QVERIFY_THROWS_EXCEPTION(VbError, reader->persons());
         QVERIFY_THROWS_EXCEPTION(VbError, patients::OpenLots(dir.path() + "/missing.mdb"));
-        QFile junk(dir.path() + "/junk.mdb");
-        QVERIFY(junk.open(QIODevice::WriteOnly));
-        junk.write(QByteArray(4096, 'x'));
-        junk.close();
+        const QString junk = junkFile(dir.path(), "junk.mdb", 4096);
         // Read by the helper: the file is refused when its first table is read.
-        QVERIFY_THROWS_EXCEPTION(VbError, patients::OpenLots(junk.fileName())->persons());
+        QVERIFY_THROWS_EXCEPTION(VbError, patients::OpenLots(junk)->persons());
     }
 };
 
