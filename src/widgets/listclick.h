@@ -5,9 +5,13 @@
 #include <functional>
 
 class QAbstractItemView;
+class QObject;
 
 namespace listclick {
 // Runs fn once the left button has been released over no row of the list (posted, after
 // the list has had the click). Lives as long as the list's viewport.
 void OnBlankClick(QAbstractItemView* list, std::function<void()> fn);
+// The same, with fn posted to `context`: a click whose handler's owner has gone by the
+// time it runs is dropped.
+void OnBlankClick(QAbstractItemView* list, QObject* context, std::function<void()> fn);
 }  // namespace listclick

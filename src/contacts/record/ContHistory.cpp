@@ -274,13 +274,8 @@ ContHistory::ContHistory(QWidget* host, const Controls& c) : QObject(host), m_ho
     connect(lvHist, &ReportList::rowClicked, this, [this](const QString&) { lvHist_Click(); });
     connect(lvHistPane, &ReportList::rowClicked, this, [this](const QString&) { lvHistPane_Click(); });
     // A click beside the rows, or on an empty list, is a click too.
-    QPointer<ContHistory> self(this);
-    listclick::OnBlankClick(lvHist, [self] {
-        if (self) self->lvHist_Click();
-    });
-    listclick::OnBlankClick(lvHistPane, [self] {
-        if (self) self->lvHistPane_Click();
-    });
+    listclick::OnBlankClick(lvHist, this, [this] { lvHist_Click(); });
+    listclick::OnBlankClick(lvHistPane, this, [this] { lvHistPane_Click(); });
 }
 
 QString ContHistory::newNoteText() const {

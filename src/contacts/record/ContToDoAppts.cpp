@@ -1,7 +1,5 @@
 #include "contacts/record/ContToDoAppts.h"
 
-#include <QPointer>
-
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
@@ -45,13 +43,8 @@ ContToDoAppts::ContToDoAppts(QWidget* host, ReportList* todo, ReportList* appts)
     connect(lvToDo, &ReportList::rowClicked, this, [this](const QString&) { lvToDo_Click(); });
     connect(lvAppts, &ReportList::rowClicked, this, [this](const QString&) { lvAppts_Click(); });
     // A click beside the rows, or on an empty list, is a click too.
-    QPointer<ContToDoAppts> self(this);
-    listclick::OnBlankClick(lvToDo, [self] {
-        if (self) self->lvToDo_Click();
-    });
-    listclick::OnBlankClick(lvAppts, [self] {
-        if (self) self->lvAppts_Click();
-    });
+    listclick::OnBlankClick(lvToDo, this, [this] { lvToDo_Click(); });
+    listclick::OnBlankClick(lvAppts, this, [this] { lvAppts_Click(); });
 }
 
 void ContToDoAppts::LoadToDoInfo() {

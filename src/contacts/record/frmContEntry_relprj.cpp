@@ -1,7 +1,6 @@
 #include "contacts/record/frmContEntry_relprj.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QVBoxLayout>
@@ -49,10 +48,7 @@ void RelatedProjectsPanel::wire() {
     });
     connect(lvRelPrj, &QTreeWidget::itemClicked, this, [this] { lvRelPrj_Click(); });
     // A click beside the rows, or on an empty list, is a click too.
-    QPointer<RelatedProjectsPanel> self(this);
-    listclick::OnBlankClick(lvRelPrj, [self] {
-        if (self) self->lvRelPrj_Click();
-    });
+    listclick::OnBlankClick(lvRelPrj, this, [this] { lvRelPrj_Click(); });
 }
 
 void RelatedProjectsPanel::LoadRelatedProjects() {
