@@ -15,7 +15,9 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <memory>
 
+#include "foundation/likepattern.h"
 #include "foundation/locks.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
@@ -69,54 +71,21 @@ bool anyNull(int argc, sqlite3_value** argv) {
     return false;
 }
 
-// LIKE on plain ASCII text, byte by byte: the common case, without building strings.
-// Every place but a star takes one character, so a mismatch only sends the last star
-// on by one: at most value length x pattern length steps, however many stars.
-bool likeAscii(const unsigned char* v, int vn, const unsigned char* p, int pn) {
-    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-    auto fits = [&lower](unsigned char pc, unsigned char c) {
-        if (pc == '?') return true;
-        if (pc == '#') return c >= '0' && c <= '9';
-        if (pc == '[') return false;  // classes take the full path
-        return lower(c) == lower(pc);
-    };
-    int vi = 0, pi = 0;
-    int afterStar = -1, starFrom = 0;  // the place after the last star met, and where its match ends
-    while (vi < vn) {
-        if (pi < pn && p[pi] == '*') {
-            afterStar = ++pi;
-            starFrom = vi;
-        } else if (pi < pn && fits(p[pi], v[vi])) {
-            ++pi;
-            ++vi;
-        } else if (afterStar >= 0) {
-            pi = afterStar;
-            vi = ++starFrom;
-        } else {
-            return false;
-        }
-    }
-    while (pi < pn && p[pi] == '*') ++pi;
-    return pi == pn;
-}
-
-bool isAscii(const unsigned char* s, int n) {
-    for (int i = 0; i < n; ++i)
-        if (s[i] >= 0x80) return false;
-    return true;
-}
-
-void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+// The pattern is read once per statement: SQLite keeps it beside a pattern that stays
+// the same from row to row (a literal or a bound value).
+void fnLike(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (anyNull(2, argv)) { sqlite3_result_null(ctx); return; }
-    const auto* p = sqlite3_value_text(argv[0]);
-    const int pn = sqlite3_value_bytes(argv[0]);
-    const auto* v = sqlite3_value_text(argv[1]);
-    const int vn = sqlite3_value_bytes(argv[1]);
-    if (p && v && isAscii(p, pn) && isAscii(v, vn) && !memchr(p, '[', size_t(pn))) {
-        sqlite3_result_int(ctx, likeAscii(v, vn, p, pn) ? 1 : 0);
-        return;
+    const auto* pattern = static_cast<const LikePattern*>(sqlite3_get_auxdata(ctx, 0));
+    std::unique_ptr<LikePattern> made;
+    if (!pattern) {
+        made = std::make_unique<LikePattern>(argText(argv[0]));
+        pattern = made.get();
     }
-    sqlite3_result_int(ctx, likeMatch(argText(argv[1]), argText(argv[0])) ? 1 : 0);
+    const auto* v = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    const bool hit = pattern->matchesUtf8(v ? v : "", v ? sqlite3_value_bytes(argv[1]) : 0);
+    // Handed over last: SQLite may free it at once.
+    if (made) sqlite3_set_auxdata(ctx, 0, made.release(), [](void* p) { delete static_cast<LikePattern*>(p); });
+    sqlite3_result_int(ctx, hit ? 1 : 0);
 }
 void fnNow(sqlite3_context* ctx, int, sqlite3_value**) { resultText(ctx, toStoredDateTime(Now())); }
 void fnDate(sqlite3_context* ctx, int, sqlite3_value**) { resultText(ctx, toStoredDate(Date())); }

@@ -40,71 +40,105 @@ int compareText(const QString& a, const QString& b) {
 
 // ---- LIKE ------------------------------------------------------------------
 
-namespace {
-// One place of a pattern: a run of stars, or a test of exactly one character.
-struct LikeToken {
-    enum Kind { Star, Any, Digit, Set, Char } kind = Char;
-    QChar ch;                                 // Char
-    bool negate = false;                      // Set: "[!...]"
-    QList<std::pair<QChar, QChar>> ranges;    // Set: "a-z" and single letters (a-a)
-
-    bool matches(QChar c) const {
-        switch (kind) {
-        case Any: return true;
-        case Digit: return c.isDigit();
-        case Char: return c == ch;
-        case Set: {
-            bool hit = false;
-            for (const auto& [lo, hi] : ranges)
-                if (c >= lo && c <= hi) hit = true;
-            return hit != negate;
-        }
-        case Star: break;
-        }
-        return false;
-    }
-};
-
-QList<LikeToken> likeTokens(const QString& p) {
-    QList<LikeToken> out;
-    for (int pi = 0; pi < p.size();) {
-        LikeToken t;
+LikePattern::LikePattern(const QString& pattern) {
+    const QString p = pattern.toCaseFolded();
+    // Past the last "]" every "[" is itself: found without looking ahead again.
+    const qsizetype lastClose = p.lastIndexOf(u']');
+    for (qsizetype pi = 0; pi < p.size();) {
+        Token t;
         const QChar pc = p[pi];
-        if (pc == '*') {
-            while (pi < p.size() && p[pi] == '*') ++pi;
-            t.kind = LikeToken::Star;
-            out << t;
+        if (pc == u'*') {
+            while (pi < p.size() && p[pi] == u'*') ++pi;
+            t.kind = Token::Star;
+            m_tokens.push_back(t);
             continue;
         }
-        if (pc == '?') {
-            t.kind = LikeToken::Any;
-        } else if (pc == '#') {
-            t.kind = LikeToken::Digit;
-        } else if (pc == '[' && p.indexOf(']', pi + 1) >= 0) {
-            const int close = p.indexOf(']', pi + 1);
-            QString cls = p.mid(pi + 1, close - pi - 1);
-            t.kind = LikeToken::Set;
-            if (cls.startsWith('!')) { t.negate = true; cls.remove(0, 1); }
-            for (int k = 0; k < cls.size(); ++k) {
-                if (k + 2 < cls.size() && cls[k + 1] == '-') {
-                    t.ranges.append({cls[k], cls[k + 2]});
+        if (pc == u'?') {
+            t.kind = Token::Any;
+        } else if (pc == u'#') {
+            t.kind = Token::Digit;
+        } else if (pc == u'[' && pi < lastClose) {
+            const qsizetype close = p.indexOf(u']', pi + 1);
+            qsizetype k = pi + 1;
+            t.kind = Token::Set;
+            if (k < close && p[k] == u'!') {
+                t.negate = true;
+                ++k;
+            }
+            t.first = int(m_ranges.size());
+            for (; k < close; ++k) {
+                if (k + 2 < close && p[k + 1] == u'-') {
+                    m_ranges.push_back({p[k].unicode(), p[k + 2].unicode()});
                     k += 2;
                 } else {
-                    t.ranges.append({cls[k], cls[k]});
+                    m_ranges.push_back({p[k].unicode(), p[k].unicode()});
                 }
             }
-            out << t;
+            t.count = int(m_ranges.size()) - t.first;
+            m_tokens.push_back(t);
             pi = close + 1;
             continue;
         } else {
-            t.ch = pc;  // a lone bracket is itself
+            t.ch = pc.unicode();  // a lone bracket is itself
         }
-        out << t;
+        m_tokens.push_back(t);
         ++pi;
     }
-    return out;
 }
-}  // namespace
+
+bool LikePattern::fits(const Token& t, char16_t c) const {
+    switch (t.kind) {
+    case Token::Any: return true;
+    case Token::Digit: return QChar(c).isDigit();
+    case Token::Char: return c == t.ch;
+    case Token::Set: {
+        const Range* r = m_ranges.data() + t.first;
+        for (const Range* end = r + t.count; r != end; ++r)
+            if (c >= r->lo && c <= r->hi) return !t.negate;
+        return t.negate;
+    }
+    case Token::Star: break;
+    }
+    return false;
+}
+
+// Every token but a star takes exactly one character, so a mismatch only ever needs
+// the last star to take one character more: at most value length x pattern length
+// steps, however many stars a typed search holds.
+template <typename Text>
+bool LikePattern::run(const Text& text, qsizetype n) const {
+    const auto m = qsizetype(m_tokens.size());
+    qsizetype vi = 0, ti = 0;
+    qsizetype starToken = -1, starFrom = 0;  // the last star met, and where its match ends
+    while (vi < n) {
+        if (ti < m && m_tokens[ti].kind == Token::Star) {
+            starToken = ti++;
+            starFrom = vi;
+        } else if (ti < m && fits(m_tokens[ti], text(vi))) {
+            ++ti;
+            ++vi;
+        } else if (starToken >= 0) {
+            ti = starToken + 1;
+            vi = ++starFrom;
+        } else {
+            return false;
+        }
+    }
+    while (ti < m && m_tokens[ti].kind == Token::Star) ++ti;
+    return ti == m;
+}
+
+bool LikePattern::matches(const QString& value) const {
+    const QString v = value.toCaseFolded();
+    return run([&v](qsizetype i) { return char16_t(v[i].unicode()); }, v.size());
+}
+
+bool LikePattern::matchesUtf8(const char* value, qsizetype bytes) const {
+    const auto* v = reinterpret_cast<const unsigned char*>(value);
+    for (qsizetype i = 0; i < bytes; ++i)
+        if (v[i] >= 0x80) return matches(QString::fromUtf8(value, bytes));
+    return run([v](qsizetype i) { return char16_t(v[i] >= 'A' && v[i] <= 'Z' ? v[i] + 32 : v[i]); }, bytes);
+}
 
 QString startsWithPattern(const QString& typed) {
     QString p;
@@ -120,32 +154,7 @@ QString startsWithPattern(const QString& typed) {
     return p + u'*';
 }
 
-// Every token but a star takes exactly one character, so a mismatch only ever needs
-// the last star to take one character more: at most value length x pattern length
-// steps, however many stars a typed search holds.
-bool likeMatch(const QString& value, const QString& pattern) {
-    const QString v = value.toCaseFolded();
-    const QList<LikeToken> tokens = likeTokens(pattern.toCaseFolded());
-    const qsizetype n = v.size(), m = tokens.size();
-    qsizetype vi = 0, ti = 0;
-    qsizetype starToken = -1, starFrom = 0;  // the last star met, and where its match ends
-    while (vi < n) {
-        if (ti < m && tokens[ti].kind == LikeToken::Star) {
-            starToken = ti++;
-            starFrom = vi;
-        } else if (ti < m && tokens[ti].matches(v[vi])) {
-            ++ti;
-            ++vi;
-        } else if (starToken >= 0) {
-            ti = starToken + 1;
-            vi = ++starFrom;
-        } else {
-            return false;
-        }
-    }
-    while (ti < m && tokens[ti].kind == LikeToken::Star) ++ti;
-    return ti == m;
-}
+bool likeMatch(const QString& value, const QString& pattern) { return LikePattern(pattern).matches(value); }
 
 // ---- stored dates ----------------------------------------------------------
 

@@ -1,5 +1,5 @@
 // LIKE with the program's wildcards: what each one matches, and searches typed
-// with many stars against long names, which must come back at once.
+// with many stars or brackets against long names or many rows, which must come back at once.
 #include <QtTest>
 #include "vktest.h"
 
@@ -80,6 +80,10 @@ private slots:
         add("Eve", "??", false);
         add("Room 4", "Room #", true);
         add("Room A", "Room #", false);
+        add("Room 0", "Room #", true);
+        add("Room 9", "Room #", true);
+        add("Rooms 09", "*##", true);
+        add("Room 9A", "Room #", false);
         add("Bob", "[abc]ob", true);
         add("Rob", "[abc]ob", false);
         add("Rob", "[!abc]ob", true);
@@ -113,17 +117,29 @@ private slots:
         QCOMPARE(dao::likeMatch(value, pattern), match);
         QCOMPARE(slowLike(value.toCaseFolded(), 0, pattern.toCaseFolded(), 0), match);
     }
+    // The same table through a query on a stored name.
+    void wildcardsInQueries_data() { wildcards_data(); }
+    void wildcardsInQueries() {
+        QFETCH(QString, value);
+        QFETCH(QString, pattern);
+        QFETCH(bool, match);
+        TestEnv env;
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName, Setting, CTYPE) VALUES (1, ?, 'Default', 'I')", {value});
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT COUNT(*) AS n FROM Contacts WHERE ShownName LIKE ?", {pattern});
+        QCOMPARE(rs.toLong("n"), match ? 1 : 0);
+    }
 
     // Short random texts and patterns: the same answer as trying every split.
     void sameAsEverySplit() {
         QRandomGenerator rng(20261215);
-        const QString letters = "ab1";
-        const QString marks = "ab1*?#[]!-";
-        for (int round = 0; round < 20000; ++round) {
+        const QString letters = QString::fromUtf8("aBzÉé0123456789");
+        const QString marks = letters + "*?#[]!-";
+        for (int round = 0; round < 40000; ++round) {
             QString v, p;
             for (int i = int(rng.bounded(8)); i > 0; --i) v += letters[int(rng.bounded(letters.size()))];
             for (int i = int(rng.bounded(8)); i > 0; --i) p += marks[int(rng.bounded(marks.size()))];
-            QVERIFY2(dao::likeMatch(v, p) == slowLike(v, 0, p, 0), qPrintable(v + " LIKE " + p));
+            QVERIFY2(dao::likeMatch(v, p) == slowLike(v.toCaseFolded(), 0, p.toCaseFolded(), 0),
+                     qPrintable(v + " LIKE " + p));
         }
     }
     // The same through the database's LIKE, which reads plain ASCII its own way.
@@ -131,9 +147,9 @@ private slots:
         TestEnv env;
         g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName, Setting, CTYPE) VALUES (1, 'X', 'Default', 'I')");
         QRandomGenerator rng(20261216);
-        const QString letters = "aB1";
-        const QString marks = "Ab1*?#";
-        for (int round = 0; round < 3000; ++round) {
+        const QString letters = QString::fromUtf8("aBzÉé0123456789");
+        const QString marks = letters + "*?#[]!-";
+        for (int round = 0; round < 5000; ++round) {
             QString v, p;
             for (int i = int(rng.bounded(8)); i > 0; --i) v += letters[int(rng.bounded(letters.size()))];
             for (int i = int(rng.bounded(8)); i > 0; --i) p += marks[int(rng.bounded(marks.size()))];
@@ -167,6 +183,35 @@ private slots:
         QVERIFY(!dao::likeMatch(QString(4000, 'a'), QString("*a").repeated(30) + "*b"));
         QVERIFY(dao::likeMatch(QString(4000, 'a') + "b", QString("*a").repeated(30) + "*b"));
         QVERIFY2(t.elapsed() < 20000, "a search with many stars took seconds");
+    }
+
+    // Pasted texts full of brackets searched over many texts: each pattern is read once
+    // for its query, not again for every row, so all of them come back at once.
+    void manyBracketsOverManyRows() {
+        TestEnv env;
+        g_dbLocal.executeNative(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+            "INSERT INTO CComments (fkContID, Comments) "
+            "SELECT i, 'Called back on the ' || i || CASE WHEN i % 2 THEN 'th' ELSE '. Rückruf' END FROM n");
+        const QString opens(1000, '[');
+        const QString classes = QString("[a]").repeated(300);
+        const QStringList odd = {opens, opens + "x", opens + QString::fromUtf8("é"), "x" + opens, QString(999, '['),
+                                 QString(300, 'a'), QString(300, 'A') + " Smith", "b" + QString(300, 'a'),
+                                 QString(299, 'a') + "b"};
+        for (const QString& text : odd)
+            g_dbLocal.execute("INSERT INTO CComments (fkContID, Comments) VALUES (1, ?)", {text});
+        const QStringList patterns = {opens + "*", "*" + opens + "*", classes + "*", "*" + classes + "*"};
+        QElapsedTimer t;
+        t.start();
+        QList<int> counts;
+        for (const QString& pattern : patterns) {
+            dao::Recordset rs = g_dbLocal.openRecordset("SELECT COUNT(*) AS n FROM CComments WHERE Comments LIKE ?",
+                                                        {pattern});
+            counts << int(rs.toLong("n"));
+        }
+        const qint64 ms = t.elapsed();
+        QCOMPARE(counts, QList<int>({3, 4, 2, 3}));
+        QVERIFY2(ms < 1000, qPrintable(QString("four searches over 20,000 texts took %1 ms").arg(ms)));
     }
 };
 
