@@ -401,6 +401,7 @@ private slots:
         QCOMPARE(jane.m_strPrefix, QString("MRS"));
         QCOMPARE(jane.m_strState, QString("ACT"));  // no State column value: from the postcode
         QCOMPARE(jane.m_strStreet, QString("1 Main St"));
+        QCOMPARE(jane.m_strCity, QString("Canberra"));
         const ExternalPerson ng = src->person(4);
         QCOMPARE(ng.m_strState, QString("NSW"));  // the column wins
         QCOMPARE(ng.m_strShownName, QString("Ng, "));
