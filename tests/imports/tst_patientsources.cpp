@@ -16,9 +16,10 @@
 #include "imports/patientsources.h"
 
 using patients::SourceRow;
+using patients::SourceTable;
 
 namespace patients {
-QList<SourceRow> ReadAccessTable(const QString& path, const char* table);
+SourceTable ReadAccessTable(const QString& path, const char* table);
 }
 
 namespace {
@@ -28,15 +29,26 @@ SourceRow row(std::initializer_list<std::pair<const char*, QVariant>> cells) {
     return r;
 }
 
+// The rows as a table of the columns given.
+patients::SourceTable table(const QStringList& columns, const QList<SourceRow>& rows) {
+    patients::SourceTable t(columns);
+    for (const SourceRow& r : rows) {
+        QStringList values;
+        for (const QString& c : columns) values << (r.value(c).isNull() ? QString() : r.value(c).toString());
+        t.append(values);
+    }
+    return t;
+}
+
 class FakeLots : public patients::LotsReader {
 public:
     QList<SourceRow> people, titleRows;
     int personReads = 0;
-    QList<SourceRow> persons() override {
+    patients::SourceTable persons() override {
         ++personReads;
-        return people;
+        return table(patients::LotsPersonColumns(), people);
     }
-    QList<SourceRow> titles() override { return titleRows; }
+    patients::SourceTable titles() override { return table(patients::LotsTitleColumns(), titleRows); }
 };
 class FakeFred : public patients::FredReader {
 public:
@@ -79,12 +91,13 @@ private slots:
         QTest::newRow("crash") << QByteArray("kill -SEGV $$");
         QTest::newRow("hang") << QByteArray("exec sleep 30");
         QTest::newRow("garbled exit") << QByteArray("echo half; exit 9");
+        QTest::newRow("no helper") << QByteArray();
     }
     void accessHelperFailures() {
         QFETCH(QByteArray, body);
         QTemporaryDir dir;
         const QString mdb = junkFile(dir.path(), "lots.mdb", 4096);
-        patients::setAccessHelper(fakeHelper(dir.path(), body), 700);
+        patients::setAccessHelper(body.isEmpty() ? dir.path() + "/no-such-helper" : fakeHelper(dir.path(), body), 700);
         QElapsedTimer t;
         t.start();
         try {
@@ -103,6 +116,9 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("endless") << QByteArray("printf 'PersonID\\tLastName\\n'; exec yes '1\tSmith'");
         QTest::newRow("50 MB, then done") << QByteArray("printf 'PersonID\\tLastName\\n'; yes '1\tSmith' | head -c 50000000");
+        // 80 kB of text, but 20,000 rows: more than a 64 kB file can hold.
+        QTest::newRow("more rows than the file holds")
+            << QByteArray("printf 'PersonID\\tLastName\\n'; yes '1\tA' | head -n 20000");
     }
     void accessHelperFlood() {
         QFETCH(QByteArray, body);
@@ -112,7 +128,7 @@ private slots:
         QElapsedTimer t;
         t.start();
         try {
-            const QList<SourceRow> rows = patients::OpenLots(mdb)->persons();
+            const patients::SourceTable rows = patients::OpenLots(mdb)->persons();
             QFAIL(qPrintable(QString("the helper's flood gave %1 rows").arg(rows.size())));
         } catch (const VbError& e) {
             QCOMPARE(e.description, QString("The LOTS database could not be read: lots.mdb"));
@@ -423,13 +439,14 @@ private slots:
         p.start("gzip", {"-dc", gz});
         QVERIFY(p.waitForFinished(30000));
         // The reader's own table reading: every row, each column by name, values as text.
-        const QList<SourceRow> rows = patients::ReadAccessTable(mdb, "FPdev");
+        const patients::SourceTable rows = patients::ReadAccessTable(mdb, "FPdev");
         QVERIFY(!rows.isEmpty());
-        QVERIFY(!rows.first().isEmpty());
-        for (const SourceRow& r : rows)
-            for (auto it = r.begin(); it != r.end(); ++it) {
-                QCOMPARE(it.key(), it.key().toLower());
-                QVERIFY(it.value().isNull() || it.value().typeId() == QMetaType::QString);
+        QVERIFY(!rows.columns().isEmpty());
+        for (const QString& c : rows.columns()) QCOMPARE(c, c.toLower());
+        for (qsizetype r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows.columns().size(); ++c) {
+                const QVariant v = rows.value(r, c);
+                QVERIFY(v.isNull() || v.typeId() == QMetaType::QString);
             }
         // Not a LOTS database: it has no Person table, which the reader says.
         auto reader = patients::OpenLots(mdb);
