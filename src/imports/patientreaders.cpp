@@ -37,11 +37,9 @@ int& helperTimeLimit() {
     return ms;
 }
 
-// A value as the helper prints it, its backslash escapes undone.
-QString unescapeHelper(QByteArrayView field) {
-    if (!field.contains('\\')) return QString::fromUtf8(field);
-    QByteArray out;
-    out.reserve(field.size());
+// A value as the helper prints it, its backslash escapes undone, into `out`.
+void unescapeHelper(QByteArrayView field, QByteArray& out) {
+    out.resize(0);
     for (qsizetype i = 0; i < field.size(); ++i) {
         if (field[i] != '\\' || i + 1 == field.size()) {
             out.append(field[i]);
@@ -50,7 +48,6 @@ QString unescapeHelper(QByteArrayView field) {
         const char c = field[++i];
         out.append(c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c);
     }
-    return QString::fromUtf8(out);
 }
 
 // The most a table's text may take: libmdb's text of a row can outgrow the row's bytes
@@ -68,13 +65,17 @@ public:
     // `wanted`: the columns kept, in this order; none keeps every column, in the file's order.
     explicit HelperOutput(QStringList wanted) : m_wanted(std::move(wanted)) {}
 
-    // Takes the next bytes of the output.
-    void take(QByteArrayView chunk) {
-        m_pending += chunk;
+    // Takes the next bytes of the output, at most `most` of those `device` has.
+    qint64 take(QIODevice& device, qint64 most) {
+        const qsizetype had = m_pending.size();
+        m_pending.resize(had + qsizetype(most));
+        const qint64 got = std::max<qint64>(device.read(m_pending.data() + had, most), 0);
+        m_pending.resize(had + qsizetype(got));
         qsizetype from = 0;
         for (qsizetype end; (end = m_pending.indexOf('\n', from)) >= 0; from = end + 1)
             line(QByteArrayView(m_pending).sliced(from, end - from));
         m_pending.remove(0, from);
+        return got;
     }
     // The output has ended: a last line without its line feed is a line.
     void end() {
@@ -95,13 +96,22 @@ private:
             return;
         }
         for (const qsizetype f : std::as_const(m_source)) {
-            if (f < 0 || f >= m_fields.size() || m_fields[f] == "\\N") m_table.addMissing();
-            else m_table.addValue(unescapeHelper(m_fields[f]));
+            if (f < 0 || f >= m_fields.size() || m_fields[f] == "\\N") {
+                m_table.addMissing();
+            } else if (!m_fields[f].contains('\\')) {
+                m_table.addValue(m_fields[f]);
+            } else {
+                unescapeHelper(m_fields[f], m_value);
+                m_table.addValue(m_value);
+            }
         }
     }
     void header() {
         QStringList names;
-        for (const QByteArrayView f : std::as_const(m_fields)) names << unescapeHelper(f).toLower();
+        for (const QByteArrayView f : std::as_const(m_fields)) {
+            unescapeHelper(f, m_value);
+            names << QString::fromUtf8(m_value).toLower();
+        }
         const QStringList kept = m_wanted.isEmpty() ? names : m_wanted;
         for (const QString& column : kept) m_source << names.lastIndexOf(column);  // a repeated name: its last
         m_table = SourceTable(kept);
@@ -113,7 +123,8 @@ private:
     SourceTable m_table;
     bool m_header = true;
     QByteArray m_pending;  // the start of a line not yet ended
-    QList<QByteArrayView> m_fields;
+    QList<QByteArrayView> m_fields;  // the fields of the line at hand
+    QByteArray m_value;              // a value with its escapes undone
 };
 
 class HelperLots : public LotsReader {
@@ -147,10 +158,12 @@ public:
         };
         const auto readSome = [&] {
             while (!failed && p.bytesAvailable() > 0) {
-                const QByteArray chunk = p.read(std::min<qint64>(p.bytesAvailable(), kReadChunk));
-                total += chunk.size();
-                if (total > limit) fail();
-                else output.take(chunk);
+                const qint64 chunk = std::min<qint64>(p.bytesAvailable(), kReadChunk);
+                if (total + chunk > limit) {
+                    fail();
+                    break;
+                }
+                total += output.take(p, chunk);
                 if (output.rows() > rows) fail();
             }
         };

@@ -266,8 +266,8 @@ private:
 
 }  // namespace
 
-void SourceTable::addValue(QStringView value) {
-    m_text.append(value);
+void SourceTable::addValue(QByteArrayView utf8) {
+    m_text.append(utf8);
     m_ends << m_text.size();
     m_missing.push_back(false);
 }
@@ -279,7 +279,7 @@ void SourceTable::addMissing() {
 
 void SourceTable::append(const QStringList& values) {
     for (qsizetype c = 0; c < m_columns.size(); ++c) {
-        if (c < values.size() && !values[c].isNull()) addValue(values[c]);
+        if (c < values.size() && !values[c].isNull()) addValue(values[c].toUtf8());
         else addMissing();
     }
 }
@@ -293,7 +293,7 @@ QString SourceTable::text(qsizetype row, int column) const {
     if (!has(row, column)) return QString();
     const qsizetype at = row * m_columns.size() + column;
     const qsizetype begin = at == 0 ? 0 : m_ends[at - 1];
-    return m_text.mid(begin, m_ends[at] - begin);
+    return QString::fromUtf8(QByteArrayView(m_text).sliced(begin, m_ends[at] - begin));
 }
 
 QVariant SourceTable::value(qsizetype row, int column) const {

@@ -21,7 +21,7 @@ namespace patients {
 using SourceRow = QHash<QString, QVariant>;
 
 // The rows of a table with only some of its columns, every value of the table kept in
-// one string: a long table takes little more memory than its text.
+// one UTF-8 text: a long table takes little more memory than its text.
 class SourceTable {
 public:
     SourceTable() = default;
@@ -34,9 +34,8 @@ public:
     qsizetype size() const { return m_columns.isEmpty() ? 0 : m_ends.size() / m_columns.size(); }
     bool isEmpty() const { return size() == 0; }
 
-    // Adds a row, value by value in the order of the columns (each once); a value left
-    // out is missing.
-    void addValue(QStringView value);
+    // Adds a row, value by value (UTF-8) in the order of the columns.
+    void addValue(QByteArrayView utf8);
     void addMissing();
     // Adds a row of values in the order of the columns; a null QString is a missing value.
     void append(const QStringList& values);
@@ -49,7 +48,7 @@ public:
 
 private:
     QStringList m_columns;
-    QString m_text;
+    QByteArray m_text;
     QList<qsizetype> m_ends;      // where each value ends in m_text, row by row
     std::vector<bool> m_missing;  // which values are missing, in the same order
 };

@@ -137,6 +137,39 @@ private slots:
         patients::setAccessHelper(QCoreApplication::applicationDirPath() + "/program/velkor-mdbread");
     }
 
+    // The helper's text as the import takes it: escapes undone, \N missing, an empty value
+    // empty, a short line's last columns missing, columns by name in any order and case.
+    void accessHelperValues() {
+        QTemporaryDir dir;
+        const QString mdb = junkFile(dir.path(), "lots.mdb", 4096);
+        patients::setAccessHelper(
+            fakeHelper(dir.path(), "printf 'PersonID\\tExtra\\tSUBURB\\tFirstName\\tLastName\\n'\n"
+                                   "printf '1\\tx\\tA\\\\tB\\t\\\\N\\tM\\303\\274ller\\n'\n"
+                                   "printf '2\\ty\\tC\\\\\\\\D\\t\\tBaker\\n'\n"
+                                   "printf '3\\tz\\t\\\\N\\tLee'"),
+            5000);
+        const auto restore = qScopeGuard(
+            [] { patients::setAccessHelper(QCoreApplication::applicationDirPath() + "/program/velkor-mdbread"); });
+        const patients::SourceTable rows = patients::OpenLots(mdb)->persons();
+        QCOMPARE(rows.columns(), patients::LotsPersonColumns());
+        QCOMPARE(rows.size(), 3);
+        const auto at = [&rows](qsizetype r, const char* c) { return rows.value(r, rows.column(QString(c))); };
+        QCOMPARE(at(0, "lastname"), QVariant(QString::fromUtf8("Müller")));
+        QCOMPARE(at(0, "suburb"), QVariant(QString("A\tB")));
+        QVERIFY(at(0, "firstname").isNull());
+        QCOMPARE(at(1, "suburb"), QVariant(QString("C\\D")));
+        QCOMPARE(at(1, "firstname"), QVariant(QString("")));
+        QVERIFY(!at(1, "firstname").isNull());
+        QVERIFY(at(2, "suburb").isNull());
+        QCOMPARE(at(2, "firstname"), QVariant(QString("Lee")));
+        QVERIFY(at(2, "lastname").isNull());  // the line ends before it
+        QVERIFY(at(0, "titleid").isNull());   // a column the table lacks
+        const QList<patients::Candidate> c = patients::LotsSource(patients::OpenLots(mdb))->candidates();
+        QStringList listed;
+        for (const auto& k : c) listed << QString::number(k.number) + " " + k.name + " " + k.city;
+        QCOMPARE(listed, QStringList({"3 , Lee ", "2 Baker,  C\\D", QString::fromUtf8("1 Müller A\tB")}));
+    }
+
     void postcodes_data() {
         QTest::addColumn<QVariant>("postcode");
         QTest::addColumn<QVariant>("suburb");
