@@ -247,6 +247,42 @@ private slots:
         QCOMPARE(StatusText().trimmed(), QString("Ready..."));
     }
 
+    // A good LOTS file (its helper's text here): listed by last name, and a ticked person
+    // imported whole, the title looked up in table Title.
+    void lotsListedAndImported() {
+        const QString mdb = files->path() + "/lots.mdb";
+        QFile f(mdb);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+        f.close();
+        QFile helper(files->path() + "/helper.sh");
+        QVERIFY(helper.open(QIODevice::WriteOnly));
+        helper.write("#!/bin/sh\n"
+                     "if [ \"$2\" = Title ]; then printf 'TitleID\\tTitle\\n1\\tMr\\n2\\tDr\\n'; exit 0; fi\n"
+                     "printf 'PersonID\\tTitleID\\tFirstName\\tLastName\\tAddress\\tSuburb\\tPostcode\\tPhoneNumber\\n'\n"
+                     "printf '11\\t\\\\N\\tBea\\tBirch\\t2 Birch St\\tHobart\\t7000\\t\\\\N\\n'\n"
+                     "printf '10\\t2\\tAl\\tAsh\\t1 Ash St\\tPerth\\t6000\\t08 1111\\n'\n");
+        helper.close();
+        helper.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        patients::setAccessHelper(helper.fileName(), 20000);
+        const auto restore = qScopeGuard([] { patients::setAccessHelper(QString()); });
+        setActive("LOTS", mdb);
+        frmNameAdd* w = openFromToolbar();
+        QVERIFY(w);
+        QCOMPARE(names(w->lvResult2), QStringList({"Ash, Al", "Birch, Bea"}));
+        QCOMPARE(w->lvResult2->cell(0, 5), QString("Perth"));
+        QCOMPARE(env->boxTexts().last(), QString("Listing complete"));
+        w->lvResult2->row(0)->setCheckState(0, Qt::Checked);
+        env->answers << vbYes << vbYes;  // import; more
+        w->Toolbar1_ButtonClick("btn_Import");
+        QCOMPARE(column("SELECT ExternalID FROM Contacts WHERE ContID > 20"), QStringList({"10"}));
+        QCOMPARE(column("SELECT FullName FROM Contacts WHERE ContID > 20"), QStringList({"Dr Al Ash"}));
+        const QString id = column("SELECT ContID FROM Contacts WHERE ContID > 20").value(0);
+        QCOMPARE(address(id.toLong()), QString("Home|1 Ash St|Perth|WA||6000"));
+        QCOMPARE(column("SELECT PhoneNum FROM CPhone WHERE fkContID = " + id), QStringList({"08 1111"}));
+        QCOMPARE(names(w->lvResult2), QStringList({"Birch, Bea"}));
+    }
+
     // A damaged file that sends its reader round in circles: the helper floods short rows
     // of twenty columns for a 1 MB file. The screen says the file could not be read, in
     // bounded memory, and the window's events run while the helper prints.
