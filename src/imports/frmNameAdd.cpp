@@ -189,7 +189,7 @@ void frmNameAdd::Form_Load() {
                    "Choose Options menu and Import Database tab to select the import database.");
             return;
         }
-        if (!g_open) return;
+        if (g_open != this) return;  // closed while it was loading
         lvResult2->setGridLines(g_blnGridLines);
         SetBusyCursor(false);
     } catch (const std::exception& e) {
@@ -244,7 +244,12 @@ void frmNameAdd::loadList(const char* sourceName) {
             return;
         }
         ShowStatus("Loading external database records", true);
+        // The window's events run while an Access file is read: the screen may close meanwhile.
         const QList<patients::Candidate> people = source->candidates();
+        if (!self || m_closing) {
+            ShowStatus("", false);
+            return;
+        }
         if (people.isEmpty() && m_strSourceKind != "FRED") {
             ShowStatus("", false);
             m_running = false;
@@ -346,6 +351,10 @@ void frmNameAdd::importRun() {
         ++tickedRows;
         const long number = patients::StrictNumber(lvResult2->key(pos).mid(2));
         ExternalPerson p = source->person(number);
+        if (!fill.current()) {  // closed while the source was read
+            SetBusyCursor(false);
+            return;
+        }
         p.m_strCType = "I";
         if (modExternalImport::WriteExternalPerson(p)) {
             setCount(QString::number(++imported));

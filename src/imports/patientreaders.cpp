@@ -5,8 +5,9 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QProcess>
+#include <QTimer>
 #include <QHash>
 #include <algorithm>
 #include <functional>
@@ -36,9 +37,9 @@ int& helperTimeLimit() {
     return ms;
 }
 
-QString unescapeHelper(QByteArrayView field) {
-    QByteArray out;
-    out.reserve(field.size());
+// A value as the helper prints it, its backslash escapes undone, into `out`.
+void unescapeHelper(QByteArrayView field, QByteArray& out) {
+    out.resize(0);
     for (qsizetype i = 0; i < field.size(); ++i) {
         if (field[i] != '\\' || i + 1 == field.size()) {
             out.append(field[i]);
@@ -47,100 +48,155 @@ QString unescapeHelper(QByteArrayView field) {
         const char c = field[++i];
         out.append(c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c);
     }
-    return QString::fromUtf8(out);
 }
 
 // The most a table's text may take: libmdb's text of a row can outgrow the row's bytes
 // in the file (a yes/no field is one bit there and "1" and a tab here; a missing value
 // "\N"), but not by more than this.
 qint64 outputLimit(qint64 fileSize) { return 16 * std::max<qint64>(fileSize, 0) + 1024 * 1024; }
+// The most rows a table of the file can hold.
+qint64 rowLimit(qint64 fileSize) { return std::max<qint64>(fileSize, 0) / kAccessMinRowBytes; }
 constexpr qint64 kReadChunk = 64 * 1024;
+
+// The helper's lines made into a table as they come: the header names the columns, and
+// of each row only the values of the columns kept are taken.
+class HelperOutput {
+public:
+    // `wanted`: the columns kept, in this order; none keeps every column, in the file's order.
+    explicit HelperOutput(QStringList wanted) : m_wanted(std::move(wanted)) {}
+
+    // Takes the next bytes of the output, at most `most` of those `device` has.
+    qint64 take(QIODevice& device, qint64 most) {
+        const qsizetype had = m_pending.size();
+        m_pending.resize(had + qsizetype(most));
+        const qint64 got = std::max<qint64>(device.read(m_pending.data() + had, most), 0);
+        m_pending.resize(had + qsizetype(got));
+        qsizetype from = 0;
+        for (qsizetype end; (end = m_pending.indexOf('\n', from)) >= 0; from = end + 1)
+            line(QByteArrayView(m_pending).sliced(from, end - from));
+        m_pending.remove(0, from);
+        return got;
+    }
+    // The output has ended: a last line without its line feed is a line.
+    void end() {
+        if (!m_pending.isEmpty()) line(m_pending);
+        m_pending.clear();
+    }
+    qsizetype rows() const { return m_table.size(); }
+    SourceTable table() && { return std::move(m_table); }
+
+private:
+    void line(QByteArrayView text) {
+        m_fields.clear();
+        qsizetype at = 0;
+        for (qsizetype tab; (tab = text.indexOf('\t', at)) >= 0; at = tab + 1) m_fields << text.sliced(at, tab - at);
+        m_fields << text.sliced(at);
+        if (m_header) {
+            header();
+            return;
+        }
+        for (const qsizetype f : std::as_const(m_source)) {
+            if (f < 0 || f >= m_fields.size() || m_fields[f] == "\\N") {
+                m_table.addMissing();
+            } else if (!m_fields[f].contains('\\')) {
+                m_table.addValue(m_fields[f]);
+            } else {
+                unescapeHelper(m_fields[f], m_value);
+                m_table.addValue(m_value);
+            }
+        }
+    }
+    void header() {
+        QStringList names;
+        for (const QByteArrayView f : std::as_const(m_fields)) {
+            unescapeHelper(f, m_value);
+            names << QString::fromUtf8(m_value).toLower();
+        }
+        const QStringList kept = m_wanted.isEmpty() ? names : m_wanted;
+        for (const QString& column : kept) m_source << names.lastIndexOf(column);  // a repeated name: its last
+        m_table = SourceTable(kept);
+        m_header = false;
+    }
+
+    QStringList m_wanted;
+    QList<qsizetype> m_source;  // for each column kept, its field in a line (-1: none)
+    SourceTable m_table;
+    bool m_header = true;
+    QByteArray m_pending;  // the start of a line not yet ended
+    QList<QByteArrayView> m_fields;  // the fields of the line at hand
+    QByteArray m_value;              // a value with its escapes undone
+};
 
 class HelperLots : public LotsReader {
 public:
     explicit HelperLots(const QString& path) : m_path(path) {
         if (!QFileInfo(path).isFile()) RaiseError(vberr::FileNotFound, "Could not find or open the Access file " + path);
     }
-    QList<SourceRow> persons() override { return table("Person"); }
-    QList<SourceRow> titles() override { return table("Title"); }
+    SourceTable persons() override { return table("Person", LotsPersonColumns()); }
+    SourceTable titles() override { return table("Title", LotsTitleColumns()); }
 
-    // Every row of a table, the columns by lower-case name (libmdb gives every value as text).
-    // The rows are made as the helper's lines come; a helper that prints far more than
-    // the file could hold (a damaged file sends libmdb round in circles) is stopped.
-    QList<SourceRow> table(const char* name) {
+    // The rows of a table with the columns `wanted` (none: every column), libmdb giving
+    // every value as text. The helper's output is read as it comes, in an event loop of
+    // its own, so that the window goes on answering; a helper that prints more than the
+    // file could hold (a damaged file sends libmdb round in circles), or is not done in
+    // time, is stopped.
+    SourceTable table(const char* name, const QStringList& wanted) {
         const QString program =
             helperProgram().isEmpty() ? QCoreApplication::applicationDirPath() + "/velkor-mdbread" : helperProgram();
-        const qint64 limit = outputLimit(QFileInfo(m_path).size());
-        const auto unreadable = [this] {
-            RaiseError(vberr::DatabaseDamaged, "The LOTS database could not be read: " + QFileInfo(m_path).fileName());
-        };
+        const qint64 fileSize = QFileInfo(m_path).size();
+        const qint64 limit = outputLimit(fileSize), rows = rowLimit(fileSize);
+        HelperOutput output(wanted);
+        qint64 total = 0;
+        bool failed = false;  // stopped, or never started
         QProcess p;
+        QEventLoop loop;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        const auto fail = [&] {
+            failed = true;
+            loop.quit();
+        };
+        const auto readSome = [&] {
+            while (!failed && p.bytesAvailable() > 0) {
+                const qint64 chunk = std::min<qint64>(p.bytesAvailable(), kReadChunk);
+                if (total + chunk > limit) {
+                    fail();
+                    break;
+                }
+                total += output.take(p, chunk);
+                if (output.rows() > rows) fail();
+            }
+        };
+        QObject::connect(&p, &QProcess::readyReadStandardOutput, &loop, readSome);
+        QObject::connect(&p, &QProcess::finished, &loop, [&] {
+            readSome();
+            loop.quit();
+        });
+        QObject::connect(&p, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
+            if (e == QProcess::FailedToStart) fail();
+        });
+        QObject::connect(&deadline, &QTimer::timeout, &loop, fail);
         p.setProgram(program);
         p.setArguments({m_path, QString::fromLatin1(name)});
         p.setStandardErrorFile(QProcess::nullDevice());
+        deadline.start(helperTimeLimit());
         p.start(QIODevice::ReadOnly);
-        const QDeadlineTimer deadline(helperTimeLimit());
-        const auto stop = [&p] {
+        // A start that failed at once has told so already: the loop would wait for nothing.
+        if (!failed && p.state() != QProcess::NotRunning) loop.exec();
+        if (failed || p.state() != QProcess::NotRunning) {
             p.kill();
-            p.waitForFinished(1000);
-        };
-        QList<SourceRow> rows;
-        QStringList names;
-        bool header = true;
-        QByteArray pending;  // the start of a line not yet ended
-        qint64 total = 0;
-        const auto takeLine = [&](QByteArrayView line) {
-            QList<QByteArrayView> fields;
-            qsizetype at = 0;
-            for (qsizetype tab; (tab = line.indexOf('\t', at)) >= 0; at = tab + 1) fields << line.sliced(at, tab - at);
-            fields << line.sliced(at);
-            if (header) {
-                for (const QByteArrayView f : fields) names << unescapeHelper(f).toLower();
-                header = false;
-                return;
-            }
-            SourceRow r;
-            for (qsizetype i = 0; i < names.size() && i < fields.size(); ++i)
-                r.insert(names[i], fields[i] == "\\N" ? QVariant() : QVariant(unescapeHelper(fields[i])));
-            rows << r;
-        };
-        if (!p.waitForStarted(int(std::max<qint64>(deadline.remainingTime(), 0)))) {
-            stop();
-            unreadable();
+            p.waitForFinished(1000);  // killed: only its end is collected
+            RaiseError(vberr::DatabaseDamaged, "The LOTS database could not be read: " + QFileInfo(m_path).fileName());
         }
-        for (;;) {
-            if (p.bytesAvailable() > 0) {
-                const QByteArray chunk = p.read(std::min<qint64>(p.bytesAvailable(), kReadChunk));
-                total += chunk.size();
-                if (total > limit) {
-                    stop();
-                    unreadable();
-                }
-                pending += chunk;
-                qsizetype from = 0;
-                for (qsizetype end; (end = pending.indexOf('\n', from)) >= 0; from = end + 1)
-                    takeLine(QByteArrayView(pending).sliced(from, end - from));
-                pending.remove(0, from);
-                continue;
-            }
-            if (p.state() == QProcess::NotRunning) break;
-            if (deadline.hasExpired()) {
-                stop();
-                unreadable();
-            }
-            if (!p.waitForReadyRead(int(deadline.remainingTime())) && p.bytesAvailable() == 0 &&
-                p.state() != QProcess::NotRunning && !deadline.hasExpired()) {
-                // Its output has ended while it still runs: wait for it to exit.
-                p.waitForFinished(int(deadline.remainingTime()));
-            }
-        }
-        if (!pending.isEmpty()) takeLine(pending);  // a last line without its line feed
-        if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 2)
+        output.end();
+        if (output.rows() > rows) failed = true;
+        if (!failed && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 2)
             RaiseError(vberr::TableNotFound, QString("The table '%1' is not in the LOTS database.").arg(name));
-        if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 3)
+        if (!failed && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 3)
             RaiseError(vberr::NotADatabase, "Unrecognized database format '" + m_path + "'.");
-        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) unreadable();
-        return rows;
+        if (failed || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            RaiseError(vberr::DatabaseDamaged, "The LOTS database could not be read: " + QFileInfo(m_path).fileName());
+        return std::move(output).table();
     }
 
 private:
@@ -432,6 +488,6 @@ std::unique_ptr<FredReader> OpenFredFile(const QString& path) { return std::make
 
 // Reads any table of an Access file: the real LOTS reader's own reading, for checks on files
 // that are not LOTS databases.
-QList<SourceRow> ReadAccessTable(const QString& path, const char* table) { return HelperLots(path).table(table); }
+SourceTable ReadAccessTable(const QString& path, const char* table) { return HelperLots(path).table(table, {}); }
 
 }  // namespace patients

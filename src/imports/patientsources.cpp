@@ -75,20 +75,33 @@ public:
     explicit Lots(std::unique_ptr<LotsReader> r) : m_r(std::move(r)) {}
 
     QList<Candidate> candidates() override {
-        QList<SourceRow> rows = m_r->persons();
-        std::stable_sort(rows.begin(), rows.end(), [](const SourceRow& a, const SourceRow& b) {
-            return dao::compareText(text(a, "lastname"), text(b, "lastname")) < 0;
+        const SourceTable rows = m_r->persons();
+        const Columns c(rows);
+        // In the order of the last names; rows of the same name stay in stored order.
+        QStringList lastNames;
+        lastNames.reserve(rows.size());
+        QList<qsizetype> order;
+        order.reserve(rows.size());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            lastNames << rows.text(i, c.lastName);
+            order << i;
+        }
+        std::stable_sort(order.begin(), order.end(), [&lastNames](qsizetype a, qsizetype b) {
+            return dao::compareText(lastNames[a], lastNames[b]) < 0;
         });
         QList<Candidate> out;
-        for (const SourceRow& r : rows) {
-            Candidate c;
-            c.number = StrictNumber(r.value("personid"));
-            c.name = listName(r, "lastname", "firstname");
-            c.phone = text(r, "phonenumber");
-            c.address = text(r, "address");
-            c.city = text(r, "suburb");
-            c.zip = text(r, "postcode");
-            out << c;
+        out.reserve(rows.size());
+        for (const qsizetype i : std::as_const(order)) {
+            Candidate k;
+            k.number = StrictNumber(rows.value(i, c.personId));
+            QString name = lastNames[i];
+            if (rows.has(i, c.firstName)) name += ", " + rows.text(i, c.firstName);
+            k.name = name.isEmpty() ? QStringLiteral("<no name>") : name;
+            k.phone = rows.text(i, c.phone);
+            k.address = rows.text(i, c.address);
+            k.city = rows.text(i, c.suburb);
+            k.zip = rows.text(i, c.postcode);
+            out << k;
         }
         return out;
     }
@@ -96,35 +109,50 @@ public:
     ExternalPerson person(long number) override {
         if (!m_titlesRead) {
             // A person's title is the Title row whose TitleID is the person's TitleID.
-            for (const SourceRow& t : m_r->titles())
-                if (has(t, "titleid")) m_titles.insert(StrictNumber(t.value("titleid")), text(t, "title"));
+            const SourceTable titles = m_r->titles();
+            const int id = titles.column(QStringLiteral("titleid")), title = titles.column(QStringLiteral("title"));
+            for (qsizetype i = 0; i < titles.size(); ++i)
+                if (titles.has(i, id)) m_titles.insert(StrictNumber(titles.value(i, id)), titles.text(i, title));
             m_titlesRead = true;
         }
         if (!m_personsRead) {  // read once for the run, not once for each person
             m_persons = m_r->persons();
             m_personsRead = true;
         }
-        for (const SourceRow& r : std::as_const(m_persons)) {
-            if (StrictNumber(r.value("personid")) != number) continue;
+        const SourceTable& rows = m_persons;
+        const Columns c(rows);
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (StrictNumber(rows.value(i, c.personId)) != number) continue;
             ExternalPerson p;
             p.m_lngExternalID = number;
-            const QString title = has(r, "titleid") ? m_titles.value(StrictNumber(r.value("titleid"))) : QString();
-            fillNames(p, title, text(r, "firstname"), text(r, "lastname"));
-            p.m_strStreet = text(r, "address");
-            p.m_strCity = text(r, "suburb");
-            p.m_strState = modExternalImport::StateFromPostcode(r.value("postcode"), r.value("suburb"));
-            p.m_strZip = text(r, "postcode");
-            p.m_strPhone = text(r, "phonenumber");
+            const QString title =
+                rows.has(i, c.titleId) ? m_titles.value(StrictNumber(rows.value(i, c.titleId))) : QString();
+            fillNames(p, title, rows.text(i, c.firstName), rows.text(i, c.lastName));
+            p.m_strStreet = rows.text(i, c.address);
+            p.m_strCity = rows.text(i, c.suburb);
+            p.m_strState = modExternalImport::StateFromPostcode(rows.value(i, c.postcode), rows.value(i, c.suburb));
+            p.m_strZip = rows.text(i, c.postcode);
+            p.m_strPhone = rows.text(i, c.phone);
             return p;
         }
         RaiseError(vberr::NoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted.");
     }
 
 private:
+    // The places of Person's columns in a table read.
+    struct Columns {
+        explicit Columns(const SourceTable& t)
+            : personId(t.column(QStringLiteral("personid"))), titleId(t.column(QStringLiteral("titleid"))),
+              firstName(t.column(QStringLiteral("firstname"))), lastName(t.column(QStringLiteral("lastname"))),
+              address(t.column(QStringLiteral("address"))), suburb(t.column(QStringLiteral("suburb"))),
+              postcode(t.column(QStringLiteral("postcode"))), phone(t.column(QStringLiteral("phonenumber"))) {}
+        int personId, titleId, firstName, lastName, address, suburb, postcode, phone;
+    };
+
     std::unique_ptr<LotsReader> m_r;
     QHash<long, QString> m_titles;
     bool m_titlesRead = false;
-    QList<SourceRow> m_persons;
+    SourceTable m_persons;
     bool m_personsRead = false;
 };
 
@@ -237,6 +265,50 @@ private:
 };
 
 }  // namespace
+
+void SourceTable::addValue(QByteArrayView utf8) {
+    m_text.append(utf8);
+    m_ends << m_text.size();
+    m_missing.push_back(false);
+}
+
+void SourceTable::addMissing() {
+    m_ends << m_text.size();
+    m_missing.push_back(true);
+}
+
+void SourceTable::append(const QStringList& values) {
+    for (qsizetype c = 0; c < m_columns.size(); ++c) {
+        if (c < values.size() && !values[c].isNull()) addValue(values[c].toUtf8());
+        else addMissing();
+    }
+}
+
+bool SourceTable::has(qsizetype row, int column) const {
+    if (column < 0 || column >= m_columns.size() || row < 0 || row >= size()) return false;
+    return !m_missing[size_t(row * m_columns.size() + column)];
+}
+
+QString SourceTable::text(qsizetype row, int column) const {
+    if (!has(row, column)) return QString();
+    const qsizetype at = row * m_columns.size() + column;
+    const qsizetype begin = at == 0 ? 0 : m_ends[at - 1];
+    return QString::fromUtf8(QByteArrayView(m_text).sliced(begin, m_ends[at] - begin));
+}
+
+QVariant SourceTable::value(qsizetype row, int column) const {
+    return has(row, column) ? QVariant(text(row, column)) : QVariant();
+}
+
+const QStringList& LotsPersonColumns() {
+    static const QStringList columns = {"personid", "titleid", "firstname", "lastname",
+                                        "address",  "suburb",  "postcode",  "phonenumber"};
+    return columns;
+}
+const QStringList& LotsTitleColumns() {
+    static const QStringList columns = {"titleid", "title"};
+    return columns;
+}
 
 QList<QVariantList> FredReader::table(const QStringList& columns) {
     QList<QVariantList> out;

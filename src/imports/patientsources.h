@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "imports/externalperson.h"
 
@@ -19,13 +20,50 @@ namespace patients {
 // One row of a source: its columns by lower-case name; a missing value is a null QVariant.
 using SourceRow = QHash<QString, QVariant>;
 
+// The rows of a table with only some of its columns, every value of the table kept in
+// one UTF-8 text: a long table takes little more memory than its text.
+class SourceTable {
+public:
+    SourceTable() = default;
+    // The columns kept (lower-case names).
+    explicit SourceTable(QStringList columns) : m_columns(std::move(columns)) {}
+
+    const QStringList& columns() const { return m_columns; }
+    // The place of a column, -1 when the table has none of that name.
+    int column(const QString& name) const { return int(m_columns.indexOf(name)); }
+    qsizetype size() const { return m_columns.isEmpty() ? 0 : m_ends.size() / m_columns.size(); }
+    bool isEmpty() const { return size() == 0; }
+
+    // Adds a row, value by value (UTF-8) in the order of the columns.
+    void addValue(QByteArrayView utf8);
+    void addMissing();
+    // Adds a row of values in the order of the columns; a null QString is a missing value.
+    void append(const QStringList& values);
+
+    // A value of a row: whether it is there, its text ("" when missing), or the value as a
+    // source gives it (a null QVariant when missing). A column of -1 is missing in every row.
+    bool has(qsizetype row, int column) const;
+    QString text(qsizetype row, int column) const;
+    QVariant value(qsizetype row, int column) const;
+
+private:
+    QStringList m_columns;
+    QByteArray m_text;
+    QList<qsizetype> m_ends;      // where each value ends in m_text, row by row
+    std::vector<bool> m_missing;  // which values are missing, in the same order
+};
+
+// The columns of LOTS's tables the import reads (lower-case).
+const QStringList& LotsPersonColumns();
+const QStringList& LotsTitleColumns();
+
 class LotsReader {
 public:
     virtual ~LotsReader() = default;
-    // Every row of table Person, in stored order.
-    virtual QList<SourceRow> persons() = 0;
-    // Every row of table Title (TitleID, Title), in stored order.
-    virtual QList<SourceRow> titles() = 0;
+    // Every row of table Person, in stored order, with the columns LotsPersonColumns().
+    virtual SourceTable persons() = 0;
+    // Every row of table Title, in stored order, with the columns LotsTitleColumns().
+    virtual SourceTable titles() = 0;
 };
 
 class AwdReader {
@@ -60,8 +98,13 @@ void setFredOpener(std::function<std::unique_ptr<FredReader>(const QString&)> fn
 
 // Access files are read by the helper program velkor-mdbread beside the program, which
 // is given this long to print a table: a damaged file that crashes or hangs it gives
-// "The LOTS database could not be read: <file>" and the program goes on.
+// "The LOTS database could not be read: <file>" and the program goes on. Its output is
+// read as it comes, the window's events running meanwhile.
 constexpr int kAccessTimeLimitMs = 20000;
+// The fewest bytes of an Access file a row of a table takes (its entry in its page's row
+// table, its column count and null mask): a helper that prints more rows than the file
+// could hold prints something other than the file.
+constexpr qint64 kAccessMinRowBytes = 4;
 // Replaces the helper and its time limit (tests); an empty program restores the one
 // beside the program, a limit of 0 the default.
 void setAccessHelper(const QString& program, int timeLimitMs = 0);

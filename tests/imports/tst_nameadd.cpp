@@ -5,7 +5,9 @@
 #include <QFile>
 #include "vktest.h"
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QToolBar>
 
@@ -47,6 +49,30 @@ QString address(long contact) {
                     .join('|');
     return rows.join(" / ");
 }
+// A line of /proc/self/status in kB ("VmRSS:", "VmHWM:").
+qint64 statusKb(const char* key) {
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(qsizetype(strlen(key))).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+// Starts a new peak (VmHWM) from what is resident now.
+bool resetPeak() {
+    QFile f("/proc/self/clear_refs");
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+// Whether the process whose number the file holds still runs (a zombie has ended).
+bool running(const QString& pidFile) {
+    QFile p(pidFile);
+    if (!p.open(QIODevice::ReadOnly)) return false;
+    QFile stat("/proc/" + QString::fromLatin1(p.readAll().trimmed()) + "/stat");
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray s = stat.readAll();
+    const qsizetype close = s.lastIndexOf(')');
+    return close > 0 && s.mid(close + 2, 1) != "Z";
+}
+
 QStringList names(ReportList* l) {
     QStringList out;
     for (int i = 0; i < l->rowCount(); ++i) out << l->cell(i, 0);
@@ -219,6 +245,127 @@ private slots:
                  qPrintable(env->boxTexts().last()));
         QCOMPARE(w->lvResult2->rowCount(), 0);
         QCOMPARE(StatusText().trimmed(), QString("Ready..."));
+    }
+
+    // A good LOTS file (its helper's text here): listed by last name, and a ticked person
+    // imported whole, the title looked up in table Title.
+    void lotsListedAndImported() {
+        const QString mdb = files->path() + "/lots.mdb";
+        QFile f(mdb);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+        f.close();
+        QFile helper(files->path() + "/helper.sh");
+        QVERIFY(helper.open(QIODevice::WriteOnly));
+        helper.write("#!/bin/sh\n"
+                     "if [ \"$2\" = Title ]; then printf 'TitleID\\tTitle\\n1\\tMr\\n2\\tDr\\n'; exit 0; fi\n"
+                     "printf 'PersonID\\tTitleID\\tFirstName\\tLastName\\tAddress\\tSuburb\\tPostcode\\tPhoneNumber\\n'\n"
+                     "printf '11\\t\\\\N\\tBea\\tBirch\\t2 Birch St\\tHobart\\t7000\\t\\\\N\\n'\n"
+                     "printf '10\\t2\\tAl\\tAsh\\t1 Ash St\\tPerth\\t6000\\t08 1111\\n'\n");
+        helper.close();
+        helper.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        patients::setAccessHelper(helper.fileName(), 20000);
+        const auto restore = qScopeGuard([] { patients::setAccessHelper(QString()); });
+        setActive("LOTS", mdb);
+        frmNameAdd* w = openFromToolbar();
+        QVERIFY(w);
+        QCOMPARE(names(w->lvResult2), QStringList({"Ash, Al", "Birch, Bea"}));
+        QCOMPARE(w->lvResult2->cell(0, 5), QString("Perth"));
+        QCOMPARE(env->boxTexts().last(), QString("Listing complete"));
+        w->lvResult2->row(0)->setCheckState(0, Qt::Checked);
+        env->answers << vbYes << vbYes;  // import; more
+        w->Toolbar1_ButtonClick("btn_Import");
+        QCOMPARE(column("SELECT ExternalID FROM Contacts WHERE ContID > 20"), QStringList({"10"}));
+        QCOMPARE(column("SELECT FullName FROM Contacts WHERE ContID > 20"), QStringList({"Dr Al Ash"}));
+        const QString id = column("SELECT ContID FROM Contacts WHERE ContID > 20").value(0);
+        QCOMPARE(address(id.toLong()), QString("Home|1 Ash St|Perth|WA||6000"));
+        QCOMPARE(column("SELECT PhoneNum FROM CPhone WHERE fkContID = " + id), QStringList({"08 1111"}));
+        QCOMPARE(names(w->lvResult2), QStringList({"Birch, Bea"}));
+    }
+
+    // A damaged file that sends its reader round in circles: the helper floods short rows
+    // of twenty columns for a 1 MB file. The screen says the file could not be read, in
+    // bounded memory, and the window's events run while the helper prints.
+    void floodingAccessFileIsReported() {
+        const QString mdb = files->path() + "/lots.mdb";
+        QFile f(mdb);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(1024 * 1024, 'x'));
+        f.close();
+        QStringList header{"PersonID", "TitleID", "FirstName", "LastName", "Address", "Suburb", "Postcode", "PhoneNumber"};
+        for (int i = header.size(); i < 20; ++i) header << QString("Extra%1").arg(i);
+        QStringList row;
+        for (int i = 0; i < 20; ++i) row << QString::number(i % 10);
+        const QString pidFile = files->path() + "/helper.pid";
+        QFile helper(files->path() + "/helper.sh");
+        QVERIFY(helper.open(QIODevice::WriteOnly));
+        helper.write(("#!/bin/sh\necho $$ > '" + pidFile + "'\nprintf '%s\\n' '" + header.join('\t') + "'\nexec yes '" +
+                      row.join('\t') + "'\n")
+                         .toUtf8());
+        helper.close();
+        helper.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        patients::setAccessHelper(helper.fileName(), 60000);
+        setActive("LOTS", mdb);
+        int ticksWhileReading = 0;
+        QTimer tick;
+        tick.setInterval(0);
+        connect(&tick, &QTimer::timeout, this, [&] {
+            if (running(pidFile)) ++ticksWhileReading;
+        });
+        tick.start();
+        const bool peakReset = resetPeak();
+        const qint64 before = peakReset ? statusKb("VmRSS:") : statusKb("VmHWM:");
+        frmNameAdd* w = openFromToolbar();
+        const qint64 growthMb = (statusKb("VmHWM:") - before) / 1024;
+        tick.stop();
+        patients::setAccessHelper(QString());
+        QVERIFY(w);
+        QVERIFY2(env->boxTexts().last().contains("The LOTS database could not be read: lots.mdb"),
+                 qPrintable(env->boxTexts().last()));
+        QCOMPARE(w->lvResult2->rowCount(), 0);
+        QVERIFY2(growthMb < 300, qPrintable(QString("the flood took %1 MB").arg(growthMb)));
+        QVERIFY2(ticksWhileReading > 0, "no event ran while the helper printed");
+        QVERIFY(!running(pidFile));
+    }
+
+    // The screen closed by the user while its Access file is read: nothing more is listed or told.
+    void closedWhileAccessFileIsRead() {
+        const QString mdb = files->path() + "/lots.mdb";
+        QFile f(mdb);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+        f.close();
+        const QString pidFile = files->path() + "/helper.pid";
+        QFile helper(files->path() + "/helper.sh");
+        QVERIFY(helper.open(QIODevice::WriteOnly));
+        helper.write(("#!/bin/sh\necho $$ > '" + pidFile +
+                      "'\nprintf 'PersonID\\tLastName\\n1\\tAsh\\n'\nsleep 1\nprintf '2\\tBirch\\n'\n")
+                         .toUtf8());
+        helper.close();
+        helper.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        patients::setAccessHelper(helper.fileName(), 20000);
+        setActive("LOTS", mdb);
+        bool closed = false;
+        QTimer tick;
+        tick.setInterval(10);
+        connect(&tick, &QTimer::timeout, this, [&] {
+            frmNameAdd* open = frmNameAdd::instance();
+            if (closed || !open || !running(pidFile)) return;
+            closed = true;
+            auto* frame = qobject_cast<QMdiSubWindow*>(open->parentWidget());
+            QVERIFY(frame);
+            frame->close();
+        });
+        tick.start();
+        frmNameAdd* w = openFromToolbar();
+        tick.stop();
+        patients::setAccessHelper(QString());
+        QVERIFY(closed);
+        QVERIFY(!w);
+        QVERIFY(!frmNameAdd::instance());
+        QVERIFY2(!env->boxTexts().contains("Listing complete"), qPrintable(env->boxTexts().join(" | ")));
+        QCOMPARE(StatusText().trimmed(), QString("Ready..."));
+        QCOMPARE(column("SELECT COUNT(*) FROM Contacts"), QStringList({"1"}));
     }
 
     void nothingTicked() {

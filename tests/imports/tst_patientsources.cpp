@@ -16,9 +16,10 @@
 #include "imports/patientsources.h"
 
 using patients::SourceRow;
+using patients::SourceTable;
 
 namespace patients {
-QList<SourceRow> ReadAccessTable(const QString& path, const char* table);
+SourceTable ReadAccessTable(const QString& path, const char* table);
 }
 
 namespace {
@@ -28,15 +29,26 @@ SourceRow row(std::initializer_list<std::pair<const char*, QVariant>> cells) {
     return r;
 }
 
+// The rows as a table of the columns given.
+patients::SourceTable table(const QStringList& columns, const QList<SourceRow>& rows) {
+    patients::SourceTable t(columns);
+    for (const SourceRow& r : rows) {
+        QStringList values;
+        for (const QString& c : columns) values << (r.value(c).isNull() ? QString() : r.value(c).toString());
+        t.append(values);
+    }
+    return t;
+}
+
 class FakeLots : public patients::LotsReader {
 public:
     QList<SourceRow> people, titleRows;
     int personReads = 0;
-    QList<SourceRow> persons() override {
+    patients::SourceTable persons() override {
         ++personReads;
-        return people;
+        return table(patients::LotsPersonColumns(), people);
     }
-    QList<SourceRow> titles() override { return titleRows; }
+    patients::SourceTable titles() override { return table(patients::LotsTitleColumns(), titleRows); }
 };
 class FakeFred : public patients::FredReader {
 public:
@@ -79,12 +91,13 @@ private slots:
         QTest::newRow("crash") << QByteArray("kill -SEGV $$");
         QTest::newRow("hang") << QByteArray("exec sleep 30");
         QTest::newRow("garbled exit") << QByteArray("echo half; exit 9");
+        QTest::newRow("no helper") << QByteArray();
     }
     void accessHelperFailures() {
         QFETCH(QByteArray, body);
         QTemporaryDir dir;
         const QString mdb = junkFile(dir.path(), "lots.mdb", 4096);
-        patients::setAccessHelper(fakeHelper(dir.path(), body), 700);
+        patients::setAccessHelper(body.isEmpty() ? dir.path() + "/no-such-helper" : fakeHelper(dir.path(), body), 700);
         QElapsedTimer t;
         t.start();
         try {
@@ -103,6 +116,9 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("endless") << QByteArray("printf 'PersonID\\tLastName\\n'; exec yes '1\tSmith'");
         QTest::newRow("50 MB, then done") << QByteArray("printf 'PersonID\\tLastName\\n'; yes '1\tSmith' | head -c 50000000");
+        // 80 kB of text, but 20,000 rows: more than a 64 kB file can hold.
+        QTest::newRow("more rows than the file holds")
+            << QByteArray("printf 'PersonID\\tLastName\\n'; yes '1\tA' | head -n 20000");
     }
     void accessHelperFlood() {
         QFETCH(QByteArray, body);
@@ -112,13 +128,46 @@ private slots:
         QElapsedTimer t;
         t.start();
         try {
-            const QList<SourceRow> rows = patients::OpenLots(mdb)->persons();
+            const patients::SourceTable rows = patients::OpenLots(mdb)->persons();
             QFAIL(qPrintable(QString("the helper's flood gave %1 rows").arg(rows.size())));
         } catch (const VbError& e) {
             QCOMPARE(e.description, QString("The LOTS database could not be read: lots.mdb"));
         }
         QVERIFY(t.elapsed() < 60000);
         patients::setAccessHelper(QCoreApplication::applicationDirPath() + "/program/velkor-mdbread");
+    }
+
+    // The helper's text as the import takes it: escapes undone, \N missing, an empty value
+    // empty, a short line's last columns missing, columns by name in any order and case.
+    void accessHelperValues() {
+        QTemporaryDir dir;
+        const QString mdb = junkFile(dir.path(), "lots.mdb", 4096);
+        patients::setAccessHelper(
+            fakeHelper(dir.path(), "printf 'PersonID\\tExtra\\tSUBURB\\tFirstName\\tLastName\\n'\n"
+                                   "printf '1\\tx\\tA\\\\tB\\t\\\\N\\tM\\303\\274ller\\n'\n"
+                                   "printf '2\\ty\\tC\\\\\\\\D\\t\\tBaker\\n'\n"
+                                   "printf '3\\tz\\t\\\\N\\tLee'"),
+            5000);
+        const auto restore = qScopeGuard(
+            [] { patients::setAccessHelper(QCoreApplication::applicationDirPath() + "/program/velkor-mdbread"); });
+        const patients::SourceTable rows = patients::OpenLots(mdb)->persons();
+        QCOMPARE(rows.columns(), patients::LotsPersonColumns());
+        QCOMPARE(rows.size(), 3);
+        const auto at = [&rows](qsizetype r, const char* c) { return rows.value(r, rows.column(QString(c))); };
+        QCOMPARE(at(0, "lastname"), QVariant(QString::fromUtf8("Müller")));
+        QCOMPARE(at(0, "suburb"), QVariant(QString("A\tB")));
+        QVERIFY(at(0, "firstname").isNull());
+        QCOMPARE(at(1, "suburb"), QVariant(QString("C\\D")));
+        QCOMPARE(at(1, "firstname"), QVariant(QString("")));
+        QVERIFY(!at(1, "firstname").isNull());
+        QVERIFY(at(2, "suburb").isNull());
+        QCOMPARE(at(2, "firstname"), QVariant(QString("Lee")));
+        QVERIFY(at(2, "lastname").isNull());  // the line ends before it
+        QVERIFY(at(0, "titleid").isNull());   // a column the table lacks
+        const QList<patients::Candidate> c = patients::LotsSource(patients::OpenLots(mdb))->candidates();
+        QStringList listed;
+        for (const auto& k : c) listed << QString::number(k.number) + " " + k.name + " " + k.city;
+        QCOMPARE(listed, QStringList({"3 , Lee ", "2 Baker,  C\\D", QString::fromUtf8("1 Müller A\tB")}));
     }
 
     void postcodes_data() {
@@ -401,6 +450,7 @@ private slots:
         QCOMPARE(jane.m_strPrefix, QString("MRS"));
         QCOMPARE(jane.m_strState, QString("ACT"));  // no State column value: from the postcode
         QCOMPARE(jane.m_strStreet, QString("1 Main St"));
+        QCOMPARE(jane.m_strCity, QString("Canberra"));
         const ExternalPerson ng = src->person(4);
         QCOMPARE(ng.m_strState, QString("NSW"));  // the column wins
         QCOMPARE(ng.m_strShownName, QString("Ng, "));
@@ -422,13 +472,14 @@ private slots:
         p.start("gzip", {"-dc", gz});
         QVERIFY(p.waitForFinished(30000));
         // The reader's own table reading: every row, each column by name, values as text.
-        const QList<SourceRow> rows = patients::ReadAccessTable(mdb, "FPdev");
+        const patients::SourceTable rows = patients::ReadAccessTable(mdb, "FPdev");
         QVERIFY(!rows.isEmpty());
-        QVERIFY(!rows.first().isEmpty());
-        for (const SourceRow& r : rows)
-            for (auto it = r.begin(); it != r.end(); ++it) {
-                QCOMPARE(it.key(), it.key().toLower());
-                QVERIFY(it.value().isNull() || it.value().typeId() == QMetaType::QString);
+        QVERIFY(!rows.columns().isEmpty());
+        for (const QString& c : rows.columns()) QCOMPARE(c, c.toLower());
+        for (qsizetype r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows.columns().size(); ++c) {
+                const QVariant v = rows.value(r, c);
+                QVERIFY(v.isNull() || v.typeId() == QMetaType::QString);
             }
         // Not a LOTS database: it has no Person table, which the reader says.
         auto reader = patients::OpenLots(mdb);
