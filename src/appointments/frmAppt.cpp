@@ -226,6 +226,7 @@ void frmAppt::buildWindow() {
 
     txtDescription = new QPlainTextEdit(p);
     txtDescription->setObjectName("Text1_1");
+    txtDescription->setTabChangesFocus(true);
     setBack(txtDescription, kEntryBack);
     txtDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtDescription->installEventFilter(this);
