@@ -30,26 +30,6 @@ std::function<int(FileStep, const QString&)> g_fileFault;
 
 QWidget* dialogParent() { return QApplication::activeWindow(); }
 
-// Widens its window for the caption before it is first made (the window manager takes a
-// fixed size from then), before each show and after each new title.
-class CaptionFitter : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Polish || e->type() == QEvent::Show || e->type() == QEvent::WindowTitleChange)
-            widen(static_cast<QWidget*>(o));
-        return false;
-    }
-    static void widen(QWidget* w) {
-        // Never narrower than what its layout needs: a minimum set here replaces the layout's.
-        const int need = std::max(CaptionFitWidth(w->windowTitle()), w->minimumSizeHint().width());
-        if (w->minimumWidth() >= need) return;
-        if (w->maximumWidth() < need) w->setMaximumWidth(need);
-        w->setMinimumWidth(need);
-        if (w->width() < need) w->resize(need, w->height());
-    }
-};
-
 // A message box sizes itself for its text alone (and whenever its layout is redone):
 // it is widened after that for its caption.
 class CaptionedMessageBox : public QMessageBox {
@@ -57,11 +37,7 @@ public:
     using QMessageBox::QMessageBox;
 
 protected:
-    bool event(QEvent* e) override {
-        const bool done = QMessageBox::event(e);
-        if (e->type() == QEvent::Show || e->type() == QEvent::LayoutRequest) CaptionFitter::widen(this);
-        return done;
-    }
+    bool event(QEvent* e) override;
 };
 
 int realMsgBox(const MsgBoxRequest& r) {
@@ -98,6 +74,32 @@ int realMsgBox(const MsgBoxRequest& r) {
     for (const B& b : buttons)
         if (b.result == vbCancel) return vbCancel;
     return buttons.last().result;
+}
+
+// Widens its window for the caption before it is first made (the window manager takes a
+// fixed size from then), before each show and after each new title.
+class CaptionFitter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Polish || e->type() == QEvent::Show || e->type() == QEvent::WindowTitleChange)
+            widen(static_cast<QWidget*>(o));
+        return false;
+    }
+    static void widen(QWidget* w) {
+        // Never narrower than what its layout needs: a minimum set here replaces the layout's.
+        const int need = std::max(CaptionFitWidth(w->windowTitle()), w->minimumSizeHint().width());
+        if (w->minimumWidth() >= need) return;
+        if (w->maximumWidth() < need) w->setMaximumWidth(need);
+        w->setMinimumWidth(need);
+        if (w->width() < need) w->resize(need, w->height());
+    }
+};
+
+bool CaptionedMessageBox::event(QEvent* e) {
+    const bool done = QMessageBox::event(e);
+    if (e->type() == QEvent::Show || e->type() == QEvent::LayoutRequest) CaptionFitter::widen(this);
+    return done;
 }
 
 QString realInputBox(const InputBoxRequest& r) {
