@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -75,12 +76,22 @@ CatalogueForm::CatalogueForm(const CatalogueTexts& texts, QWidget* parent) : QDi
         twips::place(descLabel, 120, top + 660, boxW, 255);
         Text2 = new QPlainTextEdit(this);
         Text2->setObjectName("Text2");
+        Text2->setTabChangesFocus(true);
         twips::place(Text2, 120, top + 915, boxW, m_t.heightTw - (top + 915) - 120);
         twips::place(EditButton[0], editX, top + 225, editW, 375);
         twips::place(EditButton[1], editX, top + 915, editW, 375);
     } else {
         twips::place(EditButton[0], editX, top - 60, editW, 375);
         twips::place(EditButton[1], editX, top + 375, editW, 375);
+    }
+
+    // The boxes come before the button that adds what they hold.
+    QWidget* order[] = {Text1, Text2, EditButton[0], EditButton[1]};
+    QWidget* previous = nullptr;
+    for (QWidget* w : order) {
+        if (!w) continue;
+        if (previous) setTabOrder(previous, w);
+        previous = w;
     }
 
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
@@ -130,6 +141,11 @@ void CatalogueForm::EditButton_Click(int index) {
         m_blnChanged = true;
         if (index == 0) {
             const QString name = Text1->text();
+            if (!m_t.blankMessage.isEmpty() && name.trimmed().isEmpty()) {
+                MsgBox(m_t.blankMessage, vbInformation | vbOKOnly, m_t.blankTitle);
+                Text1->setFocus();
+                return;
+            }
             const QString desc = Text2 ? Text2->toPlainText() : QString();
             // Stored first: the list shows only what the table holds.
             const long key = modCatalogue::Add(g_dbLocal, *m_t.table, name, desc);
@@ -163,6 +179,15 @@ void CatalogueForm::OKButton_Click() {
 }
 
 void CatalogueForm::reject() { close(); }
+
+void CatalogueForm::keyPressEvent(QKeyEvent* e) {
+    auto* button = qobject_cast<QPushButton*>(focusWidget());
+    if (button && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+        button->click();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
 
 void CatalogueForm::closeEvent(QCloseEvent* e) {
     Form_Unload();

@@ -34,6 +34,9 @@ struct CatalogueTexts {
     QString populateName;  // "PopulateServices"
     QString loadMessage, populateMessage, editMessage, okMessage;
     QString inUseMessage;
+    // Empty: any name is added, blank or not. Else "Add To List" with a blank name
+    // shows this (information icon, title blankTitle) and adds nothing.
+    QString blankMessage, blankTitle;
 };
 
 class CatalogueForm : public QDialog {
@@ -60,6 +63,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    // Enter on a focused button presses it, as Space does.
+    void keyPressEvent(QKeyEvent* e) override;
 
     // Shows a catalogue window: from the menu without an owner and without
     // blocking, one instance at a time (an open one comes to the front).

@@ -28,6 +28,7 @@
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
+#include "widgets/pickers.h"
 #include "widgets/winutil.h"
 #include "screens/screens.h"
 
@@ -172,7 +173,7 @@ void frmAppt::buildWindow() {
 
     label(p, "Date:", lx, 1650, 1000);
     for (int i = 0; i < 2; ++i) {
-        dtpDate[i] = new QDateEdit(p);
+        dtpDate[i] = new DatePicker(p);
         dtpDate[i]->setObjectName(QString("dtpDate_%1").arg(i));
         dtpDate[i]->setCalendarPopup(true);
         dtpDate[i]->setDisplayFormat("dd/MM/yyyy");
@@ -225,6 +226,7 @@ void frmAppt::buildWindow() {
 
     txtDescription = new QPlainTextEdit(p);
     txtDescription->setObjectName("Text1_1");
+    txtDescription->setTabChangesFocus(true);
     setBack(txtDescription, kEntryBack);
     txtDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtDescription->installEventFilter(this);

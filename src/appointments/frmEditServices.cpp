@@ -25,6 +25,8 @@ CatalogueTexts texts() {
     t.editMessage = "An un-known error occurred while editing the service list";
     t.okMessage = "An un-known error occurred while saving the services";
     t.inUseMessage = "Service item in use by existing appointments. Cannot delete this service item.";
+    t.blankMessage = "Please type the name of the service to add.";
+    t.blankTitle = "Validate : Service";
     return t;
 }
 

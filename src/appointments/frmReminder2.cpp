@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QShowEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
@@ -155,6 +157,22 @@ bool frmReminder2::eventFilter(QObject* o, QEvent* e) {
         return true;
     }
     return QDialog::eventFilter(o, e);
+}
+
+void frmReminder2::reject() { close(); }
+
+void frmReminder2::keyPressEvent(QKeyEvent* e) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void frmReminder2::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    raise();
+    activateWindow();
 }
 
 void frmReminder2::closeEvent(QCloseEvent* e) {

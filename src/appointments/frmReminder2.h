@@ -35,9 +35,16 @@ public:
     std::array<QLabel*, 6> lblText{};
     QLabel* lblClose = nullptr;
 
+    // Escape closes as "Close" does: the reminder is completed and its item opened.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    // Enter closes as "Close" does.
+    void keyPressEvent(QKeyEvent* e) override;
+    // It pops up unasked: it takes the keyboard, so that Enter and Escape reach it.
+    void showEvent(QShowEvent* e) override;
 
 private:
     void LoadApptReminder();

@@ -14,6 +14,7 @@
 #include "widgets/lookups.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
+#include "widgets/pickers.h"
 #include "widgets/winutil.h"
 
 using namespace modGeneral;
@@ -63,7 +64,7 @@ QuickAddPanel::QuickAddPanel(Host host, QWidget* parent) : QWidget(parent), m_ho
     Text1->setMaxLength(255);
     twips::place(Text1, calgeom::kQckFieldLeft, kRows[0], 10490, kFieldHeight);
     for (int i = 0; i < 2; ++i) {
-        dtpDate[i] = new QDateEdit(this);
+        dtpDate[i] = new DatePicker(this);
         dtpDate[i]->setObjectName(QString("dtpDate(%1)").arg(i));
         dtpDate[i]->setCalendarPopup(true);
         dtpDate[i]->setDisplayFormat("ddd dd MMM yyyy");

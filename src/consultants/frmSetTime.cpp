@@ -11,6 +11,7 @@
 
 #include "consultants/modConsultants.h"
 #include "widgets/modListLayout.h"
+#include "widgets/pickers.h"
 #include "foundation/modGeneral.h"
 #include "widgets/reportlist.h"
 #include "foundation/seams.h"
@@ -20,16 +21,6 @@ using namespace modGeneral;
 
 namespace {
 const QString kTimeFormat = "hh:mm AP";
-
-// Tab leaves the picker for the next control; the arrow keys move between its hours,
-// minutes and AM/PM (a time edit would keep Tab for its own parts).
-class TimePicker : public QTimeEdit {
-public:
-    using QTimeEdit::QTimeEdit;
-
-protected:
-    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
-};
 }  // namespace
 
 QPair<QString, QString> frmSetTime::Columns(const QString& day) { return modConsultants::ScheduleColumns(day); }

@@ -30,8 +30,18 @@ std::function<int(FileStep, const QString&)> g_fileFault;
 
 QWidget* dialogParent() { return QApplication::activeWindow(); }
 
+// A message box sizes itself for its text alone (and whenever its layout is redone):
+// it is widened after that for its caption.
+class CaptionedMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    bool event(QEvent* e) override;
+};
+
 int realMsgBox(const MsgBoxRequest& r) {
-    QMessageBox box(dialogParent());
+    CaptionedMessageBox box(dialogParent());
     box.setWindowTitle(r.title);
     box.setText(r.prompt);
     switch (r.icon()) {
@@ -85,6 +95,12 @@ public:
         if (w->width() < need) w->resize(need, w->height());
     }
 };
+
+bool CaptionedMessageBox::event(QEvent* e) {
+    const bool done = QMessageBox::event(e);
+    if (e->type() == QEvent::Show || e->type() == QEvent::LayoutRequest) CaptionFitter::widen(this);
+    return done;
+}
 
 QString realInputBox(const InputBoxRequest& r) {
     QInputDialog dlg(dialogParent());

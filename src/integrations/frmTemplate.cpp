@@ -63,6 +63,7 @@ frmTemplate::frmTemplate(QWidget* parent) : QDialog(parent) {
         ListView1->setToolTip("Click on the required data field to add into the template. Inserts at the flashing cursor.");
         txtTemplate = new QPlainTextEdit(this);
         txtTemplate->setObjectName("txtTemplate");
+        txtTemplate->setTabChangesFocus(true);
         txtTemplate->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         txtTemplate->setStyleSheet("QPlainTextEdit { background-color: #FFFFEA; color: #696969; }");
         const char* captions[5] = {"&New", "&Delete", "&Save", "&OK", "&Cancel"};

@@ -14,6 +14,7 @@
 #include "appointments/remindercontrols.h"
 #include "widgets/cmprinter.h"
 #include "widgets/lookups.h"
+#include "widgets/pickers.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
@@ -79,7 +80,7 @@ void clsToDo::build() {
     Combo1[2]->setToolTip("Select a Due Date first then you can pick a time.");
     Combo1[3]->setEnabled(false);
 
-    dtpDate = new QDateEdit(this);
+    dtpDate = new DatePicker(this);
     dtpDate->setObjectName("dtpDate");
     dtpDate->setCalendarPopup(true);
     dtpDate->setDisplayFormat("dd MMM yyyy");

@@ -199,6 +199,8 @@ int findKey(const QComboBox* combo, long key) {
 QPlainTextEdit* textBox(QWidget* parent, const char* objectName) {
     auto* box = new QPlainTextEdit(parent);
     box->setObjectName(objectName);
+    // Tab moves on to the next control, as in every box of the dialogs.
+    box->setTabChangesFocus(true);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QPalette p = box->palette();
     p.setColor(QPalette::Base, kDescriptionBack);

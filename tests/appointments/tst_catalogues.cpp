@@ -148,6 +148,53 @@ private slots:
         QCOMPARE(rows(names).size(), used ? 2 : 1);
     }
 
+    // Typed from the keyboard: Tab goes from the service to its description and on to
+    // "Add To List", whatever the description holds (blanks too), and Space or Enter there
+    // adds one row with both. A blank name is refused with a message and adds nothing.
+    void servicesTypedFromTheKeyboard_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<int>("press");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("space") << "Massage" << "deep tissue, one hour" << int(Qt::Key_Space) << true;
+        QTest::newRow("enter") << "Physio" << "knee and hip" << int(Qt::Key_Return) << true;
+        QTest::newRow("no name") << "" << "a description alone" << int(Qt::Key_Space) << false;
+        QTest::newRow("blank name") << "   " << "blanks for a name" << int(Qt::Key_Return) << false;
+    }
+    void servicesTypedFromTheKeyboard() {
+        QFETCH(QString, name);
+        QFETCH(QString, description);
+        QFETCH(int, press);
+        QFETCH(bool, stored);
+        CatalogueForm* w = openFromMenu(true);
+        QVERIFY(w);
+        QApplication::setActiveWindow(w);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->Text1));
+        const auto focused = [] { return QApplication::focusWidget(); };
+        QTest::keyClicks(focused(), name);
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QCOMPARE(focused(), static_cast<QWidget*>(w->Text2));
+        QTest::keyClicks(focused(), description);
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QCOMPARE(focused(), static_cast<QWidget*>(w->EditButton[0]));
+        QCOMPARE(rows("SELECT Service FROM CServices"), QStringList());  // nothing pressed on the way
+        QTest::keyClick(focused(), Qt::Key(press));
+        if (stored) {
+            QVERIFY(env->boxes.isEmpty());
+            QCOMPARE(rows("SELECT Service FROM CServices"), QStringList({name}));
+            QCOMPARE(rows("SELECT ServiceDescription FROM CServices"), QStringList({description}));
+            QCOMPARE(w->ListView1->rowCount(), 1);
+        } else {
+            QCOMPARE(env->boxTexts(), QStringList({"Please type the name of the service to add."}));
+            QCOMPARE(env->boxes[0].title, QString("Validate : Service"));
+            QCOMPARE(rows("SELECT Service FROM CServices"), QStringList());
+            QCOMPARE(w->ListView1->rowCount(), 0);
+            // Back in the name box, the description kept.
+            QCOMPARE(focused(), static_cast<QWidget*>(w->Text1));
+            QCOMPARE(w->Text2->toPlainText(), description);
+        }
+    }
+
     // Two services of one name are two rows, each deleted by its own key.
     void sameNameTwice() {
         const long a = modCatalogue::Add(g_dbLocal, modCatalogue::Services(), "Massage", "a");

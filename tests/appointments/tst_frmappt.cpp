@@ -598,6 +598,43 @@ private slots:
         QCOMPARE(d->txtDescription->toPlainText(), frmAppt::kPlaceholder);
         QCOMPARE(d->txtDescription->palette().color(QPalette::Text), QColor(105, 105, 105));
     }
+
+    // A click into a date box gives it the keyboard: the digits typed next change the
+    // date, not the subject; one Tab leaves the box; the date saved is the one typed.
+    void clickedDateBoxTakesTheTyping_data() {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("from") << 0 << "dtpDate_1";
+        QTest::newRow("to") << 1 << "optTime_0";
+    }
+    void clickedDateBoxTakesTheTyping() {
+        QFETCH(int, box);
+        QFETCH(QString, next);
+        TestEnv env;
+        frmAppt* d = open(0);
+        QVERIFY(d);
+        QApplication::setActiveWindow(d);
+        QTest::keyClicks(d->txtSubject, "Dentist");
+        // Today is 09/03/2026: a click between the day's two digits, then "28" types the 28th.
+        QDateEdit* date = d->dtpDate[box];
+        auto* edit = date->findChild<QLineEdit*>();
+        QVERIFY(edit);
+        int x = 0;
+        while (x < edit->width() && edit->cursorPositionAt(QPoint(x, edit->height() / 2)) < 1) ++x;
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x + 1, edit->height() / 2));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(date));
+        QTest::keyClicks(QApplication::focusWidget(), "28");
+        QCOMPARE(d->txtSubject->text(), QString("Dentist"));
+        QCOMPARE(date->date(), QDate(2026, 3, 28));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), next);
+        if (box == 0) d->dtpDate[1]->setDate(QDate(2026, 3, 28));
+        d->cmdOpts[3]->click();
+        flushDeletes();
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT DateFrom, DateTo FROM Appts WHERE Subject = 'Dentist'");
+        QVERIFY(!rs.eof());
+        QCOMPARE(rs.dateTime(box == 0 ? "DateFrom" : "DateTo").date(), QDate(2026, 3, 28));
+    }
 };
 
 VK_TEST_MAIN(TestFrmAppt)

@@ -101,6 +101,45 @@ private slots:
         QCOMPARE(frmAppt::instance()->editMode(), 2L);
     }
 
+    // Escape and Enter close the window from the keyboard as the click on "Close" does: the
+    // reminder is completed and its appointment opens for editing.
+    void keyboardClosesAsTheClickDoes_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("escape") << int(Qt::Key_Escape);
+        QTest::newRow("return") << int(Qt::Key_Return);
+        QTest::newRow("enter") << int(Qt::Key_Enter);
+    }
+    void keyboardClosesAsTheClickDoes() {
+        QFETCH(int, key);
+        TestEnv env;
+        modAppts::Entry e;
+        e.subject = QString("Check-up");
+        e.dateFrom = e.dateTo = QDate(2026, 3, 9);
+        e.timeFrom = QTime(10, 45);
+        e.remind = true;
+        e.remAmt = "15 Min";
+        const long appt = modAppts::Save(g_dbLocal, 0, e);
+        const long ref = lastRemind();
+        bool active = false, completedByKey = false, goneByKey = false;
+        whenModal<frmReminder2>(this, [&](frmReminder2* w) {
+            // Shown active, so that the keyboard reaches it.
+            active = QApplication::activeWindow() == w;
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+            QTest::keyClick(target, Qt::Key(key));
+            goneByKey = !w->isVisible();
+            completedByKey = completed(ref);
+            // A window that stays open is closed by its click, so the test goes on.
+            if (w->isVisible()) clickClose(w);
+        });
+        QVERIFY(screens::openReminder({ref, appt, 0, "AP"}));
+        QVERIFY(active);
+        QVERIFY(goneByKey);
+        QVERIFY(completedByKey);
+        QVERIFY(frmAppt::instance());
+        QCOMPARE(frmAppt::instance()->apptID(), appt);
+        QVERIFY(env.boxes.isEmpty());
+    }
+
     void soundFallsBackToTheBeep_data() {
         QTest::addColumn<bool>("fileThere");
         QTest::addColumn<bool>("playable");

@@ -52,6 +52,7 @@ private slots:
     void quickAddWritesTheRowAndDrawsIt();
     void quickAddResetsToTheShownWeek();
     void quickAddEnterInAnOpenTimeListOnlyPicks();
+    void quickAddByKeyboardOverSeveralDays();
     void boxIsAScrollableTextBox();
     void arrowsStayInTheHeaderRow();
 
@@ -423,6 +424,39 @@ void tst_CalWeek::quickAddResetsToTheShownWeek() {
     QCOMPARE(w->picInner->boxCount(), 0);
     QCOMPARE(q->dtpDate[0]->date(), QDate(2012, 12, 19));
     QCOMPARE(q->dtpDate[1]->date(), QDate(2012, 12, 19));
+}
+
+// Typed as a keyboard user does: one Tab leaves each date box (its parts are stepped by
+// the arrow keys), so the time typed after three Tabs lands in the start time; an
+// appointment over several days keeps its second date as its end.
+void tst_CalWeek::quickAddByKeyboardOverSeveralDays() {
+    frmCalWeek* w = openWeek();
+    QuickAddPanel* q = w->picQckAdd;
+    QApplication::setActiveWindow(main);
+    q->Text1->setFocus();
+    const auto type = [](const QString& keys) { QTest::keyClicks(QApplication::focusWidget(), keys); };
+    const auto key = [](Qt::Key k, int times = 1) {
+        for (int i = 0; i < times; ++i) QTest::keyClick(QApplication::focusWidget(), k);
+    };
+    type("Course");
+    key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(q->dtpDate[0]));
+    key(Qt::Key_Up);  // Wed 05 Dec -> Thu 06 Dec
+    key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(q->dtpDate[1]));
+    key(Qt::Key_Up, 3);  // -> Sat 08 Dec
+    key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(q->Combo1[0]));
+    type("10:3");
+    key(Qt::Key_Return);
+    QVERIFY(env->boxes.isEmpty());
+    dao::Recordset rs = g_dbLocal.openRecordset("SELECT * FROM Appts");
+    QVERIFY(!rs.eof());
+    QCOMPARE(rs.text("Subject"), QString("Course"));
+    QCOMPARE(rs.dateTime("DateFrom").date(), QDate(2012, 12, 6));
+    QCOMPARE(rs.dateTime("DateTo").date(), QDate(2012, 12, 8));
+    QCOMPARE(rs.dateTime("TimeFrom").time(), QTime(10, 30));
+    QCOMPARE(rs.dateTime("TimeTo").time(), QTime(11, 30));
 }
 
 VK_TEST_MAIN(tst_CalWeek)

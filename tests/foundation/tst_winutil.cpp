@@ -8,6 +8,8 @@
 #include <QFontDatabase>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTextEdit>
@@ -201,6 +203,37 @@ private slots:
         });
         QCOMPARE(InputBox("Enter the new Related Contact Memo", title, "old"), QString());
         // The caption in the desktop's bold title font, with room for the title bar's icon and buttons.
+        QFont bold = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+        bold.setBold(true);
+        const int need = QFontMetrics(bold).horizontalAdvance(title) + 100;
+        QVERIFY2(width >= need, qPrintable(QString("%1 < %2").arg(width).arg(need)));
+    }
+
+    // A message box with a short text is still wide enough for its whole caption.
+    void messageBoxIsWideEnoughForItsCaption_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("deleted") << "Delete Complete!" << kAppTitle;
+        QTest::newRow("compacted") << "The database was sucessfully compacted" << kAppTitle;
+        QTest::newRow("question") << "Close Velkor Contact Manager?" << "Confirm Close";
+    }
+    void messageBoxIsWideEnoughForItsCaption() {
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        struct AppFont {
+            QFont old = QApplication::font();
+            AppFont() { QApplication::setFont(QFont("Tahoma", 8)); }
+            ~AppFont() { QApplication::setFont(old); }
+        } appFont;
+        int width = 0;
+        QString shownTitle;
+        whenModal<QMessageBox>(this, [&](QMessageBox* box) {
+            width = box->width();
+            shownTitle = box->windowTitle();
+            box->button(QMessageBox::Ok)->click();
+        });
+        QCOMPARE(MsgBox(text, vbOKOnly | vbInformation, title), int(vbOK));
+        QCOMPARE(shownTitle, title);
         QFont bold = QFontDatabase::systemFont(QFontDatabase::TitleFont);
         bold.setBold(true);
         const int need = QFontMetrics(bold).horizontalAdvance(title) + 100;

@@ -88,6 +88,21 @@ private slots:
         QVERIFY(f.m_blnTemplateDirty);
     }
 
+    // Tab leaves the template's text for the next control; no tab character is typed or saved.
+    void tabLeavesTheTemplateText() {
+        frmTemplate f;
+        f.show();
+        QApplication::setActiveWindow(&f);
+        env->inputAnswers = {"Visit"};
+        f.cmdOpts[0]->click();
+        f.txtTemplate->setFocus();
+        QTest::keyClicks(f.txtTemplate, "Hi there");
+        QTest::keyClick(f.txtTemplate, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.cmdOpts[0]));
+        f.cmdOpts[2]->click();
+        QCOMPARE(templates("Visit"), QStringList{"Hi there"});
+    }
+
     void lengthLimits() {
         frmTemplate f;
         f.txtTemplate->setPlainText(QString(2097, 'a'));

@@ -428,6 +428,28 @@ private slots:
         d->cmdOpts[2]->click();
         QVERIFY(!QFile::exists(m_pdf));
     }
+
+    // A click into the due date selects the part under it, so the digits typed next replace
+    // it; one Tab leaves the date for the due time. The date stored is the one typed.
+    void dueDateTypedAfterAClick() {
+        frmToDo* d = openNew();
+        QVERIFY(d);
+        QTest::keyClicks(d->txtSubject, "Call Ann");
+        auto* edit = d->dtpDate->findChild<QLineEdit*>();
+        QVERIFY(edit);
+        int x = 0;  // between the day's two digits of "09 Mar 2026"
+        while (x < edit->width() && edit->cursorPositionAt(QPoint(x, edit->height() / 2)) < 1) ++x;
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x + 1, edit->height() / 2));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d->dtpDate));
+        QTest::keyClicks(QApplication::focusWidget(), "21");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d->Combo1[2]));
+        QCOMPARE(d->txtSubject->text(), QString("Call Ann"));
+        d->cmdOpts[3]->click();
+        QVERIFY(env->boxes.isEmpty());
+        QCOMPARE(g_dbLocal.openRecordset("SELECT DueDate FROM ToDo WHERE Subject = 'Call Ann'").dateTime("DueDate").date(),
+                 QDate(2026, 3, 21));
+    }
 };
 
 VK_TEST_MAIN(TestFrmToDo)
