@@ -26,8 +26,10 @@ class ActionScope {
 public:
     // A new action: where the program runs something outside an event (start-up).
     ActionScope();
-    // An event the application delivers: a new action unless one is running (what a
-    // message box's own loop handles belongs to it), and always for a timer of the program.
+    // An event the application delivers. What an action sends, posts or lets run in its
+    // own loops (a message box, a list's yield) belongs to it; a new action begins with
+    // an event while none runs, with each timer of the program, and with the user's input
+    // in a loop the action has opened (a modal dialog's button: each click is the user's).
     explicit ActionScope(const QEvent* event);
     ~ActionScope();
     ActionScope(const ActionScope&) = delete;
@@ -37,6 +39,7 @@ private:
     friend struct ActionWait;
     void open();
     ActionScope* m_outer = nullptr;
+    int m_loopLevel = 0;  // the event loops running on the thread as it began
     bool m_open = false;
     bool m_waitOver = false;
 };

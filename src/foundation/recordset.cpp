@@ -1395,10 +1395,17 @@ static thread_local ActionScope* t_action = nullptr;
 
 ActionScope::ActionScope() { open(); }
 ActionScope::ActionScope(const QEvent* event) {
-    if (!t_action || event->type() == QEvent::Timer) open();
+    if (!t_action || event->type() == QEvent::Timer) {
+        open();
+    } else if (event->spontaneous() && (event->isInputEvent() || event->type() == QEvent::Close)) {
+        // The user's own input in a loop the action opened; what the window system sends
+        // on for the same input, at the same loop level, belongs to it.
+        if (QThread::currentThread()->loopLevel() > t_action->m_loopLevel) open();
+    }
 }
 void ActionScope::open() {
     m_outer = t_action;
+    m_loopLevel = QThread::currentThread()->loopLevel();
     t_action = this;
     m_open = true;
 }

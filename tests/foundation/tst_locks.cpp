@@ -3,6 +3,7 @@
 // once the lock has gone.
 #include "vktest.h"
 
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -175,16 +176,19 @@ private slots:
     // Each action of the program waits once in all for another program's lock: a user's
     // click, and a timer of the program, which is an action of its own also when it
     // comes while a message box of an action is shown. What runs in the box's own loop
-    // belongs to the action; the next action waits again.
+    // belongs to the action; the next action waits again, also a click in a modal dialog.
     void eachActionWaitsOnce_data() {
         QTest::addColumn<QStringList>("clicks");  // each one user's click: its steps
-        QTest::newRow("message boxes between the reads") << QStringList{"read box read box read"};
-        QTest::newRow("timer started in the same pass") << QStringList{"read timer"};
-        QTest::newRow("timer due while a box is shown") << QStringList{"read timer box read"};
-        QTest::newRow("second click after a failed one") << QStringList{"read read", "read box read"};
+        QTest::addColumn<int>("actions");         // the actions that read
+        QTest::newRow("message boxes between the reads") << QStringList{"read box read box read"} << 1;
+        QTest::newRow("timer started in the same pass") << QStringList{"read timer"} << 2;
+        QTest::newRow("timer due while a box is shown") << QStringList{"read timer box read"} << 2;
+        QTest::newRow("second click after a failed one") << QStringList{"read read", "read box read"} << 2;
+        QTest::newRow("two clicks in a modal dialog") << QStringList{"read dialog read"} << 3;
     }
     void eachActionWaitsOnce() {
         QFETCH(QStringList, clicks);
+        QFETCH(int, actions);
         TestEnv env;
         const int limit = 300;
         dao::setBusyTimeout(limit);
@@ -198,7 +202,6 @@ private slots:
         // The time each action spent in its reads, and the reads that did not fail with the lock.
         QList<qint64> spent;
         QStringList wrong;
-        int timersDone = 0;
         auto read = [&](int action) {
             QElapsedTimer clock;
             clock.start();
@@ -210,6 +213,18 @@ private slots:
             }
             spent[action] += clock.elapsed();
         };
+        // An action that reads twice.
+        auto readTwice = [&] {
+            const int own = int(spent.size());
+            spent << 0;
+            read(own);
+            read(own);
+        };
+        // The user's click on a button of a window whose loop runs.
+        auto clickInItsLoop = [](QWidget* w) {
+            QMetaObject::invokeMethod(w, [w] { QTest::mouseClick(w, Qt::LeftButton); }, Qt::QueuedConnection);
+        };
+        int timers = 0, timersDone = 0;
         QString steps;
         QObject::connect(&button, &QPushButton::clicked, [&] {
             const int action = int(spent.size());
@@ -221,25 +236,31 @@ private slots:
                     whenModal<QMessageBox>(&button, [](QMessageBox* b) { b->button(QMessageBox::Ok)->click(); });
                     MsgBox("Step", vbOKOnly);
                 } else if (step == "timer") {
+                    ++timers;
                     QTimer::singleShot(1, &button, [&] {
-                        const int own = int(spent.size());
-                        spent << 0;
-                        for (int i = 0; i < 3; ++i) read(own);
+                        readTwice();
                         ++timersDone;
                     });
+                } else if (step == "dialog") {
+                    QDialog dialog(&button);
+                    auto* save = new QPushButton("Save", &dialog);
+                    QObject::connect(save, &QPushButton::clicked, readTwice);
+                    dialog.setModal(true);
+                    clickInItsLoop(save);
+                    clickInItsLoop(save);
+                    QMetaObject::invokeMethod(&dialog, &QDialog::accept, Qt::QueuedConnection);
+                    dialog.exec();
                 }
             }
         });
-        int timers = 0;
         for (const QString& click : clicks) {
             steps = click;
-            timers += click.count("timer");
             QTest::mouseClick(&button, Qt::LeftButton);
             QTRY_COMPARE_WITH_TIMEOUT(timersDone, timers, 10 * limit);
         }
         seams::setMsgBoxHandler(realBox);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(", ")));
-        QCOMPARE(spent.size(), clicks.size() + timers);
+        QCOMPARE(spent.size(), actions);
         for (qint64 ms : spent) {
             QVERIFY2(ms >= limit - 20, qPrintable(QString("an action failed after %1 ms").arg(ms)));
             QVERIFY2(ms < 2 * limit, qPrintable(QString("an action waited %1 ms").arg(ms)));
