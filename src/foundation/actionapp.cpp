@@ -5,6 +5,6 @@
 ActionApplication::ActionApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool ActionApplication::notify(QObject* receiver, QEvent* event) {
-    const dao::ActionScope action(event);
+    const dao::ActionScope action(receiver, event);
     return QApplication::notify(receiver, event);
 }

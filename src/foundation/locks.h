@@ -5,6 +5,7 @@
 #include <functional>
 
 class QEvent;
+class QObject;
 
 namespace dao {
 
@@ -26,11 +27,12 @@ class ActionScope {
 public:
     // A new action: where the program runs something outside an event (start-up).
     ActionScope();
-    // An event the application delivers. What an action sends, posts or lets run in its
-    // own loops (a message box, a list's yield) belongs to it; a new action begins with
-    // an event while none runs, with each timer of the program, and with the user's input
-    // in a loop the action has opened (a modal dialog's button: each click is the user's).
-    explicit ActionScope(const QEvent* event);
+    // An event the application delivers to `receiver`. What an action sends, posts or lets
+    // run in its own loops (a message box, a list's yield) belongs to it; a new action
+    // begins with an event while none runs, with each timer of the program (a QTimer's;
+    // a widget's own timers work for the running action), and with the user's input in a
+    // loop the action has opened (a modal dialog's button: each click is the user's).
+    ActionScope(const QObject* receiver, const QEvent* event);
     ~ActionScope();
     ActionScope(const ActionScope&) = delete;
     ActionScope& operator=(const ActionScope&) = delete;

@@ -1394,8 +1394,8 @@ void setLockWaitHook(std::function<void()> fn) { lockWaitHook() = std::move(fn);
 static thread_local ActionScope* t_action = nullptr;
 
 ActionScope::ActionScope() { open(); }
-ActionScope::ActionScope(const QEvent* event) {
-    if (!t_action || event->type() == QEvent::Timer) {
+ActionScope::ActionScope(const QObject* receiver, const QEvent* event) {
+    if (!t_action || (event->type() == QEvent::Timer && receiver && !receiver->isWidgetType())) {
         open();
     } else if (event->spontaneous() && (event->isInputEvent() || event->type() == QEvent::Close)) {
         // The user's own input in a loop the action opened; what the window system sends
