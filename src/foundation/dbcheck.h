@@ -7,10 +7,10 @@
 
 namespace modGeneral {
 
-// Right after OpenLocalDB at start-up. A file without this program's tables is closed
-// untouched and the user told (false: start-up goes no further). A write-protected file,
-// or one in a write-protected folder, is opened for reading only and the user is told
-// that changes cannot be saved.
+// Right after OpenLocalDB (at start-up as part of OpenDatabaseAtStartup). A file without
+// this program's tables is closed untouched and the user told (false: start-up goes no
+// further). A write-protected file, or one in a write-protected folder, is opened for
+// reading only and the user is told that changes cannot be saved.
 bool CheckOpenedDatabase();
 
 // Start-up's opening of the database: OpenLocalDB, then CheckOpenedDatabase, except that

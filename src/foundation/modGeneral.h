@@ -96,9 +96,9 @@ void CloseProgram();
 void LogErrors(const QString& source, int number, const QString& description);
 // The error box for the error just caught.
 void ShowError(int number, const QString& description);
+inline void ShowError(const VbError& e) { ShowError(e.number, e.description); }
 // Its text: "The following Error occurred:" with the description and number.
 QString ErrorText(int number, const QString& description);
-inline void ShowError(const VbError& e) { ShowError(e.number, e.description); }
 // Writes the status line of the main window.
 void ShowStatus(const QString& text, bool busy);
 // The status line's current text (empty when there is no main window).
