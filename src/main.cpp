@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/locks.h"
 #include "home/frmHome.h"
 #include "shell/Main.h"
 #include "shell/frmAbout.h"
@@ -67,7 +68,11 @@ int main(int argc, char** argv) {
     QFont::insertSubstitutions("Tahoma", {"Liberation Sans", "DejaVu Sans"});
     app.setFont(QFont("Tahoma", 8));
     shell::registerAll();
-    if (!Main()) return 0;
+    {
+        // Start-up runs before the event loop: an action of its own.
+        const dao::ActionScope startUp;
+        if (!Main()) return 0;
+    }
     if (probe) probe->arm();
     return app.exec();
 }

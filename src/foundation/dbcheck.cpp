@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QThread>
 #include <atomic>
+#include <optional>
 #include <sqlite3.h>
 
 #include "foundation/fileio.h"
@@ -83,8 +84,13 @@ void WatchForDamage() {
     });
 }
 
-bool CheckOpenedDatabase() {
-    if (!g_dbLocal.isOpen()) return true;  // OpenLocalDB has said why
+namespace {
+
+enum class Check { Ok, Foreign, InUse };
+
+// CheckOpenedDatabase's look at the open file; a file another program holds is closed
+// and its in-use error logged and handed back in `inUse`.
+Check checkOpened(std::optional<VbError>& inUse) {
     const QString path = g_dbLocal.path();
     QStringList missing;
     try {
@@ -97,11 +103,11 @@ bool CheckOpenedDatabase() {
         g_dbLocal = dao::Database();
         try {
             dao::raiseFileInUse(path);
-        } catch (const VbError& inUse) {
-            LogErrors("modGeneral.CheckOpenedDatabase", inUse.number, inUse.description);
-            ShowError(inUse);
+        } catch (const VbError& held) {
+            LogErrors("modGeneral.CheckOpenedDatabase", held.number, held.description);
+            inUse = held;
         }
-        return false;
+        return Check::InUse;
     }
     if (!missing.isEmpty()) {
         // Closed before anything (the upgrade above all) writes into another program's file.
@@ -110,7 +116,7 @@ bool CheckOpenedDatabase() {
         const QString text = NotVelkorDatabaseText(path, missing);
         LogErrors("modGeneral.CheckOpenedDatabase", vberr::NotADatabase, text);
         MsgBox(text + "\nNothing was written to it. " + kRestoreHint, vbCritical | vbOKOnly, kAppTitle);
-        return false;
+        return Check::Foreign;
     }
     const QString folder = QFileInfo(path).absolutePath();
     QString reason;
@@ -131,7 +137,43 @@ bool CheckOpenedDatabase() {
                    ".\nVelkor Contact Manager goes on with the database open for reading only.",
                vbExclamation | vbOKOnly, kAppTitle);
     }
-    return true;
+    return Check::Ok;
+}
+
+}  // namespace
+
+bool CheckOpenedDatabase() {
+    if (!g_dbLocal.isOpen()) return true;  // OpenLocalDB has said why
+    std::optional<VbError> inUse;
+    const Check check = checkOpened(inUse);
+    if (inUse) ShowError(*inUse);
+    return check == Check::Ok;
+}
+
+StartupDatabase OpenDatabaseAtStartup() {
+    for (;;) {
+        // Each try is an action of its own: it waits for the other program once.
+        const dao::ActionScope attempt;
+        std::optional<VbError> inUse;
+        try {
+            OpenLocalDBRaising();
+        } catch (const std::exception& e) {
+            LogErrors("modGeneral.OpenLocalDB", ErrNumber(e), ErrDescription(e));
+            if (ErrNumber(e) != vberr::FileInUse) {
+                ShowError(ErrNumber(e), ErrDescription(e));
+                return StartupDatabase::Continue;
+            }
+            inUse = VbError(ErrNumber(e), ErrDescription(e));
+        }
+        if (!inUse) {
+            const Check check = checkOpened(inUse);
+            if (check == Check::Ok) return StartupDatabase::Continue;
+            if (check == Check::Foreign) return StartupDatabase::Stop;
+        }
+        SetBusyCursor(false);
+        if (MsgBox(ErrorText(inUse->number, inUse->description), vbRetryCancel, kAppTitle) != vbRetry)
+            return StartupDatabase::Cancelled;
+    }
 }
 
 void FinishDatabaseCheck(bool stop) {

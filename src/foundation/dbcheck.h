@@ -7,11 +7,21 @@
 
 namespace modGeneral {
 
-// Right after OpenLocalDB at start-up. A file without this program's tables is closed
-// untouched and the user told (false: start-up goes no further). A write-protected file,
-// or one in a write-protected folder, is opened for reading only and the user is told
-// that changes cannot be saved.
+// Right after OpenLocalDB (at start-up as part of OpenDatabaseAtStartup). A file without
+// this program's tables is closed untouched and the user told (false: start-up goes no
+// further). A write-protected file, or one in a write-protected folder, is opened for
+// reading only and the user is told that changes cannot be saved.
 bool CheckOpenedDatabase();
+
+// Start-up's opening of the database: OpenLocalDB, then CheckOpenedDatabase, except that
+// while another program holds the file its in-use error is logged and shown once for
+// each try, with Retry and Cancel. Retry tries again; nothing goes on without the file.
+enum class StartupDatabase {
+    Continue,  // on to the schema upgrade (or OpenLocalDB has said why there is no database)
+    Stop,      // another program's file, closed untouched: start-up goes no further
+    Cancelled  // the user gave up on a file another program holds
+};
+StartupDatabase OpenDatabaseAtStartup();
 
 // Reads every page of the open database on a second, read-only connection off the
 // window thread. When the file is damaged, every window but the main one and the

@@ -44,16 +44,20 @@ void CreateWorkspace() {
     g_wsMain.created = true;
 }
 
+void OpenLocalDBRaising() {
+    ShowStatus("Opening Database", true);
+    SetBusyCursor(true);
+    g_strDBPath = AppPath() + "/Data/velkor.mdb";
+    if (!g_wsMain.created) RaiseError(vberr::ObjectNotSet, "Object variable or With block variable not set");
+    g_dbLocal = dao::Database::open(g_strDBPath);
+    ResetDamageReport();
+    SetBusyCursor(false);
+    ShowStatus(QString(), false);
+}
+
 void OpenLocalDB() {
     try {
-        ShowStatus("Opening Database", true);
-        SetBusyCursor(true);
-        g_strDBPath = AppPath() + "/Data/velkor.mdb";
-        if (!g_wsMain.created) RaiseError(vberr::ObjectNotSet, "Object variable or With block variable not set");
-        g_dbLocal = dao::Database::open(g_strDBPath);
-        ResetDamageReport();
-        SetBusyCursor(false);
-        ShowStatus(QString(), false);
+        OpenLocalDBRaising();
     } catch (const std::exception& e) {
         LogErrors("modGeneral.OpenLocalDB", ErrNumber(e), ErrDescription(e));
         ShowError(ErrNumber(e), ErrDescription(e));
@@ -86,10 +90,13 @@ void LogErrors(const QString& source, int number, const QString& description) {
     }
 }
 
+QString ErrorText(int number, const QString& description) {
+    return "The following Error occurred:\n\nDescription : " + description + "\nNumber : " + QString::number(number);
+}
+
 void ShowError(int number, const QString& description) {
     SetBusyCursor(false);
-    MsgBox("The following Error occurred:\n\nDescription : " + description + "\nNumber : " + QString::number(number),
-           vbOKOnly, kAppTitle);
+    MsgBox(ErrorText(number, description), vbOKOnly, kAppTitle);
 }
 
 void ShowStatus(const QString& text, bool busy) {

@@ -87,6 +87,8 @@ inline QString g_strRestoreFile;
 void CreateWorkspace();
 // Opens "Data/velkor.mdb" under the program folder into g_dbLocal.
 void OpenLocalDB();
+// The same without its error trap: what fails is raised.
+void OpenLocalDBRaising();
 // Saves the window placement, closes every window but the main one and the database.
 void CloseProgram();
 
@@ -95,6 +97,8 @@ void LogErrors(const QString& source, int number, const QString& description);
 // The error box for the error just caught.
 void ShowError(int number, const QString& description);
 inline void ShowError(const VbError& e) { ShowError(e.number, e.description); }
+// Its text: "The following Error occurred:" with the description and number.
+QString ErrorText(int number, const QString& description);
 // Writes the status line of the main window.
 void ShowStatus(const QString& text, bool busy);
 // The status line's current text (empty when there is no main window).

@@ -336,9 +336,7 @@ public:
     bool colSetsBuilt = false;
     // Record sets being read forward straight from their statement.
     QSet<RecordsetImpl*> streams;
-    // A wait for a lock that ran out on the window thread: the rest of that user action
-    // waits no more (see waitForLock).
-    bool lockWaitOver = false;
+    // Since the statement waiting for a lock began waiting (see waitForLock).
     QElapsedTimer lockWait;
     bool readOnly = false;
     // Finishes every forward read (caching the rest of its rows), so that nothing
@@ -1361,28 +1359,53 @@ static std::function<void()>& lockWaitHook() {
 }
 void setLockWaitHook(std::function<void()> fn) { lockWaitHook() = std::move(fn); }
 
-// Waits for another connection's lock as SQLite's own busy timeout does. A user action
-// waits once: when a wait on the window thread runs out, every later statement of the
-// same action fails at once (a screen's dozen reads would each wait the whole time),
-// until the window thread is back in its event loop.
+// The innermost action running on this thread (only the window thread's are asked).
+static thread_local ActionScope* t_action = nullptr;
+
+ActionScope::ActionScope() { open(); }
+ActionScope::ActionScope(const QObject* receiver, const QEvent* event) {
+    if (!t_action || (event->type() == QEvent::Timer && receiver && !receiver->isWidgetType())) {
+        open();
+    } else if (event->spontaneous() && (event->isInputEvent() || event->type() == QEvent::Close)) {
+        // The user's own input in a loop the action opened; what the window system sends
+        // on for the same input, at the same loop level, belongs to it.
+        if (QThread::currentThread()->loopLevel() > t_action->m_loopLevel) open();
+    }
+}
+void ActionScope::open() {
+    m_outer = t_action;
+    m_loopLevel = QThread::currentThread()->loopLevel();
+    t_action = this;
+    m_open = true;
+}
+ActionScope::~ActionScope() {
+    if (m_open) t_action = m_outer;
+}
+
+// The running action's wait for locks, on the window thread; none elsewhere.
+struct ActionWait {
+    static ActionScope* current() {
+        const QCoreApplication* app = QCoreApplication::instance();
+        return app && QThread::currentThread() == app->thread() ? t_action : nullptr;
+    }
+    static bool over(const ActionScope* a) { return a && a->m_waitOver; }
+    static void end(ActionScope* a) {
+        if (a) a->m_waitOver = true;
+    }
+};
+
+// Waits for another connection's lock as SQLite's own busy timeout does, once per action
+// (see ActionScope).
 static int waitForLock(void* p, int count) {
     auto* c = static_cast<Connection*>(p);
-    if (c->lockWaitOver) return 0;
+    ActionScope* action = ActionWait::current();
+    if (ActionWait::over(action)) return 0;
     if (count == 0) c->lockWait.start();
     if (!c->readOnly && lockWaitHook()) lockWaitHook()();
     const qint64 waited = c->lockWait.elapsed();
     const int limit = g_busyTimeout;
     if (waited >= limit) {
-        QCoreApplication* app = QCoreApplication::instance();
-        if (app && QThread::currentThread() == app->thread()) {
-            c->lockWaitOver = true;
-            QMetaObject::invokeMethod(
-                app,
-                [conn = c->weak_from_this()] {
-                    if (const auto live = conn.lock()) live->lockWaitOver = false;
-                },
-                Qt::QueuedConnection);
-        }
+        ActionWait::end(action);
         return 0;
     }
     static const int steps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};

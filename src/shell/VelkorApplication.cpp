@@ -4,11 +4,11 @@
 
 #include "foundation/modGeneral.h"
 
-VelkorApplication::VelkorApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+VelkorApplication::VelkorApplication(int& argc, char** argv) : ActionApplication(argc, argv) {}
 
 bool VelkorApplication::notify(QObject* receiver, QEvent* event) {
     try {
-        return QApplication::notify(receiver, event);
+        return ActionApplication::notify(receiver, event);
     } catch (const std::exception& e) {
         try {
             modGeneral::LogErrors("VelkorApplication.notify", modGeneral::ErrNumber(e), modGeneral::ErrDescription(e));

@@ -1,11 +1,12 @@
 #pragma once
-// The program's application object. Its one addition is the last-resort
-// barrier: an exception that escapes an event handler (each handler keeps its
-// own trap) is written to the error log and the program goes on, instead of
-// ending with everything the user had open.
-#include <QApplication>
+// The program's application object. Its one addition to the program's actions
+// (see foundation/actionapp.h) is the last-resort barrier: an exception that
+// escapes an event handler (each handler keeps its own trap) is written to the
+// error log and the program goes on, instead of ending with everything the user
+// had open.
+#include "foundation/actionapp.h"
 
-class VelkorApplication : public QApplication {
+class VelkorApplication : public ActionApplication {
     Q_OBJECT
 public:
     VelkorApplication(int& argc, char** argv);

@@ -529,9 +529,15 @@ bool frmMain::MDIForm_Load() {
         logonPassed = !g_blnSecurity;
         DisablePrintDelete();  // 7
         WatchForDamage();
-        OpenLocalDB();  // 8
+        const StartupDatabase opened = OpenDatabaseAtStartup();  // 8
+        // The user gave up on a file another program holds: nothing runs without it.
+        if (opened == StartupDatabase::Cancelled) {
+            m_blnEmerShutdown = true;
+            close();
+            return false;
+        }
         // Another program's file, or an empty one, is not upgraded: nothing is written to it.
-        if (!CheckOpenedDatabase()) {
+        if (opened == StartupDatabase::Stop) {
             if (!logonPassed) {
                 m_blnEmerShutdown = true;
                 close();

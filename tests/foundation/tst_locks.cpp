@@ -3,9 +3,13 @@
 // once the lock has gone.
 #include "vktest.h"
 
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <thread>
 
 #include "errorlog.h"
@@ -15,6 +19,7 @@
 #include "foundation/locks.h"
 #include "lockholder.h"
 #include "filebytes.h"
+#include "modalwait.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -134,6 +139,7 @@ private slots:
             return g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM Contacts").toLong("N");
         };
         {
+            const dao::ActionScope action;
             LockHolder lock(env.dbPath());
             QVERIFY(lock.held());
             QElapsedTimer clock;
@@ -152,8 +158,9 @@ private slots:
             }
             QVERIFY2(clock.elapsed() < 1000, qPrintable(QString("the second read waited %1 ms").arg(clock.elapsed())));
         }
-        QCoreApplication::processEvents();  // the action has ended
-        // Held for a moment, as the program's own background check may: the read waits and answers.
+        // The next action; the file held for a moment, as the program's own background
+        // check may: the read waits and answers.
+        const dao::ActionScope next;
         auto* lock = new LockHolder(env.dbPath());
         QVERIFY(lock->held());
         std::thread releaser([lock] {
@@ -164,6 +171,100 @@ private slots:
         releaser.join();
         delete lock;
         QVERIFY(n >= 0);
+    }
+
+    // Each action of the program waits once in all for another program's lock: a user's
+    // click, and a timer of the program, which is an action of its own also when it
+    // comes while a message box of an action is shown. What runs in the box's own loop
+    // belongs to the action; the next action waits again, also a click in a modal dialog.
+    void eachActionWaitsOnce_data() {
+        QTest::addColumn<QStringList>("clicks");  // each one user's click: its steps
+        QTest::addColumn<int>("actions");         // the actions that read
+        QTest::newRow("message boxes between the reads") << QStringList{"read box read box read"} << 1;
+        QTest::newRow("timer started in the same pass") << QStringList{"read timer"} << 2;
+        QTest::newRow("timer due while a box is shown") << QStringList{"read timer box read"} << 2;
+        QTest::newRow("second click after a failed one") << QStringList{"read read", "read box read"} << 2;
+        QTest::newRow("two clicks in a modal dialog") << QStringList{"read dialog read"} << 3;
+    }
+    void eachActionWaitsOnce() {
+        QFETCH(QStringList, clicks);
+        QFETCH(int, actions);
+        TestEnv env;
+        const int limit = 300;
+        dao::setBusyTimeout(limit);
+        LockHolder lock(env.dbPath());
+        QVERIFY(lock.held());
+        const auto realBox = seams::msgBoxHandler();
+        seams::setMsgBoxHandler({});  // a real modal box, with its own event loop
+        QPushButton button("Act");
+        button.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&button));
+        // The time each action spent in its reads, and the reads that did not fail with the lock.
+        QList<qint64> spent;
+        QStringList wrong;
+        auto read = [&](int action) {
+            QElapsedTimer clock;
+            clock.start();
+            try {
+                (void)g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM Contacts").toLong("N");
+                wrong << "answered";
+            } catch (const VbError& e) {
+                if (e.number != vberr::Locked) wrong << QString::number(e.number);
+            }
+            spent[action] += clock.elapsed();
+        };
+        // An action that reads twice.
+        auto readTwice = [&] {
+            const int own = int(spent.size());
+            spent << 0;
+            read(own);
+            read(own);
+        };
+        // The user's click on a button of a window whose loop runs.
+        auto clickInItsLoop = [](QWidget* w) {
+            QMetaObject::invokeMethod(w, [w] { QTest::mouseClick(w, Qt::LeftButton); }, Qt::QueuedConnection);
+        };
+        int timers = 0, timersDone = 0;
+        QString steps;
+        QObject::connect(&button, &QPushButton::clicked, [&] {
+            const int action = int(spent.size());
+            spent << 0;
+            for (const QString& step : steps.split(' ')) {
+                if (step == "read") {
+                    read(action);
+                } else if (step == "box") {
+                    whenModal<QMessageBox>(&button, [](QMessageBox* b) { b->button(QMessageBox::Ok)->click(); });
+                    MsgBox("Step", vbOKOnly);
+                } else if (step == "timer") {
+                    ++timers;
+                    QTimer::singleShot(1, &button, [&] {
+                        readTwice();
+                        ++timersDone;
+                    });
+                } else if (step == "dialog") {
+                    QDialog dialog(&button);
+                    auto* save = new QPushButton("Save", &dialog);
+                    QObject::connect(save, &QPushButton::clicked, readTwice);
+                    dialog.setModal(true);
+                    clickInItsLoop(save);
+                    clickInItsLoop(save);
+                    QMetaObject::invokeMethod(&dialog, &QDialog::accept, Qt::QueuedConnection);
+                    dialog.exec();
+                }
+            }
+        });
+        for (const QString& click : clicks) {
+            steps = click;
+            QTest::mouseClick(&button, Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(timersDone, timers, 10 * limit);
+        }
+        seams::setMsgBoxHandler(realBox);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(", ")));
+        QCOMPARE(spent.size(), actions);
+        for (qint64 ms : spent) {
+            QVERIFY2(ms >= limit - 20, qPrintable(QString("an action failed after %1 ms").arg(ms)));
+            QVERIFY2(ms < 2 * limit, qPrintable(QString("an action waited %1 ms").arg(ms)));
+        }
     }
 
     // A table first touched under the lock: the lock's error, and once the lock has

@@ -23,7 +23,16 @@ private slots:
     }
     void cleanup() { dao::setBusyTimeout(5000); }
 
+    // The in-use box comes once for each try, with Retry and Cancel: Retry once the other
+    // program has let go opens the file and start-up goes on to the home page; Cancel ends
+    // start-up. Nothing of the start-up runs without the database.
+    void lockedFileIsInUse_data() {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("retry after the lock has gone") << int(vbRetry);
+        QTest::newRow("cancel") << int(vbCancel);
+    }
     void lockedFileIsInUse() {
+        QFETCH(int, answer);
         TestEnv env;
         frmMain::setInstanceLockPath(env.dir() + "/velkor.lock");
         addCompany();
@@ -32,24 +41,62 @@ private slots:
         int homes = 0;
         screens::registerOpener(screens::kHome, [&] { ++homes; });
         const QByteArray before = fileBytes(env.dbPath());
+        bool loaded = false;
         {
             LockHolder lock(env.dbPath());
             QVERIFY(lock.held());
+            env.answers = {answer};
+            // The other program ends while the box is shown.
+            env.onBox = [&](const MsgBoxRequest&) {
+                if (answer == vbRetry) lock.release();
+            };
             frmMain w;
-            QVERIFY(w.MDIForm_Load());
-            QVERIFY(w.isVisible());
+            loaded = w.MDIForm_Load();
+            QCOMPARE(w.remindersLive(), answer == vbRetry);
+            QCOMPARE(w.isVisible(), answer == vbRetry);
         }
-        QVERIFY(!env.boxes.isEmpty());
+        QCOMPARE(env.boxes.size(), 1);
         QVERIFY2(env.boxes[0].prompt.contains("It is already opened exclusively by another user"),
                  qPrintable(env.boxes[0].prompt));
+        QCOMPARE(env.boxes[0].buttons(), int(vbRetryCancel));
         for (const QString& box : env.boxTexts()) {
             QVERIFY2(!box.contains("Unrecognized database format"), qPrintable(box));
             QVERIFY2(!box.contains("not a Velkor Contact Manager database"), qPrintable(box));
             QVERIFY2(!box.contains("damaged") && !box.contains("backup"), qPrintable(box));
         }
-        QVERIFY(!errorLog(env).contains("damaged"));
+        const QString log = errorLog(env);
+        QVERIFY2(!log.contains("damaged"), qPrintable(log));
+        QVERIFY2(!log.contains("CreateTable") && !log.contains("AddColumn"), qPrintable(log));
+        QVERIFY2(!log.contains(" 91\""), qPrintable(log));
+        QCOMPARE(loaded, answer == vbRetry);
+        QCOMPARE(homes, answer == vbRetry ? 1 : 0);
+        QCOMPARE(g_dbLocal.isOpen(), answer == vbRetry);
+        if (answer == vbRetry) {
+            QCOMPARE(g_intApptIncrement, 15);  // the company row was read
+        } else {
+            QCOMPARE(fileBytes(env.dbPath()), before);
+        }
+    }
+
+    // Still held when Retry is answered: the box again, and Cancel then ends start-up.
+    void retryWhileStillLockedAsksAgain() {
+        TestEnv env;
+        frmMain::setInstanceLockPath(env.dir() + "/velkor.lock");
+        g_dbLocal.close();
+        g_dbLocal = dao::Database();
+        int homes = 0;
+        screens::registerOpener(screens::kHome, [&] { ++homes; });
+        LockHolder lock(env.dbPath());
+        QVERIFY(lock.held());
+        env.answers = {vbRetry, vbCancel};
+        frmMain w;
+        QVERIFY(!w.MDIForm_Load());
+        QCOMPARE(env.boxes.size(), 2);
+        for (const MsgBoxRequest& box : env.boxes)
+            QVERIFY2(box.prompt.contains("It is already opened exclusively by another user"), qPrintable(box.prompt));
         QCOMPARE(homes, 0);
-        QCOMPARE(fileBytes(env.dbPath()), before);
+        QVERIFY(!g_dbLocal.isOpen());
+        QVERIFY(!w.remindersLive());
     }
 };
 

@@ -1,0 +1,10 @@
+#include "foundation/actionapp.h"
+
+#include "foundation/locks.h"
+
+ActionApplication::ActionApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool ActionApplication::notify(QObject* receiver, QEvent* event) {
+    const dao::ActionScope action(receiver, event);
+    return QApplication::notify(receiver, event);
+}
