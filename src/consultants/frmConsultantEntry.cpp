@@ -266,7 +266,11 @@ void frmConsultantEntry::Form_Unload() {
     // leave rows under a key that no longer exists.
     const bool deleted = screens::recordDeleted(3, m_lngShownID);
     if (!deleted && m_blnLoaded && !txtNewNote->toPlainText().isEmpty()) PostNewHistoryItem();
-    if (!deleted && m_blnLoaded && m_intEditIndex != 999) Text1_LostFocus(m_intEditIndex);
+    if (!deleted && m_blnLoaded) {
+        const int tried = m_intEditIndex;
+        if (tried != 999) Text1_LostFocus(tried);
+        retryRefusedSaves([this](int box) { Text1_LostFocus(box); }, tried);
+    }
     m_blnUnloaded = true;
     DisablePrintDelete();
 }
@@ -357,6 +361,7 @@ void frmConsultantEntry::Text1_Change(int index) {
 
 void frmConsultantEntry::Text1_LostFocus(int index) {
     try {
+        forgetRefusedSave(index);
         const QString newText = boxText(index);
         if (newText == m_strOldText) {
             m_intEditIndex = 999;
@@ -386,8 +391,10 @@ void frmConsultantEntry::Text1_LostFocus(int index) {
 // Writes one of the consultant's own columns from its box; a failure leaves the row as it was.
 void frmConsultantEntry::EditConsultantRow(modConsultants::Column column, int box, const QString& source,
                                            const QString& failText) {
-    if (const modConsultants::Failure err = modConsultants::SetColumn(g_dbLocal, m_lngShownID, column, boxText(box)))
+    if (const modConsultants::Failure err = modConsultants::SetColumn(g_dbLocal, m_lngShownID, column, boxText(box))) {
+        saveRefused(box);
         ReportError("frmConsultantEntry." + source, *err, Apology(failText));
+    }
 }
 
 void frmConsultantEntry::EditContactName() {

@@ -296,8 +296,10 @@ void frmProjEntry::Form_Unload() {
     }
     if (exists && m_blnLoaded) {
         PostNewHistoryItem();  // does nothing for an empty box
-        // A budget still being typed is written as leaving the box would.
-        if (m_intEditIndex == Budget) Text1_LostFocus(Budget);
+        // A budget still being typed, or refused before, is written as leaving the box would.
+        const int tried = m_intEditIndex;
+        if (tried == Budget) Text1_LostFocus(Budget);
+        retryRefusedSaves([this](int box) { Text1_LostFocus(box); }, tried);
         if (m_blnCommentsDirty && PostCommentEntry()) m_blnCommentsDirty = false;
     }
     m_blnUnloaded = true;
@@ -376,18 +378,21 @@ bool frmProjEntry::eventFilter(QObject* watched, QEvent* event) {
 void frmProjEntry::Text1_LostFocus(int index) {
     try {
         if (index == m_intEditIndex) m_intEditIndex = -1;
+        forgetRefusedSave(index);
         const QString text = boxText(index);
         // Letter case counts; an emptied box is not written.
         if (text == m_strOldText || text.isEmpty()) return;
+        bool saved = true;
         switch (index) {
-        case Status: EditProjectStatus(); break;
-        case PrjType: EditProjectType(); break;
-        case StartDate: EditStartDate(); break;
-        case EndDate: EditEndDate(); break;
-        case Budget: EditBudget(); break;
-        case Setting: EditSetting(); break;
+        case Status: saved = EditProjectStatus(); break;
+        case PrjType: saved = EditProjectType(); break;
+        case StartDate: saved = EditStartDate(); break;
+        case EndDate: saved = EditEndDate(); break;
+        case Budget: saved = EditBudget(); break;
+        case Setting: saved = EditSetting(); break;
         default: break;  // the name is not changed here
         }
+        if (!saved) saveRefused(index);
     } catch (...) {
         ReportCurrentError("frmProjEntry.Text1_LostFocus", LogOnly());
     }
@@ -403,26 +408,26 @@ bool frmProjEntry::EditProjectColumn(modProjects::Column column, const QVariant&
     return !failed;
 }
 
-void frmProjEntry::EditProjectStatus() {
-    EditProjectColumn(modProjects::Column::Status, boxText(Status), "EditProjectStatus", "Status");
+bool frmProjEntry::EditProjectStatus() {
+    return EditProjectColumn(modProjects::Column::Status, boxText(Status), "EditProjectStatus", "Status");
 }
-void frmProjEntry::EditProjectType() {
-    EditProjectColumn(modProjects::Column::PrjType, boxText(PrjType), "EditProjectType", "Type");
+bool frmProjEntry::EditProjectType() {
+    return EditProjectColumn(modProjects::Column::PrjType, boxText(PrjType), "EditProjectType", "Type");
 }
-void frmProjEntry::EditBudget() { EditProjectColumn(modProjects::Column::Budget, boxText(Budget), "EditBudget", "Budget"); }
-void frmProjEntry::EditSetting() {
-    EditProjectColumn(modProjects::Column::Setting, boxText(Setting), "EditSetting", "Setting");
+bool frmProjEntry::EditBudget() { return EditProjectColumn(modProjects::Column::Budget, boxText(Budget), "EditBudget", "Budget"); }
+bool frmProjEntry::EditSetting() {
+    return EditProjectColumn(modProjects::Column::Setting, boxText(Setting), "EditSetting", "Setting");
 }
 
-void frmProjEntry::EditStartDate(const QDate& picked) {
+bool frmProjEntry::EditStartDate(const QDate& picked) {
     const QDate d = picked.isValid() ? picked : boxDate(boxText(StartDate));
-    EditProjectColumn(modProjects::Column::StartDate, d.isValid() ? QVariant(d) : QVariant(boxText(StartDate)),
+    return EditProjectColumn(modProjects::Column::StartDate, d.isValid() ? QVariant(d) : QVariant(boxText(StartDate)),
                       "EditStartDate", "Start Date");
 }
 
-void frmProjEntry::EditEndDate(const QDate& picked) {
+bool frmProjEntry::EditEndDate(const QDate& picked) {
     const QDate d = picked.isValid() ? picked : boxDate(boxText(EndDate));
-    EditProjectColumn(modProjects::Column::EndDate, d.isValid() ? QVariant(d) : QVariant(boxText(EndDate)),
+    return EditProjectColumn(modProjects::Column::EndDate, d.isValid() ? QVariant(d) : QVariant(boxText(EndDate)),
                       "EditEndDate", "End Date");
 }
 

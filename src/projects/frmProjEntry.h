@@ -147,13 +147,14 @@ private:
     void Text1_LostFocus(int index);
     void boxLeft(int index) override { Text1_LostFocus(index); }
     bool EditProjectColumn(modProjects::Column column, const QVariant& value, const QString& source, const QString& what);
-    void EditProjectStatus();
-    void EditProjectType();
+    bool EditProjectStatus();
+    bool EditProjectType();
+    // Each returns false when its write was refused.
     // A valid picked date is stored as it is; otherwise the box's typed text is read.
-    void EditStartDate(const QDate& picked = QDate());
-    void EditEndDate(const QDate& picked = QDate());
-    void EditBudget();
-    void EditSetting();
+    bool EditStartDate(const QDate& picked = QDate());
+    bool EditEndDate(const QDate& picked = QDate());
+    bool EditBudget();
+    bool EditSetting();
     void loadPickList(QListWidget* list, const QString& kind, const QString& source);
 
     // Panels

@@ -9,6 +9,8 @@
 
 #include "consultants/frmConsultantEntry.h"
 #include "contacts/record/frmContEntry.h"
+#include "foundation/locks.h"
+#include "lockholder.h"
 #include "modaldriver.h"
 #include "shelltest.h"
 #include "vktest.h"
@@ -72,6 +74,65 @@ private slots:
     void cleanup() {
         UnloadAllForms();
         settle();
+        dao::setBusyTimeout(5000);
+    }
+
+    // An empty box typed into and left while another program holds the file: the save
+    // is refused with its box. Once the file is free, entering and leaving the box again
+    // adds the typed value as one row, and nothing fails for want of a stored row.
+    void refusedSaveIsRetried_data() {
+        QTest::addColumn<int>("record");
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("contact fax") << int(Record::Contact) << 13 << "CPhone" << "PhoneNum" << "Fax" << "555 0199";
+        QTest::newRow("contact work e-mail")
+            << int(Record::Contact) << 15 << "CEMail" << "Email" << "Work" << "anna@work.example";
+        QTest::newRow("consultant phone")
+            << int(Record::Consultant) << 10 << "CPhoneConsult" << "PhoneNum" << "Work" << "555 0177";
+    }
+    void refusedSaveIsRetried() {
+        QFETCH(int, record);
+        QFETCH(int, box);
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QString, kind);
+        QFETCH(QString, typed);
+        const auto r = Record(record);
+        TestEnv env;
+        seed(r);
+        frmMain main;
+        main.resize(1280, 900);
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QVERIFY(screens::openWithKey(r == Record::Contact ? screens::kContactRecord : screens::kConsultantRecord, 1));
+        settle();
+        QWidget* typedBox = ::box(r, box);
+        QWidget* phone = ::box(r, 9);
+        QVERIFY(typedBox && phone);
+        clickInto(typedBox);
+        QTest::keyClicks(typedBox, typed);
+        dao::setBusyTimeout(200);
+        {
+            LockHolder lock(env.dbPath());
+            QVERIFY(lock.held());
+            clickInto(phone);
+        }
+        QCOMPARE(env.boxes.size(), 1);
+        QVERIFY2(env.boxTexts().first().startsWith("An un-known error occurred while editing "),
+                 qPrintable(env.boxTexts().first()));
+        const QString rows = "SELECT * FROM " + table + " WHERE fkContID = 1 AND fkLookup = ?";
+        QCOMPARE(count(rows, {kind}), 0);
+
+        clickInto(typedBox);
+        clickInto(phone);
+        QCOMPARE(count(rows, {kind}), 1);
+        QCOMPARE(count(rows + " AND " + column + " = ?", {kind, typed}), 1);
+        QCOMPARE(env.boxes.size(), 1);
+        QVERIFY2(!errorLog(env).contains(" 3021\""), qPrintable(errorLog(env)));
     }
 
     // From a phone box holding a number to the green button of an empty address box: the

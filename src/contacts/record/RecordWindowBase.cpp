@@ -185,8 +185,20 @@ int RecordWindowBase::boxIndexOf(QObject* o) const {
 void RecordWindowBase::boxEntered(int index) {
     if (auto* le = qobject_cast<QLineEdit*>(box(index))) le->selectAll();
     if (auto* te = qobject_cast<QPlainTextEdit*>(box(index))) te->selectAll();
-    m_strOldText = boxText(index);
+    const auto refused = m_refusedSaves.constFind(index);
+    m_strOldText = refused != m_refusedSaves.constEnd() ? *refused : boxText(index);
     m_intEnteredBox = index;
+}
+
+void RecordWindowBase::saveRefused(int index) { m_refusedSaves.insert(index, m_strOldText); }
+
+void RecordWindowBase::retryRefusedSaves(const std::function<void(int)>& leave, int tried) {
+    const QHash<int, QString> refused = m_refusedSaves;
+    for (auto it = refused.constBegin(); it != refused.constEnd(); ++it) {
+        if (it.key() == tried) continue;
+        m_strOldText = it.value();
+        leave(it.key());
+    }
 }
 
 // The focus given to a box while the window was inactive (behind a message box, say)

@@ -3,6 +3,7 @@
 // record shown (given when the window opens, never changed), the profile boxes
 // saved one at a time as the user leaves them, and closing. Each record keeps
 // its own texts, panes and what leaving a box writes.
+#include <QHash>
 #include <QList>
 #include <QWidget>
 #include <functional>
@@ -111,6 +112,16 @@ protected:
     virtual void boxEntered(int index);
     virtual void boxLeft(int index) = 0;
     virtual bool boxKeyPressed(int index, QKeyEvent* key) { return false; }
+    // A save the database refused (another program holding the file, say) leaves the box
+    // showing text that is not stored. The box keeps the text stored before as its text
+    // when entered, so that leaving it again, or closing the window, saves it anew: an
+    // empty box's value is added then, not updated into a row that is not there.
+    // The box's save calls saveRefused when it fails; each try forgets the refusal first.
+    void saveRefused(int index);
+    void forgetRefusedSave(int index) { m_refusedSaves.remove(index); }
+    // Closing: every box still refused but `tried` (saved just before) is saved anew
+    // through `leave`, as leaving it would.
+    void retryRefusedSaves(const std::function<void(int)>& leave, int tried);
     // Typing into one of `locked` while it is locked points to its green button.
     bool refuseTypingIntoLocked(int index, QKeyEvent* key, std::initializer_list<int> locked);
     // The box's full text as its tool tip while the mouse is over it.
@@ -150,6 +161,7 @@ private:
     void leaveBox(int index);
     QList<QWidget*> m_boxes;
     int m_intEnteredBox = -1;  // the box whose text m_strOldText holds; -1 none
+    QHash<int, QString> m_refusedSaves;  // box -> the text stored for it
     QTabBar* m_tabs = nullptr;
     QList<QPair<QWidget*, std::function<void(QMouseEvent*)>>> m_releaseWatches;
 };
