@@ -141,15 +141,19 @@ private slots:
     void addressTypedAfterNothingToEdit_data() {
         QTest::addColumn<int>("record");
         QTest::addColumn<int>("address");  // 0 Home, 1 Work, 2 Bill To, 3 Ship To
+        QTest::addColumn<bool>("inactive");  // the click reaches the window before its activation
         const char* kinds[] = {"Home", "Work", "Bill To", "Ship To"};
         for (int a = 0; a < 4; ++a) {
-            QTest::addRow("contact %s", kinds[a]) << int(Record::Contact) << a;
-            QTest::addRow("consultant %s", kinds[a]) << int(Record::Consultant) << a;
+            QTest::addRow("contact %s", kinds[a]) << int(Record::Contact) << a << false;
+            QTest::addRow("consultant %s", kinds[a]) << int(Record::Consultant) << a << false;
         }
+        QTest::addRow("contact Home, window inactive") << int(Record::Contact) << 0 << true;
+        QTest::addRow("consultant Home, window inactive") << int(Record::Consultant) << 0 << true;
     }
     void addressTypedAfterNothingToEdit() {
         QFETCH(int, record);
         QFETCH(int, address);
+        QFETCH(bool, inactive);
         const auto r = Record(record);
         const QString kind = QStringList{"Home", "Work", "Bill To", "Ship To"}[address];
         const QString table = r == Record::Contact ? "CAddress" : "CAddressConsult";
@@ -176,6 +180,15 @@ private slots:
         QVERIFY(phone && addressBox);
         clickInto(phone);
         QVERIFY(phone->hasFocus());
+        // The Home phone typed over is stored when the focus comes back to the address box.
+        qobject_cast<QLineEdit*>(phone)->selectAll();
+        QTest::keyClicks(phone, "555 0202");
+        QWidget elsewhere;  // another program's window
+        if (inactive) {
+            elsewhere.show();
+            elsewhere.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        }
         QTest::mouseClick(greenButton(r, 3 + address), Qt::LeftButton);
         QCOMPARE(shown, QStringList{"Nothing to edit. Please enter the address into the box."});
         // The window system gives the activation back once the box has gone.
@@ -194,12 +207,15 @@ private slots:
                        {kind}),
                  1);
         QCOMPARE(count("SELECT * FROM " + table + " WHERE fkContID = 1", {}), 1);
+        const QString phones = r == Record::Contact ? "CPhone" : "CPhoneConsult";
+        QCOMPARE(count("SELECT * FROM " + phones + " WHERE fkContID = 1 AND fkLookup = 'Home' AND PhoneNum = '555 0202'",
+                       {}),
+                 1);
         // The next box typed into is stored as well.
         QWidget* fax = box(r, 13);
         clickInto(fax);
         QTest::keyClicks(fax, "555 0199");
         clickInto(phone);
-        const QString phones = r == Record::Contact ? "CPhone" : "CPhoneConsult";
         QCOMPARE(count("SELECT * FROM " + phones + " WHERE fkContID = 1 AND fkLookup = 'Fax' AND PhoneNum = '555 0199'",
                        {}),
                  1);
