@@ -59,7 +59,8 @@ QColor frmConsultantEntry::picGrdClr() const { return kStripeContacts; }
 void frmConsultantEntry::buildBanner() {
     buildBannerStrip({kPersonBanner, 470, 375, 75, 0, 480, " Consultants :", 1230});
     lblBanner->setFont(bannerFont());
-    cboContList = new QComboBox(picBanner);
+    auto* switcher = new SwitcherBox(picBanner);
+    cboContList = switcher;
     cboContList->setObjectName("cboContList");
     cboContList->setEditable(true);
     cboContList->setInsertPolicy(QComboBox::NoInsert);
@@ -67,11 +68,7 @@ void frmConsultantEntry::buildBanner() {
     cboContList->setFont(bannerFont());
     // Where a wider face pushes it right, it keeps its drawn right end before the call buttons.
     placeAfterCaption(lblBanner, cboContList, 1710, 50, 3180, 330, 1710 + 3180);
-    // Only a pick made in the switcher (its list, or Enter in it) switches: the box also
-    // reports its text when the focus merely leaves it, or when a menu opens over it.
-    connect(cboContList, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
-        if (switcherPicked(cboContList)) cboContList_Click(index);
-    });
+    switcher->picked = [this](int index) { cboContList_Click(index); };
     const char* calls[3] = {"Call Now", "Hang Up", "Mute Call"};
     const int callLeft[3] = {5070, 6030, 6970};
     for (int i = 0; i < 3; ++i) {

@@ -159,6 +159,7 @@ void frmProjEntry::buildBanner() {
     cboProjList->lineEdit()->setReadOnly(true);  // typing does nothing: only a pick from the list acts
     cboProjList->setModel(new RecordListModel(cboProjList));
     switcher->beforeUse = [this] { FillProjectSwitcher(); };
+    switcher->picked = [this](int index) { cboProjList_Click(index); };
     cboProjList->setStyleSheet("QComboBox { background: rgb(128,0,0); color: white; font-weight: bold; }"
                                "QComboBox QAbstractItemView { background: white; color: black; }");
     placeAfterCaption(lblBanner, cboProjList, 2100, 50, 4740, 330);

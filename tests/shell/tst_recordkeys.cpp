@@ -128,6 +128,7 @@ void pickInSwitcher(QComboBox* box, long key) {
     QAbstractItemView* view = box->view();
     const QModelIndex index = view->model()->index(row, box->modelColumn(), view->rootIndex());
     view->scrollTo(index);
+    QTest::mouseMove(view->viewport(), view->visualRect(index).center());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
     settle();
 }
@@ -274,6 +275,86 @@ private slots:
                       {kNote, kNote})
                      .size(),
                  expected.size());
+    }
+
+    // The switcher's list dropped by its arrow and closed without a pick (Escape), the
+    // focus leaving the switcher's text (Tab, another window taking the activation and
+    // giving it back): nothing is asked. A row picked from the list asks; OK loads it.
+    void switcherAsksOnlyForAPickedRow_data() {
+        QTest::addColumn<Record>("record");
+        QTest::addColumn<int>("leave");  // 0 list dropped and closed, 1 Tab, 2 window deactivated
+        const QList<std::pair<const char*, Record>> records = {
+            {"contact", Record::Contact}, {"project", Record::Project}, {"consultant", Record::Consultant}};
+        const char* leaves[] = {"list dropped and closed", "Tab", "window deactivated"};
+        for (const auto& [rn, r] : records)
+            for (int l = 0; l < 3; ++l) QTest::newRow(QString("%1, %2").arg(rn, leaves[l]).toUtf8()) << r << l;
+    }
+    void switcherAsksOnlyForAPickedRow() {
+        QFETCH(Record, record);
+        QFETCH(int, leave);
+        TestEnv env;
+        frmMain main;
+        main.resize(1280, 900);
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        addCompany();
+        seed(record);
+        QVERIFY(screens::openWithKey(recordWindow(record), 1));
+        settle();
+        Shown a = shown(record);
+        QVERIFY(a.window && a.switcher && a.switcher->lineEdit());
+        auto asked = [] { return frmSwtContactLoad::instance() || frmSwtProject::instance(); };
+
+        if (leave == 0) {
+            QTest::mouseClick(a.switcher, Qt::LeftButton, {}, QPoint(a.switcher->width() - 6, a.switcher->height() / 2));
+            settle();
+            QTRY_VERIFY(a.switcher->view()->isVisible());
+            QVERIFY2(!asked(), "asked when the list dropped");
+            QTest::keyClick(a.switcher->view(), Qt::Key_Escape);
+            settle();
+            QVERIFY(!a.switcher->view()->isVisible());
+        } else {
+            // Into the switcher's text; a key there reads its list (typing into the
+            // project's does nothing else).
+            QTest::mouseClick(a.switcher->lineEdit(), Qt::LeftButton, {}, QPoint(10, a.switcher->lineEdit()->height() / 2));
+            settle();
+            QVERIFY(a.switcher->lineEdit()->hasFocus());
+            const QString shownName = a.switcher->currentText();
+            if (record == Record::Project) QTest::keyClick(a.switcher->lineEdit(), Qt::Key_X);
+            else QTest::keyClick(a.switcher->lineEdit(), Qt::Key_End);
+            settle();
+            QCOMPARE(a.switcher->currentText(), shownName);
+            QVERIFY(a.switcher->count() > 1);
+            if (leave == 1) {
+                QTest::keyClick(a.switcher->lineEdit(), Qt::Key_Tab);
+                settle();
+                QVERIFY(!a.switcher->lineEdit()->hasFocus());
+            } else {
+                QWidget elsewhere;  // another program's window
+                elsewhere.show();
+                elsewhere.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+                settle();
+                QVERIFY2(!asked(), "asked when the window was left");
+                elsewhere.hide();
+                main.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&main));
+                settle();
+            }
+        }
+        QVERIFY2(!asked(), "asked without a pick");
+        QVERIFY(env.boxes.isEmpty());
+
+        pickInSwitcher(a.switcher, 2);
+        QVERIFY(asked());
+        if (record == Record::Project) frmSwtProject::instance()->cmdOpts[0]->click();
+        else frmSwtContactLoad::instance()->cmdOpts[0]->click();
+        settle();
+        Shown b = shown(record);
+        QVERIFY(b.window);
+        QCOMPARE(dynamic_cast<RecordWindow*>(b.window)->recordKey(), 2L);
+        QVERIFY(env.boxes.isEmpty());
     }
 };
 

@@ -1,10 +1,6 @@
 #include "contacts/record/RecordWindowBase.h"
 
-#include <QAbstractItemView>
-#include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QCompleter>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -275,12 +271,4 @@ void RecordWindowBase::closeTables(std::initializer_list<dao::Recordset*> tables
         }
     }
     modGeneral::DisablePrintDelete();
-}
-
-bool RecordWindowBase::switcherPicked(QComboBox* switcher) {
-    QWidget* fw = QApplication::focusWidget();
-    if (!switcher->view()->isVisible() && fw != switcher && !switcher->isAncestorOf(fw)) return false;
-    QWidget* popup = QApplication::activePopupWidget();
-    return !popup || popup == switcher->view()->window() ||
-           (switcher->completer() && popup == switcher->completer()->popup());
 }

@@ -13,7 +13,6 @@
 #include "contacts/lists/modRecordWindow.h"
 #include "foundation/recordset.h"
 
-class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QMouseEvent;
@@ -129,10 +128,6 @@ protected:
 
     // A mouse button let go over the rows of `list`.
     void onMouseRelease(QTreeWidget* list, std::function<void(QMouseEvent*)> released);
-    // True when the switcher reported a pick made in it (its list, or Enter in it):
-    // the box also reports its text when the focus merely leaves it, or when a menu
-    // or another popup opens over it while it has the focus.
-    static bool switcherPicked(QComboBox* switcher);
     // Column widths in twips; a negative width leaves its column alone.
     static void setColumnWidths(QTreeWidget* list, std::initializer_list<double> widths);
     // The to-do, note and appointment dialogs reload the list they changed when they

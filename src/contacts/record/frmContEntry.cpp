@@ -90,6 +90,7 @@ void frmContEntry::buildBanner() {
     cboContList->setEditable(true);
     switcher->watchEditor();
     switcher->beforeUse = [this] { FillContactSwitcher(); };
+    switcher->picked = [this](int index) { cboContList_Click(index); };
     cboContList->setInsertPolicy(QComboBox::NoInsert);
     cboContList->setModel(new RecordListModel(cboContList));
     cboContList->setMaxVisibleItems(450 / qMax(1, cboContList->fontMetrics().height() + 4));
