@@ -17,6 +17,7 @@
 #include <QRadioButton>
 
 #include "consultants/modConsultants.h"
+#include "foundation/vberror.h"
 #include "widgets/listclick.h"
 #include "contacts/lists/frmAddrDetail.h"
 #include "contacts/record/modRecordParts.h"
@@ -216,7 +217,7 @@ void frmConsultantEntry::enableDialogButtons() {
 // ---------------------------------------------------------------------------
 // Opening, activation and closing
 
-frmConsultantEntry* frmConsultantEntry::ShowRecord(long key) { return modRecordWindow::ShowRecord<frmConsultantEntry>(key); }
+frmConsultantEntry* frmConsultantEntry::ShowRecord(long key) { return openRecord<frmConsultantEntry>(key); }
 
 void frmConsultantEntry::Form_Load(long key) {
     m_lngShownID = key;
@@ -275,10 +276,17 @@ void frmConsultantEntry::Form_Unload() {
 // ---------------------------------------------------------------------------
 // The consultant row and the switcher
 
+void frmConsultantEntry::LoadMainInfo() {
+    try {
+        LoadMainConsultantInfo();
+    } catch (...) {
+        ReportCurrentError("frmConsultantEntry.LoadMainConsultantInfo", LogOnly());
+    }
+}
+
 void frmConsultantEntry::LoadMainConsultantInfo() {
     for (int i : {0, 1, 2, 3, 4, 17}) setBoxText(i, QString());
     try {
-        // A key that no consultant has fails and is logged: the boxes stay empty.
         const modConsultants::Profile p = modConsultants::LoadProfile(g_dbLocal, m_lngShownID);
         setBoxText(0, p.fullName);
         setBoxText(1, p.shownName);
@@ -286,8 +294,11 @@ void frmConsultantEntry::LoadMainConsultantInfo() {
         setBoxText(4, p.jobTitle);
         setBoxText(17, p.setting);
         setBoxText(3, p.compName);
-    } catch (...) {
-        ReportCurrentError("frmConsultantEntry.LoadMainConsultantInfo", LogOnly());
+    } catch (const VbError& e) {
+        // A key that no consultant has is logged: the boxes stay empty. A record that
+        // could not be read ends the load.
+        if (e.number != vberr::NoCurrentRecord) throw;
+        ReportError("frmConsultantEntry.LoadMainConsultantInfo", e, LogOnly());
     }
 }
 

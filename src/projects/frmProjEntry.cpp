@@ -347,23 +347,28 @@ void frmProjEntry::cboProjList_Click(int index) {
 // ---------------------------------------------------------------------------
 // The profile
 
-void frmProjEntry::LoadMainProjectInfo() {
+void frmProjEntry::LoadMainInfo() {
     try {
-        for (int i = 0; i < kBoxes; ++i) setBoxText(i, QString());
-        m_intEditIndex = -1;
-        const std::optional<modProjects::Project> p = modProjects::Load(g_dbLocal, m_lngShownID);
-        if (!p) return;  // no row: the boxes stay empty, and no edit finds a row to change
-        auto showDate = [](const QVariant& v) { return v.isNull() ? QString() : vb::Format(v, "dd mmm yyyy"); };
-        setBoxText(Name, p->name);
-        setBoxText(Status, p->status);
-        setBoxText(Setting, p->setting);
-        setBoxText(PrjType, p->type);
-        setBoxText(StartDate, showDate(p->start));
-        setBoxText(EndDate, showDate(p->end));
-        setBoxText(Budget, p->budget);
+        LoadMainProjectInfo();
     } catch (...) {
         ReportCurrentError("frmProjEntry.LoadMainProjectInfo", LogOnly());
     }
+}
+
+// A project that could not be read raises: the load ends there.
+void frmProjEntry::LoadMainProjectInfo() {
+    for (int i = 0; i < kBoxes; ++i) setBoxText(i, QString());
+    m_intEditIndex = -1;
+    const std::optional<modProjects::Project> p = modProjects::Load(g_dbLocal, m_lngShownID);
+    if (!p) return;  // no row: the boxes stay empty, and no edit finds a row to change
+    auto showDate = [](const QVariant& v) { return v.isNull() ? QString() : vb::Format(v, "dd mmm yyyy"); };
+    setBoxText(Name, p->name);
+    setBoxText(Status, p->status);
+    setBoxText(Setting, p->setting);
+    setBoxText(PrjType, p->type);
+    setBoxText(StartDate, showDate(p->start));
+    setBoxText(EndDate, showDate(p->end));
+    setBoxText(Budget, p->budget);
 }
 
 bool frmProjEntry::eventFilter(QObject* watched, QEvent* event) {

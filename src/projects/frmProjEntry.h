@@ -62,7 +62,8 @@ public:
     void FillProjectSwitcher();
 
     // RecordWindow: what the shared dialogs reload.
-    void LoadMainInfo() override { LoadMainProjectInfo(); }
+    // A reload asked for by a dialog: what cannot be read is logged, the boxes stay as they are.
+    void LoadMainInfo() override;
     void LoadRecordList() override { LoadProjectCombo(); }
 
     // The add-status and add-type dialogs' Cancel: the pick list goes back to the

@@ -17,6 +17,8 @@
 #include "contacts/lists/frmSwtContact.h"
 #include "contacts/lists/frmSwtContactLoad.h"
 #include "contacts/record/frmContEntry.h"
+#include "foundation/locks.h"
+#include "lockholder.h"
 #include "modalwait.h"
 #include "projects/frmNewProject.h"
 #include "projects/frmProjEntry.h"
@@ -151,6 +153,7 @@ private slots:
         delete waits;
         UnloadAllForms();
         settle();
+        dao::setBusyTimeout(5000);
     }
 
     void pendingEditsLandWithTheirOwnRecord_data() {
@@ -355,6 +358,63 @@ private slots:
         QVERIFY(b.window);
         QCOMPARE(dynamic_cast<RecordWindow*>(b.window)->recordKey(), 2L);
         QVERIFY(env.boxes.isEmpty());
+    }
+
+    // A record window opened while another program holds the file cannot read its
+    // record: it says so, and is not left open as if it had read it. Once the file is
+    // free, a value typed into a record window is stored, and nothing is reported as a
+    // table never opened.
+    void recordUnreadUnderALockIsNotLeftOpen_data() {
+        QTest::addColumn<Record>("record");
+        QTest::newRow("contact") << Record::Contact;
+        QTest::newRow("project") << Record::Project;
+        QTest::newRow("consultant") << Record::Consultant;
+    }
+    void recordUnreadUnderALockIsNotLeftOpen() {
+        QFETCH(Record, record);
+        TestEnv env;
+        frmMain main;
+        main.resize(1280, 900);
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        addCompany();
+        seed(record);
+        dao::setBusyTimeout(200);
+        {
+            LockHolder lock(env.dbPath());
+            QVERIFY(lock.held());
+            (void)screens::openWithKey(recordWindow(record), 1);
+            settle();
+        }
+        dao::setBusyTimeout(5000);
+        QCOMPARE(env.boxes.size(), 1);
+        Shown a = shown(record);
+        if (a.window && a.window->isVisible()) {
+            // Left open, it shows the record read.
+            auto* w = qobject_cast<RecordWindowBase*>(a.window);
+            QVERIFY(w);
+            QCOMPARE(w->boxText(record == Record::Project ? int(frmProjEntry::Name) : 1),
+                     QString(record == Record::Contact ? "Adams, Kim" : record == Record::Project ? "Roof Repair" : "Cole, Max"));
+            a.box->setFocus(Qt::MouseFocusReason);
+            settle();
+            QTest::keyClicks(a.box, kBox);
+            a.note->setFocus(Qt::TabFocusReason);
+            settle();
+            const QString stored = record == Record::Contact  ? "SELECT fkContID AS K FROM CPhone WHERE PhoneNum = ?"
+                                   : record == Record::Project ? "SELECT ProjID AS K FROM Projects WHERE Budget = ?"
+                                                               : "SELECT fkContID AS K FROM CPhoneConsult WHERE PhoneNum = ?";
+            QCOMPARE(keys(stored, {kBox}), QList<long>{1});
+            QCOMPARE(env.boxes.size(), 1);
+        }
+        QVERIFY2(!errorLog(env).contains(" 3420\""), qPrintable(errorLog(env)));
+        // The record opens once the file is free.
+        QVERIFY(screens::openWithKey(recordWindow(record), 1));
+        settle();
+        a = shown(record);
+        QVERIFY(a.window && a.window->isVisible());
+        QCOMPARE(dynamic_cast<RecordWindow*>(a.window)->recordKey(), 1L);
+        QCOMPARE(env.boxes.size(), 1);
     }
 };
 

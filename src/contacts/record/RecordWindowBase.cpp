@@ -115,6 +115,7 @@ void RecordWindowBase::loadShowingStatus(const QString& status, const QColor& st
         modGeneral::SetBusyCursor(false);
         modGeneral::ShowStatus(QString(), false);
     } catch (...) {
+        m_blnLoadFailed = true;
         modGeneral::SetBusyCursor(false);
         modGeneral::ShowStatus(QString(), false);
         modGeneral::ReportCurrentError(objectName() + ".Form_Load", modGeneral::Details());

@@ -51,8 +51,9 @@ protected:
     }
 
     // A load under the busy pointer and the status text `status`, with the main window's
-    // status strip in the record's colour. What `load` raises puts the pointer and
-    // "Ready..." back and is reported as the window's Form_Load error; the window stays.
+    // status strip in the record's colour. What `load` raises (the record could not be
+    // read) puts the pointer and "Ready..." back and is reported as the window's Form_Load
+    // error; the opener then closes the window instead of showing it.
     void loadShowingStatus(const QString& status, const QColor& stripColour, const std::function<void()>& load);
     // The record is the main screen of code `screenCode`: its lists take the grid-line
     // setting, and the main window's Print and Delete Item act on it.
@@ -63,12 +64,19 @@ protected:
     virtual void Form_Activate() = 0;
     // Closes every other window (each saves what it holds under its own key), loads a
     // new window of the record type on `key` and shows it as the main screen.
+    // A record that could not be read is not shown (nullptr): its window would offer
+    // edits of a record it does not hold.
     template <class Record>
     static Record* openRecord(long key) {
         modGeneral::UnloadAllForms();
         auto* f = new Record();
         RecordWindowBase* base = f;
         base->Form_Load(key);
+        if (base->m_blnLoadFailed) {
+            base->m_blnUnloaded = true;  // nothing of it to save
+            delete f;
+            return nullptr;
+        }
         modRecordWindow::ShowAsMainScreen(f, [base] { base->Form_Activate(); });
         return f;
     }
@@ -148,6 +156,7 @@ protected:
     bool m_blnFilling = false;   // loaders are filling boxes: not the user's change
     bool m_blnUnloaded = false;
     bool m_blnLoaded = false;
+    bool m_blnLoadFailed = false;  // the load raised: the record was not read
 
 private:
     static RecordWindowBase* openWindow(const char* className);
