@@ -135,6 +135,22 @@ void pickInSwitcher(QComboBox* box, long key) {
     settle();
 }
 
+// The same with the keyboard: the list dropped, arrow keys to the entry, Enter.
+void pickInSwitcherByKeys(QComboBox* box, long key) {
+    box->setFocus(Qt::MouseFocusReason);
+    box->showPopup();
+    settle();
+    const int row = box->findData(qlonglong(key));
+    QVERIFY2(row >= 0, "the other record is in the switcher");
+    QAbstractItemView* view = box->view();
+    QVERIFY(view->isVisible());
+    for (int guard = 0; guard < 20 && view->currentIndex().row() != row; ++guard)
+        QTest::keyClick(view, view->currentIndex().row() < row ? Qt::Key_Down : Qt::Key_Up);
+    QCOMPARE(view->currentIndex().row(), row);
+    QTest::keyClick(view, Qt::Key_Return);
+    settle();
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Record)
@@ -282,7 +298,8 @@ private slots:
 
     // The switcher's list dropped by its arrow and closed without a pick (Escape), the
     // focus leaving the switcher's text (Tab, another window taking the activation and
-    // giving it back): nothing is asked. A row picked from the list asks; OK loads it.
+    // giving it back): nothing is asked. A row picked from the list (clicked, or Enter
+    // on it) asks; OK loads it.
     void switcherAsksOnlyForAPickedRow_data() {
         QTest::addColumn<Record>("record");
         QTest::addColumn<int>("leave");  // 0 list dropped and closed, 1 Tab, 2 window deactivated
@@ -349,7 +366,9 @@ private slots:
         QVERIFY2(!asked(), "asked without a pick");
         QVERIFY(env.boxes.isEmpty());
 
-        pickInSwitcher(a.switcher, 2);
+        // Clicked, or (after Tab) chosen with the keys.
+        if (leave == 1) pickInSwitcherByKeys(a.switcher, 2);
+        else pickInSwitcher(a.switcher, 2);
         QVERIFY(asked());
         if (record == Record::Project) frmSwtProject::instance()->cmdOpts[0]->click();
         else frmSwtContactLoad::instance()->cmdOpts[0]->click();

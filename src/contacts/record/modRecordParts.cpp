@@ -173,7 +173,8 @@ bool SwitcherBox::eventFilter(QObject* o, QEvent* e) {
         if (o == view()->viewport() && e->type() == QEvent::MouseButtonRelease) {
             const auto* me = static_cast<QMouseEvent*>(e);
             if (me->button() == Qt::LeftButton && view()->indexAt(me->position().toPoint()).isValid()) armPick();
-        } else if (o == view() && e->type() == QEvent::KeyPress) {
+        } else if (o == view() && (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride)) {
+            // The list takes Enter as early as its shortcut check.
             const int key = static_cast<QKeyEvent*>(e)->key();
             if ((key == Qt::Key_Return || key == Qt::Key_Enter) && view()->currentIndex().isValid()) armPick();
         }
