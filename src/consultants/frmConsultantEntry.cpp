@@ -226,6 +226,7 @@ void frmConsultantEntry::Form_Load(long key) {
         m_blnLoaded = true;
         m_strNoteType = "N";
         LoadMainConsultantInfo();
+        recordRead();
         LoadConsultantCombo();
         LoadRelConsultInfo();
         LoadApptsInfo();

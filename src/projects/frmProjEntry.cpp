@@ -262,6 +262,7 @@ void frmProjEntry::Form_Load(long key) {
         cboHistFilter->setCurrentIndex(-1);
         LoadProjectCombo();
         LoadMainProjectInfo();
+        recordRead();
         LoadProjectHistory();
         LoadToDoInfo();
         LoadApptsInfo();

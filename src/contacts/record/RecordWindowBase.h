@@ -51,9 +51,11 @@ protected:
     }
 
     // A load under the busy pointer and the status text `status`, with the main window's
-    // status strip in the record's colour. What `load` raises (the record could not be
-    // read) puts the pointer and "Ready..." back and is reported as the window's Form_Load
-    // error; the opener then closes the window instead of showing it.
+    // status strip in the record's colour. What `load` raises puts the pointer and
+    // "Ready..." back and is reported as the window's Form_Load error. Raised before the
+    // load called recordRead (the record or its tables could not be read: another program
+    // holding the file, say), the opener closes the window instead of showing it;
+    // after, the window stays with what was loaded.
     void loadShowingStatus(const QString& status, const QColor& stripColour, const std::function<void()>& load);
     // The record is the main screen of code `screenCode`: its lists take the grid-line
     // setting, and the main window's Print and Delete Item act on it.
@@ -72,7 +74,7 @@ protected:
         auto* f = new Record();
         RecordWindowBase* base = f;
         base->Form_Load(key);
-        if (base->m_blnLoadFailed) {
+        if (base->m_blnLoadFailed && !base->m_blnRecordRead) {
             base->m_blnUnloaded = true;  // nothing of it to save
             delete f;
             return nullptr;
@@ -156,7 +158,10 @@ protected:
     bool m_blnFilling = false;   // loaders are filling boxes: not the user's change
     bool m_blnUnloaded = false;
     bool m_blnLoaded = false;
-    bool m_blnLoadFailed = false;  // the load raised: the record was not read
+    // The load has read the record shown (and opened what edits need).
+    void recordRead() { m_blnRecordRead = true; }
+    bool m_blnLoadFailed = false;  // the load raised
+    bool m_blnRecordRead = false;
 
 private:
     static RecordWindowBase* openWindow(const char* className);

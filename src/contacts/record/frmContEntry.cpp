@@ -302,6 +302,7 @@ void frmContEntry::Form_Load(long key) {
                                  "Invoices", "Bills"});
         cboHistFilter->setCurrentIndex(-1);
         LoadMainContactInfo();
+        recordRead();
         LoadContactCombo();
         LoadAddressInfo();
         LoadPhoneInfo();
