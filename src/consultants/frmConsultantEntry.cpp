@@ -17,6 +17,7 @@
 #include <QRadioButton>
 
 #include "consultants/modConsultants.h"
+#include "foundation/vberror.h"
 #include "widgets/listclick.h"
 #include "contacts/lists/frmAddrDetail.h"
 #include "contacts/record/modRecordParts.h"
@@ -59,7 +60,8 @@ QColor frmConsultantEntry::picGrdClr() const { return kStripeContacts; }
 void frmConsultantEntry::buildBanner() {
     buildBannerStrip({kPersonBanner, 470, 375, 75, 0, 480, " Consultants :", 1230});
     lblBanner->setFont(bannerFont());
-    cboContList = new QComboBox(picBanner);
+    auto* switcher = new SwitcherBox(picBanner);
+    cboContList = switcher;
     cboContList->setObjectName("cboContList");
     cboContList->setEditable(true);
     cboContList->setInsertPolicy(QComboBox::NoInsert);
@@ -67,11 +69,7 @@ void frmConsultantEntry::buildBanner() {
     cboContList->setFont(bannerFont());
     // Where a wider face pushes it right, it keeps its drawn right end before the call buttons.
     placeAfterCaption(lblBanner, cboContList, 1710, 50, 3180, 330, 1710 + 3180);
-    // Only a pick made in the switcher (its list, or Enter in it) switches: the box also
-    // reports its text when the focus merely leaves it, or when a menu opens over it.
-    connect(cboContList, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
-        if (switcherPicked(cboContList)) cboContList_Click(index);
-    });
+    switcher->picked = [this](int index) { cboContList_Click(index); };
     const char* calls[3] = {"Call Now", "Hang Up", "Mute Call"};
     const int callLeft[3] = {5070, 6030, 6970};
     for (int i = 0; i < 3; ++i) {
@@ -219,7 +217,7 @@ void frmConsultantEntry::enableDialogButtons() {
 // ---------------------------------------------------------------------------
 // Opening, activation and closing
 
-frmConsultantEntry* frmConsultantEntry::ShowRecord(long key) { return modRecordWindow::ShowRecord<frmConsultantEntry>(key); }
+frmConsultantEntry* frmConsultantEntry::ShowRecord(long key) { return openRecord<frmConsultantEntry>(key); }
 
 void frmConsultantEntry::Form_Load(long key) {
     m_lngShownID = key;
@@ -228,6 +226,7 @@ void frmConsultantEntry::Form_Load(long key) {
         m_blnLoaded = true;
         m_strNoteType = "N";
         LoadMainConsultantInfo();
+        recordRead();
         LoadConsultantCombo();
         LoadRelConsultInfo();
         LoadApptsInfo();
@@ -266,7 +265,11 @@ void frmConsultantEntry::Form_Unload() {
     // leave rows under a key that no longer exists.
     const bool deleted = screens::recordDeleted(3, m_lngShownID);
     if (!deleted && m_blnLoaded && !txtNewNote->toPlainText().isEmpty()) PostNewHistoryItem();
-    if (!deleted && m_blnLoaded && m_intEditIndex != 999) Text1_LostFocus(m_intEditIndex);
+    if (!deleted && m_blnLoaded) {
+        const int tried = m_intEditIndex;
+        if (tried != 999) Text1_LostFocus(tried);
+        retryRefusedSaves([this](int box) { Text1_LostFocus(box); }, tried);
+    }
     m_blnUnloaded = true;
     DisablePrintDelete();
 }
@@ -274,10 +277,17 @@ void frmConsultantEntry::Form_Unload() {
 // ---------------------------------------------------------------------------
 // The consultant row and the switcher
 
+void frmConsultantEntry::LoadMainInfo() {
+    try {
+        LoadMainConsultantInfo();
+    } catch (...) {
+        ReportCurrentError("frmConsultantEntry.LoadMainConsultantInfo", LogOnly());
+    }
+}
+
 void frmConsultantEntry::LoadMainConsultantInfo() {
     for (int i : {0, 1, 2, 3, 4, 17}) setBoxText(i, QString());
     try {
-        // A key that no consultant has fails and is logged: the boxes stay empty.
         const modConsultants::Profile p = modConsultants::LoadProfile(g_dbLocal, m_lngShownID);
         setBoxText(0, p.fullName);
         setBoxText(1, p.shownName);
@@ -285,8 +295,11 @@ void frmConsultantEntry::LoadMainConsultantInfo() {
         setBoxText(4, p.jobTitle);
         setBoxText(17, p.setting);
         setBoxText(3, p.compName);
-    } catch (...) {
-        ReportCurrentError("frmConsultantEntry.LoadMainConsultantInfo", LogOnly());
+    } catch (const VbError& e) {
+        // A key that no consultant has is logged: the boxes stay empty. A record that
+        // could not be read ends the load.
+        if (e.number != vberr::NoCurrentRecord) throw;
+        ReportError("frmConsultantEntry.LoadMainConsultantInfo", e, LogOnly());
     }
 }
 
@@ -357,6 +370,7 @@ void frmConsultantEntry::Text1_Change(int index) {
 
 void frmConsultantEntry::Text1_LostFocus(int index) {
     try {
+        forgetRefusedSave(index);
         const QString newText = boxText(index);
         if (newText == m_strOldText) {
             m_intEditIndex = 999;
@@ -386,8 +400,10 @@ void frmConsultantEntry::Text1_LostFocus(int index) {
 // Writes one of the consultant's own columns from its box; a failure leaves the row as it was.
 void frmConsultantEntry::EditConsultantRow(modConsultants::Column column, int box, const QString& source,
                                            const QString& failText) {
-    if (const modConsultants::Failure err = modConsultants::SetColumn(g_dbLocal, m_lngShownID, column, boxText(box)))
+    if (const modConsultants::Failure err = modConsultants::SetColumn(g_dbLocal, m_lngShownID, column, boxText(box))) {
+        saveRefused(box);
         ReportError("frmConsultantEntry." + source, *err, Apology(failText));
+    }
 }
 
 void frmConsultantEntry::EditContactName() {

@@ -71,7 +71,8 @@ public:
     void delUserDefinedField();
 
     // ---- RecordWindow ----
-    void LoadMainInfo() override { LoadMainConsultantInfo(); }
+    // A reload asked for by a dialog: what cannot be read is logged, the boxes stay as they are.
+    void LoadMainInfo() override;
     void LoadRecordList() override { LoadConsultantCombo(); }
     void ShowInRecordList(const QString& shownName) override;
     void UnlockAddressBox(const QString& addrType) override;

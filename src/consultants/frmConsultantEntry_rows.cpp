@@ -69,8 +69,10 @@ void frmConsultantEntry::EditAddress(int box, long mode) {
     const modChildRows::AddressParts parts = m_address;
     // Every split starts afresh, also after a failed save.
     m_address = {};
-    if (const modConsultants::Failure err = modConsultants::SaveAddress(m_lngShownID, row->kind, parts, mode))
+    if (const modConsultants::Failure err = modConsultants::SaveAddress(m_lngShownID, row->kind, parts, mode)) {
+        saveRefused(box);
         ReportError(QString("frmConsultantEntry.") + row->saver, *err, Apology(row->failure));
+    }
 }
 
 void frmConsultantEntry::EditChildValue(int box, long mode) {
@@ -82,8 +84,10 @@ void frmConsultantEntry::EditChildValue(int box, long mode) {
         if (r.box == box) row = &r;
     if (!row) return;
     if (const modConsultants::Failure err = modConsultants::SaveNumber(phone ? Channel::Phone : Channel::EMail,
-                                                                       m_lngShownID, row->kind, boxText(box), mode))
+                                                                       m_lngShownID, row->kind, boxText(box), mode)) {
+        saveRefused(box);
         ReportError(QString("frmConsultantEntry.") + row->saver, *err, Apology(row->failure));
+    }
 }
 
 void frmConsultantEntry::LoadPhoneInfo() {

@@ -159,6 +159,7 @@ void frmProjEntry::buildBanner() {
     cboProjList->lineEdit()->setReadOnly(true);  // typing does nothing: only a pick from the list acts
     cboProjList->setModel(new RecordListModel(cboProjList));
     switcher->beforeUse = [this] { FillProjectSwitcher(); };
+    switcher->picked = [this](int index) { cboProjList_Click(index); };
     cboProjList->setStyleSheet("QComboBox { background: rgb(128,0,0); color: white; font-weight: bold; }"
                                "QComboBox QAbstractItemView { background: white; color: black; }");
     placeAfterCaption(lblBanner, cboProjList, 2100, 50, 4740, 330);
@@ -261,6 +262,7 @@ void frmProjEntry::Form_Load(long key) {
         cboHistFilter->setCurrentIndex(-1);
         LoadProjectCombo();
         LoadMainProjectInfo();
+        recordRead();
         LoadProjectHistory();
         LoadToDoInfo();
         LoadApptsInfo();
@@ -296,8 +298,10 @@ void frmProjEntry::Form_Unload() {
     }
     if (exists && m_blnLoaded) {
         PostNewHistoryItem();  // does nothing for an empty box
-        // A budget still being typed is written as leaving the box would.
-        if (m_intEditIndex == Budget) Text1_LostFocus(Budget);
+        // A budget still being typed, or refused before, is written as leaving the box would.
+        const int tried = m_intEditIndex;
+        if (tried == Budget) Text1_LostFocus(Budget);
+        retryRefusedSaves([this](int box) { Text1_LostFocus(box); }, tried);
         if (m_blnCommentsDirty && PostCommentEntry()) m_blnCommentsDirty = false;
     }
     m_blnUnloaded = true;
@@ -344,23 +348,28 @@ void frmProjEntry::cboProjList_Click(int index) {
 // ---------------------------------------------------------------------------
 // The profile
 
-void frmProjEntry::LoadMainProjectInfo() {
+void frmProjEntry::LoadMainInfo() {
     try {
-        for (int i = 0; i < kBoxes; ++i) setBoxText(i, QString());
-        m_intEditIndex = -1;
-        const std::optional<modProjects::Project> p = modProjects::Load(g_dbLocal, m_lngShownID);
-        if (!p) return;  // no row: the boxes stay empty, and no edit finds a row to change
-        auto showDate = [](const QVariant& v) { return v.isNull() ? QString() : vb::Format(v, "dd mmm yyyy"); };
-        setBoxText(Name, p->name);
-        setBoxText(Status, p->status);
-        setBoxText(Setting, p->setting);
-        setBoxText(PrjType, p->type);
-        setBoxText(StartDate, showDate(p->start));
-        setBoxText(EndDate, showDate(p->end));
-        setBoxText(Budget, p->budget);
+        LoadMainProjectInfo();
     } catch (...) {
         ReportCurrentError("frmProjEntry.LoadMainProjectInfo", LogOnly());
     }
+}
+
+// A project that could not be read raises: the load ends there.
+void frmProjEntry::LoadMainProjectInfo() {
+    for (int i = 0; i < kBoxes; ++i) setBoxText(i, QString());
+    m_intEditIndex = -1;
+    const std::optional<modProjects::Project> p = modProjects::Load(g_dbLocal, m_lngShownID);
+    if (!p) return;  // no row: the boxes stay empty, and no edit finds a row to change
+    auto showDate = [](const QVariant& v) { return v.isNull() ? QString() : vb::Format(v, "dd mmm yyyy"); };
+    setBoxText(Name, p->name);
+    setBoxText(Status, p->status);
+    setBoxText(Setting, p->setting);
+    setBoxText(PrjType, p->type);
+    setBoxText(StartDate, showDate(p->start));
+    setBoxText(EndDate, showDate(p->end));
+    setBoxText(Budget, p->budget);
 }
 
 bool frmProjEntry::eventFilter(QObject* watched, QEvent* event) {
@@ -376,18 +385,21 @@ bool frmProjEntry::eventFilter(QObject* watched, QEvent* event) {
 void frmProjEntry::Text1_LostFocus(int index) {
     try {
         if (index == m_intEditIndex) m_intEditIndex = -1;
+        forgetRefusedSave(index);
         const QString text = boxText(index);
         // Letter case counts; an emptied box is not written.
         if (text == m_strOldText || text.isEmpty()) return;
+        bool saved = true;
         switch (index) {
-        case Status: EditProjectStatus(); break;
-        case PrjType: EditProjectType(); break;
-        case StartDate: EditStartDate(); break;
-        case EndDate: EditEndDate(); break;
-        case Budget: EditBudget(); break;
-        case Setting: EditSetting(); break;
+        case Status: saved = EditProjectStatus(); break;
+        case PrjType: saved = EditProjectType(); break;
+        case StartDate: saved = EditStartDate(); break;
+        case EndDate: saved = EditEndDate(); break;
+        case Budget: saved = EditBudget(); break;
+        case Setting: saved = EditSetting(); break;
         default: break;  // the name is not changed here
         }
+        if (!saved) saveRefused(index);
     } catch (...) {
         ReportCurrentError("frmProjEntry.Text1_LostFocus", LogOnly());
     }
@@ -403,26 +415,26 @@ bool frmProjEntry::EditProjectColumn(modProjects::Column column, const QVariant&
     return !failed;
 }
 
-void frmProjEntry::EditProjectStatus() {
-    EditProjectColumn(modProjects::Column::Status, boxText(Status), "EditProjectStatus", "Status");
+bool frmProjEntry::EditProjectStatus() {
+    return EditProjectColumn(modProjects::Column::Status, boxText(Status), "EditProjectStatus", "Status");
 }
-void frmProjEntry::EditProjectType() {
-    EditProjectColumn(modProjects::Column::PrjType, boxText(PrjType), "EditProjectType", "Type");
+bool frmProjEntry::EditProjectType() {
+    return EditProjectColumn(modProjects::Column::PrjType, boxText(PrjType), "EditProjectType", "Type");
 }
-void frmProjEntry::EditBudget() { EditProjectColumn(modProjects::Column::Budget, boxText(Budget), "EditBudget", "Budget"); }
-void frmProjEntry::EditSetting() {
-    EditProjectColumn(modProjects::Column::Setting, boxText(Setting), "EditSetting", "Setting");
+bool frmProjEntry::EditBudget() { return EditProjectColumn(modProjects::Column::Budget, boxText(Budget), "EditBudget", "Budget"); }
+bool frmProjEntry::EditSetting() {
+    return EditProjectColumn(modProjects::Column::Setting, boxText(Setting), "EditSetting", "Setting");
 }
 
-void frmProjEntry::EditStartDate(const QDate& picked) {
+bool frmProjEntry::EditStartDate(const QDate& picked) {
     const QDate d = picked.isValid() ? picked : boxDate(boxText(StartDate));
-    EditProjectColumn(modProjects::Column::StartDate, d.isValid() ? QVariant(d) : QVariant(boxText(StartDate)),
+    return EditProjectColumn(modProjects::Column::StartDate, d.isValid() ? QVariant(d) : QVariant(boxText(StartDate)),
                       "EditStartDate", "Start Date");
 }
 
-void frmProjEntry::EditEndDate(const QDate& picked) {
+bool frmProjEntry::EditEndDate(const QDate& picked) {
     const QDate d = picked.isValid() ? picked : boxDate(boxText(EndDate));
-    EditProjectColumn(modProjects::Column::EndDate, d.isValid() ? QVariant(d) : QVariant(boxText(EndDate)),
+    return EditProjectColumn(modProjects::Column::EndDate, d.isValid() ? QVariant(d) : QVariant(boxText(EndDate)),
                       "EditEndDate", "End Date");
 }
 

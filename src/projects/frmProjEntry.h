@@ -62,7 +62,8 @@ public:
     void FillProjectSwitcher();
 
     // RecordWindow: what the shared dialogs reload.
-    void LoadMainInfo() override { LoadMainProjectInfo(); }
+    // A reload asked for by a dialog: what cannot be read is logged, the boxes stay as they are.
+    void LoadMainInfo() override;
     void LoadRecordList() override { LoadProjectCombo(); }
 
     // The add-status and add-type dialogs' Cancel: the pick list goes back to the
@@ -147,13 +148,14 @@ private:
     void Text1_LostFocus(int index);
     void boxLeft(int index) override { Text1_LostFocus(index); }
     bool EditProjectColumn(modProjects::Column column, const QVariant& value, const QString& source, const QString& what);
-    void EditProjectStatus();
-    void EditProjectType();
+    bool EditProjectStatus();
+    bool EditProjectType();
+    // Each returns false when its write was refused.
     // A valid picked date is stored as it is; otherwise the box's typed text is read.
-    void EditStartDate(const QDate& picked = QDate());
-    void EditEndDate(const QDate& picked = QDate());
-    void EditBudget();
-    void EditSetting();
+    bool EditStartDate(const QDate& picked = QDate());
+    bool EditEndDate(const QDate& picked = QDate());
+    bool EditBudget();
+    bool EditSetting();
     void loadPickList(QListWidget* list, const QString& kind, const QString& source);
 
     // Panels

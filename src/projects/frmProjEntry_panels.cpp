@@ -240,7 +240,6 @@ void frmProjEntry::wirePanels() {
     connect(cmdUserFld, &QPushButton::clicked, this, &frmProjEntry::cmdUserFld_Click);
     connect(cboHistFilter, &QComboBox::activated, this, [this](int) { cboHistFilter_Click(); });
     connect(cmdAddFile, &QPushButton::clicked, this, &frmProjEntry::cmdAddFile_Click);
-    connect(cboProjList, &QComboBox::activated, this, &frmProjEntry::cboProjList_Click);
 
     // Windows not part of the program leave their buttons disabled, as the main window's commands.
     cmdAppts->setEnabled(screens::hasNewItemOpener(screens::kAppt));

@@ -1,5 +1,6 @@
 // The contact record with its hosted panels: history, to-dos, appointments,
 // picture, SMS/Email tab, call buttons, time-saver, switcher and the sheet.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include "vktest.h"
 #include <QLineEdit>
@@ -239,10 +240,14 @@ private slots:
         QTest::keyClick(f->cboContList->lineEdit(), Qt::Key_End);
         const int i = f->cboContList->findText("Lee, Bob");
         QVERIFY(i >= 0);
+        // Its row clicked in the dropped list.
         f->cboContList->setFocus(Qt::MouseFocusReason);
+        f->cboContList->showPopup();
         QApplication::processEvents();
-        f->cboContList->setCurrentIndex(i);
-        emit f->cboContList->activated(i);
+        QAbstractItemView* view = f->cboContList->view();
+        const QRect row = view->visualRect(view->model()->index(i, f->cboContList->modelColumn(), view->rootIndex()));
+        QTest::mouseMove(view->viewport(), row.center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
         QApplication::processEvents();
         QVERIFY(frmSwtContactLoad::instance());
         QCOMPARE(frmSwtContactLoad::instance()->m_lngContactID, 8L);

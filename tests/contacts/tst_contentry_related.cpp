@@ -112,6 +112,11 @@ private slots:
         f->cmdRelConExisting->click();
         QCOMPARE(rows(f->lvRelCon), (QStringList{"ID9|Acme Ltd|||", "ID8|Bob Lee||555-8|bob@lee.org"}));
 
+        // Another contact's link to the same contact stays when this record unlinks it.
+        fx::addContact(10, "I", "Cole, Cy", "Default", "Cy Cole");
+        exec("INSERT INTO RelateCont (MasterContID, SubContID, SubContShowName) VALUES (10, 8, 'Bob Lee')");
+        QCOMPARE(links(10), QStringList{"8|Bob Lee|<null>"});
+
         // A left click on the row asks; Unlink removes the row and the stored link.
         QString asked;
         whenModal<frmSwtContact>(waits, [&asked](frmSwtContact* d) {
@@ -122,6 +127,7 @@ private slots:
         QTRY_COMPARE(asked, QString("8"));
         QTRY_COMPARE(rows(f->lvRelCon), QStringList{"ID9|Acme Ltd|||"});
         QCOMPARE(links(7), QStringList{"9|Acme Ltd|"});
+        QCOMPARE(links(10), QStringList{"8|Bob Lee|<null>"});
         QVERIFY(f->m_relCon->m_unlink_Contact);
         QCOMPARE(frmContEntry::instance(), f);
 

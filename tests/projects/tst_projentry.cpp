@@ -27,6 +27,8 @@
 #include "shell/frmMain.h"
 #include "screens/screens.h"
 #include "errorlog.h"
+#include "foundation/locks.h"
+#include "lockholder.h"
 #include "dbquery.h"
 #include "testenv.h"
 
@@ -302,6 +304,39 @@ private slots:
         UnloadAllForms();  // as opening another screen does
         settle();
         QCOMPARE(value("SELECT Budget FROM Projects WHERE ProjID = 6", "Budget"), QString("9999"));
+    }
+
+    // A budget refused while another program holds the file is written once the file is
+    // free: when the box is left again, or when the window closes.
+    void budgetRefusedUnderALockIsWrittenLater_data() {
+        QTest::addColumn<bool>("close");
+        QTest::newRow("left again") << false;
+        QTest::newRow("closed") << true;
+    }
+    void budgetRefusedUnderALockIsWrittenLater() {
+        QFETCH(bool, close);
+        frmProjEntry* f = open(6);
+        QVERIFY(f);
+        typeBudget(f, "750");
+        dao::setBusyTimeout(200);
+        {
+            LockHolder lock(env->dbPath());
+            QVERIFY(lock.held());
+            leave(f);
+        }
+        dao::setBusyTimeout(5000);
+        QCOMPARE(env->boxTexts(),
+                 QStringList{"An un-known error occurred while updating the Project Budget record!\nSorry for the inconvenience"});
+        QCOMPARE(value("SELECT Budget FROM Projects WHERE ProjID = 6", "Budget"), QString("1200"));
+        if (close) {
+            UnloadAllForms();
+            settle();
+        } else {
+            focus(f, frmProjEntry::Budget);
+            leave(f);
+        }
+        QCOMPARE(value("SELECT Budget FROM Projects WHERE ProjID = 6", "Budget"), QString("750"));
+        QCOMPARE(env->boxes.size(), 1);
     }
 
     void missingProjectShowsEmptyBoxesAndEditsFail() {

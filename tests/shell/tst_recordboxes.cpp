@@ -9,6 +9,8 @@
 
 #include "consultants/frmConsultantEntry.h"
 #include "contacts/record/frmContEntry.h"
+#include "foundation/locks.h"
+#include "lockholder.h"
 #include "modaldriver.h"
 #include "shelltest.h"
 #include "vktest.h"
@@ -72,6 +74,65 @@ private slots:
     void cleanup() {
         UnloadAllForms();
         settle();
+        dao::setBusyTimeout(5000);
+    }
+
+    // An empty box typed into and left while another program holds the file: the save
+    // is refused with its box. Once the file is free, entering and leaving the box again
+    // adds the typed value as one row, and nothing fails for want of a stored row.
+    void refusedSaveIsRetried_data() {
+        QTest::addColumn<int>("record");
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("contact fax") << int(Record::Contact) << 13 << "CPhone" << "PhoneNum" << "Fax" << "555 0199";
+        QTest::newRow("contact work e-mail")
+            << int(Record::Contact) << 15 << "CEMail" << "Email" << "Work" << "anna@work.example";
+        QTest::newRow("consultant phone")
+            << int(Record::Consultant) << 10 << "CPhoneConsult" << "PhoneNum" << "Work" << "555 0177";
+    }
+    void refusedSaveIsRetried() {
+        QFETCH(int, record);
+        QFETCH(int, box);
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QString, kind);
+        QFETCH(QString, typed);
+        const auto r = Record(record);
+        TestEnv env;
+        seed(r);
+        frmMain main;
+        main.resize(1280, 900);
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QVERIFY(screens::openWithKey(r == Record::Contact ? screens::kContactRecord : screens::kConsultantRecord, 1));
+        settle();
+        QWidget* typedBox = ::box(r, box);
+        QWidget* phone = ::box(r, 9);
+        QVERIFY(typedBox && phone);
+        clickInto(typedBox);
+        QTest::keyClicks(typedBox, typed);
+        dao::setBusyTimeout(200);
+        {
+            LockHolder lock(env.dbPath());
+            QVERIFY(lock.held());
+            clickInto(phone);
+        }
+        QCOMPARE(env.boxes.size(), 1);
+        QVERIFY2(env.boxTexts().first().startsWith("An un-known error occurred while editing "),
+                 qPrintable(env.boxTexts().first()));
+        const QString rows = "SELECT * FROM " + table + " WHERE fkContID = 1 AND fkLookup = ?";
+        QCOMPARE(count(rows, {kind}), 0);
+
+        clickInto(typedBox);
+        clickInto(phone);
+        QCOMPARE(count(rows, {kind}), 1);
+        QCOMPARE(count(rows + " AND " + column + " = ?", {kind, typed}), 1);
+        QCOMPARE(env.boxes.size(), 1);
+        QVERIFY2(!errorLog(env).contains(" 3021\""), qPrintable(errorLog(env)));
     }
 
     // From a phone box holding a number to the green button of an empty address box: the
@@ -80,15 +141,19 @@ private slots:
     void addressTypedAfterNothingToEdit_data() {
         QTest::addColumn<int>("record");
         QTest::addColumn<int>("address");  // 0 Home, 1 Work, 2 Bill To, 3 Ship To
+        QTest::addColumn<bool>("inactive");  // the click reaches the window before its activation
         const char* kinds[] = {"Home", "Work", "Bill To", "Ship To"};
         for (int a = 0; a < 4; ++a) {
-            QTest::addRow("contact %s", kinds[a]) << int(Record::Contact) << a;
-            QTest::addRow("consultant %s", kinds[a]) << int(Record::Consultant) << a;
+            QTest::addRow("contact %s", kinds[a]) << int(Record::Contact) << a << false;
+            QTest::addRow("consultant %s", kinds[a]) << int(Record::Consultant) << a << false;
         }
+        QTest::addRow("contact Home, window inactive") << int(Record::Contact) << 0 << true;
+        QTest::addRow("consultant Home, window inactive") << int(Record::Consultant) << 0 << true;
     }
     void addressTypedAfterNothingToEdit() {
         QFETCH(int, record);
         QFETCH(int, address);
+        QFETCH(bool, inactive);
         const auto r = Record(record);
         const QString kind = QStringList{"Home", "Work", "Bill To", "Ship To"}[address];
         const QString table = r == Record::Contact ? "CAddress" : "CAddressConsult";
@@ -115,6 +180,15 @@ private slots:
         QVERIFY(phone && addressBox);
         clickInto(phone);
         QVERIFY(phone->hasFocus());
+        // The Home phone typed over is stored when the focus comes back to the address box.
+        qobject_cast<QLineEdit*>(phone)->selectAll();
+        QTest::keyClicks(phone, "555 0202");
+        QWidget elsewhere;  // another program's window
+        if (inactive) {
+            elsewhere.show();
+            elsewhere.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        }
         QTest::mouseClick(greenButton(r, 3 + address), Qt::LeftButton);
         QCOMPARE(shown, QStringList{"Nothing to edit. Please enter the address into the box."});
         // The window system gives the activation back once the box has gone.
@@ -133,12 +207,15 @@ private slots:
                        {kind}),
                  1);
         QCOMPARE(count("SELECT * FROM " + table + " WHERE fkContID = 1", {}), 1);
+        const QString phones = r == Record::Contact ? "CPhone" : "CPhoneConsult";
+        QCOMPARE(count("SELECT * FROM " + phones + " WHERE fkContID = 1 AND fkLookup = 'Home' AND PhoneNum = '555 0202'",
+                       {}),
+                 1);
         // The next box typed into is stored as well.
         QWidget* fax = box(r, 13);
         clickInto(fax);
         QTest::keyClicks(fax, "555 0199");
         clickInto(phone);
-        const QString phones = r == Record::Contact ? "CPhone" : "CPhoneConsult";
         QCOMPARE(count("SELECT * FROM " + phones + " WHERE fkContID = 1 AND fkLookup = 'Fax' AND PhoneNum = '555 0199'",
                        {}),
                  1);

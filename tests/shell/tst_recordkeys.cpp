@@ -17,6 +17,8 @@
 #include "contacts/lists/frmSwtContact.h"
 #include "contacts/lists/frmSwtContactLoad.h"
 #include "contacts/record/frmContEntry.h"
+#include "foundation/locks.h"
+#include "lockholder.h"
 #include "modalwait.h"
 #include "projects/frmNewProject.h"
 #include "projects/frmProjEntry.h"
@@ -128,7 +130,24 @@ void pickInSwitcher(QComboBox* box, long key) {
     QAbstractItemView* view = box->view();
     const QModelIndex index = view->model()->index(row, box->modelColumn(), view->rootIndex());
     view->scrollTo(index);
+    QTest::mouseMove(view->viewport(), view->visualRect(index).center());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    settle();
+}
+
+// The same with the keyboard: the list dropped, arrow keys to the entry, Enter.
+void pickInSwitcherByKeys(QComboBox* box, long key) {
+    box->setFocus(Qt::MouseFocusReason);
+    box->showPopup();
+    settle();
+    const int row = box->findData(qlonglong(key));
+    QVERIFY2(row >= 0, "the other record is in the switcher");
+    QAbstractItemView* view = box->view();
+    QVERIFY(view->isVisible());
+    for (int guard = 0; guard < 20 && view->currentIndex().row() != row; ++guard)
+        QTest::keyClick(view, view->currentIndex().row() < row ? Qt::Key_Down : Qt::Key_Up);
+    QCOMPARE(view->currentIndex().row(), row);
+    QTest::keyClick(view, Qt::Key_Return);
     settle();
 }
 
@@ -150,6 +169,7 @@ private slots:
         delete waits;
         UnloadAllForms();
         settle();
+        dao::setBusyTimeout(5000);
     }
 
     void pendingEditsLandWithTheirOwnRecord_data() {
@@ -274,6 +294,146 @@ private slots:
                       {kNote, kNote})
                      .size(),
                  expected.size());
+    }
+
+    // The switcher's list dropped by its arrow and closed without a pick (Escape), the
+    // focus leaving the switcher's text (Tab, another window taking the activation and
+    // giving it back): nothing is asked. A row picked from the list (clicked, or Enter
+    // on it) asks; OK loads it.
+    void switcherAsksOnlyForAPickedRow_data() {
+        QTest::addColumn<Record>("record");
+        QTest::addColumn<int>("leave");  // 0 list dropped and closed, 1 Tab, 2 window deactivated
+        const QList<std::pair<const char*, Record>> records = {
+            {"contact", Record::Contact}, {"project", Record::Project}, {"consultant", Record::Consultant}};
+        const char* leaves[] = {"list dropped and closed", "Tab", "window deactivated"};
+        for (const auto& [rn, r] : records)
+            for (int l = 0; l < 3; ++l) QTest::newRow(QString("%1, %2").arg(rn, leaves[l]).toUtf8()) << r << l;
+    }
+    void switcherAsksOnlyForAPickedRow() {
+        QFETCH(Record, record);
+        QFETCH(int, leave);
+        TestEnv env;
+        frmMain main;
+        main.resize(1280, 900);
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        addCompany();
+        seed(record);
+        QVERIFY(screens::openWithKey(recordWindow(record), 1));
+        settle();
+        Shown a = shown(record);
+        QVERIFY(a.window && a.switcher && a.switcher->lineEdit());
+        auto asked = [] { return frmSwtContactLoad::instance() || frmSwtProject::instance(); };
+
+        if (leave == 0) {
+            QTest::mouseClick(a.switcher, Qt::LeftButton, {}, QPoint(a.switcher->width() - 6, a.switcher->height() / 2));
+            settle();
+            QTRY_VERIFY(a.switcher->view()->isVisible());
+            QVERIFY2(!asked(), "asked when the list dropped");
+            QTest::keyClick(a.switcher->view(), Qt::Key_Escape);
+            settle();
+            QVERIFY(!a.switcher->view()->isVisible());
+        } else {
+            // Into the switcher's text; a key there reads its list (typing into the
+            // project's does nothing else).
+            QTest::mouseClick(a.switcher->lineEdit(), Qt::LeftButton, {}, QPoint(10, a.switcher->lineEdit()->height() / 2));
+            settle();
+            QVERIFY(a.switcher->lineEdit()->hasFocus());
+            const QString shownName = a.switcher->currentText();
+            if (record == Record::Project) QTest::keyClick(a.switcher->lineEdit(), Qt::Key_X);
+            else QTest::keyClick(a.switcher->lineEdit(), Qt::Key_End);
+            settle();
+            QCOMPARE(a.switcher->currentText(), shownName);
+            QVERIFY(a.switcher->count() > 1);
+            if (leave == 1) {
+                QTest::keyClick(a.switcher->lineEdit(), Qt::Key_Tab);
+                settle();
+                QVERIFY(!a.switcher->lineEdit()->hasFocus());
+            } else {
+                QWidget elsewhere;  // another program's window
+                elsewhere.show();
+                elsewhere.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+                settle();
+                QVERIFY2(!asked(), "asked when the window was left");
+                elsewhere.hide();
+                main.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&main));
+                settle();
+            }
+        }
+        QVERIFY2(!asked(), "asked without a pick");
+        QVERIFY(env.boxes.isEmpty());
+
+        // Clicked, or (after Tab) chosen with the keys.
+        if (leave == 1) pickInSwitcherByKeys(a.switcher, 2);
+        else pickInSwitcher(a.switcher, 2);
+        QVERIFY(asked());
+        if (record == Record::Project) frmSwtProject::instance()->cmdOpts[0]->click();
+        else frmSwtContactLoad::instance()->cmdOpts[0]->click();
+        settle();
+        Shown b = shown(record);
+        QVERIFY(b.window);
+        QCOMPARE(dynamic_cast<RecordWindow*>(b.window)->recordKey(), 2L);
+        QVERIFY(env.boxes.isEmpty());
+    }
+
+    // A record window opened while another program holds the file cannot read its
+    // record: it says so, and is not left open as if it had read it. Once the file is
+    // free, a value typed into a record window is stored, and nothing is reported as a
+    // table never opened.
+    void recordUnreadUnderALockIsNotLeftOpen_data() {
+        QTest::addColumn<Record>("record");
+        QTest::newRow("contact") << Record::Contact;
+        QTest::newRow("project") << Record::Project;
+        QTest::newRow("consultant") << Record::Consultant;
+    }
+    void recordUnreadUnderALockIsNotLeftOpen() {
+        QFETCH(Record, record);
+        TestEnv env;
+        frmMain main;
+        main.resize(1280, 900);
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        addCompany();
+        seed(record);
+        dao::setBusyTimeout(200);
+        {
+            LockHolder lock(env.dbPath());
+            QVERIFY(lock.held());
+            (void)screens::openWithKey(recordWindow(record), 1);
+            settle();
+        }
+        dao::setBusyTimeout(5000);
+        QCOMPARE(env.boxes.size(), 1);
+        Shown a = shown(record);
+        if (a.window && a.window->isVisible()) {
+            // Left open, it shows the record read.
+            auto* w = qobject_cast<RecordWindowBase*>(a.window);
+            QVERIFY(w);
+            QCOMPARE(w->boxText(record == Record::Project ? int(frmProjEntry::Name) : 1),
+                     QString(record == Record::Contact ? "Adams, Kim" : record == Record::Project ? "Roof Repair" : "Cole, Max"));
+            a.box->setFocus(Qt::MouseFocusReason);
+            settle();
+            QTest::keyClicks(a.box, kBox);
+            a.note->setFocus(Qt::TabFocusReason);
+            settle();
+            const QString stored = record == Record::Contact  ? "SELECT fkContID AS K FROM CPhone WHERE PhoneNum = ?"
+                                   : record == Record::Project ? "SELECT ProjID AS K FROM Projects WHERE Budget = ?"
+                                                               : "SELECT fkContID AS K FROM CPhoneConsult WHERE PhoneNum = ?";
+            QCOMPARE(keys(stored, {kBox}), QList<long>{1});
+            QCOMPARE(env.boxes.size(), 1);
+        }
+        QVERIFY2(!errorLog(env).contains(" 3420\""), qPrintable(errorLog(env)));
+        // The record opens once the file is free.
+        QVERIFY(screens::openWithKey(recordWindow(record), 1));
+        settle();
+        a = shown(record);
+        QVERIFY(a.window && a.window->isVisible());
+        QCOMPARE(dynamic_cast<RecordWindow*>(a.window)->recordKey(), 1L);
+        QCOMPARE(env.boxes.size(), 1);
     }
 };
 

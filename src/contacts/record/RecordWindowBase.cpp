@@ -1,10 +1,6 @@
 #include "contacts/record/RecordWindowBase.h"
 
-#include <QAbstractItemView>
-#include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QCompleter>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -119,6 +115,7 @@ void RecordWindowBase::loadShowingStatus(const QString& status, const QColor& st
         modGeneral::SetBusyCursor(false);
         modGeneral::ShowStatus(QString(), false);
     } catch (...) {
+        m_blnLoadFailed = true;
         modGeneral::SetBusyCursor(false);
         modGeneral::ShowStatus(QString(), false);
         modGeneral::ReportCurrentError(objectName() + ".Form_Load", modGeneral::Details());
@@ -185,8 +182,20 @@ int RecordWindowBase::boxIndexOf(QObject* o) const {
 void RecordWindowBase::boxEntered(int index) {
     if (auto* le = qobject_cast<QLineEdit*>(box(index))) le->selectAll();
     if (auto* te = qobject_cast<QPlainTextEdit*>(box(index))) te->selectAll();
-    m_strOldText = boxText(index);
+    const auto refused = m_refusedSaves.constFind(index);
+    m_strOldText = refused != m_refusedSaves.constEnd() ? *refused : boxText(index);
     m_intEnteredBox = index;
+}
+
+void RecordWindowBase::saveRefused(int index) { m_refusedSaves.insert(index, m_strOldText); }
+
+void RecordWindowBase::retryRefusedSaves(const std::function<void(int)>& leave, int tried) {
+    const QHash<int, QString> refused = m_refusedSaves;
+    for (auto it = refused.constBegin(); it != refused.constEnd(); ++it) {
+        if (it.key() == tried) continue;
+        m_strOldText = it.value();
+        leave(it.key());
+    }
 }
 
 // The focus given to a box while the window was inactive (behind a message box, say)
@@ -263,12 +272,4 @@ void RecordWindowBase::closeTables(std::initializer_list<dao::Recordset*> tables
         }
     }
     modGeneral::DisablePrintDelete();
-}
-
-bool RecordWindowBase::switcherPicked(QComboBox* switcher) {
-    QWidget* fw = QApplication::focusWidget();
-    if (!switcher->view()->isVisible() && fw != switcher && !switcher->isAncestorOf(fw)) return false;
-    QWidget* popup = QApplication::activePopupWidget();
-    return !popup || popup == switcher->view()->window() ||
-           (switcher->completer() && popup == switcher->completer()->popup());
 }

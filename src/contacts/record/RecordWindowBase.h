@@ -3,6 +3,7 @@
 // record shown (given when the window opens, never changed), the profile boxes
 // saved one at a time as the user leaves them, and closing. Each record keeps
 // its own texts, panes and what leaving a box writes.
+#include <QHash>
 #include <QList>
 #include <QWidget>
 #include <functional>
@@ -12,7 +13,6 @@
 #include "contacts/lists/modRecordWindow.h"
 #include "foundation/recordset.h"
 
-class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QMouseEvent;
@@ -52,7 +52,10 @@ protected:
 
     // A load under the busy pointer and the status text `status`, with the main window's
     // status strip in the record's colour. What `load` raises puts the pointer and
-    // "Ready..." back and is reported as the window's Form_Load error; the window stays.
+    // "Ready..." back and is reported as the window's Form_Load error. Raised before the
+    // load called recordRead (the record or its tables could not be read: another program
+    // holding the file, say), the opener closes the window instead of showing it;
+    // after, the window stays with what was loaded.
     void loadShowingStatus(const QString& status, const QColor& stripColour, const std::function<void()>& load);
     // The record is the main screen of code `screenCode`: its lists take the grid-line
     // setting, and the main window's Print and Delete Item act on it.
@@ -63,12 +66,19 @@ protected:
     virtual void Form_Activate() = 0;
     // Closes every other window (each saves what it holds under its own key), loads a
     // new window of the record type on `key` and shows it as the main screen.
+    // A record that could not be read is not shown (nullptr): its window would offer
+    // edits of a record it does not hold.
     template <class Record>
     static Record* openRecord(long key) {
         modGeneral::UnloadAllForms();
         auto* f = new Record();
         RecordWindowBase* base = f;
         base->Form_Load(key);
+        if (base->m_blnLoadFailed && !base->m_blnRecordRead) {
+            base->m_blnUnloaded = true;  // nothing of it to save
+            delete f;
+            return nullptr;
+        }
         modRecordWindow::ShowAsMainScreen(f, [base] { base->Form_Activate(); });
         return f;
     }
@@ -111,6 +121,16 @@ protected:
     virtual void boxEntered(int index);
     virtual void boxLeft(int index) = 0;
     virtual bool boxKeyPressed(int index, QKeyEvent* key) { return false; }
+    // A save the database refused (another program holding the file, say) leaves the box
+    // showing text that is not stored. The box keeps the text stored before as its text
+    // when entered, so that leaving it again, or closing the window, saves it anew: an
+    // empty box's value is added then, not updated into a row that is not there.
+    // The box's save calls saveRefused when it fails; each try forgets the refusal first.
+    void saveRefused(int index);
+    void forgetRefusedSave(int index) { m_refusedSaves.remove(index); }
+    // Closing: every box still refused but `tried` (saved just before) is saved anew
+    // through `leave`, as leaving it would.
+    void retryRefusedSaves(const std::function<void(int)>& leave, int tried);
     // Typing into one of `locked` while it is locked points to its green button.
     bool refuseTypingIntoLocked(int index, QKeyEvent* key, std::initializer_list<int> locked);
     // The box's full text as its tool tip while the mouse is over it.
@@ -118,10 +138,6 @@ protected:
 
     // A mouse button let go over the rows of `list`.
     void onMouseRelease(QTreeWidget* list, std::function<void(QMouseEvent*)> released);
-    // True when the switcher reported a pick made in it (its list, or Enter in it):
-    // the box also reports its text when the focus merely leaves it, or when a menu
-    // or another popup opens over it while it has the focus.
-    static bool switcherPicked(QComboBox* switcher);
     // Column widths in twips; a negative width leaves its column alone.
     static void setColumnWidths(QTreeWidget* list, std::initializer_list<double> widths);
     // The to-do, note and appointment dialogs reload the list they changed when they
@@ -142,6 +158,10 @@ protected:
     bool m_blnFilling = false;   // loaders are filling boxes: not the user's change
     bool m_blnUnloaded = false;
     bool m_blnLoaded = false;
+    // The load has read the record shown (and opened what edits need).
+    void recordRead() { m_blnRecordRead = true; }
+    bool m_blnLoadFailed = false;  // the load raised
+    bool m_blnRecordRead = false;
 
 private:
     static RecordWindowBase* openWindow(const char* className);
@@ -150,6 +170,7 @@ private:
     void leaveBox(int index);
     QList<QWidget*> m_boxes;
     int m_intEnteredBox = -1;  // the box whose text m_strOldText holds; -1 none
+    QHash<int, QString> m_refusedSaves;  // box -> the text stored for it
     QTabBar* m_tabs = nullptr;
     QList<QPair<QWidget*, std::function<void(QMouseEvent*)>>> m_releaseWatches;
 };

@@ -90,6 +90,7 @@ void frmContEntry::buildBanner() {
     cboContList->setEditable(true);
     switcher->watchEditor();
     switcher->beforeUse = [this] { FillContactSwitcher(); };
+    switcher->picked = [this](int index) { cboContList_Click(index); };
     cboContList->setInsertPolicy(QComboBox::NoInsert);
     cboContList->setModel(new RecordListModel(cboContList));
     cboContList->setMaxVisibleItems(450 / qMax(1, cboContList->fontMetrics().height() + 4));
@@ -301,6 +302,7 @@ void frmContEntry::Form_Load(long key) {
                                  "Invoices", "Bills"});
         cboHistFilter->setCurrentIndex(-1);
         LoadMainContactInfo();
+        recordRead();
         LoadContactCombo();
         LoadAddressInfo();
         LoadPhoneInfo();
@@ -338,7 +340,11 @@ void frmContEntry::Form_Unload() {
     // A record just deleted has nothing left to save into.
     const bool deleted = frmDelete::RecordDeleted(frmDelete::Contact, m_lngShownID);
     if (!deleted && m_history) m_history->PostNewHistoryItem();  // does nothing for an empty box
-    if (!deleted && m_intEditIndex != 999) Text1_LostFocus(m_intEditIndex);
+    if (!deleted) {
+        const int tried = m_intEditIndex;
+        if (tried != 999) Text1_LostFocus(tried);
+        retryRefusedSaves([this](int box) { Text1_LostFocus(box); }, tried);
+    }
     if (!deleted && m_blnCommentsDirty) PostCommentEntry();
     m_blnUnloaded = true;
     closeTables({&m_rsContact, &m_rsAttach, &m_rsAddress, &m_rsPhone, &m_rsEMail, &m_rsComments, &m_rsSMSHistory});
@@ -378,6 +384,7 @@ void frmContEntry::Text1_Change(int index) {
 
 void frmContEntry::Text1_LostFocus(int index) {
     try {
+        forgetRefusedSave(index);
         m_strNewText = boxText(index);
         if (m_strNewText == m_strOldText) {
             m_intEditIndex = 999;
@@ -395,10 +402,10 @@ void frmContEntry::Text1_LostFocus(int index) {
         case 3: single(&frmContEntry::EditCompName); break;
         case 4: single(&frmContEntry::EditJobTitle); break;
         case 17: single(&frmContEntry::EditSetting); break;
-        case 5: ParseStrAddr(m_strNewText); m_lngRowMode = mode; EditAddress("Home", "EditHomeAddress", "the Home address", true); break;
-        case 6: ParseStrAddr(m_strNewText); m_lngRowMode = mode; EditAddress("Work", "EditWorkAddress", "the Work address", false); break;
-        case 7: ParseStrAddr(m_strNewText); m_lngRowMode = mode; EditAddress("Bill To", "EditBillingAddress", "the Billing address", false); break;
-        case 8: ParseStrAddr(m_strNewText); m_lngRowMode = mode; EditAddress("Ship To", "EditShippingAddress", "the Shipping address", false); break;
+        case 5: ParseStrAddr(m_strNewText); m_lngRowMode = mode; EditAddress(5, "Home", "EditHomeAddress", "the Home address", true); break;
+        case 6: ParseStrAddr(m_strNewText); m_lngRowMode = mode; EditAddress(6, "Work", "EditWorkAddress", "the Work address", false); break;
+        case 7: ParseStrAddr(m_strNewText); m_lngRowMode = mode; EditAddress(7, "Bill To", "EditBillingAddress", "the Billing address", false); break;
+        case 8: ParseStrAddr(m_strNewText); m_lngRowMode = mode; EditAddress(8, "Ship To", "EditShippingAddress", "the Shipping address", false); break;
         case 9: m_lngRowMode = mode; EditChildRow("CPhone", "PhoneNum", "Home", 9, "EditHomePhone", "the Home Phone"); break;
         case 10: m_lngRowMode = mode; EditChildRow("CPhone", "PhoneNum", "Work", 10, "EditWorkPhone", "the Work Phone"); break;
         case 11: m_lngRowMode = mode; EditChildRow("CPhone", "PhoneNum", "Mobile", 11, "EditMobilePhone", "the Mobile Phone"); break;
@@ -424,6 +431,7 @@ bool frmContEntry::EditContactRow(const QString& column, int box, const QString&
         return true;
     } catch (const std::exception& e) {
         m_rsContact.abandonEdit();
+        saveRefused(box);
         LogErrors("frmContEntry." + source, ErrNumber(e), ErrDescription(e));
         MsgBox(sorry(failText), vbOKOnly, kAppTitle);
         return false;

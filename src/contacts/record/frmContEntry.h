@@ -176,7 +176,7 @@ private:
 
     // Addresses
     void ParseStrAddr(const QString& text);
-    void EditAddress(const QString& kind, const QString& saver, const QString& failWhat, bool reload);
+    void EditAddress(int box, const QString& kind, const QString& saver, const QString& failWhat, bool reload);
     // Phones and e-mails
     void EditChildRow(const QString& table, const QString& column, const QString& kind, int box,
                       const QString& saver, const QString& failWhat);

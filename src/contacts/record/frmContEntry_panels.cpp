@@ -127,8 +127,6 @@ void frmContEntry::hostPanels() {
     m_relCon = new RelatedContactsPanel(this, rc);
     m_relCon->m_shownAs = [this] { return boxText(1); };
     m_relCon->m_reloadContactCombo = [this] { LoadContactCombo(); };
-
-    connect(cboContList, &QComboBox::activated, this, &frmContEntry::cboContList_Click);
 }
 
 void frmContEntry::LoadRelatedProjects() { m_relPrj->LoadRelatedProjects(); }
@@ -142,7 +140,6 @@ void frmContEntry::LoadSMSHistory() { m_smsPane->LoadSMSHistory(); }
 
 void frmContEntry::cboContList_Click(int index) {
     try {
-        if (!switcherPicked(cboContList)) return;
         const QVariant id = cboContList->itemData(index, Qt::UserRole);
         if (index < 0 || !id.isValid()) return;
         frmSwtContactLoad::Open(long(id.toLongLong()));

@@ -60,7 +60,7 @@ void frmContEntry::LoadAddressInfo() {
     }
 }
 
-void frmContEntry::EditAddress(const QString& kind, const QString& saver, const QString& failWhat, bool reload) {
+void frmContEntry::EditAddress(int box, const QString& kind, const QString& saver, const QString& failWhat, bool reload) {
     try {
         modChildRows::SaveAddress(kContactRows, m_rsAddress, m_lngShownID, kind,
                                   m_address, m_lngRowMode);
@@ -68,6 +68,7 @@ void frmContEntry::EditAddress(const QString& kind, const QString& saver, const 
         if (reload) LoadAddressInfo();
     } catch (const std::exception& e) {
         m_rsAddress.abandonEdit();
+        saveRefused(box);
         LogErrors("frmContEntry." + saver, ErrNumber(e), ErrDescription(e));
         MsgBox(sorry("An un-known error occurred while editing " + failWhat + "!"), vbOKOnly, kAppTitle);
     }
@@ -129,6 +130,7 @@ void frmContEntry::EditChildRow(const QString& table, const QString& column, con
         modChildRows::SaveValue(kContactRows, adder, table, column, m_lngShownID, kind, text, m_lngRowMode);
     } catch (const std::exception& e) {
         adder.abandonEdit();
+        saveRefused(box);
         LogErrors("frmContEntry." + saver, ErrNumber(e), ErrDescription(e));
         MsgBox(sorry("An un-known error occurred while editing " + failWhat + "!"), vbOKOnly, kAppTitle);
     }

@@ -1,6 +1,10 @@
 #include "contacts/record/modRecordParts.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
@@ -127,9 +131,26 @@ QVariant RecordListModel::data(const QModelIndex& i, int role) const {
 
 // ---- SwitcherBox ----
 
+SwitcherBox::SwitcherBox(QWidget* parent) : QComboBox(parent) {
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (!m_blnPicking) return;
+        m_blnPicking = false;
+        if (picked) picked(index);
+    });
+}
+
 void SwitcherBox::showPopup() {
     use();
+    // Watched ahead of the list's own handling, which reports the pick.
+    view()->installEventFilter(this);
+    view()->viewport()->installEventFilter(this);
     QComboBox::showPopup();
+}
+
+// The list reports the row in the same event; what it does not report is no pick later.
+void SwitcherBox::armPick() {
+    m_blnPicking = true;
+    QTimer::singleShot(0, this, [this] { m_blnPicking = false; });
 }
 
 void SwitcherBox::watchEditor() {
@@ -148,6 +169,16 @@ void SwitcherBox::wheelEvent(QWheelEvent* e) {
 
 bool SwitcherBox::eventFilter(QObject* o, QEvent* e) {
     if (o == lineEdit() && (e->type() == QEvent::KeyPress || e->type() == QEvent::InputMethod)) use();
+    if (view()->isVisible()) {
+        if (o == view()->viewport() && e->type() == QEvent::MouseButtonRelease) {
+            const auto* me = static_cast<QMouseEvent*>(e);
+            if (me->button() == Qt::LeftButton && view()->indexAt(me->position().toPoint()).isValid()) armPick();
+        } else if (o == view() && (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride)) {
+            // The list takes Enter as early as its shortcut check.
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && view()->currentIndex().isValid()) armPick();
+        }
+    }
     return QComboBox::eventFilter(o, e);
 }
 

@@ -69,8 +69,12 @@ private:
 // same however many records there are.
 class SwitcherBox : public QComboBox {
 public:
-    explicit SwitcherBox(QWidget* parent) : QComboBox(parent) {}
+    explicit SwitcherBox(QWidget* parent);
     std::function<void()> beforeUse;
+    // A row picked from the dropped list: a click on it, or Enter on it. The box also
+    // reports its text as activated when its list opens, when the focus merely leaves
+    // it, or when keys step through it closed: none of that is a pick.
+    std::function<void(int)> picked;
     void showPopup() override;
     // Typing into the box's own line edit (made by setEditable) counts as a use too.
     void watchEditor();
@@ -82,6 +86,8 @@ protected:
 
 private:
     void use();
+    void armPick();
+    bool m_blnPicking = false;  // a pick in the list is being reported
 };
 
 // ---- The person profile of the contact and consultant records ----
