@@ -134,6 +134,7 @@ void frmConsultantEntry::buildPanes() {
     optNType[0]->setChecked(true);
     txtNewNote = new QPlainTextEdit(this);
     txtNewNote->setObjectName("txtNewNote");
+    txtNewNote->setTabChangesFocus(true);
     {
         QPalette np = txtNewNote->palette();
         np.setColor(QPalette::Base, QColor(255, 255, 234));

@@ -154,6 +154,7 @@ void frmProjEntry::buildPanes() {
     twips::place(lblCommentBanner, 225, 225, 6000, 315);
     txtComments = new QPlainTextEdit(picPane2);
     txtComments->setObjectName("txtComments");
+    txtComments->setTabChangesFocus(true);
     txtComments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(txtComments, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_blnFilling) m_blnCommentsDirty = true;

@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QtTest>
 
 #include "consultants/frmConsultantEntry.h"
@@ -377,6 +378,55 @@ private slots:
         QVERIFY(b.window);
         QCOMPARE(dynamic_cast<RecordWindow*>(b.window)->recordKey(), 2L);
         QVERIFY(env.boxes.isEmpty());
+    }
+
+    // Tab leaves every typed-into text of a record for the next box, as in the dialogs:
+    // a keyboard user is never kept in the note or the comments.
+    void tabLeavesTheRecordsTexts_data() {
+        QTest::addColumn<Record>("record");
+        QTest::addColumn<QStringList>("expected");  // boxes the record shows at least
+        QTest::newRow("contact") << Record::Contact << QStringList{"txtNewNote", "txtComments"};
+        QTest::newRow("project") << Record::Project << QStringList{"txtNewNote", "txtComments"};
+        QTest::newRow("consultant") << Record::Consultant << QStringList{"txtNewNote"};
+    }
+    void tabLeavesTheRecordsTexts() {
+        QFETCH(Record, record);
+        QFETCH(QStringList, expected);
+        TestEnv env;
+        frmMain main;
+        main.resize(1280, 900);
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        addCompany();
+        seed(record);
+        QVERIFY(screens::openWithKey(recordWindow(record), 1));
+        settle();
+        Shown a = shown(record);
+        QVERIFY(a.window);
+        QStringList tried;
+        auto* tabs = a.window->findChild<QTabBar*>("tbsMain");
+        const int tabCount = tabs ? tabs->count() : 1;
+        for (int tab = 0; tab < tabCount; ++tab) {
+            if (tabs) {
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+                settle();
+            }
+            for (QPlainTextEdit* text : a.window->findChildren<QPlainTextEdit*>()) {
+                if (text->isReadOnly() || !text->isVisible() || !text->isEnabled() || tried.contains(text->objectName()))
+                    continue;
+                tried << text->objectName();
+                text->setFocus(Qt::MouseFocusReason);
+                settle();
+                QVERIFY(text->hasFocus());
+                QTest::keyClicks(text, "ab");
+                QTest::keyClick(text, Qt::Key_Tab);
+                settle();
+                QVERIFY2(!text->hasFocus(), qPrintable(text->objectName() + " kept the focus"));
+                QVERIFY2(!text->toPlainText().contains('\t'), qPrintable(text->objectName() + " took a tab"));
+            }
+        }
+        for (const QString& name : expected) QVERIFY2(tried.contains(name), qPrintable(name + " not shown"));
     }
 
     // A record window opened while another program holds the file cannot read its

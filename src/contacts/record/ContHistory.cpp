@@ -247,6 +247,7 @@ ContHistory::ContHistory(QWidget* host, const Controls& c) : QObject(host), m_ho
     connect(cmdHist, &QPushButton::clicked, this, &ContHistory::cmdHist_Click);
     txtNewNote = c.txtNewNote ? c.txtNewNote : new QPlainTextEdit(host);
     txtNewNote->setObjectName("txtNewNote");
+    txtNewNote->setTabChangesFocus(true);
     txtNewNote->setReadOnly(false);
     txtNewNote->setEnabled(true);
 

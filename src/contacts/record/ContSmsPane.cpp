@@ -85,6 +85,7 @@ ContSmsPane::ContSmsPane(QWidget* parent) : QWidget(parent) {
     lbl_CurrentTemplate = new QLabel("Current Template:", this);
     TxtNewSMS = new QPlainTextEdit(this);
     TxtNewSMS->setObjectName("TxtNewSMS");
+    TxtNewSMS->setTabChangesFocus(true);
     TxtNewSMS->setToolTip(lblSMSTextEntry->toolTip());
     lblSMSTextInfo = new QLabel(this);
     lblSMSTextInfo->setWordWrap(true);

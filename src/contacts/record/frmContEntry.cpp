@@ -162,6 +162,7 @@ void frmContEntry::buildInfoPanels() {
     for (int i = 0; i < 2; ++i) twips::place(optNType[i], 0, 0, 900, 240);
     txtNewNote = new QPlainTextEdit(this);
     txtNewNote->setObjectName("txtNewNote");
+    txtNewNote->setTabChangesFocus(true);
     shpNewHist = shape(this);
 
     lblAppts = label(this, " Appointments", 0, 0, 100, 240, kPersonTitleBack, true);
@@ -223,6 +224,7 @@ void frmContEntry::buildPanes() {
     lblCommentBanner = label(picPane2, "Free-Form Contact Comments", 225, 225, 6000, 315, kPersonTitleBack, true);
     txtComments = new QPlainTextEdit(picPane2);
     txtComments->setObjectName("txtComments");
+    txtComments->setTabChangesFocus(true);
     txtComments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     {
         QPalette cp = txtComments->palette();
