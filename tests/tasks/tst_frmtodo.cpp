@@ -168,6 +168,25 @@ private slots:
         QCOMPARE(refreshes, QStringList());  // "Home" has no screen here
     }
 
+    // Typing a name into the closed Name box goes on from the name found so far: "S"
+    // finds Sanders, "Sm" and "Smi" the first Smith.
+    void typedNameGoesOnFromTheNameFound() {
+        g_strActiveForm = "Home";
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, CTYPE, ShownName, Setting) VALUES (20, 'I', 'Sanders, Kim', 'Default')");
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, CTYPE, ShownName, Setting) VALUES (21, 'I', 'Smith, Anna', 'Default')");
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, CTYPE, ShownName, Setting) VALUES (22, 'I', 'Smith, Bob', 'Default')");
+        frmToDo* d = openNew();
+        QVERIFY(d);
+        d->Combo1[0]->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(d->Combo1[0]->hasFocus());
+        for (char c : {'S', 'm', 'i'}) QTest::keyClick(d->Combo1[0], c);
+        QCOMPARE(d->Combo1[0]->currentText(), QString("Smith, Anna"));
+        d->txtSubject->setText("Typed");
+        d->cmdOpts[3]->click();
+        QVERIFY(!frmToDo::instance());
+        QCOMPARE(value("SELECT fkContID FROM ToDo"), QString("21"));
+    }
+
     // The typical road with a reminder: 14 March, 9:30 AM, "15 Min" before.
     void reminderRowFromTheDialog() {
         frmToDo* d = openNew();
