@@ -48,6 +48,8 @@ public:
     // A turn of reading batches lasts about this long; then the window's paints and the
     // user's keys and clicks come first.
     static constexpr int kTurnMs = 12;
+    // Before the first turn: the window that made the list is shown first.
+    static constexpr int kFirstPauseMs = 10;
 
     NameList(Kind kind, const QString& source)
         : m_table(tableOf(kind)), m_source(source), m_connection(g_dbLocal.isOpen() ? g_dbLocal.handle() : nullptr) {}
@@ -55,7 +57,7 @@ public:
     // Reads the first batch; the rest follow in later turns. Raises on a failure.
     void start() {
         readBatch(kFirstBatch);
-        readLater();
+        readLater(kFirstPauseMs);
     }
     // A list cut short by a failure is read on from where it stopped.
     void resume() { readLater(); }
@@ -193,10 +195,10 @@ private:
         if (n > 0 && n < (qlonglong(1) << 30)) m_keys.reserve(qsizetype(n));
         m_reserved = true;
     }
-    void readLater() {
+    void readLater(int pauseMs = 0) {
         if (m_complete || m_due) return;
         m_due = true;
-        QTimer::singleShot(0, this, [this] {
+        QTimer::singleShot(pauseMs, this, [this] {
             m_due = false;
             readOn();
         });
@@ -470,14 +472,22 @@ void useDropList(QComboBox* combo) {
     QAbstractItemView* old = combo->view();
     if (dynamic_cast<DropList*>(old)) return;
     auto* view = new DropList(combo);
-    if (old) {
-        view->setTextElideMode(old->textElideMode());
-        if (QAbstractItemDelegate* drawer = old->itemDelegate()) {
-            if (drawer->parent() == old) drawer->setParent(view);
-            view->setItemDelegate(drawer);
-        }
+    if (!old) {
+        combo->setView(view);
+        return;
     }
+    view->setTextElideMode(old->textElideMode());
+    if (QAbstractItemDelegate* drawer = old->itemDelegate()) {
+        if (drawer->parent() == old) drawer->setParent(view);
+        view->setItemDelegate(drawer);
+    }
+    // The box sets these by the style it had when its list was made.
+    const Qt::ScrollBarPolicy vertical = old->verticalScrollBarPolicy(), horizontal = old->horizontalScrollBarPolicy();
+    const bool tracking = old->hasMouseTracking();
     combo->setView(view);
+    view->setVerticalScrollBarPolicy(vertical);
+    view->setHorizontalScrollBarPolicy(horizontal);
+    view->setMouseTracking(tracking);
 }
 
 }  // namespace
