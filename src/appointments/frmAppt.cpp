@@ -339,7 +339,7 @@ void frmAppt::InitializeScreen() {
             // One a names box has not read yet (its list was cut short) is kept.
             auto preset = [this](QComboBox* combo, long key, long& member) {
                 selectByKey(combo, key);
-                if (combo->currentIndex() < 0 && !namesbox::showUnread(combo, key)) member = 0;
+                if (combo->currentIndex() < 0 && !namesbox::notReadToTheEnd(combo)) member = 0;
             };
             if (m_preset.contact) preset(Combo1[0], m_preset.contact, m_lngContID);
             else if (m_preset.project) preset(Combo1[1], m_preset.project, m_lngProjID);

@@ -492,9 +492,14 @@ void useDropList(QComboBox* combo) {
 
 }  // namespace
 
+bool notReadToTheEnd(const QComboBox* combo) {
+    auto* box = combo ? qobject_cast<const BoxModel*>(combo->model()) : nullptr;
+    return box && !box->names().complete();
+}
+
 bool showUnread(QComboBox* combo, qlonglong key) {
-    auto* box = combo ? qobject_cast<BoxModel*>(combo->model()) : nullptr;
-    if (!box || box->names().complete()) return false;
+    if (!notReadToTheEnd(combo)) return false;
+    auto* box = static_cast<const BoxModel*>(combo->model());
     combo->setCurrentIndex(-1);
     combo->setPlaceholderText(box->names().nameOf(key));
     // Until an entry is chosen.

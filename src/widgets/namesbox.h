@@ -56,6 +56,8 @@ private:
 // box keeps its own entries.
 void fill(QComboBox* combo, Kind kind, const QString& source);
 
+// A names box whose list has not been read to its end (cut short by a failure).
+bool notReadToTheEnd(const QComboBox* combo);
 // For a key the box has not read (its list was cut short and cannot be read on now):
 // chooses no entry and shows the key's name, read by key, in the box. False when the box
 // is no names box or holds every key, so that no entry has the key.
