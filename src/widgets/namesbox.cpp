@@ -54,6 +54,10 @@ public:
     NameList(Kind kind, const QString& source)
         : m_table(tableOf(kind)), m_source(source), m_connection(g_dbLocal.isOpen() ? g_dbLocal.handle() : nullptr) {}
 
+    // Room for about `keys` keys, made once: a list grown batch by batch copies itself
+    // over and over.
+    void reserve(int keys) { m_keys.reserve(keys); }
+
     // Reads the first batch; the rest follow in later turns. Raises on a failure.
     void start() {
         readBatch(kFirstBatch);
@@ -141,7 +145,6 @@ public:
             return;
         }
         try {
-            if (!m_reserved) self->reserveAll();
             while (!m_complete) self->readBatch(kBatch * 10);
         } catch (const std::exception& e) {
             self->failed(e);
@@ -186,15 +189,6 @@ private:
         append(keys);
         if (last) finish();
     }
-    // The list's room, made once for every key: a growing list copies itself over and over.
-    void reserveAll() {
-        dao::Recordset rs = g_dbLocal.openRecordset("SELECT COUNT(*) AS n FROM " % QString(m_table.table) % " WHERE " %
-                                                    m_table.name % " IS NOT NULL");
-        const qlonglong n = rs.eof() ? 0 : rs.toLong("n");
-        rs.close();
-        if (n > 0 && n < (qlonglong(1) << 30)) m_keys.reserve(qsizetype(n));
-        m_reserved = true;
-    }
     void readLater(int pauseMs = 0) {
         if (m_complete || m_due) return;
         m_due = true;
@@ -213,7 +207,6 @@ private:
         QElapsedTimer turn;
         turn.start();
         try {
-            if (!m_reserved) reserveAll();
             do readBatch(kBatch);
             while (!m_complete && turn.elapsed() < kTurnMs);
         } catch (const std::exception& e) {
@@ -278,7 +271,6 @@ private:
     qlonglong m_lastKey = 0;
     bool m_complete = false;
     bool m_due = false;
-    bool m_reserved = false;
     QVector<BoxModel*> m_boxes;
     // Pages read lately; the oldest goes when there are more than kKeptPages.
     static constexpr int kKeptPages = 40;
@@ -311,8 +303,12 @@ std::shared_ptr<NameList> sharedList(Kind kind, const QString& source, std::shar
         k.list->resume();
         return k.list;
     }
+    // The list read before the table changed tells about how many keys there are: a count
+    // would cost more than the copies it saves.
+    const int before = k.list && k.file == file ? k.list->size() : 0;
     k.list.reset();
     auto list = std::make_shared<NameList>(kind, source);
+    if (before > 0) list->reserve(before + before / 16);
     try {
         list->start();
     } catch (...) {
