@@ -25,6 +25,7 @@
 #include "widgets/twips.h"
 #include "widgets/cmprinter.h"
 #include "widgets/lookups.h"
+#include "widgets/namesbox.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
@@ -337,9 +338,10 @@ void frmAppt::InitializeScreen() {
         LoadServices();
         if (m_lngEditMode == 0) {
             // A preset that no entry has is no preset: unlike a stored key, it is not kept.
+            // One a names box has not read yet (its list was cut short) is kept.
             auto preset = [this](QComboBox* combo, long key, long& member) {
                 selectByKey(combo, key);
-                if (combo->currentIndex() < 0) member = 0;
+                if (combo->currentIndex() < 0 && !namesbox::notReadToTheEnd(combo)) member = 0;
             };
             if (m_preset.contact) preset(Combo1[0], m_preset.contact, m_lngContID);
             else if (m_preset.project) preset(Combo1[1], m_preset.project, m_lngProjID);
@@ -364,7 +366,7 @@ void frmAppt::selectByKey(QComboBox* combo, long key) {
         return;
     }
     // No entry has the key: the list shows none, and the key stays to be written back.
-    combo->setCurrentIndex(-1);
+    if (!namesbox::showUnread(combo, key)) combo->setCurrentIndex(-1);
     if (combo == Combo1[0]) m_lngContID = key;
     else if (combo == Combo1[1]) m_lngProjID = key;
     else if (combo == Combo1[5]) m_lngConsID = key;

@@ -261,7 +261,9 @@ void TaskDialog::fillLinkLists(QComboBox* names, QComboBox* projects) {
 void TaskDialog::presetLink(QComboBox* list, long key, long& link, bool evenUnlisted) {
     const int i = findKey(list, key);
     if (i >= 0) list->setCurrentIndex(i);
-    if (i >= 0 || evenUnlisted) link = key;
+    // A key the box has not read yet (its list was cut short) is kept, shown by its name.
+    const bool unread = i < 0 && namesbox::showUnread(list, key);
+    if (i >= 0 || unread || evenUnlisted) link = key;
 }
 
 void TaskDialog::showStoredLinks(QComboBox* names, QComboBox* projects, const QVariant& contID,
@@ -271,6 +273,7 @@ void TaskDialog::showStoredLinks(QComboBox* names, QComboBox* projects, const QV
         link = long(stored.toLongLong());
         const int i = findKey(list, link);
         if (i >= 0) list->setCurrentIndex(i);
+        else namesbox::showUnread(list, link);
     };
     show(names, contID, m_lngContID);
     show(projects, projID, m_lngProjID);

@@ -1,8 +1,11 @@
 #include "widgets/namesbox.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QListView>
+#include <QPointer>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QStringBuilder>
 #include <QTimer>
@@ -41,18 +44,27 @@ class NameList : public QObject {
 public:
     static constexpr int kPageRows = 100;
     static constexpr int kFirstBatch = 2000;
-    static constexpr int kBatch = 25000;
-    // Between batches: the window's first paint and the user's keys and clicks come first.
-    static constexpr int kPauseMs = 10;
+    static constexpr int kBatch = 10000;
+    // A turn of reading batches lasts about this long; then the window's paints and the
+    // user's keys and clicks come first.
+    static constexpr int kTurnMs = 12;
+    // Before the first turn: the window that made the list is shown first.
+    static constexpr int kFirstPauseMs = 10;
 
     NameList(Kind kind, const QString& source)
         : m_table(tableOf(kind)), m_source(source), m_connection(g_dbLocal.isOpen() ? g_dbLocal.handle() : nullptr) {}
 
+    // Room for about `keys` keys, made once: a list grown batch by batch copies itself
+    // over and over.
+    void reserve(int keys) { m_keys.reserve(keys); }
+
     // Reads the first batch; the rest follow in later turns. Raises on a failure.
     void start() {
         readBatch(kFirstBatch);
-        if (!m_complete) QTimer::singleShot(kPauseMs, this, [this] { readOn(); });
+        readLater(kFirstPauseMs);
     }
+    // A list cut short by a failure is read on from where it stopped.
+    void resume() { readLater(); }
 
     int size() const { return int(m_keys.size()); }
     qlonglong keyAt(int row) const { return m_keys.value(row); }
@@ -112,6 +124,19 @@ public:
 
     bool complete() const { return m_complete; }
 
+    // The shown name of one key, read by the key; empty when it cannot be read.
+    QString nameOf(qlonglong key) const {
+        try {
+            dao::Recordset rs = g_dbLocal.openRecordset("SELECT " % QString(m_table.name) % " FROM " % m_table.table %
+                                                        " WHERE " % m_table.key % " = ?",
+                                                        {key});
+            const QString t = rs.eof() || rs.isNull(m_table.name) ? QString() : rs.text(m_table.name);
+            return m_table.trimmed ? t.trimmed() : t;
+        } catch (const std::exception&) {
+            return QString();
+        }
+    }
+
     // Every key not yet read, now.
     void readAll() const {
         auto* self = const_cast<NameList*>(this);
@@ -120,7 +145,7 @@ public:
             return;
         }
         try {
-            while (!m_complete) self->readBatch(kBatch * 4);
+            while (!m_complete) self->readBatch(kBatch * 10);
         } catch (const std::exception& e) {
             self->failed(e);
         }
@@ -128,52 +153,69 @@ public:
 
 private:
     // The next keys in name order after the last one read: those with its name and a
-    // higher key, then those with a later name; each an index range.
+    // higher key, then those with a later name; each an index range. The place is the
+    // last name and key read, so a row deleted meanwhile does not end the list.
     void readBatch(int limit) {
         const QString key = m_table.key, name = m_table.name, table = m_table.table;
-        QVector<qlonglong> keys;
+        QVector<qlonglong>& keys = m_batch;
+        keys.clear();
+        keys.reserve(limit);
         if (m_keys.isEmpty()) {
             g_dbLocal.readKeys("SELECT TOP " % QString::number(limit) % " " % key % " FROM " % table % " WHERE " % name %
                                    " IS NOT NULL ORDER BY " % name % ", " % key,
                                keys);
         } else {
-            dao::Recordset last = g_dbLocal.openRecordset("SELECT " % key % ", " % name % " FROM " % table % " WHERE " %
-                                                              key % " = ?",
-                                                          {m_keys.last()});
-            const bool known = !last.eof() && !last.isNull(name);
-            const QString lastName = known ? last.text(name) : QString();
-            last.close();
-            if (!known) {
-                // The last key read is gone or has no name now: the list ends there.
-                finish();
-                return;
-            }
             g_dbLocal.readKeys("SELECT TOP " % QString::number(limit) % " " % key % " FROM " % table % " WHERE " % name %
                                    " = ? AND " % key % " > ? ORDER BY " % key,
-                               keys, {lastName, m_keys.last()});
-            if (keys.size() < limit) {
-                QVector<qlonglong> later;
+                               keys, {m_lastName, m_lastKey});
+            if (keys.size() < limit)
                 g_dbLocal.readKeys("SELECT TOP " % QString::number(limit - keys.size()) % " " % key % " FROM " % table %
                                        " WHERE " % name % " > ? ORDER BY " % name % ", " % key,
-                                   later, {lastName});
-                keys += later;
+                                   keys, {m_lastName});
+        }
+        const bool last = keys.size() < limit;
+        // The name of the last key read is where the next batch starts; a key deleted since
+        // the read is left out.
+        while (!keys.isEmpty()) {
+            dao::Recordset rs = g_dbLocal.openRecordset("SELECT " % name % " FROM " % table % " WHERE " % key % " = ?",
+                                                        {keys.last()});
+            if (!rs.eof() && !rs.isNull(name)) {
+                m_lastName = rs.text(name);
+                m_lastKey = keys.last();
+                break;
             }
+            keys.removeLast();
         }
         append(keys);
-        if (keys.size() < limit) finish();
+        if (last) finish();
+    }
+    void readLater(int pauseMs = 0) {
+        if (m_complete || m_due) return;
+        m_due = true;
+        QTimer::singleShot(pauseMs, this, [this] {
+            m_due = false;
+            readOn();
+        });
     }
     void readOn() {
+        if (m_complete) return;
         // The file was closed or another opened meanwhile: the list ends with what it has.
         if (!g_dbLocal.isOpen() || g_dbLocal.handle() != m_connection) {
             finish();
             return;
         }
+        QElapsedTimer turn;
+        turn.start();
         try {
-            readBatch(kBatch);
+            do readBatch(kBatch);
+            while (!m_complete && turn.elapsed() < kTurnMs);
         } catch (const std::exception& e) {
+            // Read on at the next box of this kind, the next drop or the next key looked
+            // for, not in a loop of timers each waiting for the lock.
             failed(e);
+            return;
         }
-        if (!m_complete) QTimer::singleShot(kPauseMs, this, [this] { readOn(); });
+        readLater();
     }
     void append(const QVector<qlonglong>& keys) {
         if (keys.isEmpty()) return;
@@ -184,9 +226,8 @@ private:
     }
     void finish() { m_complete = true; }
     void failed(const std::exception& e) {
-        // The keys read so far stay listed.
+        // The keys read so far stay listed; the list is not complete.
         LogErrors(m_source, ErrNumber(e), ErrDescription(e));
-        finish();
     }
 
     const QStringList& page(int number) const {
@@ -224,7 +265,12 @@ private:
     QString m_source;
     const void* m_connection;
     QVector<qlonglong> m_keys;
+    QVector<qlonglong> m_batch;
+    // Where the next batch starts: the name and key of the last row read.
+    QString m_lastName;
+    qlonglong m_lastKey = 0;
     bool m_complete = false;
+    bool m_due = false;
     QVector<BoxModel*> m_boxes;
     // Pages read lately; the oldest goes when there are more than kKeptPages.
     static constexpr int kKeptPages = 40;
@@ -253,9 +299,16 @@ std::shared_ptr<NameList> sharedList(Kind kind, const QString& source, std::shar
     Kept& k = kept(kind);
     const dao::ChangeStamp stamp = dao::tableChangeStamp(g_dbLocal, t.table);
     const QString file = g_dbLocal.isOpen() ? g_dbLocal.path() : QString();
-    if (k.list && k.stamp == stamp && k.file == file) return k.list;
+    if (k.list && k.stamp == stamp && k.file == file) {
+        k.list->resume();
+        return k.list;
+    }
+    // The list read before the table changed tells about how many keys there are: a count
+    // would cost more than the copies it saves.
+    const int before = k.list && k.file == file ? k.list->size() : 0;
     k.list.reset();
     auto list = std::make_shared<NameList>(kind, source);
+    if (before > 0) list->reserve(before + before / 16);
     try {
         list->start();
     } catch (...) {
@@ -280,6 +333,8 @@ BoxModel::BoxModel(QVector<Entry> own, std::shared_ptr<NameList> names, QObject*
 }
 
 BoxModel::~BoxModel() { m_names->forget(this); }
+
+void BoxModel::readOn() { m_names->resume(); }
 
 void BoxModel::namesAdding(int from, int to) { beginInsertRows({}, ownRows() + from, ownRows() + to); }
 void BoxModel::namesAdded() { endInsertRows(); }
@@ -354,6 +409,102 @@ QModelIndexList BoxModel::match(const QModelIndex& start, int role, const QVaria
     return QAbstractListModel::match(start, role, value, hits, flags);
 }
 
+// ---- the dropped list ---------------------------------------------------------------
+
+namespace {
+
+// A box's drop-down list, laid out when it is dropped: laying out a list walks every
+// row, and a closed box gets new fonts, styles and rows often (a million rows each).
+// Otherwise as the box's own list: the box's font, the whole row marked when chosen.
+class DropList : public QListView {
+public:
+    explicit DropList(QComboBox* combo) : m_combo(combo) {}
+
+    void doItemsLayout() override {
+        if (!isVisible() && !m_asked) {
+            m_stale = true;
+            return;
+        }
+        m_stale = false;
+        QListView::doItemsLayout();
+    }
+    // The box asks where the rows are as it drops the list.
+    QRect visualRect(const QModelIndex& index) const override {
+        auto* self = const_cast<DropList*>(this);
+        const bool asked = m_asked;
+        self->m_asked = true;
+        if (m_stale) self->doItemsLayout();
+        const QRect r = QListView::visualRect(index);
+        self->m_asked = asked;
+        return r;
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::Show) {
+            if (auto* box = qobject_cast<BoxModel*>(model())) box->readOn();
+            if (m_stale) doItemsLayout();
+        }
+        return QListView::event(e);
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        resizeContents(viewport()->width(), contentsSize().height());
+        QListView::resizeEvent(e);
+    }
+    void initViewItemOption(QStyleOptionViewItem* option) const override {
+        QListView::initViewItemOption(option);
+        option->showDecorationSelected = true;
+        if (m_combo) option->font = m_combo->font();
+    }
+
+private:
+    QPointer<QComboBox> m_combo;
+    bool m_stale = false;
+    bool m_asked = false;
+};
+
+// The box's list becomes a DropList, with the box's own way of drawing its rows.
+void useDropList(QComboBox* combo) {
+    QAbstractItemView* old = combo->view();
+    if (dynamic_cast<DropList*>(old)) return;
+    auto* view = new DropList(combo);
+    if (!old) {
+        combo->setView(view);
+        return;
+    }
+    view->setTextElideMode(old->textElideMode());
+    if (QAbstractItemDelegate* drawer = old->itemDelegate()) {
+        if (drawer->parent() == old) drawer->setParent(view);
+        view->setItemDelegate(drawer);
+    }
+    // The box sets these by the style it had when its list was made.
+    const Qt::ScrollBarPolicy vertical = old->verticalScrollBarPolicy(), horizontal = old->horizontalScrollBarPolicy();
+    const bool tracking = old->hasMouseTracking();
+    combo->setView(view);
+    view->setVerticalScrollBarPolicy(vertical);
+    view->setHorizontalScrollBarPolicy(horizontal);
+    view->setMouseTracking(tracking);
+}
+
+}  // namespace
+
+bool notReadToTheEnd(const QComboBox* combo) {
+    auto* box = combo ? qobject_cast<const BoxModel*>(combo->model()) : nullptr;
+    return box && !box->names().complete();
+}
+
+bool showUnread(QComboBox* combo, qlonglong key) {
+    if (!notReadToTheEnd(combo)) return false;
+    auto* box = static_cast<const BoxModel*>(combo->model());
+    combo->setCurrentIndex(-1);
+    combo->setPlaceholderText(box->names().nameOf(key));
+    // Until an entry is chosen.
+    QObject::connect(
+        combo, &QComboBox::currentIndexChanged, combo, [combo](int) { combo->setPlaceholderText(QString()); },
+        Qt::SingleShotConnection);
+    return true;
+}
+
 // ---- the fill ---------------------------------------------------------------------
 
 void fill(QComboBox* combo, Kind kind, const QString& source) {
@@ -382,6 +533,7 @@ void fill(QComboBox* combo, Kind kind, const QString& source) {
     // Nothing that would read every name: no width from the longest name, no list
     // laid out row by row, and the list drops below the box rather than around it.
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    useDropList(combo);
     if (auto* view = qobject_cast<QListView*>(combo->view())) view->setUniformItemSizes(true);
     if (!combo->styleSheet().contains("combobox-popup"))
         combo->setStyleSheet((combo->styleSheet() + " QComboBox { combobox-popup: 0; }").trimmed());

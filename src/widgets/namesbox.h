@@ -38,6 +38,8 @@ public:
                           Qt::MatchFlags flags = Qt::MatchFlags(Qt::MatchStartsWith | Qt::MatchWrap)) const override;
 
     const NameList& names() const { return *m_names; }
+    // The rest of a list cut short by a failure is read, from where it stopped.
+    void readOn();
     // The shared list's keys [from, to] are being added behind the ones read so far.
     void namesAdding(int from, int to);
     void namesAdded();
@@ -53,6 +55,13 @@ private:
 // chooses nothing and fires no handler. A failure is logged under `source` and the
 // box keeps its own entries.
 void fill(QComboBox* combo, Kind kind, const QString& source);
+
+// A names box whose list has not been read to its end (cut short by a failure).
+bool notReadToTheEnd(const QComboBox* combo);
+// For a key the box has not read (its list was cut short and cannot be read on now):
+// chooses no entry and shows the key's name, read by key, in the box. False when the box
+// is no names box or holds every key, so that no entry has the key.
+bool showUnread(QComboBox* combo, qlonglong key);
 
 // How many names have been read from the database since the program started (for tests).
 qint64 namesRead();

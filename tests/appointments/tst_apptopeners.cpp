@@ -10,6 +10,9 @@
 #include <QTest>
 
 #include "contacts/contactfixture.h"
+#include "foundation/locks.h"
+#include "lockholder.h"
+#include "widgets/lookups.h"
 #include "appointments/frmAppt.h"
 #include "appointments/modAppts.h"
 #include "contacts/record/ContHistory.h"
@@ -155,6 +158,45 @@ private slots:
         flushDeletes();
         QVERIFY(!frmContEntry::instance());
         QCOMPARE(fx::count("SELECT * FROM Appts"), 1);
+    }
+
+    // Another program holds the file while a contact box reads the keys after its first
+    // batch; once it lets go, New Appointment from a contact far down the list is stored
+    // with that contact, and a box opened now holds every contact.
+    void presetKeptAfterALockCutTheContactList() {
+        {
+            dao::Transaction tx(g_dbLocal);
+            for (int i = 10; i < 5010; ++i)
+                g_dbLocal.execute("INSERT INTO Contacts (ContID, CTYPE, Setting, ShownName) VALUES (?, 'I', 'Default', ?)",
+                                  {qlonglong(i), QString("Moss%1, Zed").arg(i, 4, 10, QChar('0'))});
+            tx.commit();
+        }
+        {
+            const int wait = dao::busyTimeout();
+            dao::setBusyTimeout(50);
+            QComboBox first;
+            LoadAllNames(&first);  // its first batch now, the rest in later turns
+            LockHolder lock(g_dbLocal.path());
+            const bool held = lock.held();
+            QTest::qWait(300);
+            dao::setBusyTimeout(wait);
+            QVERIFY(held);
+        }
+        frmContEntry* f = fx::open(4000);
+        QVERIFY(f);
+        f->cmdAppts->click();
+        frmAppt* d = frmAppt::instance();
+        QVERIFY(d);
+        QCOMPARE(d->Combo1[0]->currentText(), QString("Moss4000, Zed"));
+        d->txtSubject->setText("After the lock");
+        d->cmdOpts[3]->click();
+        flushDeletes();
+        QVERIFY(env->boxes.isEmpty());
+        QCOMPARE(fx::value("SELECT fkContID FROM Appts WHERE Subject = 'After the lock'", {}, "fkContID"), QString("4000"));
+        QComboBox second;
+        LoadAllNames(&second);
+        QTRY_COMPARE(second.count(), 5001);
+        QCOMPARE(second.findData(qlonglong(5009)), 5000);
     }
 };
 

@@ -4,9 +4,12 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QTest>
 
+#include "foundation/locks.h"
 #include "foundation/modGeneral.h"
+#include "lockholder.h"
 #include "testenv.h"
 #include "vktest.h"
 #include "widgets/lookups.h"
@@ -29,6 +32,13 @@ void addContacts() {
     g_dbLocal.commitTrans();
 }
 qlonglong keyOfRow(int i) { return 1 + (qlonglong(i) * 7919) % kContacts; }
+
+// A shorter wait for locks while it lives.
+struct BusyTimeout {
+    explicit BusyTimeout(int ms) : before(dao::busyTimeout()) { dao::setBusyTimeout(ms); }
+    ~BusyTimeout() { dao::setBusyTimeout(before); }
+    int before;
+};
 
 // The statements run while `fn` runs, with their values in place.
 QStringList statementsOf(const std::function<void()>& fn) {
@@ -95,6 +105,91 @@ private slots:
             QCOMPARE(b.combo->itemData(i + 1).toLongLong(), keyOfRow(i));
         }
         QVERIFY(namesbox::namesRead() - before <= 500);
+        b.combo->hidePopup();
+    }
+
+    // A closed box that gets a new font (as a panel polished later gives it) does not lay
+    // out its list: that walks every row. Dropped, the list is laid out and shows the box's
+    // rows from its chosen one.
+    void closedListIsLaidOutWhenDropped() {
+        TestEnv env;
+        addContacts();
+        Box b;
+        LoadAllNames(b.combo);
+        QTRY_COMPARE(b.combo->count(), kContacts + 1);
+        b.combo->setCurrentIndex(1235);
+        QFont f = b.combo->font();
+        f.setPointSize(f.pointSize() + 2);
+        b.combo->setFont(f);
+        QApplication::processEvents();
+        QAbstractItemView* view = b.combo->view();
+        QCOMPARE(b.combo->font(), f);
+        QCOMPARE(view->verticalScrollBar()->maximum(), 0);  // no row laid out
+        b.combo->showPopup();
+        QTRY_VERIFY(view->isVisible());
+        const int row = view->sizeHintForRow(0);
+        QVERIFY(row > 0);
+        QVERIFY2(view->height() >= b.combo->maxVisibleItems() * row, qPrintable(QString::number(view->height())));
+        QVERIFY(view->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(view->currentIndex().row(), 1235);
+        QVERIFY(view->viewport()->rect().contains(view->visualRect(view->currentIndex()).center()));
+        QCOMPARE(view->indexAt(view->visualRect(view->currentIndex()).center()).data().toString(), QString("Name1234, Ann"));
+        b.combo->hidePopup();
+    }
+
+    // A contact deleted just after its key was read does not end the list.
+    void deletedRowDoesNotEndTheList() {
+        TestEnv env;
+        addContacts();
+        Box b;
+        LoadAllNames(b.combo);
+        const int first = b.combo->count();
+        QVERIFY(first > 1 && first < kContacts + 1);
+        g_dbLocal.execute("DELETE FROM Contacts WHERE ContID = ?", {b.combo->itemData(first - 1)});
+        QTRY_COMPARE(b.combo->count(), kContacts + 1);
+        QCOMPARE(b.combo->itemData(kContacts).toLongLong(), keyOfRow(kContacts - 1));
+    }
+
+    // Another program holds the file while the keys after the first batch are read: the
+    // list is not taken as whole, and is read on at the next chance once the file is free.
+    void listCutShortByALockIsReadOn_data() {
+        QTest::addColumn<QString>("chance");
+        QTest::newRow("next box") << "next box";
+        QTest::newRow("drop") << "drop";
+        QTest::newRow("key") << "key";
+        QTest::newRow("typed name") << "typed name";
+    }
+    void listCutShortByALockIsReadOn() {
+        QFETCH(QString, chance);
+        TestEnv env;
+        addContacts();
+        Box b;
+        const BusyTimeout shortWait(50);
+        LoadAllNames(b.combo);
+        const int first = b.combo->count();
+        QVERIFY(first > 1 && first < kContacts + 1);
+        {
+            LockHolder lock(g_dbLocal.path());
+            QVERIFY(lock.held());
+            QTest::qWait(200);
+            QCOMPARE(b.combo->count(), first);
+        }
+        const qlonglong lastKey = keyOfRow(kContacts - 1);
+        if (chance == "next box") {
+            Box c;
+            LoadAllNames(c.combo);
+            QTRY_COMPARE(c.combo->count(), kContacts + 1);
+        } else if (chance == "drop") {
+            b.combo->showPopup();
+            QTRY_VERIFY(b.combo->view()->isVisible());
+        } else if (chance == "key") {
+            QCOMPARE(b.combo->findData(lastKey), kContacts);
+        } else {
+            QTest::keyClicks(b.combo, "name2999");
+            QCOMPARE(b.combo->currentData().toLongLong(), lastKey);
+        }
+        QTRY_COMPARE(b.combo->count(), kContacts + 1);
+        QCOMPARE(b.combo->itemData(kContacts).toLongLong(), lastKey);
         b.combo->hidePopup();
     }
 

@@ -19,6 +19,9 @@
 #include "tasks/frmToDo.h"
 #include "errorlog.h"
 #include "testenv.h"
+#include "widgets/lookups.h"
+#include "lockholder.h"
+#include "foundation/locks.h"
 
 using namespace modGeneral;
 
@@ -166,6 +169,56 @@ private slots:
         d->cmdOpts[3]->click();
         QCOMPARE(value("SELECT fkContID FROM ToDo"), QString("<null>"));
         QCOMPARE(refreshes, QStringList());  // "Home" has no screen here
+    }
+
+    // A contact far down a list that a lock cut short is the preset, shown and stored.
+    void presetAfterALockCutTheContactList() {
+        {
+            dao::Transaction tx(g_dbLocal);
+            for (int i = 10; i < 5010; ++i)
+                g_dbLocal.execute("INSERT INTO Contacts (ContID, CTYPE, ShownName, Setting) VALUES (?, 'I', ?, 'Default')",
+                                  {qlonglong(i), QString("Moss%1, Zed").arg(i, 4, 10, QChar('0'))});
+            tx.commit();
+        }
+        {
+            // Another program holds the file while a contact box reads on after its first batch.
+            const int wait = dao::busyTimeout();
+            dao::setBusyTimeout(50);
+            QComboBox first;
+            LoadAllNames(&first);
+            LockHolder lock(g_dbLocal.path());
+            const bool held = lock.held();
+            QTest::qWait(300);
+            dao::setBusyTimeout(wait);
+            QVERIFY(held);
+        }
+        screens::registerShownRecord("CEnt", screen.get(), 4000);
+        frmToDo* d = openNew();
+        QVERIFY(d);
+        QCOMPARE(d->Combo1[0]->currentText(), QString("Moss4000, Zed"));
+        d->txtSubject->setText("After the lock");
+        d->cmdOpts[3]->click();
+        QVERIFY(!frmToDo::instance());
+        QCOMPARE(value("SELECT fkContID FROM ToDo"), QString("4000"));
+    }
+
+    // Typing a name into the closed Name box goes on from the name found so far: "S"
+    // finds Sanders, "Sm" and "Smi" the first Smith.
+    void typedNameGoesOnFromTheNameFound() {
+        g_strActiveForm = "Home";
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, CTYPE, ShownName, Setting) VALUES (20, 'I', 'Sanders, Kim', 'Default')");
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, CTYPE, ShownName, Setting) VALUES (21, 'I', 'Smith, Anna', 'Default')");
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, CTYPE, ShownName, Setting) VALUES (22, 'I', 'Smith, Bob', 'Default')");
+        frmToDo* d = openNew();
+        QVERIFY(d);
+        d->Combo1[0]->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(d->Combo1[0]->hasFocus());
+        for (char c : {'S', 'm', 'i'}) QTest::keyClick(d->Combo1[0], c);
+        QCOMPARE(d->Combo1[0]->currentText(), QString("Smith, Anna"));
+        d->txtSubject->setText("Typed");
+        d->cmdOpts[3]->click();
+        QVERIFY(!frmToDo::instance());
+        QCOMPARE(value("SELECT fkContID FROM ToDo"), QString("21"));
     }
 
     // The typical road with a reminder: 14 March, 9:30 AM, "15 Min" before.
