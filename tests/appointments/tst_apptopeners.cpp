@@ -11,7 +11,7 @@
 
 #include "contacts/contactfixture.h"
 #include "foundation/locks.h"
-#include "lockholder.h"
+#include "namescut.h"
 #include "widgets/lookups.h"
 #include "appointments/frmAppt.h"
 #include "appointments/modAppts.h"
@@ -164,24 +164,7 @@ private slots:
     // batch; once it lets go, New Appointment from a contact far down the list is stored
     // with that contact, and a box opened now holds every contact.
     void presetKeptAfterALockCutTheContactList() {
-        {
-            dao::Transaction tx(g_dbLocal);
-            for (int i = 10; i < 5010; ++i)
-                g_dbLocal.execute("INSERT INTO Contacts (ContID, CTYPE, Setting, ShownName) VALUES (?, 'I', 'Default', ?)",
-                                  {qlonglong(i), QString("Moss%1, Zed").arg(i, 4, 10, QChar('0'))});
-            tx.commit();
-        }
-        {
-            const int wait = dao::busyTimeout();
-            dao::setBusyTimeout(50);
-            QComboBox first;
-            LoadAllNames(&first);  // its first batch now, the rest in later turns
-            LockHolder lock(g_dbLocal.path());
-            const bool held = lock.held();
-            QTest::qWait(300);
-            dao::setBusyTimeout(wait);
-            QVERIFY(held);
-        }
+        QVERIFY(cutContactListByALock());
         frmContEntry* f = fx::open(4000);
         QVERIFY(f);
         f->cmdAppts->click();

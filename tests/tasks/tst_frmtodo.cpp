@@ -20,7 +20,7 @@
 #include "errorlog.h"
 #include "testenv.h"
 #include "widgets/lookups.h"
-#include "lockholder.h"
+#include "namescut.h"
 #include "foundation/locks.h"
 
 using namespace modGeneral;
@@ -173,25 +173,7 @@ private slots:
 
     // A contact far down a list that a lock cut short is the preset, shown and stored.
     void presetAfterALockCutTheContactList() {
-        {
-            dao::Transaction tx(g_dbLocal);
-            for (int i = 10; i < 5010; ++i)
-                g_dbLocal.execute("INSERT INTO Contacts (ContID, CTYPE, ShownName, Setting) VALUES (?, 'I', ?, 'Default')",
-                                  {qlonglong(i), QString("Moss%1, Zed").arg(i, 4, 10, QChar('0'))});
-            tx.commit();
-        }
-        {
-            // Another program holds the file while a contact box reads on after its first batch.
-            const int wait = dao::busyTimeout();
-            dao::setBusyTimeout(50);
-            QComboBox first;
-            LoadAllNames(&first);
-            LockHolder lock(g_dbLocal.path());
-            const bool held = lock.held();
-            QTest::qWait(300);
-            dao::setBusyTimeout(wait);
-            QVERIFY(held);
-        }
+        QVERIFY(cutContactListByALock());
         screens::registerShownRecord("CEnt", screen.get(), 4000);
         frmToDo* d = openNew();
         QVERIFY(d);

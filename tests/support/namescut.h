@@ -1,0 +1,30 @@
+#pragma once
+// Contacts "Moss0010, Zed" … "Moss5009, Zed" (keys 10 to 5009), and a contact names box
+// whose reading another program's lock cut short after its first batch: the shared key
+// list of contacts is left incomplete for the next box to read on.
+#include <QComboBox>
+#include <QTest>
+
+#include "foundation/locks.h"
+#include "foundation/modGeneral.h"
+#include "lockholder.h"
+#include "widgets/lookups.h"
+
+inline bool cutContactListByALock() {
+    {
+        dao::Transaction tx(modGeneral::g_dbLocal);
+        for (int i = 10; i < 5010; ++i)
+            modGeneral::g_dbLocal.execute("INSERT INTO Contacts (ContID, CTYPE, Setting, ShownName) VALUES (?, 'I', 'Default', ?)",
+                              {qlonglong(i), QString("Moss%1, Zed").arg(i, 4, 10, QChar('0'))});
+        tx.commit();
+    }
+    const int wait = dao::busyTimeout();
+    dao::setBusyTimeout(50);
+    QComboBox first;
+    modGeneral::LoadAllNames(&first);  // its first batch now, the rest in later turns
+    LockHolder lock(modGeneral::g_dbLocal.path());
+    const bool held = lock.held();
+    QTest::qWait(300);
+    dao::setBusyTimeout(wait);
+    return held;
+}
