@@ -115,6 +115,23 @@ Shown shown(Record r) {
     return s;
 }
 
+// The main window shown and active, over the company row and `r`'s records.
+bool showWithRecords(frmMain& main, Record r) {
+    main.resize(1280, 900);
+    main.show();
+    main.activateWindow();
+    const bool active = QTest::qWaitForWindowActive(&main);
+    addCompany();
+    seed(r);
+    return active;
+}
+
+Shown openRecord(Record r, long key) {
+    if (!screens::openWithKey(recordWindow(r), key)) return {};
+    settle();
+    return shown(r);
+}
+
 void clickRow(ReportList* list, int row) {
     QTreeWidgetItem* item = list->topLevelItem(row);
     list->scrollToItem(item);
@@ -192,16 +209,9 @@ private slots:
         QFETCH(Path, path);
         TestEnv env;
         frmMain main;
-        main.resize(1280, 900);
-        main.show();
-        main.activateWindow();
-        (void)QTest::qWaitForWindowActive(&main);
-        addCompany();
-        seed(record);
+        (void)showWithRecords(main, record);
 
-        QVERIFY(screens::openWithKey(recordWindow(record), 1));
-        settle();
-        Shown a = shown(record);
+        Shown a = openRecord(record, 1);
         QVERIFY(a.window);
         QPointer<QWidget> first(a.window);
 
@@ -315,15 +325,8 @@ private slots:
         QFETCH(int, leave);
         TestEnv env;
         frmMain main;
-        main.resize(1280, 900);
-        main.show();
-        main.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&main));
-        addCompany();
-        seed(record);
-        QVERIFY(screens::openWithKey(recordWindow(record), 1));
-        settle();
-        Shown a = shown(record);
+        QVERIFY(showWithRecords(main, record));
+        Shown a = openRecord(record, 1);
         QVERIFY(a.window && a.switcher && a.switcher->lineEdit());
         auto asked = [] { return frmSwtContactLoad::instance() || frmSwtProject::instance(); };
 
@@ -394,15 +397,8 @@ private slots:
         QFETCH(QStringList, expected);
         TestEnv env;
         frmMain main;
-        main.resize(1280, 900);
-        main.show();
-        main.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&main));
-        addCompany();
-        seed(record);
-        QVERIFY(screens::openWithKey(recordWindow(record), 1));
-        settle();
-        Shown a = shown(record);
+        QVERIFY(showWithRecords(main, record));
+        Shown a = openRecord(record, 1);
         QVERIFY(a.window);
         QStringList tried;
         auto* tabs = a.window->findChild<QTabBar*>("tbsMain");
@@ -443,12 +439,7 @@ private slots:
         QFETCH(Record, record);
         TestEnv env;
         frmMain main;
-        main.resize(1280, 900);
-        main.show();
-        main.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&main));
-        addCompany();
-        seed(record);
+        QVERIFY(showWithRecords(main, record));
         dao::setBusyTimeout(200);
         {
             LockHolder lock(env.dbPath());
