@@ -27,6 +27,22 @@
 using namespace modGeneral;
 
 namespace {
+// A stand-in Access file of `size` bytes; its path, or empty when it could not be written.
+QString standInFile(const QString& path, qint64 size) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray(size, 'x')) != size) return {};
+    return path;
+}
+
+// A stand-in reading helper: the shell script `script`, executable; its path, or empty.
+QString standInHelper(const QString& path, const QByteArray& script) {
+    QFile helper(path);
+    if (!helper.open(QIODevice::WriteOnly) || helper.write(script) != script.size()) return {};
+    helper.close();
+    helper.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
 QStringList column(const QString& sql) {
     QStringList out;
     dao::Recordset rs = g_dbLocal.openRecordset(sql);
@@ -226,17 +242,11 @@ private slots:
 
     // An Access file that crashes its reader: the screen says so, and the program goes on.
     void crashingAccessFileIsReported() {
-        const QString mdb = files->path() + "/lots.mdb";
-        QFile f(mdb);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(4096, 'x'));
-        f.close();
-        QFile helper(files->path() + "/helper.sh");
-        QVERIFY(helper.open(QIODevice::WriteOnly));
-        helper.write("#!/bin/sh\nkill -SEGV $$\n");
-        helper.close();
-        helper.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        patients::setAccessHelper(helper.fileName(), 5000);
+        const QString mdb = standInFile(files->path() + "/lots.mdb", 4096);
+        QVERIFY(!mdb.isEmpty());
+        const QString helper = standInHelper(files->path() + "/helper.sh", "#!/bin/sh\nkill -SEGV $$\n");
+        QVERIFY(!helper.isEmpty());
+        patients::setAccessHelper(helper, 5000);
         setActive("LOTS", mdb);
         frmNameAdd* w = openFromToolbar();
         patients::setAccessHelper(QString());
@@ -250,21 +260,15 @@ private slots:
     // A good LOTS file (its helper's text here): listed by last name, and a ticked person
     // imported whole, the title looked up in table Title.
     void lotsListedAndImported() {
-        const QString mdb = files->path() + "/lots.mdb";
-        QFile f(mdb);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(4096, 'x'));
-        f.close();
-        QFile helper(files->path() + "/helper.sh");
-        QVERIFY(helper.open(QIODevice::WriteOnly));
-        helper.write("#!/bin/sh\n"
+        const QString mdb = standInFile(files->path() + "/lots.mdb", 4096);
+        QVERIFY(!mdb.isEmpty());
+        const QString helper = standInHelper(files->path() + "/helper.sh", "#!/bin/sh\n"
                      "if [ \"$2\" = Title ]; then printf 'TitleID\\tTitle\\n1\\tMr\\n2\\tDr\\n'; exit 0; fi\n"
                      "printf 'PersonID\\tTitleID\\tFirstName\\tLastName\\tAddress\\tSuburb\\tPostcode\\tPhoneNumber\\n'\n"
                      "printf '11\\t\\\\N\\tBea\\tBirch\\t2 Birch St\\tHobart\\t7000\\t\\\\N\\n'\n"
                      "printf '10\\t2\\tAl\\tAsh\\t1 Ash St\\tPerth\\t6000\\t08 1111\\n'\n");
-        helper.close();
-        helper.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        patients::setAccessHelper(helper.fileName(), 20000);
+        QVERIFY(!helper.isEmpty());
+        patients::setAccessHelper(helper, 20000);
         const auto restore = qScopeGuard([] { patients::setAccessHelper(QString()); });
         setActive("LOTS", mdb);
         frmNameAdd* w = openFromToolbar();
@@ -287,24 +291,18 @@ private slots:
     // of twenty columns for a 1 MB file. The screen says the file could not be read, in
     // bounded memory, and the window's events run while the helper prints.
     void floodingAccessFileIsReported() {
-        const QString mdb = files->path() + "/lots.mdb";
-        QFile f(mdb);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(1024 * 1024, 'x'));
-        f.close();
+        const QString mdb = standInFile(files->path() + "/lots.mdb", 1024 * 1024);
+        QVERIFY(!mdb.isEmpty());
         QStringList header{"PersonID", "TitleID", "FirstName", "LastName", "Address", "Suburb", "Postcode", "PhoneNumber"};
         for (int i = header.size(); i < 20; ++i) header << QString("Extra%1").arg(i);
         QStringList row;
         for (int i = 0; i < 20; ++i) row << QString::number(i % 10);
         const QString pidFile = files->path() + "/helper.pid";
-        QFile helper(files->path() + "/helper.sh");
-        QVERIFY(helper.open(QIODevice::WriteOnly));
-        helper.write(("#!/bin/sh\necho $$ > '" + pidFile + "'\nprintf '%s\\n' '" + header.join('\t') + "'\nexec yes '" +
+        const QString helper = standInHelper(files->path() + "/helper.sh", ("#!/bin/sh\necho $$ > '" + pidFile + "'\nprintf '%s\\n' '" + header.join('\t') + "'\nexec yes '" +
                       row.join('\t') + "'\n")
                          .toUtf8());
-        helper.close();
-        helper.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        patients::setAccessHelper(helper.fileName(), 60000);
+        QVERIFY(!helper.isEmpty());
+        patients::setAccessHelper(helper, 60000);
         setActive("LOTS", mdb);
         int ticksWhileReading = 0;
         QTimer tick;
@@ -330,20 +328,14 @@ private slots:
 
     // The screen closed by the user while its Access file is read: nothing more is listed or told.
     void closedWhileAccessFileIsRead() {
-        const QString mdb = files->path() + "/lots.mdb";
-        QFile f(mdb);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(4096, 'x'));
-        f.close();
+        const QString mdb = standInFile(files->path() + "/lots.mdb", 4096);
+        QVERIFY(!mdb.isEmpty());
         const QString pidFile = files->path() + "/helper.pid";
-        QFile helper(files->path() + "/helper.sh");
-        QVERIFY(helper.open(QIODevice::WriteOnly));
-        helper.write(("#!/bin/sh\necho $$ > '" + pidFile +
+        const QString helper = standInHelper(files->path() + "/helper.sh", ("#!/bin/sh\necho $$ > '" + pidFile +
                       "'\nprintf 'PersonID\\tLastName\\n1\\tAsh\\n'\nsleep 1\nprintf '2\\tBirch\\n'\n")
                          .toUtf8());
-        helper.close();
-        helper.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        patients::setAccessHelper(helper.fileName(), 20000);
+        QVERIFY(!helper.isEmpty());
+        patients::setAccessHelper(helper, 20000);
         setActive("LOTS", mdb);
         bool closed = false;
         QTimer tick;
