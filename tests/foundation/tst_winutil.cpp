@@ -46,6 +46,19 @@ struct Form {
         w.activateWindow();
     }
 };
+// The program's own small font, as it sets it at start, for the life of a test.
+struct AppFont {
+    QFont old = QApplication::font();
+    AppFont() { QApplication::setFont(QFont("Tahoma", 8)); }
+    ~AppFont() { QApplication::setFont(old); }
+};
+
+// The caption in the desktop's bold title font, with room for the title bar's icon and buttons.
+int captionRoom(const QString& title) {
+    QFont bold = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(title) + 100;
+}
 }  // namespace
 
 class TestWinUtil : public QObject {
@@ -190,22 +203,14 @@ private slots:
     }
     void inputBoxIsWideEnoughForItsCaption() {
         QFETCH(QString, title);
-        // The program's own small font, as it sets it at start.
-        struct AppFont {
-            QFont old = QApplication::font();
-            AppFont() { QApplication::setFont(QFont("Tahoma", 8)); }
-            ~AppFont() { QApplication::setFont(old); }
-        } appFont;
+        const AppFont appFont;
         int width = 0;
         whenModal<QInputDialog>(this, [&](QInputDialog* d) {
             width = d->width();
             d->reject();
         });
         QCOMPARE(InputBox("Enter the new Related Contact Memo", title, "old"), QString());
-        // The caption in the desktop's bold title font, with room for the title bar's icon and buttons.
-        QFont bold = QFontDatabase::systemFont(QFontDatabase::TitleFont);
-        bold.setBold(true);
-        const int need = QFontMetrics(bold).horizontalAdvance(title) + 100;
+        const int need = captionRoom(title);
         QVERIFY2(width >= need, qPrintable(QString("%1 < %2").arg(width).arg(need)));
     }
 
@@ -220,11 +225,7 @@ private slots:
     void messageBoxIsWideEnoughForItsCaption() {
         QFETCH(QString, text);
         QFETCH(QString, title);
-        struct AppFont {
-            QFont old = QApplication::font();
-            AppFont() { QApplication::setFont(QFont("Tahoma", 8)); }
-            ~AppFont() { QApplication::setFont(old); }
-        } appFont;
+        const AppFont appFont;
         int width = 0;
         QString shownTitle;
         whenModal<QMessageBox>(this, [&](QMessageBox* box) {
@@ -234,9 +235,7 @@ private slots:
         });
         QCOMPARE(MsgBox(text, vbOKOnly | vbInformation, title), int(vbOK));
         QCOMPARE(shownTitle, title);
-        QFont bold = QFontDatabase::systemFont(QFontDatabase::TitleFont);
-        bold.setBold(true);
-        const int need = QFontMetrics(bold).horizontalAdvance(title) + 100;
+        const int need = captionRoom(title);
         QVERIFY2(width >= need, qPrintable(QString("%1 < %2").arg(width).arg(need)));
     }
 
