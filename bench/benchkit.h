@@ -5,6 +5,7 @@
 // the machine's load, and the verdict of a row with a target.
 #include <sqlite3.h>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -196,6 +197,42 @@ inline double best(int runs, const std::function<void()>& fn) {
         b = std::min(b, t.nsecsElapsed() / 1e6);
     }
     return b;
+}
+
+// Counts the events delivered in the program (a posted event is work that the
+// event loop's own answer does not report).
+class EventCount : public QObject {
+public:
+    EventCount() { QCoreApplication::instance()->installEventFilter(this); }
+    quint64 count = 0;
+    bool eventFilter(QObject*, QEvent*) override {
+        ++count;
+        return false;
+    }
+};
+
+// Runs the event loop until the program has nothing left to do: no turn of it
+// has done any work (an event, a timer, a paint) for `quietMs`. Returns when, on
+// `clock`, the last turn that did work ended: the moment the window was ready.
+// A window that never goes quiet ends the wait after `capMs`.
+inline double untilReady(const QElapsedTimer& clock, double quietMs = 60, double capMs = 120000) {
+    static EventCount* events = new EventCount;
+    QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
+    const double began = clock.nsecsElapsed() / 1e6;
+    double last = began;
+    for (;;) {
+        const quint64 before = events->count;
+        const bool worked = loop->processEvents(QEventLoop::AllEvents) || events->count != before;
+        const double now = clock.nsecsElapsed() / 1e6;
+        if (worked) last = now;
+        else if (now - last >= quietMs || now - began >= capMs) return last;
+    }
+}
+// From now until ready, in milliseconds.
+inline double untilReady() {
+    QElapsedTimer t;
+    t.start();
+    return untilReady(t);
 }
 
 // A window's work and its raw SQL, taking turns so that the machine's other load

@@ -42,9 +42,6 @@ QString viewWhere(const QString& view) {
     if (view == "Urgent To Do's") return "WHERE t.Urgent = True ";
     return QString();
 }
-// The rows of the first screen come at once; the rest in large steps, letting events run between them.
-constexpr int kFirstBatch = 100;
-constexpr int kBatch = 20000;
 }  // namespace
 
 QString frmToDoList::viewSql(const QString& view) {
@@ -216,8 +213,10 @@ void frmToDoList::cboView_Click() {
 }
 
 // The list takes the keys of the view's to-dos in due order and reads a row's
-// columns when it is shown. The first screen shows at once; the rest of the keys
-// follow in batches, letting events run between them (user input waits).
+// columns when it is shown. Events run every few tens of milliseconds of the
+// fill (user input waits); the keys read meanwhile are handed to the list then,
+// once they are at least as many as it holds, so that it is laid out only a few
+// times whatever its length.
 void frmToDoList::LoadToDoInfo() {
     QPointer<frmToDoList> self(this);
     modGeneral::ListFill fill(lvResult, QEventLoop::ExcludeUserInputEvents);
@@ -226,16 +225,16 @@ void frmToDoList::LoadToDoInfo() {
         dao::Recordset rs = g_dbLocal.openRecordset(keysSql(m_strView));
         lvResult->rows()->clear();
         int n = 0;
-        int next = kFirstBatch;
         for (; !rs.eof(); rs.moveNext()) {
             ++n;
             // A to-do without a subject counts but is not listed.
             if (rs.toLong("NoSubject") == 0) keys << rs.toLong("RefNum");
-            if (n == next) {
-                lvResult->rows()->appendKeys(keys);
-                keys.clear();
+            if (fill.due()) {
+                if (keys.size() >= lvResult->rowCount()) {
+                    lvResult->rows()->appendKeys(keys);
+                    keys.clear();
+                }
                 if (!fill.yield()) return;  // closed, or a newer fill owns the list
-                next = n + kBatch;
             }
         }
         rs.close();

@@ -23,12 +23,6 @@ using namespace modGeneral;
 using namespace modContactLists;
 using namespace modListLayout;
 
-namespace {
-// Keys read between two pauses of the fill; the first batch fills a screen.
-constexpr int kFirstBatch = 100;
-constexpr int kBatch = 20000;
-}  // namespace
-
 frmNames::frmNames(QWidget* parent) : QWidget(parent) {
     setObjectName("frmNames");
     setWindowTitle("Names");
@@ -109,9 +103,11 @@ void frmNames::cboGroup_Click() {
 }
 
 // Fill by view. The list takes the keys of the contacts in name order; the
-// rows' columns are read as they are shown. The first screen shows at once;
-// the rest of the keys follow in batches, with the running count in the status
-// strip. User input waits until the fill has ended.
+// rows' columns are read as they are shown. Window events run every few tens
+// of milliseconds, with the running count in the status strip; the keys read
+// meanwhile are handed to the list then, once they are at least as many as it
+// holds, so that a fill lays the list out only a few times whatever its length.
+// User input waits until the fill has ended.
 void frmNames::LoadContactInfo() {
     QPointer<frmNames> self(this);
     // User input waits; a refill that other events start owns the list from then on.
@@ -135,24 +131,23 @@ void frmNames::LoadContactInfo() {
             ShowStatus(QString(), false);
         } else {
             int n = 0;
-            int next = kFirstBatch;
             QVector<qlonglong> keys;
             auto flush = [&]() {
-                lvResult->rows()->appendKeys(keys);
-                keys.clear();
-                if (n > kFirstBatch) SetStatusCounter(" " + QString::number(n));
+                if (keys.size() >= lvResult->rowCount()) {
+                    lvResult->rows()->appendKeys(keys);
+                    keys.clear();
+                }
+                SetStatusCounter(" " + QString::number(n));
                 setUpdatesEnabled(true);
                 return fill.yield();
             };
             for (; !rs.eof(); rs.moveNext()) {
                 ++n;
                 if (rs.toLong("NoName") == 0) keys << rs.toLong("ContID");
-                if (n == next) {
-                    if (!flush()) return;
-                    next = n + kBatch;
-                }
+                if (fill.due() && !flush()) return;
             }
-            if (!flush()) return;
+            lvResult->rows()->appendKeys(keys);
+            if (!fill.current()) return;
             lvResult->finishFill();
             ShowStatus("Found: " + QString::number(n) + " Records", false);
         }

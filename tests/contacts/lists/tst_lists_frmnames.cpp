@@ -20,6 +20,7 @@
 #include "shell/frmMain.h"
 #include "filebytes.h"
 #include "testenv.h"
+#include "fillpace.h"
 
 using namespace modGeneral;
 
@@ -301,10 +302,13 @@ private slots:
                                          "\"Cole, Cy\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"));
     }
 
-    void theFirstScreenShowsBeforeTheWholeList() {
+    // The list learns of its rows in a few batches, each at least as long as the rows
+    // it holds, not once a pause of the fill; the running count shows meanwhile.
+    void theListLearnsOfItsRowsInFewBatches() {
         TestEnv env;
         fx::FakeMain main;
         seedMany();
+        const EveryYieldRunsEvents pace;  // events run at every chance the fill gives them
         frmNames w;
         QVector<int> counts;
         QStringList counters;
@@ -316,9 +320,9 @@ private slots:
             QTimer::singleShot(0, &w, [&] { counters << main.counter->text(); });
         });
         w.Form_Load();
-        // A screenful first, then the rest; the running count shows while the rest comes.
-        QCOMPARE(counts, (QVector<int>{100, 250}));
-        QCOMPARE(counters, (QStringList{"", " 250"}));
+        QCOMPARE(counts, (QVector<int>{1, 2, 4, 8, 16, 32, 64, 128, 250}));
+        // Each batch but the last was shown with the count read so far.
+        QCOMPARE(counters, (QStringList{" 1", " 2", " 4", " 8", " 16", " 32", " 64", " 128"}));
         QCOMPARE(main.status, QString("Found: 250 Records"));
         QCOMPARE(main.counter->text(), QString());
         // Rows far down are read when asked for, in name order, with their columns.
