@@ -42,6 +42,8 @@ QString viewWhere(const QString& view) {
     if (view == "Urgent To Do's") return "WHERE t.Urgent = True ";
     return QString();
 }
+// Rows enough for a screen: shown before the rest is read.
+constexpr int kFirstScreen = 100;
 }  // namespace
 
 QString frmToDoList::viewSql(const QString& view) {
@@ -213,10 +215,10 @@ void frmToDoList::cboView_Click() {
 }
 
 // The list takes the keys of the view's to-dos in due order and reads a row's
-// columns when it is shown. Events run every few tens of milliseconds of the
-// fill (user input waits); the keys read meanwhile are handed to the list then,
-// once they are at least as many as it holds, so that it is laid out only a few
-// times whatever its length.
+// columns when it is shown. The first screen shows at once; then events run
+// every few tens of milliseconds of the fill (user input waits), and the keys
+// read meanwhile are handed to the list then, once they are at least as many as
+// it holds, so that it is laid out only a few times whatever its length.
 void frmToDoList::LoadToDoInfo() {
     QPointer<frmToDoList> self(this);
     modGeneral::ListFill fill(lvResult, QEventLoop::ExcludeUserInputEvents);
@@ -235,6 +237,11 @@ void frmToDoList::LoadToDoInfo() {
                     keys.clear();
                 }
                 if (!fill.yield()) return;  // closed, or a newer fill owns the list
+            }
+            if (n == kFirstScreen && lvResult->rowCount() == 0) {
+                lvResult->rows()->appendKeys(keys);
+                keys.clear();
+                if (!fill.yieldNow()) return;
             }
         }
         rs.close();

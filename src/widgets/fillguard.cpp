@@ -74,6 +74,10 @@ bool ListFill::due() const {
 
 bool ListFill::yield() {
     if (!due()) return m_current && m_list;
+    return yieldNow();
+}
+
+bool ListFill::yieldNow() {
     QCoreApplication::processEvents(m_flags);
     m_turnNs = nowNs();  // the events' own time is not fill time
     m_checkedNs = 0;

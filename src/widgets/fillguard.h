@@ -58,6 +58,9 @@ public:
     // Lets pending window events run when they are due, then tells whether the
     // fill may go on.
     bool yield();
+    // Lets pending window events run now, whatever the time (a list's first screen
+    // shown at once), then tells whether the fill may go on.
+    bool yieldNow();
     // Whether the fill may go on (its list is still there and no newer fill has
     // begun), without letting events run.
     bool current() const;

@@ -23,6 +23,11 @@ using namespace modGeneral;
 using namespace modContactLists;
 using namespace modListLayout;
 
+namespace {
+// Rows enough for a screen: shown before the rest is read.
+constexpr int kFirstScreen = 100;
+}  // namespace
+
 frmNames::frmNames(QWidget* parent) : QWidget(parent) {
     setObjectName("frmNames");
     setWindowTitle("Names");
@@ -103,11 +108,12 @@ void frmNames::cboGroup_Click() {
 }
 
 // Fill by view. The list takes the keys of the contacts in name order; the
-// rows' columns are read as they are shown. Window events run every few tens
-// of milliseconds, with the running count in the status strip; the keys read
-// meanwhile are handed to the list then, once they are at least as many as it
-// holds, so that a fill lays the list out only a few times whatever its length.
-// User input waits until the fill has ended.
+// rows' columns are read as they are shown. The first screen shows at once;
+// then window events run every few tens of milliseconds, with the running
+// count in the status strip, and the keys read meanwhile are handed to the list
+// then, once they are at least as many as it holds, so that a fill lays the
+// list out only a few times whatever its length. User input waits until the
+// fill has ended.
 void frmNames::LoadContactInfo() {
     QPointer<frmNames> self(this);
     // User input waits; a refill that other events start owns the list from then on.
@@ -145,6 +151,12 @@ void frmNames::LoadContactInfo() {
                 ++n;
                 if (rs.toLong("NoName") == 0) keys << rs.toLong("ContID");
                 if (fill.due() && !flush()) return;
+                if (n == kFirstScreen && lvResult->rowCount() == 0) {
+                    lvResult->rows()->appendKeys(keys);
+                    keys.clear();
+                    setUpdatesEnabled(true);
+                    if (!fill.yieldNow()) return;
+                }
             }
             lvResult->rows()->appendKeys(keys);
             if (!fill.current()) return;
