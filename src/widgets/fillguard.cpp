@@ -58,15 +58,15 @@ void ListFill::blockSignals() {
 
 bool ListFill::due() const {
     if (m_everyMs <= 0 || m_due) return true;
-    // A row may take a tenth of a microsecond: reading the clock at each would cost
-    // more than the row. It is read about every millisecond.
+    // A row may take well under a microsecond: the clock is read about every
+    // millisecond of rows, not at each, and at each row again once rows come slowly.
     if (--m_untilCheck > 0) return false;
     constexpr int kMaxStride = 128;
     const qint64 ns = nowNs() - m_turnNs;
     const qint64 sinceCheck = ns - m_checkedNs;
     m_checkedNs = ns;
     if (sinceCheck < 500'000 && m_stride < kMaxStride) m_stride *= 2;
-    else if (sinceCheck > 2'000'000 && m_stride > 1) m_stride /= 2;
+    else if (sinceCheck > 2'000'000) m_stride = 1;  // the rows came slower
     m_untilCheck = m_stride;
     m_due = ns >= qint64(m_everyMs) * 1'000'000;
     return m_due;

@@ -302,6 +302,26 @@ private slots:
                                          "\"Cole, Cy\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"));
     }
 
+    // A screenful of rows is shown before the rest of the keys are read.
+    void theFirstScreenShowsAtOnce() {
+        TestEnv env;
+        fx::FakeMain main;
+        seedMany();
+        frmNames w;
+        QVector<int> counts;
+        int paintedRows = -1;
+        QObject::connect(w.lvResult->model(), &QAbstractItemModel::rowsInserted, &w, [&]() {
+            counts << w.lvResult->rowCount();
+            if (counts.size() == 1)
+                QTimer::singleShot(0, &w, [&] { paintedRows = w.lvResult->rowCount(); });
+        });
+        w.Form_Load();
+        QVERIFY(counts.size() >= 2);
+        QCOMPARE(counts.first(), 100);
+        QCOMPARE(paintedRows, 100);  // events ran with the first screen alone
+        QCOMPARE(counts.last(), 250);
+    }
+
     // The list learns of its rows in a few batches, each at least as long as the rows
     // it holds, not once a pause of the fill; the running count shows meanwhile.
     void theListLearnsOfItsRowsInFewBatches() {
