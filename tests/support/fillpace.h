@@ -7,7 +7,8 @@
 class EveryYieldRunsEvents {
 public:
     EveryYieldRunsEvents() {
-        modGeneral::setFillClock([t = qint64(0)]() mutable { return t += qint64(1000) * 1000 * 1000 * 1000; });
+        // A second passes at every reading of the clock.
+        modGeneral::setFillClock([t = qint64(0)]() mutable { return t += qint64(1000) * 1000 * 1000; });
     }
     ~EveryYieldRunsEvents() { modGeneral::setFillClock(nullptr); }
     EveryYieldRunsEvents(const EveryYieldRunsEvents&) = delete;
