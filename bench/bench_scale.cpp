@@ -703,11 +703,12 @@ void partCalendar(int runs) {
     delete week;
 }
 
-// A window with names boxes, from its opening to its first paint, then closed; best
+// A window with names boxes, from its opening to its first paint and to ready (the
+// keys its boxes read in later turns of the event loop included), then closed; best
 // of runs. "window": each opening after a write to Contacts and Projects, so that it
 // reads the key lists anew (the worst case); "warm": the key lists kept from the
-// opening before. The rest of the keys are read in later turns of the event loop,
-// let run between the openings. Raw: the statements of an opening, replayed.
+// opening before; "first of the run": the process's first opening, with its
+// first-time costs. Raw: the statements of an opening, replayed.
 void partOpening(const char* key, int runs, const std::function<QWidget*()>& open) {
     Capture cap;
     traceInto(&cap);
@@ -725,11 +726,7 @@ void partOpening(const char* key, int runs, const std::function<QWidget*()>& ope
         delete w;
         return ready;
     };
-    auto drain = [] {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    };
+    auto drain = [] { untilReady(); };
     auto touch = [] {
         g_dbLocal.execute("UPDATE Contacts SET JobTitle = JobTitle WHERE ContID = 1");
         g_dbLocal.execute("UPDATE Projects SET Status = Status WHERE ProjID = 1");
@@ -812,9 +809,7 @@ void partWeekAndDay() {
     settle();
     QWidget* day = openDay();
     day->show();
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);  // every key read
+    untilReady();  // every key read
     put("weekday.hwm", statusMb("VmHWM:"));
     delete day;
     delete week;
