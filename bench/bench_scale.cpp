@@ -462,17 +462,24 @@ void partList(int runs) {
     put("list.all.growth", peak - before);
     put("list.all.rows", w->lvResult->model()->rowCount());
     for (const QString& p : planProblems(allSql.sql)) std::printf("plan list %s\n", qPrintable(p));
-    // Scrolling: twenty jumps across the list, each painted; the slowest counts.
+    // Scrolling: twenty jumps across the list, each painted and timed to ready; the
+    // slowest counts. Best of runs, each run to places not shown before (the list
+    // keeps the pages it has read).
     QScrollBar* bar = w->lvResult->verticalScrollBar();
     cap.clear();
-    cap.on = true;
-    double worst = 0;
-    for (int j = 1; j <= 20; ++j) {
-        QElapsedTimer t;
-        t.start();
-        bar->setValue(int(qint64(bar->maximum()) * ((j * 7) % 20) / 19));
-        w->lvResult->viewport()->repaint();
-        worst = std::max(worst, untilReady(t));
+    double worst = 1e18;
+    for (int r = 0; r < runs; ++r) {
+        cap.on = r == 0;
+        double slowest = 0;
+        for (int j = 1; j <= 20; ++j) {
+            const double at = std::min(1.0, ((j * 7) % 20 + double(r) / runs) / 19);
+            QElapsedTimer t;
+            t.start();
+            bar->setValue(int(bar->maximum() * at));
+            w->lvResult->viewport()->repaint();
+            slowest = std::max(slowest, untilReady(t));
+        }
+        worst = std::min(worst, slowest);
     }
     cap.on = false;
     put("list.scroll.window", worst);

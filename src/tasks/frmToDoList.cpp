@@ -216,9 +216,9 @@ void frmToDoList::cboView_Click() {
 
 // The list takes the keys of the view's to-dos in due order and reads a row's
 // columns when it is shown. The first screen shows at once; then events run
-// every few tens of milliseconds of the fill (user input waits), and the keys
-// read meanwhile are handed to the list then, once they are at least as many as
-// it holds, so that it is laid out only a few times whatever its length.
+// every few tens of milliseconds of the fill. User input waits until the fill
+// has ended, so nobody scrolls the list meanwhile: it takes the rest of the keys
+// when they have all been read, and is laid out once more, not at every pause.
 void frmToDoList::LoadToDoInfo() {
     QPointer<frmToDoList> self(this);
     modGeneral::ListFill fill(lvResult, QEventLoop::ExcludeUserInputEvents);
@@ -231,17 +231,12 @@ void frmToDoList::LoadToDoInfo() {
             ++n;
             // A to-do without a subject counts but is not listed.
             if (rs.toLong("NoSubject") == 0) keys << rs.toLong("RefNum");
-            if (fill.due()) {
-                if (keys.size() >= lvResult->rowCount()) {
-                    lvResult->rows()->appendKeys(keys);
-                    keys.clear();
-                }
-                if (!fill.yield()) return;  // closed, or a newer fill owns the list
-            }
-            if (n == kFirstScreen && lvResult->rowCount() == 0) {
+            if (n == kFirstScreen) {
                 lvResult->rows()->appendKeys(keys);
                 keys.clear();
-                if (!fill.yieldNow()) return;
+                if (!fill.yieldNow()) return;  // closed, or a newer fill owns the list
+            } else if (!fill.yield()) {
+                return;
             }
         }
         rs.close();

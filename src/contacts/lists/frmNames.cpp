@@ -110,15 +110,15 @@ void frmNames::cboGroup_Click() {
 // Fill by view. The list takes the keys of the contacts in name order; the
 // rows' columns are read as they are shown. The first screen shows at once;
 // then window events run every few tens of milliseconds, with the running
-// count in the status strip, and the keys read meanwhile are handed to the list
-// then, once they are at least as many as it holds, so that a fill lays the
-// list out only a few times whatever its length. User input waits until the
-// fill has ended.
+// count in the status strip. User input waits until the fill has ended, so
+// nobody scrolls the list meanwhile: it takes the rest of the keys when they
+// have all been read, and is laid out once more, not at every pause.
 void frmNames::LoadContactInfo() {
     QPointer<frmNames> self(this);
     // User input waits; a refill that other events start owns the list from then on.
     modGeneral::ListFill fill(lvResult, QEventLoop::ExcludeUserInputEvents);
     m_blnFilling = true;
+    QVector<qlonglong> keys;
     try {
         SetBusyCursor(true);
         // A contact without a shown name gets no row, but counts.
@@ -137,25 +137,18 @@ void frmNames::LoadContactInfo() {
             ShowStatus(QString(), false);
         } else {
             int n = 0;
-            QVector<qlonglong> keys;
-            auto flush = [&]() {
-                if (keys.size() >= lvResult->rowCount()) {
-                    lvResult->rows()->appendKeys(keys);
-                    keys.clear();
-                }
-                SetStatusCounter(" " + QString::number(n));
-                setUpdatesEnabled(true);
-                return fill.yield();
-            };
             for (; !rs.eof(); rs.moveNext()) {
                 ++n;
                 if (rs.toLong("NoName") == 0) keys << rs.toLong("ContID");
-                if (fill.due() && !flush()) return;
-                if (n == kFirstScreen && lvResult->rowCount() == 0) {
+                if (n == kFirstScreen) {
                     lvResult->rows()->appendKeys(keys);
                     keys.clear();
                     setUpdatesEnabled(true);
                     if (!fill.yieldNow()) return;
+                } else if (fill.due()) {
+                    SetStatusCounter(" " + QString::number(n));
+                    setUpdatesEnabled(true);
+                    if (!fill.yield()) return;
                 }
             }
             lvResult->rows()->appendKeys(keys);
@@ -166,6 +159,7 @@ void frmNames::LoadContactInfo() {
         SetStatusCounter(QString());
         rs.close();
     } catch (const std::exception& e) {
+        if (self && fill.current()) lvResult->rows()->appendKeys(keys);  // the rows read before the failure stay
         SetBusyCursor(false);
         LogErrors("frmNames.LoadContactInfo", ErrNumber(e), ErrDescription(e));
         ShowError(ErrNumber(e), ErrDescription(e));

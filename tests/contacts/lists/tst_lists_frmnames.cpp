@@ -322,27 +322,29 @@ private slots:
         QCOMPARE(counts.last(), 250);
     }
 
-    // The list learns of its rows in a few batches, each at least as long as the rows
-    // it holds, not once a pause of the fill; the running count shows meanwhile.
-    void theListLearnsOfItsRowsInFewBatches() {
+    // While the rest of the keys are read, events run with the running count in the
+    // status strip; the list takes the rest in one batch at the end, so that it is
+    // laid out once more, not at every pause of the fill.
+    void theRestComesInOneBatch() {
         TestEnv env;
         fx::FakeMain main;
         seedMany();
         const EveryYieldRunsEvents pace;  // events run at every chance the fill gives them
         frmNames w;
         QVector<int> counts;
-        QStringList counters;
         QObject::connect(w.lvResult->model(), &QAbstractItemModel::rowsInserted, &w, [&]() {
             QVERIFY(w.filling());
             counts << w.lvResult->rowCount();
         });
-        QObject::connect(w.lvResult->model(), &QAbstractItemModel::rowsInserted, &w, [&]() {
-            QTimer::singleShot(0, &w, [&] { counters << main.counter->text(); });
-        });
+        QStringList counters;
+        QTimer turn;  // once a turn of the event loop
+        turn.setInterval(0);
+        QObject::connect(&turn, &QTimer::timeout, &w, [&] { counters << main.counter->text(); });
+        turn.start();
         w.Form_Load();
-        QCOMPARE(counts, (QVector<int>{1, 2, 4, 8, 16, 32, 64, 128, 250}));
-        // Each batch but the last was shown with the count read so far.
-        QCOMPARE(counters, (QStringList{" 1", " 2", " 4", " 8", " 16", " 32", " 64", " 128"}));
+        turn.stop();
+        QCOMPARE(counts, (QVector<int>{100, 250}));
+        QVERIFY2(counters.contains(" 101") && counters.contains(" 249"), qPrintable(counters.join('|')));
         QCOMPARE(main.status, QString("Found: 250 Records"));
         QCOMPARE(main.counter->text(), QString());
         // Rows far down are read when asked for, in name order, with their columns.
