@@ -290,9 +290,13 @@ using benchkit::statusMb;
 // Prints "key value" lines for the parent.
 void put(const char* key, double v) { std::printf("%s %.3f\n", key, v); }
 
+// Three turns of the event loop: the window's first screen is painted.
 void settle() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
+
+// Until the window is ready: its fill and every event it caused have run.
+using benchkit::untilReady;
 
 void partHome(int runs) {
     g_varApptDaysBack = 30;
@@ -301,15 +305,24 @@ void partHome(int runs) {
     traceInto(&cap);
     cap.on = true;
     frmHome* h = frmHome::open();
-    settle();
+    untilReady();
     cap.on = false;
     delete h;
-    const double t = benchkit::best(runs, [] {
+    const double first = benchkit::best(runs, [] {
         frmHome* w = frmHome::open();
         settle();
         delete w;
     });
-    put("home.window", t);
+    double ready = 1e18;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        frmHome* w = frmHome::open();
+        ready = std::min(ready, untilReady(clock));
+        delete w;
+    }
+    put("home.first", first);
+    put("home.window", ready);
     put("home.raw", rawBest(runs, cap));
     put("home.statements", cap.sql.size());
     put("home.hwm", statusMb("VmHWM:"));
@@ -384,17 +397,17 @@ private:
     Capture& m_cap;
 };
 
-Fill fillView(frmNames* w, const QString& view, Capture& cap) {
+// The statements are captured only when asked: their tracing, a call a row, would be timed too.
+Fill fillView(frmNames* w, const QString& view, Capture& cap, bool capture) {
     Fill fill;
     QElapsedTimer clock;
     FirstPaint probe(w->lvResult->viewport(), w->lvResult->model(), clock, fill, cap);
     w->cboView->setCurrentIndex(w->cboView->findText(view));
     cap.clear();
-    cap.on = true;
+    cap.on = capture;
     clock.start();
     w->cboView_Click();
-    settle();
-    fill.full = clock.nsecsElapsed() / 1e6;
+    fill.full = untilReady(clock);
     cap.on = false;
     w->lvResult->viewport()->removeEventFilter(&probe);
     return fill;
@@ -411,25 +424,34 @@ void partList(int runs) {
     w->Form_Load();
     settle();
     // "Default", as the window opens: first screen.
-    double firstBest = 1e18, firstRaw = 1e18;
-    for (int i = 0; i < runs; ++i) {
-        const Fill f = fillView(w, "Default", cap);
+    double firstBest = 1e18, firstRaw = 1e18, defaultFull = 1e18;
+    Capture defaultSql;
+    for (int i = 0; i < runs + 1; ++i) {
+        const Fill f = fillView(w, "Default", cap, i == 0);
+        if (i == 0) {
+            firstRaw = rawBest(runs, f.atFirst);
+            defaultSql = cap.mid(0, int(cap.sql.size()));
+            continue;
+        }
         firstBest = std::min(firstBest, f.firstScreen);
-        if (i == 0) firstRaw = rawBest(runs, f.atFirst);
+        defaultFull = std::min(defaultFull, f.full);
     }
     put("list.first.window", firstBest);
     put("list.first.raw", firstRaw);
+    put("list.default.window", defaultFull);
+    put("list.default.raw", rawBest(std::min(runs, 3), defaultSql));
     // "All Contacts": first screen, the whole fill, memory, scrolling.
     double allFirst = 1e18, allFull = 1e18;
     Capture allSql, allFirstSql;
-    for (int i = 0; i < runs; ++i) {
-        const Fill f = fillView(w, "All Contacts", cap);
-        allFirst = std::min(allFirst, f.firstScreen);
-        allFull = std::min(allFull, f.full);
+    for (int i = 0; i < runs + 1; ++i) {
+        const Fill f = fillView(w, "All Contacts", cap, i == 0);
         if (i == 0) {
             allSql = cap.mid(0, int(cap.sql.size()));
             allFirstSql = f.atFirst;
+            continue;
         }
+        allFirst = std::min(allFirst, f.firstScreen);
+        allFull = std::min(allFull, f.full);
     }
     const double peak = statusMb("VmHWM:");
     put("list.all.first.window", allFirst);
@@ -440,18 +462,24 @@ void partList(int runs) {
     put("list.all.growth", peak - before);
     put("list.all.rows", w->lvResult->model()->rowCount());
     for (const QString& p : planProblems(allSql.sql)) std::printf("plan list %s\n", qPrintable(p));
-    // Scrolling: twenty jumps across the list, each painted; the slowest counts.
+    // Scrolling: twenty jumps across the list, each painted and timed to ready; the
+    // slowest counts. Best of runs, each run to places not shown before (the list
+    // keeps the pages it has read).
     QScrollBar* bar = w->lvResult->verticalScrollBar();
     cap.clear();
-    cap.on = true;
-    double worst = 0;
-    for (int j = 1; j <= 20; ++j) {
-        QElapsedTimer t;
-        t.start();
-        bar->setValue(int(qint64(bar->maximum()) * ((j * 7) % 20) / 19));
-        w->lvResult->viewport()->repaint();
-        settle();
-        worst = std::max(worst, t.nsecsElapsed() / 1e6);
+    double worst = 1e18;
+    for (int r = 0; r < runs; ++r) {
+        cap.on = r == 0;
+        double slowest = 0;
+        for (int j = 1; j <= 20; ++j) {
+            const double at = std::min(1.0, ((j * 7) % 20 + double(r) / runs) / 19);
+            QElapsedTimer t;
+            t.start();
+            bar->setValue(int(bar->maximum() * at));
+            w->lvResult->viewport()->repaint();
+            slowest = std::max(slowest, untilReady(t));
+        }
+        worst = std::min(worst, slowest);
     }
     cap.on = false;
     put("list.scroll.window", worst);
@@ -489,13 +517,20 @@ void partSearch(int runs) {
 template <typename Window>
 void partLinkedRecord(const char* key, int runs, const std::function<long()>& choose,
                       const std::function<void(Window*)>& reload) {
+    double first = 1e18;
     auto once = [&] {
+        QElapsedTimer clock;
+        clock.start();
         Window* f = Window::ShowRecord(choose());
         settle();
+        first = std::min(first, clock.nsecsElapsed() / 1e6);
+        const double ready = untilReady(clock);
         f->close();
         delete f;
+        return ready;
     };
     once();
+    first = 1e18;
     resetPeak();
     Capture cap;
     traceInto(&cap);
@@ -505,26 +540,30 @@ void partLinkedRecord(const char* key, int runs, const std::function<long()>& ch
     const double peak = statusMb("VmHWM:");
     double window = 1e18, raw = 1e18;
     for (int i = 0; i < runs; ++i) {
-        window = std::min(window, benchkit::best(1, once));
+        window = std::min(window, once());
         raw = std::min(raw, rawBest(1, cap));
     }
     // The long lists' own fill, on the open window, against its statements.
     Window* f = Window::ShowRecord(choose());
-    settle();
+    untilReady();
     Capture fillCap;
     traceInto(&fillCap);
     fillCap.on = true;
     reload(f);
+    untilReady();
     fillCap.on = false;
     double fill = 1e18, fillRaw = 1e18;
     for (int i = 0; i < runs; ++i) {
-        fill = std::min(fill, benchkit::best(1, [&] { reload(f); }));
+        QElapsedTimer clock;
+        clock.start();
+        reload(f);
+        fill = std::min(fill, untilReady(clock));
         fillRaw = std::min(fillRaw, rawBest(1, fillCap));
     }
     f->close();
     delete f;
-    std::printf("%s.window %.3f\n%s.raw %.3f\n%s.hwm %.3f\n%s.fill %.3f\n%s.fillraw %.3f\n", key, window, key, raw,
-                key, peak, key, fill, key, fillRaw);
+    std::printf("%s.window %.3f\n%s.first %.3f\n%s.raw %.3f\n%s.hwm %.3f\n%s.fill %.3f\n%s.fillraw %.3f\n", key,
+                window, key, first, key, raw, key, peak, key, fill, key, fillRaw);
     for (const QString& p : planProblems(cap.sql)) std::printf("plan %s %s\n", key, qPrintable(p));
 }
 
@@ -671,49 +710,56 @@ void partCalendar(int runs) {
     delete week;
 }
 
-// A window with names boxes, from its opening to its first paint, then closed; best
+// A window with names boxes, from its opening to its first paint and to ready (the
+// keys its boxes read in later turns of the event loop included), then closed; best
 // of runs. "window": each opening after a write to Contacts and Projects, so that it
 // reads the key lists anew (the worst case); "warm": the key lists kept from the
-// opening before. The rest of the keys are read in later turns of the event loop,
-// let run between the openings. Raw: the statements of an opening, replayed.
+// opening before; "first of the run": the process's first opening, with its
+// first-time costs. Raw: the statements of an opening, replayed.
 void partOpening(const char* key, int runs, const std::function<QWidget*()>& open) {
     Capture cap;
     traceInto(&cap);
+    double firstPaint = 1e18;
     auto once = [&](bool capture) {
         cap.on = capture;
+        QElapsedTimer clock;
+        clock.start();
         QWidget* w = open();
         if (w) w->repaint();
         settle();
+        firstPaint = std::min(firstPaint, clock.nsecsElapsed() / 1e6);
+        const double ready = untilReady(clock);
         cap.on = false;
         delete w;
+        return ready;
     };
-    auto drain = [] {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    };
+    auto drain = [] { untilReady(); };
     auto touch = [] {
         g_dbLocal.execute("UPDATE Contacts SET JobTitle = JobTitle WHERE ContID = 1");
         g_dbLocal.execute("UPDATE Projects SET Status = Status WHERE ProjID = 1");
     };
-    once(false);  // the program's own first-time costs (fonts, styles)
+    // The first opening of the run, with the program's own first-time costs (fonts, styles).
+    const double firstOfRun = once(false);
+    firstPaint = 1e18;
     drain();
     double window = 1e18, raw = 1e18, warm = 1e18, warmRaw = 1e18;
     QVector<QByteArray> sql;
     for (int i = 0; i < runs; ++i) {
         touch();
         cap.clear();
-        window = std::min(window, benchkit::best(1, [&] { once(true); }));
+        window = std::min(window, once(true));
         raw = std::min(raw, rawBest(1, cap));
         sql += cap.sql;
         drain();
         cap.clear();
-        warm = std::min(warm, benchkit::best(1, [&] { once(true); }));
+        warm = std::min(warm, once(true));
         warmRaw = std::min(warmRaw, rawBest(1, cap));
         drain();
     }
-    std::printf("%s.window %.3f\n%s.raw %.3f\n%s.warm %.3f\n%s.warmraw %.3f\n%s.hwm %.3f\n", key, window, key, raw,
-                key, warm, key, warmRaw, key, statusMb("VmHWM:"));
+    std::printf("%s.window %.3f\n%s.raw %.3f\n%s.warm %.3f\n%s.warmraw %.3f\n%s.hwm %.3f\n%s.firstofrun %.3f\n"
+                "%s.first %.3f\n",
+                key, window, key, raw, key, warm, key, warmRaw, key, statusMb("VmHWM:"), key, firstOfRun, key,
+                firstPaint);
     for (const QString& p : planProblems(sql)) std::printf("plan %s %s\n", key, qPrintable(p));
 }
 
@@ -736,6 +782,33 @@ QWidget* openNewToDo() {
     return frmToDo::instance();
 }
 
+// The new appointment's contact box dropped, to its list ready; each time in a
+// dialog just opened and ready, so that its drop-down is shown for the first time.
+void partDrop(int runs) {
+    double drop = 1e18, first = 1e18;
+    for (int i = 0; i < runs + 1; ++i) {
+        QWidget* w = openNewAppt();
+        if (!w) {
+            std::fprintf(stderr, "the appointment dialog did not open\n");
+            std::exit(2);
+        }
+        w->show();
+        untilReady();
+        QComboBox* box = frmAppt::instance()->Combo1[0];
+        QElapsedTimer clock;
+        clock.start();
+        box->showPopup();
+        const double ready = untilReady(clock);
+        if (i == 0) first = ready;
+        else drop = std::min(drop, ready);
+        box->hidePopup();
+        delete w;
+        untilReady();
+    }
+    put("drop.window", drop);
+    put("drop.first", first);
+}
+
 // A week view and a day view open together: the process's peak memory.
 void partWeekAndDay() {
     QWidget* week = openWeek();
@@ -743,9 +816,7 @@ void partWeekAndDay() {
     settle();
     QWidget* day = openDay();
     day->show();
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);  // every key read
+    untilReady();  // every key read
     put("weekday.hwm", statusMb("VmHWM:"));
     delete day;
     delete week;
@@ -824,6 +895,7 @@ int runPart(const QString& part, const QString& dbFile, int runs, int contacts) 
     else if (part == "apptopen") partOpening("apptopen", runs, openNewAppt);
     else if (part == "todoopen") partOpening("todoopen", runs, openNewToDo);
     else if (part == "weekday") partWeekAndDay();
+    else if (part == "drop") partDrop(runs);
     else return 2;
     std::fflush(stdout);
     return 0;
@@ -854,7 +926,7 @@ bool runChild(const QString& part, const QStringList& baseArgs) {
 }
 
 // Runs the real program with --startup-time from a folder that holds the database; best of runs, in ms.
-double startUp(const QString& folder, int runs, double* inside, double* afterSplash, double* quit) {
+double startUp(const QString& folder, int runs, double* inside, double* afterSplash, double* quit, double* ready) {
     const QString program = QCoreApplication::applicationDirPath() + "/program/velkor";
     const QString exe = folder + "/velkor";
     QFile::remove(exe);
@@ -871,6 +943,7 @@ double startUp(const QString& folder, int runs, double* inside, double* afterSpl
     *inside = 1e18;
     *afterSplash = 1e18;
     *quit = 1e18;
+    *ready = 1e18;
     for (int i = 0; i < runs + 1; ++i) {  // the first run warms the file cache
         QProcess p;
         p.setProcessEnvironment(env);
@@ -880,12 +953,14 @@ double startUp(const QString& folder, int runs, double* inside, double* afterSpl
         p.start(exe, {"--startup-time"});
         double at = -1;
         QByteArray out;
-        while (at < 0 && p.waitForReadyRead(30000)) {
+        double quitFrom = -1;
+        while (quitFrom < 0 && p.waitForReadyRead(30000)) {
             out += p.readAllStandardOutput();
-            if (out.contains("home page painted after")) at = t.nsecsElapsed() / 1e6;
+            if (at < 0 && out.contains("home page painted after")) at = t.nsecsElapsed() / 1e6;
+            if (out.contains("ready after")) quitFrom = t.nsecsElapsed() / 1e6;
         }
-        // The program quits right after that paint: how long its exit takes (the file
-        // check it started is stopped on the way).
+        // The program quits once ready: how long its exit takes (the file check it
+        // started is stopped on the way).
         if (!p.waitForFinished(30000)) p.kill();
         const double exited = t.nsecsElapsed() / 1e6;
         out += p.readAllStandardOutput();
@@ -897,11 +972,14 @@ double startUp(const QString& folder, int runs, double* inside, double* afterSpl
         // "home page painted after N ms (splash closed after M ms)"
         const double own = out.mid(out.indexOf("painted after") + 14).split(' ').value(0).toDouble();
         const double splash = out.mid(out.indexOf("closed after") + 13).split(' ').value(0).toDouble();
+        // "ready after N ms": the program's last work of start-up ended.
+        const double readyAt = out.mid(out.indexOf("ready after") + 12).split(' ').value(0).toDouble();
         if (i > 0) {
             best = std::min(best, at);
+            *ready = std::min(*ready, readyAt - splash);
             *inside = std::min(*inside, own);
             *afterSplash = std::min(*afterSplash, own - splash);
-            *quit = std::min(*quit, exited - at);
+            *quit = std::min(*quit, exited - quitFrom);
         }
     }
     QFile::remove(exe);
@@ -914,6 +992,8 @@ int main(int argc, char** argv) {
     shell::registerAll();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // A blinking cursor would be work that never ends.
+    QApplication::setCursorFlashTime(0);
     const benchkit::Args args;
     const QString sizeArg = args.value("--size", "100k").toLower();
     Size size{"100k", 100000};
@@ -932,11 +1012,11 @@ int main(int argc, char** argv) {
                              [&](const QString& file) { generate(file, size.contacts); });
     const QString loadBefore = benchkit::loadAverage();
     const QStringList childArgs = {"--size", size.name, "--runs", QString::number(runs)};
-    double inside = 0, afterSplash = 0, quit = 0;
-    const double start = startUp(folder, std::min(runs, 3), &inside, &afterSplash, &quit);
+    double inside = 0, afterSplash = 0, quit = 0, startReady = 0;
+    const double start = startUp(folder, std::min(runs, 3), &inside, &afterSplash, &quit, &startReady);
     if (start < 0) return 1;
     for (const char* part : {"home", "record", "list", "search", "consultant", "related", "todo", "appts", "calendar", "weekopen", "dayopen",
-                             "apptopen", "todoopen", "weekday"})
+                             "apptopen", "todoopen", "drop", "weekday"})
         if (!runChild(part, childArgs)) return 1;
     // The export runs once: at a million contacts it takes a minute.
     if (!runChild("export", {"--size", size.name, "--runs", "1"})) return 1;
@@ -963,6 +1043,10 @@ int main(int argc, char** argv) {
         std::printf("%-46s %10s %11s %9s %7s  %-24s %-7s %s\n", what, before, qPrintable(nowText), qPrintable(rawText),
                     qPrintable(ratio), targetText, verdict, qPrintable(peakText));
     };
+    // A window ready within twice its raw SQL and 50 ms.
+    auto rowPlus = [&row](const char* what, const char* before, double now, double raw, double peak = -1) {
+        row(what, before, now, raw, " ms", raw >= 0 ? 2 * raw + 50 : 0, "<= 2x raw + 50 ms", peak);
+    };
     const double homeRaw = F("home.raw");
     row("start-up, exec to the home page painted", big ? "3.7 s" : "2.5 s", start, homeRaw, " ms", 0, "");
     std::printf("%-46s %10s %11s\n", "  of which inside the program", "", qPrintable(QString::number(inside, 'f', 1) + " ms"));
@@ -972,24 +1056,30 @@ int main(int argc, char** argv) {
                 qPrintable(QString::number(inside - afterSplash, 'f', 1) + " ms"));
     row("start-up after the splash, to the paint", big ? "1.37 s" : "340 ms", afterSplash, homeRaw, " ms",
         big ? 500 : 300, big ? "< 500 ms" : "< 300 ms");
+    row("start-up after the splash, ready", big ? "1.3 s" : "1.0 s", startReady, homeRaw, " ms", 500, "< 500 ms");
     row("quit just after start-up, to exit", big ? "15 s" : "2.3 s", quit, -1, " ms", 500, "< 500 ms");
-    row("home page open", big ? "1.45 s" : "107 ms", F("home.window"), homeRaw, " ms", big ? 150 : 100,
-        big ? "< 150 ms" : "< 100 ms", F("home.hwm"));
+    row("home page open, first screen", big ? "1.45 s" : "107 ms", F("home.first"), homeRaw, " ms", big ? 150 : 100,
+        big ? "< 150 ms" : "< 100 ms");
+    row("home page open, ready", big ? "1.2 s" : "1.1 s", F("home.window"), homeRaw, " ms", 150, "< 150 ms",
+        F("home.hwm"));
     row("contact record open", big ? "1384 ms" : "117 ms", F("record.window"), F("record.raw"), " ms", big ? 60 : 50,
         big ? "< 60 ms" : "< 50 ms", F("record.hwm"));
     row("  record: growth while opening", "", F("record.growth"), -1, " MB", 16, "< 16 MB, any size");
-    row("consultant record, 10,000 linked contacts", "2.9 s", F("consultant.window"), F("consultant.raw"), " ms", 100,
-        "< 100 ms; 2x raw >= 25 ms", F("consultant.hwm"), 2);
+    row("consultant record, 10,000 linked, first screen", "", F("consultant.first"), F("consultant.raw"), " ms", 0, "");
+    rowPlus("consultant record, 10,000 linked, ready", big ? "0.54 s" : "0.46 s", F("consultant.window"),
+            F("consultant.raw"), F("consultant.hwm"));
     row("  of which its linked contacts' fill", "", F("consultant.fill"), F("consultant.fillraw"), " ms", 0, "");
-    row("contact record, 10,000 related + 2,000 proj.", big ? "7.3 s" : "", F("related.window"), F("related.raw"),
+    row("contact record, 10,000 related + 2,000 proj.", "", F("related.first"), F("related.raw"), " ms", 0, "");
+    row("  ready", big ? "7.3 s" : "", F("related.window"), F("related.raw"),
         " ms", 100, "< 100 ms; 2x raw >= 25 ms", F("related.hwm"), 2);
     row("  of which its related contacts' and projects' fill", "", F("related.fill"), F("related.fillraw"), " ms", 0, "");
     row("contact list, first screen (\"Default\")", big ? "2273 ms" : "221 ms", F("list.first.window"),
         F("list.first.raw"), " ms", big ? 200 : 100, big ? "< 200 ms" : "< 100 ms");
+    rowPlus("contact list (\"Default\"), ready", big ? "4.5 s" : "0.57 s", F("list.default.window"),
+            F("list.default.raw"));
     row("contact list \"All Contacts\": first screen", "", F("list.all.first.window"), F("list.all.first.raw"), " ms",
         big ? 200 : 100, big ? "< 200 ms" : "< 100 ms");
-    row("  \"All Contacts\" whole fill", big ? "48 s" : "4.6 s", F("list.all.full.window"), F("list.all.full.raw"),
-        " ms", 0, "");
+    rowPlus("  \"All Contacts\", ready", big ? "5.2 s" : "0.72 s", F("list.all.full.window"), F("list.all.full.raw"));
     row("  \"All Contacts\": peak memory (VmHWM)", big ? "2.1 GB" : "247 MB", F("list.all.hwm"), -1, " MB",
         big ? 300 : 100, big ? "< 300 MB" : "< 100 MB");
     row("  \"All Contacts\": scrolling, slowest jump", big ? "71 ms" : "82 ms", F("list.scroll.window"),
@@ -1018,16 +1108,20 @@ int main(int argc, char** argv) {
         const char* key;
         const char* what;
         const char* before;
-    } openings[] = {{"weekopen", "week view open (with its names boxes)", big ? "7.6 s" : "661 ms"},
-                    {"dayopen", "day view open (with its names boxes)", ""},
-                    {"apptopen", "new appointment dialog open", big ? "7.6 s" : "1003 ms"},
-                    {"todoopen", "new to-do dialog open", ""}};
+    } openings[] = {{"weekopen", "week view open, first screen", big ? "0.47 s" : "0.29 s"},
+                    {"dayopen", "day view open, first screen", big ? "0.57 s" : "0.31 s"},
+                    {"apptopen", "new appointment dialog open, first screen", big ? "0.57 s" : "0.21 s"},
+                    {"todoopen", "new to-do dialog open, first screen", ""}};
     for (const auto& o : openings) {
         const QByteArray k = o.key;
-        row(o.what, o.before, F(k + ".window"), F(k + ".raw"), " ms", big ? 150 : 100, big ? "< 150 ms" : "< 100 ms",
-            F(k + ".hwm"));
-        row("  with the key lists kept from before", "", F(k + ".warm"), F(k + ".warmraw"), " ms", 0, "");
+        row(o.what, "", F(k + ".first"), F(k + ".raw"), " ms", 0, "");
+        row("  ready", o.before, F(k + ".window"), F(k + ".raw"), " ms", 150, "< 150 ms", F(k + ".hwm"));
+        row("  ready, the first opening of the run", "", F(k + ".firstofrun"), -1, " ms", 150, "< 150 ms");
+        row("  ready, with the key lists kept from before", "", F(k + ".warm"), F(k + ".warmraw"), " ms", 150, "< 150 ms");
     }
+    row("new appointment: contact box dropped, ready", big ? "150-390 ms" : "42 ms", F("drop.window"), -1, " ms", 100,
+        "< 100 ms");
+    row("  the first drop of the run", "", F("drop.first"), -1, " ms", 100, "< 100 ms");
     row("week view and day view open: peak memory", big ? "933 MB" : "", F("weekday.hwm"), -1, " MB", big ? 300 : 0,
         big ? "< 300 MB" : "");
     row("CSV export of \"All Contacts\"", big ? "63.5 s" : "3.1 s", F("export.window"), F("export.raw"), " ms", 0,

@@ -868,8 +868,9 @@ void frmHome::LoadAppts(long consultantKey) {
         const QString sql = apptKeysSql(range, service, cmb_Services->currentData().toLongLong(), status,
                                         cmb_Status->currentData().toLongLong(), consultantKey);
         // The list holds the keys of the period's appointments in order; a row's columns
-        // are read with its page of rows when it is first shown. Window events run once,
-        // between reading the keys and filling the list, not between rows.
+        // are read with its page of rows when it is first shown. Window events run at most
+        // once (when the read took a while), between reading the keys and filling the
+        // list, not between rows.
         QVector<qlonglong> keys;
         bool readFailed = false;
         int errNumber = 0;

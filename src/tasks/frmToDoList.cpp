@@ -42,9 +42,8 @@ QString viewWhere(const QString& view) {
     if (view == "Urgent To Do's") return "WHERE t.Urgent = True ";
     return QString();
 }
-// The rows of the first screen come at once; the rest in large steps, letting events run between them.
-constexpr int kFirstBatch = 100;
-constexpr int kBatch = 20000;
+// Rows enough for a screen: shown before the rest is read.
+constexpr int kFirstScreen = 100;
 }  // namespace
 
 QString frmToDoList::viewSql(const QString& view) {
@@ -216,8 +215,10 @@ void frmToDoList::cboView_Click() {
 }
 
 // The list takes the keys of the view's to-dos in due order and reads a row's
-// columns when it is shown. The first screen shows at once; the rest of the keys
-// follow in batches, letting events run between them (user input waits).
+// columns when it is shown. The first screen shows at once; then events run
+// every few tens of milliseconds of the fill. User input waits until the fill
+// has ended, so nobody scrolls the list meanwhile: it takes the rest of the keys
+// when they have all been read, and is laid out once more, not at every pause.
 void frmToDoList::LoadToDoInfo() {
     QPointer<frmToDoList> self(this);
     modGeneral::ListFill fill(lvResult, QEventLoop::ExcludeUserInputEvents);
@@ -226,16 +227,16 @@ void frmToDoList::LoadToDoInfo() {
         dao::Recordset rs = g_dbLocal.openRecordset(keysSql(m_strView));
         lvResult->rows()->clear();
         int n = 0;
-        int next = kFirstBatch;
         for (; !rs.eof(); rs.moveNext()) {
             ++n;
             // A to-do without a subject counts but is not listed.
             if (rs.toLong("NoSubject") == 0) keys << rs.toLong("RefNum");
-            if (n == next) {
+            if (n == kFirstScreen) {
                 lvResult->rows()->appendKeys(keys);
                 keys.clear();
-                if (!fill.yield()) return;  // closed, or a newer fill owns the list
-                next = n + kBatch;
+                if (!fill.yieldNow()) return;  // closed, or a newer fill owns the list
+            } else if (!fill.yield()) {
+                return;
             }
         }
         rs.close();

@@ -14,6 +14,7 @@
 #include "widgets/reportlist.h"
 #include "screens/screens.h"
 #include "testenv.h"
+#include "fillpace.h"
 
 using namespace modGeneral;
 
@@ -217,6 +218,7 @@ private slots:
     // the fill stops without touching it, and a later fill of a new window is whole.
     void windowGoneDuringTheFill() {
         TestEnv env;
+        const EveryYieldRunsEvents pace;
         fx::FakeMain main;
         {
             dao::Transaction t(g_dbLocal);

@@ -8,6 +8,7 @@
 #include "widgets/lookups.h"
 #include "widgets/reportlist.h"
 #include "testenv.h"
+#include "fillpace.h"
 
 using namespace modGeneral;
 
@@ -273,6 +274,7 @@ private slots:
 
     void apptTimesRefilledOrClosedMeanwhile() {
         TestEnv env(TestEnv::Db::None);
+        const EveryYieldRunsEvents pace;
         g_intApptIncrement = 30;
         QObject context;
         // A refill that begins while the times are filled owns the list: one set of times, signals heard again.

@@ -262,13 +262,14 @@ private slots:
         combo->hidePopup();
     }
 
+    // The guard's answers, with events let run at every yield (0 ms between them).
     void fillGuardNewerFillAbandonsOlder() {
         QObject list, other, context;
-        ListFill older(&list);
-        ListFill elsewhere(&other);
+        ListFill older(&list, QEventLoop::AllEvents, 0);
+        ListFill elsewhere(&other, QEventLoop::AllEvents, 0);
         QVERIFY(older.current());
         std::optional<ListFill> newer;
-        QMetaObject::invokeMethod(&context, [&] { newer.emplace(&list); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&context, [&] { newer.emplace(&list, QEventLoop::AllEvents, 0); }, Qt::QueuedConnection);
         QVERIFY(!older.yield());
         QVERIFY(newer && newer->current());
         QVERIFY(newer->yield());
@@ -279,19 +280,19 @@ private slots:
     void fillGuardStopsWhenItsListGoes() {
         QObject context;
         auto* list = new QObject;
-        ListFill fill(list);
+        ListFill fill(list, QEventLoop::AllEvents, 0);
         QVERIFY(fill.yield());
         QMetaObject::invokeMethod(&context, [list] { delete list; }, Qt::QueuedConnection);
         QVERIFY(!fill.yield());
         QVERIFY(!fill.current());
-        ListFill nothing(nullptr);
+        ListFill nothing(nullptr, QEventLoop::AllEvents, 0);
         QVERIFY(!nothing.yield());
     }
 
     void fillGuardStopsWhenItsWindowCloses() {
         QObject list, context;
         bool closing = false;
-        ListFill fill(&list);
+        ListFill fill(&list, QEventLoop::AllEvents, 0);
         fill.stopWhen([&closing] { return closing; });
         QVERIFY(fill.yield());
         QMetaObject::invokeMethod(&context, [&closing] { closing = true; }, Qt::QueuedConnection);
@@ -304,11 +305,11 @@ private slots:
         int changes = 0;
         QObject::connect(&list, &QComboBox::currentIndexChanged, &context, [&changes] { ++changes; });
         {
-            ListFill older(&list);
+            ListFill older(&list, QEventLoop::AllEvents, 0);
             older.blockSignals();
             list.addItem("quiet");
             QMetaObject::invokeMethod(&context, [&list] {
-                ListFill newer(&list);
+                ListFill newer(&list, QEventLoop::AllEvents, 0);
                 newer.blockSignals();
                 list.clear();
                 list.addItem("newer");
@@ -323,11 +324,48 @@ private slots:
         QCOMPARE(changes, 1);
         auto* gone = new QComboBox;
         {
-            ListFill fill(gone);
+            ListFill fill(gone, QEventLoop::AllEvents, 0);
             fill.blockSignals();
             QMetaObject::invokeMethod(&context, [gone] { delete gone; }, Qt::QueuedConnection);
             QVERIFY(!fill.yield());
         }  // nothing left to give back
+    }
+
+    // A long fill lets events run now and then, not after every row; a key typed
+    // meanwhile is still handled within ~50 ms of fill. Time is the fill clock's:
+    // each row takes a tenth of a millisecond of it.
+    void fillGuardYieldsByTime() {
+        qint64 fillNs = 0;
+        setFillClock([&fillNs] { return fillNs; });
+        QLineEdit edit;
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        int turns = 0;
+        QTimer turn;  // fires once a turn of the event loop
+        turn.setInterval(0);
+        QObject::connect(&turn, &QTimer::timeout, [&turns] { ++turns; });
+        turn.start();
+        qint64 typedAt = -1, keyHandledAt = -1;
+        QObject::connect(&edit, &QLineEdit::textEdited, [&] { keyHandledAt = fillNs; });
+        constexpr int kRows = 3000;
+        {
+            ListFill fill(&edit);
+            for (int row = 0; row < kRows; ++row) {
+                fillNs += 100000;
+                if (row == kRows / 2) {
+                    typedAt = fillNs;
+                    QCoreApplication::postEvent(&edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+                }
+                QVERIFY(fill.yield());
+            }
+        }
+        turn.stop();
+        setFillClock(nullptr);
+        // 300 ms of fill: events ran about every 30 ms of it.
+        QVERIFY2(turns >= 8 && turns <= 11, qPrintable(QString("%1 turns in %2 rows").arg(turns).arg(kRows)));
+        QCOMPARE(edit.text(), QString("a"));
+        const double waitedMs = (keyHandledAt - typedAt) / 1e6;
+        QVERIFY2(keyHandledAt >= 0 && waitedMs < 50, qPrintable(QString("the key waited %1 ms").arg(waitedMs)));
     }
 
     void pauseKeepsEventsRunning() {

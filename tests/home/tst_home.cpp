@@ -15,6 +15,7 @@
 #include "home/frmHome.h"
 #include "errorlog.h"
 #include "testenv.h"
+#include "fillpace.h"
 
 using namespace modGeneral;
 
@@ -382,6 +383,7 @@ void tst_Home::rowsWithMissingValuesDoNotEndTheFill() {
 // The appointment fill lets window events run between rows: a reload started
 // meanwhile owns the list, and a page closed meanwhile ends the fill.
 void tst_Home::reloadDuringAFillOwnsTheList() {
+    const EveryYieldRunsEvents pace;
     addContact(1, "Smith, Ann", "Default");
     for (int i = 1; i <= 3; ++i) addAppt(i, 1, "A" + QString::number(i), QDate(2026, 3, 10 + i), QTime(9, 0));
     frmHome* h = openHome();

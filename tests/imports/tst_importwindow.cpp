@@ -18,6 +18,7 @@
 #include "shell/frmMain.h"
 #include "screens/screens.h"
 #include "testenv.h"
+#include "fillpace.h"
 
 using namespace modGeneral;
 using skype::SimulatedSkype;
@@ -412,6 +413,7 @@ private slots:
     // Ticking the root of a long group lets events run now and then; a group picked
     // meanwhile refills the list. The ticking then ends without touching the old items.
     void groupPickedWhileTickingAll() {
+        const EveryYieldRunsEvents pace;
         QList<skype::SkypeUser> many;
         for (int i = 0; i < 300; ++i) many << user(QString("u%1").arg(i), QString("User %1").arg(i));
         sim->groups[2] = many;
@@ -451,6 +453,7 @@ private slots:
 
     // A long folder is listed with a progress note, and the note goes when it is done.
     void longFolderListedWithProgress() {
+        const EveryYieldRunsEvents pace;
         const QString dir = env->dir() + "/many";
         QDir().mkpath(dir);
         QFile f(dir + "/all.vcf");

@@ -24,9 +24,8 @@ using namespace modContactLists;
 using namespace modListLayout;
 
 namespace {
-// Keys read between two pauses of the fill; the first batch fills a screen.
-constexpr int kFirstBatch = 100;
-constexpr int kBatch = 20000;
+// Rows enough for a screen: shown before the rest is read.
+constexpr int kFirstScreen = 100;
 }  // namespace
 
 frmNames::frmNames(QWidget* parent) : QWidget(parent) {
@@ -110,13 +109,16 @@ void frmNames::cboGroup_Click() {
 
 // Fill by view. The list takes the keys of the contacts in name order; the
 // rows' columns are read as they are shown. The first screen shows at once;
-// the rest of the keys follow in batches, with the running count in the status
-// strip. User input waits until the fill has ended.
+// then window events run every few tens of milliseconds, with the running
+// count in the status strip. User input waits until the fill has ended, so
+// nobody scrolls the list meanwhile: it takes the rest of the keys when they
+// have all been read, and is laid out once more, not at every pause.
 void frmNames::LoadContactInfo() {
     QPointer<frmNames> self(this);
     // User input waits; a refill that other events start owns the list from then on.
     modGeneral::ListFill fill(lvResult, QEventLoop::ExcludeUserInputEvents);
     m_blnFilling = true;
+    QVector<qlonglong> keys;
     try {
         SetBusyCursor(true);
         // A contact without a shown name gets no row, but counts.
@@ -135,30 +137,29 @@ void frmNames::LoadContactInfo() {
             ShowStatus(QString(), false);
         } else {
             int n = 0;
-            int next = kFirstBatch;
-            QVector<qlonglong> keys;
-            auto flush = [&]() {
-                lvResult->rows()->appendKeys(keys);
-                keys.clear();
-                if (n > kFirstBatch) SetStatusCounter(" " + QString::number(n));
-                setUpdatesEnabled(true);
-                return fill.yield();
-            };
             for (; !rs.eof(); rs.moveNext()) {
                 ++n;
                 if (rs.toLong("NoName") == 0) keys << rs.toLong("ContID");
-                if (n == next) {
-                    if (!flush()) return;
-                    next = n + kBatch;
+                if (n == kFirstScreen) {
+                    lvResult->rows()->appendKeys(keys);
+                    keys.clear();
+                    setUpdatesEnabled(true);
+                    if (!fill.yieldNow()) return;
+                } else if (fill.due()) {
+                    SetStatusCounter(" " + QString::number(n));
+                    setUpdatesEnabled(true);
+                    if (!fill.yield()) return;
                 }
             }
-            if (!flush()) return;
+            lvResult->rows()->appendKeys(keys);
+            if (!fill.current()) return;
             lvResult->finishFill();
             ShowStatus("Found: " + QString::number(n) + " Records", false);
         }
         SetStatusCounter(QString());
         rs.close();
     } catch (const std::exception& e) {
+        if (self && fill.current()) lvResult->rows()->appendKeys(keys);  // the rows read before the failure stay
         SetBusyCursor(false);
         LogErrors("frmNames.LoadContactInfo", ErrNumber(e), ErrDescription(e));
         ShowError(ErrNumber(e), ErrDescription(e));

@@ -20,6 +20,7 @@
 #include "shell/frmMain.h"
 #include "filebytes.h"
 #include "testenv.h"
+#include "fillpace.h"
 
 using namespace modGeneral;
 
@@ -301,24 +302,49 @@ private slots:
                                          "\"Cole, Cy\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"));
     }
 
-    void theFirstScreenShowsBeforeTheWholeList() {
+    // A screenful of rows is shown before the rest of the keys are read.
+    void theFirstScreenShowsAtOnce() {
         TestEnv env;
         fx::FakeMain main;
         seedMany();
         frmNames w;
         QVector<int> counts;
-        QStringList counters;
+        int paintedRows = -1;
+        QObject::connect(w.lvResult->model(), &QAbstractItemModel::rowsInserted, &w, [&]() {
+            counts << w.lvResult->rowCount();
+            if (counts.size() == 1)
+                QTimer::singleShot(0, &w, [&] { paintedRows = w.lvResult->rowCount(); });
+        });
+        w.Form_Load();
+        QVERIFY(counts.size() >= 2);
+        QCOMPARE(counts.first(), 100);
+        QCOMPARE(paintedRows, 100);  // events ran with the first screen alone
+        QCOMPARE(counts.last(), 250);
+    }
+
+    // While the rest of the keys are read, events run with the running count in the
+    // status strip; the list takes the rest in one batch at the end, so that it is
+    // laid out once more, not at every pause of the fill.
+    void theRestComesInOneBatch() {
+        TestEnv env;
+        fx::FakeMain main;
+        seedMany();
+        const EveryYieldRunsEvents pace;  // events run at every chance the fill gives them
+        frmNames w;
+        QVector<int> counts;
         QObject::connect(w.lvResult->model(), &QAbstractItemModel::rowsInserted, &w, [&]() {
             QVERIFY(w.filling());
             counts << w.lvResult->rowCount();
         });
-        QObject::connect(w.lvResult->model(), &QAbstractItemModel::rowsInserted, &w, [&]() {
-            QTimer::singleShot(0, &w, [&] { counters << main.counter->text(); });
-        });
+        QStringList counters;
+        QTimer turn;  // once a turn of the event loop
+        turn.setInterval(0);
+        QObject::connect(&turn, &QTimer::timeout, &w, [&] { counters << main.counter->text(); });
+        turn.start();
         w.Form_Load();
-        // A screenful first, then the rest; the running count shows while the rest comes.
+        turn.stop();
         QCOMPARE(counts, (QVector<int>{100, 250}));
-        QCOMPARE(counters, (QStringList{"", " 250"}));
+        QVERIFY2(counters.contains(" 101") && counters.contains(" 249"), qPrintable(counters.join('|')));
         QCOMPARE(main.status, QString("Found: 250 Records"));
         QCOMPARE(main.counter->text(), QString());
         // Rows far down are read when asked for, in name order, with their columns.
