@@ -269,7 +269,7 @@ void frmConsultantEntry::Form_Unload() {
     if (!deleted && m_blnLoaded) {
         const int tried = m_intEditIndex;
         if (tried != 999) Text1_LostFocus(tried);
-        retryRefusedSaves([this](int box) { Text1_LostFocus(box); }, tried);
+        retryRefusedSaves(tried);
     }
     m_blnUnloaded = true;
     DisablePrintDelete();

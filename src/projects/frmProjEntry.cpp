@@ -301,7 +301,7 @@ void frmProjEntry::Form_Unload() {
         // A budget still being typed, or refused before, is written as leaving the box would.
         const int tried = m_intEditIndex;
         if (tried == Budget) Text1_LostFocus(Budget);
-        retryRefusedSaves([this](int box) { Text1_LostFocus(box); }, tried);
+        retryRefusedSaves(tried);
         if (m_blnCommentsDirty && PostCommentEntry()) m_blnCommentsDirty = false;
     }
     m_blnUnloaded = true;

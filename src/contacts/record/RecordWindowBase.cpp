@@ -189,12 +189,12 @@ void RecordWindowBase::boxEntered(int index) {
 
 void RecordWindowBase::saveRefused(int index) { m_refusedSaves.insert(index, m_strOldText); }
 
-void RecordWindowBase::retryRefusedSaves(const std::function<void(int)>& leave, int tried) {
+void RecordWindowBase::retryRefusedSaves(int tried) {
     const QHash<int, QString> refused = m_refusedSaves;
     for (auto it = refused.constBegin(); it != refused.constEnd(); ++it) {
         if (it.key() == tried) continue;
         m_strOldText = it.value();
-        leave(it.key());
+        boxLeft(it.key());
     }
 }
 

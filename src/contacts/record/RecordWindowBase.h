@@ -128,9 +128,9 @@ protected:
     // The box's save calls saveRefused when it fails; each try forgets the refusal first.
     void saveRefused(int index);
     void forgetRefusedSave(int index) { m_refusedSaves.remove(index); }
-    // Closing: every box still refused but `tried` (saved just before) is saved anew
-    // through `leave`, as leaving it would.
-    void retryRefusedSaves(const std::function<void(int)>& leave, int tried);
+    // Closing: every box still refused but `tried` (saved just before) is saved anew,
+    // as leaving it would.
+    void retryRefusedSaves(int tried);
     // Typing into one of `locked` while it is locked points to its green button.
     bool refuseTypingIntoLocked(int index, QKeyEvent* key, std::initializer_list<int> locked);
     // The box's full text as its tool tip while the mouse is over it.

@@ -345,7 +345,7 @@ void frmContEntry::Form_Unload() {
     if (!deleted) {
         const int tried = m_intEditIndex;
         if (tried != 999) Text1_LostFocus(tried);
-        retryRefusedSaves([this](int box) { Text1_LostFocus(box); }, tried);
+        retryRefusedSaves(tried);
     }
     if (!deleted && m_blnCommentsDirty) PostCommentEntry();
     m_blnUnloaded = true;
