@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <QStringBuilder>
 #include <QTimer>
+#include <optional>
 
 #include "foundation/changestamp.h"
 #include "foundation/likepattern.h"
@@ -127,11 +128,8 @@ public:
     // The shown name of one key, read by the key; empty when it cannot be read.
     QString nameOf(qlonglong key) const {
         try {
-            dao::Recordset rs = g_dbLocal.openRecordset("SELECT " % QString(m_table.name) % " FROM " % m_table.table %
-                                                        " WHERE " % m_table.key % " = ?",
-                                                        {key});
-            const QString t = rs.eof() || rs.isNull(m_table.name) ? QString() : rs.text(m_table.name);
-            return m_table.trimmed ? t.trimmed() : t;
+            const std::optional<QString> t = storedName(key);
+            return !t ? QString() : m_table.trimmed ? t->trimmed() : *t;
         } catch (const std::exception&) {
             return QString();
         }
@@ -152,6 +150,13 @@ public:
     }
 
 private:
+    // A key's name as stored; none when the row is gone or has no name. Raises on a failure.
+    std::optional<QString> storedName(qlonglong key) const {
+        dao::Recordset rs = g_dbLocal.openRecordset(
+            "SELECT " % QString(m_table.name) % " FROM " % m_table.table % " WHERE " % m_table.key % " = ?", {key});
+        if (rs.eof() || rs.isNull(m_table.name)) return std::nullopt;
+        return rs.text(m_table.name);
+    }
     // The next keys in name order after the last one read: those with its name and a
     // higher key, then those with a later name; each an index range. The place is the
     // last name and key read, so a row deleted meanwhile does not end the list.
@@ -177,10 +182,8 @@ private:
         // The name of the last key read is where the next batch starts; a key deleted since
         // the read is left out.
         while (!keys.isEmpty()) {
-            dao::Recordset rs = g_dbLocal.openRecordset("SELECT " % name % " FROM " % table % " WHERE " % key % " = ?",
-                                                        {keys.last()});
-            if (!rs.eof() && !rs.isNull(name)) {
-                m_lastName = rs.text(name);
+            if (const std::optional<QString> stored = storedName(keys.last())) {
+                m_lastName = *stored;
                 m_lastKey = keys.last();
                 break;
             }
