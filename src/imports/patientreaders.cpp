@@ -145,6 +145,9 @@ public:
             helperProgram().isEmpty() ? QCoreApplication::applicationDirPath() + "/velkor-mdbread" : helperProgram();
         const qint64 fileSize = QFileInfo(m_path).size();
         const qint64 limit = outputLimit(fileSize), rows = rowLimit(fileSize);
+        const auto unreadable = [this] {
+            RaiseError(vberr::DatabaseDamaged, "The LOTS database could not be read: " + QFileInfo(m_path).fileName());
+        };
         HelperOutput output(wanted);
         qint64 total = 0;
         bool failed = false;  // stopped, or never started
@@ -186,7 +189,7 @@ public:
         if (failed || p.state() != QProcess::NotRunning) {
             p.kill();
             p.waitForFinished(1000);  // killed: only its end is collected
-            RaiseError(vberr::DatabaseDamaged, "The LOTS database could not be read: " + QFileInfo(m_path).fileName());
+            unreadable();
         }
         output.end();
         if (output.rows() > rows) failed = true;
@@ -194,8 +197,7 @@ public:
             RaiseError(vberr::TableNotFound, QString("The table '%1' is not in the LOTS database.").arg(name));
         if (!failed && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 3)
             RaiseError(vberr::NotADatabase, "Unrecognized database format '" + m_path + "'.");
-        if (failed || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-            RaiseError(vberr::DatabaseDamaged, "The LOTS database could not be read: " + QFileInfo(m_path).fileName());
+        if (failed || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) unreadable();
         return std::move(output).table();
     }
 

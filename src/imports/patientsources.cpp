@@ -31,10 +31,13 @@ bool has(const SourceRow& r, const char* column) {
 }
 
 // "Surname, First" (the first name only when it has a value), "<no name>" when empty.
-QString listName(const SourceRow& r, const char* last, const char* first) {
-    QString name = text(r, last);
-    if (has(r, first)) name += ", " + text(r, first);
+QString listName(const QString& last, bool hasFirst, const QString& first) {
+    QString name = last;
+    if (hasFirst) name += ", " + first;
     return name.isEmpty() ? QStringLiteral("<no name>") : name;
+}
+QString listName(const SourceRow& r, const char* last, const char* first) {
+    return listName(text(r, last), has(r, first), text(r, first));
 }
 
 void fillNames(ExternalPerson& p, const QString& prefix, const QString& first, const QString& last) {
@@ -94,9 +97,7 @@ public:
         for (const qsizetype i : std::as_const(order)) {
             Candidate k;
             k.number = StrictNumber(rows.value(i, c.personId));
-            QString name = lastNames[i];
-            if (rows.has(i, c.firstName)) name += ", " + rows.text(i, c.firstName);
-            k.name = name.isEmpty() ? QStringLiteral("<no name>") : name;
+            k.name = listName(lastNames[i], rows.has(i, c.firstName), rows.text(i, c.firstName));
             k.phone = rows.text(i, c.phone);
             k.address = rows.text(i, c.address);
             k.city = rows.text(i, c.suburb);
