@@ -5,14 +5,12 @@
 // the machine's load, and the verdict of a row with a target.
 #include <sqlite3.h>
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
-#include <QTimer>
 #include <QTime>
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +19,7 @@
 #include <functional>
 
 #include "foundation/modGeneral.h"
+#include "foundation/readiness.h"
 #include "foundation/recordset.h"
 #include "testenv.h"
 
@@ -200,51 +199,8 @@ inline double best(int runs, const std::function<void()>& fn) {
     return b;
 }
 
-// Counts the events delivered in the program but those of `ignored` (a posted
-// event is work that the event loop's own answer does not report).
-class EventCount : public QObject {
-public:
-    EventCount() { QCoreApplication::instance()->installEventFilter(this); }
-    quint64 count = 0;
-    const QObject* ignored = nullptr;
-    bool eventFilter(QObject* watched, QEvent*) override {
-        if (watched != ignored) ++count;
-        return false;
-    }
-};
-
-// Runs the event loop until the program has nothing left to do: no event, timer
-// or paint for `quietMs`. Returns when, on `clock`, the last turn that did work
-// ended: the moment the window was ready. The loop sleeps while there is nothing
-// to do (woken by a timer of its own, which is not work). A window that never
-// goes quiet ends the wait after `capMs`.
-inline double untilReady(const QElapsedTimer& clock, double quietMs = 60, double capMs = 120000) {
-    static EventCount* events = new EventCount;
-    QTimer wake;
-    wake.setSingleShot(true);
-    QObject::connect(&wake, &QTimer::timeout, [] {});
-    events->ignored = &wake;
-    QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
-    const double began = clock.nsecsElapsed() / 1e6;
-    double last = began;
-    for (;;) {
-        const quint64 before = events->count;
-        loop->processEvents(QEventLoop::AllEvents);
-        double now = clock.nsecsElapsed() / 1e6;
-        if (events->count != before) {
-            last = now;
-            continue;
-        }
-        if (now - last >= quietMs || now - began >= capMs) break;
-        // Nothing to do: sleep until something comes or the quiet time is up.
-        wake.start(std::max(1, int(quietMs - (now - last))));
-        loop->processEvents(QEventLoop::WaitForMoreEvents);
-        wake.stop();
-        if (events->count != before) last = clock.nsecsElapsed() / 1e6;
-    }
-    events->ignored = nullptr;
-    return last;
-}
+// Until the program is ready (see foundation/readiness.h).
+using modGeneral::untilReady;
 // From now until ready, in milliseconds.
 inline double untilReady() {
     QElapsedTimer t;

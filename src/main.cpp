@@ -1,4 +1,3 @@
-#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFont>
@@ -7,6 +6,7 @@
 #include <cstring>
 
 #include "foundation/locks.h"
+#include "foundation/readiness.h"
 #include "home/frmHome.h"
 #include "shell/Main.h"
 #include "shell/frmAbout.h"
@@ -27,7 +27,6 @@ public:
         if (frmHome* home = frmHome::instance()) home->update();
     }
     bool eventFilter(QObject* watched, QEvent* e) override {
-        ++m_events;
         if (m_splashClosed < 0 && e->type() == QEvent::Hide && qobject_cast<frmAbout*>(watched))
             m_splashClosed = m_clock.nsecsElapsed() / 1e6;
         if (m_armed && !m_done && e->type() == QEvent::Paint && onHomePage(watched)) {
@@ -37,7 +36,7 @@ public:
                 std::printf("home page painted after %.1f ms (splash closed after %.1f ms)\n",
                             m_clock.nsecsElapsed() / 1e6, m_splashClosed);
                 std::fflush(stdout);
-                std::printf("ready after %.1f ms\n", untilQuiet());
+                std::printf("ready after %.1f ms\n", modGeneral::untilReady(m_clock, 100));
                 std::fflush(stdout);
                 QCoreApplication::exit(0);
             });
@@ -46,20 +45,6 @@ public:
     }
 
 private:
-    // Runs the event loop until no turn of it has done any work for a while; the
-    // time the last turn that did work ended.
-    double untilQuiet() {
-        constexpr double kQuietMs = 100;
-        QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
-        double last = m_clock.nsecsElapsed() / 1e6;
-        for (;;) {
-            const quint64 before = m_events;
-            const bool worked = loop->processEvents(QEventLoop::AllEvents) || m_events != before;
-            const double now = m_clock.nsecsElapsed() / 1e6;
-            if (worked) last = now;
-            else if (now - last >= kQuietMs) return last;
-        }
-    }
     static bool onHomePage(QObject* o) {
         for (auto* w = qobject_cast<QWidget*>(o); w; w = w->parentWidget())
             if (qobject_cast<frmHome*>(w)) return true;
@@ -67,7 +52,6 @@ private:
     }
     QElapsedTimer m_clock;
     double m_splashClosed = -1;
-    quint64 m_events = 0;  // every event delivered in the program: work a turn did
     bool m_armed = false;
     bool m_done = false;
 };
