@@ -65,6 +65,17 @@ void clickInto(QWidget* w) {
     settle();
 }
 
+// The main window shown and active, with record 1 of `r` open in it.
+bool openRecordInMain(frmMain& main, Record r) {
+    main.resize(1280, 900);
+    main.show();
+    main.activateWindow();
+    if (!QTest::qWaitForWindowActive(&main)) return false;
+    if (!screens::openWithKey(r == Record::Contact ? screens::kContactRecord : screens::kConsultantRecord, 1)) return false;
+    settle();
+    return true;
+}
+
 }  // namespace
 
 class TstRecordBoxes : public QObject {
@@ -104,12 +115,7 @@ private slots:
         TestEnv env;
         seed(r);
         frmMain main;
-        main.resize(1280, 900);
-        main.show();
-        main.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&main));
-        QVERIFY(screens::openWithKey(r == Record::Contact ? screens::kContactRecord : screens::kConsultantRecord, 1));
-        settle();
+        QVERIFY(openRecordInMain(main, r));
         QWidget* typedBox = ::box(r, box);
         QWidget* phone = ::box(r, 9);
         QVERIFY(typedBox && phone);
@@ -161,12 +167,7 @@ private slots:
         seams::setMsgBoxHandler({});  // the program's own modal box
         seed(r);
         frmMain main;
-        main.resize(1280, 900);
-        main.show();
-        main.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&main));
-        QVERIFY(screens::openWithKey(r == Record::Contact ? screens::kContactRecord : screens::kConsultantRecord, 1));
-        settle();
+        QVERIFY(openRecordInMain(main, r));
 
         QStringList shown;
         ModalDriver driver([&](QWidget* w) {

@@ -138,12 +138,17 @@ void clickRow(ReportList* list, int row) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
 }
 
-// Picks the entry of `key` from the switcher's drop-down as a user does.
-void pickInSwitcher(QComboBox* box, long key) {
+// The switcher focused and its list dropped; the row of `key` in it (-1 when missing).
+int dropSwitcher(QComboBox* box, long key) {
     box->setFocus(Qt::MouseFocusReason);
     box->showPopup();
     settle();
-    const int row = box->findData(qlonglong(key));
+    return box->findData(qlonglong(key));
+}
+
+// Picks the entry of `key` from the switcher's drop-down as a user does.
+void pickInSwitcher(QComboBox* box, long key) {
+    const int row = dropSwitcher(box, key);
     QVERIFY2(row >= 0, "the other record is in the switcher");
     QAbstractItemView* view = box->view();
     const QModelIndex index = view->model()->index(row, box->modelColumn(), view->rootIndex());
@@ -155,10 +160,7 @@ void pickInSwitcher(QComboBox* box, long key) {
 
 // The same with the keyboard: the list dropped, arrow keys to the entry, Enter.
 void pickInSwitcherByKeys(QComboBox* box, long key) {
-    box->setFocus(Qt::MouseFocusReason);
-    box->showPopup();
-    settle();
-    const int row = box->findData(qlonglong(key));
+    const int row = dropSwitcher(box, key);
     QVERIFY2(row >= 0, "the other record is in the switcher");
     QAbstractItemView* view = box->view();
     QVERIFY(view->isVisible());
