@@ -122,8 +122,9 @@ private slots:
         const long ref = lastRemind();
         bool active = false, completedByKey = false, goneByKey = false;
         whenModal<frmReminder2>(this, [&](frmReminder2* w) {
-            // Shown active, so that the keyboard reaches it.
-            active = QApplication::activeWindow() == w;
+            // Shown active, so that the keyboard reaches it. The window system reports the
+            // activation as an event of its own, which a loaded machine may deliver a turn later.
+            active = QTest::qWaitForWindowActive(w, 2000) && QApplication::activeWindow() == w;
             QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
             QTest::keyClick(target, Qt::Key(key));
             goneByKey = !w->isVisible();
