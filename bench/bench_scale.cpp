@@ -710,10 +710,10 @@ void partCalendar(int runs) {
     delete week;
 }
 
-// A window with names boxes, from its opening to its first paint and to ready (the
-// keys its boxes read in later turns of the event loop included), then closed; best
-// of runs. "window": each opening after a write to Contacts and Projects, so that it
-// reads the key lists anew (the worst case); "warm": the key lists kept from the
+// A window with names boxes, from its opening to its first paint and to ready (all
+// that it does in later turns of the event loop included), then closed; best of runs.
+// "window": each opening after a write to Contacts and Projects, so that its boxes
+// count their rows anew (the worst case); "warm": the names lists kept from the
 // opening before; "first of the run": the process's first opening, with its
 // first-time costs. Raw: the statements of an opening, replayed.
 void partOpening(const char* key, int runs, const std::function<QWidget*()>& open) {
@@ -816,7 +816,7 @@ void partWeekAndDay() {
     settle();
     QWidget* day = openDay();
     day->show();
-    untilReady();  // every key read
+    untilReady();
     put("weekday.hwm", statusMb("VmHWM:"));
     delete day;
     delete week;
@@ -1103,7 +1103,7 @@ int main(int argc, char** argv) {
         F("cal.hwm"));
     row("  week refresh with its paint", big ? "461 ms" : "", F("cal.weekpaint.window"), F("cal.weekpaint.raw"), " ms",
         50, "< 50 ms");
-    // The windows with contact and project boxes, each opening reading the key lists anew.
+    // The windows with contact and project boxes, each opening counting their rows anew.
     const struct {
         const char* key;
         const char* what;
@@ -1117,7 +1117,7 @@ int main(int argc, char** argv) {
         row(o.what, "", F(k + ".first"), F(k + ".raw"), " ms", 0, "");
         row("  ready", o.before, F(k + ".window"), F(k + ".raw"), " ms", 150, "< 150 ms", F(k + ".hwm"));
         row("  ready, the first opening of the run", "", F(k + ".firstofrun"), -1, " ms", 150, "< 150 ms");
-        row("  ready, with the key lists kept from before", "", F(k + ".warm"), F(k + ".warmraw"), " ms", 150, "< 150 ms");
+        row("  ready, with the names lists kept from before", "", F(k + ".warm"), F(k + ".warmraw"), " ms", 150, "< 150 ms");
     }
     row("new appointment: contact box dropped, ready", big ? "150-390 ms" : "42 ms", F("drop.window"), -1, " ms", 100,
         "< 100 ms");

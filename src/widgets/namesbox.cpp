@@ -1,14 +1,12 @@
 #include "widgets/namesbox.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QListView>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QStringBuilder>
-#include <QTimer>
 #include <optional>
 
 #include "foundation/changestamp.h"
@@ -37,54 +35,88 @@ const Table& tableOf(Kind kind) {
 
 }  // namespace
 
-// The keys are read in name order a batch at a time: the first batch when the
-// list is made, the rest in turns of the event loop, so that a window opens
-// without waiting for a million keys. A key or a typed name not among the keys
-// read so far has the rest read at once.
-class NameList : public QObject {
+// A list counts its rows when it is made and reads their keys a page at a time, as
+// the rows are shown or a key or a typed name is looked for: a window opens without
+// reading a million keys, and a jump to the end of the dropped list reads one page.
+// Keys once read stay (so a row keeps its key while the box lives); names are read
+// for a page of shown rows and only the pages read lately are kept.
+class NameList {
 public:
     static constexpr int kPageRows = 100;
-    static constexpr int kFirstBatch = 2000;
-    static constexpr int kBatch = 10000;
-    // A turn of reading batches lasts about this long; then the window's paints and the
-    // user's keys and clicks come first.
-    static constexpr int kTurnMs = 12;
-    // Before the first turn: the window that made the list is shown first.
-    static constexpr int kFirstPauseMs = 10;
 
     NameList(Kind kind, const QString& source)
         : m_table(tableOf(kind)), m_source(source), m_connection(g_dbLocal.isOpen() ? g_dbLocal.handle() : nullptr) {}
 
-    // Room for about `keys` keys, made once: a list grown batch by batch copies itself
-    // over and over.
-    void reserve(int keys) { m_keys.reserve(keys); }
-
-    // Reads the first batch; the rest follow in later turns. Raises on a failure.
+    // Counts the rows. A failure is logged; the list then has none until it is read on.
     void start() {
-        readBatch(kFirstBatch);
-        readLater(kFirstPauseMs);
-    }
-    // A list cut short by a failure is read on from where it stopped.
-    void resume() { readLater(); }
-
-    int size() const { return int(m_keys.size()); }
-    qlonglong keyAt(int row) const { return m_keys.value(row); }
-    int rowOfKey(qlonglong key) const {
-        int row = int(m_keys.indexOf(key));
-        if (row < 0 && !m_complete) {
-            const int from = size();
-            readAll();
-            row = int(m_keys.indexOf(key, from));
+        try {
+            count();
+        } catch (const std::exception& e) {
+            failed(e);
         }
-        return row;
+    }
+    // After a failure: the count is taken again, and the pages that could not be read
+    // are read again as they are shown.
+    void resume() {
+        if (!m_failed) return;
+        // The file was closed or another opened meanwhile: the list stays as it is.
+        if (!sameConnection()) return;
+        m_failed = false;
+        m_logged = false;
+        bool dropped = false;
+        for (auto it = m_keyPages.begin(); it != m_keyPages.end();) {
+            if (it->failed) {
+                it = m_keyPages.erase(it);
+                dropped = true;
+            } else {
+                ++it;
+            }
+        }
+        if (!m_counted) start();
+        if (dropped)
+            for (BoxModel* b : m_boxes) b->namesChanged();
     }
 
-    // The boxes that show the list, told of the keys added.
+    int size() const { return m_count; }
+    bool complete() const { return !m_failed; }
+
+    // The key of a row; none for a row that could not be read (or was deleted since the count).
+    QVariant keyAt(int row) const {
+        const Page& p = keyPage(row / kPageRows);
+        const int i = row % kPageRows;
+        return i < p.keys.size() ? QVariant(p.keys[i]) : QVariant();
+    }
+    int rowOfKey(qlonglong key) const {
+        for (auto it = m_keyPages.cbegin(); it != m_keyPages.cend(); ++it) {
+            const int i = int(it->keys.indexOf(key));
+            if (i >= 0) return it.key() * kPageRows + i;
+        }
+        const_cast<NameList*>(this)->resume();
+        if (!m_counted) return -1;
+        try {
+            // Its place in name order: the rows before its name, and those of its name with
+            // a lower key.
+            const std::optional<QString> name = storedName(key);
+            if (!name) return -1;
+            const QString select = "SELECT COUNT(*) AS N FROM " % QString(m_table.table) % " WHERE " % m_table.name;
+            int row = countOf(select % " < ?", {*name});
+            row += countOf(select % " = ? AND " % m_table.key % " < ?", {*name, key});
+            if (row >= m_count) return -1;
+            const int page = row / kPageRows;
+            const int i = int(keyPage(page).keys.indexOf(key));
+            return i >= 0 ? page * kPageRows + i : -1;
+        } catch (const std::exception& e) {
+            const_cast<NameList*>(this)->failed(e);
+            return -1;
+        }
+    }
+
+    // The boxes that show the list, told of the rows counted.
     void listen(BoxModel* box) { m_boxes.push_back(box); }
     void forget(BoxModel* box) { m_boxes.removeAll(box); }
 
     QString text(int row) const {
-        const QStringList& p = page(row / kPageRows);
+        const QStringList& p = textPage(row / kPageRows);
         return p.value(row % kPageRows);
     }
 
@@ -99,15 +131,20 @@ public:
             if (row >= from && (best < 0 || row < best)) best = row;
         };
         // From the row `from` on: after its name, or the same name and a key not below its own.
-        dao::Recordset at = g_dbLocal.openRecordset(select % key % " = ?", {m_keys[from]});
-        const bool known = !at.eof() && !at.isNull(name);
-        const QVariant fromName = known ? QVariant(at.text(name)) : QVariant();
-        at.close();
+        const QVariant fromKey = keyAt(from);
+        bool known = false;
+        QVariant fromName;
+        if (fromKey.isValid()) {
+            dao::Recordset at = g_dbLocal.openRecordset(select % key % " = ?", {fromKey});
+            known = !at.eof() && !at.isNull(name);
+            if (known) fromName = at.text(name);
+            at.close();
+        }
         QVariantList params{dao::startsWithPattern(prefix)};
         QString sql = select % name % " LIKE ?";
         if (known) {
             sql += " AND (" % name % " > ? OR (" % name % " = ? AND " % key % " >= ?))";
-            params << fromName << fromName << m_keys[from];
+            params << fromName << fromName << fromKey;
         }
         dao::Recordset rs = g_dbLocal.openRecordset(sql % " ORDER BY " % name % ", " % key, params);
         for (; !rs.eof() && best < 0; rs.moveNext()) consider(rowOfKey(rs.toLong(key)));
@@ -123,8 +160,6 @@ public:
         return best;
     }
 
-    bool complete() const { return m_complete; }
-
     // The shown name of one key, read by the key; empty when it cannot be read.
     QString nameOf(qlonglong key) const {
         try {
@@ -135,21 +170,30 @@ public:
         }
     }
 
-    // Every key not yet read, now.
-    void readAll() const {
-        auto* self = const_cast<NameList*>(this);
-        if (!g_dbLocal.isOpen() || g_dbLocal.handle() != m_connection) {
-            self->finish();
-            return;
-        }
-        try {
-            while (!m_complete) self->readBatch(kBatch * 10);
-        } catch (const std::exception& e) {
-            self->failed(e);
-        }
+private:
+    struct Page {
+        QVector<qlonglong> keys;
+        // The name of its last key, as stored: where the next page starts.
+        QString lastName;
+        bool failed = false;
+    };
+
+    bool sameConnection() const { return g_dbLocal.isOpen() && g_dbLocal.handle() == m_connection; }
+
+    int countOf(const QString& sql, const QVariantList& params = {}) const {
+        dao::Recordset rs = g_dbLocal.openRecordset(sql, params);
+        return rs.eof() ? 0 : int(rs.toLong("N"));
+    }
+    void count() {
+        const int n = countOf("SELECT COUNT(*) AS N FROM " % QString(m_table.table) % " WHERE " % m_table.name %
+                              " IS NOT NULL");
+        m_counted = true;
+        if (n <= 0) return;
+        for (BoxModel* b : m_boxes) b->namesAdding(0, n - 1);
+        m_count = n;
+        for (BoxModel* b : m_boxes) b->namesAdded();
     }
 
-private:
     // A key's name as stored; none when the row is gone or has no name. Raises on a failure.
     std::optional<QString> storedName(qlonglong key) const {
         dao::Recordset rs = g_dbLocal.openRecordset(
@@ -157,99 +201,81 @@ private:
         if (rs.eof() || rs.isNull(m_table.name)) return std::nullopt;
         return rs.text(m_table.name);
     }
-    // The next keys in name order after the last one read: those with its name and a
-    // higher key, then those with a later name; each an index range. The place is the
-    // last name and key read, so a row deleted meanwhile does not end the list.
-    void readBatch(int limit) {
+
+    // The keys of a page of rows, counted in name order from the nearest page read before
+    // it (from its last name and key, so rows deleted since they were read do not shift
+    // the rows after them), or from the first row. One index range either way.
+    const Page& keyPage(int number) const {
+        auto found = m_keyPages.constFind(number);
+        if (found != m_keyPages.constEnd()) return *found;
         const QString key = m_table.key, name = m_table.name, table = m_table.table;
-        QVector<qlonglong>& keys = m_batch;
-        keys.clear();
-        keys.reserve(limit);
-        if (m_keys.isEmpty()) {
-            g_dbLocal.readKeys("SELECT TOP " % QString::number(limit) % " " % key % " FROM " % table % " WHERE " % name %
-                                   " IS NOT NULL ORDER BY " % name % ", " % key,
-                               keys);
-        } else {
-            g_dbLocal.readKeys("SELECT TOP " % QString::number(limit) % " " % key % " FROM " % table % " WHERE " % name %
-                                   " = ? AND " % key % " > ? ORDER BY " % key,
-                               keys, {m_lastName, m_lastKey});
-            if (keys.size() < limit)
-                g_dbLocal.readKeys("SELECT TOP " % QString::number(limit - keys.size()) % " " % key % " FROM " % table %
-                                       " WHERE " % name % " > ? ORDER BY " % name % ", " % key,
-                                   keys, {m_lastName});
-        }
-        const bool last = keys.size() < limit;
-        // The name of the last key read is where the next batch starts; a key deleted since
-        // the read is left out.
-        while (!keys.isEmpty()) {
-            if (const std::optional<QString> stored = storedName(keys.last())) {
-                m_lastName = *stored;
-                m_lastKey = keys.last();
-                break;
-            }
-            keys.removeLast();
-        }
-        append(keys);
-        if (last) finish();
-    }
-    void readLater(int pauseMs = 0) {
-        if (m_complete || m_due) return;
-        m_due = true;
-        QTimer::singleShot(pauseMs, this, [this] {
-            m_due = false;
-            readOn();
-        });
-    }
-    void readOn() {
-        if (m_complete) return;
-        // The file was closed or another opened meanwhile: the list ends with what it has.
-        if (!g_dbLocal.isOpen() || g_dbLocal.handle() != m_connection) {
-            finish();
-            return;
-        }
-        QElapsedTimer turn;
-        turn.start();
+        const int want = qBound(0, m_count - number * kPageRows, kPageRows);
+        Page p;
         try {
-            do readBatch(kBatch);
-            while (!m_complete && turn.elapsed() < kTurnMs);
+            int anchor = -1;
+            for (auto it = m_keyPages.cbegin(); it != m_keyPages.cend(); ++it)
+                if (it.key() < number && it.key() > anchor && !it->keys.isEmpty()) anchor = it.key();
+            if (want > 0 && anchor >= 0) {
+                const Page& before = m_keyPages[anchor];
+                const int skip = (number - anchor - 1) * kPageRows;
+                g_dbLocal.readKeys("SELECT " % key % " FROM " % table % " WHERE (" % name % ", " % key %
+                                       ") > (?, ?) ORDER BY " % name % ", " % key % " LIMIT " % QString::number(want) %
+                                       " OFFSET " % QString::number(skip),
+                                   p.keys, {before.lastName, before.keys.last()});
+            } else if (want > 0) {
+                g_dbLocal.readKeys("SELECT " % key % " FROM " % table % " WHERE " % name % " IS NOT NULL ORDER BY " % name %
+                                       ", " % key % " LIMIT " % QString::number(want) % " OFFSET " %
+                                       QString::number(number * kPageRows),
+                                   p.keys);
+            }
+            // A key deleted since the read is left out.
+            while (!p.keys.isEmpty()) {
+                if (const std::optional<QString> stored = storedName(p.keys.last())) {
+                    p.lastName = *stored;
+                    break;
+                }
+                p.keys.removeLast();
+            }
         } catch (const std::exception& e) {
-            // Read on at the next box of this kind, the next drop or the next key looked
-            // for, not in a loop of timers each waiting for the lock.
-            failed(e);
-            return;
+            // Shown blank, and read again once the list is read on (the next drop, box or search),
+            // not at every paint, each waiting for the lock.
+            const_cast<NameList*>(this)->failed(e);
+            p = Page{};
+            p.failed = true;
         }
-        readLater();
-    }
-    void append(const QVector<qlonglong>& keys) {
-        if (keys.isEmpty()) return;
-        const int from = size();
-        for (BoxModel* b : m_boxes) b->namesAdding(from, from + int(keys.size()) - 1);
-        m_keys += keys;
-        for (BoxModel* b : m_boxes) b->namesAdded();
-    }
-    void finish() { m_complete = true; }
-    void failed(const std::exception& e) {
-        // The keys read so far stay listed; the list is not complete.
-        LogErrors(m_source, ErrNumber(e), ErrDescription(e));
+        return *m_keyPages.insert(number, p);
     }
 
-    const QStringList& page(int number) const {
+    void failed(const std::exception& e) {
+        m_failed = true;
+        // One line for the failures until the list is read on, not one per shown page.
+        if (!m_logged) LogErrors(m_source, ErrNumber(e), ErrDescription(e));
+        m_logged = true;
+    }
+
+    const QStringList& textPage(int number) const {
         auto it = m_pages.constFind(number);
         if (it != m_pages.constEnd()) return *it;
-        const QVector<qlonglong> keys = m_keys.mid(number * kPageRows, kPageRows);
+        const Page& kp = keyPage(number);
+        // A page whose keys could not be read is blank; its names come with its keys.
+        static const QStringList blank;
+        if (kp.failed) return blank;
+        const QVector<qlonglong>& keys = kp.keys;
         QStringList texts;
         try {
             QString in;
             for (qlonglong k : keys) in += (in.isEmpty() ? QString() : QString(u',')) + QString::number(k);
             QHash<qlonglong, QString> found;
-            dao::Recordset rs = g_dbLocal.openRecordset("SELECT " % QString(m_table.key) % ", " % m_table.name % " FROM " %
-                                                        m_table.table % " WHERE " % m_table.key % " IN (" % in % ")");
-            for (; !rs.eof(); rs.moveNext()) {
-                if (rs.isNull(m_table.name)) continue;
-                const QString t = rs.text(m_table.name);
-                found.insert(rs.toLong(m_table.key), m_table.trimmed ? t.trimmed() : t);
+            if (!keys.isEmpty()) {
+                dao::Recordset rs = g_dbLocal.openRecordset("SELECT " % QString(m_table.key) % ", " % m_table.name % " FROM " %
+                                                            m_table.table % " WHERE " % m_table.key % " IN (" % in % ")");
+                for (; !rs.eof(); rs.moveNext()) {
+                    if (rs.isNull(m_table.name)) continue;
+                    const QString t = rs.text(m_table.name);
+                    found.insert(rs.toLong(m_table.key), m_table.trimmed ? t.trimmed() : t);
+                }
+                rs.close();
             }
-            rs.close();
             for (qlonglong k : keys) texts << found.value(k);
             g_namesRead += keys.size();
         } catch (const std::exception& e) {
@@ -267,15 +293,14 @@ private:
     const Table& m_table;
     QString m_source;
     const void* m_connection;
-    QVector<qlonglong> m_keys;
-    QVector<qlonglong> m_batch;
-    // Where the next batch starts: the name and key of the last row read.
-    QString m_lastName;
-    qlonglong m_lastKey = 0;
-    bool m_complete = false;
-    bool m_due = false;
+    int m_count = 0;
+    bool m_counted = false;
+    // A count or a page could not be read: the list is read on at the next chance.
+    bool m_failed = false;
+    bool m_logged = false;
     QVector<BoxModel*> m_boxes;
-    // Pages read lately; the oldest goes when there are more than kKeptPages.
+    mutable QHash<int, Page> m_keyPages;
+    // Pages of names read lately; the oldest goes when there are more than kKeptPages.
     static constexpr int kKeptPages = 40;
     mutable QHash<int, QStringList> m_pages;
     mutable QVector<int> m_pageOrder;
@@ -295,9 +320,9 @@ Kept& kept(Kind kind) {
     return both[kind == Kind::Contacts ? 0 : 1];
 }
 
-// The shared list of a kind; raises when its keys cannot be read (the keys read
-// before the failure are in `partial`).
-std::shared_ptr<NameList> sharedList(Kind kind, const QString& source, std::shared_ptr<NameList>& partial) {
+// The shared list of a kind. One whose count failed is kept too, and counted again at
+// the next box of its kind.
+std::shared_ptr<NameList> sharedList(Kind kind, const QString& source) {
     const Table& t = tableOf(kind);
     Kept& k = kept(kind);
     const dao::ChangeStamp stamp = dao::tableChangeStamp(g_dbLocal, t.table);
@@ -306,21 +331,10 @@ std::shared_ptr<NameList> sharedList(Kind kind, const QString& source, std::shar
         k.list->resume();
         return k.list;
     }
-    // The list read before the table changed tells about how many keys there are: a count
-    // would cost more than the copies it saves.
-    const int before = k.list && k.file == file ? k.list->size() : 0;
-    k.list.reset();
-    auto list = std::make_shared<NameList>(kind, source);
-    if (before > 0) list->reserve(before + before / 16);
-    try {
-        list->start();
-    } catch (...) {
-        partial = list;
-        throw;
-    }
-    k.list = list;
+    k.list = std::make_shared<NameList>(kind, source);
     k.stamp = stamp;
     k.file = file;
+    k.list->start();
     return k.list;
 }
 
@@ -341,6 +355,9 @@ void BoxModel::readOn() { m_names->resume(); }
 
 void BoxModel::namesAdding(int from, int to) { beginInsertRows({}, ownRows() + from, ownRows() + to); }
 void BoxModel::namesAdded() { endInsertRows(); }
+void BoxModel::namesChanged() {
+    if (m_names->size() > 0) emit dataChanged(index(ownRows()), index(rowCount() - 1));
+}
 
 int BoxModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : ownRows() + m_names->size();
@@ -388,12 +405,8 @@ QModelIndexList BoxModel::match(const QModelIndex& start, int role, const QVaria
             try {
                 int row = own(from, ownRows());
                 if (row < 0) {
-                    row = m_names->findByPrefix(prefix, qMax(0, from - ownRows()));
-                    if (row >= 0) row += ownRows();
-                }
-                if (row < 0 && !m_names->complete()) {
-                    // Beyond the keys read so far: read the rest, then look again.
-                    m_names->readAll();
+                    // A list cut short by a failure is read on first.
+                    m_names->resume();
                     row = m_names->findByPrefix(prefix, qMax(0, from - ownRows()));
                     if (row >= 0) row += ownRows();
                 }
@@ -526,13 +539,7 @@ void fill(QComboBox* combo, Kind kind, const QString& source) {
     } else {
         for (int i = 0; i < combo->count(); ++i) own.push_back({combo->itemText(i), combo->itemData(i)});
     }
-    std::shared_ptr<NameList> names;
-    try {
-        names = sharedList(kind, source, names);
-    } catch (const std::exception& e) {
-        LogErrors(source, ErrNumber(e), ErrDescription(e));
-        if (!names) return;
-    }
+    std::shared_ptr<NameList> names = sharedList(kind, source);
     // Nothing that would read every name: no width from the longest name, no list
     // laid out row by row, and the list drops below the box rather than around it.
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

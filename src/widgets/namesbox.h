@@ -1,11 +1,11 @@
 #pragma once
 // The contact and project drop-down boxes of the calendar's Quick Add panel and
 // the appointment, to-do, note and call dialogs, for files of any size. Every box
-// of a kind shares one list of keys in name order, read once and kept until the
-// table changes; a row's name is read, a page of rows at a time, when the row is
-// shown. Typing the start of a name is answered by an indexed query, not by
-// reading the names. A box keeps the entries it had before the fill (the blank
-// one) at its top.
+// of a kind shares one list of its rows in name order, counted once and kept until
+// the table changes; the keys and names of a page of rows are read when the rows
+// are shown or a key is looked for. Typing the start of a name is answered by an
+// indexed query, not by reading the names. A box keeps the entries it had before
+// the fill (the blank one) at its top.
 #include <QAbstractListModel>
 #include <QVector>
 #include <memory>
@@ -16,7 +16,7 @@ namespace namesbox {
 
 enum class Kind { Contacts, Projects };
 
-// The keys and, as they are asked for, the names of one kind, in name order.
+// The rows of one kind in name order: their keys and names read as they are asked for.
 class NameList;
 
 // One box's entries: its own entries first, then the shared names.
@@ -43,6 +43,8 @@ public:
     // The shared list's keys [from, to] are being added behind the ones read so far.
     void namesAdding(int from, int to);
     void namesAdded();
+    // Rows shown blank because their keys could not be read are to be read again.
+    void namesChanged();
 
 private:
     int ownRows() const { return int(m_own.size()); }

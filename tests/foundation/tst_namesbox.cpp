@@ -90,9 +90,8 @@ private slots:
         Box b;
         const qint64 before = namesbox::namesRead();
         LoadAllNames(b.combo);
-        // The keys come a batch at a time; the names only as they are shown.
-        QVERIFY(b.combo->count() > 1);
-        QTRY_COMPARE(b.combo->count(), kContacts + 1);
+        // The rows are counted; their names are read only as they are shown.
+        QCOMPARE(b.combo->count(), kContacts + 1);
         QCOMPARE(b.combo->currentIndex(), -1);
         QCOMPARE(namesbox::namesRead() - before, 0);
         b.combo->showPopup();
@@ -137,59 +136,76 @@ private slots:
         b.combo->hidePopup();
     }
 
-    // A contact deleted just after its key was read does not end the list.
-    void deletedRowDoesNotEndTheList() {
+    // Contacts deleted after their rows were read do not shift the rows read after them:
+    // the next rows are read from the last name and key read, not by their place.
+    void deletedRowsDoNotShiftTheRowsAfterThem() {
         TestEnv env;
         addContacts();
         Box b;
         LoadAllNames(b.combo);
-        const int first = b.combo->count();
-        QVERIFY(first > 1 && first < kContacts + 1);
-        g_dbLocal.execute("DELETE FROM Contacts WHERE ContID = ?", {b.combo->itemData(first - 1)});
-        QTRY_COMPARE(b.combo->count(), kContacts + 1);
-        QCOMPARE(b.combo->itemData(kContacts).toLongLong(), keyOfRow(kContacts - 1));
+        QCOMPARE(b.combo->count(), kContacts + 1);
+        for (int i = 0; i < 1000; ++i) QCOMPARE(b.combo->itemData(i + 1).toLongLong(), keyOfRow(i));
+        g_dbLocal.execute("DELETE FROM Contacts WHERE ShownName < 'Name1000'");
+        for (int i : {1000, 1001, 1500, kContacts - 1}) {
+            QCOMPARE(b.combo->itemData(i + 1).toLongLong(), keyOfRow(i));
+            QCOMPARE(b.combo->itemText(i + 1), QString("Name%1, Ann").arg(i, 4, 10, QChar('0')));
+        }
     }
 
-    // Another program holds the file while the keys after the first batch are read: the
-    // list is not taken as whole, and is read on at the next chance once the file is free.
+    // Another program holds the file while the box counts its rows, or while a page of
+    // them is shown: the list is not taken as read, and is read on at the next chance
+    // once the file is free.
     void listCutShortByALockIsReadOn_data() {
+        QTest::addColumn<QString>("refused");
         QTest::addColumn<QString>("chance");
-        QTest::newRow("next box") << "next box";
-        QTest::newRow("drop") << "drop";
-        QTest::newRow("key") << "key";
-        QTest::newRow("typed name") << "typed name";
+        for (const char* chance : {"next box", "drop", "key", "typed name"})
+            QTest::newRow(qPrintable(QString("count, ") + chance)) << "count" << chance;
+        for (const char* chance : {"drop", "key"})
+            QTest::newRow(qPrintable(QString("page, ") + chance)) << "page" << chance;
     }
     void listCutShortByALockIsReadOn() {
+        QFETCH(QString, refused);
         QFETCH(QString, chance);
         TestEnv env;
         addContacts();
         Box b;
         const BusyTimeout shortWait(50);
-        LoadAllNames(b.combo);
-        const int first = b.combo->count();
-        QVERIFY(first > 1 && first < kContacts + 1);
+        if (refused == "page") LoadAllNames(b.combo);
         {
             LockHolder lock(g_dbLocal.path());
             QVERIFY(lock.held());
-            QTest::qWait(200);
-            QCOMPARE(b.combo->count(), first);
+            if (refused == "count") {
+                LoadAllNames(b.combo);
+                QCOMPARE(b.combo->count(), 1);
+            } else {
+                b.combo->showPopup();
+                QTRY_VERIFY(b.combo->view()->isVisible());
+                QApplication::processEvents();
+                QVERIFY(!b.combo->itemData(1).isValid());
+                b.combo->hidePopup();
+            }
+            QVERIFY(namesbox::notReadToTheEnd(b.combo));
         }
-        const qlonglong lastKey = keyOfRow(kContacts - 1);
+        const qlonglong firstKey = keyOfRow(0), lastKey = keyOfRow(kContacts - 1);
+        QComboBox* reader = b.combo;
+        Box c;
         if (chance == "next box") {
-            Box c;
             LoadAllNames(c.combo);
-            QTRY_COMPARE(c.combo->count(), kContacts + 1);
+            reader = c.combo;
         } else if (chance == "drop") {
             b.combo->showPopup();
             QTRY_VERIFY(b.combo->view()->isVisible());
         } else if (chance == "key") {
-            QCOMPARE(b.combo->findData(lastKey), kContacts);
+            QCOMPARE(b.combo->findData(refused == "page" ? firstKey : lastKey), refused == "page" ? 1 : kContacts);
         } else {
             QTest::keyClicks(b.combo, "name2999");
             QCOMPARE(b.combo->currentData().toLongLong(), lastKey);
         }
-        QTRY_COMPARE(b.combo->count(), kContacts + 1);
-        QCOMPARE(b.combo->itemData(kContacts).toLongLong(), lastKey);
+        QCOMPARE(reader->count(), kContacts + 1);
+        QVERIFY(!namesbox::notReadToTheEnd(reader));
+        QCOMPARE(reader->itemData(1).toLongLong(), firstKey);
+        QCOMPARE(reader->itemText(1), QString("Name0000, Ann"));
+        QCOMPARE(reader->itemData(kContacts).toLongLong(), lastKey);
         b.combo->hidePopup();
     }
 
@@ -217,23 +233,43 @@ private slots:
         QCOMPARE(b.combo->currentData().toLongLong(), keyOfRow(100));
     }
 
-    // Every statement the typed search runs reads Contacts through an index.
-    void typedSearchUsesAnIndex() {
+    // Every statement a box runs (the count, a far page of rows, a key looked for, a typed
+    // search) reads its table through an index.
+    void everyStatementUsesAnIndex_data() {
+        QTest::addColumn<bool>("projects");
+        QTest::newRow("contacts") << false;
+        QTest::newRow("projects") << true;
+    }
+    void everyStatementUsesAnIndex() {
+        QFETCH(bool, projects);
         TestEnv env;
-        addContacts();
+        const QString table = projects ? "Projects" : "Contacts";
+        if (projects) {
+            g_dbLocal.beginTrans();
+            for (int i = 0; i < kContacts; ++i)
+                g_dbLocal.execute("INSERT INTO Projects (ProjID, PName) VALUES (?, ?)",
+                                  {keyOfRow(i), QString("Name%1, Ann").arg(i, 4, 10, QChar('0'))});
+            g_dbLocal.commitTrans();
+        } else {
+            addContacts();
+        }
         Box b;
-        LoadAllNames(b.combo);
-        b.combo->setCurrentIndex(500);
         const QStringList sql = statementsOf([&] {
+            if (projects) LoadAllProjects(b.combo);
+            else LoadAllNames(b.combo);
+            QCOMPARE(b.combo->itemText(kContacts), QString("Name2999, Ann"));
+            QCOMPARE(b.combo->findData(keyOfRow(1500)), 1501);
+            b.combo->setCurrentIndex(500);
             const QModelIndexList m = b.combo->model()->match(b.combo->model()->index(500, 0), Qt::DisplayRole, "name2",
                                                                1, Qt::MatchStartsWith | Qt::MatchWrap);
             QCOMPARE(m.value(0).row(), 2001);
         });
-        QVERIFY(!sql.filter("FROM Contacts").isEmpty());
-        for (const QString& s : sql.filter("FROM Contacts")) {
+        QVERIFY(sql.filter("FROM " + table).size() >= 4);
+        for (const QString& s : sql.filter("FROM " + table)) {
             const QStringList p = plan(s);
             for (const QString& step : p)
                 QVERIFY2(!step.startsWith("SCAN") || step.contains("INDEX"), qPrintable(s + " / " + p.join(" / ")));
+            QVERIFY2(!p.join(" ").contains("TEMP B-TREE"), qPrintable(s + " / " + p.join(" / ")));
         }
     }
 

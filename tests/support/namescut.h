@@ -1,9 +1,9 @@
 #pragma once
 // Contacts "Moss0010, Zed" … "Moss5009, Zed" (keys 10 to 5009), and a contact names box
-// whose reading another program's lock cut short after its first batch: the shared key
-// list of contacts is left incomplete for the next box to read on.
+// made while another program held the file: its rows could not be counted, and the
+// shared list of contacts is left for the next box to read on.
 #include <QComboBox>
-#include <QTest>
+#include <QApplication>
 
 #include "foundation/locks.h"
 #include "foundation/modGeneral.h"
@@ -20,11 +20,13 @@ inline bool cutContactListByALock() {
     }
     const int wait = dao::busyTimeout();
     dao::setBusyTimeout(50);
-    QComboBox first;
-    modGeneral::LoadAllNames(&first);  // its first batch now, the rest in later turns
-    LockHolder lock(modGeneral::g_dbLocal.path());
-    const bool held = lock.held();
-    QTest::qWait(300);
+    bool cut = false;
+    {
+        LockHolder lock(modGeneral::g_dbLocal.path());
+        QComboBox first;
+        modGeneral::LoadAllNames(&first);
+        cut = lock.held() && first.count() == 0;
+    }
     dao::setBusyTimeout(wait);
-    return held;
+    return cut;
 }
