@@ -13,6 +13,7 @@
 #include "foundation/locks.h"
 #include "namescut.h"
 #include "widgets/lookups.h"
+#include "widgets/namesbox.h"
 #include "appointments/frmAppt.h"
 #include "appointments/modAppts.h"
 #include "contacts/record/ContHistory.h"
@@ -160,9 +161,9 @@ private slots:
         QCOMPARE(fx::count("SELECT * FROM Appts"), 1);
     }
 
-    // Another program holds the file while a contact box reads the keys after its first
-    // batch; once it lets go, New Appointment from a contact far down the list is stored
-    // with that contact, and a box opened now holds every contact.
+    // Another program held the file while a contact box counted its rows; once it lets
+    // go, New Appointment from a contact far down the list is stored with that contact,
+    // and a box opened now holds every contact.
     void presetKeptAfterALockCutTheContactList() {
         QVERIFY(cutContactListByALock());
         frmContEntry* f = fx::open(4000);
@@ -180,6 +181,32 @@ private slots:
         LoadAllNames(&second);
         QTRY_COMPARE(second.count(), 5001);
         QCOMPARE(second.findData(qlonglong(5009)), 5000);
+    }
+
+    // New Appointment opened from a contact's record while another program holds the file:
+    // its names box cannot be read, but the contact stays with the appointment, which is
+    // stored with it once the file is free.
+    void presetKeptInABoxMadeUnderALock() {
+        frmContEntry* f = fx::open(7);
+        QVERIFY(f);
+        const int wait = dao::busyTimeout();
+        dao::setBusyTimeout(50);
+        frmAppt* d = nullptr;
+        {
+            LockHolder lock(g_dbLocal.path());
+            QVERIFY(lock.held());
+            QTest::mouseClick(f->cmdAppts, Qt::LeftButton);
+            d = frmAppt::instance();
+            QVERIFY(d);
+            QVERIFY(namesbox::notReadToTheEnd(d->Combo1[0]));
+        }
+        dao::setBusyTimeout(wait);
+        env->boxes.clear();
+        QTest::keyClicks(d->txtSubject, "Under the lock");
+        QTest::mouseClick(d->cmdOpts[3], Qt::LeftButton);
+        flushDeletes();
+        QVERIFY2(env->boxes.isEmpty(), qPrintable(env->boxes.value(0).prompt));
+        QCOMPARE(fx::value("SELECT fkContID FROM Appts WHERE Subject = 'Under the lock'", {}, "fkContID"), QString("7"));
     }
 };
 
