@@ -32,15 +32,15 @@ public:
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    // A key (Qt::UserRole, exactly) is found in the key list; the start of a name
+    // A key (Qt::UserRole, exactly) is found by its place in name order; the start of a name
     // (display text, starts with, case aside) by the database; anything else row by row.
     QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits = 1,
                           Qt::MatchFlags flags = Qt::MatchFlags(Qt::MatchStartsWith | Qt::MatchWrap)) const override;
 
     const NameList& names() const { return *m_names; }
-    // The rest of a list cut short by a failure is read, from where it stopped.
+    // A list a failure cut short is read on: counted, and the rows it could not read read again.
     void readOn();
-    // The shared list's keys [from, to] are being added behind the ones read so far.
+    // The shared list's rows [from, to] are being added (it has been counted).
     void namesAdding(int from, int to);
     void namesAdded();
     // Rows shown blank because their keys could not be read are to be read again.
