@@ -94,13 +94,12 @@ public:
         const_cast<NameList*>(this)->resume();
         if (!m_counted) return -1;
         try {
-            // Its place in name order: the rows before its name, and those of its name with
-            // a lower key.
+            // Its place in name order: the rows before its name and key.
             const std::optional<QString> name = storedName(key);
             if (!name) return -1;
-            const QString select = "SELECT COUNT(*) AS N FROM " % QString(m_table.table) % " WHERE " % m_table.name;
-            int row = countOf(select % " < ?", {*name});
-            row += countOf(select % " = ? AND " % m_table.key % " < ?", {*name, key});
+            const int row = countOf("SELECT COUNT(*) AS N FROM " % QString(m_table.table) % " WHERE (" % m_table.name % ", " %
+                                        m_table.key % ") < (?, ?)",
+                                    {*name, key});
             if (row >= m_count) return -1;
             const int page = row / kPageRows;
             const int i = int(keyPage(page).keys.indexOf(key));
@@ -132,19 +131,12 @@ public:
         };
         // From the row `from` on: after its name, or the same name and a key not below its own.
         const QVariant fromKey = keyAt(from);
-        bool known = false;
-        QVariant fromName;
-        if (fromKey.isValid()) {
-            dao::Recordset at = g_dbLocal.openRecordset(select % key % " = ?", {fromKey});
-            known = !at.eof() && !at.isNull(name);
-            if (known) fromName = at.text(name);
-            at.close();
-        }
+        const std::optional<QString> fromName = fromKey.isValid() ? storedName(fromKey.toLongLong()) : std::nullopt;
         QVariantList params{dao::startsWithPattern(prefix)};
         QString sql = select % name % " LIKE ?";
-        if (known) {
+        if (fromName) {
             sql += " AND (" % name % " > ? OR (" % name % " = ? AND " % key % " >= ?))";
-            params << fromName << fromName << fromKey;
+            params << *fromName << *fromName << fromKey;
         }
         dao::Recordset rs = g_dbLocal.openRecordset(sql % " ORDER BY " % name % ", " % key, params);
         for (; !rs.eof() && best < 0; rs.moveNext()) consider(rowOfKey(rs.toLong(key)));
