@@ -27,6 +27,15 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // The main window with the company on file, active, as on a first day.
+    static bool showOnAFirstDay(frmMain& main) {
+        addCompany();
+        g_intApptIncrement = 15;
+        main.show();
+        main.activateWindow();
+        return QTest::qWaitForWindowActive(&main);
+    }
+
     static void commands() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("dialog");
@@ -47,12 +56,8 @@ private slots:
         QFETCH(QString, dialog);
         QFETCH(QString, firstField);
         TestEnv env;
-        addCompany();
-        g_intApptIncrement = 15;
         frmMain main;
-        main.show();
-        main.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QVERIFY(showOnAFirstDay(main));
         QAction* a = main.findChild<QAction*>(command);
         QVERIFY2(a && a->isEnabled(), qPrintable(command));
         a->trigger();
@@ -71,12 +76,8 @@ private slots:
         QFETCH(QString, command);
         QFETCH(QString, dialog);
         TestEnv env;
-        addCompany();
-        g_intApptIncrement = 15;
         frmMain main;
-        main.show();
-        main.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QVERIFY(showOnAFirstDay(main));
         main.findChild<QAction*>(command)->trigger();
         QApplication::processEvents();
         QPointer<QWidget> d = QApplication::activeWindow();
@@ -122,12 +123,8 @@ private slots:
         QFETCH(QString, save);
         QFETCH(QString, stored);
         TestEnv env;
-        addCompany();
-        g_intApptIncrement = 15;
         frmMain main;
-        main.show();
-        main.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QVERIFY(showOnAFirstDay(main));
         screens::Window w;
         for (const screens::Window& k : {screens::kNotes, screens::kNotesConsult, screens::kToDo,
                                          screens::kToDoConsultants, screens::kAppt, screens::kEditServices})
