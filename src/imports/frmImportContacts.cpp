@@ -518,9 +518,6 @@ void frmImportContacts::import_OutlookContacts() {
             if (item.typeName != officecontacts::kContactItem)
                 RaiseError(438, item.error.isEmpty() ? "The item is no longer a contact." : item.error);
             modImportContact::FillFromOfficeItem(m_contact, item);
-            if (!item.codePage.isEmpty())
-                LogErrors("frmImportContacts.import_OutlookContacts", 0,
-                          item.origin + ": no character set named; read as " + item.codePage);
             if (modImportContact::WriteImportedContact(m_contact, true, "frmImportContacts", &batch, item.origin,
                                                        &m_shortened) == WriteResult::Written) {
                 ++m_lngImportCount;

@@ -271,26 +271,37 @@ QByteArray windowsTwin(const QByteArray& iso) {
     return iso;
 }
 
+bool isWestern(const QByteArray& name) { return name == "ISO-8859-1" || name == "windows-1252"; }
+
 // The likely single-byte code page of text a card wrote without naming one; empty when
-// the detector is not sure enough (the caller then reads Windows-1252).
+// the detector is not sure enough (the caller then reads Windows-1252). On a few names
+// the detector cannot tell Latin-1 from Latin-2 or Latin-5 (it scores Western text as
+// Turkish as often as the reverse): an answer is not sure while it gives a Western page
+// two fifths of its own score or more, nor when it reads the text as Windows-1252 does.
 QByteArray detectCodePage(const QByteArray& sample) {
     UErrorCode status = U_ZERO_ERROR;
     UCharsetDetector* det = ucsdet_open(&status);
     if (U_FAILURE(status)) return {};
     QByteArray found;
     ucsdet_setText(det, sample.constData(), int32_t(sample.size()), &status);
-    const UCharsetMatch* match = U_SUCCESS(status) ? ucsdet_detect(det, &status) : nullptr;
-    if (match && U_SUCCESS(status)) {
-        const QByteArray name = ucsdet_getName(match, &status);
-        const int confidence = ucsdet_getConfidence(match, &status);
+    int32_t count = 0;
+    const UCharsetMatch** matches = U_SUCCESS(status) ? ucsdet_detectAll(det, &count, &status) : nullptr;
+    if (matches && count > 0 && U_SUCCESS(status)) {
+        const QByteArray name = ucsdet_getName(matches[0], &status);
+        const int confidence = ucsdet_getConfidence(matches[0], &status);
+        int western = 0;  // the best score of a Western page among the other answers
+        for (int32_t i = 1; i < count && U_SUCCESS(status); ++i)
+            if (isWestern(ucsdet_getName(matches[i], &status)))
+                western = std::max(western, int(ucsdet_getConfidence(matches[i], &status)));
         const bool singleByte = name.startsWith("ISO-8859-") || name.startsWith("windows-125") || name == "KOI8-R";
-        if (U_SUCCESS(status) && singleByte && confidence >= 30) {
+        if (U_SUCCESS(status) && singleByte && confidence >= 30 && (isWestern(name) || 5 * western < 2 * confidence)) {
             bool c1 = false;  // bytes 0x80..0x9F are letters only in the windows code pages
             for (const char c : sample) c1 = c1 || (uchar(c) >= 0x80 && uchar(c) < 0xA0);
             // Latin-1 and Greek text reads the same in the windows page but for a letter or two,
             // and unnamed cards come from Windows programs.
             found = name == "ISO-8859-1" || name == "ISO-8859-7" || c1 ? windowsTwin(name) : name;
-            if (!QStringDecoder(found.constData()).isValid()) found.clear();
+            QStringDecoder decoder(found.constData());
+            if (!decoder.isValid() || decoder.decode(sample) == decodeWindows1252(sample)) found.clear();
         }
     }
     ucsdet_close(det);

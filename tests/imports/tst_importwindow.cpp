@@ -4,6 +4,7 @@
 #include <QDir>
 #include "vktest.h"
 #include <QFile>
+#include <QStringEncoder>
 #include <QTest>
 #include <QTimer>
 
@@ -510,6 +511,30 @@ private slots:
         QVERIFY2(log.contains("Card 1 of long.vcf: home street of 90 characters cut to 50"), qPrintable(log));
         QVERIFY(log.contains("Card 1 of long.vcf: company of 120 characters cut to 100"));
         QVERIFY(log.contains("Card 1 of long.vcf: middle name of 23 characters cut to 20"));
+    }
+
+    // 2.1 cards that name no character set, in a Windows code page: the import succeeds
+    // and writes nothing to the error log; text the detector is unsure of reads as Windows-1252.
+    void unnamedCodePagesImportWithoutErrors() {
+        const QString dir = env->dir() + "/pages";
+        QDir().mkpath(dir);
+        QFile f(dir + "/pages.vcf");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        for (const auto& [codec, name] : {std::pair{"windows-1252", QString("Güler;Bünyamin")},
+                                          std::pair{"windows-1252", QString("Peña;Martín")},
+                                          std::pair{"windows-1253", QString("Παπαδόπουλος;Γιώργος")}})
+            f.write("BEGIN:VCARD\r\nVERSION:2.1\r\nN:" + QStringEncoder(codec).encode(name) + "\r\nEND:VCARD\r\n");
+        f.close();
+        env->fileAnswers << dir;
+        frmImportContacts* w = openFromMenu();
+        w->Option1[1]->click();
+        root(w)->setCheckState(0, Qt::Checked);
+        env->answers << vbYes;
+        QTest::mouseClick(w->Command1, Qt::LeftButton);
+        QCOMPARE(column("SELECT LName || ',' || FName FROM Contacts WHERE ContID > 10 ORDER BY ContID"),
+                 QStringList({"Güler,Bünyamin", "Peña,Martín", "Παπαδόπουλος,Γιώργος"}));
+        QCOMPARE(env->boxTexts().last(), QString("Process Completed.  3 Outlook contacts imported."));
+        QCOMPARE(errorLog(*env), QString());
     }
 
     void cutKeepsWholeCharacters_data() {

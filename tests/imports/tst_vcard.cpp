@@ -204,6 +204,14 @@ private slots:
         QTest::newRow("2.1 Western without CHARSET")
             << "BEGIN:VCARD\r\nVERSION:2.1\r\nN:" + encoded("windows-1252", "Müller;Jürgen") + "\r\nEND:VCARD\r\n" << 1
             << QStringList{"LastName=Müller", "FirstName=Jürgen", "codePage=windows-1252"};
+        // Latin text the detector takes for Turkish or Central European without being sure:
+        // read, and named, as Windows-1252.
+        QTest::newRow("2.1 Western the detector calls Turkish")
+            << "BEGIN:VCARD\r\nVERSION:2.1\r\nN:" + encoded("windows-1252", "Güler;Bünyamin") + "\r\nEND:VCARD\r\n"
+            << 1 << QStringList{"LastName=Güler", "FirstName=Bünyamin", "codePage=windows-1252"};
+        QTest::newRow("2.1 Western the detector calls Central European")
+            << "BEGIN:VCARD\r\nVERSION:2.1\r\nN:" + encoded("windows-1252", "Peña;Martín") + "\r\nEND:VCARD\r\n"
+            << 1 << QStringList{"LastName=Peña", "FirstName=Martín", "codePage=windows-1252"};
         QTest::newRow("2.1 UTF-8 needs no guess")
             << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN:M\xc3\xbcller;J\xc3\xbcrgen\r\nEND:VCARD\r\n") << 1
             << QStringList{"LastName=Müller", "codePage="};
