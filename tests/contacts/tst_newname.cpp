@@ -90,6 +90,25 @@ private slots:
         QCOMPARE(fx::count("SELECT * FROM Lookup"), 0);
     }
 
+    // The comma form, also with a comma at the end (no title is taken from it).
+    void lastNameFirstStored_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("last, first") << "Berg, Anna";
+        QTest::newRow("ending with a comma") << "Berg, Anna,";
+    }
+    void lastNameFirstStored() {
+        QFETCH(QString, typed);
+        TestEnv env;
+        fx::Screen s;
+        typeName(typed);
+        QCOMPARE(env.boxTexts(), QStringList());
+        QCOMPARE(col(1, "FName"), QString("Anna"));
+        QCOMPARE(col(1, "LName"), QString("Berg"));
+        QCOMPARE(col(1, "ShownName"), QString("Berg, Anna"));
+        QCOMPARE(col(1, "FullName"), QString("Anna Berg"));
+        QVERIFY(!frmNewName::instance());
+    }
+
     void companyStoredAsTyped() {
         TestEnv env;
         fx::Screen s;

@@ -34,6 +34,9 @@ void tst_NameParse::parse_data() {
         {"Berg, Anna", "", "Anna", "", "Berg", "", "", false},
         {"Berg, Anna K", "", "Anna", "K", "Berg", "", "", false},
         {"Berg, Anna, Manager", "", "Anna", "", "Berg", "", "Manager", false},
+        // Ending with a comma: no title, the comma form.
+        {"Berg, Anna,", "", "Anna", "", "Berg", "", "", false},
+        {"Berg, Anna, ", "", "Anna", "", "Berg", "", "", false},
         {"Dr. Anna Berg Jr.", "Dr.", "Anna", "", "Berg", "Jr.", "", false},
         {"MRS anna berg", "MRS", "anna", "", "berg", "", "", false},
         {"Ms. Anna Berg", "", "Ms.", "Anna", "Berg", "", "", false},
