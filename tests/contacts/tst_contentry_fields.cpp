@@ -104,6 +104,35 @@ private slots:
         QCOMPARE(phoneRows(3, "Home"), 1);
     }
 
+    // Each phone box saves to its own kind: typed, left, typed again and left, it holds one
+    // row of its kind with the second number, and no row of another kind.
+    void phonesByKind_data() {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("home") << 9 << "Home";
+        QTest::newRow("work") << 10 << "Work";
+        QTest::newRow("mobile") << 11 << "Mobile";
+        QTest::newRow("other (SMS)") << 12 << "Other";
+        QTest::newRow("fax") << 13 << "Fax";
+        QTest::newRow("skype") << 18 << "Skype";
+    }
+    void phonesByKind() {
+        QFETCH(int, box);
+        QFETCH(QString, kind);
+        TestEnv env;
+        fx::Screen s;
+        fx::addContact(4, "I", "Berg, Anna");
+        frmContEntry* f = fx::open(4);
+        fx::type(f, box, "0400 111 111");
+        fx::leave(f, box);
+        fx::type(f, box, "0400 222 222");
+        fx::leave(f, box);
+        QCOMPARE(phoneRows(4, kind), 1);
+        QCOMPARE(phone(4, kind), QString("0400 222 222"));
+        QCOMPARE(fx::count("SELECT PhoneNum FROM CPhone WHERE fkContID = ? AND fkLookup <> ?", {4, kind}), 0);
+        QVERIFY(env.boxes.isEmpty());
+    }
+
     void emailsByKind_data() {
         QTest::addColumn<int>("box");
         QTest::addColumn<QString>("kind");
