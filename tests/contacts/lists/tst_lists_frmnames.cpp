@@ -151,6 +151,25 @@ private slots:
         QCOMPARE(cells, (QStringList{"2 New Rd", "Zürich", "ZH", "8000"}));
     }
 
+    // Two "Home" phones: the first stored is shown, in the list and in its file line.
+    void firstOfTwoHomePhonesShownAndExported() {
+        TestEnv env;
+        fx::FakeMain main;
+        seed();
+        fx::phone(1, "Home", "020 2");
+        frmNames w;
+        w.Form_Load();
+        QCOMPARE(w.lvResult->cell(w.lvResult->findKey("ID1"), 2), QString("020 1"));
+        const QString path = env.dir() + "/names.csv";
+        env.fileAnswers << path;
+        w.lblSaveAs_Click();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        QVERIFY(lines.contains(QByteArray("\"Hale, Nora\",\"Chef\",\"020 1\",\"nora@example.org\",\"1 High St\","
+                                          "\"Zürich\",\"ZH\",\"8000\"\r")));
+    }
+
     void viewFilters_data() {
         QTest::addColumn<QString>("view");
         QTest::addColumn<QStringList>("expected");
