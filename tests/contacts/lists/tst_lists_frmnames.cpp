@@ -374,6 +374,36 @@ private slots:
         QCOMPARE(w.lvResult->findKey("ID800"), 199);
     }
 
+    // A fill that fails part-way (here its query is interrupted after the 150th row) says
+    // so, and the list keeps every row read before the failure, not only the first screen.
+    void aFillFailingPartWayKeepsTheRowsRead() {
+        TestEnv env;
+        fx::FakeMain main;
+        seedMany();
+        const EveryYieldRunsEvents pace;
+        frmNames w;
+        bool interrupted = false;
+        QTimer turn;  // once a turn of the event loop
+        turn.setInterval(0);
+        QObject::connect(&turn, &QTimer::timeout, &w, [&] {
+            if (!interrupted && main.counter->text() == " 150") {
+                interrupted = true;
+                sqlite3_interrupt(g_dbLocal.handle());
+            }
+        });
+        turn.start();
+        w.Form_Load();
+        turn.stop();
+        QVERIFY(interrupted);
+        QCOMPARE(env.boxes.size(), 1);
+        QVERIFY2(env.boxTexts().first().startsWith("The following Error occurred"), qPrintable(env.boxTexts().first()));
+        QCOMPARE(w.lvResult->rowCount(), 150);
+        QCOMPARE(w.lvResult->key(99), QString("ID900"));
+        QCOMPARE(w.lvResult->key(149), QString("ID850"));
+        QCOMPARE(w.lvResult->cell(149, 0), QString("Name 150"));
+        QVERIFY(!w.filling());
+    }
+
     void rowsAreReadAsTheyAreShown() {
         TestEnv env;
         fx::FakeMain main;
