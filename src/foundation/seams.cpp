@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QInputDialog>
@@ -116,7 +117,22 @@ QString realInputBox(const InputBoxRequest& r) {
 QString realFileDialog(const FileDialogRequest& r) {
     switch (r.kind) {
     case FileDialogRequest::Open: return QFileDialog::getOpenFileName(dialogParent(), r.caption, r.dir, r.filter);
-    case FileDialogRequest::Save: return QFileDialog::getSaveFileName(dialogParent(), r.caption, r.dir, r.filter);
+    case FileDialogRequest::Save: {
+        // The dialog's own question before a file is replaced is sized for its text alone
+        // and cuts the title: the program's box asks it, sized for its caption. No goes
+        // back to the dialog.
+        QFileDialog dialog(dialogParent(), r.caption, r.dir, r.filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        while (dialog.exec() == QDialog::Accepted) {
+            const QString path = dialog.selectedFiles().value(0);
+            if (path.isEmpty() || !QFileInfo::exists(path)) return path;
+            if (MsgBox(QFileInfo(path).fileName() + " already exists.\nDo you want to replace it?",
+                       vbYesNo | vbExclamation | vbDefaultButton2, r.caption) == vbYes)
+                return path;
+        }
+        return QString();
+    }
     case FileDialogRequest::Folder: return QFileDialog::getExistingDirectory(dialogParent(), r.caption, r.dir);
     }
     return QString();

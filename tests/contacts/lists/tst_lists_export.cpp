@@ -3,6 +3,8 @@
 #include "vktest.h"
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -130,6 +132,59 @@ private slots:
         QVERIFY(modListExport::ExportList(&view, {"Name"}, "x"));
         QVERIFY(modListExport::ExportList(&view, {"Name"}, "x"));
         QCOMPARE(env.fileDialogs[1].dir, path);
+        QCOMPARE(readAll(path), QByteArray("\"Name\"\r\n\"A\"\r\n"));
+    }
+
+    // Choosing a file that exists asks first, in a box wide enough for its whole title;
+    // No goes back to the dialog, Yes replaces the file. The real dialog and boxes.
+    void replacingAFileAsksInABoxThatShowsItsTitle() {
+        TestEnv env;
+        seams::setFileDialogHandler({});
+        seams::setMsgBoxHandler({});
+        ReportList view;
+        view.addColumn("Name", 1500);
+        view.addRow("ID1", {"A"});
+        const QString path = env.dir() + "/old.csv";
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old\r\n");
+        f.close();
+        struct Asked {
+            QString title, text;
+            int width = 0;
+        };
+        QList<Asked> asked;
+        int step = 0;  // even: the dialog is next; odd: a box
+        QTimer driver;
+        driver.setInterval(5);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (auto* fd = qobject_cast<QFileDialog*>(w); fd && step % 2 == 0 && step < 4) {
+                fd->selectFile(path);
+                QMetaObject::invokeMethod(fd, "accept", Qt::QueuedConnection);  // after the driver's turn
+                ++step;
+            } else if (auto* box = qobject_cast<QMessageBox*>(w); box && step % 2 == 1) {
+                asked << Asked{box->windowTitle(), box->text(), box->width()};
+                if (qEnvironmentVariableIsSet("VK_SHOTS") && step == 1)
+                    box->grab().save(qEnvironmentVariable("VK_SHOTS") + "/replaceQuestion.png");
+                box->button(step == 1 ? QMessageBox::No : step == 3 ? QMessageBox::Yes : QMessageBox::Ok)->click();
+                step = step == 5 ? 6 : step + 1;
+                if (step == 4) step = 5;  // then the box that says the file was written
+            } else if (w && step >= 6) {
+                w->close();
+            }
+        });
+        driver.start();
+        QVERIFY(modListExport::ExportList(&view, {"Name"}, "x"));
+        driver.stop();
+        QCOMPARE(asked.size(), 3);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(asked[i].title, QString("Save file as CSV File"));
+            QCOMPARE(asked[i].text, QString("old.csv already exists.\nDo you want to replace it?"));
+            QVERIFY2(asked[i].width >= CaptionFitWidth(asked[i].title),
+                     qPrintable(QString("%1 < %2").arg(asked[i].width).arg(CaptionFitWidth(asked[i].title))));
+        }
+        QCOMPARE(asked[2].text, QString("The File was Sucessfully Created and Saved."));
         QCOMPARE(readAll(path), QByteArray("\"Name\"\r\n\"A\"\r\n"));
     }
 
