@@ -78,6 +78,7 @@ private slots:
     void openingInTheMainWindowLogsNothing_data();
     void openingInTheMainWindowLogsNothing();
     void phoneNumbersShowWhole();
+    void startDateOfAnotherYearShowsWhole();
 
 private:
     TestEnv* env = nullptr;
@@ -588,26 +589,62 @@ void tst_Home::layoutAtDesignSize() {
 void tst_Home::layoutEdgeWidths_data() {
     QTest::addColumn<int>("widthPx");
     QTest::addColumn<double>("todoCol1");
-    QTest::addColumn<double>("apptCol6");
+    QTest::addColumn<double>("apptsWidth");
     // lvToDo is W - 8380 wide, lvAppts W - 4590.
-    QTest::newRow("todo 2000") << 692 << -1.0 << 1000.0;           // to-do list exactly 2000: column 1 kept
-    QTest::newRow("todo 2015") << 693 << 215.0 << 1000.0;
-    QTest::newRow("appts 6990") << 772 << 1400.0 << 1000.0;
-    QTest::newRow("appts 7005") << 773 << (11595 - 8380 - 1800.0) << 5.0;
+    QTest::newRow("todo 2000") << 692 << -1.0 << 5790.0;           // to-do list exactly 2000: column 1 kept
+    QTest::newRow("todo 2015") << 693 << 215.0 << 5805.0;
+    QTest::newRow("appts 6990") << 772 << 1400.0 << 6990.0;
+    QTest::newRow("appts 7005") << 773 << (11595 - 8380 - 1800.0) << 7005.0;
+    QTest::newRow("appts 9000") << 906 << (13590 - 8380 - 1800.0) << 9000.0;
 }
 
 void tst_Home::layoutEdgeWidths() {
     QFETCH(int, widthPx);
     QFETCH(double, todoCol1);
-    QFETCH(double, apptCol6);
+    QFETCH(double, apptsWidth);
     frmHome h;
     const double designCol1 = h.colTwips(h.lvToDo, 1);
     h.resize(widthPx, 600);
     h.show();
     QVERIFY(QTest::qWaitForWindowExposed(&h));
     QCOMPARE(h.colTwips(h.lvToDo, 1), todoCol1 < 0 ? designCol1 : todoCol1);
-    QCOMPARE(h.colTwips(h.lvAppts, 6), apptCol6);
+    QCOMPARE(h.twips(h.lvAppts).width(), apptsWidth);
+    // The subject column has the rest over 7000 twips, less what the date columns need
+    // over their designed 1000 each (their dates show whole); else it keeps 1000.
+    const double wider = h.colTwips(h.lvAppts, 1) + h.colTwips(h.lvAppts, 2) - 2000;
+    QVERIFY(h.colTwips(h.lvAppts, 1) >= 1000 && h.colTwips(h.lvAppts, 2) >= 1000);
+    QCOMPARE(h.colTwips(h.lvAppts, 6), apptsWidth > 7000 + wider ? apptsWidth - 7000 - wider : 1000.0);
+    QCOMPARE(h.colTwips(h.lvAppts, 3), 1000.0);
     QCOMPARE(h.colTwips(h.lvAppts, 5), 1500.0);
+}
+
+// A start date of another year ("Thu 07 Jan 2027") and every end date show whole, at the
+// smallest window too.
+void tst_Home::startDateOfAnotherYearShowsWhole() {
+    addAppt(1, QVariant(), "Next year", QDate(2027, 1, 7), QTime(9, 0));
+    addAppt(2, QVariant(), "Later", QDate(2027, 9, 29), QTime(9, 0));
+    frmHome* h = openHome();
+    h->resize(800, 600);
+    h->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h));
+    QCOMPARE(h->lvAppts->topLevelItem(1)->text(0), QString("Thu 07 Jan 2027"));
+    for (int cell = 0; cell < 4; ++cell) {
+        // The text's room as the list paints it: the cell's text area less its margins.
+        const QModelIndex index = h->lvAppts->model()->index(cell / 2, cell % 2);
+        QStyleOptionViewItem opt;
+        opt.initFrom(h->lvAppts);
+        opt.rect = h->lvAppts->visualRect(index);
+        opt.font = h->lvAppts->font();
+        opt.text = index.data().toString();
+        opt.features = QStyleOptionViewItem::HasDisplay;
+        const QRect r = h->lvAppts->style()->subElementRect(QStyle::SE_ItemViewItemText, &opt, h->lvAppts);
+        const int margin = h->lvAppts->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, h->lvAppts) + 1;
+        const int room = r.width() - 2 * margin;
+        const QFontMetrics fm(h->lvAppts->font());
+        QVERIFY2(fm.horizontalAdvance(opt.text) <= room,
+                 qPrintable(QString("%1: %2 > %3").arg(opt.text).arg(fm.horizontalAdvance(opt.text)).arg(room)));
+    }
+    if (qEnvironmentVariableIsSet("VK_SHOTS")) h->grab().save(qEnvironmentVariable("VK_SHOTS") + "/frmHome.png");
 }
 
 void tst_Home::layoutTinyAndMinimised() {
