@@ -1,9 +1,11 @@
 // The layout pass: the panes right of the profile follow the window's width,
 // their heights are shares of its height; placed in twips from the window's
 // inner size. A placement with a negative size is skipped (the control keeps
-// its place), and the steps after it still run.
+// its place), and the steps after it still run. A window lower than the profile
+// and the schedule scrolls: the panes are then as high as those need.
 #include <QFrame>
 #include <QHeaderView>
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiSubWindow>
@@ -11,6 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "consultants/frmConsultantEntry.h"
 #include "widgets/twips.h"
@@ -36,6 +40,42 @@ double scheduleHeight(ReportList* lv) {
     const int rowsPx = lv->rowCount() * lv->sizeHintForRow(0);
     return std::max(1800.0, 15.0 * (headerPx + rowsPx + 2 * lv->frameWidth()));
 }
+
+// The record's controls move, at its first layout, onto one page in a scroll area
+// that fills the window; made inside the window, so the focus order stays as built.
+QScrollArea* scrollArea(QWidget* record) {
+    static const QString kName = QStringLiteral("recordScroll");
+    if (auto* s = record->findChild<QScrollArea*>(kName, Qt::FindDirectChildrenOnly)) return s;
+    auto* scroll = new QScrollArea(record);
+    scroll->setObjectName(kName);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);  // the window's own background shows
+    auto* page = new QWidget(scroll->viewport());
+    page->setObjectName("recordPage");
+    QWidget* focus = QApplication::focusWidget();
+    for (QObject* o : record->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w == scroll || w->isWindow()) continue;
+        const bool shown = !w->isHidden();
+        w->setParent(page);
+        if (shown) w->show();
+    }
+    scroll->setWidget(page);
+    scroll->setGeometry(record->rect());
+    scroll->show();
+    if (focus && page->isAncestorOf(focus)) focus->setFocus();
+    // A box that gets the focus (Tab, a click, a message box's return) is scrolled into
+    // view whole, not only its current line or row.
+    QObject::connect(qApp, &QApplication::focusChanged, scroll, [scroll](QWidget*, QWidget* now) {
+        QWidget* page = scroll->widget();
+        if (!now || !page || !page->isAncestorOf(now)) return;
+        const QRect r(now->mapTo(page, QPoint(0, 0)), now->size());
+        scroll->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + 5, r.height() / 2 + 5);
+    });
+    return scroll;
+}
 }  // namespace
 
 void frmConsultantEntry::resizeEvent(QResizeEvent* e) {
@@ -47,13 +87,20 @@ void frmConsultantEntry::Form_Resize() {
     if (isMinimized() || (parentWidget() && parentWidget()->isMinimized())) return;
     // One repaint per resize, not one per moved control.
     setUpdatesEnabled(false);
-    const double Wd = W(this), Ht = H(this);
-    place(picBanner, 0, 0, Wd, 470);
+    QScrollArea* scroll = scrollArea(this);
+    scroll->setGeometry(rect());
     const double pl = L(picProfile), pt = T(picProfile), pw = W(picProfile), ph = H(picProfile);
-
     place(ConsSchedHdr, pl, pt + ph + 125, pw);
     place(lvConsSchedule, L(ConsSchedHdr), T(ConsSchedHdr) + H(ConsSchedHdr), W(ConsSchedHdr),
           scheduleHeight(lvConsSchedule));
+    // The page is the window's size, or higher, with a scroll bar beside it, when the
+    // profile and the schedule need more.
+    const double need = T(lvConsSchedule) + H(lvConsSchedule) + 75;
+    const bool scrolls = need > H(this);
+    const double Wd = W(this) - (scrolls ? 15.0 * scroll->verticalScrollBar()->sizeHint().width() : 0.0);
+    const double Ht = scrolls ? need : H(this);
+    scroll->widget()->resize(px(Wd), px(Ht));
+    place(picBanner, 0, 0, Wd, 470);
 
     place(lblHist, pl + pw + 150, pt, (Wd - pw - 450) * 0.5);
     if (place(lvHist, L(lblHist), T(lblHist) + 240, W(lblHist), Ht * 0.2)) frame(shpHist, lvHist);

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include "vktest.h"
 #include <QScrollBar>
+#include <QScrollArea>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -822,6 +823,40 @@ private slots:
         QCOMPARE(cx::count("SELECT * FROM Remind WHERE Type = 'TD' AND fkToDoID = ?", {key}), 1);
     }
 
+    // At the main window's smallest size every box of the record can be reached: given
+    // the focus (as Tab gives it), it shows whole inside the record, the schedule with
+    // all seven days too.
+    void everyBoxReachableAtTheSmallestWindow() {
+        TestEnv env;
+        cx::Screen s;
+        s.main.resize(s.main.minimumSize());
+        QApplication::processEvents();
+        cx::addConsultant(3, "Berg, Anna");
+        frmConsultantEntry* f = cx::open(3);
+        QApplication::processEvents();
+        QVERIFY(f->height() < 600);
+        QList<QWidget*> boxes{f->lvConsSchedule, f->lvUserDef, f->lvToDo, f->lvHist, f->txtNewNote};
+        for (QWidget* box : f->Text1) boxes << box;
+        for (QWidget* box : boxes) {
+            if (!box->isVisibleTo(f) || box->focusPolicy() == Qt::NoFocus) continue;
+            box->setFocus();
+            QApplication::processEvents();
+            QVERIFY(box->hasFocus());
+            const QRect shown(box->mapTo(f, QPoint(0, 0)), box->size());
+            QVERIFY2(f->rect().contains(shown), qPrintable(box->objectName() + QString(" at %1,%2 %3x%4 in %5x%6")
+                                                                                   .arg(shown.x()).arg(shown.y())
+                                                                                   .arg(shown.width()).arg(shown.height())
+                                                                                   .arg(f->width()).arg(f->height())));
+        }
+        QCOMPARE(f->lvConsSchedule->rowCount(), 7);
+        f->lvConsSchedule->setFocus();
+        QApplication::processEvents();
+        const QRect sunday = f->lvConsSchedule->visualItemRect(f->lvConsSchedule->row(6));
+        QVERIFY(sunday.top() >= 0 && sunday.bottom() <= f->lvConsSchedule->viewport()->rect().bottom());
+        QVERIFY(f->lvConsSchedule->viewport()->mapTo(f, sunday.bottomLeft()).y() <= f->rect().bottom());
+        if (qEnvironmentVariableIsSet("VK_SHOTS")) s.main.grab().save(qEnvironmentVariable("VK_SHOTS") + "/consSmallest.png");
+    }
+
     void layoutAtTwoSizes() {
         TestEnv env;
         cx::Screen s;
@@ -843,7 +878,7 @@ private slots:
         // A low window cuts the user fields and to-dos to end above the bottom edge.
         sub->resize(1200, 600);
         QApplication::processEvents();
-        QVERIFY(B(f->lvUserDef) <= H(f) - 15);
+        QVERIFY(B(f->lvUserDef) <= H(f->lvUserDef->parentWidget()) - 15);  // of the page, which scrolls
         QCOMPARE(f->lvToDo->height(), f->lvUserDef->height());
         QVERIFY(std::abs(W(f->lblToDo) - (W(f->lvUserDef) - 150)) <= 15);
     }
@@ -851,3 +886,5 @@ private slots:
 
 VK_TEST_MAIN(TestConsEntry)
 #include "tst_consentry.moc"
+
+
