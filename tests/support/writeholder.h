@@ -115,6 +115,18 @@ public:
         return ok;
     }
 
+    // How many users of that name it reads; -1 when the read failed.
+    int count(const QString& name) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(m_db, "SELECT COUNT(*) FROM Security WHERE UserName = ?", -1, &st, nullptr) != SQLITE_OK)
+            return -1;
+        const QByteArray u = name.toUtf8();
+        sqlite3_bind_text(st, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+        sqlite3_finalize(st);
+        return n;
+    }
+
 private:
     sqlite3* m_db = nullptr;
 };
