@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
 #include "foundation/fileio.h"
+#include "foundation/locks.h"
 #include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
 #include "foundation/schemaupgrade.h"
@@ -26,6 +29,19 @@ QMap<QString, qlonglong> rowCounts(dao::Database& db) {
     return out;
 }
 }  // namespace
+
+QString inUseText() { return "The database is in use by another program. Please try again when it is closed."; }
+
+bool isInUse(const std::exception& e) {
+    const int n = modGeneral::ErrNumber(e);
+    return n == vberr::Locked || n == vberr::FileInUse;
+}
+
+void waitForFile(dao::Database& db) {
+    // An exclusive transaction waits for every reader and writer; nothing is written.
+    db.executeNative("BEGIN EXCLUSIVE");
+    db.executeNative("COMMIT");
+}
 
 void SetCandidateHook(std::function<void(const QString&)> fn) { g_hook = std::move(fn); }
 void runCandidateHook(const QString& path) {
@@ -75,54 +91,40 @@ namespace modGeneral {
 
 void CompactDB() {
     const QString dbPath = AppPath() + "/Data/velkor.mdb";
-    const QString target = dbPath.left(dbPath.size() - 1) + "N";
-    bool madeTarget = false;
+    // Where a compaction of an earlier release wrote its copy.
+    const QString leftover = dbPath.left(dbPath.size() - 1) + "N";
     bool done = false;
+    bool inUse = false;
+    bool windowsClosed = false;
     SetBusyCursor(true);
     try {
         ShowStatus("Compacting Velkor Contact Manager database.", true);
+        dao::Database db = g_dbLocal.isOpen() ? g_dbLocal : dao::Database::open(dbPath);
+        // Another program holding the file is waited for before any window closes: the
+        // windows' own saves would otherwise meet its lock.
+        dbfiles::waitForFile(db);
         UnloadAllForms();
-        // A copy left by a compaction that was cut short is our own unfinished work; the
-        // database beside it is whole, so the copy goes.
-        if (QFileInfo::exists(dbPath)) fileio::removeLeftover(target);
-        // VACUUM INTO on a connection of its own gives a consistent image, also while
-        // a record set of the shared connection is still being read.
-        dao::Database source = dao::Database::open(dbPath);
-        madeTarget = true;
-        try {
-            source.compactInto(target);
-        } catch (...) {
-            source.close();
-            throw;
-        }
-        source.close();
-        dbfiles::runCandidateHook(target);
-        dbfiles::checkCandidate(target, dbPath);
-        // Nothing may hold the old file while it is swapped.
-        g_dbLocal.close();
-        g_dbLocal = dao::Database();
-        fileio::replaceFile(target, dbPath);
-        madeTarget = false;
+        windowsClosed = true;
+        if (QFileInfo::exists(dbPath)) fileio::removeLeftover(leftover);
+        // VACUUM in place, on the program's own connection: SQLite takes the file's locks
+        // and journal, so another connection's commit is kept and it goes on working, and
+        // the indexes are rebuilt in this program's order of text.
+        db.executeNative("VACUUM");
         done = true;
     } catch (const std::exception& e) {
         LogErrors("modGeneral.CompactDB", ErrNumber(e), ErrDescription(e));
-        // Our own half-made copy goes; a file found there before is left alone.
-        if (madeTarget) {
-            try {
-                fileio::removeLeftover(target);
-            } catch (...) {
-                ReportCurrentError("modGeneral.CompactDB", LogOnly());
-            }
-        }
+        inUse = dbfiles::isInUse(e);
     }
     // Whatever happened, the program goes on with an open database.
     if (!g_dbLocal.isOpen()) OpenLocalDB();
     const bool reopened = g_dbLocal.isOpen();
-    if (reopened) LoadHomePage();
+    if (reopened && windowsClosed) LoadHomePage();
     SetBusyCursor(false);
     ShowStatus(QString(), false);
     if (done && reopened) {
         MsgBox("The database was sucessfully compacted", vbOKOnly, kAppTitle);
+    } else if (inUse) {
+        MsgBox(dbfiles::inUseText(), vbOKOnly | vbExclamation, kAppTitle);
     } else if (!done) {
         MsgBox("An un-known error occurred while Compacting the Database!\nSorry for the inconvenience", vbOKOnly,
                kAppTitle);
@@ -174,7 +176,8 @@ CopyOutcome BackupData() {
         out.ok = true;
     } catch (const std::exception& e) {
         LogErrors("modAPI.BackupData", ErrNumber(e), ErrDescription(e));
-        out.message = ErrDescription(e);
+        out.inUse = dbfiles::isInUse(e);
+        out.message = out.inUse ? dbfiles::inUseText() : ErrDescription(e);
         if (!part.isEmpty()) {
             try {
                 fileio::removeLeftover(part);
@@ -187,6 +190,62 @@ CopyOutcome BackupData() {
     ShowStatus(QString(), false);
     return out;
 }
+
+namespace {
+
+void upgradeCopy(const QString& path) {
+    using namespace modGeneral;
+    // The upgrade works on the shared database, which the restore has closed.
+    const dao::Database kept = g_dbLocal;
+    g_dbLocal = dao::Database::open(path);
+    try {
+        UpdateDatabase();
+    } catch (...) {
+        g_dbLocal.close();
+        g_dbLocal = kept;
+        throw;
+    }
+    g_dbLocal.close();
+    g_dbLocal = kept;
+}
+
+// Writes the checked copy over the database through SQLite's backup, so that the file's
+// locks are taken (another program's write is waited for, once) and a journal it left is
+// rolled back into the old content first, never replayed over the new one. Another
+// program's connection sees the restored data. False when the database is too damaged for
+// SQLite to open it.
+bool writeOverLive(const QString& copy, const QString& dbPath) {
+    dao::Database live;
+    try {
+        live = dao::Database::open(dbPath);
+    } catch (const VbError& e) {
+        if (e.number == vberr::DatabaseDamaged || e.number == vberr::NotADatabase) return false;
+        throw;
+    }
+    dao::Database src = dao::Database::openReadOnly(copy);
+    try {
+        sqlite3_backup* b = sqlite3_backup_init(live.handle(), "main", src.handle(), "main");
+        if (!b) RaiseError(vberr::NotSupported, QString::fromUtf8(sqlite3_errmsg(live.handle())));
+        // Every page in one step: the database is locked once, through the program's wait.
+        const int rc = sqlite3_backup_step(b, -1);
+        sqlite3_backup_finish(b);
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+            RaiseError(vberr::Locked, "Couldn't update; currently locked.");
+        if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB)
+            RaiseError(vberr::DatabaseDamaged, "The database file '" + QDir::toNativeSeparators(dbPath) + "' is damaged.");
+        if (rc != SQLITE_DONE) RaiseError(vberr::NotSupported, QString::fromUtf8(sqlite3_errstr(rc)));
+    } catch (const VbError& e) {
+        src.close();
+        live.close();
+        if (e.number == vberr::DatabaseDamaged || e.number == vberr::NotADatabase) return false;
+        throw;
+    }
+    src.close();
+    live.close();
+    return true;
+}
+
+}  // namespace
 
 CopyOutcome RestoreData() {
     using namespace modGeneral;
@@ -228,12 +287,22 @@ CopyOutcome RestoreData() {
         dbfiles::runCandidateHook(part);
         // Only this program's database may take the place of the one in use.
         dbfiles::checkRestoreCandidate(part, source);
-        fileio::replaceFile(part, dbPath);
+        // An older release's file is brought up to date before anyone else can see it.
+        upgradeCopy(part);
+        if (QFileInfo::exists(dbPath) && writeOverLive(part, dbPath)) {
+            fileio::removeLeftover(part);
+        } else {
+            // Nothing SQLite can open holds the name: the copy takes it, and a journal of
+            // the file it replaces must not be replayed into it.
+            QFile::remove(dbPath + "-journal");
+            fileio::replaceFile(part, dbPath);
+        }
         madePart = false;
         out.ok = true;
     } catch (const std::exception& e) {
         LogErrors("modAPI.RestoreData", ErrNumber(e), ErrDescription(e));
-        out.message = ErrDescription(e);
+        out.inUse = dbfiles::isInUse(e);
+        out.message = out.inUse ? dbfiles::inUseText() : ErrDescription(e);
         if (madePart) {
             try {
                 fileio::removeLeftover(part);

@@ -1,13 +1,19 @@
 #pragma once
-// Compaction, backup and restore of the database file. A new file never replaces
-// the database before it has been written in full and checked; the swap itself is
-// one rename() on the same file system.
+// Compaction, backup and restore of the database file. The database in use is only
+// ever changed through SQLite, under the file's own locks: another program may have it
+// open, and its commits and its connection must survive. A backup is written in full and
+// checked before it replaces an earlier one (one rename() on the same file system).
 #include <QString>
+#include <exception>
 #include <functional>
 
+namespace dao {
+class Database;
+}
+
 namespace modGeneral {
-// Compacts "Data/velkor.mdb" through "Data/velkor.mdN", reopens it and shows the
-// home page. Reports success and failure itself.
+// Compacts "Data/velkor.mdb" where it is, then shows the home page. Reports success
+// and failure itself; a file another program holds past the wait is left as it was.
 void CompactDB();
 }  // namespace modGeneral
 
@@ -16,6 +22,7 @@ namespace modAPI {
 struct CopyOutcome {
     bool ok = false;
     bool cancelled = false;  // the user declined; nothing changed
+    bool inUse = false;      // another program held the file past the wait; nothing changed
     QString message;         // why it failed
 };
 
@@ -24,13 +31,21 @@ bool FolderExists(const QString& path);
 // Copies a consistent image of the database into g_strBackupPath as "velkor.mdb",
 // replacing an earlier copy there; also makes the default "Backup" folder.
 CopyOutcome BackupData();
-// Puts the file g_strRestoreFile in place of the database; the caller has closed it.
-// Asks before replacing when the chosen file bears the database's own name.
+// Writes the file g_strRestoreFile over the database, once a copy of it has been checked
+// and brought up to date; the caller has closed its own connection. Asks before replacing
+// when the chosen file bears the database's own name.
 CopyOutcome RestoreData();
 
 }  // namespace modAPI
 
 namespace dbfiles {
+// What the user is told when another program holds the database file past the wait.
+QString inUseText();
+// True for the error of a file another program holds past the wait.
+bool isInUse(const std::exception& e);
+// Waits (the action's one wait) until no other connection reads or writes the file, and
+// raises 3260 when the wait runs out. Holds nothing afterwards.
+void waitForFile(dao::Database& db);
 // Opens a candidate file and checks it: a database, "PRAGMA integrity_check" ok, and,
 // when a source is given, the same tables with the same number of rows. Raises on failure.
 void checkCandidate(const QString& path, const QString& sourcePath = QString());

@@ -1584,7 +1584,13 @@ void Database::executeNative(const QString& sql) {
 void Database::beginTrans() {
     Connection& cn = live();
     cn.syncDepth();
-    cn.exec(cn.transDepth == 0 ? "BEGIN" : QString("SAVEPOINT vk%1").arg(cn.transDepth), {});
+    // A transaction that reads before it writes could not wait for another program's
+    // write: SQLite refuses at once to turn its read into a write. So it takes the write
+    // lock as it begins, waiting for the other program as every write does.
+    cn.exec(cn.transDepth > 0 ? QString("SAVEPOINT vk%1").arg(cn.transDepth)
+            : cn.readOnly    ? QString("BEGIN")
+                             : QString("BEGIN IMMEDIATE"),
+            {});
     ++cn.transDepth;
 }
 void Database::commitTrans() {

@@ -41,6 +41,8 @@ void frmBackRest::mnuFileBackupDB_Click() {
         }
         if (outcome.ok) {
             MsgBox("Backup completed", vbOKOnly, "Velkor Database Backup");
+        } else if (outcome.inUse) {
+            MsgBox(dbfiles::inUseText(), vbOKOnly | vbExclamation, "Velkor Database Backup");
         } else {
             MsgBox("The backup could not be made.\n" + outcome.message, vbOKOnly | vbExclamation,
                    "Velkor Database Backup");
@@ -66,6 +68,18 @@ void frmBackRest::mnuFileRestoreDB_Click() {
             MsgBox("Database Restore Canceled", vbOKOnly, kAppTitle);
             return;
         }
+        // Another program holding the file is waited for (once) before any window closes:
+        // their own saves would meet its lock, and the restore could not go ahead anyway.
+        if (g_dbLocal.isOpen()) {
+            try {
+                dbfiles::waitForFile(g_dbLocal);
+            } catch (const std::exception& e) {
+                if (!dbfiles::isInUse(e)) throw;
+                LogErrors("frmMain.mnuFileRestoreDB_Click", ErrNumber(e), ErrDescription(e));
+                MsgBox(dbfiles::inUseText(), vbOKOnly | vbExclamation, "Restore From Backup Data");
+                return;
+            }
+        }
         UnloadAllForms();
         g_dbLocal.close();
         g_dbLocal = dao::Database();
@@ -76,7 +90,9 @@ void frmBackRest::mnuFileRestoreDB_Click() {
             progress.exec();
             outcome = progress.outcome();
         }
-        if (!outcome.ok && !outcome.cancelled) {
+        if (outcome.inUse) {
+            MsgBox(dbfiles::inUseText(), vbOKOnly | vbExclamation, "Restore From Backup Data");
+        } else if (!outcome.ok && !outcome.cancelled) {
             MsgBox("The database could not be restored.\n" + outcome.message + "\nThe database in use was kept.",
                    vbOKOnly | vbExclamation, "Restore From Backup Data");
         }

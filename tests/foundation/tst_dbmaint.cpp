@@ -11,10 +11,12 @@
 
 #include "foundation/dbcheck.h"
 #include "foundation/dbmaint.h"
+#include "foundation/locks.h"
 #include "foundation/modGeneral.h"
 #include "foundation/screenhooks.h"
 #include "errorlog.h"
 #include "testenv.h"
+#include "writeholder.h"
 
 using namespace modGeneral;
 
@@ -103,11 +105,13 @@ private slots:
     void init();
     void cleanup();
 
-    void compactKeepsDataAndReplaces();
+    void compactKeepsDataInPlace();
     void compactClosesOtherWindows();
     void compactRemovesLeftover();
-    void compactDamagedCopyKeepsOldFile();
     void compactWithOpenRecordset();
+    void compactKeepsTheProgramsOrder();
+    void anotherWriterKeepsItsWork_data();
+    void anotherWriterKeepsItsWork();
 
     void backupToFolderAndBack();
     void backupReplacesEarlierCopy();
@@ -126,9 +130,8 @@ private slots:
     void restoreFailureNamesDestination();
     void leftoversOfBackupAndRestoreGo();
 
-    void swapsAreFlushed_data();
-    void swapsAreFlushed();
-    void flushFailureKeepsOldFile();
+    void backupIsFlushed();
+    void restoreOverDamagedDatabase();
     void laterDamageIsShownOnce();
 
 private:
@@ -151,35 +154,30 @@ void tst_DbMaint::cleanup() {
     m_main = nullptr;
 }
 
-void tst_DbMaint::compactKeepsDataAndReplaces() {
+void tst_DbMaint::compactKeepsDataInPlace() {
     TestEnv env;
     addRows(500);
     g_dbLocal.execute("DELETE * FROM Security WHERE RefNum > 100");
     const auto before = counts(g_dbLocal);
     const qint64 sizeBefore = QFileInfo(env.dbPath()).size();
     const ino_t inodeBefore = inodeOf(env.dbPath());
-    const QString target = env.dir() + "/Data/velkor.mdN";
-    bool dbThereWhileCopying = false;
-    dbfiles::SetCandidateHook([&](const QString& p) {
-        QCOMPARE(p, target);
-        dbThereWhileCopying = QFileInfo(env.dbPath()).size() == sizeBefore && g_dbLocal.isOpen();
-    });
+    const dao::Database shared = g_dbLocal;
 
     CompactDB();
 
-    QVERIFY(dbThereWhileCopying);
     QCOMPARE(env.boxTexts(), QStringList{"The database was sucessfully compacted"});
     QCOMPARE(env.boxes[0].title, kAppTitle);
     QVERIFY(g_dbLocal.isOpen());
-    QCOMPARE(g_dbLocal.path(), env.dbPath());
+    QCOMPARE(g_dbLocal.handle(), shared.handle());  // the same connection goes on
     QCOMPARE(counts(g_dbLocal), before);
     QCOMPARE(before.value("Security"), 100);
-    QVERIFY(!QFileInfo::exists(target));
-    QVERIFY(inodeOf(env.dbPath()) != inodeBefore);  // a new file took the name
+    QCOMPARE(inodeOf(env.dbPath()), inodeBefore);  // compacted where it is
     QVERIFY(QFileInfo(env.dbPath()).size() < sizeBefore);
+    QCOMPARE(QDir(env.dir() + "/Data").entryList(QDir::Files), QStringList{"velkor.mdb"});
     QCOMPARE(m_homeLoads, 1);
     QVERIFY(m_main->statuses.contains("Compacting Velkor Contact Manager database., please wait..."));
     QCOMPARE(m_main->statuses.last(), QString("Ready..."));
+    QVERIFY(g_dbLocal.integrityOk());
     // The database is usable afterwards.
     addRows(1);
     QCOMPARE(counts(g_dbLocal).value("Security"), 101);
@@ -223,21 +221,6 @@ void tst_DbMaint::compactRemovesLeftover() {
     QCOMPARE(env.boxTexts(), QStringList{"The database was sucessfully compacted"});
 }
 
-void tst_DbMaint::compactDamagedCopyKeepsOldFile() {
-    TestEnv env;
-    addRows(300);
-    const auto before = counts(g_dbLocal);
-    const ino_t inodeBefore = inodeOf(env.dbPath());
-    dbfiles::SetCandidateHook([](const QString& p) { damage(p); });
-    CompactDB();
-    QCOMPARE(env.boxTexts(), QStringList{kCompactFailed});
-    QCOMPARE(inodeOf(env.dbPath()), inodeBefore);
-    QVERIFY(!QFileInfo::exists(env.dir() + "/Data/velkor.mdN"));
-    QVERIFY(g_dbLocal.isOpen());
-    QCOMPARE(counts(g_dbLocal), before);
-    QVERIFY(g_dbLocal.integrityOk());
-}
-
 void tst_DbMaint::compactWithOpenRecordset() {
     TestEnv env;
     addRows(50);
@@ -246,6 +229,120 @@ void tst_DbMaint::compactWithOpenRecordset() {
     CompactDB();
     QCOMPARE(env.boxTexts(), QStringList{"The database was sucessfully compacted"});
     QCOMPARE(counts(g_dbLocal).value("Security"), 50);
+}
+
+void tst_DbMaint::compactKeepsTheProgramsOrder() {
+    TestEnv env;
+    // Names whose order folds case beyond ASCII: SQLite's own NOCASE puts them elsewhere.
+    const QStringList names = {"Émile Zola", "emma Berg", "Zed Ames", "élan Vital", "Ölaf Ek", "oscar Wu", "Eve Adams"};
+    g_dbLocal.beginTrans();
+    for (int i = 0; i < 300; ++i)
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName, FullName, LName) VALUES (?, ?, ?, ?)",
+                          {i + 1, names[i % names.size()] + QString::number(i), names[i % names.size()],
+                           names[(i + 3) % names.size()]});
+    g_dbLocal.commitTrans();
+    g_dbLocal.execute("DELETE * FROM Contacts WHERE ContID > 150");
+    auto inOrder = []() {
+        QStringList out;
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT ShownName FROM Contacts ORDER BY ShownName");
+        for (; !rs.eof(); rs.moveNext()) out << rs.text("ShownName");
+        return out;
+    };
+    const QStringList before = inOrder();
+    CompactDB();
+    QCOMPARE(env.boxTexts(), QStringList{"The database was sucessfully compacted"});
+    // The indexes were rebuilt in the order this program reads them.
+    QVERIFY(g_dbLocal.integrityOk());
+    QCOMPARE(inOrder(), before);
+}
+
+void tst_DbMaint::anotherWriterKeepsItsWork_data() {
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<bool>("goesAhead");
+    for (const QString op : {"compact", "restore"}) {
+        QTest::newRow(qPrintable(op + ": the other commits during the wait")) << op << "commits" << true;
+        QTest::newRow(qPrintable(op + ": the other holds on past the wait")) << op << "holds" << false;
+        QTest::newRow(qPrintable(op + ": the other closes without a commit")) << op << "closes" << true;
+        QTest::newRow(qPrintable(op + ": the other program is killed")) << op << "killed" << true;
+    }
+}
+
+void tst_DbMaint::anotherWriterKeepsItsWork() {
+    QFETCH(QString, op);
+    QFETCH(QString, other);
+    QFETCH(bool, goesAhead);
+    TestEnv env;
+    addRows(30);
+    const QString backup = env.dir() + "/saved.mdb";
+    TestEnv::makeDatabase(backup, TestEnv::Db::Current);
+    {
+        dao::Database b = dao::Database::open(backup);
+        b.execute("INSERT INTO Security (UserName, [Password]) VALUES ('from the backup', 'x')");
+        b.close();
+    }
+    auto users = [](const QString& like) {
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM Security WHERE UserName LIKE ?", {like});
+        return int(rs.toLong("N"));
+    };
+    // Another program: one connection idle, one in the middle of a write.
+    OtherConnection idle(env.dbPath());
+    std::unique_ptr<WriteHolder> holder;
+    std::unique_ptr<KilledWriter> killed;
+    if (other == "killed") {
+        killed = std::make_unique<KilledWriter>(env.dbPath(), 3000);
+        QVERIFY(killed->held());
+        killed->killAfter(300);
+    } else {
+        holder = std::make_unique<WriteHolder>(env.dbPath(), "held");
+        QVERIFY(holder->held());
+        if (other == "commits") holder->endAfter(WriteHolder::End::Commit, 300);
+        if (other == "closes") holder->endAfter(WriteHolder::End::Close, 300);
+    }
+    dao::setBusyTimeout(goesAhead ? 20000 : 300);
+    modAPI::CopyOutcome out;
+    {
+        dao::ActionScope action;
+        if (op == "compact") {
+            CompactDB();
+        } else {
+            g_dbLocal.close();
+            g_dbLocal = dao::Database();
+            g_strRestoreFile = backup;
+            out = modAPI::RestoreData();
+        }
+    }
+    dao::setBusyTimeout(5000);
+    if (killed) killed->join();
+    if (holder && other != "holds") QVERIFY(holder->endedOk());
+    if (other == "holds") QVERIFY(holder->end(WriteHolder::End::Commit));  // committed after the refusal
+    if (!g_dbLocal.isOpen()) env.openDatabase();
+
+    if (op == "compact") {
+        QCOMPARE(env.boxTexts(), QStringList{goesAhead ? "The database was sucessfully compacted" : dbfiles::inUseText()});
+        QCOMPARE(m_homeLoads, goesAhead ? 1 : 0);
+    } else {
+        QCOMPARE(out.ok, goesAhead);
+        QCOMPARE(out.inUse, !goesAhead);
+        if (!goesAhead) QCOMPARE(out.message, dbfiles::inUseText());
+    }
+    // What the other program committed is there, unless a restore went ahead after it:
+    // then the file holds what the backup holds.
+    const bool restored = op == "restore" && goesAhead;
+    QCOMPARE(users("from the backup"), restored ? 1 : 0);
+    QCOMPARE(users("user *"), restored ? 0 : 30);
+    QCOMPARE(users("held"), (other == "commits" || other == "holds") && !restored ? 1 : 0);
+    QCOMPARE(users("killed *"), 0);
+    QVERIFY(g_dbLocal.integrityOk());
+    QCOMPARE(QDir(env.dir() + "/Data").entryList(QDir::Files), QStringList{"velkor.mdb"});
+    // Both programs go on working on the same file, and each sees the other's writes.
+    QVERIFY(idle.write("idle after"));
+    if (holder && (other == "commits" || other == "holds")) QVERIFY(holder->writeAgain("holder after"));
+    addRows(1);
+    QCOMPARE(users("idle after"), 1);
+    QCOMPARE(users("holder after"), holder && (other == "commits" || other == "holds") ? 1 : 0);
+    QCOMPARE(users("user 0"), restored ? 1 : 2);
+    QVERIFY(g_dbLocal.integrityOk());
 }
 
 void tst_DbMaint::backupToFolderAndBack() {
@@ -347,8 +444,12 @@ void tst_DbMaint::restoreOtherNameAndUpgrades() {
     g_strRestoreFile = old;
     const modAPI::CopyOutcome out = modAPI::RestoreData();
     QVERIFY2(out.ok, qPrintable(out.message));
-    QVERIFY(env.boxes.isEmpty());
-    QCOMPARE(countsOf(env.dbPath()), oldCounts);
+    // Brought up to date before it took the database's place.
+    QCOMPARE(env.boxTexts(), (QStringList{"The database is not current.\nIt will be updated for you automatically",
+                                          "Update Complete."}));
+    const auto restored = countsOf(env.dbPath());
+    QCOMPARE(restored.value("Security", -1), 0);
+    for (auto it = oldCounts.begin(); it != oldCounts.end(); ++it) QCOMPARE(restored.value(it.key(), -1), it.value());
     QStringList dataFiles = QDir(env.dir() + "/Data").entryList(QDir::Files);
     QCOMPARE(dataFiles, QStringList{"velkor.mdb"});
     QVERIFY(QFileInfo(old).isFile());  // the backup itself stays where it was
@@ -466,7 +567,11 @@ void tst_DbMaint::restoreOnlyThisProgramsDatabase() {
     const modAPI::CopyOutcome out = modAPI::RestoreData();
     if (refusal.isEmpty()) {
         QVERIFY2(out.ok, qPrintable(out.message));
-        QCOMPARE(countsOf(env.dbPath()), countsOf(cand));
+        // An older version's file gains the tables it lacked, empty.
+        const auto restored = countsOf(env.dbPath());
+        const auto chosen = countsOf(cand);
+        for (auto it = chosen.begin(); it != chosen.end(); ++it) QCOMPARE(restored.value(it.key(), -1), it.value());
+        QVERIFY(restored.contains("Security"));
     } else {
         QVERIFY(!out.ok);
         QVERIFY(!out.cancelled);
@@ -541,60 +646,36 @@ void tst_DbMaint::leftoversOfBackupAndRestoreGo() {
     QCOMPARE(QDir(env.dir() + "/Data").entryList(QDir::Files), QStringList{"velkor.mdb"});
 }
 
-void tst_DbMaint::swapsAreFlushed_data() {
-    QTest::addColumn<QString>("op");
-    QTest::addColumn<QString>("temp");
-    QTest::addColumn<QString>("final");
-    QTest::addColumn<QString>("folder");
-    QTest::newRow("compaction") << "compact" << "velkor.mdN" << "velkor.mdb" << "Data";
-    QTest::newRow("backup") << "backup" << "velkor.mdb.part" << "velkor.mdb" << "Backup";
-    QTest::newRow("restore") << "restore" << "velkor.mdb.restore" << "velkor.mdb" << "Data";
-}
-
-void tst_DbMaint::swapsAreFlushed() {
-    QFETCH(QString, op);
-    QFETCH(QString, temp);
-    QFETCH(QString, final);
-    QFETCH(QString, folder);
+void tst_DbMaint::backupIsFlushed() {
     TestEnv env;
     addRows(12);
-    const QString saved = env.dir() + "/saved.mdb";
-    TestEnv::makeDatabase(saved, TestEnv::Db::Base);
     recordSteps();
-    if (op == "compact") {
-        CompactDB();
-        QCOMPARE(env.boxTexts(), QStringList{"The database was sucessfully compacted"});
-    } else if (op == "backup") {
-        g_strBackupPath = env.dir() + "/Backup";
-        QVERIFY(modAPI::BackupData().ok);
-    } else {
-        g_dbLocal.close();
-        g_dbLocal = dao::Database();
-        g_strRestoreFile = saved;
-        QVERIFY(modAPI::RestoreData().ok);
-    }
+    g_strBackupPath = env.dir() + "/Backup";
+    QVERIFY(modAPI::BackupData().ok);
     seams::setFileFault({});
     // The new file reaches the disk before it takes the name, and the folder after.
-    const int rename = g_steps.indexOf("Rename " + final);
+    const int rename = g_steps.indexOf("Rename velkor.mdb");
     QVERIFY2(rename > 0, qPrintable(g_steps.join(", ")));
-    QCOMPARE(g_steps.at(rename - 1), "Sync " + temp);
-    QCOMPARE(g_steps.value(rename + 1), "SyncFolder " + folder);
+    QCOMPARE(g_steps.at(rename - 1), QString("Sync velkor.mdb.part"));
+    QCOMPARE(g_steps.value(rename + 1), QString("SyncFolder Backup"));
 }
 
-void tst_DbMaint::flushFailureKeepsOldFile() {
+void tst_DbMaint::restoreOverDamagedDatabase() {
     TestEnv env;
-    addRows(40);
-    const auto before = counts(g_dbLocal);
-    const ino_t inodeBefore = inodeOf(env.dbPath());
-    seams::setFileFault([](FileStep s, const QString& path) { return s == FileStep::Sync && path.endsWith(".mdN") ? ENOSPC : 0; });
-    CompactDB();
-    seams::setFileFault({});
-    QCOMPARE(env.boxTexts(), QStringList{kCompactFailed});
-    QCOMPARE(inodeOf(env.dbPath()), inodeBefore);
-    QVERIFY(!QFileInfo::exists(env.dir() + "/Data/velkor.mdN"));
-    QVERIFY(g_dbLocal.isOpen());
-    QCOMPARE(counts(g_dbLocal), before);
-    QVERIFY(errorLog(env).contains("Disk full"));
+    addRows(7);
+    g_strBackupPath = env.dir() + "/Backup";
+    QVERIFY(modAPI::BackupData().ok);
+    QVERIFY(QFile::rename(g_strBackupPath + "/velkor.mdb", g_strBackupPath + "/seven.mdb"));
+    g_dbLocal.close();
+    g_dbLocal = dao::Database();
+    // What a restore is for: a database SQLite cannot open any more, with a journal beside it.
+    writeFile(env.dbPath(), QByteArray(16384, 'q'));
+    writeFile(env.dbPath() + "-journal", QByteArray(4096, '\x01'));
+    g_strRestoreFile = g_strBackupPath + "/seven.mdb";
+    const modAPI::CopyOutcome out = modAPI::RestoreData();
+    QVERIFY2(out.ok, qPrintable(out.message));
+    QCOMPARE(countsOf(env.dbPath()).value("Security"), 7);
+    QCOMPARE(QDir(env.dir() + "/Data").entryList(QDir::Files), QStringList{"velkor.mdb"});
 }
 
 void tst_DbMaint::laterDamageIsShownOnce() {
