@@ -187,7 +187,7 @@ private slots:
 
     // Pasted texts full of brackets searched over many texts: each pattern is read once
     // for its query, not again for every row, so patterns a hundred times longer take
-    // about as long as short ones (read for every row, they took thirty times as long).
+    // about as long as short ones (read for every row, they took five times as long).
     void manyBracketsOverManyRows() {
         TestEnv env;
         g_dbLocal.executeNative(
@@ -223,7 +223,7 @@ private slots:
         const qint64 shortNs = searches(10, &shortCounts);
         const qint64 longNs = searches(1000, &counts);
         QCOMPARE(counts, QList<int>({3, 4, 2, 3}));
-        QVERIFY2(longNs < 10 * shortNs, qPrintable(QString("four searches over 20,000 texts took %1 ms with "
+        QVERIFY2(longNs < 3 * shortNs, qPrintable(QString("four searches over 20,000 texts took %1 ms with "
                                                            "patterns of 1000 brackets, %2 ms with 10")
                                                        .arg(longNs / 1e6).arg(shortNs / 1e6)));
     }
