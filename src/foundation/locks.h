@@ -40,7 +40,8 @@ public:
     // loop has been idle, with each timer of the program (a QTimer's; a widget's own
     // timers work for the running action), and with the user's input in a loop the
     // action has opened (a modal dialog's button, its window's close button, or a click
-    // delivered while a long fill lets events run: each is the user's).
+    // delivered while a long fill lets events run: each is the user's). Outside any event
+    // loop (start-up, a test's own calls) an event is an action of its own.
     ActionScope(const QObject* receiver, const QEvent* event);
     ~ActionScope();
     ActionScope(const ActionScope&) = delete;
