@@ -1,7 +1,7 @@
 #pragma once
-// The application object of the program and of its tests: every event it delivers runs
-// as an action of the program (see dao::ActionScope), so that each user's input and
-// each timer waits for another program's lock once.
+// The application object of the program and of its tests: every event it delivers
+// belongs to an action of the program (see dao::ActionScope), so that each user's input,
+// with all it causes, and each timer waits for another program's lock once.
 #include <QApplication>
 
 class ActionApplication : public QApplication {

@@ -2,20 +2,24 @@
 
 #include <sqlite3.h>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "foundation/likepattern.h"
 #include "foundation/locks.h"
@@ -1359,46 +1363,153 @@ static std::function<void()>& lockWaitHook() {
 }
 void setLockWaitHook(std::function<void()> fn) { lockWaitHook() = std::move(fn); }
 
-// The innermost action running on this thread (only the window thread's are asked).
-static thread_local ActionScope* t_action = nullptr;
+// One action's wait for locks, shared by the events that belong to it.
+struct ActionState {
+    explicit ActionState(int loops) : level(loops) {}
+    const int level;  // the event loops (and letEventsRun turns) running as it began
+    bool waitOver = false;
+};
 
-ActionScope::ActionScope() { open(); }
-ActionScope::ActionScope(const QObject* receiver, const QEvent* event) {
-    if (!t_action || (event->type() == QEvent::Timer && receiver && !receiver->isWidgetType())) {
-        open();
-    } else if (event->spontaneous() && (event->isInputEvent() || event->type() == QEvent::Close)) {
-        // The user's own input in a loop the action opened; what the window system sends
-        // on for the same input, at the same loop level, belongs to it.
-        if (QThread::currentThread()->loopLevel() > t_action->m_loopLevel) open();
+namespace {
+// The actions of one thread (only the window thread's are asked).
+struct ActionThread {
+    ActionScope* frame = nullptr;  // the innermost event or scope being handled
+    int turns = 0;                 // letEventsRun calls running
+    // At each loop level, the action whose events ran there last: it goes on while
+    // that loop has more to do.
+    std::vector<std::shared_ptr<ActionState>> going;
+    // Whether a loop that has nothing left to do is idle indeed: a timer due at once
+    // runs only after the events and timers already due; the loop is idle when it
+    // comes to wait again with nothing run since the timer was started but the timer.
+    QPointer<QTimer> idleCheck;
+    bool checking = false;
+    bool checked = false;
+    quint64 delivered = 0;  // events since the check began
+
+    int level() const { return QThread::currentThread()->loopLevel() + turns; }
+    // Loops above `level` have ended: their actions with them.
+    void endAbove(int level) {
+        if (int(going.size()) > level + 1) going.resize(size_t(level) + 1);
+    }
+    std::shared_ptr<ActionState> goingAt(int level) const {
+        return level < int(going.size()) ? going[size_t(level)] : nullptr;
+    }
+};
+thread_local ActionThread t_actions;
+
+// The window thread's loop is about to wait for events.
+void loopWaits() {
+    ActionThread& t = t_actions;
+    const int level = t.level();
+    t.endAbove(level);
+    if (!t.goingAt(level)) return;
+    if (t.checked && t.delivered == 0) {
+        t.going[size_t(level)].reset();
+        t.checked = false;
+    } else if (!t.checking && t.idleCheck) {
+        t.checking = true;
+        t.checked = false;
+        t.delivered = 0;
+        t.idleCheck->start();
     }
 }
-void ActionScope::open() {
-    m_outer = t_action;
-    m_loopLevel = QThread::currentThread()->loopLevel();
-    t_action = this;
-    m_open = true;
+}  // namespace
+
+ActionScope::ActionScope() {
+    ActionThread& t = t_actions;
+    m_level = t.level();
+    m_action = std::make_shared<ActionState>(m_level);
+    m_outer = t.frame;
+    t.frame = this;
+}
+ActionScope::ActionScope(const QObject* receiver, const QEvent* event) {
+    ActionThread& t = t_actions;
+    if (receiver && receiver == t.idleCheck.data()) return;
+    ++t.delivered;
+    m_level = t.level();
+    t.endAbove(m_level);
+    const ActionState* running = t.frame ? t.frame->m_action.get() : nullptr;
+    const bool programTimer = event->type() == QEvent::Timer && receiver && !receiver->isWidgetType();
+    // The user's own input; what the window system sends on for the same input, at the
+    // same loop level, belongs to the action it began.
+    const bool input = event->spontaneous() && (event->isInputEvent() || event->type() == QEvent::Close);
+    if (!programTimer) {
+        if (running && running->level == m_level)
+            m_action = t.frame->m_action;
+        else if (auto going = t.goingAt(m_level))
+            m_action = std::move(going);
+        else if (running && !input)
+            m_action = t.frame->m_action;
+    }
+    if (!m_action) m_action = std::make_shared<ActionState>(m_level);
+    // Outside any loop (start-up, shut-down) nothing would end it: it ends with its event.
+    if (m_level > 0 && m_action->level == m_level) {
+        if (int(t.going.size()) <= m_level) t.going.resize(size_t(m_level) + 1);
+        t.going[size_t(m_level)] = m_action;
+    }
+    m_outer = t.frame;
+    t.frame = this;
 }
 ActionScope::~ActionScope() {
-    if (m_open) t_action = m_outer;
+    if (!m_action) return;
+    ActionThread& t = t_actions;
+    t.frame = m_outer;
+    t.endAbove(m_level);  // the loops it opened have ended
+}
+
+void ActionScope::followEventLoop() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return;
+    QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
+    ActionThread& t = t_actions;
+    if (!loop || t.idleCheck) return;
+    auto* check = new QTimer(app);
+    check->setSingleShot(true);
+    check->setInterval(0);
+    t.idleCheck = check;
+    QObject::connect(check, &QTimer::timeout, check, [] {
+        t_actions.checking = false;
+        t_actions.checked = true;
+    });
+    QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, check, loopWaits);
+}
+
+void letEventsRun(QEventLoop::ProcessEventsFlags flags) {
+    ActionThread& t = t_actions;
+    const int level = t.level();
+    ++t.turns;
+    struct Back {
+        ActionThread& t;
+        int level;
+        ~Back() {
+            --t.turns;
+            t.endAbove(level);
+        }
+    } back{t, level};
+    QCoreApplication::processEvents(flags);
 }
 
 // The running action's wait for locks, on the window thread; none elsewhere.
 struct ActionWait {
-    static ActionScope* current() {
+    static ActionState* current() {
         const QCoreApplication* app = QCoreApplication::instance();
-        return app && QThread::currentThread() == app->thread() ? t_action : nullptr;
+        if (!app || QThread::currentThread() != app->thread()) return nullptr;
+        const ActionScope* frame = t_actions.frame;
+        return frame ? frame->m_action.get() : nullptr;
     }
-    static bool over(const ActionScope* a) { return a && a->m_waitOver; }
-    static void end(ActionScope* a) {
-        if (a) a->m_waitOver = true;
+    static bool over(const ActionState* a) { return a && a->waitOver; }
+    static void end(ActionState* a) {
+        if (a) a->waitOver = true;
     }
 };
+
+bool ActionScope::lockMet() { return ActionWait::over(ActionWait::current()); }
 
 // Waits for another connection's lock as SQLite's own busy timeout does, once per action
 // (see ActionScope).
 static int waitForLock(void* p, int count) {
     auto* c = static_cast<Connection*>(p);
-    ActionScope* action = ActionWait::current();
+    ActionState* action = ActionWait::current();
     if (ActionWait::over(action)) return 0;
     if (count == 0) c->lockWait.start();
     if (!c->readOnly && lockWaitHook()) lockWaitHook()();

@@ -76,6 +76,23 @@ bool derive(const QString& password, const unsigned char* salt, unsigned long lo
                          crypto_pwhash_ALG_ARGON2ID13) == 0;
 }
 
+// The Argon2id cost of a new stored form: the library's interactive cost unless the
+// settings name another, kept within what a check accepts (passes 1-9, memory 8 MiB-1 GiB,
+// a power of two). Each stored form records its own cost, so a change leaves the stored
+// passwords working.
+void hashCost(unsigned long long* ops, size_t* mem) {
+    bool okOps = false, okMem = false;
+    const qulonglong passes = GetSetting(kSettingsApp, kSettingsSection, "PasswordHashPasses",
+                                         QString::number(crypto_pwhash_OPSLIMIT_INTERACTIVE))
+                                  .toULongLong(&okOps);
+    const qulonglong kib = GetSetting(kSettingsApp, kSettingsSection, "PasswordHashMemoryKiB",
+                                      QString::number(crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024))
+                               .toULongLong(&okMem);
+    *ops = okOps ? qBound<qulonglong>(crypto_pwhash_OPSLIMIT_MIN, passes, 9) : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    *mem = okMem ? size_t(1024) << qBound(13, log2Exact(size_t(qMin<qulonglong>(kib, 1u << 20))), 20)
+                 : crypto_pwhash_MEMLIMIT_INTERACTIVE;
+}
+
 // Equal length and equal content, in time that does not depend on where they differ.
 bool sameText(const QString& a, const QString& b) {
     if (a.size() != b.size()) return false;
@@ -89,8 +106,9 @@ bool sameText(const QString& a, const QString& b) {
 
 QString frmSecurity::HashUserPassword(const QString& password) {
     ensureSodium();
-    const unsigned long long ops = crypto_pwhash_OPSLIMIT_INTERACTIVE;
-    const size_t mem = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    unsigned long long ops = 0;
+    size_t mem = 0;
+    hashCost(&ops, &mem);
     unsigned char salt[kSaltLen];
     unsigned char hash[kHashLen];
     randombytes_buf(salt, sizeof salt);

@@ -1,8 +1,9 @@
 #include "widgets/fillguard.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
+
+#include "foundation/locks.h"
 
 namespace modGeneral {
 
@@ -78,7 +79,8 @@ bool ListFill::yield() {
 }
 
 bool ListFill::yieldNow() {
-    QCoreApplication::processEvents(m_flags);
+    // A click delivered here is the user's own action, not the fill's.
+    dao::letEventsRun(m_flags);
     m_turnNs = nowNs();  // the events' own time is not fill time
     m_checkedNs = 0;
     m_due = false;

@@ -137,7 +137,7 @@ private slots:
         fx::FakeMain main;
         cfx::RecordOpenerProbe probe;
         cfx::consultant(3, "Able, Bob");
-        dao::setBusyTimeout(1000);
+        dao::setBusyTimeout(300);
         QElapsedTimer clock;
         frmNewConsultant* d = nullptr;
         {
@@ -149,7 +149,7 @@ private slots:
         const qint64 waited = clock.elapsed();
         dao::setBusyTimeout(5000);
         // Each of the key's reads waiting the whole time took eleven waits.
-        QVERIFY2(waited < 5000, qPrintable(QString("the save took %1 ms").arg(waited)));
+        QVERIFY2(waited < 10 * 300, qPrintable(QString("the save took %1 ms").arg(waited)));
         QVERIFY(d);
         QCOMPARE(env.boxTexts(),
                  QStringList{"An un-known error occurred while Posting the information!\nSorry for the inconvenience"});

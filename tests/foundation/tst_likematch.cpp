@@ -186,7 +186,8 @@ private slots:
     }
 
     // Pasted texts full of brackets searched over many texts: each pattern is read once
-    // for its query, not again for every row, so all of them come back at once.
+    // for its query, not again for every row, so patterns a hundred times longer take
+    // about as long as short ones (read for every row, they took five times as long).
     void manyBracketsOverManyRows() {
         TestEnv env;
         g_dbLocal.executeNative(
@@ -194,24 +195,37 @@ private slots:
             "INSERT INTO CComments (fkContID, Comments) "
             "SELECT i, 'Called back on the ' || i || CASE WHEN i % 2 THEN 'th' ELSE '. Rückruf' END FROM n");
         const QString opens(1000, '[');
-        const QString classes = QString("[a]").repeated(300);
         const QStringList odd = {opens, opens + "x", opens + QString::fromUtf8("é"), "x" + opens, QString(999, '['),
                                  QString(300, 'a'), QString(300, 'A') + " Smith", "b" + QString(300, 'a'),
                                  QString(299, 'a') + "b"};
         for (const QString& text : odd)
             g_dbLocal.execute("INSERT INTO CComments (fkContID, Comments) VALUES (1, ?)", {text});
-        const QStringList patterns = {opens + "*", "*" + opens + "*", classes + "*", "*" + classes + "*"};
-        QElapsedTimer t;
-        t.start();
-        QList<int> counts;
-        for (const QString& pattern : patterns) {
-            dao::Recordset rs = g_dbLocal.openRecordset("SELECT COUNT(*) AS n FROM CComments WHERE Comments LIKE ?",
-                                                        {pattern});
-            counts << int(rs.toLong("n"));
-        }
-        const qint64 ms = t.elapsed();
+        // Four searches with patterns of `n` brackets: the shortest time of three rounds.
+        auto searches = [](int n, QList<int>* counts) {
+            const QString brackets(n, '['), classes = QString("[a]").repeated(n * 3 / 10);
+            const QStringList patterns = {brackets + "*", "*" + brackets + "*", classes + "*", "*" + classes + "*"};
+            qint64 best = -1;
+            for (int round = 0; round < 3; ++round) {
+                counts->clear();
+                QElapsedTimer t;
+                t.start();
+                for (const QString& pattern : patterns) {
+                    dao::Recordset rs = g_dbLocal.openRecordset(
+                        "SELECT COUNT(*) AS n FROM CComments WHERE Comments LIKE ?", {pattern});
+                    *counts << int(rs.toLong("n"));
+                }
+                const qint64 ns = t.nsecsElapsed();
+                if (best < 0 || ns < best) best = ns;
+            }
+            return best;
+        };
+        QList<int> counts, shortCounts;
+        const qint64 shortNs = searches(10, &shortCounts);
+        const qint64 longNs = searches(1000, &counts);
         QCOMPARE(counts, QList<int>({3, 4, 2, 3}));
-        QVERIFY2(ms < 1000, qPrintable(QString("four searches over 20,000 texts took %1 ms").arg(ms)));
+        QVERIFY2(longNs < 3 * shortNs, qPrintable(QString("four searches over 20,000 texts took %1 ms with "
+                                                           "patterns of 1000 brackets, %2 ms with 10")
+                                                       .arg(longNs / 1e6).arg(shortNs / 1e6)));
     }
 };
 

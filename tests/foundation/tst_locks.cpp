@@ -8,8 +8,10 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <thread>
 
 #include "errorlog.h"
@@ -17,6 +19,7 @@
 #include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
 #include "foundation/locks.h"
+#include "widgets/fillguard.h"
 #include "lockholder.h"
 #include "filebytes.h"
 #include "modalwait.h"
@@ -174,9 +177,11 @@ private slots:
     }
 
     // Each action of the program waits once in all for another program's lock: a user's
-    // click, and a timer of the program, which is an action of its own also when it
-    // comes while a message box of an action is shown. What runs in the box's own loop
-    // belongs to the action; the next action waits again, also a click in a modal dialog.
+    // click with all it causes (press, release, the work they post), and a timer of the
+    // program, which is an action of its own also when it comes while a message box of an
+    // action is shown. What runs in the box's own loop belongs to the action; the next
+    // action waits again, also a click in a modal dialog, its window's close button, and a
+    // click delivered while a long fill lets events run.
     void eachActionWaitsOnce_data() {
         QTest::addColumn<QStringList>("clicks");  // each one user's click: its steps
         QTest::addColumn<int>("actions");         // the actions that read
@@ -185,6 +190,11 @@ private slots:
         QTest::newRow("timer due while a box is shown") << QStringList{"read timer box read"} << 2;
         QTest::newRow("second click after a failed one") << QStringList{"read read", "read box read"} << 2;
         QTest::newRow("two clicks in a modal dialog") << QStringList{"read dialog read"} << 3;
+        QTest::newRow("modal dialog closed by its close button") << QStringList{"read closed read"} << 2;
+        // Delivered by the event loop one by one, as the window system does.
+        QTest::newRow("one click: press, release, posted") << QStringList{"loop press read posted"} << 1;
+        QTest::newRow("next click once the loop is idle") << QStringList{"loop read posted", "loop read"} << 2;
+        QTest::newRow("click during a fill's yield") << QStringList{"read fill read"} << 2;
     }
     void eachActionWaitsOnce() {
         QFETCH(QStringList, clicks);
@@ -197,8 +207,11 @@ private slots:
         const auto realBox = seams::msgBoxHandler();
         seams::setMsgBoxHandler({});  // a real modal box, with its own event loop
         QPushButton button("Act");
+        QPushButton other("Other");
         button.show();
+        other.show();
         QVERIFY(QTest::qWaitForWindowExposed(&button));
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
         // The time each action spent in its reads, and the reads that did not fail with the lock.
         QList<qint64> spent;
         QStringList wrong;
@@ -220,18 +233,34 @@ private slots:
             read(own);
             read(own);
         };
+        QObject::connect(&other, &QPushButton::clicked, readTwice);
         // The user's click on a button of a window whose loop runs.
         auto clickInItsLoop = [](QWidget* w) {
             QMetaObject::invokeMethod(w, [w] { QTest::mouseClick(w, Qt::LeftButton); }, Qt::QueuedConnection);
         };
         int timers = 0, timersDone = 0;
-        QString steps;
-        QObject::connect(&button, &QPushButton::clicked, [&] {
-            const int action = int(spent.size());
+        QStringList steps;
+        int action = -1, clickNo = 0;
+        std::atomic<int> handled{0};  // the clicks whose work is done
+        QEventLoop running;           // the loop that delivers the user's clicks
+        auto done = [&] {
+            if (++handled == int(clicks.size())) running.quit();
+        };
+        QObject::connect(&button, &QPushButton::pressed, [&] {
+            steps = clicks.value(clickNo++).split(' ');
+            action = int(spent.size());
             spent << 0;
-            for (const QString& step : steps.split(' ')) {
+            if (steps.contains("press")) read(action);
+        });
+        QObject::connect(&button, &QPushButton::clicked, [&] {
+            for (const QString& step : steps) {
                 if (step == "read") {
                     read(action);
+                } else if (step == "posted") {
+                    QMetaObject::invokeMethod(&button, [&, own = action] {
+                        read(own);
+                        done();
+                    }, Qt::QueuedConnection);
                 } else if (step == "box") {
                     whenModal<QMessageBox>(&button, [](QMessageBox* b) { b->button(QMessageBox::Ok)->click(); });
                     MsgBox("Step", vbOKOnly);
@@ -247,16 +276,61 @@ private slots:
                     QObject::connect(save, &QPushButton::clicked, readTwice);
                     dialog.setModal(true);
                     clickInItsLoop(save);
-                    clickInItsLoop(save);
-                    QMetaObject::invokeMethod(&dialog, &QDialog::accept, Qt::QueuedConnection);
+                    // The second click once the first has been handled.
+                    QTimer::singleShot(1, save, [&dialog, save] {
+                        QTest::mouseClick(save, Qt::LeftButton);
+                        dialog.accept();
+                    });
                     dialog.exec();
+                } else if (step == "closed") {
+                    QDialog dialog(&button);
+                    QObject::connect(&dialog, &QDialog::rejected, readTwice);
+                    dialog.setModal(true);
+                    QMetaObject::invokeMethod(&dialog, [&dialog] {
+                        QCloseEvent close;
+                        QSpontaneKeyEvent::setSpontaneous(&close);
+                        QCoreApplication::sendEvent(dialog.windowHandle(), &close);
+                    }, Qt::QueuedConnection);
+                    dialog.exec();
+                } else if (step == "fill") {
+                    QObject list;
+                    ListFill fill(&list);
+                    clickInItsLoop(&other);
+                    fill.yieldNow();
                 }
             }
+            if (!steps.contains("posted")) done();
         });
-        for (const QString& click : clicks) {
-            steps = click;
-            QTest::mouseClick(&button, Qt::LeftButton);
-            QTRY_COMPARE_WITH_TIMEOUT(timersDone, timers, 10 * limit);
+        if (clicks.first().startsWith("loop ")) {
+            // The user's press and release come one by one through the event loop; the
+            // next click once the loop has been idle a while.
+            QWindow* window = button.windowHandle();
+            const QPointF at = QRectF(button.rect()).center();
+            const QPointF global = button.mapToGlobal(at);
+            const int n = int(clicks.size());
+            std::thread user([&] {
+                for (int i = 0; i < n; ++i) {
+                    QDeadlineTimer due(20 * limit);
+                    while (handled < i && !due.hasExpired()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                        auto* e = new QMouseEvent(type, at, global, Qt::LeftButton,
+                                                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                  Qt::NoModifier);
+                        QSpontaneKeyEvent::setSpontaneous(e);
+                        QCoreApplication::postEvent(window, e);
+                    }
+                }
+            });
+            QTimer::singleShot(20 * limit * n, &running, &QEventLoop::quit);
+            running.exec();
+            user.join();
+            QCOMPARE(int(handled), n);
+        } else {
+            for (int i = 0; i < int(clicks.size()); ++i) {
+                QTest::mouseClick(&button, Qt::LeftButton);
+                QTRY_COMPARE_WITH_TIMEOUT(timersDone, timers, 10 * limit);
+            }
         }
         seams::setMsgBoxHandler(realBox);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(", ")));

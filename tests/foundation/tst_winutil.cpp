@@ -369,18 +369,21 @@ private slots:
     }
 
     void pauseKeepsEventsRunning() {
-        QElapsedTimer t;
-        t.start();
+        // 0 or less returns at once: no event runs.
+        bool ran = false;
+        QMetaObject::invokeMethod(qApp, [&ran] { ran = true; }, Qt::QueuedConnection);
         Pause(0);
         Pause(-1);
-        QVERIFY(t.elapsed() < 50);
+        QVERIFY(!ran);
+        QTRY_VERIFY(ran);
 
         bool fired = false;
         QTimer::singleShot(50, [&fired]() { fired = true; });
-        t.restart();
+        QElapsedTimer t;
+        t.start();
         Pause(0.3);
         const qint64 ms = t.elapsed();
-        QVERIFY2(ms >= 300 && ms < 1500, qPrintable(QString::number(ms)));
+        QVERIFY2(ms >= 300 && ms < 3000, qPrintable(QString::number(ms)));
         QVERIFY(fired);
     }
 

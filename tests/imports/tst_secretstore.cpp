@@ -339,14 +339,19 @@ private slots:
         QCOMPARE(secretstore::RunWithin(std::chrono::milliseconds(5000), slow, {}, events), std::optional<QString>("pw"));
         QVERIFY(ticked);
 
+        // The wait ends before the slow work does (it goes on in the background).
         bool cancelCalled = false;
-        QElapsedTimer t;
-        t.start();
-        QCOMPARE(secretstore::RunWithin(std::chrono::milliseconds(5000), slow, [&] { cancelCalled = true; },
+        auto workDone = std::make_shared<std::atomic<bool>>(false);
+        const auto slower = [workDone] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            *workDone = true;
+            return std::optional<QString>("pw");
+        };
+        QCOMPARE(secretstore::RunWithin(std::chrono::milliseconds(5000), slower, [&] { cancelCalled = true; },
                                         [] { return false; }),
                  std::optional<QString>());
         QVERIFY(cancelCalled);
-        QVERIFY(t.elapsed() < 300);
+        QVERIFY(!*workDone);
     }
 };
 

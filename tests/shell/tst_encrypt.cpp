@@ -105,9 +105,12 @@ void tst_Encrypt::allBytesRoundTrip() {
     QCOMPARE(modEncrypt::Base64Decode(QString::fromLatin1(all.toBase64())), text);
 }
 
+// At the program's own cost, which the stored form records (2 passes, 2^16 KiB); the tests
+// with a TestEnv hash at the cheapest.
 void tst_Encrypt::hashedForm() {
     const QString a = frmSecurity::HashUserPassword("Secret");
     const QString b = frmSecurity::HashUserPassword("Secret");
+    QCOMPARE(a.mid(1, 3), QString("12g"));
     QVERIFY(a.size() <= 50);
     QVERIFY(a.startsWith(frmSecurity::kHashMarker));
     QVERIFY(!QString("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/= \r\n").contains(a[0]));
@@ -131,6 +134,7 @@ void tst_Encrypt::hashAccepts_data() {
 }
 
 void tst_Encrypt::hashAccepts() {
+    TestEnv env(TestEnv::Db::None);
     QFETCH(QString, password);
     QFETCH(QString, typed);
     const QString stored = frmSecurity::HashUserPassword(password);
@@ -148,6 +152,7 @@ void tst_Encrypt::damagedHashRefused_data() {
 }
 
 void tst_Encrypt::damagedHashRefused() {
+    TestEnv env(TestEnv::Db::None);
     QFETCH(int, pos);
     QFETCH(QString, replacement);
     QString stored = frmSecurity::HashUserPassword("Secret");
@@ -159,6 +164,7 @@ void tst_Encrypt::damagedHashRefused() {
 }
 
 void tst_Encrypt::emptyNeverMatches() {
+    TestEnv env(TestEnv::Db::None);
     QVERIFY(!frmSecurity::CheckUserPassword(1, frmSecurity::HashUserPassword("a"), ""));
     QVERIFY(!frmSecurity::CheckUserPassword(1, "", ""));
     QVERIFY(!frmSecurity::CheckUserPassword(1, "", "a"));

@@ -78,7 +78,8 @@ private slots:
         }
     }
 
-    // Still held when Retry is answered: the box again, and Cancel then ends start-up.
+    // Still held when Retry is answered: the box again once the try has waited its turn
+    // for the other program, and Cancel then ends start-up.
     void retryWhileStillLockedAsksAgain() {
         TestEnv env;
         frmMain::setInstanceLockPath(env.dir() + "/velkor.lock");
@@ -89,9 +90,15 @@ private slots:
         LockHolder lock(env.dbPath());
         QVERIFY(lock.held());
         env.answers = {vbRetry, vbCancel};
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> shownAt;
+        env.onBox = [&](const MsgBoxRequest&) { shownAt << clock.elapsed(); };
         frmMain w;
         QVERIFY(!w.MDIForm_Load());
         QCOMPARE(env.boxes.size(), 2);
+        const qint64 between = shownAt[1] - shownAt[0];
+        QVERIFY2(between >= dao::busyTimeout(), qPrintable(QString("asked again after %1 ms").arg(between)));
         for (const MsgBoxRequest& box : env.boxes)
             QVERIFY2(box.prompt.contains("It is already opened exclusively by another user"), qPrintable(box.prompt));
         QCOMPARE(homes, 0);

@@ -39,7 +39,12 @@ TestEnv::TestEnv(Db db) {
     seams::setClock([this]() { return now; });
     seams::SettingsBackend sb;
     sb.get = [this](const QString&, const QString& section, const QString& key, const QString& dflt) {
-        return settings.value(section + "/" + key, dflt);
+        // Passwords hashed at the cheapest cost a check accepts unless set: the program's
+        // own cost takes many seconds a hash under the sanitizers.
+        static const QMap<QString, QString> cheap{{"Velkor Contact Manager/PasswordHashPasses", "1"},
+                                                  {"Velkor Contact Manager/PasswordHashMemoryKiB", "8192"}};
+        const QString name = section + "/" + key;
+        return settings.value(name, cheap.value(name, dflt));
     };
     sb.save = [this](const QString&, const QString& section, const QString& key, const QString& value) {
         settings[section + "/" + key] = value;

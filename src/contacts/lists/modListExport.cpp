@@ -5,12 +5,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
-#include <QCoreApplication>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QSaveFile>
 #include <memory>
 
+#include "foundation/locks.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 
@@ -166,7 +166,7 @@ bool exportSlices(QAbstractItemView* list, const QStringList& headers, int rows,
                     progress->setValue(qMin(rows, from + slice));
                     sinceBar.start();
                 }
-                QCoreApplication::processEvents();
+                dao::letEventsRun();  // Cancel is the user's own action
                 sinceTurn.start();
                 if (progress->wasCanceled() || !view) {
                     file.cancelWriting();
