@@ -26,6 +26,7 @@
 #include "widgets/cmprinter.h"
 #include "widgets/lookups.h"
 #include "widgets/namesbox.h"
+#include "foundation/linkedrows.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
@@ -84,6 +85,7 @@ frmAppt::frmAppt(long editMode, long apptKey, QWidget* parent, const screens::It
     g_instance = this;
     RegisterForm(this);
     Form_Load();
+    m_typedBaseline = typedTexts();
 }
 
 frmAppt::~frmAppt() {
@@ -616,6 +618,27 @@ void frmAppt::ClearScreen() {
     cmdOpts[2]->setEnabled(false);
     txtSubject->setFocus();
     m_blnLoading = false;
+    m_typedBaseline = typedTexts();
+}
+
+QStringList frmAppt::typedTexts() const {
+    const QString body = txtDescription->toPlainText();
+    return {txtSubject->text(), body == kPlaceholder ? QString() : body};
+}
+
+bool frmAppt::offerToSave() {
+    if (m_blnUnloaded || m_blnTypingDropped || typedTexts() == m_typedBaseline) return true;
+    raise();
+    activateWindow();
+    const int answer = MsgBox("Save the appointment you typed?", vbYesNoCancel | vbQuestion, kAppTitle);
+    if (answer == vbNo) {
+        m_blnTypingDropped = true;
+        return true;
+    }
+    if (answer != vbYes) return false;
+    cmdOpts_Click(3);
+    // Saved, the dialog has closed; a refused or failed save keeps it, and the screen.
+    return m_blnUnloaded;
 }
 
 bool frmAppt::ValidateEntry() {
@@ -714,9 +737,14 @@ void frmAppt::PostEntry() {
         ShowStatus(QString(), false);
         close();
     } catch (const std::exception& e) {
-        LogErrors("frmAppt.PostEntry", ErrNumber(e), ErrDescription(e));
         SetBusyCursor(false);
         ShowStatus(QString(), false);
+        // A linked contact, project or consultant deleted meanwhile: choose another.
+        if (linkedrows::isGone(e)) {
+            MsgBox(ErrDescription(e), vbExclamation | vbOKOnly, kAppTitle);
+            return;
+        }
+        LogErrors("frmAppt.PostEntry", ErrNumber(e), ErrDescription(e));
         unknownError("An un-known error occurred while Posting this entry!");
     }
 }

@@ -12,6 +12,7 @@
 #include "calendar/calgeometry.h"
 #include "widgets/twips.h"
 #include "widgets/lookups.h"
+#include "foundation/linkedrows.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "widgets/pickers.h"
@@ -177,9 +178,14 @@ void QuickAddPanel::PostEntry() {
         SetBusyCursor(false);
         ShowStatus("", false);
     } catch (const std::exception& e) {
-        LogCaught(m_host.window + ".PostEntry", e);
         SetBusyCursor(false);
         ShowStatus("", false);
+        // A picked contact or project deleted meanwhile: choose another; the entry stays.
+        if (linkedrows::isGone(e)) {
+            MsgBox(ErrDescription(e), vbExclamation | vbOKOnly, kAppTitle);
+            return;
+        }
+        LogCaught(m_host.window + ".PostEntry", e);
         MsgBox("An un-known error occurred while Posting this entry!\nSorry for the inconvenience", vbOKOnly, kAppTitle);
         return;
     }

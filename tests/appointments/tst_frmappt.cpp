@@ -210,7 +210,9 @@ private slots:
     void editLoadsTheStoredAppointment() {
         TestEnv env;
         seed();
-        const long key = stored(99);  // consultant 99 was deleted since
+        g_dbLocal.execute("INSERT INTO Consultants (ContID, ShownName) VALUES (99, 'Gone, Gus')");
+        const long key = stored(99);
+        g_dbLocal.execute("DELETE FROM Consultants WHERE ContID = 99");  // deleted since
         g_dbLocal.execute("UPDATE Appts SET StatusRefNum = 2, NoTime = True WHERE RefNum = ?", {qlonglong(key)});
         frmAppt* d = open(key);
         QVERIFY(env.boxes.isEmpty());
