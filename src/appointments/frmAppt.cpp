@@ -641,11 +641,21 @@ bool frmAppt::offerToSave() {
     return m_blnUnloaded;
 }
 
+// The window system gives the activation back to the main window, which owns this
+// tool window, once a box has gone: the dialog takes it back, with the focus in the
+// box just validated, so the next keys (Escape too) reach it.
+void frmAppt::keyboardBack(QWidget* box) {
+    showAppointmentPage();
+    if (!isVisible()) return;
+    raise();
+    activateWindow();
+    box->setFocus();
+}
+
 bool frmAppt::ValidateEntry() {
     auto fail = [this](const QString& msg, const QString& title, QWidget* focus) {
         MsgBox(msg, vbOKOnly | vbInformation, title);
-        showAppointmentPage();
-        focus->setFocus();
+        keyboardBack(focus);
     };
     const QDate today = Date();
     if (txtSubject->text().isEmpty()) {
@@ -676,19 +686,20 @@ bool frmAppt::ValidateEntry() {
     if (m_varDateFrom < today) {
         showAppointmentPage();
         dtpDate[0]->setFocus();
-        if (MsgBox("Warning ! Start Date has already passed.\r\nWould you like to correct the Start Date?",
-                   vbYesNo | vbQuestion, "Validate : Start Date.") == vbYes)
-            return false;
-        return true;
+        const int answer = MsgBox("Warning ! Start Date has already passed.\r\nWould you like to correct the Start Date?",
+                                  vbYesNo | vbQuestion, "Validate : Start Date.");
+        keyboardBack(dtpDate[0]);
+        return answer != vbYes;
     }
     const QTime from = modReminders::ParseTimeText(Combo1[2]->currentText());
     const QTime to = modReminders::ParseTimeText(Combo1[3]->currentText());
     if (from.isValid() && to.isValid() && from > to && !(m_varDateTo > m_varDateFrom)) {
         showAppointmentPage();
         Combo1[3]->setFocus();
-        if (MsgBox("End Time must be after start Time.\r\nWould you like to correct the End Time?",
-                   vbYesNo | vbQuestion, "Validate : End Time") == vbYes)
-            return false;
+        const int answer = MsgBox("End Time must be after start Time.\r\nWould you like to correct the End Time?",
+                                  vbYesNo | vbQuestion, "Validate : End Time");
+        keyboardBack(Combo1[3]);
+        if (answer == vbYes) return false;
     }
     return true;
 }

@@ -96,6 +96,7 @@ private:
     void cmdOpts_Click(int index);
     void ClearScreen();
     bool ValidateEntry();
+    void keyboardBack(QWidget* box);
     void PostEntry();
     void DeleteCurrentRecord();
     void Form_Unload();
