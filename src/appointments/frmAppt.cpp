@@ -24,6 +24,7 @@
 #include "appointments/remindercontrols.h"
 #include "widgets/twips.h"
 #include "widgets/cmprinter.h"
+#include "widgets/focusframe.h"
 #include "widgets/lookups.h"
 #include "widgets/namesbox.h"
 #include "foundation/linkedrows.h"
@@ -82,6 +83,7 @@ frmAppt::frmAppt(long editMode, long apptKey, QWidget* parent, const screens::It
     setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(twips::px(8985), twips::px(6540));
     buildWindow();
+    focusframe::follow(this);
     g_instance = this;
     RegisterForm(this);
     Form_Load();

@@ -10,6 +10,7 @@
 
 #include "calendar/calappts.h"
 #include "calendar/calgeometry.h"
+#include "widgets/focusframe.h"
 #include "widgets/twips.h"
 #include "widgets/lookups.h"
 #include "foundation/linkedrows.h"
@@ -34,6 +35,7 @@ QTime itemTime(const QComboBox* c) {
 
 QuickAddPanel::QuickAddPanel(Host host, QWidget* parent) : QWidget(parent), m_host(std::move(host)) {
     setObjectName("picQckAdd");
+    focusframe::follow(this);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(VbColor(0xCAD9DB)));
     setPalette(pal);

@@ -9,6 +9,7 @@
 #include <QScreen>
 
 #include "widgets/cmprinter.h"
+#include "widgets/focusframe.h"
 #include "widgets/lookups.h"
 #include "widgets/namesbox.h"
 #include "widgets/winutil.h"
@@ -36,6 +37,7 @@ void setupDialog(QDialog* d, const char* objectName, const QString& caption, int
     d->setFont(QFont("Tahoma", 8));
     d->setAttribute(Qt::WA_DeleteOnClose);
     modGeneral::RegisterForm(d);
+    focusframe::follow(d);
 }
 
 QLabel* banner(QWidget* parent, const QString& text) { return modGeneral::ShadedBanner(parent, text, modGeneral::kBannerBand); }
