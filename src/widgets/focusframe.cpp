@@ -29,7 +29,9 @@ public:
         for (const QPointer<QWidget>& p : m_watched)
             if (p) p->removeEventFilter(this);
         m_watched.clear();
+        disconnect(m_gone);
         m_target = w;
+        if (w) m_gone = connect(w, &QObject::destroyed, this, [this] { hide(); });
         // The control and each panel it sits in: a move or resize of any moves the ring.
         for (QWidget* p = w; p && p != parentWidget(); p = p->parentWidget()) {
             p->installEventFilter(this);
@@ -70,6 +72,7 @@ private:
 
     QPointer<QWidget> m_target;
     QList<QPointer<QWidget>> m_watched;
+    QMetaObject::Connection m_gone;
 };
 
 class Follower : public QObject {
@@ -79,6 +82,8 @@ public:
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { place(now); });
         place(QApplication::focusWidget());
     }
+    // A panel closed with its window still open leaves no frame behind on it.
+    ~Follower() override { delete m_ring.data(); }
     QWidget* framed() const { return m_ring && m_ring->isVisible() ? m_ring->target() : nullptr; }
 
 private:

@@ -125,6 +125,8 @@ private slots:
         env.answers = {vbNo, vbNo};
         UnloadAllForms();
         settle();
+        // No frame is left behind on the main window.
+        for (QWidget* ring : w.findChildren<QWidget*>("vkFocusRing")) QVERIFY(!ring->isVisible());
     }
 };
 
