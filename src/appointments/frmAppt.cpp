@@ -24,8 +24,10 @@
 #include "appointments/remindercontrols.h"
 #include "widgets/twips.h"
 #include "widgets/cmprinter.h"
+#include "widgets/focusframe.h"
 #include "widgets/lookups.h"
 #include "widgets/namesbox.h"
+#include "foundation/linkedrows.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
@@ -81,9 +83,11 @@ frmAppt::frmAppt(long editMode, long apptKey, QWidget* parent, const screens::It
     setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(twips::px(8985), twips::px(6540));
     buildWindow();
+    focusframe::follow(this);
     g_instance = this;
     RegisterForm(this);
     Form_Load();
+    m_typedBaseline = typedTexts();
 }
 
 frmAppt::~frmAppt() {
@@ -616,13 +620,44 @@ void frmAppt::ClearScreen() {
     cmdOpts[2]->setEnabled(false);
     txtSubject->setFocus();
     m_blnLoading = false;
+    m_typedBaseline = typedTexts();
+}
+
+QStringList frmAppt::typedTexts() const {
+    const QString body = txtDescription->toPlainText();
+    return {txtSubject->text(), body == kPlaceholder ? QString() : body};
+}
+
+bool frmAppt::offerToSave() {
+    if (m_blnUnloaded || m_blnTypingDropped || typedTexts() == m_typedBaseline) return true;
+    raise();
+    activateWindow();
+    const int answer = MsgBox("Save the appointment you typed?", vbYesNoCancel | vbQuestion, kAppTitle);
+    if (answer == vbNo) {
+        m_blnTypingDropped = true;
+        return true;
+    }
+    if (answer != vbYes) return false;
+    cmdOpts_Click(3);
+    // Saved, the dialog has closed; a refused or failed save keeps it, and the screen.
+    return m_blnUnloaded;
+}
+
+// The window system gives the activation back to the main window, which owns this
+// tool window, once a box has gone: the dialog takes it back, with the focus in the
+// box just validated, so the next keys (Escape too) reach it.
+void frmAppt::keyboardBack(QWidget* box) {
+    showAppointmentPage();
+    if (!isVisible()) return;
+    raise();
+    activateWindow();
+    box->setFocus();
 }
 
 bool frmAppt::ValidateEntry() {
     auto fail = [this](const QString& msg, const QString& title, QWidget* focus) {
         MsgBox(msg, vbOKOnly | vbInformation, title);
-        showAppointmentPage();
-        focus->setFocus();
+        keyboardBack(focus);
     };
     const QDate today = Date();
     if (txtSubject->text().isEmpty()) {
@@ -653,19 +688,20 @@ bool frmAppt::ValidateEntry() {
     if (m_varDateFrom < today) {
         showAppointmentPage();
         dtpDate[0]->setFocus();
-        if (MsgBox("Warning ! Start Date has already passed.\r\nWould you like to correct the Start Date?",
-                   vbYesNo | vbQuestion, "Validate : Start Date.") == vbYes)
-            return false;
-        return true;
+        const int answer = MsgBox("Warning ! Start Date has already passed.\r\nWould you like to correct the Start Date?",
+                                  vbYesNo | vbQuestion, "Validate : Start Date.");
+        keyboardBack(dtpDate[0]);
+        return answer != vbYes;
     }
     const QTime from = modReminders::ParseTimeText(Combo1[2]->currentText());
     const QTime to = modReminders::ParseTimeText(Combo1[3]->currentText());
     if (from.isValid() && to.isValid() && from > to && !(m_varDateTo > m_varDateFrom)) {
         showAppointmentPage();
         Combo1[3]->setFocus();
-        if (MsgBox("End Time must be after start Time.\r\nWould you like to correct the End Time?",
-                   vbYesNo | vbQuestion, "Validate : End Time") == vbYes)
-            return false;
+        const int answer = MsgBox("End Time must be after start Time.\r\nWould you like to correct the End Time?",
+                                  vbYesNo | vbQuestion, "Validate : End Time");
+        keyboardBack(Combo1[3]);
+        if (answer == vbYes) return false;
     }
     return true;
 }
@@ -714,9 +750,14 @@ void frmAppt::PostEntry() {
         ShowStatus(QString(), false);
         close();
     } catch (const std::exception& e) {
-        LogErrors("frmAppt.PostEntry", ErrNumber(e), ErrDescription(e));
         SetBusyCursor(false);
         ShowStatus(QString(), false);
+        // A linked contact, project or consultant deleted meanwhile: choose another.
+        if (linkedrows::isGone(e)) {
+            MsgBox(ErrDescription(e), vbExclamation | vbOKOnly, kAppTitle);
+            return;
+        }
+        LogErrors("frmAppt.PostEntry", ErrNumber(e), ErrDescription(e));
         unknownError("An un-known error occurred while Posting this entry!");
     }
 }

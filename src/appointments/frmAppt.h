@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <array>
 
+#include "foundation/unsavedtyping.h"
 #include "screens/screens.h"
 
 class QCheckBox;
@@ -23,7 +24,7 @@ class QTabBar;
 class QTreeWidget;
 class ApptCallBar;
 
-class frmAppt : public QDialog {
+class frmAppt : public QDialog, public unsavedtyping::Holder {
     Q_OBJECT
 public:
     // A new appointment (edit mode 0) is linked at first to the record in `preset`.
@@ -46,6 +47,9 @@ public:
     void PrintRecord();
     // Puts a text into the description box from outside it.
     void setDescription(const QString& text);
+    // Before another screen closes the dialog: a subject or description typed since it
+    // was loaded (or cleared by New) asks "Save the appointment you typed?"; Yes runs OK.
+    bool offerToSave() override;
 
     long apptID() const { return m_lngApptID; }
     long editMode() const { return m_lngEditMode; }
@@ -92,6 +96,7 @@ private:
     void cmdOpts_Click(int index);
     void ClearScreen();
     bool ValidateEntry();
+    void keyboardBack(QWidget* box);
     void PostEntry();
     void DeleteCurrentRecord();
     void Form_Unload();
@@ -117,4 +122,8 @@ private:
     QVariant m_storedStatus;
     bool m_blnUnloaded = false;
     ApptCallBar* m_calls = nullptr;
+    // The subject and description as loaded or cleared, and No to the question above.
+    QStringList typedTexts() const;
+    QStringList m_typedBaseline;
+    bool m_blnTypingDropped = false;
 };

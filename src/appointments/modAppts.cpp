@@ -1,6 +1,7 @@
 #include "appointments/modAppts.h"
 
 #include "appointments/modReminders.h"
+#include "foundation/linkedrows.h"
 
 namespace modAppts {
 
@@ -34,10 +35,21 @@ long Save(dao::Database& db, long key, const Entry& e) {
     if (e.statusRefNum && *e.statusRefNum >= 0) put("StatusRefNum", qlonglong(*e.statusRefNum));
 
     dao::Transaction tx(db);
+    // The links the row holds already stay as they are; a new one must still exist.
+    QVariant cont, proj, cons;
     if (key != 0) {
-        dao::Recordset rs = db.openRecordset("SELECT RefNum FROM Appts WHERE RefNum = ?", {qlonglong(key)});
+        dao::Recordset rs = db.openRecordset("SELECT fkContID, fkProjID, ConsultantID FROM Appts WHERE RefNum = ?",
+                                             {qlonglong(key)});
         if (rs.eof()) return 0;
+        cont = rs.field("fkContID");
+        proj = rs.field("fkProjID");
+        cons = rs.field("ConsultantID");
         rs.close();
+    }
+    linkedrows::require(db, linkedrows::Kind::Contact, e.contID, cont);
+    linkedrows::require(db, linkedrows::Kind::Project, e.projID, proj);
+    linkedrows::require(db, linkedrows::Kind::Consultant, e.consID, cons);
+    if (key != 0) {
         QStringList sets;
         for (const QString& c : cols) sets << c + " = ?";
         QVariantList params = vals;

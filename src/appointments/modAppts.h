@@ -33,7 +33,8 @@ struct Entry {
 // reminder ticked the appointment's one reminder row falls the lead time before
 // the start and is pending; unticked, no reminder row of it stays. Returns the
 // appointment's key; 0 when the row to change does not exist (nothing written).
-// Raises error 5 for a ticked reminder without a lead time; any failure rolls
+// Raises error 5 for a ticked reminder without a lead time, and 3201 (linkedrows)
+// when the contact, project or consultant to link is gone; any failure rolls
 // everything back and reaches the caller.
 long Save(dao::Database& db, long key, const Entry& e);
 

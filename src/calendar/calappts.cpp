@@ -1,5 +1,6 @@
 #include "calendar/calappts.h"
 
+#include "foundation/linkedrows.h"
 #include "foundation/modGeneral.h"
 #include "foundation/vbformat.h"
 
@@ -142,6 +143,9 @@ QString listRowsSql(const QVector<qlonglong>& keys) {
 }
 
 qlonglong PostQuickAdd(dao::Recordset& rsAppts, const QuickAddEntry& e) {
+    dao::Transaction tx(modGeneral::g_dbLocal);
+    linkedrows::require(modGeneral::g_dbLocal, linkedrows::Kind::Contact, e.contID);
+    linkedrows::require(modGeneral::g_dbLocal, linkedrows::Kind::Project, e.projID);
     rsAppts.addNew();
     try {
         rsAppts.set("Subject", e.subject);
@@ -157,6 +161,7 @@ qlonglong PostQuickAdd(dao::Recordset& rsAppts, const QuickAddEntry& e) {
         rsAppts.abandonEdit();
         throw;
     }
+    tx.commit();
     return rsAppts.lastModified();
 }
 

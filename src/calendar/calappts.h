@@ -68,7 +68,9 @@ struct QuickAddEntry {
     QTime timeFrom, timeTo;  // invalid: not written
     long contID = 0, projID = 0;  // 0: not written
 };
-// Adds the row through the window's table record set on Appts; returns its RefNum.
+// Adds the row through the window's table record set on Appts (on the program's
+// database); returns its RefNum. Raises 3201 (linkedrows) when the contact or project
+// to link is gone; nothing is written then.
 qlonglong PostQuickAdd(dao::Recordset& rsAppts, const QuickAddEntry& e);
 
 }  // namespace calappts

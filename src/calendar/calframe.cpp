@@ -18,6 +18,7 @@
 #include "calendar/frmCalWeek.h"
 #include "widgets/twips.h"
 #include "foundation/modGeneral.h"
+#include "foundation/unsavedtyping.h"
 #include "widgets/winutil.h"
 #include "screens/screens.h"
 
@@ -29,7 +30,7 @@ namespace calframe {
 QColor bannerColor() { return QColor(VbColor(0x4A4A4A)); }
 
 void OpenNow(Kind kind) {
-    UnloadAllForms();
+    if (!unsavedtyping::closeAllForNewScreen()) return;
     switch (kind) {
     case Kind::Day: frmCalDay::open(true, QDate()); break;
     case Kind::Week: frmCalWeek::open(); break;
@@ -44,7 +45,7 @@ void SwitchTo(Kind kind) {
 
 void SwitchToDay(const QDate& date) {
     QTimer::singleShot(0, qApp, [date] {
-        UnloadAllForms();
+        if (!unsavedtyping::closeAllForNewScreen()) return;
         frmCalDay::open(false, date);
     });
 }

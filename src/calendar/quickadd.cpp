@@ -10,8 +10,10 @@
 
 #include "calendar/calappts.h"
 #include "calendar/calgeometry.h"
+#include "widgets/focusframe.h"
 #include "widgets/twips.h"
 #include "widgets/lookups.h"
+#include "foundation/linkedrows.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "widgets/pickers.h"
@@ -33,6 +35,7 @@ QTime itemTime(const QComboBox* c) {
 
 QuickAddPanel::QuickAddPanel(Host host, QWidget* parent) : QWidget(parent), m_host(std::move(host)) {
     setObjectName("picQckAdd");
+    focusframe::follow(this);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(VbColor(0xCAD9DB)));
     setPalette(pal);
@@ -177,9 +180,14 @@ void QuickAddPanel::PostEntry() {
         SetBusyCursor(false);
         ShowStatus("", false);
     } catch (const std::exception& e) {
-        LogCaught(m_host.window + ".PostEntry", e);
         SetBusyCursor(false);
         ShowStatus("", false);
+        // A picked contact or project deleted meanwhile: choose another; the entry stays.
+        if (linkedrows::isGone(e)) {
+            MsgBox(ErrDescription(e), vbExclamation | vbOKOnly, kAppTitle);
+            return;
+        }
+        LogCaught(m_host.window + ".PostEntry", e);
         MsgBox("An un-known error occurred while Posting this entry!\nSorry for the inconvenience", vbOKOnly, kAppTitle);
         return;
     }

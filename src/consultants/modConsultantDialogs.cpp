@@ -1,6 +1,7 @@
 #include "consultants/modConsultantDialogs.h"
 
 #include "foundation/modGeneral.h"
+#include "foundation/unsavedtyping.h"
 #include "screens/screens.h"
 
 using namespace modGeneral;
@@ -8,7 +9,7 @@ using namespace modGeneral;
 namespace modConsultantDialogs {
 
 void ShowConsultant(long key) {
-    UnloadAllForms();
+    if (!unsavedtyping::closeAllForNewScreen()) return;
     (void)screens::openWithKey(screens::kConsultantRecord, key);
 }
 

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "consultants/modConsultantDialogs.h"
+#include "foundation/linkedrows.h"
 #include "foundation/modGeneral.h"
 #include "widgets/lookups.h"
 #include "foundation/vbformat.h"
@@ -308,13 +309,15 @@ Added LinkContact(dao::Database& db, long consultant, long contact) {
     Added a;
     a.error = attempt([&] {
         dao::Transaction trans(db);
+        linkedrows::require(db, linkedrows::Kind::Consultant, consultant);
+        linkedrows::require(db, linkedrows::Kind::Contact, contact);
         dao::Recordset had = db.openRecordset(
             "SELECT TOP 1 RefNum FROM RelateConsult WHERE MasterConsultID = ? AND SubConsultID = ?",
             {qlonglong(consultant), qlonglong(contact)});
         const bool linked = !had.eof();
         had.close();
         if (linked) return;
-        // The name the contact is shown under now; an empty text when it is gone.
+        // The name the contact is shown under now.
         dao::Recordset name = db.openRecordset("SELECT ShownName FROM Contacts WHERE ContID = ?", {qlonglong(contact)});
         const QString shown = name.eof() ? QString() : name.text("ShownName");
         name.close();

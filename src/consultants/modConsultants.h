@@ -134,7 +134,8 @@ struct LinkedContact {
 };
 QVector<LinkedContact> LinkedContacts(dao::Database& db, long consultant);
 // Links a contact to the consultant under the contact's shown name of now, with an empty
-// memo; a contact linked already keeps its one link (key 0 then).
+// memo; a contact linked already keeps its one link (key 0 then). A consultant or contact
+// deleted meanwhile is the error 3201 of linkedrows (nothing written).
 Added LinkContact(dao::Database& db, long consultant, long contact);
 // Removes every link of the consultant to the contact.
 Failure UnlinkContact(dao::Database& db, long consultant, long contact);

@@ -9,6 +9,7 @@
 #include "contacts/lists/modContactLists.h"
 #include "widgets/twips.h"
 #include "foundation/modGeneral.h"
+#include "foundation/unsavedtyping.h"
 #include "widgets/winutil.h"
 #include "screens/screens.h"
 
@@ -65,7 +66,7 @@ void frmSwtProject::closeEvent(QCloseEvent* e) {
     m_blnLoadProject = false;
     try {
         const long id = m_lngProjectID;
-        UnloadAllForms();
+        if (!unsavedtyping::closeAllForNewScreen()) return;
         (void)screens::openWithKey(screens::kProjectRecord, id);
     } catch (const std::exception& ex) {
         ReportError("frmSwtProject.Form_Unload", ex, LogOnly());

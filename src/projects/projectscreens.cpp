@@ -8,6 +8,7 @@
 #include "contacts/lists/modListExport.h"
 #include "widgets/twips.h"
 #include "foundation/modGeneral.h"
+#include "foundation/unsavedtyping.h"
 #include "widgets/reportlist.h"
 #include "foundation/seams.h"
 #include "projects/modProjects.h"
@@ -57,7 +58,7 @@ void OpenChosenProject(ContactListView* list, const char* errorSource, const cha
         }
         // Until the project record is part of the program the screen stays as it is.
         if (!screens::hasKeyedOpener(screens::kProjectRecord)) return;
-        UnloadAllForms();
+        if (!unsavedtyping::closeAllForNewScreen()) return;
         (void)screens::openWithKey(screens::kProjectRecord, long(ReportList::idOf(list->currentKey())));
     } catch (const std::exception& e) {
         ReportError(errorSource, e, LogOnly());

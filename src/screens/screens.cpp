@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "foundation/modGeneral.h"
+#include "foundation/unsavedtyping.h"
 
 namespace screens {
 
@@ -88,6 +89,16 @@ std::function<LinkChoice(long)>& linkChoiceAsker() {
     static std::function<LinkChoice(long)> fn;
     return fn;
 }
+// A main screen replaces the shown one and closes every window: a dialog holding
+// typing offers to save it first, and may keep the shown screen (false).
+bool mayReplaceScreen(const QString& window) {
+    static const Window mainScreens[] = {kHome,     kNames,    kContactRecord, kProjectRecord, kConsultantRecord,
+                                         kProjects, kConsultants, kToDoList, kCalMnth, kCalWeek, kCalDay, kCalList,
+                                         kContQry,  kProjQry,  kNameSearchResults};
+    for (const Window& w : mainScreens)
+        if (w.toString() == window) return unsavedtyping::mayCloseAll();
+    return true;
+}
 // A window asked for that nothing registered: a wiring fault, never silent.
 bool notRegistered(const QString& window) {
     modGeneral::LogErrors("screens.open", -1, "No opener is registered for " + window);
@@ -118,6 +129,7 @@ bool open(Window window) {
     const auto it = openers().constFind(window);
     if (it == openers().constEnd()) return notRegistered(window);
     const Opener fn = it.value();  // a copy: the opener may re-register
+    if (!mayReplaceScreen(window)) return true;
     fn();
     return true;
 }
@@ -136,6 +148,7 @@ void setNameSearchResultsOpener(std::function<void(const QString&)> fn) {
 bool openNameSearchResults(const QString& term) {
     const auto fn = searchResultsOpener();  // a copy: the opener may re-register
     if (!fn) return notRegistered(kNameSearchResults);
+    if (!mayReplaceScreen(kNameSearchResults)) return true;
     fn(term);
     return true;
 }
@@ -213,6 +226,7 @@ bool openWithKey(Window window, long key) {
     const auto it = keyedOpeners().constFind(window);
     if (it == keyedOpeners().constEnd()) return notRegistered(window);
     const KeyedOpener fn = it.value();
+    if (!mayReplaceScreen(window)) return true;
     fn(key);
     return true;
 }
@@ -336,6 +350,7 @@ bool hasDayViewOpener() { return bool(dayViewOpener()); }
 bool openDayView(bool isSystem, const QDate& date) {
     const auto fn = dayViewOpener();
     if (!fn) return notRegistered(kCalDay);
+    if (!mayReplaceScreen(kCalDay)) return true;
     fn(isSystem, date);
     return true;
 }

@@ -26,6 +26,7 @@
 #include <cmath>
 
 #include "foundation/dbcheck.h"
+#include "foundation/unsavedtyping.h"
 #include "widgets/lookups.h"
 #include "foundation/schemaupgrade.h"
 #include "foundation/seams.h"
@@ -856,7 +857,8 @@ void frmMain::setRecordCommandsEnabled(bool enabled) {
 
 void frmMain::openView(screens::Window window, const char* source, const QString& message) {
     try {
-        UnloadAllForms();
+        // A dialog holding typing may keep the screen (Cancel).
+        if (!unsavedtyping::closeAllForNewScreen()) return;
         (void)screens::open(window);
     } catch (const std::exception& e) {
         LogErrors(source, ErrNumber(e), ErrDescription(e));
@@ -1072,12 +1074,10 @@ void frmMain::GetNamesList() {
         } else if (count == 1) {
             const long key = long(rs.toLong("ContID"));
             rs.close();
-            UnloadAllForms();
-            (void)screens::openContactRecord(key);
+            if (unsavedtyping::closeAllForNewScreen()) (void)screens::openContactRecord(key);
         } else {
             rs.close();
-            UnloadAllForms();
-            (void)screens::openNameSearchResults(text);
+            if (unsavedtyping::closeAllForNewScreen()) (void)screens::openNameSearchResults(text);
         }
         g_strNameSearchSQL.clear();
     } catch (const std::exception& e) {

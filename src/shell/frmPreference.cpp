@@ -17,6 +17,7 @@
 #include "foundation/modGeneral.h"
 #include "foundation/screenhooks.h"
 #include "foundation/seams.h"
+#include "widgets/focusframe.h"
 #include "widgets/winutil.h"
 #include "screens/formkit.h"
 
@@ -46,6 +47,7 @@ frmPreference::frmPreference(QWidget* owner) : QDialog(owner) {
     formkit::fixedDialog(this, "frmPreference", "Preferences", 5265, 5085);
     if (!g_instance) g_instance = this;
     RegisterForm(this);
+    focusframe::follow(this);
 
     tbsMain = new QTabBar(this);
     tbsMain->addTab("Default Properties");

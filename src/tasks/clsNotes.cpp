@@ -26,6 +26,7 @@ clsNotes::clsNotes(const Side& side, long noteID, const screens::ItemPreset& pre
     m_preset = preset;
     build();
     Form_Load();
+    keepTypedBaseline();
 }
 
 clsNotes::~clsNotes() = default;
@@ -171,8 +172,11 @@ void clsNotes::ClearScreen() {
     m_lngEditMode = 0;
     cmdOpts[1]->setEnabled(false);
     cmdOpts[2]->setEnabled(false);
+    keepTypedBaseline();
     Text1->setFocus();
 }
+
+QStringList clsNotes::typedTexts() const { return {noteText()}; }
 
 bool clsNotes::ValidateEntry() {
     if (!Text1->toPlainText().isEmpty()) return true;

@@ -55,6 +55,7 @@ private:
     // The printout's document name.
     QString printDocumentName() const override;
     bool ValidateEntry() override;
+    QStringList typedTexts() const override;
     void PostEntry() override;
     void DeleteCurrentRecord() override;
 

@@ -39,6 +39,7 @@ clsToDo::clsToDo(const Side& side, long toDoID, const screens::ItemPreset& prese
     m_preset = preset;
     build();
     Form_Load();
+    keepTypedBaseline();
 }
 
 clsToDo::~clsToDo() = default;
@@ -330,7 +331,12 @@ void clsToDo::ClearScreen() {
     cmdOpts[1]->setEnabled(false);
     cmdOpts[2]->setEnabled(false);
     m_blnLoading = false;
+    keepTypedBaseline();
     txtSubject->setFocus();
+}
+
+QStringList clsToDo::typedTexts() const {
+    return {txtSubject->text(), txtDescription->toPlainText() == kPlaceholder ? QString() : descriptionText()};
 }
 
 bool clsToDo::ValidateEntry() {

@@ -72,6 +72,7 @@ private:
     // The printout's document name.
     QString printDocumentName() const override;
     bool ValidateEntry() override;
+    QStringList typedTexts() const override;
     void PostEntry() override;
     void DeleteCurrentRecord() override;
     void setDescriptionColour(const QColor& c);

@@ -18,8 +18,10 @@ bool Load(const Table& table, long key, Stored& out) {
 }
 
 long Save(const Table& table, long key, const Entry& e) {
+    dao::Transaction tx(g_dbLocal);
     dao::Recordset t = g_dbLocal.openTable(table.name);
     taskrows::EditOrAdd(t, key);
+    taskrows::RequireLinks(t, table.hasProject, e.contID, e.projID);
     if (!e.text.isEmpty()) t.set("TextBody", e.text);
     t.set("NType", e.nType);
     if (e.contID > 0) t.set("fkContID", qlonglong(e.contID));
@@ -30,6 +32,7 @@ long Save(const Table& table, long key, const Entry& e) {
     t.update();
     const long saved = key != 0 ? key : long(t.lastModified());
     t.close();
+    tx.commit();
     return saved;
 }
 

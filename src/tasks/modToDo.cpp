@@ -29,6 +29,7 @@ long Save(const Table& table, long key, const Entry& e) {
     dao::Transaction tx(g_dbLocal);
     dao::Recordset t = g_dbLocal.openTable(table.name);
     taskrows::EditOrAdd(t, key);
+    taskrows::RequireLinks(t, table.hasProject, e.contID, e.projID);
     t.set("Subject", e.subject);
     if (!e.textBody.isEmpty()) t.set("TextBody", e.textBody);
     t.set("DueDate", QDateTime(e.dueDate, QTime(0, 0)));

@@ -49,7 +49,8 @@ struct Entry {
 // transaction, and returns its key. With `remind` set the to-do's one reminder
 // row falls `remAmt` before the due moment and is pending again; without it the
 // to-do keeps no reminder row. Raises NoCurrentRecord (3021) when the to-do to
-// edit is gone, and 5 when `remind` is set without a valid lead word; nothing is
+// edit is gone, 5 when `remind` is set without a valid lead word, and 3201
+// (linkedrows) when a linked contact, project or consultant is gone; nothing is
 // written then.
 long Save(const Table& table, long key, const Entry& entry);
 // Deletes the to-do and every reminder row of it, in one transaction.

@@ -9,9 +9,11 @@
 #include <QScreen>
 
 #include "widgets/cmprinter.h"
+#include "widgets/focusframe.h"
 #include "widgets/lookups.h"
 #include "widgets/namesbox.h"
 #include "widgets/winutil.h"
+#include "foundation/linkedrows.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "foundation/vberror.h"
@@ -35,6 +37,7 @@ void setupDialog(QDialog* d, const char* objectName, const QString& caption, int
     d->setFont(QFont("Tahoma", 8));
     d->setAttribute(Qt::WA_DeleteOnClose);
     modGeneral::RegisterForm(d);
+    focusframe::follow(d);
 }
 
 QLabel* banner(QWidget* parent, const QString& text) { return modGeneral::ShadedBanner(parent, text, modGeneral::kBannerBand); }
@@ -238,6 +241,22 @@ void TaskDialog::cmdOpts_Click(int index) {
                    }});
 }
 
+bool TaskDialog::offerToSave() {
+    if (m_blnUnloaded || m_blnTypingDropped || typedTexts() == m_typedBaseline) return true;
+    raise();
+    activateWindow();
+    const QString item = m_closed == screens::Refresh::ToDoClosed ? QStringLiteral("to-do") : QStringLiteral("note");
+    const int answer = MsgBox("Save the " + item + " you typed?", vbYesNoCancel | vbQuestion, kAppTitle);
+    if (answer == vbNo) {
+        m_blnTypingDropped = true;
+        return true;
+    }
+    if (answer != vbYes) return false;
+    cmdOpts_Click(3);
+    // Saved, the dialog has closed; a refused or failed save keeps it, and the screen.
+    return m_blnUnloaded;
+}
+
 void TaskDialog::addButtons(const int (&pos)[5][2]) {
     const char* captions[5] = {"&New", "&Delete", "&Print", "&OK", "&Cancel"};
     for (int i = 0; i < 5; ++i) {
@@ -295,6 +314,11 @@ TaskDialog::Posted TaskDialog::postAndClose(const QString& busyText, const QStri
         }
     } catch (const VbError& e) {
         restore();
+        // A linked contact, project or consultant deleted meanwhile: choose another.
+        if (linkedrows::isGone(e)) {
+            MsgBox(e.description, vbExclamation | vbOKOnly, kAppTitle);
+            return Posted::Failed;
+        }
         if (e.number == vberr::NoCurrentRecord) {
             MsgBox("Error Posting Record", vbOKOnly, "Posting Error");
             return Posted::Failed;

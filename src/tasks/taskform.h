@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "foundation/modGeneral.h"
+#include "foundation/unsavedtyping.h"
 #include "widgets/winutil.h"
 #include "screens/screens.h"
 
@@ -119,7 +120,7 @@ int findKey(const QComboBox* combo, long key);
 // The frame of a to-do or note dialog, shared by its contact-and-project and its
 // consultant side. The mode is given when the dialog is made (0 new, 2 edit); the
 // dialog then builds and loads itself.
-class TaskDialog : public QDialog {
+class TaskDialog : public QDialog, public unsavedtyping::Holder {
     Q_OBJECT
 public:
     // What a side gives the frame.
@@ -139,6 +140,9 @@ public:
     void cmdOpts_Click(int index);
     // Prints what the dialog shows on a started printer (one page, not ended).
     virtual void PrintRecord(CmPrinter& p) = 0;
+    // Before another screen closes the dialog: text typed since it was loaded (or
+    // cleared by New) asks "Save the to-do you typed?" ("note"); Yes runs OK.
+    bool offerToSave() override;
 
     // Controls, named as the program knows them.
     QLabel* lblBanner[2] = {};
@@ -180,12 +184,18 @@ protected:
     // The OK button's save: the busy pointer and `busyText` while `write` runs; the
     // dialog then closes. `write` returns false when it refuses the entries (nothing
     // written): Refused, the dialog stays, for the caller to say why. A record gone
-    // meanwhile says "Error Posting Record"; any other error is logged under
+    // meanwhile says "Error Posting Record", a linked row gone says so (linkedrows);
+    // any other error is logged under
     // "PostEntry" and shows `failText`: Failed, the dialog stays.
     Posted postAndClose(const QString& busyText, const QString& failText, const std::function<bool()>& write);
     // The Delete button: asks (an <item> item), deletes and closes. An error is logged
     // under "DeleteCurrentRecord" and shows `failText`; the dialog stays.
     void deleteAndClose(const QString& item, const QString& failText, const std::function<void()>& remove);
+
+    // The texts typed in the dialog's boxes, as they would be stored; what they were
+    // when the dialog was loaded or cleared is kept by keepTypedBaseline().
+    virtual QStringList typedTexts() const = 0;
+    void keepTypedBaseline() { m_typedBaseline = typedTexts(); }
 
     // The steps of the buttons.
     virtual void ClearScreen() = 0;
@@ -199,6 +209,8 @@ private:
 
     Frame m_frame;
     screens::Refresh m_closed;
+    QStringList m_typedBaseline;
+    bool m_blnTypingDropped = false;  // No to "Save the ... you typed?"
     QString m_printPrompt;
 };
 

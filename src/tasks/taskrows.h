@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "foundation/linkedrows.h"
 #include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
 #include "foundation/vberror.h"
@@ -26,6 +27,16 @@ inline void EditOrAdd(dao::Recordset& table, long key) {
     }
     if (!SeekKey(table, key)) RaiseError(vberr::NoCurrentRecord, "No current record.");
     table.edit();
+}
+
+// Inside a save's transaction, with the table on the row being written: the links
+// about to be stored that the row does not hold yet still have their rows (a table
+// without a project links consultants). Raises linkedrows' error otherwise.
+inline void RequireLinks(const dao::Recordset& table, bool hasProject, long contID, long projID) {
+    using linkedrows::Kind;
+    linkedrows::require(modGeneral::g_dbLocal, hasProject ? Kind::Contact : Kind::Consultant, contID,
+                        table.field("fkContID"));
+    if (hasProject) linkedrows::require(modGeneral::g_dbLocal, Kind::Project, projID, table.field("fkProjID"));
 }
 
 // Reads the row of that key of the table: its links (fkContID, and fkProjID where

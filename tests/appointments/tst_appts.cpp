@@ -15,7 +15,10 @@ int count(const QString& sql, const QVariantList& params = {}) {
     for (; !rs.eof(); rs.moveNext()) ++n;
     return n;
 }
+// An appointment of contact 7, who is there (a save refuses a contact that is gone).
 modAppts::Entry entry() {
+    if (count("SELECT ContID FROM Contacts WHERE ContID = 7") == 0)
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName) VALUES (7, 'Lee, Ann')");
     modAppts::Entry e;
     e.subject = QString("Check-up");
     e.dateFrom = e.dateTo = QDate(2026, 3, 12);

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,6 +18,7 @@
 #include "appointments/modAppts.h"
 #include "screens/screens.h"
 #include "testenv.h"
+#include "modalwait.h"
 
 using namespace modGeneral;
 
@@ -210,7 +212,9 @@ private slots:
     void editLoadsTheStoredAppointment() {
         TestEnv env;
         seed();
-        const long key = stored(99);  // consultant 99 was deleted since
+        g_dbLocal.execute("INSERT INTO Consultants (ContID, ShownName) VALUES (99, 'Gone, Gus')");
+        const long key = stored(99);
+        g_dbLocal.execute("DELETE FROM Consultants WHERE ContID = 99");  // deleted since
         g_dbLocal.execute("UPDATE Appts SET StatusRefNum = 2, NoTime = True WHERE RefNum = ?", {qlonglong(key)});
         frmAppt* d = open(key);
         QVERIFY(env.boxes.isEmpty());
@@ -584,6 +588,56 @@ private slots:
         d->close();
         flushDeletes();
         QVERIFY(!frmAppt::instance());
+    }
+
+    // A real modal box takes the keyboard; once answered, the dialog is the active
+    // window again with the focus in the box it validated, and Escape reaches it.
+    void keyboardBackAfterTheValidationBox_data() {
+        QTest::addColumn<int>("toDays");
+        QTest::addColumn<QString>("toTime");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("focus");  // 0 the end date, 1 the end time
+        QTest::newRow("End Time, Yes") << 0 << "9:00 AM" << int(QMessageBox::Yes) << "Validate : End Time" << 1;
+        QTest::newRow("Date, OK") << -1 << "11:00 AM" << int(QMessageBox::Ok) << "Validate : Date" << 0;
+    }
+    void keyboardBackAfterTheValidationBox() {
+        QFETCH(int, toDays);
+        QFETCH(QString, toTime);
+        QFETCH(int, button);
+        QFETCH(QString, title);
+        QFETCH(int, focus);
+        TestEnv env;
+        seams::setMsgBoxHandler({});  // the program's own modal box
+        MainFrame frame;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        QPointer<frmAppt> d = open(0);
+        QVERIFY(d);
+        d->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        d->txtSubject->setText("Check-up");
+        d->dtpDate[0]->setDate(env.now.date().addDays(1));
+        d->dtpDate[1]->setDate(env.now.date().addDays(1 + toDays));
+        pick(d->Combo1[2], "10:00 AM");
+        pick(d->Combo1[3], toTime);
+        QString shown;
+        whenModal<QMessageBox>(d, [&](QMessageBox* box) {
+            shown = box->windowTitle();
+            box->button(QMessageBox::StandardButton(button))->click();
+        });
+        QTest::mouseClick(d->cmdOpts[3], Qt::LeftButton);
+        QCOMPARE(shown, title);
+        QVERIFY(d && d->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(d.data()));
+        QWidget* validated = focus ? static_cast<QWidget*>(d->Combo1[3]) : static_cast<QWidget*>(d->dtpDate[1]);
+        QVERIFY(QApplication::focusWidget() == validated || validated->isAncestorOf(QApplication::focusWidget()));
+        // Escape is the dialog's Cancel.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        flushDeletes();
+        QVERIFY(!d || !d->isVisible());
+        QCOMPARE(count("SELECT * FROM Appts"), 0);
     }
 
     void descriptionPlaceholder() {

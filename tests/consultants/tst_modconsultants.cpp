@@ -216,6 +216,22 @@ private slots:
         QCOMPARE(cfx::count("SELECT * FROM RelateConsult WHERE MasterConsultID = 3"), 1);
     }
 
+    // A contact (or the consultant) deleted by another program before the link is
+    // written: nothing is linked, and the failure names what is gone.
+    void linkToARowGoneMeanwhile() {
+        TestEnv env;
+        cfx::consultant(3, "Berg, Anna");
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName, FullName) VALUES (20, 'Smith, John', 'John Smith')");
+        const modConsultants::Added gone = modConsultants::LinkContact(g_dbLocal, 3, 21);
+        QVERIFY(gone.error);
+        QCOMPARE(gone.error->description, QString("This contact no longer exists. Please choose another."));
+        const modConsultants::Added noConsultant = modConsultants::LinkContact(g_dbLocal, 4, 20);
+        QVERIFY(noConsultant.error);
+        QCOMPARE(noConsultant.error->description, QString("This consultant no longer exists. Please choose another."));
+        QCOMPARE(cfx::count("SELECT * FROM RelateConsult"), 0);
+        QVERIFY(modConsultants::LinkContact(g_dbLocal, 3, 20).key > 0);
+    }
+
     // The record's appointments: from the day on, latest first, read from the consultant's
     // own index rather than from every appointment of the day or of the consultant.
     void appointmentsFromADay() {

@@ -105,6 +105,7 @@ private slots:
         addContact(3, "Hidden, Den", "Hidden");
         addContact(4, "Private, Pat", "Private");
         g_dbLocal.execute("INSERT INTO Contacts (ContID, Setting) VALUES (5, 'Default')");  // no name
+        g_dbLocal.execute("INSERT INTO Projects (ProjID, PName) VALUES (30, 'Roof')");
         int reloads = 0;
         frmSetRelContact* d = frmSetRelContact::Open(30, [&] { ++reloads; });
         QVERIFY(d);
@@ -127,6 +128,31 @@ private slots:
         again->cmdOpts[0]->click();
         QCOMPARE(relations(30), (QStringList{"1|Smith, Anna", "1|Smith, Anna"}));
         QCOMPARE(reloads, 2);
+    }
+
+    // A contact deleted by another program after the list was read: nothing is related,
+    // the dialog says so and stays for another pick.
+    void relateContactDeletedMeanwhile() {
+        TestEnv env;
+        frmMain main;
+        addContact(1, "Smith, Anna", "Default");
+        addContact(2, "Jones, Mary", "Default");
+        g_dbLocal.execute("INSERT INTO Projects (ProjID, PName) VALUES (30, 'Roof')");
+        int reloads = 0;
+        QPointer<frmSetRelContact> d = frmSetRelContact::Open(30, [&] { ++reloads; });
+        QVERIFY(d);
+        g_dbLocal.execute("DELETE * FROM Contacts WHERE ContID = 1");
+        d->lstContact->setCurrentRow(1);
+        QCOMPARE(d->m_lngSelContID, 1L);
+        d->cmdOpts[0]->click();
+        QCOMPARE(env.boxTexts(), QStringList{"This contact no longer exists. Please choose another."});
+        QVERIFY(d && d->isVisible());
+        QCOMPARE(count("SELECT * FROM RelateProject"), 0);
+        QCOMPARE(reloads, 0);
+        d->lstContact->setCurrentRow(0);
+        d->cmdOpts[0]->click();
+        QCOMPARE(relations(30), QStringList{"2|Jones, Mary"});
+        QCOMPARE(reloads, 1);
     }
 
     void relateContactCancelAndClose() {

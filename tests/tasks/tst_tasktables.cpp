@@ -121,6 +121,8 @@ private slots:
 
     // Values that are not set keep what is stored.
     void blanksKeepStoredValues() {
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName) VALUES (7, 'Lee, Ann')");
+        g_dbLocal.execute("INSERT INTO Projects (ProjID, PName) VALUES (3, 'Roof')");
         modToDo::Entry e = entry("Order parts", QDate(2026, 4, 1), QTime(14, 0));
         e.textBody = "Ten boxes";
         e.contID = 7;

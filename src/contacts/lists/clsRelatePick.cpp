@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "foundation/linkedrows.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 
@@ -71,14 +72,23 @@ void clsRelatePick::PostEntry() {
     try {
         const auto sel = m_list->selectedItems();
         const Relation r = relation(sel.isEmpty() ? QString() : sel.first()->text());
+        dao::Transaction tx(g_dbLocal);
+        linkedrows::require(g_dbLocal, linkedrows::Kind::Project, r.projID);
+        linkedrows::require(g_dbLocal, linkedrows::Kind::Contact, r.contID);
         m_rsRelateProject.addNew();
         m_rsRelateProject.set("fkProjID", qlonglong(r.projID));
         m_rsRelateProject.set("fkContID", qlonglong(r.contID));
         m_rsRelateProject.set("ContShowName", r.shownName);
         m_rsRelateProject.update();
+        tx.commit();
         hide();
     } catch (const std::exception& e) {
         m_rsRelateProject.abandonEdit();
+        // The picked row deleted meanwhile: the dialog stays for another pick.
+        if (linkedrows::isGone(e)) {
+            MsgBox(ErrDescription(e), vbExclamation | vbOKOnly, kAppTitle);
+            return;
+        }
         LogErrors(QString(m_side.objectName) + ".PostEntry", ErrNumber(e), ErrDescription(e));
         MsgBox(m_side.postFailText, vbOKOnly, kAppTitle);
     }

@@ -8,6 +8,7 @@
 
 #include "widgets/lookups.h"
 #include "foundation/modGeneral.h"
+#include "foundation/unsavedtyping.h"
 #include "foundation/recordset.h"
 #include "widgets/reportlist.h"
 #include "screens/screens.h"
@@ -75,9 +76,7 @@ int frmSwtContact::Ask(const Side& side, long contID) {
     dlg->exec();  // Esc rejects without a button: the choice stays 0 unless Cancel was pressed
     const int choice = dlg ? dlg->m_intChoice : Closed;
     delete dlg.data();
-    if (choice == LoadContact) {
-        UnloadAllForms();
-        (void)screens::openContactRecord(contID);
-    }
+    // A dialog holding typing may keep the shown screen (Cancel).
+    if (choice == LoadContact && unsavedtyping::closeAllForNewScreen()) (void)screens::openContactRecord(contID);
     return choice;
 }

@@ -11,6 +11,7 @@
 #include "contacts/lists/modContactLists.h"
 #include "contacts/lists/modRecordWindow.h"
 #include "foundation/modGeneral.h"
+#include "foundation/unsavedtyping.h"
 #include "widgets/twips.h"
 #include "widgets/winutil.h"
 #include "screens/screens.h"
@@ -80,7 +81,7 @@ void frmSwtContactLoad::closeEvent(QCloseEvent* e) {
         const long id = m_lngContactID;
         const auto load = m_side.load;
         const QString source = QString(m_side.name) + ".Form_Unload";
-        UnloadAllForms();
+        if (!unsavedtyping::closeAllForNewScreen()) return;
         try {
             load(id);
         } catch (const std::exception& ex) {

@@ -1,0 +1,224 @@
+// A contact, project or consultant deleted by another program after a dialog read
+// its list, then picked and saved: nothing is stored with the dead key, the user is
+// told to choose another, and the dialog stays open for that choice.
+#include <sqlite3.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "vktest.h"
+#include "appointments/frmAppt.h"
+#include "calendar/calframe.h"
+#include "calendar/frmCalWeek.h"
+#include "calendar/quickadd.h"
+#include "foundation/linkedrows.h"
+#include "tasks/frmNotes.h"
+#include "tasks/frmNotesConsult.h"
+#include "tasks/frmToDo.h"
+#include "tasks/frmToDoConsultants.h"
+#include "calfixture.h"
+
+using namespace modGeneral;
+using namespace calfixture;
+
+namespace {
+enum Where { Appt, ToDo, Note, ConsultantToDo, ConsultantNote, QuickAdd };
+
+// Another program's connection deletes the row.
+bool deleteElsewhere(const QString& path, const QString& sql) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+         sqlite3_changes(db) == 1;
+    sqlite3_close(db);
+    return ok;
+}
+
+// Picks the entry of that key as a click in the dropped list does.
+void pickKey(QComboBox* c, long key) {
+    const int i = c->findData(qlonglong(key));
+    QVERIFY2(i >= 0, qPrintable(QString::number(key)));
+    c->setCurrentIndex(i);
+    emit c->activated(i);
+}
+}  // namespace
+
+class tst_DeadLinks : public QObject {
+    Q_OBJECT
+    TestEnv* env = nullptr;
+    frmMain* main = nullptr;
+
+    // The window's list, its OK (Add It) button, and whether it is still open with
+    // what was typed.
+    struct Opened {
+        QComboBox* list = nullptr;
+        QPushButton* ok = nullptr;
+        std::function<bool()> keeps;
+    };
+    Opened open(Where where, int list) {
+        Opened o;
+        const auto task = [&o, list](auto* d, QLineEdit* subject, QPlainTextEdit* text) {
+            if (subject) subject->setText("Call back");
+            if (text) text->setPlainText("Typed text");
+            o.list = d->Combo1[list];
+            o.ok = d->cmdOpts[3];
+            QPointer<QWidget> w(d);
+            o.keeps = [w, subject, text] {
+                return w && w->isVisible() && (!subject || subject->text() == "Call back") &&
+                       (!text || text->toPlainText() == "Typed text");
+            };
+        };
+        switch (where) {
+        case Appt: {
+            if (!screens::openNewItem(screens::kAppt, {})) break;
+            frmAppt* d = frmAppt::instance();
+            d->Combo1[2]->setCurrentIndex(d->Combo1[2]->findText("10:00 AM"));
+            d->Combo1[3]->setCurrentIndex(d->Combo1[3]->findText("11:00 AM"));
+            task(d, d->txtSubject, nullptr);
+            break;
+        }
+        case ToDo:
+            if (!screens::openNewItem(screens::kToDo, {})) break;
+            task(frmToDo::instance(), frmToDo::instance()->txtSubject, frmToDo::instance()->txtDescription);
+            break;
+        case Note:
+            if (!screens::openNewItem(screens::kNotes, {})) break;
+            task(frmNotes::instance(), nullptr, frmNotes::instance()->Text1);
+            break;
+        case ConsultantToDo: {
+            if (!screens::openNewItem(screens::kToDoConsultants, {.consultant = 4})) break;
+            auto* d = frmToDoConsultants::instance();
+            task(d, d->txtSubject, d->txtDescription);
+            break;
+        }
+        case ConsultantNote:
+            if (!screens::openWithKey(screens::kNotesConsult, 0)) break;
+            task(frmNotesConsult::instance(), nullptr, frmNotesConsult::instance()->Text1);
+            break;
+        case QuickAdd: {
+            calframe::OpenNow(calframe::Kind::Week);
+            settle();
+            frmCalWeek* w = openWindow<frmCalWeek>();
+            if (!w) break;
+            QuickAddPanel* q = w->picQckAdd;
+            QTest::keyClicks(q->Text1, "Site visit");
+            o.list = q->Combo1[list];
+            o.ok = q->cmdAdd;
+            QPointer<QuickAddPanel> p(q);
+            o.keeps = [p] { return p && p->isVisible() && p->Text1->text() == "Site visit"; };
+            break;
+        }
+        }
+        return o;
+    }
+
+private slots:
+    void init() {
+        env = new TestEnv;
+        env->now = QDateTime(QDate(2012, 12, 5), QTime(10, 30));
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        g_intApptIncrement = 30;
+        addContact(7, "Lee, Ann");
+        addContact(8, "Ash, Bo");
+        addProject(3, "Fitout");
+        addProject(4, "Roof");
+        exec("INSERT INTO Consultants (ContID, ShownName, Setting) VALUES (4, 'Hale, Nora', 'Default')");
+        exec("INSERT INTO Consultants (ContID, ShownName, Setting) VALUES (5, 'Abbot, Ann', 'Default')");
+        main = new frmMain;
+        main->resize(1300, 900);
+        main->show();
+    }
+    void cleanup() {
+        // Closing drops what the dialogs still hold.
+        env->answers = {vbNo, vbNo, vbNo, vbNo, vbNo};
+        closeAll();
+        delete main;
+        main = nullptr;
+        delete env;
+        env = nullptr;
+        g_intApptIncrement = 0;
+    }
+
+    void deletedMeanwhileIsRefused_data() {
+        QTest::addColumn<int>("where");
+        QTest::addColumn<int>("list");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("appointment, contact") << int(Appt) << 0 << int(linkedrows::Kind::Contact) << "Appts" << "fkContID";
+        QTest::newRow("appointment, project") << int(Appt) << 1 << int(linkedrows::Kind::Project) << "Appts" << "fkProjID";
+        QTest::newRow("appointment, consultant")
+            << int(Appt) << 5 << int(linkedrows::Kind::Consultant) << "Appts" << "ConsultantID";
+        QTest::newRow("to-do, contact") << int(ToDo) << 0 << int(linkedrows::Kind::Contact) << "ToDo" << "fkContID";
+        QTest::newRow("to-do, project") << int(ToDo) << 1 << int(linkedrows::Kind::Project) << "ToDo" << "fkProjID";
+        QTest::newRow("note, contact") << int(Note) << 0 << int(linkedrows::Kind::Contact) << "Attach" << "fkContID";
+        QTest::newRow("note, project") << int(Note) << 1 << int(linkedrows::Kind::Project) << "Attach" << "fkProjID";
+        QTest::newRow("consultant to-do")
+            << int(ConsultantToDo) << 0 << int(linkedrows::Kind::Consultant) << "ToDoConsultants" << "fkContID";
+        QTest::newRow("consultant note")
+            << int(ConsultantNote) << 0 << int(linkedrows::Kind::Consultant) << "AttachConsult" << "fkContID";
+        QTest::newRow("Quick Add, contact") << int(QuickAdd) << 2 << int(linkedrows::Kind::Contact) << "Appts" << "fkContID";
+        QTest::newRow("Quick Add, project") << int(QuickAdd) << 3 << int(linkedrows::Kind::Project) << "Appts" << "fkProjID";
+    }
+    void deletedMeanwhileIsRefused() {
+        QFETCH(int, where);
+        QFETCH(int, list);
+        QFETCH(int, kind);
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        const auto k = linkedrows::Kind(kind);
+        const QString message = k == linkedrows::Kind::Contact ? "This contact no longer exists. Please choose another."
+                                : k == linkedrows::Kind::Project
+                                    ? "This project no longer exists. Please choose another."
+                                    : "This consultant no longer exists. Please choose another.";
+        // The dead and the living row of the list's kind.
+        const long dead = k == linkedrows::Kind::Contact ? 8 : k == linkedrows::Kind::Project ? 3 : 5;
+        const long living = k == linkedrows::Kind::Contact ? 7 : k == linkedrows::Kind::Project ? 4 : 4;
+        const QString del = k == linkedrows::Kind::Contact   ? "DELETE FROM Contacts WHERE ContID = 8"
+                            : k == linkedrows::Kind::Project ? "DELETE FROM Projects WHERE ProjID = 3"
+                                                             : "DELETE FROM Consultants WHERE ContID = 5";
+
+        const Opened o = open(Where(where), list);
+        QVERIFY(o.list && o.ok);
+        QVERIFY(o.list->findData(qlonglong(dead)) >= 0);  // the list was read with it
+        QVERIFY(deleteElsewhere(env->dbPath(), del));
+        pickKey(o.list, dead);
+        o.ok->click();
+        settle();
+        QCOMPARE(count("SELECT COUNT(*) AS n FROM " + table), 0);
+        QCOMPARE(env->boxTexts(), QStringList{message});
+        QVERIFY(o.keeps());
+
+        // Another choice saves.
+        pickKey(o.list, living);
+        o.ok->click();
+        settle();
+        QCOMPARE(env->boxTexts(), QStringList{message});
+        QCOMPARE(count("SELECT COUNT(*) AS n FROM " + table), 1);
+        QCOMPARE(count("SELECT " + column + " FROM " + table), int(living));
+    }
+
+    // The table logic alone: the check runs inside the save's transaction.
+    void theCheckAlone() {
+        QVERIFY(deleteElsewhere(env->dbPath(), "DELETE FROM Contacts WHERE ContID = 8"));
+        dao::Transaction tx(g_dbLocal);
+        linkedrows::require(g_dbLocal, linkedrows::Kind::Contact, 7);
+        linkedrows::require(g_dbLocal, linkedrows::Kind::Contact, 0);  // no link
+        // A row being edited keeps the link it holds, its contact gone or not.
+        linkedrows::require(g_dbLocal, linkedrows::Kind::Contact, 8, qlonglong(8));
+        try {
+            linkedrows::require(g_dbLocal, linkedrows::Kind::Contact, 8);
+            QFAIL("a gone contact passed");
+        } catch (const std::exception& e) {
+            QVERIFY(linkedrows::isGone(e));
+            QCOMPARE(ErrDescription(e), QString("This contact no longer exists. Please choose another."));
+        }
+    }
+};
+
+VK_TEST_MAIN(tst_DeadLinks)
+#include "tst_deadlinks.moc"
