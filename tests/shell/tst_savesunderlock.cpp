@@ -13,6 +13,9 @@
 #include <QtTest>
 
 #include "consultants/frmConsultantEntry.h"
+#include "contacts/lists/clsNameDetail.h"
+#include "contacts/lists/clsRelatePick.h"
+#include "contacts/lists/clsSetting.h"
 #include "contacts/record/frmContEntry.h"
 #include "foundation/locks.h"
 #include "lockholder.h"
@@ -55,16 +58,17 @@ void seed(Record r) {
     exec("INSERT INTO Lookup (ItemID, Description) VALUES ('PTYPE', 'Repair')");
     switch (r) {
     case Record::Contact:
-        exec("INSERT INTO Contacts (ContID, CTYPE, Setting, ShownName, FullName) VALUES (1, 'I', 'Default', "
-             "'Berg, Anna', 'Anna Berg')");
+        exec("INSERT INTO Contacts (ContID, CTYPE, Setting, ShownName, FullName, FName, LName) VALUES (1, 'I', "
+             "'Default', 'Berg, Anna', 'Anna Berg', 'Anna', 'Berg')");
         exec("INSERT INTO CPhone (fkContID, fkLookup, PhoneNum) VALUES (1, 'Home', '555 0101')");
+        exec("INSERT INTO Projects (ProjID, PName, Setting) VALUES (2, 'Annex', 'Default')");
         break;
     case Record::Project:
         exec("INSERT INTO Projects (ProjID, PName, Setting) VALUES (1, 'Roof Repair', 'Default')");
         break;
     case Record::Consultant:
-        exec("INSERT INTO Consultants (ContID, Setting, ShownName, FullName) VALUES (1, 'Default', 'Cole, Max', "
-             "'Max Cole')");
+        exec("INSERT INTO Consultants (ContID, Setting, ShownName, FullName, FName, LName) VALUES (1, 'Default', "
+             "'Cole, Max', 'Max Cole', 'Max', 'Cole')");
         exec("INSERT INTO CPhoneConsult (fkContID, fkLookup, PhoneNum) VALUES (1, 'Home', '555 0101')");
         break;
     }
@@ -381,6 +385,105 @@ private slots:
         QCOMPARE(count(stores, {storedValue}), 1);
         QCOMPARE(count(rows), before + (adds ? 1 : 0));
         QVERIFY2(!errorLog(env).contains(" 3021\""), qPrintable(errorLog(env)));
+    }
+
+    // The record's own small dialogs: OK under the lock is refused with its cause and the
+    // dialog keeps what was given; OK again once the file is free stores it once.
+    void everyDialogSaveUnderALock_data() {
+        QTest::addColumn<int>("record");
+        QTest::addColumn<int>("dialog");  // 0 name, 1 visibility, 2 related project
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("adds");
+        const int C = int(Record::Contact), K = int(Record::Consultant);
+        QTest::newRow("contact name") << C << 0 << "Contacts" << "ContID" << "FName" << "Anne" << false;
+        QTest::newRow("consultant name") << K << 0 << "Consultants" << "ContID" << "FName" << "Anne" << false;
+        QTest::newRow("contact visibility") << C << 1 << "Contacts" << "ContID" << "Setting" << "Hidden" << false;
+        QTest::newRow("consultant visibility") << K << 1 << "Consultants" << "ContID" << "Setting" << "Hidden" << false;
+        QTest::newRow("contact related project") << C << 2 << "RelateProject" << "fkContID" << "fkProjID" << "2" << true;
+    }
+    void everyDialogSaveUnderALock() {
+        QFETCH(int, record);
+        QFETCH(int, dialog);
+        QFETCH(QString, table);
+        QFETCH(QString, owner);
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        QFETCH(bool, adds);
+        const auto r = Record(record);
+        TestEnv env;
+        seed(r);
+        frmMain main;
+        main.resize(1280, 900);
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QVERIFY(screens::openWithKey(r == Record::Contact ? screens::kContactRecord : screens::kConsultantRecord, 1));
+        settle();
+        Shown s = shown(r);
+        QVERIFY(s.window);
+        const QString rows = "SELECT * FROM " + table + " WHERE " + owner + " = 1";
+        const int before = count(rows);
+        const QString stores = rows + " AND " + column + " = ?";
+
+        QPushButton* ok = nullptr;
+        std::function<void()> stillShown;
+        if (dialog == 0) {
+            click(s.green(0));
+            auto* d = main.findChild<clsNameDetail*>();
+            QVERIFY(d && d->isVisible());
+            d->Text1[0]->selectAll();
+            QTest::keyClicks(d->Text1[0], stored);
+            ok = d->cmdOpts[0];
+            stillShown = [d, stored] {
+                QVERIFY(d->isVisible());
+                QCOMPARE(d->Text1[0]->text(), stored);
+            };
+        } else if (dialog == 1) {
+            click(s.green(7));
+            auto* d = main.findChild<clsSetting*>();
+            QVERIFY(d && d->isVisible());
+            click(d->optSet[0]);
+            ok = d->cmdOpts[0];
+            stillShown = [d] {
+                QVERIFY(d->isVisible());
+                QVERIFY(d->optSet[0]->isChecked());
+            };
+        } else {
+            click(frmContEntry::instance()->cmdRelProj);
+            auto* d = main.findChild<clsRelatePick*>();
+            QVERIFY(d && d->isVisible());
+            auto* list = d->findChild<QListWidget*>();
+            QVERIFY(list);
+            QVERIFY(clickListRow(list, "Annex"));
+            ok = d->cmdOpts[0];
+            stillShown = [d, list] {
+                QVERIFY(d->isVisible());
+                QCOMPARE(list->selectedItems().size(), 1);
+            };
+        }
+        QCOMPARE(count(stores, {stored}), 0);
+
+        dao::setBusyTimeout(200);
+        {
+            LockHolder lock(env.dbPath());
+            QVERIFY(lock.held());
+            click(ok);
+        }
+        QCOMPARE(env.boxes.size(), 1);
+        QVERIFY2(env.boxTexts().first().contains("\n" + kInUse + "\n"), qPrintable(env.boxTexts().first()));
+        QCOMPARE(count(rows), before);
+        stillShown();
+        if (QTest::currentTestFailed()) return;
+
+        click(ok);
+        s.window->close();
+        settle();
+        QCOMPARE(env.boxes.size(), 1);
+        QCOMPARE(count(stores, {stored}), 1);
+        QCOMPARE(count(rows), before + (adds ? 1 : 0));
     }
 };
 

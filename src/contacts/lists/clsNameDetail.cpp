@@ -313,6 +313,8 @@ void clsNameDetail::PostEntry() {
     } catch (const std::exception& e) {
         m_rsContacts.abandonEdit();
         ReportError(source("PostEntry"), e, Apology("An un-known error occurred while Posting the information!"));
+        // The typed name stays, for OK again.
+        return;
     }
     close();
 }

@@ -80,6 +80,8 @@ void clsRelatePick::PostEntry() {
     } catch (const std::exception& e) {
         m_rsRelateProject.abandonEdit();
         ReportError(QString(m_side.objectName) + ".PostEntry", e, Apology(m_side.postFailText, m_side.lineBreak));
+        // The pick stays, for OK again.
+        return;
     }
     close();
 }
