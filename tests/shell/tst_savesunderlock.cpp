@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTableView>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include "consultants/frmConsultantEntry.h"
@@ -34,7 +35,10 @@ enum class How { Type, Pick, PickDate, Note, Call, Comments };
 // The user's next step once the file is free.
 enum class Next { Leave, Close, Again };
 
-const QString kInUse = "The file is in use by another program.";
+// A message with the cause on a line of its own.
+bool namesTheLock(const QString& text) {
+    return text.split(QRegularExpression("\r?\n")).contains("The file is in use by another program.");
+}
 
 void settle() {
     for (int i = 0; i < 3; ++i) {
@@ -65,6 +69,8 @@ void seed(Record r) {
         break;
     case Record::Project:
         exec("INSERT INTO Projects (ProjID, PName, Setting) VALUES (1, 'Roof Repair', 'Default')");
+        exec("INSERT INTO Contacts (ContID, CTYPE, Setting, ShownName, FullName) VALUES (2, 'I', 'Default', "
+             "'Lee, Ann', 'Ann Lee')");
         break;
     case Record::Consultant:
         exec("INSERT INTO Consultants (ContID, Setting, ShownName, FullName, FName, LName) VALUES (1, 'Default', "
@@ -350,7 +356,7 @@ private slots:
         // Refused, with its cause, and nothing stored.
         QVERIFY2(!env.boxes.isEmpty(), "a refused save says so");
         for (const QString& text : env.boxTexts())
-            QVERIFY2(text.contains("\n" + kInUse + "\n"), qPrintable(text));
+            QVERIFY2(namesTheLock(text), qPrintable(text));
         QCOMPARE(count(rows), before);
         // Still shown.
         switch (h) {
@@ -397,12 +403,14 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<bool>("adds");
-        const int C = int(Record::Contact), K = int(Record::Consultant);
+        const int C = int(Record::Contact), P = int(Record::Project), K = int(Record::Consultant);
         QTest::newRow("contact name") << C << 0 << "Contacts" << "ContID" << "FName" << "Anne" << false;
         QTest::newRow("consultant name") << K << 0 << "Consultants" << "ContID" << "FName" << "Anne" << false;
         QTest::newRow("contact visibility") << C << 1 << "Contacts" << "ContID" << "Setting" << "Hidden" << false;
         QTest::newRow("consultant visibility") << K << 1 << "Consultants" << "ContID" << "Setting" << "Hidden" << false;
+        QTest::newRow("project visibility") << P << 1 << "Projects" << "ProjID" << "Setting" << "Hidden" << false;
         QTest::newRow("contact related project") << C << 2 << "RelateProject" << "fkContID" << "fkProjID" << "2" << true;
+        QTest::newRow("project related contact") << P << 2 << "RelateProject" << "fkProjID" << "fkContID" << "2" << true;
     }
     void everyDialogSaveUnderALock() {
         QFETCH(int, record);
@@ -420,7 +428,10 @@ private slots:
         main.show();
         main.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&main));
-        QVERIFY(screens::openWithKey(r == Record::Contact ? screens::kContactRecord : screens::kConsultantRecord, 1));
+        QVERIFY(screens::openWithKey(r == Record::Contact   ? screens::kContactRecord
+                                     : r == Record::Project ? screens::kProjectRecord
+                                                            : screens::kConsultantRecord,
+                                     1));
         settle();
         Shown s = shown(r);
         QVERIFY(s.window);
@@ -442,7 +453,7 @@ private slots:
                 QCOMPARE(d->Text1[0]->text(), stored);
             };
         } else if (dialog == 1) {
-            click(s.green(7));
+            click(s.green(r == Record::Project ? 4 : 7));
             auto* d = main.findChild<clsSetting*>();
             QVERIFY(d && d->isVisible());
             click(d->optSet[0]);
@@ -452,12 +463,12 @@ private slots:
                 QVERIFY(d->optSet[0]->isChecked());
             };
         } else {
-            click(frmContEntry::instance()->cmdRelProj);
+            click(r == Record::Project ? frmProjEntry::instance()->cmdRelCon : frmContEntry::instance()->cmdRelProj);
             auto* d = main.findChild<clsRelatePick*>();
             QVERIFY(d && d->isVisible());
             auto* list = d->findChild<QListWidget*>();
             QVERIFY(list);
-            QVERIFY(clickListRow(list, "Annex"));
+            QVERIFY(clickListRow(list, r == Record::Project ? "Lee, Ann" : "Annex"));
             ok = d->cmdOpts[0];
             stillShown = [d, list] {
                 QVERIFY(d->isVisible());
@@ -473,7 +484,7 @@ private slots:
             click(ok);
         }
         QCOMPARE(env.boxes.size(), 1);
-        QVERIFY2(env.boxTexts().first().contains("\n" + kInUse + "\n"), qPrintable(env.boxTexts().first()));
+        QVERIFY2(namesTheLock(env.boxTexts().first()), qPrintable(env.boxTexts().first()));
         QCOMPARE(count(rows), before);
         stillShown();
         if (QTest::currentTestFailed()) return;
