@@ -266,11 +266,8 @@ void frmConsultantEntry::Form_Unload() {
     // leave rows under a key that no longer exists.
     const bool deleted = screens::recordDeleted(3, m_lngShownID);
     if (!deleted && m_blnLoaded && !txtNewNote->toPlainText().isEmpty()) PostNewHistoryItem();
-    if (!deleted && m_blnLoaded) {
-        const int tried = m_intEditIndex;
-        if (tried != 999) Text1_LostFocus(tried);
-        retryRefusedSaves(tried);
-    }
+    // The box being typed in, and every box whose save was refused, is saved as leaving it would.
+    if (!deleted && m_blnLoaded) saveUnstoredBoxes();
     m_blnUnloaded = true;
     DisablePrintDelete();
 }
@@ -371,27 +368,29 @@ void frmConsultantEntry::Text1_Change(int index) {
 
 void frmConsultantEntry::Text1_LostFocus(int index) {
     try {
-        forgetRefusedSave(index);
         const QString newText = boxText(index);
-        if (newText == m_strOldText) {
+        const QString stored = storedText(index);
+        if (newText == stored) {
             m_intEditIndex = 999;
             return;
         }
-        const long mode = m_strOldText.isEmpty() ? 0 : 2;
+        const long mode = stored.isEmpty() ? 0 : 2;
+        bool saved = false;
         switch (index) {
-        case 0: if (!newText.isEmpty()) EditContactName(); break;
-        case 3: if (!newText.isEmpty()) EditCompName(); break;
-        case 4: if (!newText.isEmpty()) EditJobTitle(); break;
-        case 17: if (!newText.isEmpty()) EditSetting(); break;
+        case 0: if (!newText.isEmpty()) saved = EditContactName(); break;
+        case 3: if (!newText.isEmpty()) saved = EditCompName(); break;
+        case 4: if (!newText.isEmpty()) saved = EditJobTitle(); break;
+        case 17: if (!newText.isEmpty()) saved = EditSetting(); break;
         case 5: case 6: case 7: case 8:
             ParseStrAddr(newText);
-            EditAddress(index, mode);
+            saved = EditAddress(index, mode);
             break;
         case 9: case 10: case 11: case 12: case 13: case 14: case 15: case 16: case 18:
-            EditChildValue(index, mode);
+            saved = EditChildValue(index, mode);
             break;
         default: break;
         }
+        if (saved) boxStored(index);
         m_intEditIndex = 999;
     } catch (...) {
         ReportCurrentError("frmConsultantEntry.Text1_LostFocus", LogOnly());
@@ -399,28 +398,29 @@ void frmConsultantEntry::Text1_LostFocus(int index) {
 }
 
 // Writes one of the consultant's own columns from its box; a failure leaves the row as it was.
-void frmConsultantEntry::EditConsultantRow(modConsultants::Column column, int box, const QString& source,
+bool frmConsultantEntry::EditConsultantRow(modConsultants::Column column, int box, const QString& source,
                                            const QString& failText) {
     if (const modConsultants::Failure err = modConsultants::SetColumn(g_dbLocal, m_lngShownID, column, boxText(box))) {
-        saveRefused(box);
         ReportError("frmConsultantEntry." + source, *err, Apology(failText));
+        return false;
     }
+    return true;
 }
 
-void frmConsultantEntry::EditContactName() {
-    EditConsultantRow(modConsultants::Column::FullName, 0, "EditContactName",
+bool frmConsultantEntry::EditContactName() {
+    return EditConsultantRow(modConsultants::Column::FullName, 0, "EditContactName",
                       "An un-known error occurred editing the Consultant Name!");
 }
-void frmConsultantEntry::EditCompName() {
-    EditConsultantRow(modConsultants::Column::CompName, 3, "EditCompName",
+bool frmConsultantEntry::EditCompName() {
+    return EditConsultantRow(modConsultants::Column::CompName, 3, "EditCompName",
                       "An un-known error occurred while editing the Company Name!");
 }
-void frmConsultantEntry::EditJobTitle() {
-    EditConsultantRow(modConsultants::Column::JobTitle, 4, "EditJobTitle",
+bool frmConsultantEntry::EditJobTitle() {
+    return EditConsultantRow(modConsultants::Column::JobTitle, 4, "EditJobTitle",
                       "An un-known error occurred while editing the Consultant Job Title!");
 }
-void frmConsultantEntry::EditSetting() {
-    EditConsultantRow(modConsultants::Column::Setting, 17, "EditSetting",
+bool frmConsultantEntry::EditSetting() {
+    return EditConsultantRow(modConsultants::Column::Setting, 17, "EditSetting",
                       "An un-known error occurred while editing the Consultant Setting!");
 }
 
@@ -476,11 +476,8 @@ void frmConsultantEntry::SelectJobTitle(const QString& title) {
 }
 
 // A title picked from the list or just added through its dialog is stored at
-// once: leaving another box first would otherwise lose it.
+// once, as leaving the box would: leaving another box first would otherwise lose it.
 void frmConsultantEntry::TakeNewJobTitle(const QString& title) {
-    setBoxText(4, title);
-    Text1[4]->setFocus(Qt::OtherFocusReason);
-    m_strOldText = boxText(4);  // leaving the box again is no change
-    EditJobTitle();
+    pickIntoBox(4, title);
     m_intEditIndex = 999;
 }

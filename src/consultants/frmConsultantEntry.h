@@ -154,17 +154,18 @@ private:
     void boxLeft(int index) override { Text1_LostFocus(index); }
     bool boxKeyPressed(int index, QKeyEvent* key) override;
 
-    void EditConsultantRow(modConsultants::Column column, int box, const QString& source, const QString& failText);
-    void EditContactName();
-    void EditCompName();
-    void EditJobTitle();
-    void EditSetting();
+    // Each save says whether the value was stored.
+    bool EditConsultantRow(modConsultants::Column column, int box, const QString& source, const QString& failText);
+    bool EditContactName();
+    bool EditCompName();
+    bool EditJobTitle();
+    bool EditSetting();
 
     // Addresses, phones, e-mails
     void ParseStrAddr(const QString& text);
     // Mode 0 adds the row of the box's kind, 2 changes the stored one.
-    void EditAddress(int box, long mode);
-    void EditChildValue(int box, long mode);
+    bool EditAddress(int box, long mode);
+    bool EditChildValue(int box, long mode);
     void DeletePhoneNums(const QString& kind);
     void DeleteEMails(const QString& kind);
 

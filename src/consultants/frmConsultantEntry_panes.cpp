@@ -100,8 +100,9 @@ void frmConsultantEntry::cmdHist_Click() {
     try {
         const bool posted = PostNewHistoryItem();
         LoadHistory();
-        // A note that could not be stored stays in the box to be tried again.
-        if (posted) txtNewNote->clear();
+        // A note or call that could not be stored stays, with its kind, to be tried again.
+        if (!posted) return;
+        txtNewNote->clear();
         optNType[0]->setChecked(true);
         optNType_Click(0);
     } catch (...) {

@@ -61,33 +61,35 @@ void frmConsultantEntry::LoadAddressInfo() {
     }
 }
 
-void frmConsultantEntry::EditAddress(int box, long mode) {
+bool frmConsultantEntry::EditAddress(int box, long mode) {
     const BoxRow* row = nullptr;
     for (const BoxRow& r : kAddresses)
         if (r.box == box) row = &r;
-    if (!row) return;
+    if (!row) return false;
     const modChildRows::AddressParts parts = m_address;
     // Every split starts afresh, also after a failed save.
     m_address = {};
     if (const modConsultants::Failure err = modConsultants::SaveAddress(m_lngShownID, row->kind, parts, mode)) {
-        saveRefused(box);
         ReportError(QString("frmConsultantEntry.") + row->saver, *err, Apology(row->failure));
+        return false;
     }
+    return true;
 }
 
-void frmConsultantEntry::EditChildValue(int box, long mode) {
+bool frmConsultantEntry::EditChildValue(int box, long mode) {
     const BoxRow* row = nullptr;
     bool phone = false;
     for (const BoxRow& r : kPhones)
         if (r.box == box) row = &r, phone = true;
     for (const BoxRow& r : kEMails)
         if (r.box == box) row = &r;
-    if (!row) return;
+    if (!row) return false;
     if (const modConsultants::Failure err = modConsultants::SaveNumber(phone ? Channel::Phone : Channel::EMail,
                                                                        m_lngShownID, row->kind, boxText(box), mode)) {
-        saveRefused(box);
         ReportError(QString("frmConsultantEntry.") + row->saver, *err, Apology(row->failure));
+        return false;
     }
+    return true;
 }
 
 void frmConsultantEntry::LoadPhoneInfo() {

@@ -9,6 +9,7 @@
 
 #include "foundation/dbcheck.h"
 #include "foundation/fileio.h"
+#include "foundation/locks.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
 
@@ -124,12 +125,26 @@ QString ErrDescription(const std::exception& e) {
 }
 void LogCaught(const QString& source, const std::exception& e) { LogErrors(source, ErrNumber(e), ErrDescription(e)); }
 
+QString ErrorCause(int number, const QString& description) {
+    if (number == vberr::Locked || number == vberr::FileInUse) return "The file is in use by another program.";
+    // SQLite says "database or disk is full"; the program's own file writes raise 61.
+    if (number == vberr::DiskFull || description.contains("disk is full", Qt::CaseInsensitive))
+        return "The disk is full.";
+    return QString();
+}
+
 namespace {
 void showBox(int number, const QString& description, const ErrorBox& box) {
     switch (box.kind) {
     case ErrorBox::LogOnly: break;
     case ErrorBox::Details: ShowError(number, description); break;
-    case ErrorBox::Apology: MsgBox(box.what + box.lineBreak + "Sorry for the inconvenience", vbOKOnly, kAppTitle); break;
+    case ErrorBox::Apology: {
+        const QString cause = ErrorCause(number, description);
+        MsgBox(box.what + box.lineBreak + (cause.isEmpty() ? QString() : cause + box.lineBreak) +
+                   "Sorry for the inconvenience",
+               vbOKOnly, kAppTitle);
+        break;
+    }
     }
 }
 }  // namespace

@@ -122,9 +122,13 @@ inline ErrorBox LogOnly() { return {ErrorBox::LogOnly, {}, {}}; }
 // The box of ShowError: "The following Error occurred:" with the description and number.
 inline ErrorBox Details() { return {ErrorBox::Details, {}, {}}; }
 // A box titled with the program's name: the sentence, a line break and "Sorry for the inconvenience".
+// When the program knows the error's cause, it comes on a line of its own under the sentence.
 inline ErrorBox Apology(const QString& what, const QString& lineBreak = "\n") {
     return {ErrorBox::Apology, what, lineBreak};
 }
+// The cause of an error as the user is told it: "The file is in use by another program."
+// (another program holds the database locked) or "The disk is full."; empty when unknown.
+QString ErrorCause(int number, const QString& description);
 // Reports an error trapped by a handler: one log line under its source ("window.procedure")
 // with the error's number and description, then the box.
 void ReportError(const QString& source, const std::exception& e, const ErrorBox& box);

@@ -288,20 +288,14 @@ void frmProjEntry::Form_Activate() {
 
 void frmProjEntry::Form_Unload() {
     if (m_blnUnloaded) return;
-    // A project deleted meanwhile has nothing left to save into: posting now would
-    // leave rows that the next project of the same key would inherit.
-    bool exists = false;
-    try {
-        exists = modProjects::ProjectExists(m_lngShownID);
-    } catch (...) {
-        ReportCurrentError("frmProjEntry.Form_Unload", LogOnly());
-    }
-    if (exists && m_blnLoaded) {
+    // A project just deleted has nothing left to save into: posting now would leave rows
+    // that the next project of the same key would inherit. Decided from what the program
+    // did, not by reading the file: a read another program's lock refused says nothing.
+    const bool deleted = screens::recordDeleted(2, m_lngShownID);
+    if (!deleted && m_blnLoaded) {
         PostNewHistoryItem();  // does nothing for an empty box
-        // A budget still being typed, or refused before, is written as leaving the box would.
-        const int tried = m_intEditIndex;
-        if (tried == Budget) Text1_LostFocus(Budget);
-        retryRefusedSaves(tried);
+        // A budget still being typed, and every box whose save was refused, is written as leaving it would.
+        saveUnstoredBoxes();
         if (m_blnCommentsDirty && PostCommentEntry()) m_blnCommentsDirty = false;
     }
     m_blnUnloaded = true;
@@ -385,11 +379,10 @@ bool frmProjEntry::eventFilter(QObject* watched, QEvent* event) {
 void frmProjEntry::Text1_LostFocus(int index) {
     try {
         if (index == m_intEditIndex) m_intEditIndex = -1;
-        forgetRefusedSave(index);
         const QString text = boxText(index);
         // Letter case counts; an emptied box is not written.
-        if (text == m_strOldText || text.isEmpty()) return;
-        bool saved = true;
+        if (text == storedText(index) || text.isEmpty()) return;
+        bool saved = false;
         switch (index) {
         case Status: saved = EditProjectStatus(); break;
         case PrjType: saved = EditProjectType(); break;
@@ -399,7 +392,7 @@ void frmProjEntry::Text1_LostFocus(int index) {
         case Setting: saved = EditSetting(); break;
         default: break;  // the name is not changed here
         }
-        if (!saved) saveRefused(index);
+        if (saved) boxStored(index);
     } catch (...) {
         ReportCurrentError("frmProjEntry.Text1_LostFocus", LogOnly());
     }
@@ -426,14 +419,21 @@ bool frmProjEntry::EditSetting() {
     return EditProjectColumn(modProjects::Column::Setting, boxText(Setting), "EditSetting", "Setting");
 }
 
-bool frmProjEntry::EditStartDate(const QDate& picked) {
-    const QDate d = picked.isValid() ? picked : boxDate(boxText(StartDate));
+bool frmProjEntry::EditStartDate() {
+    const QDate d = pickedDate(StartDate);
     return EditProjectColumn(modProjects::Column::StartDate, d.isValid() ? QVariant(d) : QVariant(boxText(StartDate)),
                       "EditStartDate", "Start Date");
 }
 
-bool frmProjEntry::EditEndDate(const QDate& picked) {
-    const QDate d = picked.isValid() ? picked : boxDate(boxText(EndDate));
+// The date picked for a date box while it still shows the picked date, else the box's text read as a date.
+QDate frmProjEntry::pickedDate(int box) const {
+    const auto picked = m_pickedDates.constFind(box);
+    if (picked != m_pickedDates.constEnd() && picked->first == boxText(box)) return picked->second;
+    return boxDate(boxText(box));
+}
+
+bool frmProjEntry::EditEndDate() {
+    const QDate d = pickedDate(EndDate);
     return EditProjectColumn(modProjects::Column::EndDate, d.isValid() ? QVariant(d) : QVariant(boxText(EndDate)),
                       "EditEndDate", "End Date");
 }
@@ -481,10 +481,7 @@ void frmProjEntry::lstStatus_Click(QListWidgetItem* item) {
         if (!item) return;
         lstStatus->hide();
         if (item->text() != "<Add Field...>") {
-            setBoxText(Status, item->text());
-            Text1[Status]->setFocus(Qt::OtherFocusReason);
-            m_strOldText = boxText(Status);  // written here; leaving the box again is no change
-            EditProjectStatus();
+            pickIntoBox(Status, item->text());
         } else {
             Text1[Status]->setFocus(Qt::OtherFocusReason);
             frmSetProjStatus::Open(this);
@@ -500,10 +497,7 @@ void frmProjEntry::lstPrjType_Click(QListWidgetItem* item) {
         if (!item) return;
         lstPrjType->hide();
         if (item->text() != "<Add Field...>") {
-            setBoxText(PrjType, item->text());
-            Text1[PrjType]->setFocus(Qt::OtherFocusReason);
-            m_strOldText = boxText(PrjType);
-            EditProjectType();
+            pickIntoBox(PrjType, item->text());
         } else {
             Text1[PrjType]->setFocus(Qt::OtherFocusReason);
             frmSetProjType::Open(this);
@@ -531,11 +525,10 @@ void frmProjEntry::SelectPrjTypeItem(const QString& text) {
 void frmProjEntry::mnvStart_DateClick(const QDate& date) {
     try {
         // The picked date itself is stored: its short text may carry only two digits of the year.
-        setBoxText(StartDate, vb::Format(date, "dd mmm yyyy"));
+        const QString shown = vb::Format(date, "dd mmm yyyy");
+        m_pickedDates.insert(StartDate, {shown, date});
         mnvStart->hide();
-        Text1[StartDate]->setFocus(Qt::OtherFocusReason);
-        m_strOldText = boxText(StartDate);
-        EditStartDate(date);
+        pickIntoBox(StartDate, shown);
     } catch (...) {
         mnvStart->hide();
         ReportCurrentError("frmProjEntry.mnvStart_DateClick", LogOnly());
@@ -545,11 +538,10 @@ void frmProjEntry::mnvStart_DateClick(const QDate& date) {
 void frmProjEntry::mnvEnd_DateClick(const QDate& date) {
     try {
         // The picked date itself is stored: its short text may carry only two digits of the year.
-        setBoxText(EndDate, vb::Format(date, "dd mmm yyyy"));
+        const QString shown = vb::Format(date, "dd mmm yyyy");
+        m_pickedDates.insert(EndDate, {shown, date});
         mnvEnd->hide();
-        Text1[EndDate]->setFocus(Qt::OtherFocusReason);
-        m_strOldText = boxText(EndDate);
-        EditEndDate(date);
+        pickIntoBox(EndDate, shown);
     } catch (...) {
         mnvEnd->hide();
         ReportCurrentError("frmProjEntry.mnvEnd_DateClick", LogOnly());

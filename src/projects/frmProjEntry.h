@@ -151,9 +151,12 @@ private:
     bool EditProjectStatus();
     bool EditProjectType();
     // Each returns false when its write was refused.
-    // A valid picked date is stored as it is; otherwise the box's typed text is read.
-    bool EditStartDate(const QDate& picked = QDate());
-    bool EditEndDate(const QDate& picked = QDate());
+    // A date picked from the calendar is stored as picked while its box shows it;
+    // otherwise the box's typed text is read.
+    bool EditStartDate();
+    bool EditEndDate();
+    QDate pickedDate(int box) const;
+    QHash<int, QPair<QString, QDate>> m_pickedDates;  // date box -> the text shown for the date picked
     bool EditBudget();
     bool EditSetting();
     void loadPickList(QListWidget* list, const QString& kind, const QString& source);

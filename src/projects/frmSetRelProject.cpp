@@ -27,8 +27,9 @@ const clsRelatePick::Side kSide = {
     "PName",
     "There are no Projects entered to select.",
     "You must select a Project from the list.",
-    "An un-known error occurred while selecting a Project Name!\nSorry for the inconvenience",
-    "An un-known error occurred while Posting this record!\nSorry for the inconvenience"};
+    "An un-known error occurred while selecting a Project Name!",
+    "An un-known error occurred while Posting this record!",
+    "\n"};
 }  // namespace
 
 frmSetRelProject::frmSetRelProject(QWidget* parent) : clsRelatePick(kSide, m_lngChosenProjID, parent, {}) {

@@ -63,13 +63,6 @@ long NextProjectID() {
     return next;
 }
 
-bool ProjectExists(long key) {
-    dao::Recordset rs = g_dbLocal.openRecordset("SELECT ProjID FROM Projects WHERE ProjID = ?", {qlonglong(key)});
-    const bool found = !rs.eof();
-    rs.close();
-    return found;
-}
-
 std::optional<Project> Load(dao::Database& db, long key) {
     dao::Recordset rs = db.openRecordset(
         "SELECT ProjID, PName, Status, PrjType, Budget, Setting, StartDate, EndDate FROM Projects WHERE ProjID = ?",

@@ -37,8 +37,6 @@ QVector<qlonglong> QueryKeys(const QString& field, const QString& op, const QStr
 
 // The key a new project takes: the largest key plus 1, or 1 for an empty table.
 long NextProjectID();
-// True when a project row has the key.
-bool ProjectExists(long key);
 
 // A project's own columns (dates as stored, null when empty).
 struct Project {

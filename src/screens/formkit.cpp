@@ -30,10 +30,9 @@ QWidget* mainOwner() {
 void ReportPostFailure(dao::Recordset& rs, const char* source, const std::exception& e) {
     using namespace modGeneral;
     rs.abandonEdit();
-    LogErrors(source, ErrNumber(e), ErrDescription(e));
     SetBusyCursor(false);
     ShowStatus(QString(), false);
-    MsgBox("An un-known error occurred while Posting the information!\nSorry for the inconvenience", vbOKOnly, kAppTitle);
+    ReportError(source, e, Apology("An un-known error occurred while Posting the information!"));
 }
 
 }  // namespace formkit

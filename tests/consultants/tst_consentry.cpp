@@ -229,7 +229,8 @@ private slots:
         cx::type(f, box, "555 0100");
         cx::tab(f, box);
         QCOMPARE(env.boxes.size(), 1);
-        QCOMPARE(env.boxes.last().prompt, apology + "\nSorry for the inconvenience");
+        // The cause the program knows comes under the sentence.
+        QCOMPARE(env.boxes.last().prompt, apology + "\nThe disk is full.\nSorry for the inconvenience");
         QCOMPARE(env.boxes.last().title, QString("Velkor Contact Manager"));
         QCOMPARE(env.boxes.last().buttons(), int(vbOKOnly));
         const QStringList lines = errorLog(env).split("\r\n", Qt::SkipEmptyParts);

@@ -151,8 +151,8 @@ private slots:
         // Each of the key's reads waiting the whole time took eleven waits.
         QVERIFY2(waited < 10 * 300, qPrintable(QString("the save took %1 ms").arg(waited)));
         QVERIFY(d);
-        QCOMPARE(env.boxTexts(),
-                 QStringList{"An un-known error occurred while Posting the information!\nSorry for the inconvenience"});
+        QCOMPARE(env.boxTexts(), QStringList{"An un-known error occurred while Posting the information!\n"
+                                             "The file is in use by another program.\nSorry for the inconvenience"});
         QVERIFY(errorLog(env).contains("\"frmNewConsultant.PostEntry\",\" 3260\""));
         QVERIFY(probe.opened.isEmpty());
         QCOMPARE(cfx::count("SELECT * FROM Consultants"), 1);

@@ -139,7 +139,10 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("lineBreak");
-        QTest::addColumn<int>("thrown");  // 0 a VbError, 1 a std::exception, 2 something else
+        // 0 a VbError, 1 a std::exception, 2 something else; a VbError of another program's
+        // lock (3 as a statement meets it, 4 as the file is opened), of a full disk (5 from
+        // SQLite, 6 from a file write)
+        QTest::addColumn<int>("thrown");
         QTest::addColumn<QString>("logged");
         QTest::addColumn<QStringList>("shown");
         const QString apology = "An un-known error occurred while Printing!";
@@ -156,6 +159,23 @@ private slots:
         QTest::newRow("not a std::exception") << int(ErrorBox::Apology) << apology << "\n" << 2
                                               << "\" 5\",\"Unknown exception\""
                                               << QStringList({apology + "\nSorry for the inconvenience"});
+        const QString inUse = "The file is in use by another program.", full = "The disk is full.";
+        QTest::newRow("locked: the cause") << int(ErrorBox::Apology) << apology << "\n" << 3
+                                           << "\" 3260\",\"Couldn't update; currently locked.\""
+                                           << QStringList({apology + "\n" + inUse + "\nSorry for the inconvenience"});
+        QTest::newRow("in use: the cause, CRLF")
+            << int(ErrorBox::Apology) << apology << "\r\n" << 4 << "\" 3051\",\"in use\""
+            << QStringList({apology + "\r\n" + inUse + "\r\nSorry for the inconvenience"});
+        QTest::newRow("database full: the cause") << int(ErrorBox::Apology) << apology << "\n" << 5
+                                                  << "\" 3000\",\"database or disk is full\""
+                                                  << QStringList({apology + "\n" + full + "\nSorry for the inconvenience"});
+        QTest::newRow("file write full: the cause") << int(ErrorBox::Apology) << apology << "\n" << 6
+                                                    << "\" 61\",\"Disk full while writing 'x'\""
+                                                    << QStringList({apology + "\n" + full + "\nSorry for the inconvenience"});
+        QTest::newRow("error box: no cause line")
+            << int(ErrorBox::Details) << "" << "" << 3 << "\" 3260\",\"Couldn't update; currently locked.\""
+            << QStringList({"The following Error occurred:\n\nDescription : Couldn't update; currently locked.\n"
+                            "Number : 3260"});
     }
     void reportError() {
         QFETCH(int, kind);
@@ -174,6 +194,10 @@ private slots:
             try {
                 if (thrown == 0) throw VbError(3021, "No current record.");
                 if (thrown == 1) throw std::invalid_argument("bad pick");
+                if (thrown == 3) throw VbError(3260, "Couldn't update; currently locked.");
+                if (thrown == 4) throw VbError(3051, "in use");
+                if (thrown == 5) throw VbError(3000, "database or disk is full");
+                if (thrown == 6) throw VbError(61, "Disk full while writing 'x'");
                 throw 42;
             } catch (const std::exception& e) {
                 if (entry == 0) ReportError("frmX.cmdGo_Click", e, box);

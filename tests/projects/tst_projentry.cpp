@@ -326,7 +326,8 @@ private slots:
         }
         dao::setBusyTimeout(5000);
         QCOMPARE(env->boxTexts(),
-                 QStringList{"An un-known error occurred while updating the Project Budget record!\nSorry for the inconvenience"});
+                 QStringList{"An un-known error occurred while updating the Project Budget record!\n"
+                             "The file is in use by another program.\nSorry for the inconvenience"});
         QCOMPARE(value("SELECT Budget FROM Projects WHERE ProjID = 6", "Budget"), QString("1200"));
         if (close) {
             UnloadAllForms();
@@ -559,6 +560,33 @@ private slots:
         f = open(5);
         QCOMPARE(f->lvHist->rowCount(), 0);
         QVERIFY(f->txtComments->toPlainText().isEmpty());
+    }
+
+    // Closed while another program holds the file: the typed note, budget and comments are
+    // each tried and their failure said; a read the lock refused is no deleted project.
+    void closedUnderALockTriesEverySave() {
+        frmProjEntry* f = open(5);
+        QTest::keyClicks(f->txtNewNote, "pending note");
+        f->tbsMain_Click(2);
+        QTest::keyClicks(f->txtComments, "pending comments");
+        typeBudget(f, "77");
+        dao::setBusyTimeout(200);
+        {
+            LockHolder lock(env->dbPath());
+            QVERIFY(lock.held());
+            UnloadAllForms();
+            settle();
+        }
+        dao::setBusyTimeout(5000);
+        QVERIFY(!frmProjEntry::instance());
+        const QString cause = "\nThe file is in use by another program.\nSorry for the inconvenience";
+        QStringList shown = env->boxTexts();
+        shown.sort();
+        QCOMPARE(shown, QStringList({"An un-known error occurred while Posting Project Comments!" + cause,
+                                     "An un-known error occurred while posting this History item!" + cause,
+                                     "An un-known error occurred while updating the Project Budget record!" + cause}));
+        QCOMPARE(count("SELECT * FROM Attach"), 0);
+        QCOMPARE(count("SELECT * FROM PComments"), 0);
     }
 
     void homePageRowOpensTheRecord() {

@@ -2,6 +2,7 @@
 // stored when the box is left, also when a real message box took the window's
 // activation away in between and the focus came back with the window.
 #include <QLineEdit>
+#include <tuple>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -89,8 +90,9 @@ private slots:
     }
 
     // An empty box typed into and left while another program holds the file: the save
-    // is refused with its box. Once the file is free, entering and leaving the box again
-    // adds the typed value as one row, and nothing fails for want of a stored row.
+    // is refused with its box. Once the file is free, entering and leaving the box again,
+    // or closing the record, adds the typed value as one row, and nothing fails for want
+    // of a stored row; closing after the retry stored it adds nothing more.
     void refusedSaveIsRetried_data() {
         QTest::addColumn<int>("record");
         QTest::addColumn<int>("box");
@@ -98,11 +100,17 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("typed");
-        QTest::newRow("contact fax") << int(Record::Contact) << 13 << "CPhone" << "PhoneNum" << "Fax" << "555 0199";
-        QTest::newRow("contact work e-mail")
-            << int(Record::Contact) << 15 << "CEMail" << "Email" << "Work" << "anna@work.example";
-        QTest::newRow("consultant phone")
-            << int(Record::Consultant) << 10 << "CPhoneConsult" << "PhoneNum" << "Work" << "555 0177";
+        QTest::addColumn<bool>("leaveAgain");  // the box entered and left again once the file is free
+        QTest::addColumn<bool>("close");       // then the record closed
+        for (const auto& [step, leave, close] :
+             {std::tuple{"left again", true, false}, {"closed", false, true}, {"left again, closed", true, true}}) {
+            QTest::addRow("contact fax, %s", step)
+                << int(Record::Contact) << 13 << "CPhone" << "PhoneNum" << "Fax" << "555 0199" << leave << close;
+            QTest::addRow("consultant work phone, %s", step) << int(Record::Consultant) << 10 << "CPhoneConsult"
+                                                             << "PhoneNum" << "Work" << "555 0177" << leave << close;
+        }
+        QTest::newRow("contact work e-mail, left again")
+            << int(Record::Contact) << 15 << "CEMail" << "Email" << "Work" << "anna@work.example" << true << false;
     }
     void refusedSaveIsRetried() {
         QFETCH(int, record);
@@ -111,6 +119,8 @@ private slots:
         QFETCH(QString, column);
         QFETCH(QString, kind);
         QFETCH(QString, typed);
+        QFETCH(bool, leaveAgain);
+        QFETCH(bool, close);
         const auto r = Record(record);
         TestEnv env;
         seed(r);
@@ -133,8 +143,16 @@ private slots:
         const QString rows = "SELECT * FROM " + table + " WHERE fkContID = 1 AND fkLookup = ?";
         QCOMPARE(count(rows, {kind}), 0);
 
-        clickInto(typedBox);
-        clickInto(phone);
+        if (leaveAgain) {
+            clickInto(typedBox);
+            clickInto(phone);
+        }
+        if (close) {
+            if (r == Record::Contact && frmContEntry::instance()) frmContEntry::instance()->close();
+            if (r == Record::Consultant && frmConsultantEntry::instance()) frmConsultantEntry::instance()->close();
+            settle();
+            QVERIFY(!frmContEntry::instance() && !frmConsultantEntry::instance());
+        }
         QCOMPARE(count(rows, {kind}), 1);
         QCOMPARE(count(rows + " AND " + column + " = ?", {kind, typed}), 1);
         QCOMPARE(env.boxes.size(), 1);

@@ -218,8 +218,7 @@ void UserFieldEditor::tbrSave_ButtonClick(const QString& key) {
         if (key != "Save" || !btnSave->isEnabled()) return;
         if (ValidateEntry()) PostEntry();
     } catch (const std::exception& e) {
-        LogErrors(source("tbrSave_ButtonClick"), ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred while Saving the record!\nSorry for the inconvenience", vbOKOnly, kAppTitle);
+        ReportError(source("tbrSave_ButtonClick"), e, Apology("An un-known error occurred while Saving the record!"));
     }
 }
 
@@ -229,9 +228,8 @@ void UserFieldEditor::txtValue_KeyPress(int keyAscii) {
         if (m_lngFieldID <= 0) return;  // no field chosen: nothing to save
         if (ValidateEntry()) PostEntry();
     } catch (const std::exception& e) {
-        LogErrors(source("txtValue_KeyPress"), ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred while trying to Post this record!\nSorry for the inconvenience", vbOKOnly,
-               kAppTitle);
+        ReportError(source("txtValue_KeyPress"), e,
+                    Apology("An un-known error occurred while trying to Post this record!"));
     }
 }
 
@@ -279,9 +277,7 @@ void UserFieldEditor::PostEntry() {
         ForgetChoice(true);
     } catch (const std::exception& e) {
         m_rsFieldValues.abandonEdit();
-        LogErrors(source("PostEntry"), ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred while Posting the record!\nSorry for the inconvenience", vbOKOnly,
-               kAppTitle);
+        ReportError(source("PostEntry"), e, Apology("An un-known error occurred while Posting the record!"));
         SetBusyCursor(false);
         ShowStatus(QString(), false);
     }
@@ -293,8 +289,7 @@ void UserFieldEditor::cmdOpts_Click(int index) {
         else if (index == 1) DeleteUserField();
         else if (index == 2) close();
     } catch (const std::exception& e) {
-        LogErrors(source("cmdOpts_Click"), ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred!\nSorry for the inconvenience", vbOKOnly, kAppTitle);
+        ReportError(source("cmdOpts_Click"), e, Apology("An un-known error occurred!"));
     }
 }
 
@@ -312,8 +307,7 @@ void UserFieldEditor::AddNewUserField() {
         LoadUserFields();
     } catch (const std::exception& e) {
         m_rsUserFields.abandonEdit();
-        LogErrors(source("AddNewUserField"), ErrNumber(e), ErrDescription(e));
-        MsgBox(m_side.wording.addFailText + "\nSorry for the inconvenience", vbOKOnly, kAppTitle);
+        ReportError(source("AddNewUserField"), e, Apology(m_side.wording.addFailText));
     }
 }
 
@@ -333,8 +327,7 @@ void UserFieldEditor::DeleteUserField() {
         }
         ForgetChoice(m_side.clearValueOnRemove);
     } catch (const std::exception& e) {
-        LogErrors(source("DeleteUserField"), ErrNumber(e), ErrDescription(e));
-        MsgBox(m_side.deleteFailText + "\nSorry for the inconvenience", vbOKOnly, kAppTitle);
+        ReportError(source("DeleteUserField"), e, Apology(m_side.deleteFailText));
     }
 }
 

@@ -182,9 +182,8 @@ void clsLinkPickList::lvResult_Click() {
         m_lngResult = long(ReportList::idOf(lvResult->currentKey()));
         accept();
     } catch (const std::exception& e) {
-        LogErrors(source("lvResult_Click"), ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred while opening the Contacts screen!\r\nSorry for the inconvenience", vbOKOnly,
-               kAppTitle);
+        ReportError(source("lvResult_Click"), e,
+                    Apology("An un-known error occurred while opening the Contacts screen!", "\r\n"));
     }
 }
 

@@ -76,8 +76,7 @@ void clsLookupEntry::cmdOpts_Click(int index) {
             close();
         }
     } catch (const std::exception& e) {
-        LogErrors(QString(m_texts.objectName) + ".cmdOpts_Click", ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred!\nSorry for the inconvenience", vbOKOnly, kAppTitle);
+        ReportError(QString(m_texts.objectName) + ".cmdOpts_Click", e, Apology("An un-known error occurred!"));
     }
 }
 

@@ -188,9 +188,8 @@ void clsNameDetail::PopulateFields() {
         optType[m_strCType == "I" ? 0 : 1]->setChecked(true);
         SetTypeFields();
     } catch (const std::exception& e) {
-        LogErrors(source("PopulateFields"), ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred while loading the information!\nSorry for the inconvenience", vbOKOnly,
-               kAppTitle);
+        ReportError(source("PopulateFields"), e,
+                    Apology("An un-known error occurred while loading the information!"));
     }
 }
 
@@ -230,8 +229,7 @@ void clsNameDetail::cmdOpts_Click(int index) {
             close();
         }
     } catch (const std::exception& e) {
-        LogErrors(source("cmdOpts_Click"), ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred!\nSorry for the inconvenience", vbOKOnly, kAppTitle);
+        ReportError(source("cmdOpts_Click"), e, Apology("An un-known error occurred!"));
     }
 }
 
@@ -314,9 +312,9 @@ void clsNameDetail::PostEntry() {
         }
     } catch (const std::exception& e) {
         m_rsContacts.abandonEdit();
-        LogErrors(source("PostEntry"), ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred while Posting the information!\nSorry for the inconvenience", vbOKOnly,
-               kAppTitle);
+        ReportError(source("PostEntry"), e, Apology("An un-known error occurred while Posting the information!"));
+        // The typed name stays, for OK again.
+        return;
     }
     close();
 }

@@ -50,8 +50,8 @@ void clsRelatePick::list_Click() {
         const auto sel = m_list->selectedItems();
         if (!sel.isEmpty()) m_picked = long(sel.first()->data(Qt::UserRole).toLongLong());
     } catch (const std::exception& e) {
-        LogErrors(QString(m_side.objectName) + "." + m_list->objectName() + "_Click", ErrNumber(e), ErrDescription(e));
-        MsgBox(m_side.pickFailText, vbOKOnly, kAppTitle);
+        ReportError(QString(m_side.objectName) + "." + m_list->objectName() + "_Click", e,
+                    Apology(m_side.pickFailText, m_side.lineBreak));
     }
 }
 
@@ -89,8 +89,9 @@ void clsRelatePick::PostEntry() {
             MsgBox(ErrDescription(e), vbExclamation | vbOKOnly, kAppTitle);
             return;
         }
-        LogErrors(QString(m_side.objectName) + ".PostEntry", ErrNumber(e), ErrDescription(e));
-        MsgBox(m_side.postFailText, vbOKOnly, kAppTitle);
+        ReportError(QString(m_side.objectName) + ".PostEntry", e, Apology(m_side.postFailText, m_side.lineBreak));
+        // The pick stays, for OK again.
+        return;
     }
     close();
 }

@@ -26,6 +26,7 @@ public:
         const char* noPickMessage;  // OK without a pick
         const char* pickFailText;   // an error while picking
         const char* postFailText;   // an error while saving the relation
+        const char* lineBreak;      // before "Sorry for the inconvenience"
     };
 
     ~clsRelatePick() override;

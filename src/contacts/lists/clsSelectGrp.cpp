@@ -140,8 +140,7 @@ void clsSelectGrp::cmdOpts_Click(int index) {
         default: break;
         }
     } catch (const std::exception& e) {
-        LogErrors(source("cmdOpts_Click"), ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred!\nSorry for the inconvenience", vbOKOnly, kAppTitle);
+        ReportError(source("cmdOpts_Click"), e, Apology("An un-known error occurred!"));
     }
 }
 
@@ -180,9 +179,7 @@ void clsSelectGrp::DeleteGroup() {
         ticked.removeAll(group);
         LoadAllGroups(ticked);
     } catch (const std::exception& e) {
-        LogErrors(source("DeleteGroup"), ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred while Deleting the group record!\nSorry for the inconvenience", vbOKOnly,
-               kAppTitle);
+        ReportError(source("DeleteGroup"), e, Apology("An un-known error occurred while Deleting the group record!"));
     }
 }
 
@@ -230,8 +227,7 @@ void clsAddGroup::cmdOpts_Click(int index) {
             close();
         }
     } catch (const std::exception& e) {
-        LogErrors(source("cmdOpts_Click"), ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred!\nSorry for the inconvenience", vbOKOnly, kAppTitle);
+        ReportError(source("cmdOpts_Click"), e, Apology("An un-known error occurred!"));
     }
 }
 

@@ -67,8 +67,7 @@ void clsSetting::cmdOpts_Click(int index) {
             close();
         }
     } catch (const std::exception& e) {
-        LogErrors(source("cmdOpts_Click"), ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred!\nSorry for the inconvenience", vbOKOnly, kAppTitle);
+        ReportError(source("cmdOpts_Click"), e, Apology("An un-known error occurred!"));
     }
 }
 

@@ -137,9 +137,8 @@ void frmNameSrchResult::lvResult_Click() {
         }
         frmContEntry::ShowRecord(long(ReportList::idOf(lvResult->currentKey())));
     } catch (const std::exception& e) {
-        LogErrors("frmNameSrchResult.lvResult_Click", ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred while opening the Contacts screen!\nSorry for the inconvenience", vbOKOnly,
-               kAppTitle);
+        ReportError("frmNameSrchResult.lvResult_Click", e,
+                    Apology("An un-known error occurred while opening the Contacts screen!"));
     }
 }
 

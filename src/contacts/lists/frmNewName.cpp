@@ -189,8 +189,7 @@ void frmNewName::cmdOpt_Click(int index) {
         frmContEntry::ShowRecord(m_lngNewContID);  // closes every other window, this one included
         close();
     } catch (const std::exception& e) {
-        LogErrors("frmNewName.cmdOpt_Click", ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred!\nSorry for the inconvenience", vbOKOnly, kAppTitle);
+        ReportError("frmNewName.cmdOpt_Click", e, Apology("An un-known error occurred!"));
     }
 }
 
@@ -230,9 +229,7 @@ bool frmNewName::PostEntry() {
         return true;
     } catch (const std::exception& e) {
         m_rsContacts.abandonEdit();
-        LogErrors("frmNewName.PostEntry", ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred while Posting the information!\nSorry for the inconvenience", vbOKOnly,
-               kAppTitle);
+        ReportError("frmNewName.PostEntry", e, Apology("An un-known error occurred while Posting the information!"));
         return false;
     }
 }

@@ -20,8 +20,9 @@ const clsRelatePick::Side kSide = {
     "ShownName",
     "There are no Contacts entered to select.",
     "You must select a Contact from the list.",
-    "An un-known error occurred while selecting a Contact Name!\r\nSorry for the inconvenience",
-    "An un-known error occurred while Posting this record!\r\nSorry for the inconvenience"};
+    "An un-known error occurred while selecting a Contact Name!",
+    "An un-known error occurred while Posting this record!",
+    "\r\n"};
 }  // namespace
 
 frmSetRelContact::frmSetRelContact(QWidget* parent)

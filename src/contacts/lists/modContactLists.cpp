@@ -107,9 +107,7 @@ bool UpdateRecordField(const QString& sql, long key, const char* field, const QV
         rs.update();
         rs.close();
     } catch (const std::exception& e) {
-        LogErrors(errorSource, ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred while updating the record!\nSorry for the inconvenience", vbOKOnly,
-               kAppTitle);
+        ReportError(errorSource, e, Apology("An un-known error occurred while updating the record!"));
         return false;
     }
     return true;

@@ -33,9 +33,7 @@ void FillFieldValues(QComboBox* box, const QString& sql, const QString& field, c
         box->setCurrentIndex(-1);
         box->setEditText(editText);
     } catch (const std::exception& e) {
-        LogErrors(logName, ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred while loading the Values list!\nSorry for the inconvenience", vbOKOnly,
-               kAppTitle);
+        ReportError(logName, e, Apology("An un-known error occurred while loading the Values list!"));
     }
 }
 

@@ -163,10 +163,9 @@ void SaveTypedComments(bool& dirty, const std::function<bool()>& post) {
 
 void CommentsPostFailed(dao::Recordset& table, const char* source, const std::exception& e, const QString& failText) {
     table.abandonEdit();
-    LogErrors(source, ErrNumber(e), ErrDescription(e));
     SetBusyCursor(false);
     ShowStatus(QString(), false);
-    MsgBox(failText, vbOKOnly, kAppTitle);
+    ReportError(source, e, Apology(failText));
 }
 
 bool PickUserField(const ReportList* list, long& key, QString& name) {
@@ -300,10 +299,10 @@ void ContHistory::optNType_Click(int index) {
     else if (index == 1) m_strNoteType = "C";
 }
 
-void ContHistory::PostNewHistoryItem() {
+bool ContHistory::PostNewHistoryItem() {
     try {
         const QString text = newNoteText();
-        if (text.isEmpty()) return;
+        if (text.isEmpty()) return true;
         dao::Recordset t = g_dbLocal.openTable("Attach");
         t.addNew();
         t.set("TextBody", text);
@@ -311,17 +310,20 @@ void ContHistory::PostNewHistoryItem() {
         t.set("NType", m_strNoteType);
         t.update();
         t.close();
+        return true;
     } catch (const std::exception& e) {
-        LogCaught("frmContEntry.PostNewHistoryItem", e);
-        MsgBox("An un-known error occurred while posting the History item!\nSorry for the inconvenience", vbOKOnly,
-               kAppTitle);
+        ReportError("frmContEntry.PostNewHistoryItem", e,
+                    Apology("An un-known error occurred while posting the History item!"));
+        return false;
     }
 }
 
 void ContHistory::cmdHist_Click() {
     try {
-        PostNewHistoryItem();
+        const bool posted = PostNewHistoryItem();
         LoadContactHistory();
+        // A note or call that could not be stored stays, with its kind, to be added again.
+        if (!posted) return;
         txtNewNote->clear();
         optNType[0]->setChecked(true);
         optNType_Click(0);
@@ -340,9 +342,8 @@ void ContHistory::lvHist_Click() {
         if (!openNote) return;
         openNote(long(key.mid(2).toLongLong()));
     } catch (const std::exception& e) {
-        LogCaught("frmContEntry.lvHist_Click", e);
-        MsgBox("An un-known error occurred while opening the Calls/Notes dialog!\nSorry for the inconvenience",
-               vbOKOnly, kAppTitle);
+        ReportError("frmContEntry.lvHist_Click", e,
+                    Apology("An un-known error occurred while opening the Calls/Notes dialog!"));
     }
 }
 
@@ -354,9 +355,8 @@ void ContHistory::cboHistFilter_Click() {
             lvHistPane, cboHistFilter->currentText(), m_blnAllHistoryItems, [this] { LoadNotesCallsHistory(); },
             [this] { LoadToDoHistory(); }, [this] { LoadApptsHistory(); });
     } catch (const std::exception& e) {
-        LogCaught("frmContEntry.cboHistFilter_Click", e);
-        MsgBox("An un-known error occurred while gathering the Contact History!\nSorry for the inconvenience",
-               vbOKOnly, kAppTitle);
+        ReportError("frmContEntry.cboHistFilter_Click", e,
+                    Apology("An un-known error occurred while gathering the Contact History!"));
     }
 }
 
@@ -411,7 +411,6 @@ void ContHistory::lvHistPane_Click() {
         if (!opener || !*opener) return;
         (*opener)(id);
     } catch (const std::exception& e) {
-        LogCaught("frmContEntry.lvHistPane_Click", e);
-        MsgBox("An un-known error occurred!\nSorry for the inconvenience", vbOKOnly, kAppTitle);
+        ReportError("frmContEntry.lvHistPane_Click", e, Apology("An un-known error occurred!"));
     }
 }

@@ -65,7 +65,7 @@ long WriteComments(dao::Recordset& table, const char* ownerColumn, qlonglong own
 // stays dirty, so that the next try saves again.
 void SaveTypedComments(bool& dirty, const std::function<bool()>& post);
 // A failed save of the comments: drops the pending edit, logs under source, puts back
-// the pointer and the status line, and shows failText.
+// the pointer and the status line, and shows failText with its apology.
 void CommentsPostFailed(dao::Recordset& table, const char* source, const std::exception& e, const QString& failText);
 // The row picked in a record's user-field list: its key and field name. False when the
 // list is empty, or when no row is picked (which is said).
@@ -116,7 +116,8 @@ public:
     void lvHist_Click();
     void lvHistPane_Click();
     // Adds the quick-entry text as a history item of kind m_strNoteType; nothing when the box is empty.
-    void PostNewHistoryItem();
+    // False when it could not be stored (the failure is shown).
+    bool PostNewHistoryItem();
 
     // Openers of the note, to-do and appointment dialogs for editing the item of that key
     // (a key other than 0: the dialog opens the stored item).

@@ -136,8 +136,7 @@ void ContProfileImage::AddImage_Click() {
         const QString file = GetOpenFileName(kDialogTitle, QString(), kDialogFilter);
         if (!file.isEmpty()) writeProfileImage(file);
     } catch (const std::exception& e) {
-        LogCaught("frmContEntry.picPop_Click", e);
-        MsgBox("An un-known error occurred!\nSorry for the inconvenience", vbOKOnly, kAppTitle);
+        ReportError("frmContEntry.picPop_Click", e, Apology("An un-known error occurred!"));
     }
 }
 
@@ -148,7 +147,6 @@ void ContProfileImage::RemoveImage_Click() {
                    vbYesNo | vbQuestion, "Confirm Remove Profile Image") == vbYes)
             deleteProfileImage();
     } catch (const std::exception& e) {
-        LogCaught("frmContEntry.picPop_Click", e);
-        MsgBox("An un-known error occurred!\nSorry for the inconvenience", vbOKOnly, kAppTitle);
+        ReportError("frmContEntry.picPop_Click", e, Apology("An un-known error occurred!"));
     }
 }

@@ -106,9 +106,8 @@ void ContToDoAppts::lvToDo_Click() {
         if (!openToDo) return;
         openToDo(long(ReportList::idOf(key)));
     } catch (const std::exception& e) {
-        LogCaught("frmContEntry.lvToDo_Click", e);
-        MsgBox("An un-known error occurred while opening the To Do entry screen!\nSorry for the inconvenience",
-               vbOKOnly, kAppTitle);
+        ReportError("frmContEntry.lvToDo_Click", e,
+                    Apology("An un-known error occurred while opening the To Do entry screen!"));
     }
 }
 
@@ -122,8 +121,7 @@ void ContToDoAppts::lvAppts_Click() {
         if (!openAppt) return;
         openAppt(long(ReportList::idOf(key)));
     } catch (const std::exception& e) {
-        LogCaught("frmContEntry.lvAppts_Click", e);
-        MsgBox("An un-known error occurred while opening the Appointments dialog!\nSorry for the inconvenience",
-               vbOKOnly, kAppTitle);
+        ReportError("frmContEntry.lvAppts_Click", e,
+                    Apology("An un-known error occurred while opening the Appointments dialog!"));
     }
 }

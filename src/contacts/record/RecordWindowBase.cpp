@@ -157,6 +157,17 @@ void RecordWindowBase::setBoxText(int index, const QString& text) {
     if (auto* le = qobject_cast<QLineEdit*>(box(index))) le->setText(text);
     if (auto* te = qobject_cast<QPlainTextEdit*>(box(index))) te->setPlainText(QString(text).replace("\r\n", "\n"));
     m_blnFilling = was;
+    boxStored(index);
+}
+
+void RecordWindowBase::pickIntoBox(int index, const QString& text) {
+    const bool was = m_blnFilling;
+    m_blnFilling = true;
+    if (auto* le = qobject_cast<QLineEdit*>(box(index))) le->setText(text);
+    if (auto* te = qobject_cast<QPlainTextEdit*>(box(index))) te->setPlainText(QString(text).replace("\r\n", "\n"));
+    m_blnFilling = was;
+    box(index)->setFocus(Qt::OtherFocusReason);
+    boxLeft(index);
 }
 
 bool RecordWindowBase::boxLocked(int index) const {
@@ -182,20 +193,12 @@ int RecordWindowBase::boxIndexOf(QObject* o) const {
 void RecordWindowBase::boxEntered(int index) {
     if (auto* le = qobject_cast<QLineEdit*>(box(index))) le->selectAll();
     if (auto* te = qobject_cast<QPlainTextEdit*>(box(index))) te->selectAll();
-    const auto refused = m_refusedSaves.constFind(index);
-    m_strOldText = refused != m_refusedSaves.constEnd() ? *refused : boxText(index);
     m_intEnteredBox = index;
 }
 
-void RecordWindowBase::saveRefused(int index) { m_refusedSaves.insert(index, m_strOldText); }
-
-void RecordWindowBase::retryRefusedSaves(int tried) {
-    const QHash<int, QString> refused = m_refusedSaves;
-    for (auto it = refused.constBegin(); it != refused.constEnd(); ++it) {
-        if (it.key() == tried) continue;
-        m_strOldText = it.value();
-        boxLeft(it.key());
-    }
+void RecordWindowBase::saveUnstoredBoxes() {
+    for (int i = 0; i < m_boxes.size(); ++i)
+        if (boxText(i) != storedText(i)) boxLeft(i);
 }
 
 // The focus given to a box while the window was inactive (behind a message box, say)

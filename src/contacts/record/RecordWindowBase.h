@@ -121,16 +121,18 @@ protected:
     virtual void boxEntered(int index);
     virtual void boxLeft(int index) = 0;
     virtual bool boxKeyPressed(int index, QKeyEvent* key) { return false; }
-    // A save the database refused (another program holding the file, say) leaves the box
-    // showing text that is not stored. The box keeps the text stored before as its text
-    // when entered, so that leaving it again, or closing the window, saves it anew: an
-    // empty box's value is added then, not updated into a row that is not there.
-    // The box's save calls saveRefused when it fails; each try forgets the refusal first.
-    void saveRefused(int index);
-    void forgetRefusedSave(int index) { m_refusedSaves.remove(index); }
-    // Closing: every box still refused but `tried` (saved just before) is saved anew,
-    // as leaving it would.
-    void retryRefusedSaves(int tried);
+    // What the file holds for each box, as its text: set by the loads (setBoxText) and by
+    // a save that succeeded (boxStored), never by typing or a pick. Leaving a box saves
+    // its text when it differs from this; an empty stored text means no row yet, so the
+    // value is added, not updated into a row that is not there. A refused save (another
+    // program holding the file, say) leaves it as it was: leaving the box again, or
+    // closing the window, saves the shown text anew.
+    QString storedText(int index) const { return m_storedTexts.value(index); }
+    void boxStored(int index) { m_storedTexts.insert(index, boxText(index)); }
+    // A value picked from the record's own list: the box shows it and is left, as if typed.
+    void pickIntoBox(int index, const QString& text);
+    // Closing: every box whose text is not stored is left once more, so its save runs anew.
+    void saveUnstoredBoxes();
     // Typing into one of `locked` while it is locked points to its green button.
     bool refuseTypingIntoLocked(int index, QKeyEvent* key, std::initializer_list<int> locked);
     // The box's full text as its tool tip while the mouse is over it.
@@ -154,7 +156,6 @@ protected:
     void closeTables(std::initializer_list<dao::Recordset*> tables);
 
     long m_lngShownID = 0;
-    QString m_strOldText;        // a box's text when the user entered it
     bool m_blnFilling = false;   // loaders are filling boxes: not the user's change
     bool m_blnUnloaded = false;
     bool m_blnLoaded = false;
@@ -169,8 +170,8 @@ private:
     void enterBox(int index);
     void leaveBox(int index);
     QList<QWidget*> m_boxes;
-    int m_intEnteredBox = -1;  // the box whose text m_strOldText holds; -1 none
-    QHash<int, QString> m_refusedSaves;  // box -> the text stored for it
+    int m_intEnteredBox = -1;  // the box the user is in; -1 none
+    QHash<int, QString> m_storedTexts;  // box -> the text the file holds for it
     QTabBar* m_tabs = nullptr;
     QList<QPair<QWidget*, std::function<void(QMouseEvent*)>>> m_releaseWatches;
 };

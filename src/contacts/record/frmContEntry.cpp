@@ -189,8 +189,8 @@ void frmContEntry::buildInfoPanels() {
         try {
             frmUserFields::Open(this);
         } catch (const std::exception& e) {
-            LogErrors("frmContEntry.cmdUserFld_Click", ErrNumber(e), ErrDescription(e));
-            MsgBox(sorry("An un-known error occurred while setting the User Defined Fields screen!"), vbOKOnly, kAppTitle);
+            ReportError("frmContEntry.cmdUserFld_Click", e,
+                        Apology("An un-known error occurred while setting the User Defined Fields screen!"));
         }
     });
     lblUserDefHdr1 = label(this, " Field Name:", 0, 0, 100, 240, kPersonHeaderBack);
@@ -342,11 +342,8 @@ void frmContEntry::Form_Unload() {
     // A record just deleted has nothing left to save into.
     const bool deleted = frmDelete::RecordDeleted(frmDelete::Contact, m_lngShownID);
     if (!deleted && m_history) m_history->PostNewHistoryItem();  // does nothing for an empty box
-    if (!deleted) {
-        const int tried = m_intEditIndex;
-        if (tried != 999) Text1_LostFocus(tried);
-        retryRefusedSaves(tried);
-    }
+    // The box being typed in, and every box whose save was refused, is saved as leaving it would.
+    if (!deleted) saveUnstoredBoxes();
     if (!deleted && m_blnCommentsDirty) PostCommentEntry();
     m_blnUnloaded = true;
     closeTables({&m_rsContact, &m_rsAttach, &m_rsAddress, &m_rsPhone, &m_rsEMail, &m_rsComments, &m_rsSMSHistory});
@@ -386,17 +383,18 @@ void frmContEntry::Text1_Change(int index) {
 
 void frmContEntry::Text1_LostFocus(int index) {
     try {
-        forgetRefusedSave(index);
         m_strNewText = boxText(index);
-        if (m_strNewText == m_strOldText) {
+        const QString stored = storedText(index);
+        if (m_strNewText == stored) {
             m_intEditIndex = 999;
             return;
         }
-        const long mode = m_strOldText.isEmpty() ? 0 : 2;
+        const long mode = stored.isEmpty() ? 0 : 2;
         bool keepIndex = false;
-        auto single = [&](void (frmContEntry::*saver)()) {
+        bool saved = false;
+        auto single = [&](bool (frmContEntry::*saver)()) {
             if (m_strNewText.isEmpty()) keepIndex = true;
-            else (this->*saver)();
+            else saved = (this->*saver)();
         };
         switch (index) {
         case 0: single(&frmContEntry::EditContactName); break;
@@ -404,21 +402,23 @@ void frmContEntry::Text1_LostFocus(int index) {
         case 3: single(&frmContEntry::EditCompName); break;
         case 4: single(&frmContEntry::EditJobTitle); break;
         case 17: single(&frmContEntry::EditSetting); break;
-        case 5: ParseStrAddr(m_strNewText); m_lngRowMode = mode; EditAddress(5, "Home", "EditHomeAddress", "the Home address", true); break;
-        case 6: ParseStrAddr(m_strNewText); m_lngRowMode = mode; EditAddress(6, "Work", "EditWorkAddress", "the Work address", false); break;
-        case 7: ParseStrAddr(m_strNewText); m_lngRowMode = mode; EditAddress(7, "Bill To", "EditBillingAddress", "the Billing address", false); break;
-        case 8: ParseStrAddr(m_strNewText); m_lngRowMode = mode; EditAddress(8, "Ship To", "EditShippingAddress", "the Shipping address", false); break;
-        case 9: m_lngRowMode = mode; EditChildRow("CPhone", "PhoneNum", "Home", 9, "EditHomePhone", "the Home Phone"); break;
-        case 10: m_lngRowMode = mode; EditChildRow("CPhone", "PhoneNum", "Work", 10, "EditWorkPhone", "the Work Phone"); break;
-        case 11: m_lngRowMode = mode; EditChildRow("CPhone", "PhoneNum", "Mobile", 11, "EditMobilePhone", "the Mobile Phone"); break;
-        case 12: m_lngRowMode = mode; EditChildRow("CPhone", "PhoneNum", "Other", 12, "EditOtherPhone", "the SMS Mobile Phone"); break;
-        case 13: m_lngRowMode = mode; EditChildRow("CPhone", "PhoneNum", "Fax", 13, "EditFaxPhone", "the Fax Phone"); break;
-        case 18: m_lngRowMode = mode; EditChildRow("CPhone", "PhoneNum", "Skype", 18, "EditSkypeVoiceCall", "the Skype voice Call Phone"); break;
-        case 14: m_lngRowMode = mode; EditChildRow("CEMail", "Email", "Personal", 14, "EditPersonalEmail", "the Personal E-Mail"); break;
-        case 15: m_lngRowMode = mode; EditChildRow("CEMail", "Email", "Work", 15, "EditWorkEmail", "the Work E-Mail"); break;
-        case 16: m_lngRowMode = mode; EditChildRow("CEMail", "Email", "Other", 16, "EditOtherEmail", "the Other E-Mail"); break;
+        case 5: ParseStrAddr(m_strNewText); m_lngRowMode = mode; saved = EditAddress(5, "Home", "EditHomeAddress", "the Home address", true); break;
+        case 6: ParseStrAddr(m_strNewText); m_lngRowMode = mode; saved = EditAddress(6, "Work", "EditWorkAddress", "the Work address", false); break;
+        case 7: ParseStrAddr(m_strNewText); m_lngRowMode = mode; saved = EditAddress(7, "Bill To", "EditBillingAddress", "the Billing address", false); break;
+        case 8: ParseStrAddr(m_strNewText); m_lngRowMode = mode; saved = EditAddress(8, "Ship To", "EditShippingAddress", "the Shipping address", false); break;
+        case 9: m_lngRowMode = mode; saved = EditChildRow("CPhone", "PhoneNum", "Home", 9, "EditHomePhone", "the Home Phone"); break;
+        case 10: m_lngRowMode = mode; saved = EditChildRow("CPhone", "PhoneNum", "Work", 10, "EditWorkPhone", "the Work Phone"); break;
+        case 11: m_lngRowMode = mode; saved = EditChildRow("CPhone", "PhoneNum", "Mobile", 11, "EditMobilePhone", "the Mobile Phone"); break;
+        case 12: m_lngRowMode = mode; saved = EditChildRow("CPhone", "PhoneNum", "Other", 12, "EditOtherPhone", "the SMS Mobile Phone"); break;
+        case 13: m_lngRowMode = mode; saved = EditChildRow("CPhone", "PhoneNum", "Fax", 13, "EditFaxPhone", "the Fax Phone"); break;
+        case 18: m_lngRowMode = mode; saved = EditChildRow("CPhone", "PhoneNum", "Skype", 18, "EditSkypeVoiceCall", "the Skype voice Call Phone"); break;
+        case 14: m_lngRowMode = mode; saved = EditChildRow("CEMail", "Email", "Personal", 14, "EditPersonalEmail", "the Personal E-Mail"); break;
+        case 15: m_lngRowMode = mode; saved = EditChildRow("CEMail", "Email", "Work", 15, "EditWorkEmail", "the Work E-Mail"); break;
+        case 16: m_lngRowMode = mode; saved = EditChildRow("CEMail", "Email", "Other", 16, "EditOtherEmail", "the Other E-Mail"); break;
         default: break;
         }
+        // The text saved is what the file now holds for the box (the Home address shows it reloaded).
+        if (saved) boxStored(index);
         if (!keepIndex) m_intEditIndex = 999;
     } catch (const std::exception& e) {
         LogErrors("frmContEntry.Text1_LostFocus", ErrNumber(e), ErrDescription(e));
@@ -433,24 +433,22 @@ bool frmContEntry::EditContactRow(const QString& column, int box, const QString&
         return true;
     } catch (const std::exception& e) {
         m_rsContact.abandonEdit();
-        saveRefused(box);
-        LogErrors("frmContEntry." + source, ErrNumber(e), ErrDescription(e));
-        MsgBox(sorry(failText), vbOKOnly, kAppTitle);
+        ReportError("frmContEntry." + source, e, Apology(failText));
         return false;
     }
 }
 
-void frmContEntry::EditContactName() {
-    EditContactRow("FullName", 0, "EditContactName", "An un-known error occurred editing the Contact Name!");
+bool frmContEntry::EditContactName() {
+    return EditContactRow("FullName", 0, "EditContactName", "An un-known error occurred editing the Contact Name!");
 }
-void frmContEntry::EditCompName() {
-    EditContactRow("CompName", 3, "EditCompName", "An un-known error occurred while editing the Company Name!");
+bool frmContEntry::EditCompName() {
+    return EditContactRow("CompName", 3, "EditCompName", "An un-known error occurred while editing the Company Name!");
 }
-void frmContEntry::EditJobTitle() {
-    EditContactRow("JobTitle", 4, "EditJobTitle", "An un-known error occurred while editing the Job Title!");
+bool frmContEntry::EditJobTitle() {
+    return EditContactRow("JobTitle", 4, "EditJobTitle", "An un-known error occurred while editing the Job Title!");
 }
-void frmContEntry::EditSetting() {
-    EditContactRow("Setting", 17, "EditSetting", "An un-known error occurred while editing the Contact Setting!");
+bool frmContEntry::EditSetting() {
+    return EditContactRow("Setting", 17, "EditSetting", "An un-known error occurred while editing the Contact Setting!");
 }
 
 void frmContEntry::picPop_Click(int index) {
@@ -466,8 +464,7 @@ void frmContEntry::picPop_Click(int index) {
         if (index == 17) m_picture->RemoveImage_Click();
         else if (index == 18) m_picture->AddImage_Click();
     } catch (const std::exception& e) {
-        LogErrors("frmContEntry.picPop_Click", ErrNumber(e), ErrDescription(e));
-        MsgBox(sorry("An un-known error occurred!"), vbOKOnly, kAppTitle);
+        ReportError("frmContEntry.picPop_Click", e, Apology("An un-known error occurred!"));
     }
 }
 
@@ -553,11 +550,8 @@ void frmContEntry::lstJobTitle_Click(QListWidgetItem* item) {
     try {
         if (!item) return;
         if (item->text() != "<Add Field...>") {
-            setBoxText(4, item->text());
             lstJobTitle->hide();
-            Text1[4]->setFocus(Qt::OtherFocusReason);
-            m_strOldText = boxText(4);  // the choice is saved here; leaving the box again is no change
-            EditJobTitle();
+            pickIntoBox(4, item->text());
         } else {
             lstJobTitle->hide();
             frmSetJobTitle::Open(this);

@@ -168,17 +168,18 @@ private:
     void picPop_Click(int index);
     void lstJobTitle_Click(QListWidgetItem* item);
 
+    // Each save says whether the value was stored.
     bool EditContactRow(const QString& column, int box, const QString& source, const QString& failText);
-    void EditContactName();
-    void EditCompName();
-    void EditJobTitle();
-    void EditSetting();
+    bool EditContactName();
+    bool EditCompName();
+    bool EditJobTitle();
+    bool EditSetting();
 
     // Addresses
     void ParseStrAddr(const QString& text);
-    void EditAddress(int box, const QString& kind, const QString& saver, const QString& failWhat, bool reload);
+    bool EditAddress(int box, const QString& kind, const QString& saver, const QString& failWhat, bool reload);
     // Phones and e-mails
-    void EditChildRow(const QString& table, const QString& column, const QString& kind, int box,
+    bool EditChildRow(const QString& table, const QString& column, const QString& kind, int box,
                       const QString& saver, const QString& failWhat);
     void DeletePhoneNums(const QString& kind);
     void DeleteEMails(const QString& kind);

@@ -144,9 +144,8 @@ void frmContEntry::cboContList_Click(int index) {
         if (index < 0 || !id.isValid()) return;
         frmSwtContactLoad::Open(long(id.toLongLong()));
     } catch (const std::exception& e) {
-        LogErrors("frmContEntry.cboContList_Click", ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred while loading the Contact List!\nSorry for the inconvenience", vbOKOnly,
-               kAppTitle);
+        ReportError("frmContEntry.cboContList_Click", e,
+                    Apology("An un-known error occurred while loading the Contact List!"));
     }
 }
 

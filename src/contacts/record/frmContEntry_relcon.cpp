@@ -215,9 +215,8 @@ void RelatedContactsPanel::mnuRCMemoPopEdit_Click() {
     try {
         if (EditMemo(m_lngContactID, m_lngRelContID, m_strOldRCMemo)) LoadRelContactInfo();
     } catch (const std::exception& e) {
-        LogErrors("frmMain.mnuRCMemoPopEdit_Click", ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred while editing the Related Contact Memo!\r\nSorry for the inconvenience",
-               vbOKOnly, kAppTitle);
+        ReportError("frmMain.mnuRCMemoPopEdit_Click", e,
+                    Apology("An un-known error occurred while editing the Related Contact Memo!", "\r\n"));
     }
 }
 
@@ -245,9 +244,8 @@ void RelatedContactsPanel::cmdRelConExisting_Click() {
         writeRelatedContact(picked);
         LoadRelContactInfo();
     } catch (const std::exception& e) {
-        LogErrors("frmContEntry.cmdRelConExisting_Click", ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred while setting the Related Contact screen!\r\nSorry for the inconvenience",
-               vbOKOnly, kAppTitle);
+        ReportError("frmContEntry.cmdRelConExisting_Click", e,
+                    Apology("An un-known error occurred while setting the Related Contact screen!", "\r\n"));
     }
 }
 
@@ -266,8 +264,7 @@ void RelatedContactsPanel::cmdRelCon_Click() {
         };
         frmNewLinkCont::Open(contact, shownAs, reload);
     } catch (const std::exception& e) {
-        LogErrors("frmContEntry.cmdRelCon_Click", ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred while setting the Related Contact screen!\r\nSorry for the inconvenience",
-               vbOKOnly, kAppTitle);
+        ReportError("frmContEntry.cmdRelCon_Click", e,
+                    Apology("An un-known error occurred while setting the Related Contact screen!", "\r\n"));
     }
 }

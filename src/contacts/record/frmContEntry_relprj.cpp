@@ -112,9 +112,7 @@ void RelatedProjectsPanel::lvRelPrj_Click() {
         UnloadAllForms();
         (void)screens::openWithKey(screens::kProjectRecord, long(ReportList::idOf(lvRelPrj->currentKey())));
     } catch (const std::exception& e) {
-        LogErrors("frmContEntry.lvRelPrj_Click", ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred while opening the Related Project Information screen!\r\n"
-               "Sorry for the inconvenience",
-               vbOKOnly, kAppTitle);
+        ReportError("frmContEntry.lvRelPrj_Click", e,
+                    Apology("An un-known error occurred while opening the Related Project Information screen!", "\r\n"));
     }
 }

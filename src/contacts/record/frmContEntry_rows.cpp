@@ -8,7 +8,6 @@
 #include "foundation/seams.h"
 
 using namespace modGeneral;
-using modRecordParts::sorry;
 
 namespace {
 // The contact's tables; an add always adds a row.
@@ -60,17 +59,17 @@ void frmContEntry::LoadAddressInfo() {
     }
 }
 
-void frmContEntry::EditAddress(int box, const QString& kind, const QString& saver, const QString& failWhat, bool reload) {
+bool frmContEntry::EditAddress(int box, const QString& kind, const QString& saver, const QString& failWhat, bool reload) {
     try {
         modChildRows::SaveAddress(kContactRows, m_rsAddress, m_lngShownID, kind,
                                   m_address, m_lngRowMode);
         m_address = {};
         if (reload) LoadAddressInfo();
+        return true;
     } catch (const std::exception& e) {
         m_rsAddress.abandonEdit();
-        saveRefused(box);
-        LogErrors("frmContEntry." + saver, ErrNumber(e), ErrDescription(e));
-        MsgBox(sorry("An un-known error occurred while editing " + failWhat + "!"), vbOKOnly, kAppTitle);
+        ReportError("frmContEntry." + saver, e, Apology("An un-known error occurred while editing " + failWhat + "!"));
+        return false;
     }
 }
 
@@ -122,17 +121,17 @@ void frmContEntry::LoadEmailInfo() {
     }
 }
 
-void frmContEntry::EditChildRow(const QString& table, const QString& column, const QString& kind, int box,
+bool frmContEntry::EditChildRow(const QString& table, const QString& column, const QString& kind, int box,
                                 const QString& saver, const QString& failWhat) {
     dao::Recordset& adder = table == "CPhone" ? m_rsPhone : m_rsEMail;
     const QString text = boxText(box);
     try {
         modChildRows::SaveValue(kContactRows, adder, table, column, m_lngShownID, kind, text, m_lngRowMode);
+        return true;
     } catch (const std::exception& e) {
         adder.abandonEdit();
-        saveRefused(box);
-        LogErrors("frmContEntry." + saver, ErrNumber(e), ErrDescription(e));
-        MsgBox(sorry("An un-known error occurred while editing " + failWhat + "!"), vbOKOnly, kAppTitle);
+        ReportError("frmContEntry." + saver, e, Apology("An un-known error occurred while editing " + failWhat + "!"));
+        return false;
     }
 }
 

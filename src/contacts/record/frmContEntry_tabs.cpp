@@ -82,7 +82,7 @@ bool frmContEntry::PostCommentEntry() {
         return true;
     } catch (const std::exception& e) {
         contrecord::CommentsPostFailed(m_rsComments, "frmContEntry.PostCommentEntry", e,
-                                       "An un-known error occurred while Posting Contact Comments!\nSorry for the inconvenience");
+                                       "An un-known error occurred while Posting Contact Comments!");
         return false;
     }
 }
@@ -112,8 +112,7 @@ void frmContEntry::lvUserDef_MouseUp(const QPoint& globalPos) {
     try {
         if (contrecord::PickUserField(lvUserDef, m_lngContUserFld, m_strContUserFld)) mnuDelContFld->popup(globalPos);
     } catch (const std::exception& e) {
-        LogErrors("frmContEntry.lvUserDef_MouseUp", ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred!\nSorry for the inconvenience", vbOKOnly, kAppTitle);
+        ReportError("frmContEntry.lvUserDef_MouseUp", e, Apology("An un-known error occurred!"));
     }
 }
 
@@ -125,7 +124,6 @@ void frmContEntry::mnuDelContactFld_Click() {
             m_lngContUserFld = 0;
         }
     } catch (const std::exception& e) {
-        LogErrors("frmContEntry.mnuDelContactFld_Click", ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred!\nSorry for the inconvenience", vbOKOnly, kAppTitle);
+        ReportError("frmContEntry.mnuDelContactFld_Click", e, Apology("An un-known error occurred!"));
     }
 }

@@ -86,8 +86,6 @@ QIcon popMark(bool deletes) {
     return icon;
 }
 
-QString sorry(const QString& what) { return what + "\nSorry for the inconvenience"; }
-
 void widenButtonsToCaptions(QWidget* window, int margin) {
     for (QPushButton* b : window->findChildren<QPushButton*>()) {
         const int need = b->fontMetrics().horizontalAdvance(QString(b->text()).remove('&')) + margin;

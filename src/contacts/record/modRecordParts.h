@@ -35,8 +35,6 @@ QFrame* shape(QWidget* parent);
 // A green square with a white mark: a pen for a row whose dialog edits the
 // value, a cross for a row whose button deletes it.
 QIcon popMark(bool deletes);
-// A failure's message with the closing line every such box has.
-QString sorry(const QString& what);
 
 // Every captioned button of the window at least as wide as its caption needs
 // with this platform's fonts (plus `margin` pixels).
