@@ -287,9 +287,10 @@ QPlainTextEdit* newAddressBox(QWidget* parent, QObject* filter, int margin, bool
         }
         if (t != typed) {
             // The cut is where the typing was: the cursor stays there.
-            const int at = qMax(0, te->textCursor().position() - int(typed.size() - t.size()));
+            t.replace("\r\n", "\n");
+            const int at = qMax(0, te->textCursor().position() - int(te->toPlainText().size() - t.size()));
             *filling = true;
-            te->setPlainText(t.replace("\r\n", "\n"));
+            te->setPlainText(t);
             QTextCursor c = te->textCursor();
             c.setPosition(qMin(at, te->document()->characterCount() - 1));
             te->setTextCursor(c);
