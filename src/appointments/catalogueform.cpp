@@ -1,4 +1,5 @@
 #include "appointments/catalogueform.h"
+#include "widgets/columnfit.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -58,6 +59,7 @@ CatalogueForm::CatalogueForm(const CatalogueTexts& texts, QWidget* parent) : QDi
     Text1 = new QLineEdit(this);
     Text1->setObjectName("Text1");
     Text1->setMaxLength(100);
+    columnfit::limitTo(Text1, m_t.table->table, m_t.table->nameField);
     setBack(Text1);
     twips::place(Text1, 120, top + 255, boxW, 315);
     HighLightOnFocus(Text1);

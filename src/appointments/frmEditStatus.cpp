@@ -21,6 +21,8 @@ CatalogueTexts texts() {
     t.editMessage = "An un-known error occurred while editing the status list";
     t.okMessage = "An un-known error occurred while saving the status";
     t.inUseMessage = "Status item in use by existing appointments. Cannot delete this status item.";
+    t.blankMessage = "Please type the name of the status to add.";
+    t.blankTitle = "Validate : Status";
     return t;
 }
 

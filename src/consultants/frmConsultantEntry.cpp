@@ -89,6 +89,10 @@ void frmConsultantEntry::buildProfile() {
     // The consultant's SMS row has its own caption.
     style.caption = [](const PersonRow& r) { return QString::fromLatin1(r.index == 12 ? "Skype: MobileSMS" : r.caption); };
     style.buttonsTakeFocus = false;
+    style.table = "Consultants";
+    style.addressTable = "CAddressConsult";
+    style.phoneTable = "CPhoneConsult";
+    style.emailTable = "CEmailConsult";
     style.smsTip = "The mobile number for SMS: the country prefix with a plus sign and no leading 0, "
                    "for example +61 412 345 678";
     style.callTip = "Any phone can be called this way: the number with its country prefix and area code, "

@@ -238,7 +238,9 @@ void frmConsultantEntry::cmdRelCon_Click() {
 // A contact linked already keeps its one link (the list shows one row per contact).
 void frmConsultantEntry::writeRelatedContact(long contactKey) {
     const modConsultants::Added added = modConsultants::LinkContact(g_dbLocal, m_lngShownID, contactKey);
-    if (added.error) ReportError("frmConsultantEntry.writeRelatedContact", *added.error, LogOnly());
+    if (added.error)
+        ReportError("frmConsultantEntry.writeRelatedContact", *added.error,
+                    Apology("An un-known error occurred while setting the Related Contact screen!"));
 }
 
 void frmConsultantEntry::lvRelCon_MouseUp(Qt::MouseButton button) {

@@ -1810,6 +1810,12 @@ bool Database::fieldExists(const QString& table, const QString& field) const {
         return false;
     }
 }
+int Database::textSize(const QString& table, const QString& field) const {
+    const TableMeta& tm = live().table(table);
+    const int i = tm.indexOf(field);
+    if (i < 0) RaiseError(vberr::ItemNotFound, "Item not found in this collection.");
+    return tm.cols[i].kind == FieldType::Text ? tm.cols[i].size : 0;
+}
 QStringList Database::fieldNames(const QString& table) const {
     QStringList out;
     for (const ColMeta& c : live().table(table).cols) out << c.name;

@@ -150,6 +150,9 @@ public:
     bool tableExists(const QString& name) const;         // without regard to case
     bool fieldExists(const QString& table, const QString& field) const;
     QStringList fieldNames(const QString& table) const;
+    // The most UTF-16 units a Text column takes (its declared size); 0 for a column of
+    // another kind. Raises when the table or column is unknown or cannot be read.
+    int textSize(const QString& table, const QString& field) const;
     QStringList indexNames(const QString& table) const;  // the names the program knows
     void createTable(const TableDef& def);
     void appendField(const QString& table, const FieldDef& field);
@@ -225,6 +228,10 @@ private:
 // line per column, "INDEX name column[,column] [PRIMARY] [WHERE condition]" lines, and
 // "ROW table col=value;col=value" rows.
 void applySchemaFile(Database& db, const QString& schemaPath);
+
+// The longest beginning of `text` of at most `size` UTF-16 units that ends on a whole
+// character: a character of two units is left out rather than cut through.
+QString cutWhole(const QString& text, int size);
 
 // Canonical stored form of a date-time: "yyyy-MM-dd hh:mm:ss"; a time of day alone is on 30 Dec 1899.
 QString toStoredDateTime(const QDateTime& dt);

@@ -161,6 +161,13 @@ bool likeMatch(const QString& value, const QString& pattern) { return LikePatter
 static const QDate kTimeBase(1899, 12, 30);
 
 QString toStoredDateTime(const QDateTime& dt) { return dt.toString("yyyy-MM-dd hh:mm:ss"); }
+QString cutWhole(const QString& text, int size) {
+    if (text.size() <= size) return text;
+    qsizetype n = qMax(size, 0);
+    if (n > 0 && text[n - 1].isHighSurrogate() && text[n].isLowSurrogate()) --n;
+    return text.left(n);
+}
+
 QString toStoredDate(const QDate& d) { return d.toString("yyyy-MM-dd") + " 00:00:00"; }
 QString toStoredTime(const QTime& t) { return "1899-12-30 " + t.toString("hh:mm:ss"); }
 

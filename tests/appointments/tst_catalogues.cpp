@@ -195,6 +195,26 @@ private slots:
         }
     }
 
+    // A status as a service: a blank name is refused with a message and adds nothing.
+    void blankStatusRefused_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("no name") << "";
+        QTest::newRow("blank name") << "   ";
+    }
+    void blankStatusRefused() {
+        QFETCH(QString, name);
+        CatalogueForm* w = openFromMenu(false);
+        QVERIFY(w);
+        QApplication::setActiveWindow(w);
+        QTest::keyClicks(w->Text1, name);
+        QTest::mouseClick(w->EditButton[0], Qt::LeftButton);
+        QCOMPARE(env->boxTexts(), QStringList({"Please type the name of the status to add."}));
+        QCOMPARE(env->boxes[0].title, QString("Validate : Status"));
+        QCOMPARE(rows("SELECT Description FROM CApptStatus"), QStringList());
+        QCOMPARE(w->ListView1->rowCount(), 0);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->Text1));
+    }
+
     // Two services of one name are two rows, each deleted by its own key.
     void sameNameTwice() {
         const long a = modCatalogue::Add(g_dbLocal, modCatalogue::Services(), "Massage", "a");

@@ -270,11 +270,12 @@ private slots:
         QTest::newRow("three-word city") << "9 Hill Lane\r\nLake View Heights, CA 4000"
                                          << QStringList{"9 Hill Lane", "Lake View Heights", "View", "Heights", ""}
                                          << true;
+        // A second line without ", " is a city alone: complete with the words it has.
         QTest::newRow("no comma") << "9 Hill Lane\r\nSpringfield IL"
-                                  << QStringList{"9 Hill Lane", "Springfield IL", "IL", "", ""} << false;
+                                  << QStringList{"9 Hill Lane", "Springfield IL", "IL", "", ""} << true;
         QTest::newRow("comma without blank") << "9 Hill Lane\r\nSpringfield,IL 3000"
                                              << QStringList{"9 Hill Lane", "Springfield,IL 3000", "3000", "", ""}
-                                             << false;
+                                             << true;
         QTest::newRow("one line") << "PO Box 7" << QStringList{"PO Box 7", "", "", "", ""} << false;
         QTest::newRow("underscore") << "1 Low St_Perth, WA 6000"
                                     << QStringList{"1 Low St", "Perth", "WA", "6000", ""} << true;

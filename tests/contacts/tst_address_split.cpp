@@ -29,8 +29,13 @@ private slots:
         QTest::newRow("three-word city") << QStringList{"8 Hill St", "Salt Lake City, UT 84101"}
                                          << QStringList{"8 Hill St", "Salt Lake City", "Lake", "City", N} << true;
         QTest::newRow("street only") << QStringList{"3 Low St"} << QStringList{"3 Low St", N, N, N, N} << false;
+        // A second line without a comma is a city alone, however many words it has.
         QTest::newRow("city only") << QStringList{"4 Sea St", "Perth"} << QStringList{"4 Sea St", "Perth", N, N, N}
-                                   << false;
+                                   << true;
+        QTest::newRow("city of two words only") << QStringList{"4 Sea St", "Port Hedland"}
+                                                << QStringList{"4 Sea St", "Port Hedland", "Hedland", N, N} << true;
+        QTest::newRow("city with comma, no state") << QStringList{"4 Sea St", "Perth, "}
+                                                   << QStringList{"4 Sea St", "Perth", N, N, N} << false;
         QTest::newRow("underscore ends a line") << QStringList{"9 Ring Rd_Perth, WA 6000"}
                                                 << QStringList{"9 Ring Rd", "Perth", "WA", "6000", N} << true;
     }
@@ -58,6 +63,66 @@ private slots:
         auto part = [&](int i) { return parts[i] == "<null>" ? QString() : parts[i]; };
         QCOMPARE(f->boxText(5), frmContEntry::AddressDisplay(part(0), part(1), part(2), part(3), part(4)));
         QVERIFY(f->boxLocked(5));
+    }
+
+    // An address whose street, city or country is longer than its column: the box takes
+    // no more than the column holds, cut at a whole character, and the save stores it
+    // with no error box. An emoji that does not fit whole is left out.
+    void overLongPartsTakeWhatTheColumnsHold_data() {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("stored");  // street, city, state, zip, country
+        const QString street = "12 " + QString(57, 'x');
+        const QString city = QString(40, 'c');
+        const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+        const QString N = "<null>";
+        QTest::newRow("long street, Home") << 5 << QStringList{street, "Perth, WA 6000"}
+                                           << QStringList{street.left(50), "Perth", "WA", "6000", N};
+        QTest::newRow("long street, Work") << 6 << QStringList{street, "Perth, WA 6000", "Australia"}
+                                           << QStringList{street.left(50), "Perth", "WA", "6000", "Australia"};
+        QTest::newRow("long city alone") << 5 << QStringList{"1 Bay St", city}
+                                         << QStringList{"1 Bay St", city.left(35), N, N, N};
+        QTest::newRow("long city, state and zip") << 5 << QStringList{"1 Bay St", city + ", WA 6000"}
+                                                  << QStringList{"1 Bay St", city.left(35), "WA", "6000", N};
+        QTest::newRow("emoji at the city's cut") << 5 << QStringList{"1 Bay St", QString(34, 'c') + smile + ", WA 6000"}
+                                                 << QStringList{"1 Bay St", QString(34, 'c'), "WA", "6000", N};
+        QTest::newRow("long country") << 7 << QStringList{"1 Bay St", "Perth, WA 6000", QString(55, 'k')}
+                                      << QStringList{"1 Bay St", "Perth", "WA", "6000", QString(50, 'k')};
+        QTest::newRow("long zip word") << 8 << QStringList{"1 Bay St", "Perth, WA 60001234567"}
+                                       << QStringList{"1 Bay St", "Perth", "WA", "6000123456", N};
+    }
+    void overLongPartsTakeWhatTheColumnsHold() {
+        QFETCH(int, box);
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, stored);
+        TestEnv env;
+        fx::Screen s;
+        fx::addContact(5, "I", "Berg, Anna");
+        frmContEntry* f = fx::open(5);
+        fx::focus(f, box);
+        QWidget* w = f->Text1[box];
+        for (int i = 0; i < lines.size(); ++i) {
+            if (i) QTest::keyClick(w, Qt::Key_Return);
+            // A character of two UTF-16 units comes as one key, as a keyboard sends it.
+            for (qsizetype c = 0; c < lines[i].size(); ++c) {
+                const bool pair = lines[i][c].isHighSurrogate();
+                if (pair) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, lines[i].mid(c, 2), Qt::NoModifier);
+                else QTest::keyClick(w, lines[i][c].toLatin1());
+                if (pair) ++c;
+            }
+        }
+        fx::leave(f, box);
+        QCOMPARE(env.boxTexts(), QStringList());
+        const QString kind = QStringList{"Home", "Work", "Bill To", "Ship To"}[box - 5];
+        QCOMPARE(fx::count("SELECT RefNum FROM CAddress WHERE fkContID = 5"), 1);
+        const QStringList cols = {"Street", "City", "State", "Zip", "Country"};
+        for (int i = 0; i < 5; ++i) QCOMPARE(column(5, kind, cols[i]), stored[i]);
+        QVERIFY(!column(5, kind, "City").contains(QChar(0xFFFD)));
+        // Nothing is left to store when the record closes.
+        f->parentWidget()->close();
+        QApplication::processEvents();
+        QCOMPARE(env.boxTexts(), QStringList());
+        QCOMPARE(fx::count("SELECT RefNum FROM CAddress WHERE fkContID = 5"), 1);
     }
 
     void oneLineAddressShowsCommaAndTwoBlanks() {

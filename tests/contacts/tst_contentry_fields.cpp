@@ -262,18 +262,22 @@ private slots:
         frmContEntry* f = fx::open(5);
         f->picPop[4]->click();
         QApplication::processEvents();
-        QTest::keyClicks(f->Text1[6], QString(100, 'a'));
-        QCOMPARE(f->boxText(6), QString(100, 'a'));
-        QTest::keyClicks(f->Text1[6], QString(69, 'a'));
+        // The street takes 50 characters: the rest goes to the second line, after the city.
+        const QString start = QString(50, 'a') + "\r\nc, ";
+        QTest::keyClicks(f->Text1[6], QString(50, 'a'));
+        QTest::keyClick(f->Text1[6], Qt::Key_Return);
+        QTest::keyClicks(f->Text1[6], "c, " + QString(50, 'a'));
+        QCOMPARE(f->boxText(6), start + QString(50, 'a'));
+        QTest::keyClicks(f->Text1[6], QString(64, 'a'));
         QTest::keyClick(f->Text1[6], Qt::Key_Return);
         QTest::keyClicks(f->Text1[6], "bbb");
         // The line break did not fit (169 + 2) and went; then one "b" fitted.
-        QCOMPARE(f->boxText(6), QString(169, 'a') + "b");
+        QCOMPARE(f->boxText(6), start + QString(114, 'a') + "b");
         QTest::keyClick(f->Text1[6], Qt::Key_Backspace);
         QTest::keyClick(f->Text1[6], Qt::Key_Backspace);
         QTest::keyClick(f->Text1[6], Qt::Key_Return);
         QTest::keyClicks(f->Text1[6], "b");
-        QCOMPARE(f->boxText(6), QString(168, 'a') + "\r\n");
+        QCOMPARE(f->boxText(6), start + QString(113, 'a') + "\r\n");
     }
 
     void failedSaveShowsItsMessage() {

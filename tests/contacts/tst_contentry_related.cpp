@@ -15,7 +15,11 @@
 #include "contacts/lists/frmSwtContact.h"
 #include "contacts/record/frmContEntry_relcon.h"
 #include "contacts/record/frmContEntry_relprj.h"
+#include "foundation/locks.h"
+#include "lockholder.h"
 #include "modalwait.h"
+#include <optional>
+#include <sqlite3.h>
 
 using namespace modGeneral;
 
@@ -44,6 +48,28 @@ void clickRow(ReportList* lv, const QString& key, Qt::MouseButton button = Qt::L
 
 int tw(double twips) { return qRound(twips / 15.0); }
 
+// Another program writing: it reads along, but no other connection may write.
+class WriteLock {
+public:
+    explicit WriteLock(const QString& path) {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+            m_held = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~WriteLock() {
+        release();
+        sqlite3_close(m_db);
+    }
+    bool held() const { return m_held; }
+    void release() {
+        if (m_held) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_held = false;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    bool m_held = false;
+};
+
 }  // namespace
 
 class TestContEntryRelated : public QObject {
@@ -67,6 +93,7 @@ private slots:
         fx::addChild("CEMail", "Email", 8, "Personal", "bob@lee.org");
     }
     void cleanup() {
+        dao::setBusyTimeout(5000);
         delete waits;
         waits = nullptr;
         UnloadAllForms();
@@ -138,6 +165,58 @@ private slots:
         QApplication::processEvents();
         QCOMPARE(links(7), QStringList{"9|Acme Ltd|"});
         QCOMPARE(f->lvRelCon->rowCount(), 1);
+    }
+
+    // Another program holds the file while an existing contact is linked: the search
+    // (the file locked for reading) or the link (locked for writing) says why. Search,
+    // or the button, again once the file is free links the contact once.
+    void linkRefusedByALockSaysWhy_data() {
+        QTest::addColumn<bool>("readsRefused");
+        QTest::newRow("search refused") << true;
+        QTest::newRow("link refused") << false;
+    }
+    void linkRefusedByALockSaysWhy() {
+        QFETCH(bool, readsRefused);
+        frmContEntry* f = fx::open(7);
+        dao::setBusyTimeout(200);
+        std::optional<LockHolder> readLock;
+        std::optional<WriteLock> writeLock;
+        if (readsRefused) readLock.emplace(env->dbPath());
+        else writeLock.emplace(env->dbPath());
+        bool stayedOpen = false;
+        QStringList shownWhileLocked;
+        whenModal<frmNewLinkContact>(waits, [&](frmNewLinkContact* d) {
+            QTest::keyClicks(d->txtName, "Lee, B");
+            if (readsRefused) {
+                QVERIFY(readLock->held());
+                QTest::mouseClick(d->cmdOpt[0], Qt::LeftButton);
+                shownWhileLocked = env->boxTexts();
+                stayedOpen = d->isVisible();
+                readLock->release();
+            } else {
+                QVERIFY(writeLock->held());
+            }
+            QTest::mouseClick(d->cmdOpt[0], Qt::LeftButton);
+        });
+        QTest::mouseClick(f->cmdRelConExisting, Qt::LeftButton);
+        if (!readsRefused) {
+            shownWhileLocked = env->boxTexts();
+            QCOMPARE(links(7), QStringList());
+            writeLock->release();
+            whenModal<frmNewLinkContact>(waits, [](frmNewLinkContact* d) {
+                QTest::keyClicks(d->txtName, "Lee, B");
+                QTest::mouseClick(d->cmdOpt[0], Qt::LeftButton);
+            });
+            QTest::mouseClick(f->cmdRelConExisting, Qt::LeftButton);
+        } else {
+            QVERIFY(stayedOpen);
+        }
+        QCOMPARE(shownWhileLocked.size(), 1);
+        QVERIFY2(shownWhileLocked[0].startsWith("An un-known error occurred while setting the Related Contact screen!"),
+                 qPrintable(shownWhileLocked[0]));
+        QCOMPARE(env->boxes.size(), 1);
+        QCOMPARE(links(7), QStringList{"8|Bob Lee|"});
+        QCOMPARE(rows(f->lvRelCon), QStringList{"ID8|Bob Lee||555-8|bob@lee.org"});
     }
 
     void loadTheLinkedContact() {

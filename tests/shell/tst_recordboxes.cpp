@@ -241,6 +241,44 @@ private slots:
         QCOMPARE(shown.join(" | "), QString("Nothing to edit. Please enter the address into the box."));
         QCOMPARE(errorLog(env), QString());
     }
+
+    // A street longer than its column, and a Skype name longer than the phone column, typed
+    // into both records: each box takes what its column holds, and leaving it stores that
+    // with no error box.
+    void overLongTextTakesWhatTheColumnHolds_data() {
+        QTest::addColumn<int>("record");
+        QTest::newRow("contact") << int(Record::Contact);
+        QTest::newRow("consultant") << int(Record::Consultant);
+    }
+    void overLongTextTakesWhatTheColumnHolds() {
+        QFETCH(int, record);
+        const auto r = Record(record);
+        TestEnv env;
+        seed(r);
+        frmMain main;
+        QVERIFY(openRecordInMain(main, r));
+        QWidget* home = box(r, 5);
+        QWidget* skype = box(r, 18);
+        QWidget* phone = box(r, 9);
+        QVERIFY(home && skype && phone);
+        const QString street = "12 " + QString(57, 'x');
+        clickInto(home);
+        QTest::keyClicks(home, street);
+        QTest::keyClick(home, Qt::Key_Return);
+        QTest::keyClicks(home, "Springfield, IL 3000");
+        clickInto(skype);
+        QTest::keyClicks(skype, QString(30, 's'));
+        clickInto(phone);
+        QCOMPARE(env.boxTexts(), QStringList());
+        const QString addresses = r == Record::Contact ? "CAddress" : "CAddressConsult";
+        const QString phones = r == Record::Contact ? "CPhone" : "CPhoneConsult";
+        QCOMPARE(count("SELECT * FROM " + addresses + " WHERE fkContID = 1 AND Street = ? AND City = 'Springfield'",
+                       {street.left(50)}),
+                 1);
+        QCOMPARE(count("SELECT * FROM " + phones + " WHERE fkContID = 1 AND fkLookup = 'Skype' AND PhoneNum = ?",
+                       {QString(25, 's')}),
+                 1);
+    }
 };
 
 VK_TEST_MAIN(TstRecordBoxes)

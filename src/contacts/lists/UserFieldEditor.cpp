@@ -1,4 +1,5 @@
 #include "contacts/lists/UserFieldEditor.h"
+#include "widgets/columnfit.h"
 #include "widgets/modListLayout.h"
 
 #include <QAction>
@@ -74,6 +75,7 @@ UserFieldEditor::UserFieldEditor(const UserFieldSide& side, RecordWindow* opener
     txtValue = new QLineEdit(this);
     txtValue->setObjectName("txtValue");
     txtValue->setMaxLength(100);
+    columnfit::limitTo(txtValue, side.valueTable, "Value");
     txtValue->installEventFilter(this);
     modAPI::FlatBorder(txtValue);
     HighLightOnFocus(txtValue);

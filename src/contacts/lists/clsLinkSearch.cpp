@@ -82,7 +82,9 @@ void clsLinkSearch::GetNamesList() {
         rs.close();
         accept();
     } catch (const std::exception& e) {
-        LogErrors(QString(m_side.objectName) + ".GetNamesList", ErrNumber(e), ErrDescription(e));
+        // The window stays open: Search tries again.
+        ReportError(QString(m_side.objectName) + ".GetNamesList", e,
+                    Apology("An un-known error occurred while setting the Related Contact screen!", "\r\n"));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "contacts/lists/clsLookupEntry.h"
+#include "widgets/columnfit.h"
 #include "widgets/modListLayout.h"
 
 #include <QCloseEvent>
@@ -37,6 +38,7 @@ void clsLookupEntry::BuildEntry(QDialog* dialog, const Layout& at, const QString
     box = new QLineEdit(dialog);
     box->setObjectName("Text1");
     box->setMaxLength(maxLength);
+    columnfit::limitTo(box, "Lookup", "Description");
     modAPI::FlatBorder(box);
     HighLightOnFocus(box);
     twips::place(box, at.textLeft, 225, 2565, 285);

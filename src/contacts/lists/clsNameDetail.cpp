@@ -1,4 +1,5 @@
 #include "contacts/lists/clsNameDetail.h"
+#include "widgets/columnfit.h"
 #include "widgets/modListLayout.h"
 
 #include <QCloseEvent>
@@ -68,6 +69,8 @@ clsNameDetail::clsNameDetail(const Side& side, RecordWindow* opener, QWidget* pa
         Text1[i] = new QLineEdit(this);
         Text1[i]->setObjectName(QString("Text1_%1").arg(i));
         if (lengths[i] > 0) Text1[i]->setMaxLength(lengths[i]);
+        static const char* const columns[4] = {"FName", "Middle", "LName", "CompName"};
+        columnfit::limitTo(Text1[i], side.table, columns[i]);
         modAPI::FlatBorder(Text1[i]);
         HighLightOnFocus(Text1[i]);
     }

@@ -1,5 +1,6 @@
 #include "contacts/lists/frmAddrDetail.h"
 #include "widgets/modListLayout.h"
+#include "widgets/columnfit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,11 +25,11 @@ using namespace modListLayout;
 namespace {
 QPointer<frmAddrDetail> g_instance;
 
-// The street box keeps to 50 characters, line breaks included.
+// The street box keeps to its column's size, line breaks included.
 class StreetBox : public QPlainTextEdit {
 public:
     using QPlainTextEdit::QPlainTextEdit;
-    int maxLength = 50;
+    int maxLength = 50;  // until the column's size is read
     bool enterPressesOk = false;
 
 protected:
@@ -46,10 +47,6 @@ protected:
         }
         if ((inserts || isBreak) && !textCursor().hasSelection() && toPlainText().size() >= maxLength) return;
         QPlainTextEdit::keyPressEvent(e);
-    }
-    void insertFromMimeData(const QMimeData* src) override {
-        QPlainTextEdit::insertFromMimeData(src);
-        if (toPlainText().size() > maxLength) setPlainText(toPlainText().left(maxLength));
     }
 };
 }  // namespace
@@ -88,6 +85,7 @@ frmAddrDetail::frmAddrDetail(RecordWindow* opener, const Side& side, const QStri
     sb->enterPressesOk = side.enterPressesOk;
     txtStreet = sb;
     txtStreet->setObjectName("Text1_0");
+    txtStreet->setTabChangesFocus(true);
     txtStreet->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtStreet->setFixedHeight(txtStreet->fontMetrics().lineSpacing() * 3 + 10);
     modAPI::FlatBorder(txtStreet);
@@ -96,10 +94,14 @@ frmAddrDetail::frmAddrDetail(RecordWindow* opener, const Side& side, const QStri
     grid->addWidget(txtStreet, 0, 1);
     const char* labels[5] = {"", "City:", "State/Province:", "ZIP/Postal Code:", "Country/Region:"};
     const int lengths[5] = {50, 35, 25, 10, 50};
+    const char* columns[5] = {"Street", "City", "State", "Zip", "Country"};
+    if (const int size = columnfit::columnSize(side.table, columns[0]); size > 0) sb->maxLength = qMin(sb->maxLength, size);
+    columnfit::limitTo(sb, sb->maxLength);
     for (int i = 1; i < 5; ++i) {
         Text1[i] = new QLineEdit(this);
         Text1[i]->setObjectName(QString("Text1_%1").arg(i));
         Text1[i]->setMaxLength(lengths[i]);
+        columnfit::limitTo(Text1[i], side.table, columns[i]);
         modAPI::FlatBorder(Text1[i]);
         HighLightOnFocus(Text1[i]);
         grid->addWidget(new QLabel(labels[i], this), i, 0);

@@ -1,4 +1,5 @@
 #include "contacts/lists/frmNewLinkCont.h"
+#include "widgets/columnfit.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -68,6 +69,7 @@ frmNewLinkCont::frmNewLinkCont(QWidget* parent)
     txtMemo = new QLineEdit(this);
     txtMemo->setObjectName("txtMemo");
     txtMemo->setMaxLength(255);
+    columnfit::limitTo(txtMemo, "RelateCont", "LinkMemo");
     lay->addWidget(txtMemo);
     lay->addWidget(heading(" Is this an individual or a company ?"));
     optType[0] = new QRadioButton("An Individual", this);

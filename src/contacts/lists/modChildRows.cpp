@@ -1,5 +1,7 @@
 #include "contacts/lists/modChildRows.h"
 
+#include <QRegularExpression>
+
 #include "foundation/modGeneral.h"
 
 using modGeneral::g_dbLocal;
@@ -19,11 +21,50 @@ bool SplitAddress(const QString& text, AddressParts& parts) {
     const QStringList words = QString(l2).replace(", ", "_").replace(' ', '_').split('_');
     // Four words: a city of two words; otherwise the city is one word.
     const int stateAt = words.size() == 4 ? 2 : 1;
-    if (words.size() <= stateAt) return false;
+    // A line without a comma may be a city alone: it is complete with the words it has.
+    const bool cityAlone = comma < 0;
+    if (words.size() <= stateAt) return cityAlone;
     parts.state = words[stateAt];
-    if (words.size() <= stateAt + 1) return false;
+    if (words.size() <= stateAt + 1) return cityAlone;
     parts.zip = words[stateAt + 1];
     return true;
+}
+
+void FitAddress(AddressParts& parts, const QString& table) {
+    const std::pair<const char*, QString*> cols[] = {{"Street", &parts.street},
+                                                     {"City", &parts.city},
+                                                     {"State", &parts.state},
+                                                     {"Zip", &parts.zip},
+                                                     {"Country", &parts.country}};
+    for (const auto& c : cols)
+        if (const int size = g_dbLocal.textSize(table, c.first); size > 0) *c.second = dao::cutWhole(*c.second, size);
+}
+
+QString FitAddressText(const QString& text, const QString& table) {
+    // The lines as SplitAddress reads them; what is cut keeps its line ends.
+    static const QRegularExpression lineEnd("\\r\\n|_");
+    QString out;
+    qsizetype from = 0;
+    for (int line = 0; from <= text.size(); ++line) {
+        const QRegularExpressionMatch m = lineEnd.match(text, from);
+        const qsizetype end = m.hasMatch() ? m.capturedStart() : text.size();
+        QString l = text.mid(from, end - from);
+        if (line == 0 || line == 2) {
+            const int size = g_dbLocal.textSize(table, line == 0 ? "Street" : "Country");
+            if (size > 0) l = dao::cutWhole(l, size);
+        } else if (line == 1) {
+            // The city ends at its comma; the blank after it may not be typed yet.
+            const qsizetype comma = l.indexOf(',');
+            const int size = g_dbLocal.textSize(table, "City");
+            if (size > 0 && (comma < 0 ? l.size() : comma) > size)
+                l = dao::cutWhole(l.left(comma < 0 ? l.size() : comma), size) + (comma < 0 ? QString() : l.mid(comma));
+        }
+        out += l;
+        if (!m.hasMatch()) break;
+        out += m.captured();
+        from = m.capturedEnd();
+    }
+    return out;
 }
 
 QString AddressDisplay(const QString& street, const QString& city, const QString& state, const QString& zip,
@@ -85,8 +126,11 @@ void SaveValue(const Side& side, dao::Recordset& adder, const QString& table, co
     });
 }
 
-void SaveAddress(const Side& side, dao::Recordset& adder, long owner, const QString& kind, const AddressParts& parts,
+void SaveAddress(const Side& side, dao::Recordset& adder, long owner, const QString& kind, const AddressParts& typed,
                  long mode) {
+    // A word of the second line read as state or postcode may be longer than its column.
+    AddressParts parts = typed;
+    FitAddress(parts, side.addressTable);
     const QList<QPair<QString, QString>> cols = {{"Street", parts.street},
                                                  {"City", parts.city},
                                                  {"State", parts.state},

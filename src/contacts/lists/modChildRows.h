@@ -19,8 +19,16 @@ struct AddressParts {
 
 // Splits a typed address of up to three lines (street; "city, state zip";
 // country). A line also ends at an underscore. Returns false when the text ran
-// out before the split was complete; the parts found so far are kept.
+// out before the split was complete (a second line without a comma is a city
+// alone, complete with the words it has); the parts found so far are kept.
 bool SplitAddress(const QString& text, AddressParts& parts);
+// Cuts each part to the size of its column in `table`, at a whole character.
+// Raises when a size cannot be read.
+void FitAddress(AddressParts& parts, const QString& table);
+// A typed address whose street, city and country lines each take no more than
+// their column holds (the words after the city's comma are cut by FitAddress).
+// Raises when a size cannot be read.
+QString FitAddressText(const QString& text, const QString& table);
 // The three-line form in which a stored address is shown (lines end in CR LF).
 QString AddressDisplay(const QString& street, const QString& city, const QString& state, const QString& zip,
                        const QString& country);
@@ -44,7 +52,8 @@ constexpr long kUpdate = 2;
 // of the kind; an empty value writes no value. Any other mode writes nothing.
 void SaveValue(const Side& side, dao::Recordset& adder, const QString& table, const QString& column, long owner,
                const QString& kind, const QString& value, long mode);
-// Saves an address of a kind in the same way; an empty part leaves its column as it was.
+// Saves an address of a kind in the same way; an empty part leaves its column as it was,
+// a part longer than its column is cut to it (FitAddress).
 void SaveAddress(const Side& side, dao::Recordset& adder, long owner, const QString& kind, const AddressParts& parts,
                  long mode);
 // Deletes every row of the owner and kind in `table`.

@@ -117,6 +117,10 @@ void frmContEntry::buildProfile() {
     style.buttonLeft = [phoneOrMail](int box) { return box == 18 ? 3360.0 : phoneOrMail(box) ? 3345.0 : 3340.0; };
     style.typedOnly = true;
     style.jobListTop = 1785;
+    style.table = "Contacts";
+    style.addressTable = "CAddress";
+    style.phoneTable = "CPhone";
+    style.emailTable = "CEMail";
     style.smsTip = style.callTip = "Enter the number with its country prefix (a plus sign and the country code), "
                                    "without the leading 0";
     buildPersonProfile(

@@ -154,7 +154,8 @@ void RelatedContactsPanel::writeRelatedContact(long contactKey) {
         rs.update();
         rs.close();
     } catch (const std::exception& e) {
-        LogErrors("frmContEntry.writeRelatedContact", ErrNumber(e), ErrDescription(e));
+        ReportError("frmContEntry.writeRelatedContact", e,
+                    Apology("An un-known error occurred while setting the Related Contact screen!", "\r\n"));
     }
 }
 

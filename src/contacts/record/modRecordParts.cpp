@@ -17,8 +17,10 @@
 #include <QTextCursor>
 #include <QPushButton>
 
+#include "contacts/lists/modChildRows.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
+#include "widgets/columnfit.h"
 #include "widgets/twips.h"
 
 namespace modRecordParts {
@@ -254,7 +256,7 @@ QString boxText(const QWidget* box) {
 }
 
 QPlainTextEdit* newAddressBox(QWidget* parent, QObject* filter, int margin, bool* filling,
-                              std::function<void()> changed) {
+                              std::function<void()> changed, const QString& addressTable) {
     auto* te = new QPlainTextEdit(parent);
     te->setTabChangesFocus(true);
     te->setFrameShape(QFrame::NoFrame);
@@ -264,20 +266,49 @@ QPlainTextEdit* newAddressBox(QWidget* parent, QObject* filter, int margin, bool
     te->document()->setDocumentMargin(margin);
     te->viewport()->installEventFilter(filter);
     te->viewport()->setMouseTracking(true);
-    QObject::connect(te, &QPlainTextEdit::textChanged, te, [te, filling, changed = std::move(changed)]() {
+    QObject::connect(te, &QPlainTextEdit::textChanged, te, [te, filling, addressTable, changed = std::move(changed)]() {
         if (*filling) return;
-        if (boxText(te).size() > 170) {
-            QString t = boxText(te).left(170);
+        const QString typed = boxText(te);
+        QString t = typed;
+        if (!addressTable.isEmpty()) {
+            try {
+                t = modChildRows::FitAddressText(t, addressTable);
+            } catch (const std::exception& e) {
+                // The sizes unknown for now: the save that follows says what it meets.
+                modGeneral::LogErrors("modRecordParts.newAddressBox", modGeneral::ErrNumber(e),
+                                      modGeneral::ErrDescription(e));
+            }
+        }
+        if (t.size() > 170) {
+            t = dao::cutWhole(t, 170);
             if (t.endsWith('\r')) t.chop(1);
+        }
+        if (t != typed) {
+            // The cut is where the typing was: the cursor stays there.
+            t.replace("\r\n", "\n");
+            const int at = qMax(0, te->textCursor().position() - int(te->toPlainText().size() - t.size()));
             *filling = true;
-            te->setPlainText(t.replace("\r\n", "\n"));
-            te->moveCursor(QTextCursor::End);
+            te->setPlainText(t);
+            QTextCursor c = te->textCursor();
+            c.setPosition(qMin(at, te->document()->characterCount() - 1));
+            te->setTextCursor(c);
             *filling = false;
         }
         changed();
     });
     return te;
 }
+
+namespace {
+// The column a profile box is saved to; none for a locked box.
+std::pair<QString, QString> boxColumn(const PersonProfileStyle& style, int box) {
+    if (box == 3) return {style.table, "CompName"};
+    if (box == 4) return {style.table, "JobTitle"};
+    if ((box >= 9 && box <= 13) || box == 18) return {style.phoneTable, "PhoneNum"};
+    if (box >= 14 && box <= 16) return {style.emailTable, "Email"};
+    return {};
+}
+}  // namespace
 
 void buildPersonProfile(QWidget* window, const PersonProfileParts& parts, bool* filling,
                         const PersonProfileStyle& style, std::function<void(int)> changed,
@@ -314,11 +345,14 @@ void buildPersonProfile(QWidget* window, const PersonProfileParts& parts, bool* 
         cap->setPalette(lp);
         QWidget* box = nullptr;
         if (isAddressBox(i)) {
-            box = newAddressBox(panel, window, addressMargin, filling, [changed, i]() { changed(i); });
+            box = newAddressBox(panel, window, addressMargin, filling, [changed, i]() { changed(i); },
+                                style.addressTable);
         } else {
             auto* le = new QLineEdit(panel);
             le->setFrame(false);
             le->setMaxLength(r.maxLen);
+            const auto [table, column] = boxColumn(style, i);
+            if (!table.isEmpty()) columnfit::limitTo(le, table, column);
             le->setMouseTracking(true);
             if (style.typedOnly) QObject::connect(le, &QLineEdit::textEdited, window, [changed, i]() { changed(i); });
             else QObject::connect(le, &QLineEdit::textChanged, window, [changed, i]() { changed(i); });

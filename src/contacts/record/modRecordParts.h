@@ -113,9 +113,10 @@ QString boxText(const QWidget* box);
 // A profile address box: frameless, unwrapped, without scroll bars, with the given document
 // margin, its viewport watched by `filter`. It holds at most 170 stored characters (line
 // breaks counted as two): a longer text is cut with *filling set. `changed` runs after every
-// change made while *filling is false.
+// change made while *filling is false. With `addressTable`, its street, city and country
+// lines also take no more than their columns there hold (modChildRows::FitAddressText).
 QPlainTextEdit* newAddressBox(QWidget* parent, QObject* filter, int margin, bool* filling,
-                              std::function<void()> changed);
+                              std::function<void()> changed, const QString& addressTable = QString());
 
 // The largest size (from the font's own down to 6.5 points) at which every
 // caption fits `widthPx`: the rows were drawn for a smaller face.
@@ -152,6 +153,9 @@ struct PersonProfileStyle {
     double jobListTop = -1;       // the job title list's top; -1: just below the Job Title box
     QString smsTip;               // the SMS mobile row's caption and box
     QString callTip;              // the voice call row's caption
+    // The record's tables: each box bound to a column takes no more than the column
+    // holds. Empty: the rows' own lengths.
+    QString table, addressTable, phoneTable, emailTable;
 };
 // The person profile's controls, as the record holds them.
 struct PersonProfileParts {

@@ -163,6 +163,92 @@ private slots:
         QCOMPARE(rec.calls, QStringList{"LoadAddressInfo"});
     }
 
+    // Typed from the keyboard, on the contact's and the consultant's side: Tab leaves the
+    // street for the city, each box takes no more than its column holds (cut at a whole
+    // character, an emoji that does not fit left out), and OK stores what the boxes show.
+    void addressTypedFromTheKeyboard_data() {
+        QTest::addColumn<bool>("consultant");
+        QTest::newRow("contact") << false;
+        QTest::newRow("consultant") << true;
+    }
+    void addressTypedFromTheKeyboard() {
+        QFETCH(bool, consultant);
+        TestEnv env;
+        fx::FakeMain main;
+        fx::contact(1, "Hale, Nora");
+        const QString table = consultant ? "CAddressConsult" : "CAddress";
+        g_dbLocal.execute("INSERT INTO " + table +
+                              " (fkContID, fkLookup, Street, City, State, Zip, Country) VALUES (1, 'Home', "
+                              "'1 High St', 'Leeds', 'WY', 'LS1', 'UK')");
+        FakeRecord::shownKey = 1;
+        FakeRecord rec;
+        QPointer<frmAddrDetail> d =
+            frmAddrDetail::Open(&rec, consultant ? frmAddrDetail::kConsultantSide : frmAddrDetail::kContactSide, "Home");
+        QApplication::setActiveWindow(d);
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d->txtStreet));
+        const auto focused = [] { return QApplication::focusWidget(); };
+        const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+        auto typeEmoji = [&] { QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key_unknown, smile, Qt::NoModifier); };
+
+        d->txtStreet->selectAll();
+        QTest::keyClicks(focused(), "3 Park Lane " + QString(45, 's'));
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QCOMPARE(focused(), static_cast<QWidget*>(d->Text1[1]));  // the city, its text selected
+        QTest::keyClicks(focused(), QString(34, 'c'));
+        typeEmoji();
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QTest::keyClicks(focused(), QString(30, 't'));
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QTest::keyClicks(focused(), "LS2");
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QTest::keyClicks(focused(), QString(49, 'k'));
+        typeEmoji();
+        QCOMPARE(d->street(), ("3 Park Lane " + QString(45, 's')).left(50));
+        QCOMPARE(d->Text1[1]->text(), QString(34, 'c'));
+        QCOMPARE(d->Text1[4]->text(), QString(49, 'k'));
+
+        QTest::mouseClick(d->cmdOpts[0], Qt::LeftButton);
+        QTRY_VERIFY(d.isNull());
+        QCOMPARE(env.boxTexts(), QStringList());
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT * FROM " + table + " WHERE fkContID = 1");
+        QCOMPARE(rs.recordCount(), 1);
+        QCOMPARE(rs.text("Street"), ("3 Park Lane " + QString(45, 's')).left(50));
+        QCOMPARE(rs.text("City"), QString(34, 'c'));
+        QCOMPARE(rs.text("State"), QString(25, 't'));
+        QCOMPARE(rs.text("Zip"), QString("LS2"));
+        QCOMPARE(rs.text("Country"), QString(49, 'k'));
+        for (const char* c : {"Street", "City", "Country"}) QVERIFY(!rs.text(c).contains(QChar(0xFFFD)));
+    }
+
+    // Tab in the street box moves on: no tab is typed into the stored street.
+    void addressTabMovesOn_data() { addressTypedFromTheKeyboard_data(); }
+    void addressTabMovesOn() {
+        QFETCH(bool, consultant);
+        TestEnv env;
+        fx::FakeMain main;
+        fx::contact(1, "Hale, Nora");
+        const QString table = consultant ? "CAddressConsult" : "CAddress";
+        g_dbLocal.execute("INSERT INTO " + table + " (fkContID, fkLookup, Street, City) VALUES (1, 'Home', '1 High St', 'Leeds')");
+        FakeRecord::shownKey = 1;
+        FakeRecord rec;
+        QPointer<frmAddrDetail> d =
+            frmAddrDetail::Open(&rec, consultant ? frmAddrDetail::kConsultantSide : frmAddrDetail::kContactSide, "Home");
+        QApplication::setActiveWindow(d);
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        const auto focused = [] { return QApplication::focusWidget(); };
+        QCOMPARE(focused(), static_cast<QWidget*>(d->txtStreet));
+        d->txtStreet->selectAll();
+        QTest::keyClicks(focused(), "3 Park Lane");
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QTest::keyClicks(focused(), "X");
+        QCOMPARE(focused(), static_cast<QWidget*>(d->Text1[1]));
+        QTest::mouseClick(d->cmdOpts[0], Qt::LeftButton);
+        QTRY_VERIFY(d.isNull());
+        QCOMPARE(fx::value("SELECT Street FROM " + table + " WHERE fkContID = 1").toString(), QString("3 Park Lane"));
+        QCOMPARE(fx::value("SELECT City FROM " + table + " WHERE fkContID = 1").toString(), QString("X"));
+    }
+
     void addressValidationAndMissingRow() {
         TestEnv env;
         fx::FakeMain main;
