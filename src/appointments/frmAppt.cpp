@@ -42,7 +42,6 @@ const QString frmAppt::kPlaceholder = QStringLiteral(" [enter description / note
 namespace {
 QPointer<frmAppt> g_instance;
 
-const QString kSorry = QStringLiteral("\r\nSorry for the inconvenience");
 const QColor kEntryBack(255, 255, 234);
 const QColor kGreyText(105, 105, 105);
 
@@ -67,8 +66,6 @@ void setBack(QWidget* w, const QColor& c) {
     p.setColor(QPalette::Base, c);
     w->setPalette(p);
 }
-void unknownError(const QString& text) { MsgBox(text + kSorry, vbOKOnly, kAppTitle); }
-
 long itemKey(const QComboBox* c, int i) { return i < 0 ? 0 : long(c->itemData(i).toLongLong()); }
 
 }  // namespace
@@ -325,8 +322,7 @@ void frmAppt::Form_Load() {
         selectTime(Combo1[3], QTime(9, 0));
         InitializeScreen();
     } catch (const std::exception& e) {
-        LogErrors("frmAppt.Form_Load", ErrNumber(e), ErrDescription(e));
-        unknownError("An un-known error occurred during load!");
+        ReportError("frmAppt.Form_Load", e, Apology("An un-known error occurred during load!", "\r\n"));
     }
     m_blnCancelled = false;
     m_blnServicesChanged = false;
@@ -425,8 +421,7 @@ bool frmAppt::PopulateFields() {
         return true;
     } catch (const std::exception& e) {
         m_blnLoading = false;
-        LogErrors("frmAppt.PopulateFields", ErrNumber(e), ErrDescription(e));
-        unknownError("An un-known error occurred loading the information!");
+        ReportError("frmAppt.PopulateFields", e, Apology("An un-known error occurred loading the information!", "\r\n"));
         return false;
     }
 }
@@ -592,8 +587,7 @@ void frmAppt::cmdOpts_Click(int index) {
         default: break;
         }
     } catch (const std::exception& e) {
-        LogErrors("frmAppt.cmdOpts_Click", ErrNumber(e), ErrDescription(e));
-        unknownError("An un-known error occurred during the procedure!");
+        ReportError("frmAppt.cmdOpts_Click", e, Apology("An un-known error occurred during the procedure!", "\r\n"));
     }
 }
 
@@ -757,8 +751,7 @@ void frmAppt::PostEntry() {
             MsgBox(ErrDescription(e), vbExclamation | vbOKOnly, kAppTitle);
             return;
         }
-        LogErrors("frmAppt.PostEntry", ErrNumber(e), ErrDescription(e));
-        unknownError("An un-known error occurred while Posting this entry!");
+        ReportError("frmAppt.PostEntry", e, Apology("An un-known error occurred while Posting this entry!", "\r\n"));
     }
 }
 
@@ -776,8 +769,7 @@ void frmAppt::DeleteCurrentRecord() {
         screens::refreshActiveScreen(screens::Refresh::ApptDeleted, 0);
         close();
     } catch (const std::exception& e) {
-        LogErrors("frmAppt.DeleteCurrentRecord", ErrNumber(e), ErrDescription(e));
-        unknownError("An un-known error occurred while Deleting the information!");
+        ReportError("frmAppt.DeleteCurrentRecord", e, Apology("An un-known error occurred while Deleting the information!", "\r\n"));
     }
 }
 

@@ -129,8 +129,6 @@ void fitEntries(QComboBox* combo) {
     });
 }
 
-void failBox(const QString& text) { MsgBox(text + "\nSorry for the inconvenience", vbOKOnly, kAppTitle); }
-
 void runButton(int index, const QString& source, const Buttons& buttons) {
     try {
         switch (index) {
@@ -153,8 +151,7 @@ void runButton(int index, const QString& source, const Buttons& buttons) {
         default: break;
         }
     } catch (const std::exception& e) {
-        modGeneral::LogErrors(source, modGeneral::ErrNumber(e), modGeneral::ErrDescription(e));
-        failBox("An un-known error occurred!");
+        modGeneral::ReportError(source, e, modGeneral::Apology("An un-known error occurred!"));
     }
 }
 
@@ -323,13 +320,11 @@ TaskDialog::Posted TaskDialog::postAndClose(const QString& busyText, const QStri
             MsgBox("Error Posting Record", vbOKOnly, "Posting Error");
             return Posted::Failed;
         }
-        LogErrors(source("PostEntry"), e.number, e.description);
-        failBox(failText);
+        ReportError(source("PostEntry"), e, Apology(failText));
         return Posted::Failed;
     } catch (const std::exception& e) {
         restore();
-        LogErrors(source("PostEntry"), ErrNumber(e), ErrDescription(e));
-        failBox(failText);
+        ReportError(source("PostEntry"), e, Apology(failText));
         return Posted::Failed;
     }
     restore();
@@ -343,8 +338,7 @@ void TaskDialog::deleteAndClose(const QString& item, const QString& failText, co
         if (!confirmDelete(m_lngEditMode, item)) return;
         remove();
     } catch (const std::exception& e) {
-        modGeneral::LogErrors(source("DeleteCurrentRecord"), modGeneral::ErrNumber(e), modGeneral::ErrDescription(e));
-        failBox(failText);
+        modGeneral::ReportError(source("DeleteCurrentRecord"), e, modGeneral::Apology(failText));
         return;
     }
     hide();

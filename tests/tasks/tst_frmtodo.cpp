@@ -20,6 +20,7 @@
 #include "errorlog.h"
 #include "testenv.h"
 #include "widgets/lookups.h"
+#include "lockholder.h"
 #include "namescut.h"
 #include "foundation/locks.h"
 
@@ -408,6 +409,28 @@ private slots:
         QCOMPARE(value("SELECT Subject FROM ToDo"), QString("Keep"));
         QVERIFY(errorLog(*env).contains("frmToDo.PostEntry"));
         QCOMPARE(refreshes, QStringList());
+    }
+
+    // OK under another program's lock says why, keeps the dialog with its text, and OK
+    // again once the file is free stores the to-do once.
+    void saveUnderALockNamesTheCause() {
+        g_strActiveForm = "Home";
+        frmToDo* d = openNew();
+        d->txtSubject->setText("Call the bank");
+        dao::setBusyTimeout(200);
+        {
+            LockHolder lock(env->dbPath());
+            QVERIFY(lock.held());
+            d->cmdOpts[3]->click();
+        }
+        dao::setBusyTimeout(5000);
+        QCOMPARE(env->boxes.last().prompt, QString("An un-known error occurred while Posting the records!\n"
+                                                   "The file is in use by another program.\nSorry for the inconvenience"));
+        QVERIFY(frmToDo::instance());
+        QCOMPARE(d->txtSubject->text(), QString("Call the bank"));
+        QCOMPARE(rows("SELECT RefNum FROM ToDo"), 0);
+        d->cmdOpts[3]->click();
+        QCOMPARE(rows("SELECT RefNum FROM ToDo WHERE Subject = 'Call the bank'"), 1);
     }
 
     // The printout, read back from its PDF.
