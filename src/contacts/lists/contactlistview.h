@@ -36,9 +36,17 @@ public:
 
     // No rows.
     void clear();
+    // Room for `count` keys (the fill's count of its rows), so that a long fill reads
+    // its keys into one vector sized once, neither grown nor copied as it goes; a fill
+    // that finds more rows than counted still takes them all.
+    void reserveKeys(qsizetype count);
+    // A key at the end of the list; it becomes a row at the next showKeys().
+    void addKey(qlonglong key) { m_keys.push_back(key); }
+    // The keys added since the last call become rows at the end of the list.
+    void showKeys();
     // Adds contacts at the end of the list, in order.
     void appendKeys(const QVector<qlonglong>& keys);
-    qlonglong keyAt(int row) const { return row >= 0 && row < m_keys.size() ? m_keys[row] : 0; }
+    qlonglong keyAt(int row) const { return row >= 0 && row < m_shown ? m_keys[row] : 0; }
     int rowOfKey(qlonglong key) const;  // -1 when not listed
 
     // The eight cells of rows [from, from + count), read with one query, in list
@@ -66,6 +74,7 @@ public:
 protected:
     // A list of other records: its column headers, and the source a failed read is logged under.
     ContactRowsModel(const QStringList& headers, const QString& errorSource, QObject* parent);
+    // The listed keys; the first rowCount() of them are rows.
     const QVector<qlonglong>& keys() const { return m_keys; }
 
     // The export's one query: every row the list can hold, in list order, with the
@@ -85,6 +94,7 @@ private:
     int firstListed(dao::Recordset& rs) const;
 
     QVector<qlonglong> m_keys;
+    int m_shown = 0;  // the rows: keys added since are not shown yet
     QStringList m_headers;
     Source m_source;
     QString m_errorSource = QStringLiteral("frmNames.lvResult");
