@@ -355,6 +355,43 @@ private slots:
         QCOMPARE(w.lvResult->findKey("ID800"), 199);
     }
 
+    // The keys go into a vector sized from the count; the list still holds exactly the keys
+    // read when the fill finds more rows than were counted (contacts added while it ran)
+    // or fewer (contacts without a name), and only rows shown are rows. Each row is laid
+    // out alike: no layout pass measures every row of a long list.
+    void keysReadFollowTheRowsFoundNotTheCount() {
+        TestEnv env;
+        fx::FakeMain main;
+        seedMany();
+        fx::contact(5, QVariant(), "Default");  // counted, not listed
+        frmNames w;
+        QVERIFY(w.lvResult->uniformRowHeights());
+        bool added = false;
+        QObject::connect(w.lvResult->model(), &QAbstractItemModel::rowsInserted, &w, [&]() {
+            if (added) return;
+            added = true;
+            // While the first screen is shown, the program adds 30 contacts that sort last.
+            QTimer::singleShot(0, &w, [] {
+                for (int i = 1; i <= 30; ++i) fx::contact(3000 + i, QString("Name 9%1").arg(i, 2, 10, QChar('0')), "Default");
+            });
+        });
+        w.Form_Load();
+        QVERIFY(added);
+        QCOMPARE(w.lvResult->rowCount(), 280);
+        QCOMPARE(main.status, QString("Found: 281 Records"));
+        QCOMPARE(w.lvResult->key(249), QString("ID750"));
+        QCOMPARE(w.lvResult->key(279), QString("ID3030"));
+        QCOMPARE(w.lvResult->cell(279, 0), QString("Name 930"));
+        QCOMPARE(w.lvResult->key(280), QString());
+        QCOMPARE(w.lvResult->findKey("ID3030"), 279);
+        // The same list again: the count now holds them all.
+        g_dbLocal.execute("DELETE FROM Contacts WHERE ContID > 3015");
+        chooseView(w, "Default");
+        QCOMPARE(w.lvResult->rowCount(), 265);
+        QCOMPARE(w.lvResult->key(264), QString("ID3015"));
+        QCOMPARE(w.lvResult->findKey("ID3016"), -1);
+    }
+
     void rowsAreReadAsTheyAreShown() {
         TestEnv env;
         fx::FakeMain main;
