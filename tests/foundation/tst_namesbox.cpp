@@ -136,9 +136,9 @@ private slots:
         b.combo->hidePopup();
     }
 
-    // Contacts deleted after their rows were read do not shift the rows read after them:
-    // the next rows are read from the last name and key read, not by their place.
-    void deletedRowsDoNotShiftTheRowsAfterThem() {
+    // Contacts deleted after rows were read: at the next drop the list is counted again and
+    // every remaining contact is at its place in name order, once.
+    void deletedRowsAreLeftOutAtTheNextDrop() {
         TestEnv env;
         addContacts();
         Box b;
@@ -146,10 +146,14 @@ private slots:
         QCOMPARE(b.combo->count(), kContacts + 1);
         for (int i = 0; i < 1000; ++i) QCOMPARE(b.combo->itemData(i + 1).toLongLong(), keyOfRow(i));
         g_dbLocal.execute("DELETE FROM Contacts WHERE ShownName < 'Name1000'");
+        b.combo->showPopup();
+        QTRY_VERIFY(b.combo->view()->isVisible());
+        QCOMPARE(b.combo->count(), kContacts - 1000 + 1);
         for (int i : {1000, 1001, 1500, kContacts - 1}) {
-            QCOMPARE(b.combo->itemData(i + 1).toLongLong(), keyOfRow(i));
-            QCOMPARE(b.combo->itemText(i + 1), QString("Name%1, Ann").arg(i, 4, 10, QChar('0')));
+            QCOMPARE(b.combo->itemData(i - 1000 + 1).toLongLong(), keyOfRow(i));
+            QCOMPARE(b.combo->itemText(i - 1000 + 1), QString("Name%1, Ann").arg(i, 4, 10, QChar('0')));
         }
+        b.combo->hidePopup();
     }
 
     // Another program holds the file while the box counts its rows, or while a page of
@@ -268,7 +272,8 @@ private slots:
         for (const QString& s : sql.filter("FROM " + table)) {
             const QStringList p = plan(s);
             for (const QString& step : p)
-                QVERIFY2(!step.startsWith("SCAN") || step.contains("INDEX"), qPrintable(s + " / " + p.join(" / ")));
+                QVERIFY2(!step.startsWith("SCAN") || step.contains("INDEX") || step == "SCAN CONSTANT ROW",
+                         qPrintable(s + " / " + p.join(" / ")));
             QVERIFY2(!p.join(" ").contains("TEMP B-TREE"), qPrintable(s + " / " + p.join(" / ")));
         }
     }
@@ -286,7 +291,8 @@ private slots:
         QCOMPARE(namesbox::namesRead() - before, 0);
     }
 
-    // Boxes opened on an unchanged table share one key list; a new contact is in the next box.
+    // Boxes of a kind share one key list; a new contact is in the next box, and in the open
+    // ones, which are counted again with it.
     void keyListIsSharedUntilTheTableChanges() {
         TestEnv env;
         addContacts();
@@ -300,7 +306,8 @@ private slots:
         LoadAllNames(c.combo);
         QTRY_COMPARE(c.combo->count(), kContacts + 2);
         QCOMPARE(c.combo->itemText(1), QString("Aaron, Zed"));
-        QTRY_COMPARE(a.combo->count(), kContacts + 1);  // an open box keeps its list
+        QCOMPARE(a.combo->count(), kContacts + 2);
+        QCOMPARE(a.combo->itemText(1), QString("Aaron, Zed"));
     }
 
     // A name stored with leading blanks is shown trimmed, and typing its first letter finds it.
