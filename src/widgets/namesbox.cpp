@@ -110,6 +110,11 @@ std::optional<QString> prefixEnd(const QString& prefix) {
 
 QString inUseText() { return QStringLiteral("The file is in use by another program."); }
 
+void sayInUse(QComboBox* combo) {
+    if (combo->currentIndex() < 0) combo->setPlaceholderText(inUseText());
+    else ShowStatus(inUseText(), false);
+}
+
 qint64 namesRead() { return paged::PagedList::cellsRead(); }
 
 // ---- one box ------------------------------------------------------------------------
@@ -441,10 +446,13 @@ void fill(QComboBox* combo, Kind kind, const QString& source) {
     if (auto* view = qobject_cast<QListView*>(combo->view())) view->setUniformItemSizes(true);
     if (!combo->styleSheet().contains("combobox-popup"))
         combo->setStyleSheet((combo->styleSheet() + " QComboBox { combobox-popup: 0; }").trimmed());
+    // A list that drops below the box scrolls by its scroll bar (the style's popup, which
+    // would scroll by arrows at its ends, gave the list none).
+    combo->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* model = new BoxModel(std::move(own), std::move(names), combo);
     combo->setModel(model);
     combo->setCurrentIndex(chosen);
-    if (inUse && combo->currentIndex() < 0) combo->setPlaceholderText(inUseText());
+    if (inUse) sayInUse(combo);
     // A row whose name could not be read picks nothing, and the box shows nothing, also
     // once the row has been read.
     QObject::connect(combo, &QComboBox::currentIndexChanged, model, [combo, model](int row) {

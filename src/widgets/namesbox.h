@@ -72,8 +72,10 @@ bool notReadToTheEnd(const QComboBox* combo);
 // key, so that no entry has the key.
 bool showUnread(QComboBox* combo, qlonglong key);
 
-// What an empty list says while another program holds the file.
+// What an empty list says while another program holds the file: in the box when it
+// shows no entry, else in the status line.
 QString inUseText();
+void sayInUse(QComboBox* combo);
 
 // How many names have been read from the database since the program started (for tests).
 qint64 namesRead();
