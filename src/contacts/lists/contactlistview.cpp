@@ -226,7 +226,9 @@ QString ContactListView::cell(int row, int column) const {
 }
 
 QString ContactListView::key(int row) const {
-    return row >= 0 && row < rowCount() ? ReportList::idKey(m_rows->keyAt(row)) : QString();
+    // A row whose key could not be read has none.
+    const qlonglong k = row >= 0 && row < rowCount() ? m_rows->keyAt(row) : 0;
+    return k ? ReportList::idKey(k) : QString();
 }
 
 int ContactListView::findKey(const QString& k) const {
@@ -287,6 +289,15 @@ void ContactListView::keyboardSearch(const QString& search) {
     if (skip && current >= 0) from = current + 1 < rowCount() ? current + 1 : 0;
     const int row = m_rows->findByPrefix(sameLetter ? QString(m_typed.front()) : m_typed, from);
     if (row >= 0) selectRow(row);
+}
+
+void ContactListView::scrollContentsBy(int dx, int dy) {
+    QTreeView::scrollContentsBy(dx, dy);
+    if (dy == 0 || !isVisible()) return;
+    const QModelIndex top = indexAt(QPoint(1, 1));
+    if (!top.isValid()) return;
+    const QModelIndex bottom = indexAt(QPoint(1, viewport()->height() - 2));
+    m_rows->showing(top.row(), bottom.isValid() ? bottom.row() : top.row() + 50);
 }
 
 void ContactListView::finishFill() {

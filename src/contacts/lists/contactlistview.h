@@ -46,8 +46,14 @@ public:
     void showKeys();
     // Adds contacts at the end of the list, in order.
     void appendKeys(const QVector<qlonglong>& keys);
-    qlonglong keyAt(int row) const { return row >= 0 && row < m_shown ? m_keys[row] : 0; }
-    int rowOfKey(qlonglong key) const;  // -1 when not listed
+    virtual qlonglong keyAt(int row) const { return row >= 0 && row < m_shown ? m_keys[row] : 0; }
+    virtual int rowOfKey(qlonglong key) const;  // -1 when not listed
+    // The view shows rows [first, last] (scrolled there): a list that reads its keys as
+    // they are shown reads them now.
+    virtual void showing(int first, int last) {
+        Q_UNUSED(first);
+        Q_UNUSED(last);
+    }
 
     // The eight cells of rows [from, from + count), read with one query, in list
     // order; cells of a contact that is gone meanwhile are empty.
@@ -140,6 +146,10 @@ public:
 
 signals:
     void rowClicked(const QString& key);
+
+protected:
+    // Rows scrolled into view are told to the model (see ContactRowsModel::showing).
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     ContactRowsModel* m_rows;
