@@ -30,7 +30,8 @@ void ContactRowsModel::clear() {
     m_shown = 0;
     m_pages.clear();
     m_pageOrder.clear();
-    m_readFailed = false;
+    m_failedAt.clear();
+    ++m_chance;
     m_source = {};
     endResetModel();
 }
@@ -176,17 +177,33 @@ int ContactRowsModel::findByPrefix(const QString& prefix, int from) const {
     }
 }
 
+void ContactRowsModel::showing(int first, int last) {
+    for (int p = qMax(0, first) / kPageRows; p <= last / kPageRows; ++p)
+        if (m_failedAt.contains(p)) {
+            ++m_chance;
+            return;
+        }
+}
+
 const QVector<QStringList>& ContactRowsModel::page(int number) const {
     auto it = m_pages.constFind(number);
     if (it != m_pages.constEnd()) return *it;
     QVector<QStringList> rows;
+    const auto notRead = [&]() -> const QVector<QStringList>& {
+        m_blank = QVector<QStringList>(qMin(kPageRows, m_shown - number * kPageRows), QStringList(m_headers.size()));
+        return m_blank;
+    };
+    // A page that could not be read is tried again at the next chance, not at every paint.
+    if (m_failedAt.value(number, -1) >= m_chance) return notRead();
     try {
         rows = readRows(number * kPageRows, kPageRows);
     } catch (const std::exception& e) {
-        if (!m_readFailed) LogErrors(m_errorSource, ErrNumber(e), ErrDescription(e));
-        m_readFailed = true;
-        rows = QVector<QStringList>(qMin(kPageRows, m_shown - number * kPageRows), QStringList(m_headers.size()));
+        if (m_loggedChance != m_chance) LogErrors(m_errorSource, ErrNumber(e), ErrDescription(e));
+        m_loggedChance = m_chance;
+        m_failedAt[number] = m_chance;
+        return notRead();
     }
+    m_failedAt.remove(number);
     if (m_pageOrder.size() >= kKeptPages) m_pages.remove(m_pageOrder.takeFirst());
     m_pageOrder << number;
     return *m_pages.insert(number, std::move(rows));

@@ -48,12 +48,10 @@ public:
     void appendKeys(const QVector<qlonglong>& keys);
     virtual qlonglong keyAt(int row) const { return row >= 0 && row < m_shown ? m_keys[row] : 0; }
     virtual int rowOfKey(qlonglong key) const;  // -1 when not listed
-    // The view shows rows [first, last] (scrolled there): a list that reads its keys as
-    // they are shown reads them now.
-    virtual void showing(int first, int last) {
-        Q_UNUSED(first);
-        Q_UNUSED(last);
-    }
+    // The view shows rows [first, last] (scrolled there): a new chance for the rows of
+    // theirs that could not be read (a page refused, e.g. by another program's lock, is
+    // read again then, not at every paint).
+    virtual void showing(int first, int last);
 
     // The eight cells of rows [from, from + count), read with one query, in list
     // order; cells of a contact that is gone meanwhile are empty.
@@ -109,7 +107,10 @@ private:
     static constexpr int kKeptPages = 40;
     mutable QHash<int, QVector<QStringList>> m_pages;
     mutable QVector<int> m_pageOrder;
-    mutable bool m_readFailed = false;  // one failure is logged, not one per painted row
+    mutable QHash<int, int> m_failedAt;  // page not read -> the chance it failed in
+    int m_chance = 0;
+    mutable int m_loggedChance = -1;     // one failure logged a chance, not one per painted row
+    mutable QVector<QStringList> m_blank;  // the cells of a page not read
 };
 
 class ContactListView : public QTreeView {

@@ -21,6 +21,8 @@
 #include "filebytes.h"
 #include "testenv.h"
 #include "fillpace.h"
+#include "lockholder.h"
+#include "foundation/locks.h"
 
 using namespace modGeneral;
 
@@ -390,6 +392,36 @@ private slots:
         QCOMPARE(w.lvResult->rowCount(), 265);
         QCOMPARE(w.lvResult->key(264), QString("ID3015"));
         QCOMPARE(w.lvResult->findKey("ID3016"), -1);
+    }
+
+    // Rows another program's lock kept from being read show nothing until they are
+    // scrolled to again once the file is free; they are not tried at every paint.
+    void rowsALockRefusedAreReadAtTheNextScroll() {
+        TestEnv env;
+        fx::FakeMain main;
+        seedMany();
+        frmNames w;
+        w.resize(800, 400);
+        w.show();
+        w.Form_Load();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const int before = dao::busyTimeout();
+        dao::setBusyTimeout(50);
+        {
+            LockHolder lock(g_dbLocal.path());
+            QVERIFY(lock.held());
+            w.lvResult->scrollToBottom();
+            QApplication::processEvents();
+            QCOMPARE(w.lvResult->cell(249, 0), QString());
+        }
+        dao::setBusyTimeout(before);
+        QCOMPARE(w.lvResult->cell(249, 0), QString());  // the same chance: not read again
+        QCOMPARE(w.lvResult->key(249), QString("ID750"));
+        w.lvResult->scrollToTop();
+        w.lvResult->scrollToBottom();
+        QApplication::processEvents();
+        QCOMPARE(w.lvResult->cell(249, 0), QString("Name 250"));
+        QCOMPARE(w.lvResult->cell(249, 2), QString("020 250"));
     }
 
     void rowsAreReadAsTheyAreShown() {
