@@ -279,7 +279,7 @@ int BoxModel::findByPrefix(const QString& prefix, int from) const {
     }
     condition += " AND " % name % " LIKE ?";
     params << dao::startsWithPattern(prefix);
-    int best = m_names->findFrom(from, condition, params);
+    int best = m_names->findFrom(from, condition, params, prefix);
     // A name stored with leading blanks is shown without them; such names sort before "!".
     if (t.trimmed && !prefix.startsWith(u' ')) {
         dao::Recordset blank = g_dbLocal.openRecordset(

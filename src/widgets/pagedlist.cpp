@@ -123,7 +123,8 @@ void PagedList::replace() {
     m_lockRefused = false;
     m_staleKnown = false;
     m_lookupFailed = false;
-    m_keys = QVector<qlonglong>(m_count);
+    // Sized once from the count, and not filled: only the pages read are ever touched.
+    m_keys.reset(new qlonglong[qMax(1, m_count)]);
     m_pages = QVector<Page>((m_count + kPageRows - 1) / kPageRows, Page::Unread);
     m_failedAt.clear();
     m_cellsFailedAt.clear();
@@ -318,7 +319,7 @@ void PagedList::readRows(int first, int last, bool forwards) const {
         const QVector<qlonglong> got = keysAfter(anchor, false, last == m_count - 1 ? n + 1 : n);
         m_keysRead += got.size();
         const int placed = int(qMin<qsizetype>(n, got.size()));
-        std::copy(got.cbegin(), got.cbegin() + placed, m_keys.begin() + first);
+        std::copy(got.cbegin(), got.cbegin() + placed, m_keys.get() + first);
         markRead(first, first + placed - 1);
         if (got.size() != n) scheduleReplace();
     } else {
@@ -376,16 +377,25 @@ int PagedList::place(const Bound& target, int baseRow, const std::optional<Bound
         return -1;
     }
     for (int i = 0; i < before.size(); ++i) m_keys[row - 1 - i] = before[i];
-    std::copy(after.cbegin(), after.cend(), m_keys.begin() + row);
+    std::copy(after.cbegin(), after.cend(), m_keys.get() + row);
     m_pages[page] = Page::Read;
     m_failedAt.remove(page);
     return row;
 }
 
+int PagedList::readRowOf(qlonglong key) const {
+    for (int p = 0; p < pages(); ++p) {
+        if (m_pages[p] != Page::Read) continue;
+        const qlonglong* k = m_keys.get();
+        for (int row = p * kPageRows, last = lastRowOf(p); row <= last; ++row)
+            if (k[row] == key) return row;
+    }
+    return -1;
+}
+
 int PagedList::rowOf(qlonglong key) const {
     if (!m_counted) return -1;
-    for (qsizetype i = m_keys.indexOf(key); i >= 0; i = m_keys.indexOf(key, i + 1))
-        if (m_pages[i / kPageRows] == Page::Read) return int(i);
+    if (const int read = readRowOf(key); read >= 0) return read;
     if (!sameConnection()) return -1;
     if (lockMetInThisAction()) {
         m_lookupFailed = true;
@@ -402,7 +412,7 @@ int PagedList::rowOf(qlonglong key) const {
     }
 }
 
-int PagedList::findFrom(int from, const QString& condition, const QVariantList& params) const {
+int PagedList::findFrom(int from, const QString& condition, const QVariantList& params, const QVariant& lowest) const {
     if (from < 0 || from >= m_count) return -1;
     const std::optional<qlonglong> fromKey = keyAt(from);
     if (!fromKey) return -1;
@@ -412,10 +422,19 @@ int PagedList::findFrom(int from, const QString& condition, const QVariantList& 
         scheduleReplace();
         return -1;
     }
-    const QVector<qlonglong> found = keysAfter(start, true, 1, condition, params);
+    // A row before the rows the condition's range begins at: the search starts there, so
+    // that the index range is the condition's, not every row from `from` on.
+    bool fromStart = true;
+    if (lowest.isValid() && !start->sort.isNull()) {
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT " % m_source.key % " AS K FROM " % m_source.from % " WHERE " %
+                                                        m_source.key % " = ? AND " % m_source.sort % " < ?",
+                                                    {*fromKey, lowest});
+        fromStart = rs.eof();
+    }
+    const QVector<qlonglong> found = fromStart ? keysAfter(start, true, 1, condition, params)
+                                               : keysAfter(std::nullopt, false, 1, condition, params);
     if (found.isEmpty()) return -1;
-    for (qsizetype i = m_keys.indexOf(found[0]); i >= 0; i = m_keys.indexOf(found[0], i + 1))
-        if (m_pages[i / kPageRows] == Page::Read) return int(i);
+    if (const int read = readRowOf(found[0]); read >= 0) return read;
     const std::optional<Bound> b = boundOfKey(found[0], false);
     return b ? place(*b, from, start) : -1;
 }
@@ -430,7 +449,7 @@ bool PagedList::readCellPage(int page) const {
         return false;
     }
     const int first = page * kPageRows;
-    const QVector<qlonglong> keys = m_keys.mid(first, lastRowOf(page) - first + 1);
+    const QVector<qlonglong> keys(m_keys.get() + first, m_keys.get() + lastRowOf(page) + 1);
     QHash<qlonglong, QStringList> read;
     try {
         read = m_readCells(keys);

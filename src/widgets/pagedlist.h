@@ -36,6 +36,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "foundation/changestamp.h"
@@ -95,9 +96,13 @@ public:
     std::optional<QStringList> cells(int row) const;
     // The row of a key; -1 when the list has no such row or it could not be found now.
     int rowOf(qlonglong key) const;
+    // The row of a key among the pages read; -1 when none has it. No query.
+    int readRowOf(qlonglong key) const;
     // The first row at or after `from` (in list order) that meets `condition` (SQL over
-    // Source::from with its values), found by one indexed query; -1 when none.
-    int findFrom(int from, const QString& condition, const QVariantList& params) const;
+    // Source::from with its values), found by one indexed query; -1 when none. `lowest`:
+    // the sort value the condition's rows begin at, when it is a range of the sort column
+    // (a typed prefix): a search from a row before it reads the condition's range only.
+    int findFrom(int from, const QString& condition, const QVariantList& params, const QVariant& lowest = {}) const;
 
     // The sort value of a key as stored; none when the row is gone. Raises on a failure.
     std::optional<QVariant> sortValueOf(qlonglong key) const;
@@ -162,7 +167,7 @@ private:
     mutable bool m_staleKnown = false;       // a page found the count or places wrong
     mutable bool m_replacePending = false;
     mutable bool m_lookupFailed = false;     // a key could not be looked for
-    mutable QVector<qlonglong> m_keys;       // sized from the count
+    mutable std::unique_ptr<qlonglong[]> m_keys;  // sized from the count; valid in pages read
     mutable QVector<Page> m_pages;
     mutable QHash<int, int> m_failedAt;      // page of keys -> the chance it failed in
     mutable QHash<int, int> m_cellsFailedAt; // page of cells -> the chance it failed in
