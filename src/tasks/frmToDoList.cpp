@@ -3,7 +3,6 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QPointer>
 #include <QStyle>
 #include <QTreeWidgetItem>
 #include <optional>
@@ -13,7 +12,7 @@
 #include "contacts/lists/modContactLists.h"
 #include "contacts/lists/modListExport.h"
 #include "foundation/modGeneral.h"
-#include "widgets/pagedlist.h"
+#include "widgets/fillguard.h"
 #include "widgets/reportlist.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
@@ -43,6 +42,8 @@ QString viewWhere(const QString& view) {
     if (view == "Urgent To Do's") return "WHERE t.Urgent = True ";
     return QString();
 }
+// Rows enough for a screen: shown before the rest is read.
+constexpr int kFirstScreen = 100;
 }  // namespace
 
 QString frmToDoList::viewSql(const QString& view) {
@@ -61,90 +62,30 @@ QString frmToDoList::keysSql(const QString& view) {
 
 // ---- the rows ----------------------------------------------------------------------
 
-namespace {
-// The four cells of some to-dos, by key.
-QHash<qlonglong, QStringList> readToDoCells(const QVector<qlonglong>& keys) {
-    QHash<qlonglong, QStringList> out;
-    if (keys.isEmpty()) return out;
-    out.reserve(keys.size());
-    dao::Recordset rs = g_dbLocal.openRecordset(
-        "SELECT t.RefNum, t.Subject, t.DueDate, c.ShownName, p.PName FROM ToDo AS t "
-        "LEFT JOIN Contacts AS c ON c.ContID = t.fkContID LEFT JOIN Projects AS p ON p.ProjID = t.fkProjID "
-        "WHERE t.RefNum IN (" + dao::keyList(keys.constData(), int(keys.size())) + ")");
-    for (; !rs.eof(); rs.moveNext())
-        out.insert(rs.toLong("RefNum"), {rs.text("Subject"), rs.text("ShownName"), rs.text("PName"),
-                                         vb::Format(rs.field("DueDate"), "ddd dd mmm yyyy")});
-    rs.close();
-    return out;
-}
-}  // namespace
-
 ToDoRowsModel::ToDoRowsModel(QObject* parent)
     : ContactRowsModel({"Subject", "Name", "Project", "Date Due"}, "frmToDoList.lvResult", parent) {}
 
-ToDoRowsModel::~ToDoRowsModel() = default;
-
-void ToDoRowsModel::setView(const QString& view) {
-    beginResetModel();
-    delete m_list;
-    paged::Source source;
-    source.from = "ToDo AS t";
-    // A to-do without a subject is counted by the window but not listed.
-    const QString where = viewWhere(view).trimmed().mid(6);  // without "WHERE "
-    source.where = (where.isEmpty() ? QString() : "(" + where + ") AND ") + "t.Subject IS NOT NULL";
-    source.sort = "t.DueDate";
-    source.key = "t.RefNum";
-    source.table = "ToDo";
-    source.sortMayBeNull = true;
-    m_list = new paged::PagedList(source, readToDoCells, "frmToDoList.lvResult", this);
-    m_list->newChance();  // counted now; a count refused is tried again at the next chance
-    new paged::RowKeeper(
-        this, m_list, 0, [this] { return persistentIndexList(); },
-        [this](const QModelIndexList& from, const QModelIndexList& to) { changePersistentIndexList(from, to); });
-    endResetModel();
-}
-
-void ToDoRowsModel::clearView() {
-    beginResetModel();
-    delete m_list;
-    m_list = nullptr;
-    endResetModel();
-}
-
-void ToDoRowsModel::newChance() {
-    if (m_list) m_list->newChance();
-}
-
-void ToDoRowsModel::showing(int first, int last) {
-    if (m_list) m_list->showing(first, last);
-}
-
-int ToDoRowsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() || !m_list ? 0 : m_list->size();
-}
-
-QVariant ToDoRowsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || !m_list || index.row() >= m_list->size() || index.column() >= columnCount()) return {};
-    if (role == KeyRole) {
-        const qlonglong key = keyAt(index.row());
-        return key ? QVariant(ReportList::idKey(key)) : QVariant();
-    }
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
-    const std::optional<QStringList> cells = m_list->cells(index.row());
-    return cells ? cells->value(index.column()) : QString();
-}
-
-qlonglong ToDoRowsModel::keyAt(int row) const {
-    const std::optional<qlonglong> key = m_list ? m_list->keyAt(row) : std::nullopt;
-    return key ? *key : 0;
-}
-
-int ToDoRowsModel::rowOfKey(qlonglong key) const { return m_list ? m_list->rowOf(key) : -1; }
-
 QVector<QStringList> ToDoRowsModel::readRows(int from, int count) const {
-    QVector<QStringList> out;
-    for (int row = qMax(0, from); row < qMin(rowCount(), from + count); ++row)
-        out << m_list->cells(row).value_or(QStringList(columnCount()));
+    const QVector<qlonglong>& all = keys();
+    from = qMax(0, from);
+    count = qMin(count, rowCount() - from);
+    QVector<QStringList> out(qMax(0, count), QStringList(4));
+    if (count <= 0) return out;
+    const QString in = dao::keyList(all.constData() + from, count);
+    QHash<qlonglong, QStringList> byKey;
+    byKey.reserve(count);
+    dao::Recordset rs = g_dbLocal.openRecordset(
+        "SELECT t.RefNum, t.Subject, t.DueDate, c.ShownName, p.PName FROM ToDo AS t "
+        "LEFT JOIN Contacts AS c ON c.ContID = t.fkContID LEFT JOIN Projects AS p ON p.ProjID = t.fkProjID "
+        "WHERE t.RefNum IN (" + in + ")");
+    for (; !rs.eof(); rs.moveNext())
+        byKey.insert(rs.toLong("RefNum"), {rs.text("Subject"), rs.text("ShownName"), rs.text("PName"),
+                                           vb::Format(rs.field("DueDate"), "ddd dd mmm yyyy")});
+    rs.close();
+    for (int i = 0; i < count; ++i) {
+        auto it = byKey.constFind(all[from + i]);
+        if (it != byKey.constEnd()) out[i] = *it;
+    }
     return out;
 }
 
@@ -273,20 +214,41 @@ void frmToDoList::cboView_Click() {
     LoadToDoInfo();
 }
 
-// The list counts the view's to-dos and reads their keys, in due order, and their
-// columns a page at a time as they are shown: the first screen shows at once, at any
-// length. Every to-do of the view counts in the status line, also one without a
-// subject, which is not listed.
+// The list takes the keys of the view's to-dos in due order and reads a row's
+// columns when it is shown. The first screen shows at once; then events run
+// every few tens of milliseconds of the fill. User input waits until the fill
+// has ended, so nobody scrolls the list meanwhile: it takes the rest of the keys
+// when they have all been read, and is laid out once more, not at every pause.
 void frmToDoList::LoadToDoInfo() {
+    QPointer<frmToDoList> self(this);
+    modGeneral::ListFill fill(lvResult, QEventLoop::ExcludeUserInputEvents);
+    ContactRowsModel* rows = lvResult->rows();
     try {
-        dao::Recordset count = g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM ToDo AS t " + viewWhere(m_strView));
-        const qlonglong n = count.eof() ? 0 : count.toLong("N");
-        count.close();
-        lvResult->toDos()->setView(m_strView);
+        dao::Recordset rs = g_dbLocal.openRecordset(keysSql(m_strView));
+        rows->clear();
+        int n = 0;
+        for (; !rs.eof(); rs.moveNext()) {
+            ++n;
+            // A to-do without a subject counts but is not listed.
+            if (rs.toLong("NoSubject") == 0) rows->addKey(rs.toLong("RefNum"));
+            if (n == kFirstScreen) {
+                rows->showKeys();
+                if (!fill.yieldNow()) return;  // closed, or a newer fill owns the list
+                // Counted once the first screen shows, so that the rest of the keys go
+                // into one vector sized once.
+                dao::Recordset c = g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM ToDo AS t " + viewWhere(m_strView));
+                if (!c.eof()) rows->reserveKeys(c.toLong("N") - n);
+            } else if (!fill.yield()) {
+                return;
+            }
+        }
+        rs.close();
+        rows->showKeys();
         lvResult->finishFill();
         ShowStatus("Found: " + QString::number(n) + " Records", false);
     } catch (const std::exception& e) {
-        // The rows listed before stay.
+        if (!self || !fill.current()) return;
+        rows->showKeys();  // the rows read before the failure stay
         LogErrors("frmToDoList.LoadToDoInfo", ErrNumber(e), ErrDescription(e));
         ShowError(ErrNumber(e), ErrDescription(e));
     }

@@ -11,36 +11,12 @@ class QComboBox;
 class QLabel;
 class QTreeWidgetItem;
 
-namespace paged {
-class PagedList;
-}
-
-// The to-dos of a view in due order, through one paged list: counted, their keys read a
-// page at a time as they are shown and their cells by key; a page another program's
-// lock refused is read at the next chance, and the list is counted again, keeping the
-// current row, when the table changed.
+// The to-dos listed, as keys in list order; a page of rows is read when shown.
 class ToDoRowsModel : public ContactRowsModel {
     Q_OBJECT
 public:
     explicit ToDoRowsModel(QObject* parent = nullptr);
-    ~ToDoRowsModel() override;
-    // Lists the to-dos of a view (a text that is no view: every to-do) with a subject.
-    // Raises when they cannot be counted; the list is then empty.
-    void setView(const QString& view);
-    // No rows.
-    void clearView();
-    // A new chance for what could not be read, and a check for a changed table.
-    void newChance();
-    void showing(int first, int last) override;
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    qlonglong keyAt(int row) const override;  // 0 when it could not be read
-    int rowOfKey(qlonglong key) const override;
     QVector<QStringList> readRows(int from, int count) const override;
-
-private:
-    paged::PagedList* m_list = nullptr;  // a child of the model
 };
 
 // The list of the window: rows as the report list numbers and keys them.

@@ -19,9 +19,6 @@
 #include "tasks/frmToDo.h"
 #include "tasks/frmToDoList.h"
 #include "testenv.h"
-#include "lockholder.h"
-#include "foundation/locks.h"
-#include <sqlite3.h>
 
 using namespace modGeneral;
 
@@ -206,61 +203,6 @@ private slots:
         QCOMPARE(lines.size(), n + 2);
         QCOMPARE(lines[1], "\"T0\",\"\",\"\",\"Thu 01 Jan 2026\"\r");
         QCOMPARE(lines[n], "\"T" + QByteArray::number(expected[n - 1]) + "\",\"\",\"\",\"Thu 19 Feb 2026\"\r");
-    }
-
-    // A long list while another program holds the file and then writes to it: rows its
-    // lock kept from being read show nothing and have no key, and are read once the
-    // file is free and the rows are scrolled to again; to-dos added and deleted by the
-    // other program are found when rows not read yet are scrolled to, every to-do listed
-    // once, the current row kept.
-    void aLongListFollowsAnotherProgram() {
-        g_dbLocal.execute("DELETE FROM ToDo");
-        g_dbLocal.beginTrans();
-        for (int i = 0; i < 300; ++i)
-            todo(QString("T%1").arg(i, 3, 10, QChar('0')), 0, 0, QDate(2026, 1, 1).addDays(i), false, false, false);
-        g_dbLocal.commitTrans();
-        frmToDoList* w = openList();
-        ToDoListView* lv = w->lvResult;
-        QCOMPARE(lv->rowCount(), 300);
-        lv->selectRow(0);
-        const QString firstKey = lv->currentKey();
-        QVERIFY(!firstKey.isEmpty());
-        const int before = dao::busyTimeout();
-        dao::setBusyTimeout(50);
-        {
-            LockHolder lock(g_dbLocal.path());
-            QVERIFY(lock.held());
-            lv->scrollToBottom();
-            QApplication::processEvents();
-            QCOMPARE(lv->cell(299, 0), QString());
-            QCOMPARE(lv->key(299), QString());
-        }
-        dao::setBusyTimeout(before);
-        lv->scrollToTop();
-        lv->scrollToBottom();
-        QApplication::processEvents();
-        QCOMPARE(lv->cell(299, 0), QString("T299"));
-        QVERIFY(!lv->key(299).isEmpty());
-        {
-            sqlite3* other = nullptr;
-            QCOMPARE(sqlite3_open_v2(QFile::encodeName(g_dbLocal.path()).constData(), &other, SQLITE_OPEN_READWRITE,
-                                     nullptr), SQLITE_OK);
-            QCOMPARE(sqlite3_exec(other,
-                                  "INSERT INTO ToDo (Subject, fkContID, fkProjID, DueDate, Private, Urgent, Completed) "
-                                  "VALUES ('Early', 0, 0, '2025-06-01 00:00:00', 0, 0, 0);"
-                                  "DELETE FROM ToDo WHERE Subject = 'T150'",
-                                  nullptr, nullptr, nullptr), SQLITE_OK);
-            sqlite3_close(other);
-        }
-        lv->scrollTo(lv->model()->index(150, 0), QAbstractItemView::PositionAtCenter);
-        QApplication::processEvents();
-        QCOMPARE(lv->rowCount(), 300);
-        QStringList expected{"Early"};
-        for (int i = 0; i < 300; ++i)
-            if (i != 150) expected << QString("T%1").arg(i, 3, 10, QChar('0'));
-        QCOMPARE(subjects(w), expected);
-        QCOMPARE(lv->currentKey(), firstKey);
-        QCOMPARE(lv->currentRow(), 1);
     }
 
     void exportBytes() {

@@ -36,9 +36,9 @@ public:
 
     // No rows.
     void clear();
-    // Room for `count` keys (the fill's count of its rows), so that a long fill reads
-    // its keys into one vector sized once, neither grown nor copied as it goes; a fill
-    // that finds more rows than counted still takes them all.
+    // Room for `count` keys more (the rows a fill counted still to come), so that a long
+    // fill reads its keys into one vector sized once, neither grown nor copied as it
+    // goes; a fill that finds more rows than counted still takes them all.
     void reserveKeys(qsizetype count);
     // A key at the end of the list; it becomes a row at the next showKeys().
     void addKey(qlonglong key) { m_keys.push_back(key); }

@@ -126,11 +126,6 @@ void frmNames::LoadContactInfo() {
         if (!where.isEmpty()) params << m_strView;
         rows->clear();
         rows->setSource({where.isEmpty() ? QString() : QStringLiteral("c.Setting = ?"), params, QString()});
-        // Counted first, so that the keys go into one vector sized once.
-        {
-            dao::Recordset count = g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM Contacts AS c " + where, params);
-            rows->reserveKeys(count.eof() ? 0 : count.toLong("N"));
-        }
         // A contact without a shown name gets no row, but counts.
         dao::Recordset rs = g_dbLocal.openRecordset(
             "SELECT c.ContID AS ContID, CASE WHEN c.ShownName IS NULL OR c.ShownName = '' THEN 1 ELSE 0 END "
@@ -146,6 +141,10 @@ void frmNames::LoadContactInfo() {
                     rows->showKeys();
                     setUpdatesEnabled(true);
                     if (!fill.yieldNow()) return;
+                    // Counted once the first screen shows, so that the rest of the keys
+                    // go into one vector sized once.
+                    dao::Recordset count = g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM Contacts AS c " + where, params);
+                    if (!count.eof()) rows->reserveKeys(count.toLong("N") - n);
                 } else if (fill.due()) {
                     SetStatusCounter(" " + QString::number(n));
                     setUpdatesEnabled(true);

@@ -368,16 +368,20 @@ private slots:
         fx::contact(5, QVariant(), "Default");  // counted, not listed
         frmNames w;
         QVERIFY(w.lvResult->uniformRowHeights());
+        const EveryYieldRunsEvents pace;
         bool added = false;
-        QObject::connect(w.lvResult->model(), &QAbstractItemModel::rowsInserted, &w, [&]() {
-            if (added) return;
+        QTimer turn;  // once a turn of the event loop
+        turn.setInterval(0);
+        QObject::connect(&turn, &QTimer::timeout, &w, [&] {
+            // Once the fill has counted (after the first screen), the program adds 30
+            // contacts that sort last.
+            if (added || main.counter->text().isEmpty()) return;
             added = true;
-            // While the first screen is shown, the program adds 30 contacts that sort last.
-            QTimer::singleShot(0, &w, [] {
-                for (int i = 1; i <= 30; ++i) fx::contact(3000 + i, QString("Name 9%1").arg(i, 2, 10, QChar('0')), "Default");
-            });
+            for (int i = 1; i <= 30; ++i) fx::contact(3000 + i, QString("Name 9%1").arg(i, 2, 10, QChar('0')), "Default");
         });
+        turn.start();
         w.Form_Load();
+        turn.stop();
         QVERIFY(added);
         QCOMPARE(w.lvResult->rowCount(), 280);
         QCOMPARE(main.status, QString("Found: 281 Records"));
