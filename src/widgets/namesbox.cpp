@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QHash>
-#include <QListView>
+#include <QAbstractItemView>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScrollBar>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QSignalBlocker>
@@ -300,30 +304,51 @@ int BoxModel::findByPrefix(const QString& prefix, int from) const {
 
 namespace {
 
-// A box's drop-down list, laid out when it is dropped: laying out a list walks every
-// row, and a closed box gets new fonts, styles and rows often (a million rows each).
-// Otherwise as the box's own list: the box's font, the whole row marked when chosen.
-class DropList : public QListView {
+// A box's drop-down list: rows of one height, so that where a row is, and which row is
+// at a point, is a product, and nothing walks every row (a million of them) when the
+// list is dropped, gets a new font or new rows. Scrolls a row at a time. Otherwise as
+// the box's own list: the box's font, the whole row marked when chosen.
+class DropList : public QAbstractItemView {
 public:
-    explicit DropList(QComboBox* combo) : m_combo(combo) {}
-
-    void doItemsLayout() override {
-        if (!isVisible() && !m_asked) {
-            m_stale = true;
-            return;
-        }
-        m_stale = false;
-        QListView::doItemsLayout();
+    explicit DropList(QComboBox* combo) : m_combo(combo) {
+        setSelectionBehavior(QAbstractItemView::SelectRows);
+        setSelectionMode(QAbstractItemView::SingleSelection);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
-    // The box asks where the rows are as it drops the list.
+
+    int rowHeight() const {
+        const QFontMetrics fm(m_combo ? m_combo->font() : font());
+        return fm.height() + 4;
+    }
+    int sizeHintForRow(int) const override { return rowHeight(); }
+    // Rows wholly shown (one at least).
+    int shownRows() const { return qMax(1, viewport()->height() / rowHeight()); }
+    int rows() const { return model() ? model()->rowCount(rootIndex()) : 0; }
+    int firstShown() const { return verticalScrollBar()->value(); }
+
     QRect visualRect(const QModelIndex& index) const override {
-        auto* self = const_cast<DropList*>(this);
-        const bool asked = m_asked;
-        self->m_asked = true;
-        if (m_stale) self->doItemsLayout();
-        const QRect r = QListView::visualRect(index);
-        self->m_asked = asked;
-        return r;
+        if (!index.isValid()) return {};
+        return QRect(0, (index.row() - firstShown()) * rowHeight(), viewport()->width(), rowHeight());
+    }
+    QModelIndex indexAt(const QPoint& p) const override {
+        if (p.y() < 0 || !model()) return {};
+        const int row = firstShown() + p.y() / rowHeight();
+        return row < rows() ? model()->index(row, 0, rootIndex()) : QModelIndex();
+    }
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override {
+        if (!index.isValid()) return;
+        const int row = index.row(), shown = shownRows(), first = firstShown();
+        int top = first;
+        switch (hint) {
+        case PositionAtTop: top = row; break;
+        case PositionAtBottom: top = row - shown + 1; break;
+        case PositionAtCenter: top = row - shown / 2; break;
+        case EnsureVisible:
+            if (row < first) top = row;
+            else if (row >= first + shown) top = row - shown + 1;
+            break;
+        }
+        verticalScrollBar()->setValue(top);
     }
 
     // Typing the start of a name, in the dropped list or the closed box (which searches
@@ -336,8 +361,8 @@ public:
         m_typed = fresh ? search : m_typed + search;
         // The same letter again moves on to the next name with it.
         const bool sameKey = m_typed.size() > 1 && m_typed.count(m_typed.back()) == m_typed.size();
-        QModelIndex start = currentIndex().isValid() ? currentIndex() : m->index(0, modelColumn());
-        if (fresh || sameKey) start = m->index(start.row() + 1 < m->rowCount() ? start.row() + 1 : 0, modelColumn());
+        QModelIndex start = currentIndex().isValid() ? currentIndex() : m->index(0, 0);
+        if (fresh || sameKey) start = m->index(start.row() + 1 < m->rowCount() ? start.row() + 1 : 0, 0);
         const QModelIndexList found = m->match(start, Qt::DisplayRole, sameKey ? m_typed.right(1) : m_typed, 1,
                                                Qt::MatchStartsWith | Qt::MatchWrap);
         if (!found.isEmpty() && found.first().isValid() && (m->flags(found.first()) & Qt::ItemIsEnabled)) {
@@ -348,37 +373,96 @@ public:
     }
 
 protected:
-    bool event(QEvent* e) override {
-        if (e->type() == QEvent::Show) {
-            if (auto* box = qobject_cast<BoxModel*>(model())) box->readOn();
-            if (m_stale) doItemsLayout();
+    int horizontalOffset() const override { return 0; }
+    int verticalOffset() const override { return firstShown() * rowHeight(); }
+    bool isIndexHidden(const QModelIndex&) const override { return false; }
+
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers) override {
+        const int n = rows();
+        if (n == 0) return {};
+        const int row = currentIndex().isValid() ? currentIndex().row() : -1;
+        int to = row, step = 1;
+        switch (action) {
+        case MoveUp:
+        case MovePrevious: to = row - 1; step = -1; break;
+        case MoveDown:
+        case MoveNext: to = row + 1; break;
+        case MovePageUp: to = row - shownRows(); step = -1; break;
+        case MovePageDown: to = row + shownRows(); break;
+        case MoveHome: to = 0; break;
+        case MoveEnd: to = n - 1; step = -1; break;
+        default: return currentIndex();
         }
-        return QListView::event(e);
+        to = qBound(0, to, n - 1);
+        // A row that cannot be chosen is passed over (a few pages at most).
+        for (int tries = 0; tries < 300 && to >= 0 && to < n; ++tries, to += step) {
+            const QModelIndex i = model()->index(to, 0, rootIndex());
+            if (model()->flags(i) & Qt::ItemIsEnabled) return i;
+        }
+        return currentIndex();
     }
-    // Rows scrolled into view: their pages read (again, after a refusal), the table checked.
-    void scrollContentsBy(int dx, int dy) override {
-        QListView::scrollContentsBy(dx, dy);
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags flags) override {
+        const QModelIndex top = indexAt(QPoint(0, qMax(0, rect.top())));
+        const QModelIndex bottom = indexAt(QPoint(0, rect.bottom()));
+        if (!top.isValid()) return;
+        selectionModel()->select(QItemSelection(top, bottom.isValid() ? bottom : top), flags);
+    }
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override {
+        QRegion region;
+        const int first = firstShown(), last = first + shownRows();
+        for (const QItemSelectionRange& r : selection) {
+            const int top = qMax(r.top(), first), bottom = qMin(r.bottom(), last);
+            if (top <= bottom)
+                region += QRect(0, (top - first) * rowHeight(), viewport()->width(), (bottom - top + 1) * rowHeight());
+        }
+        return region;
+    }
+    void updateGeometries() override {
+        const int shown = shownRows();
+        verticalScrollBar()->setRange(0, qMax(0, rows() - shown));
+        verticalScrollBar()->setPageStep(shown);
+        verticalScrollBar()->setSingleStep(1);
+        QAbstractItemView::updateGeometries();
+    }
+    void paintEvent(QPaintEvent* e) override {
+        QPainter painter(viewport());
+        const int n = rows(), first = firstShown(), h = rowHeight();
+        const QPoint mouse = viewport()->mapFromGlobal(QCursor::pos());
+        for (int row = first + e->rect().top() / h; row < n && (row - first) * h <= e->rect().bottom(); ++row) {
+            const QModelIndex i = model()->index(row, 0, rootIndex());
+            QStyleOptionViewItem option;
+            initViewItemOption(&option);
+            option.rect = visualRect(i);
+            const Qt::ItemFlags f = model()->flags(i);
+            if (!(f & Qt::ItemIsEnabled)) option.state &= ~QStyle::State_Enabled;
+            if (selectionModel() && selectionModel()->isSelected(i)) option.state |= QStyle::State_Selected;
+            if (i == currentIndex() && hasFocus()) option.state |= QStyle::State_HasFocus;
+            if (option.rect.contains(mouse) && viewport()->underMouse()) option.state |= QStyle::State_MouseOver;
+            itemDelegate()->paint(&painter, option, i);
+        }
+    }
+
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::Show)
+            if (auto* box = qobject_cast<BoxModel*>(model())) box->readOn();
+        return QAbstractItemView::event(e);
+    }
+    // Rows scrolled into view: their pages read again after a refusal, the table checked.
+    void scrollContentsBy(int, int dy) override {
+        viewport()->update();
         auto* box = qobject_cast<BoxModel*>(model());
         if (!box || dy == 0 || !isVisible()) return;
-        const QModelIndex top = indexAt(QPoint(1, 1));
-        const QModelIndex bottom = indexAt(QPoint(1, viewport()->height() - 2));
-        if (!top.isValid()) return;
-        box->showing(top.row(), bottom.isValid() ? bottom.row() : top.row() + 50);
-    }
-    void resizeEvent(QResizeEvent* e) override {
-        resizeContents(viewport()->width(), contentsSize().height());
-        QListView::resizeEvent(e);
+        box->showing(firstShown(), firstShown() + shownRows());
     }
     void initViewItemOption(QStyleOptionViewItem* option) const override {
-        QListView::initViewItemOption(option);
+        QAbstractItemView::initViewItemOption(option);
         option->showDecorationSelected = true;
+        option->textElideMode = textElideMode();
         if (m_combo) option->font = m_combo->font();
     }
 
 private:
     QPointer<QComboBox> m_combo;
-    bool m_stale = false;
-    bool m_asked = false;
     QString m_typed;
     QElapsedTimer m_typedAt;
 };
@@ -443,7 +527,6 @@ void fill(QComboBox* combo, Kind kind, const QString& source) {
     // laid out row by row, and the list drops below the box rather than around it.
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     useDropList(combo);
-    if (auto* view = qobject_cast<QListView*>(combo->view())) view->setUniformItemSizes(true);
     if (!combo->styleSheet().contains("combobox-popup"))
         combo->setStyleSheet((combo->styleSheet() + " QComboBox { combobox-popup: 0; }").trimmed());
     // A list that drops below the box scrolls by its scroll bar (the style's popup, which

@@ -356,8 +356,37 @@ std::optional<qlonglong> PagedList::keyAt(int row) const {
 
 // A key's row: its rows before counted from `base` (a row whose place is known) or the top,
 // and its page read around it.
+// The rows of one range of the index, counted no further than `cap`.
+int PagedList::countUpTo(const QString& range, const QVariantList& params, int cap) const {
+    dao::Recordset rs = g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM (SELECT 1 FROM " % m_source.from %
+                                                    listWhere(range) % " LIMIT " % QString::number(cap) % ")",
+                                                m_source.params + params);
+    return rs.eof() ? 0 : int(rs.toLong("N"));
+}
+
+// The row of a place in list order, counted from `base` (a row whose place is known) or
+// the top; where that would count past half the rows left, back from the end.
+int PagedList::rowOfBound(const Bound& target, int baseRow, const std::optional<Bound>& base) const {
+    const int from = base ? baseRow : 0;
+    const bool nulls = target.sort.isNull() || (base && base->sort.isNull());
+    if (nulls || m_source.sortMayBeNull || m_count - from < 4 * kPageRows) return from + rowsBetween(base, target);
+    const QString& s = m_source.sort;
+    const QString& k = m_source.key;
+    QString forward = s % " IS NOT NULL AND (" % s % ", " % k % ") < (?, ?)";
+    QVariantList params{target.sort, target.key};
+    if (base) {
+        forward += " AND (" % s % ", " % k % ") >= (?, ?)";
+        params << base->sort << base->key;
+    }
+    const int half = (m_count - from) / 2;
+    const int before = countUpTo(forward, params, half);
+    if (before < half) return from + before;
+    const QString backward = s % " IS NOT NULL AND (" % s % ", " % k % ") > (?, ?)";
+    return m_count - 1 - countUpTo(backward, {target.sort, target.key}, m_count);
+}
+
 int PagedList::place(const Bound& target, int baseRow, const std::optional<Bound>& base) const {
-    const int row = (base ? baseRow : 0) + rowsBetween(base, target);
+    const int row = rowOfBound(target, baseRow, base);
     if (row >= m_count) {
         scheduleReplace();
         return -1;

@@ -151,6 +151,8 @@ private:
     std::optional<Bound> boundOfKey(qlonglong key, bool listed) const;
     int rowsBetween(const std::optional<Bound>& from, const Bound& to) const;
     int place(const Bound& target, int baseRow, const std::optional<Bound>& base) const;
+    int rowOfBound(const Bound& target, int baseRow, const std::optional<Bound>& base) const;
+    int countUpTo(const QString& range, const QVariantList& params, int cap) const;
     QVector<qlonglong> keysAfter(const std::optional<Bound>& after, bool inclusive, int limit,
                                  const QString& condition = {}, const QVariantList& params = {}) const;
     QVector<qlonglong> keysBefore(const std::optional<Bound>& before, int limit) const;

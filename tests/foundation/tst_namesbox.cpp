@@ -129,9 +129,8 @@ private slots:
         b.combo->hidePopup();
     }
 
-    // A closed box that gets a new font (as a panel polished later gives it) does not lay
-    // out its list: that walks every row. Dropped, the list is laid out and shows the box's
-    // rows from its chosen one.
+    // A closed box that gets a new font (as a panel polished later gives it) reads no rows
+    // for it. Dropped, the list shows the box's rows from its chosen one, in the new font.
     void closedListIsLaidOutWhenDropped() {
         TestEnv env;
         addContacts();
@@ -139,13 +138,14 @@ private slots:
         LoadAllNames(b.combo);
         QTRY_COMPARE(b.combo->count(), kContacts + 1);
         b.combo->setCurrentIndex(1235);
+        const qint64 before = namesbox::namesRead();
         QFont f = b.combo->font();
         f.setPointSize(f.pointSize() + 2);
         b.combo->setFont(f);
         QApplication::processEvents();
         QAbstractItemView* view = b.combo->view();
         QCOMPARE(b.combo->font(), f);
-        QCOMPARE(view->verticalScrollBar()->maximum(), 0);  // no row laid out
+        QCOMPARE(namesbox::namesRead() - before, 0);
         b.combo->showPopup();
         QTRY_VERIFY(view->isVisible());
         const int row = view->sizeHintForRow(0);
@@ -294,7 +294,8 @@ private slots:
         for (const QString& s : sql.filter("FROM " + table)) {
             const QStringList p = plan(s);
             for (const QString& step : p)
-                QVERIFY2(!step.startsWith("SCAN") || step.contains("INDEX") || step == "SCAN CONSTANT ROW",
+                QVERIFY2(!step.startsWith("SCAN") || step.contains("INDEX") || step == "SCAN CONSTANT ROW" ||
+                             step.startsWith("SCAN (subquery"),
                          qPrintable(s + " / " + p.join(" / ")));
             QVERIFY2(!p.join(" ").contains("TEMP B-TREE"), qPrintable(s + " / " + p.join(" / ")));
         }
