@@ -15,6 +15,7 @@
 // process of its own (this program started again with --part), so that its peak
 // memory (VmHWM) is its own.
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTimer>
@@ -219,9 +221,32 @@ int onTrace(unsigned type, void* ctx, void* p, void* x) {
     return 0;
 }
 
+Capture* g_traced = nullptr;
 void traceInto(Capture* cap) {
+    g_traced = cap;
     sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_STMT | SQLITE_TRACE_ROW, onTrace, cap);
 }
+
+// The file of a part's session.
+QString g_dbFile;
+
+// The morning's first opening: the connection closed, the file's pages dropped from the
+// operating system's cache, the file opened again (its schema read).
+void coldStart() {
+    g_dbLocal.close();
+    if (!benchkit::dropFileCache(g_dbFile)) {
+        std::fprintf(stderr, "cannot drop the cached pages of %s\n", qPrintable(g_dbFile));
+        std::exit(2);
+    }
+    g_dbLocal = dao::Database::open(g_dbFile);
+    if (!g_dbLocal.isOpen()) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(g_dbFile));
+        std::exit(2);
+    }
+    if (g_traced) traceInto(g_traced);
+}
+// Cold runs are few: each reads from the disk.
+int coldRuns(int runs) { return std::min(runs, 3); }
 
 // Runs the statements on the same connection, as many rows of each as the window
 // read, every column read as text.
@@ -321,6 +346,20 @@ void partHome(int runs) {
         ready = std::min(ready, untilReady(clock));
         delete w;
     }
+    double coldReady = 1e18, coldRaw = 1e18;
+    for (int i = 0; i < coldRuns(runs); ++i) {
+        coldStart();
+        QElapsedTimer clock;
+        clock.start();
+        frmHome* w = frmHome::open();
+        coldReady = std::min(coldReady, untilReady(clock));
+        delete w;
+        coldStart();
+        coldRaw = std::min(coldRaw, rawBest(1, cap));
+    }
+    benchkit::warmFile(g_dbFile);  // the parts after this one find the file cached
+    put("home.cold.window", coldReady);
+    put("home.cold.raw", coldRaw);
     put("home.first", first);
     put("home.window", ready);
     put("home.raw", rawBest(runs, cap));
@@ -485,6 +524,17 @@ void partList(int runs) {
     put("list.scroll.window", worst);
     put("list.scroll.raw", cap.sql.isEmpty() ? 0 : rawBest(runs, cap) / 20);
     put("list.scroll.statements", cap.sql.size());
+    // "Default" cold.
+    double coldReady = 1e18, coldRaw = 1e18;
+    for (int i = 0; i < coldRuns(runs); ++i) {
+        coldStart();
+        coldReady = std::min(coldReady, fillView(w, "Default", cap, false).full);
+        coldStart();
+        coldRaw = std::min(coldRaw, rawBest(1, defaultSql));
+    }
+    benchkit::warmFile(g_dbFile);
+    put("list.cold.window", coldReady);
+    put("list.cold.raw", coldRaw);
     delete w;
 }
 
@@ -716,7 +766,8 @@ void partCalendar(int runs) {
 // count their rows anew (the worst case); "warm": the names lists kept from the
 // opening before; "first of the run": the process's first opening, with its
 // first-time costs. Raw: the statements of an opening, replayed.
-void partOpening(const char* key, int runs, const std::function<QWidget*()>& open) {
+// With `cold`, also openings after coldStart(), beside their statements replayed cold.
+void partOpening(const char* key, int runs, const std::function<QWidget*()>& open, bool cold = false) {
     Capture cap;
     traceInto(&cap);
     double firstPaint = 1e18;
@@ -755,6 +806,20 @@ void partOpening(const char* key, int runs, const std::function<QWidget*()>& ope
         warm = std::min(warm, once(true));
         warmRaw = std::min(warmRaw, rawBest(1, cap));
         drain();
+    }
+    if (cold) {
+        double coldReady = 1e18, coldRaw = 1e18;
+        for (int i = 0; i < coldRuns(runs); ++i) {
+            touch();
+            coldStart();
+            cap.clear();
+            coldReady = std::min(coldReady, once(true));
+            drain();
+            coldStart();
+            coldRaw = std::min(coldRaw, rawBest(1, cap));
+        }
+        benchkit::warmFile(g_dbFile);
+        std::printf("%s.cold.window %.3f\n%s.cold.raw %.3f\n", key, coldReady, key, coldRaw);
     }
     std::printf("%s.window %.3f\n%s.raw %.3f\n%s.warm %.3f\n%s.warmraw %.3f\n%s.hwm %.3f\n%s.firstofrun %.3f\n"
                 "%s.first %.3f\n",
@@ -807,6 +872,68 @@ void partDrop(int runs) {
     }
     put("drop.window", drop);
     put("drop.first", first);
+}
+
+// A letter typed in the new appointment's contact box, its list read, after another
+// program (a second connection) added 500 contacts under that letter: to ready, the
+// best and the slowest of the runs. The contacts are deleted again after each run.
+void partTyped(int runs) {
+    sqlite3* other = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(g_dbFile).constData(), &other, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "cannot open a second connection\n");
+        std::exit(2);
+    }
+    sqlite3_busy_timeout(other, 10000);
+    qlonglong from = 0;
+    {
+        benchkit::Stmt st(other, "SELECT MAX(ContID) FROM Contacts");
+        if (sqlite3_step(st.st) == SQLITE_ROW) from = sqlite3_column_int64(st.st, 0) + 1000;
+    }
+    const QByteArray first = QByteArray::number(from);
+    double best = 1e18, worst = 0;
+    bool found = true;
+    for (int i = 0; i < runs + 1; ++i) {  // the first run warms
+        QWidget* w = openNewAppt();
+        if (!w) {
+            std::fprintf(stderr, "the appointment dialog did not open\n");
+            std::exit(2);
+        }
+        w->show();
+        untilReady();
+        QComboBox* box = frmAppt::instance()->Combo1[0];
+        box->showPopup();
+        untilReady();
+        box->hidePopup();
+        untilReady();
+        execRaw(other, "WITH RECURSIVE q(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM q WHERE i < 499) "
+                       "INSERT INTO Contacts (ContID, CTYPE, FName, LName, FullName, ShownName, Setting) "
+                       "SELECT " + first + " + i, 'I', 'Ann' || i, 'Maddox', 'Ann' || i || ' Maddox', "
+                       "'Maddox, Ann' || i, 'Default' FROM q");
+        box->setFocus();
+        QElapsedTimer clock;
+        clock.start();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_M, Qt::ShiftModifier, "M");
+        QApplication::sendEvent(box, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_M, Qt::ShiftModifier, "M");
+        QApplication::sendEvent(box, &release);
+        const double ms = untilReady(clock);
+        found = found && box->currentText() == "Maddox, Ann0";
+        if (i > 0) {
+            best = std::min(best, ms);
+            worst = std::max(worst, ms);
+        }
+        delete w;
+        untilReady();
+        execRaw(other, "DELETE FROM Contacts WHERE ContID >= " + first);
+        // The keyboard's interval passes: the next letter is a search of its own.
+        QElapsedTimer pause;
+        pause.start();
+        while (pause.elapsed() <= QApplication::keyboardInputInterval()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    sqlite3_close(other);
+    put("typed.found", found ? 1 : 0);
+    put("typed.window", best);
+    put("typed.worst", worst);
 }
 
 // A week view and a day view open together: the process's peak memory.
@@ -872,6 +999,7 @@ void partExport(TestEnv& env) {
 }
 
 int runPart(const QString& part, const QString& dbFile, int runs, int contacts) {
+    g_dbFile = dbFile;
     benchkit::Session session(dbFile, QDateTime(QDate(2026, 3, 9), QTime(10, 30)));
     g_blnAltColors = true;
     if (part == "home") partHome(runs);
@@ -890,12 +1018,13 @@ int runPart(const QString& part, const QString& dbFile, int runs, int contacts) 
     else if (part == "appts") partApptList(runs);
     else if (part == "calendar") partCalendar(runs);
     else if (part == "export") partExport(session.env());
-    else if (part == "weekopen") partOpening("weekopen", runs, openWeek);
+    else if (part == "weekopen") partOpening("weekopen", runs, openWeek, true);
     else if (part == "dayopen") partOpening("dayopen", runs, openDay);
-    else if (part == "apptopen") partOpening("apptopen", runs, openNewAppt);
+    else if (part == "apptopen") partOpening("apptopen", runs, openNewAppt, true);
     else if (part == "todoopen") partOpening("todoopen", runs, openNewToDo);
     else if (part == "weekday") partWeekAndDay();
     else if (part == "drop") partDrop(runs);
+    else if (part == "typed") partTyped(runs);
     else return 2;
     std::fflush(stdout);
     return 0;
@@ -926,7 +1055,10 @@ bool runChild(const QString& part, const QStringList& baseArgs) {
 }
 
 // Runs the real program with --startup-time from a folder that holds the database; best of runs, in ms.
-double startUp(const QString& folder, int runs, double* inside, double* afterSplash, double* quit, double* ready) {
+// Last, cold runs: the database file's pages dropped from the OS cache before each;
+// *coldReady is their best time from the splash's end to ready.
+double startUp(const QString& folder, int runs, double* inside, double* afterSplash, double* quit, double* ready,
+               double* coldReady) {
     const QString program = QCoreApplication::applicationDirPath() + "/program/velkor";
     const QString exe = folder + "/velkor";
     QFile::remove(exe);
@@ -944,7 +1076,11 @@ double startUp(const QString& folder, int runs, double* inside, double* afterSpl
     *afterSplash = 1e18;
     *quit = 1e18;
     *ready = 1e18;
-    for (int i = 0; i < runs + 1; ++i) {  // the first run warms the file cache
+    *coldReady = 1e18;
+    const int cold = std::min(runs, 3);
+    for (int i = 0; i < runs + 1 + cold; ++i) {  // the first run warms the file cache
+        const bool isCold = i > runs;
+        if (isCold && !benchkit::dropFileCache(folder + "/Data/velkor.mdb")) return -1;
         QProcess p;
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::SeparateChannels);
@@ -974,7 +1110,9 @@ double startUp(const QString& folder, int runs, double* inside, double* afterSpl
         const double splash = out.mid(out.indexOf("closed after") + 13).split(' ').value(0).toDouble();
         // "ready after N ms": the program's last work of start-up ended.
         const double readyAt = out.mid(out.indexOf("ready after") + 12).split(' ').value(0).toDouble();
-        if (i > 0) {
+        if (isCold) {
+            *coldReady = std::min(*coldReady, readyAt - splash);
+        } else if (i > 0) {
             best = std::min(best, at);
             *ready = std::min(*ready, readyAt - splash);
             *inside = std::min(*inside, own);
@@ -983,6 +1121,7 @@ double startUp(const QString& folder, int runs, double* inside, double* afterSpl
         }
     }
     QFile::remove(exe);
+    benchkit::warmFile(folder + "/Data/velkor.mdb");  // the parts find the file cached
     return best;
 }
 
@@ -1012,11 +1151,14 @@ int main(int argc, char** argv) {
                              [&](const QString& file) { generate(file, size.contacts); });
     const QString loadBefore = benchkit::loadAverage();
     const QStringList childArgs = {"--size", size.name, "--runs", QString::number(runs)};
-    double inside = 0, afterSplash = 0, quit = 0, startReady = 0;
-    const double start = startUp(folder, std::min(runs, 3), &inside, &afterSplash, &quit, &startReady);
+    double inside = 0, afterSplash = 0, quit = 0, startReady = 0, startCold = 0;
+    const double start = startUp(folder, std::min(runs, 3), &inside, &afterSplash, &quit, &startReady, &startCold);
+    // The program's own peak memory: the largest of the children waited for so far (only it).
+    struct rusage usage {};
+    const double startPeak = getrusage(RUSAGE_CHILDREN, &usage) == 0 ? usage.ru_maxrss / 1024.0 : -1;
     if (start < 0) return 1;
     for (const char* part : {"home", "record", "list", "search", "consultant", "related", "todo", "appts", "calendar", "weekopen", "dayopen",
-                             "apptopen", "todoopen", "drop", "weekday"})
+                             "apptopen", "todoopen", "drop", "typed", "weekday"})
         if (!runChild(part, childArgs)) return 1;
     // The export runs once: at a million contacts it takes a minute.
     if (!runChild("export", {"--size", size.name, "--runs", "1"})) return 1;
@@ -1127,6 +1269,29 @@ int main(int argc, char** argv) {
     row("CSV export of \"All Contacts\"", big ? "63.5 s" : "3.1 s", F("export.window"), F("export.raw"), " ms", 0,
         "<= 1.5x raw", F("export.hwm"), 1.5);
     row("  export: longest wait for the window", "frozen", F("export.gap"), -1, " ms", 100, "< 100 ms");
+    // Cold: the file's pages dropped from the OS cache (and the connection opened anew)
+    // first, as the morning's first opening; raw: the same statements run cold.
+    rowPlus("cold: start-up after the splash, ready", "", startCold, F("home.cold.raw"));
+    rowPlus("cold: home page open, ready", "", F("home.cold.window"), F("home.cold.raw"));
+    rowPlus("cold: week view open, ready", "", F("weekopen.cold.window"), F("weekopen.cold.raw"));
+    rowPlus("cold: new appointment dialog open, ready", "", F("apptopen.cold.window"), F("apptopen.cold.raw"));
+    rowPlus("cold: contact list (\"Default\"), ready", "", F("list.cold.window"), F("list.cold.raw"));
+    row("typed letter, 500 contacts added by another", big ? "2.9 s" : "", F("typed.window"), -1, " ms", 50,
+        "< 50 ms");
+    row("  the slowest run", "", F("typed.worst"), -1, " ms", 50, "< 50 ms");
+    std::printf("%-46s %10s %11s\n", "  the box went to the first contact added", "",
+                F("typed.found") > 0 ? "yes" : "NO");
+    // The largest peak of every process measured: the program at start-up and each part.
+    double peakAll = startPeak;
+    QString peakOf = "start-up";
+    for (auto it = g_figures.constBegin(); it != g_figures.constEnd(); ++it)
+        if (it.key().endsWith(".hwm") && it.value() > peakAll) {
+            peakAll = it.value();
+            peakOf = it.key().section('.', 0, 0);
+        }
+    row(qPrintable("peak memory, largest process (" + peakOf + ")"), "", peakAll, -1, " MB", big ? 300 : 0,
+        big ? "< 300 MB" : "");
+    row("  the program, start-up to ready", "", startPeak, -1, " MB", big ? 300 : 0, big ? "< 300 MB" : "");
     std::printf("\n(%d \"All Contacts\" rows; %d \"Smith\" matches; %d to-dos listed; %d appointments listed; %d "
                 "appointments on the calendar's day; export %.0f MB. raw: the statements the window ran, replayed through "
                 "the sqlite3 C API on the same connection; for start-up, the home page's.)\n",

@@ -3,7 +3,9 @@
 // kept, raw statements through the sqlite3 C API, timing (best of several runs,
 // or a window's fill and its raw SQL taking turns), query plans, peak memory,
 // the machine's load, and the verdict of a row with a target.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDate>
@@ -184,6 +186,28 @@ public:
 private:
     TestEnv m_env;
 };
+
+// Drops the file's pages from the operating system's cache (pages written lately are
+// written out first, so that they can go too): its next reads come from the disk, as
+// the morning's first opening of a file. Pages a process has mapped stay; close the
+// connections first. False when the file cannot be opened.
+inline bool dropFileCache(const QString& file) {
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+    if (fd < 0) return false;
+    ::fdatasync(fd);
+    const int rc = ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+    return rc == 0;
+}
+
+// Reads the whole file once, so that its pages are cached again after dropFileCache.
+inline void warmFile(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return;
+    QByteArray buf(1 << 20, Qt::Uninitialized);
+    while (f.read(buf.data(), buf.size()) > 0) {
+    }
+}
 
 // ---- timing -----------------------------------------------------------------------
 

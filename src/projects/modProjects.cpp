@@ -290,7 +290,7 @@ ProjectRowsModel::ProjectRowsModel(const QString& errorSource, QObject* parent)
 QVector<QStringList> ProjectRowsModel::readRows(int from, int count) const {
     const QVector<qlonglong>& all = keys();
     from = qMax(0, from);
-    count = qMin(count, int(all.size()) - from);
+    count = qMin(count, rowCount() - from);
     QVector<QStringList> out(qMax(0, count), QStringList(5));
     if (count <= 0) return out;
     const QString in = dao::keyList(all.constData() + from, count);

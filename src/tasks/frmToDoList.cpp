@@ -68,7 +68,7 @@ ToDoRowsModel::ToDoRowsModel(QObject* parent)
 QVector<QStringList> ToDoRowsModel::readRows(int from, int count) const {
     const QVector<qlonglong>& all = keys();
     from = qMax(0, from);
-    count = qMin(count, int(all.size()) - from);
+    count = qMin(count, rowCount() - from);
     QVector<QStringList> out(qMax(0, count), QStringList(4));
     if (count <= 0) return out;
     const QString in = dao::keyList(all.constData() + from, count);
@@ -222,30 +222,33 @@ void frmToDoList::cboView_Click() {
 void frmToDoList::LoadToDoInfo() {
     QPointer<frmToDoList> self(this);
     modGeneral::ListFill fill(lvResult, QEventLoop::ExcludeUserInputEvents);
-    QVector<qlonglong> keys;
+    ContactRowsModel* rows = lvResult->rows();
     try {
         dao::Recordset rs = g_dbLocal.openRecordset(keysSql(m_strView));
-        lvResult->rows()->clear();
+        rows->clear();
         int n = 0;
         for (; !rs.eof(); rs.moveNext()) {
             ++n;
             // A to-do without a subject counts but is not listed.
-            if (rs.toLong("NoSubject") == 0) keys << rs.toLong("RefNum");
+            if (rs.toLong("NoSubject") == 0) rows->addKey(rs.toLong("RefNum"));
             if (n == kFirstScreen) {
-                lvResult->rows()->appendKeys(keys);
-                keys.clear();
+                rows->showKeys();
                 if (!fill.yieldNow()) return;  // closed, or a newer fill owns the list
+                // Counted once the first screen shows, so that the rest of the keys go
+                // into one vector sized once.
+                dao::Recordset c = g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM ToDo AS t " + viewWhere(m_strView));
+                if (!c.eof()) rows->reserveKeys(c.toLong("N") - n);
             } else if (!fill.yield()) {
                 return;
             }
         }
         rs.close();
-        lvResult->rows()->appendKeys(keys);
+        rows->showKeys();
         lvResult->finishFill();
         ShowStatus("Found: " + QString::number(n) + " Records", false);
     } catch (const std::exception& e) {
         if (!self || !fill.current()) return;
-        lvResult->rows()->appendKeys(keys);  // the rows read before the failure stay
+        rows->showKeys();  // the rows read before the failure stay
         LogErrors("frmToDoList.LoadToDoInfo", ErrNumber(e), ErrDescription(e));
         ShowError(ErrNumber(e), ErrDescription(e));
     }

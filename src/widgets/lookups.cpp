@@ -8,6 +8,7 @@
 
 #include "widgets/fillguard.h"
 #include "widgets/namesbox.h"
+#include "foundation/locks.h"
 #include "foundation/modGeneral.h"
 #include "widgets/reportlist.h"
 #include "foundation/seams.h"
@@ -76,6 +77,9 @@ void fill(const Sink& sink, const QString& source, const QString& sql, const QSt
         rs.close();
     } catch (const std::exception& e) {
         LogErrors(source, ErrNumber(e), ErrDescription(e));
+        // An empty box says why.
+        const bool locked = ErrNumber(e) == vberr::Locked || ErrNumber(e) == vberr::FileInUse;
+        if (locked && sink.combo) namesbox::sayInUse(sink.combo);
     }
     if (sink.combo && sink.combo->currentIndex() != chosen) sink.combo->setCurrentIndex(chosen);
 }

@@ -1,8 +1,14 @@
 #include "widgets/namesbox.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QCursor>
+#include <QElapsedTimer>
 #include <QHash>
-#include <QListView>
+#include <QAbstractItemView>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScrollBar>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QSignalBlocker>
@@ -19,8 +25,6 @@ namespace namesbox {
 
 namespace {
 
-qint64 g_namesRead = 0;
-
 struct Table {
     const char* table;
     const char* key;
@@ -35,320 +39,154 @@ const Table& tableOf(Kind kind) {
 
 }  // namespace
 
-// A list counts its rows when it is made and reads their keys a page at a time, as
-// the rows are shown or a key or a typed name is looked for: a window opens without
-// reading a million keys, and a jump to the end of the dropped list reads one page.
-// Keys once read stay (so a row keeps its key while the box lives); names are read
-// for a page of shown rows and only the pages read lately are kept.
-class NameList {
-public:
-    static constexpr int kPageRows = 100;
-
-    NameList(Kind kind, const QString& source)
-        : m_table(tableOf(kind)), m_source(source), m_connection(g_dbLocal.isOpen() ? g_dbLocal.handle() : nullptr) {}
-
-    // Counts the rows. A failure is logged; the list then has none until it is read on.
-    void start() {
-        try {
-            count();
-        } catch (const std::exception& e) {
-            failed(e);
-        }
-    }
-    // After a failure: the count is taken again, and the pages that could not be read
-    // are read again as they are shown.
-    void resume() {
-        if (!m_failed) return;
-        // The file was closed or another opened meanwhile: the list stays as it is.
-        if (!sameConnection()) return;
-        m_failed = false;
-        m_logged = false;
-        bool dropped = false;
-        for (auto it = m_keyPages.begin(); it != m_keyPages.end();) {
-            if (it->failed) {
-                it = m_keyPages.erase(it);
-                dropped = true;
-            } else {
-                ++it;
-            }
-        }
-        if (!m_counted) start();
-        if (dropped)
-            for (BoxModel* b : m_boxes) b->namesChanged();
-    }
-
-    int size() const { return m_count; }
-    bool complete() const { return !m_failed; }
-
-    // The key of a row; none for a row that could not be read (or was deleted since the count).
-    QVariant keyAt(int row) const {
-        const Page& p = keyPage(row / kPageRows);
-        const int i = row % kPageRows;
-        return i < p.keys.size() ? QVariant(p.keys[i]) : QVariant();
-    }
-    int rowOfKey(qlonglong key) const {
-        for (auto it = m_keyPages.cbegin(); it != m_keyPages.cend(); ++it) {
-            const int i = int(it->keys.indexOf(key));
-            if (i >= 0) return it.key() * kPageRows + i;
-        }
-        const_cast<NameList*>(this)->resume();
-        if (!m_counted) return -1;
-        try {
-            // Its place in name order: the rows before its name and key.
-            const std::optional<QString> name = storedName(key);
-            if (!name) return -1;
-            const int row = countOf("SELECT COUNT(*) AS N FROM " % QString(m_table.table) % " WHERE (" % m_table.name % ", " %
-                                        m_table.key % ") < (?, ?)",
-                                    {*name, key});
-            if (row >= m_count) return -1;
-            const int page = row / kPageRows;
-            const int i = int(keyPage(page).keys.indexOf(key));
-            return i >= 0 ? page * kPageRows + i : -1;
-        } catch (const std::exception& e) {
-            const_cast<NameList*>(this)->failed(e);
-            return -1;
-        }
-    }
-
-    // The boxes that show the list, told of the rows counted.
-    void listen(BoxModel* box) { m_boxes.push_back(box); }
-    void forget(BoxModel* box) { m_boxes.removeAll(box); }
-
-    QString text(int row) const {
-        const QStringList& p = textPage(row / kPageRows);
-        return p.value(row % kPageRows);
-    }
-
-    // The first row at or after `from` whose shown name starts with `prefix` (case and
-    // accents aside, as the names sort); -1 when none does.
-    int findByPrefix(const QString& prefix, int from) const {
-        if (prefix.isEmpty() || from < 0 || from >= size()) return -1;
-        const QString key = m_table.key, name = m_table.name;
-        const QString select = "SELECT " % key % ", " % name % " FROM " % QString(m_table.table) % " WHERE ";
-        int best = -1;
-        auto consider = [&](int row) {
-            if (row >= from && (best < 0 || row < best)) best = row;
-        };
-        // From the row `from` on: after its name, or the same name and a key not below its own.
-        const QVariant fromKey = keyAt(from);
-        const std::optional<QString> fromName = fromKey.isValid() ? storedName(fromKey.toLongLong()) : std::nullopt;
-        QVariantList params{dao::startsWithPattern(prefix)};
-        QString sql = select % name % " LIKE ?";
-        if (fromName) {
-            sql += " AND (" % name % " > ? OR (" % name % " = ? AND " % key % " >= ?))";
-            params << *fromName << *fromName << fromKey;
-        }
-        dao::Recordset rs = g_dbLocal.openRecordset(sql % " ORDER BY " % name % ", " % key, params);
-        for (; !rs.eof() && best < 0; rs.moveNext()) consider(rowOfKey(rs.toLong(key)));
-        rs.close();
-        // A name stored with leading blanks is shown without them.
-        if (m_table.trimmed && !prefix.startsWith(u' ')) {
-            dao::Recordset blank = g_dbLocal.openRecordset(select % name % " LIKE ?", {QString(" *")});
-            for (; !blank.eof(); blank.moveNext())
-                if (blank.text(name).trimmed().startsWith(prefix, Qt::CaseInsensitive))
-                    consider(rowOfKey(blank.toLong(key)));
-            blank.close();
-        }
-        return best;
-    }
-
-    // The shown name of one key, read by the key; empty when it cannot be read.
-    QString nameOf(qlonglong key) const {
-        try {
-            const std::optional<QString> t = storedName(key);
-            return !t ? QString() : m_table.trimmed ? t->trimmed() : *t;
-        } catch (const std::exception&) {
-            return QString();
-        }
-    }
-
-private:
-    struct Page {
-        QVector<qlonglong> keys;
-        // The name of its last key, as stored: where the next page starts.
-        QString lastName;
-        bool failed = false;
-    };
-
-    bool sameConnection() const { return g_dbLocal.isOpen() && g_dbLocal.handle() == m_connection; }
-
-    int countOf(const QString& sql, const QVariantList& params = {}) const {
-        dao::Recordset rs = g_dbLocal.openRecordset(sql, params);
-        return rs.eof() ? 0 : int(rs.toLong("N"));
-    }
-    void count() {
-        const int n = countOf("SELECT COUNT(*) AS N FROM " % QString(m_table.table) % " WHERE " % m_table.name %
-                              " IS NOT NULL");
-        m_counted = true;
-        if (n <= 0) return;
-        for (BoxModel* b : m_boxes) b->namesAdding(0, n - 1);
-        m_count = n;
-        for (BoxModel* b : m_boxes) b->namesAdded();
-    }
-
-    // A key's name as stored; none when the row is gone or has no name. Raises on a failure.
-    std::optional<QString> storedName(qlonglong key) const {
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT " % QString(m_table.name) % " FROM " % m_table.table % " WHERE " % m_table.key % " = ?", {key});
-        if (rs.eof() || rs.isNull(m_table.name)) return std::nullopt;
-        return rs.text(m_table.name);
-    }
-
-    // The keys of a page of rows, counted in name order from the nearest page read before
-    // it (from its last name and key, so rows deleted since they were read do not shift
-    // the rows after them), or from the first row. One index range either way.
-    const Page& keyPage(int number) const {
-        auto found = m_keyPages.constFind(number);
-        if (found != m_keyPages.constEnd()) return *found;
-        const QString key = m_table.key, name = m_table.name, table = m_table.table;
-        const int want = qBound(0, m_count - number * kPageRows, kPageRows);
-        Page p;
-        try {
-            int anchor = -1;
-            for (auto it = m_keyPages.cbegin(); it != m_keyPages.cend(); ++it)
-                if (it.key() < number && it.key() > anchor && !it->keys.isEmpty()) anchor = it.key();
-            if (want > 0 && anchor >= 0) {
-                const Page& before = m_keyPages[anchor];
-                const int skip = (number - anchor - 1) * kPageRows;
-                g_dbLocal.readKeys("SELECT " % key % " FROM " % table % " WHERE (" % name % ", " % key %
-                                       ") > (?, ?) ORDER BY " % name % ", " % key % " LIMIT " % QString::number(want) %
-                                       " OFFSET " % QString::number(skip),
-                                   p.keys, {before.lastName, before.keys.last()});
-            } else if (want > 0) {
-                g_dbLocal.readKeys("SELECT " % key % " FROM " % table % " WHERE " % name % " IS NOT NULL ORDER BY " % name %
-                                       ", " % key % " LIMIT " % QString::number(want) % " OFFSET " %
-                                       QString::number(number * kPageRows),
-                                   p.keys);
-            }
-            // A key deleted since the read is left out.
-            while (!p.keys.isEmpty()) {
-                if (const std::optional<QString> stored = storedName(p.keys.last())) {
-                    p.lastName = *stored;
-                    break;
-                }
-                p.keys.removeLast();
-            }
-        } catch (const std::exception& e) {
-            // Shown blank, and read again once the list is read on (the next drop, box or search),
-            // not at every paint, each waiting for the lock.
-            const_cast<NameList*>(this)->failed(e);
-            p = Page{};
-            p.failed = true;
-        }
-        return *m_keyPages.insert(number, p);
-    }
-
-    void failed(const std::exception& e) {
-        m_failed = true;
-        // One line for the failures until the list is read on, not one per shown page.
-        if (!m_logged) LogErrors(m_source, ErrNumber(e), ErrDescription(e));
-        m_logged = true;
-    }
-
-    const QStringList& textPage(int number) const {
-        auto it = m_pages.constFind(number);
-        if (it != m_pages.constEnd()) return *it;
-        const Page& kp = keyPage(number);
-        // A page whose keys could not be read is blank; its names come with its keys.
-        static const QStringList blank;
-        if (kp.failed) return blank;
-        const QVector<qlonglong>& keys = kp.keys;
-        QStringList texts;
-        try {
-            QString in;
-            for (qlonglong k : keys) in += (in.isEmpty() ? QString() : QString(u',')) + QString::number(k);
-            QHash<qlonglong, QString> found;
-            if (!keys.isEmpty()) {
-                dao::Recordset rs = g_dbLocal.openRecordset("SELECT " % QString(m_table.key) % ", " % m_table.name % " FROM " %
-                                                            m_table.table % " WHERE " % m_table.key % " IN (" % in % ")");
-                for (; !rs.eof(); rs.moveNext()) {
-                    if (rs.isNull(m_table.name)) continue;
-                    const QString t = rs.text(m_table.name);
-                    found.insert(rs.toLong(m_table.key), m_table.trimmed ? t.trimmed() : t);
-                }
-                rs.close();
-            }
-            for (qlonglong k : keys) texts << found.value(k);
-            g_namesRead += keys.size();
-        } catch (const std::exception& e) {
-            // The rows stay empty; one failure is logged, not one per shown row.
-            if (!m_readFailed) LogErrors(QString("modGeneral.") + (m_table.trimmed ? "LoadAllNames" : "LoadAllProjects"),
-                                         ErrNumber(e), ErrDescription(e));
-            m_readFailed = true;
-            texts = QStringList(keys.size(), QString());
-        }
-        if (m_pageOrder.size() >= kKeptPages) m_pages.remove(m_pageOrder.takeFirst());
-        m_pageOrder << number;
-        return *m_pages.insert(number, texts);
-    }
-
-    const Table& m_table;
-    QString m_source;
-    const void* m_connection;
-    int m_count = 0;
-    bool m_counted = false;
-    // A count or a page could not be read: the list is read on at the next chance.
-    bool m_failed = false;
-    bool m_logged = false;
-    QVector<BoxModel*> m_boxes;
-    mutable QHash<int, Page> m_keyPages;
-    // Pages of names read lately; the oldest goes when there are more than kKeptPages.
-    static constexpr int kKeptPages = 40;
-    mutable QHash<int, QStringList> m_pages;
-    mutable QVector<int> m_pageOrder;
-    mutable bool m_readFailed = false;
-};
-
 namespace {
 
-// The list of each kind as last read, kept while its table is unchanged.
+// The shown name of a stored one.
+QString shown(const Table& t, const QString& stored) { return t.trimmed ? stored.trimmed() : stored; }
+
+// The rows of a kind that have a name, in name order.
+std::shared_ptr<paged::PagedList> makeList(Kind kind, const QString& source) {
+    const Table& t = tableOf(kind);
+    const QString table = t.table, key = t.key, name = t.name;
+    paged::Source s;
+    s.from = table;
+    s.where = name % " IS NOT NULL";
+    s.sort = name;
+    s.key = key;
+    s.table = table;
+    // The table's own count, less the few rows with no name: no walk over every name.
+    s.countSql = "SELECT (SELECT COUNT(*) FROM " % table % ") - (SELECT COUNT(*) FROM " % table % " WHERE " % name %
+                 " IS NULL) AS N";
+    auto cells = [&t](const QVector<qlonglong>& keys) {
+        QHash<qlonglong, QStringList> out;
+        if (keys.isEmpty()) return out;
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT " % QString(t.key) % ", " % t.name % " FROM " % t.table %
+                                                    " WHERE " % t.key % " IN (" %
+                                                    dao::keyList(keys.constData(), keys.size()) % ")");
+        for (; !rs.eof(); rs.moveNext())
+            if (!rs.isNull(t.name)) out.insert(rs.toLong(t.key), {shown(t, rs.text(t.name))});
+        rs.close();
+        return out;
+    };
+    return std::make_shared<paged::PagedList>(s, cells, source);
+}
+
+// The list of each kind, shared by its boxes while the same file is open on the same connection.
 struct Kept {
-    std::shared_ptr<NameList> list;
-    dao::ChangeStamp stamp;
+    std::shared_ptr<paged::PagedList> list;
     QString file;
+    const void* connection = nullptr;
 };
 Kept& kept(Kind kind) {
     static Kept both[2];
     return both[kind == Kind::Contacts ? 0 : 1];
 }
 
-// The shared list of a kind. One whose count failed is kept too, and counted again at
-// the next box of its kind.
-std::shared_ptr<NameList> sharedList(Kind kind, const QString& source) {
-    const Table& t = tableOf(kind);
+// The shared list of a kind; a new box is a new chance for what it could not read.
+std::shared_ptr<paged::PagedList> sharedList(Kind kind, const QString& source) {
     Kept& k = kept(kind);
-    const dao::ChangeStamp stamp = dao::tableChangeStamp(g_dbLocal, t.table);
     const QString file = g_dbLocal.isOpen() ? g_dbLocal.path() : QString();
-    if (k.list && k.stamp == stamp && k.file == file) {
-        k.list->resume();
-        return k.list;
+    const void* connection = g_dbLocal.isOpen() ? g_dbLocal.handle() : nullptr;
+    if (!k.list || k.file != file || k.connection != connection) {
+        k.list = makeList(kind, source);
+        k.file = file;
+        k.connection = connection;
     }
-    k.list = std::make_shared<NameList>(kind, source);
-    k.stamp = stamp;
-    k.file = file;
-    k.list->start();
+    k.list->newChance();
     return k.list;
+}
+
+const Table& tableOf(const paged::PagedList& list) {
+    return tableOf(list.source().table == tableOf(Kind::Contacts).table ? Kind::Contacts : Kind::Projects);
+}
+
+// The first letters typed as a range of names: from the letters up to the next letters
+// (ASCII, case aside, as the names sort); none beyond ASCII.
+std::optional<QString> prefixEnd(const QString& prefix) {
+    QString end = prefix.toLower();
+    for (QChar c : end)
+        if (c.unicode() >= 0x7f || c.unicode() < 0x20) return std::nullopt;
+    end.back() = QChar(end.back().unicode() + 1);
+    return end;
 }
 
 }  // namespace
 
-qint64 namesRead() { return g_namesRead; }
+QString inUseText() { return QStringLiteral("The file is in use by another program."); }
+
+void sayInUse(QComboBox* combo) {
+    if (combo->currentIndex() < 0) combo->setPlaceholderText(inUseText());
+    else ShowStatus(inUseText(), false);
+}
+
+qint64 namesRead() { return paged::PagedList::cellsRead(); }
 
 // ---- one box ------------------------------------------------------------------------
 
-BoxModel::BoxModel(QVector<Entry> own, std::shared_ptr<NameList> names, QObject* parent)
+BoxModel::BoxModel(QVector<Entry> own, std::shared_ptr<paged::PagedList> names, QObject* parent)
     : QAbstractListModel(parent), m_own(std::move(own)), m_names(std::move(names)) {
-    m_names->listen(this);
+    new paged::RowKeeper(
+        this, m_names.get(), ownRows(), [this] { return persistentIndexList(); },
+        [this](const QModelIndexList& from, const QModelIndexList& to) { changePersistentIndexList(from, to); });
+    connect(m_names.get(), &paged::PagedList::replaced, this, [this] { settle(); });
 }
 
-BoxModel::~BoxModel() { m_names->forget(this); }
+BoxModel::~BoxModel() = default;
 
-void BoxModel::readOn() { m_names->resume(); }
+void BoxModel::readOn() {
+    m_names->newChance();
+    settle();
+}
 
-void BoxModel::namesAdding(int from, int to) { beginInsertRows({}, ownRows() + from, ownRows() + to); }
-void BoxModel::namesAdded() { endInsertRows(); }
-void BoxModel::namesChanged() {
-    if (m_names->size() > 0) emit dataChanged(index(ownRows()), index(rowCount() - 1));
+void BoxModel::showing(int first, int last) { m_names->showing(first - ownRows(), last - ownRows()); }
+
+// A key shown by name before the list could find it is chosen once it can; the box no
+// longer says the file is in use once its list has been read.
+void BoxModel::settle() {
+    auto* combo = qobject_cast<QComboBox*>(parent());
+    if (!combo) return;
+    if (m_pending) {
+        const int row = m_names->rowOf(*m_pending);
+        if (row >= 0) {
+            const qlonglong key = *m_pending;
+            m_pending.reset();
+            combo->setPlaceholderText(QString());
+            combo->setCurrentIndex(row + ownRows());
+            if (combo->currentData().toLongLong() != key) combo->setCurrentIndex(-1);
+            return;
+        }
+        if (combo->placeholderText() == inUseText()) {
+            try {
+                if (const std::optional<QVariant> name = m_names->sortValueOf(*m_pending))
+                    combo->setPlaceholderText(shown(tableOf(*m_names), name->toString()));
+            } catch (const std::exception&) {
+            }
+        }
+        return;
+    }
+    if (m_names->counted() && combo->placeholderText() == inUseText()) combo->setPlaceholderText(QString());
+}
+
+void BoxModel::showPending(qlonglong key) {
+    auto* combo = qobject_cast<QComboBox*>(parent());
+    if (!combo) return;
+    m_pending = key;
+    QString text = inUseText();
+    try {
+        if (!paged::PagedList::lockMetInThisAction())
+            if (const std::optional<QVariant> name = m_names->sortValueOf(key)) text = shown(tableOf(*m_names), name->toString());
+    } catch (const std::exception&) {
+    }
+    combo->setCurrentIndex(-1);
+    combo->setPlaceholderText(text);
+    // Until an entry is chosen.
+    connect(
+        combo, &QComboBox::currentIndexChanged, this,
+        [this, combo](int) {
+            m_pending.reset();
+            combo->setPlaceholderText(QString());
+        },
+        Qt::SingleShotConnection);
 }
 
 int BoxModel::rowCount(const QModelIndex& parent) const {
@@ -363,8 +201,19 @@ QVariant BoxModel::data(const QModelIndex& index, int role) const {
         if (role == Qt::UserRole) return m_own[row].key;
         return text && role != Qt::ToolTipRole ? QVariant(m_own[row].text) : QVariant();
     }
-    if (role == Qt::UserRole) return m_names->keyAt(row - ownRows());
-    return text ? QVariant(m_names->text(row - ownRows())) : QVariant();
+    if (!text && role != Qt::UserRole) return {};
+    // The key goes with its name: a row whose name could not be read has neither.
+    const std::optional<QStringList> cells = m_names->cells(row - ownRows());
+    if (role == Qt::UserRole) {
+        const std::optional<qlonglong> key = cells ? m_names->knownKey(row - ownRows()) : std::nullopt;
+        return key ? QVariant(*key) : QVariant();
+    }
+    return cells ? cells->value(0) : QString();
+}
+
+Qt::ItemFlags BoxModel::flags(const QModelIndex& index) const {
+    if (!index.isValid() || index.row() < ownRows()) return QAbstractListModel::flags(index);
+    return m_names->cells(index.row() - ownRows()) ? QAbstractListModel::flags(index) : Qt::NoItemFlags;
 }
 
 QModelIndexList BoxModel::match(const QModelIndex& start, int role, const QVariant& value, int hits,
@@ -372,15 +221,17 @@ QModelIndexList BoxModel::match(const QModelIndex& start, int role, const QVaria
     const Qt::MatchFlags how = flags & Qt::MatchTypeMask;
     const bool wrap = flags.testFlag(Qt::MatchWrap);
     const int from = qBound(0, start.row(), qMax(0, rowCount() - 1));
-    if (hits == 1 && rowCount() > 0 && start.isValid()) {
+    if (hits == 1 && start.isValid()) {
         // A key: the box's own entries, then the key list.
         if (role == Qt::UserRole && how == Qt::MatchExactly) {
             bool ok = false;
             const qlonglong key = value.toLongLong(&ok);
             if (!ok) return {};
+            // A list cut short is read on first.
+            if (!m_names->complete()) m_names->newChance();
             for (int i = 0; i < ownRows(); ++i)
                 if (m_own[i].key.isValid() && m_own[i].key.toLongLong() == key && (wrap || i >= from)) return {index(i)};
-            const int row = m_names->rowOfKey(key);
+            const int row = m_names->rowOf(key);
             if (row >= 0 && (wrap || row + ownRows() >= from)) return {index(row + ownRows())};
             return {};
         }
@@ -395,21 +246,22 @@ QModelIndexList BoxModel::match(const QModelIndex& start, int role, const QVaria
                 return -1;
             };
             try {
+                // A typed search is a chance for what could not be read, and finds a changed table anew.
+                m_names->newChance();
                 int row = own(from, ownRows());
                 if (row < 0) {
-                    // A list cut short by a failure is read on first.
-                    m_names->resume();
-                    row = m_names->findByPrefix(prefix, qMax(0, from - ownRows()));
+                    row = findByPrefix(prefix, qMax(0, from - ownRows()));
                     if (row >= 0) row += ownRows();
                 }
                 if (row < 0 && wrap) row = own(0, from);
                 if (row < 0 && wrap && from > ownRows()) {
-                    row = m_names->findByPrefix(prefix, 0);
+                    row = findByPrefix(prefix, 0);
                     row = row >= 0 && row + ownRows() < from ? row + ownRows() : -1;
                 }
                 return row >= 0 ? QModelIndexList{index(row)} : QModelIndexList{};
             } catch (const std::exception& e) {
-                LogErrors("modGeneral.LoadAllNames", ErrNumber(e), ErrDescription(e));
+                LogErrors(m_names->source().table == "Contacts" ? "modGeneral.LoadAllNames" : "modGeneral.LoadAllProjects",
+                          ErrNumber(e), ErrDescription(e));
                 return {};
             }
         }
@@ -417,58 +269,202 @@ QModelIndexList BoxModel::match(const QModelIndex& start, int role, const QVaria
     return QAbstractListModel::match(start, role, value, hits, flags);
 }
 
+// The first row at or after `from` whose shown name starts with `prefix` (case aside, as
+// the names sort): a range of the name index; -1 when none does.
+int BoxModel::findByPrefix(const QString& prefix, int from) const {
+    if (prefix.isEmpty() || from < 0 || from >= m_names->size()) return -1;
+    const Table& t = tableOf(*m_names);
+    const QString name = t.name;
+    QString condition = name % " >= ?";
+    QVariantList params{prefix};
+    if (const std::optional<QString> end = prefixEnd(prefix)) {
+        condition += " AND " % name % " < ?";
+        params << *end;
+    }
+    condition += " AND " % name % " LIKE ?";
+    params << dao::startsWithPattern(prefix);
+    int best = m_names->findFrom(from, condition, params, prefix);
+    // A name stored with leading blanks is shown without them; such names sort before "!".
+    if (t.trimmed && !prefix.startsWith(u' ')) {
+        dao::Recordset blank = g_dbLocal.openRecordset(
+            "SELECT " % QString(t.key) % ", " % name % " FROM " % t.table % " WHERE " % name % " < ?", {QString("!")});
+        QVector<qlonglong> keys;
+        for (; !blank.eof(); blank.moveNext())
+            if (blank.text(name).trimmed().startsWith(prefix, Qt::CaseInsensitive)) keys << blank.toLong(t.key);
+        blank.close();
+        for (qlonglong k : keys) {
+            const int row = m_names->rowOf(k);
+            if (row >= from && (best < 0 || row < best)) best = row;
+        }
+    }
+    return best;
+}
+
 // ---- the dropped list ---------------------------------------------------------------
 
 namespace {
 
-// A box's drop-down list, laid out when it is dropped: laying out a list walks every
-// row, and a closed box gets new fonts, styles and rows often (a million rows each).
-// Otherwise as the box's own list: the box's font, the whole row marked when chosen.
-class DropList : public QListView {
+// A box's drop-down list: rows of one height, so that where a row is, and which row is
+// at a point, is a product, and nothing walks every row (a million of them) when the
+// list is dropped, gets a new font or new rows. Scrolls a row at a time. Otherwise as
+// the box's own list: the box's font, the whole row marked when chosen.
+class DropList : public QAbstractItemView {
 public:
-    explicit DropList(QComboBox* combo) : m_combo(combo) {}
-
-    void doItemsLayout() override {
-        if (!isVisible() && !m_asked) {
-            m_stale = true;
-            return;
-        }
-        m_stale = false;
-        QListView::doItemsLayout();
+    explicit DropList(QComboBox* combo) : m_combo(combo) {
+        setSelectionBehavior(QAbstractItemView::SelectRows);
+        setSelectionMode(QAbstractItemView::SingleSelection);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
-    // The box asks where the rows are as it drops the list.
+
+    int rowHeight() const {
+        const QFontMetrics fm(m_combo ? m_combo->font() : font());
+        return fm.height() + 4;
+    }
+    int sizeHintForRow(int) const override { return rowHeight(); }
+    // Rows wholly shown (one at least).
+    int shownRows() const { return qMax(1, viewport()->height() / rowHeight()); }
+    int rows() const { return model() ? model()->rowCount(rootIndex()) : 0; }
+    int firstShown() const { return verticalScrollBar()->value(); }
+
     QRect visualRect(const QModelIndex& index) const override {
-        auto* self = const_cast<DropList*>(this);
-        const bool asked = m_asked;
-        self->m_asked = true;
-        if (m_stale) self->doItemsLayout();
-        const QRect r = QListView::visualRect(index);
-        self->m_asked = asked;
-        return r;
+        if (!index.isValid()) return {};
+        return QRect(0, (index.row() - firstShown()) * rowHeight(), viewport()->width(), rowHeight());
+    }
+    QModelIndex indexAt(const QPoint& p) const override {
+        if (p.y() < 0 || !model()) return {};
+        const int row = firstShown() + p.y() / rowHeight();
+        return row < rows() ? model()->index(row, 0, rootIndex()) : QModelIndex();
+    }
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override {
+        if (!index.isValid()) return;
+        const int row = index.row(), shown = shownRows(), first = firstShown();
+        int top = first;
+        switch (hint) {
+        case PositionAtTop: top = row; break;
+        case PositionAtBottom: top = row - shown + 1; break;
+        case PositionAtCenter: top = row - shown / 2; break;
+        case EnsureVisible:
+            if (row < first) top = row;
+            else if (row >= first + shown) top = row - shown + 1;
+            break;
+        }
+        verticalScrollBar()->setValue(top);
+    }
+
+    // Typing the start of a name, in the dropped list or the closed box (which searches
+    // through its list): letters typed while a search runs join it, since the pause that
+    // starts a new search is counted from the end of the last one.
+    void keyboardSearch(const QString& search) override {
+        QAbstractItemModel* m = model();
+        if (search.isEmpty() || !m || m->rowCount() == 0) return;
+        const bool fresh = !m_typedAt.isValid() || m_typedAt.elapsed() > QApplication::keyboardInputInterval();
+        m_typed = fresh ? search : m_typed + search;
+        // The same letter again moves on to the next name with it.
+        const bool sameKey = m_typed.size() > 1 && m_typed.count(m_typed.back()) == m_typed.size();
+        QModelIndex start = currentIndex().isValid() ? currentIndex() : m->index(0, 0);
+        if (fresh || sameKey) start = m->index(start.row() + 1 < m->rowCount() ? start.row() + 1 : 0, 0);
+        const QModelIndexList found = m->match(start, Qt::DisplayRole, sameKey ? m_typed.right(1) : m_typed, 1,
+                                               Qt::MatchStartsWith | Qt::MatchWrap);
+        if (!found.isEmpty() && found.first().isValid() && (m->flags(found.first()) & Qt::ItemIsEnabled)) {
+            setCurrentIndex(found.first());
+            scrollTo(found.first());
+        }
+        m_typedAt.start();
     }
 
 protected:
-    bool event(QEvent* e) override {
-        if (e->type() == QEvent::Show) {
-            if (auto* box = qobject_cast<BoxModel*>(model())) box->readOn();
-            if (m_stale) doItemsLayout();
+    int horizontalOffset() const override { return 0; }
+    int verticalOffset() const override { return firstShown() * rowHeight(); }
+    bool isIndexHidden(const QModelIndex&) const override { return false; }
+
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers) override {
+        const int n = rows();
+        if (n == 0) return {};
+        const int row = currentIndex().isValid() ? currentIndex().row() : -1;
+        int to = row, step = 1;
+        switch (action) {
+        case MoveUp:
+        case MovePrevious: to = row - 1; step = -1; break;
+        case MoveDown:
+        case MoveNext: to = row + 1; break;
+        case MovePageUp: to = row - shownRows(); step = -1; break;
+        case MovePageDown: to = row + shownRows(); break;
+        case MoveHome: to = 0; break;
+        case MoveEnd: to = n - 1; step = -1; break;
+        default: return currentIndex();
         }
-        return QListView::event(e);
+        to = qBound(0, to, n - 1);
+        // A row that cannot be chosen is passed over (a few pages at most).
+        for (int tries = 0; tries < 300 && to >= 0 && to < n; ++tries, to += step) {
+            const QModelIndex i = model()->index(to, 0, rootIndex());
+            if (model()->flags(i) & Qt::ItemIsEnabled) return i;
+        }
+        return currentIndex();
     }
-    void resizeEvent(QResizeEvent* e) override {
-        resizeContents(viewport()->width(), contentsSize().height());
-        QListView::resizeEvent(e);
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags flags) override {
+        const QModelIndex top = indexAt(QPoint(0, qMax(0, rect.top())));
+        const QModelIndex bottom = indexAt(QPoint(0, rect.bottom()));
+        if (!top.isValid()) return;
+        selectionModel()->select(QItemSelection(top, bottom.isValid() ? bottom : top), flags);
+    }
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override {
+        QRegion region;
+        const int first = firstShown(), last = first + shownRows();
+        for (const QItemSelectionRange& r : selection) {
+            const int top = qMax(r.top(), first), bottom = qMin(r.bottom(), last);
+            if (top <= bottom)
+                region += QRect(0, (top - first) * rowHeight(), viewport()->width(), (bottom - top + 1) * rowHeight());
+        }
+        return region;
+    }
+    void updateGeometries() override {
+        const int shown = shownRows();
+        verticalScrollBar()->setRange(0, qMax(0, rows() - shown));
+        verticalScrollBar()->setPageStep(shown);
+        verticalScrollBar()->setSingleStep(1);
+        QAbstractItemView::updateGeometries();
+    }
+    void paintEvent(QPaintEvent* e) override {
+        QPainter painter(viewport());
+        const int n = rows(), first = firstShown(), h = rowHeight();
+        const QPoint mouse = viewport()->mapFromGlobal(QCursor::pos());
+        for (int row = first + e->rect().top() / h; row < n && (row - first) * h <= e->rect().bottom(); ++row) {
+            const QModelIndex i = model()->index(row, 0, rootIndex());
+            QStyleOptionViewItem option;
+            initViewItemOption(&option);
+            option.rect = visualRect(i);
+            const Qt::ItemFlags f = model()->flags(i);
+            if (!(f & Qt::ItemIsEnabled)) option.state &= ~QStyle::State_Enabled;
+            if (selectionModel() && selectionModel()->isSelected(i)) option.state |= QStyle::State_Selected;
+            if (i == currentIndex() && hasFocus()) option.state |= QStyle::State_HasFocus;
+            if (option.rect.contains(mouse) && viewport()->underMouse()) option.state |= QStyle::State_MouseOver;
+            itemDelegate()->paint(&painter, option, i);
+        }
+    }
+
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::Show)
+            if (auto* box = qobject_cast<BoxModel*>(model())) box->readOn();
+        return QAbstractItemView::event(e);
+    }
+    // Rows scrolled into view: their pages read again after a refusal, the table checked.
+    void scrollContentsBy(int, int dy) override {
+        viewport()->update();
+        auto* box = qobject_cast<BoxModel*>(model());
+        if (!box || dy == 0 || !isVisible()) return;
+        box->showing(firstShown(), firstShown() + shownRows());
     }
     void initViewItemOption(QStyleOptionViewItem* option) const override {
-        QListView::initViewItemOption(option);
+        QAbstractItemView::initViewItemOption(option);
         option->showDecorationSelected = true;
+        option->textElideMode = textElideMode();
         if (m_combo) option->font = m_combo->font();
     }
 
 private:
     QPointer<QComboBox> m_combo;
-    bool m_stale = false;
-    bool m_asked = false;
+    QString m_typed;
+    QElapsedTimer m_typedAt;
 };
 
 // The box's list becomes a DropList, with the box's own way of drawing its rows.
@@ -503,13 +499,7 @@ bool notReadToTheEnd(const QComboBox* combo) {
 
 bool showUnread(QComboBox* combo, qlonglong key) {
     if (!notReadToTheEnd(combo)) return false;
-    auto* box = static_cast<const BoxModel*>(combo->model());
-    combo->setCurrentIndex(-1);
-    combo->setPlaceholderText(box->names().nameOf(key));
-    // Until an entry is chosen.
-    QObject::connect(
-        combo, &QComboBox::currentIndexChanged, combo, [combo](int) { combo->setPlaceholderText(QString()); },
-        Qt::SingleShotConnection);
+    static_cast<BoxModel*>(combo->model())->showPending(key);
     return true;
 }
 
@@ -531,16 +521,27 @@ void fill(QComboBox* combo, Kind kind, const QString& source) {
     } else {
         for (int i = 0; i < combo->count(); ++i) own.push_back({combo->itemText(i), combo->itemData(i)});
     }
-    std::shared_ptr<NameList> names = sharedList(kind, source);
+    std::shared_ptr<paged::PagedList> names = sharedList(kind, source);
+    const bool inUse = !names->counted() && names->refusedByLock();
     // Nothing that would read every name: no width from the longest name, no list
     // laid out row by row, and the list drops below the box rather than around it.
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     useDropList(combo);
-    if (auto* view = qobject_cast<QListView*>(combo->view())) view->setUniformItemSizes(true);
     if (!combo->styleSheet().contains("combobox-popup"))
         combo->setStyleSheet((combo->styleSheet() + " QComboBox { combobox-popup: 0; }").trimmed());
-    combo->setModel(new BoxModel(std::move(own), std::move(names), combo));
+    // A list that drops below the box scrolls by its scroll bar (the style's popup, which
+    // would scroll by arrows at its ends, gave the list none).
+    combo->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* model = new BoxModel(std::move(own), std::move(names), combo);
+    combo->setModel(model);
     combo->setCurrentIndex(chosen);
+    if (inUse) sayInUse(combo);
+    // A row whose name could not be read picks nothing, and the box shows nothing, also
+    // once the row has been read.
+    QObject::connect(combo, &QComboBox::currentIndexChanged, model, [combo, model](int row) {
+        if (combo->model() == model && row >= model->ownRows() && !combo->itemData(row).isValid())
+            combo->setCurrentIndex(-1);
+    });
 }
 
 }  // namespace namesbox

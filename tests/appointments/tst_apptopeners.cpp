@@ -183,6 +183,47 @@ private slots:
         QCOMPARE(second.findData(qlonglong(5009)), 5000);
     }
 
+    // A row clicked while another program held the file (its name could not be read), the
+    // list read once the file is free: the appointment is stored with the contact the box shows.
+    void pickedWhileTheListCouldNotBeRead() {
+        addMossContacts();
+        QVERIFY(screens::openNewItem(screens::kAppt, {}));
+        frmAppt* d = frmAppt::instance();
+        QVERIFY(d);
+        QVERIFY(clickRowWhileTheListCannotBeRead(d->Combo1[0], 5));
+        const QString shown = d->Combo1[0]->currentText().trimmed();
+        d->txtSubject->setText("Picked");
+        d->cmdOpts[3]->click();
+        flushDeletes();
+        QCOMPARE(storedContactName("SELECT fkContID FROM Appts WHERE Subject = 'Picked'"), shown);
+    }
+
+    // The preset of a box made under a lock: the box says the file is in use, and shows
+    // the contact once it can be read (its list dropped).
+    void presetShownOnceTheFileIsFree() {
+        frmContEntry* f = fx::open(7);
+        QVERIFY(f);
+        const int wait = dao::busyTimeout();
+        dao::setBusyTimeout(50);
+        frmAppt* d = nullptr;
+        {
+            LockHolder lock(g_dbLocal.path());
+            QVERIFY(lock.held());
+            QTest::mouseClick(f->cmdAppts, Qt::LeftButton);
+            d = frmAppt::instance();
+            QVERIFY(d);
+            QCOMPARE(d->Combo1[0]->currentIndex(), -1);
+            QCOMPARE(d->Combo1[0]->placeholderText(), namesbox::inUseText());
+        }
+        dao::setBusyTimeout(wait);
+        env->boxes.clear();
+        d->Combo1[0]->showPopup();
+        QTRY_VERIFY(d->Combo1[0]->view()->isVisible());
+        d->Combo1[0]->hidePopup();
+        QCOMPARE(d->Combo1[0]->currentText(), QString("Lee, Ann"));
+        QCOMPARE(d->Combo1[0]->currentData().toLongLong(), 7);
+    }
+
     // New Appointment opened from a contact's record while another program holds the file:
     // its names box cannot be read, but the contact stays with the appointment, which is
     // stored with it once the file is free.

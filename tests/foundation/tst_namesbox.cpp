@@ -4,6 +4,10 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QListView>
+#include <QFile>
+#include <QSet>
+#include <QThread>
 #include <QScrollBar>
 #include <QTest>
 
@@ -63,6 +67,24 @@ QStringList plan(const QString& nativeSql) {
     return out;
 }
 
+// Another program's own connection to the file.
+struct OtherProgram {
+    sqlite3* db = nullptr;
+    explicit OtherProgram(const QString& path) {
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    }
+    ~OtherProgram() { sqlite3_close(db); }
+    bool run(const QString& sql) { return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK; }
+};
+
+// Every contact with a name as stored: key -> shown name.
+QHash<qlonglong, QString> storedNames() {
+    QHash<qlonglong, QString> out;
+    dao::Recordset rs = g_dbLocal.openRecordset("SELECT ContID, ShownName FROM Contacts WHERE ShownName IS NOT NULL");
+    for (; !rs.eof(); rs.moveNext()) out.insert(rs.toLong("ContID"), rs.text("ShownName").trimmed());
+    return out;
+}
+
 // A box as the dialogs make it: the blank entry, then the names.
 struct Box {
     QWidget window;
@@ -107,9 +129,8 @@ private slots:
         b.combo->hidePopup();
     }
 
-    // A closed box that gets a new font (as a panel polished later gives it) does not lay
-    // out its list: that walks every row. Dropped, the list is laid out and shows the box's
-    // rows from its chosen one.
+    // A closed box that gets a new font (as a panel polished later gives it) reads no rows
+    // for it. Dropped, the list shows the box's rows from its chosen one, in the new font.
     void closedListIsLaidOutWhenDropped() {
         TestEnv env;
         addContacts();
@@ -117,13 +138,14 @@ private slots:
         LoadAllNames(b.combo);
         QTRY_COMPARE(b.combo->count(), kContacts + 1);
         b.combo->setCurrentIndex(1235);
+        const qint64 before = namesbox::namesRead();
         QFont f = b.combo->font();
         f.setPointSize(f.pointSize() + 2);
         b.combo->setFont(f);
         QApplication::processEvents();
         QAbstractItemView* view = b.combo->view();
         QCOMPARE(b.combo->font(), f);
-        QCOMPARE(view->verticalScrollBar()->maximum(), 0);  // no row laid out
+        QCOMPARE(namesbox::namesRead() - before, 0);
         b.combo->showPopup();
         QTRY_VERIFY(view->isVisible());
         const int row = view->sizeHintForRow(0);
@@ -136,9 +158,9 @@ private slots:
         b.combo->hidePopup();
     }
 
-    // Contacts deleted after their rows were read do not shift the rows read after them:
-    // the next rows are read from the last name and key read, not by their place.
-    void deletedRowsDoNotShiftTheRowsAfterThem() {
+    // Contacts deleted after rows were read: at the next drop the list is counted again and
+    // every remaining contact is at its place in name order, once.
+    void deletedRowsAreLeftOutAtTheNextDrop() {
         TestEnv env;
         addContacts();
         Box b;
@@ -146,10 +168,14 @@ private slots:
         QCOMPARE(b.combo->count(), kContacts + 1);
         for (int i = 0; i < 1000; ++i) QCOMPARE(b.combo->itemData(i + 1).toLongLong(), keyOfRow(i));
         g_dbLocal.execute("DELETE FROM Contacts WHERE ShownName < 'Name1000'");
+        b.combo->showPopup();
+        QTRY_VERIFY(b.combo->view()->isVisible());
+        QCOMPARE(b.combo->count(), kContacts - 1000 + 1);
         for (int i : {1000, 1001, 1500, kContacts - 1}) {
-            QCOMPARE(b.combo->itemData(i + 1).toLongLong(), keyOfRow(i));
-            QCOMPARE(b.combo->itemText(i + 1), QString("Name%1, Ann").arg(i, 4, 10, QChar('0')));
+            QCOMPARE(b.combo->itemData(i - 1000 + 1).toLongLong(), keyOfRow(i));
+            QCOMPARE(b.combo->itemText(i - 1000 + 1), QString("Name%1, Ann").arg(i, 4, 10, QChar('0')));
         }
+        b.combo->hidePopup();
     }
 
     // Another program holds the file while the box counts its rows, or while a page of
@@ -268,7 +294,9 @@ private slots:
         for (const QString& s : sql.filter("FROM " + table)) {
             const QStringList p = plan(s);
             for (const QString& step : p)
-                QVERIFY2(!step.startsWith("SCAN") || step.contains("INDEX"), qPrintable(s + " / " + p.join(" / ")));
+                QVERIFY2(!step.startsWith("SCAN") || step.contains("INDEX") || step == "SCAN CONSTANT ROW" ||
+                             step.startsWith("SCAN (subquery"),
+                         qPrintable(s + " / " + p.join(" / ")));
             QVERIFY2(!p.join(" ").contains("TEMP B-TREE"), qPrintable(s + " / " + p.join(" / ")));
         }
     }
@@ -286,7 +314,8 @@ private slots:
         QCOMPARE(namesbox::namesRead() - before, 0);
     }
 
-    // Boxes opened on an unchanged table share one key list; a new contact is in the next box.
+    // Boxes of a kind share one key list; a new contact is in the next box, and in the open
+    // ones, which are counted again with it.
     void keyListIsSharedUntilTheTableChanges() {
         TestEnv env;
         addContacts();
@@ -300,7 +329,8 @@ private slots:
         LoadAllNames(c.combo);
         QTRY_COMPARE(c.combo->count(), kContacts + 2);
         QCOMPARE(c.combo->itemText(1), QString("Aaron, Zed"));
-        QTRY_COMPARE(a.combo->count(), kContacts + 1);  // an open box keeps its list
+        QCOMPARE(a.combo->count(), kContacts + 2);
+        QCOMPARE(a.combo->itemText(1), QString("Aaron, Zed"));
     }
 
     // A name stored with leading blanks is shown trimmed, and typing its first letter finds it.
@@ -317,6 +347,178 @@ private slots:
         QTest::qWait(QApplication::keyboardInputInterval() + 50);
         QTest::keyClicks(b.combo, "m");
         QCOMPARE(b.combo->currentData().toLongLong(), 3);
+    }
+    // Another program adds or deletes 100 contacts after the box counted its rows; the list
+    // is read out of order (its end first, then from the top). Every contact is in it once,
+    // with its own name, and found by its typed name and by its key.
+    void writesAfterTheCountLeaveEveryContactOnce_data() {
+        QTest::addColumn<bool>("added");
+        QTest::newRow("100 added first in order") << true;
+        QTest::newRow("100 deleted") << false;
+    }
+    void writesAfterTheCountLeaveEveryContactOnce() {
+        QFETCH(bool, added);
+        TestEnv env;
+        addContacts();
+        Box b;
+        LoadAllNames(b.combo);
+        QCOMPARE(b.combo->count(), kContacts + 1);
+        OtherProgram other(g_dbLocal.path());
+        QVERIFY(other.run(added ? "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99) "
+                                  "INSERT INTO Contacts (ContID, ShownName) SELECT 5000 + i, printf('Aaa%03d, New', i) FROM n"
+                                : "DELETE FROM Contacts WHERE ShownName < 'Name0100'"));
+        const QHash<qlonglong, QString> stored = storedNames();
+        QCOMPARE(stored.size(), added ? kContacts + 100 : kContacts - 100);
+
+        b.combo->showPopup();
+        QAbstractItemView* view = b.combo->view();
+        QTRY_VERIFY(view->isVisible());
+        QTest::keyClick(view, Qt::Key_End);
+        QApplication::processEvents();
+        QTest::keyClick(view, Qt::Key_Home);
+        for (int i = 0; i < 20; ++i) QTest::keyClick(view, Qt::Key_PageDown);
+        QApplication::processEvents();
+        QSet<qlonglong> seen;
+        for (int row = 1; row < b.combo->count(); ++row) {
+            const QVariant key = b.combo->itemData(row);
+            QVERIFY2(key.isValid(), qPrintable(QString::number(row)));
+            QVERIFY2(!seen.contains(key.toLongLong()), qPrintable(b.combo->itemText(row) + " twice"));
+            seen.insert(key.toLongLong());
+            QCOMPARE(b.combo->itemText(row), stored.value(key.toLongLong()));
+        }
+        QCOMPARE(seen.size(), stored.size());
+        b.combo->hidePopup();
+
+        // Typed names, and keys as a preset is looked for.
+        const QStringList typed = added ? QStringList{"aaa000", "aaa099", "name0000", "name2850", "name2999"}
+                                        : QStringList{"name0100", "name2850", "name2999"};
+        for (const QString& t : typed) {
+            QTest::qWait(QApplication::keyboardInputInterval() + 50);
+            QTest::keyClicks(b.combo, t);
+            QVERIFY2(b.combo->currentText().startsWith(t, Qt::CaseInsensitive), qPrintable(t + ": " + b.combo->currentText()));
+            QCOMPARE(stored.value(b.combo->currentData().toLongLong()), b.combo->currentText());
+        }
+        for (qlonglong key : {keyOfRow(2850), keyOfRow(kContacts - 1), added ? qlonglong(5050) : keyOfRow(100)}) {
+            const int row = b.combo->findData(key);
+            QVERIFY(row > 0);
+            QCOMPARE(b.combo->itemData(row).toLongLong(), key);
+        }
+    }
+
+    // Names another program's lock kept from being read are shown once the file is free
+    // and the list is dropped again.
+    void namesRefusedUnderALockAreShownWhenDroppedAgain() {
+        TestEnv env;
+        addContacts();
+        Box b;
+        LoadAllNames(b.combo);
+        QCOMPARE(b.combo->findData(keyOfRow(0)), 1);  // its keys read, not its names
+        const BusyTimeout shortWait(50);
+        {
+            LockHolder lock(g_dbLocal.path());
+            QVERIFY(lock.held());
+            b.combo->showPopup();
+            QTRY_VERIFY(b.combo->view()->isVisible());
+            QApplication::processEvents();
+            QCOMPARE(b.combo->itemText(1), QString());
+            QVERIFY(!b.combo->itemData(1).isValid());
+            b.combo->hidePopup();
+        }
+        b.combo->showPopup();
+        QTRY_VERIFY(b.combo->view()->isVisible());
+        QApplication::processEvents();
+        QCOMPARE(b.combo->itemText(1), QString("Name0000, Ann"));
+        QCOMPARE(b.combo->itemData(1).toLongLong(), keyOfRow(0));
+        b.combo->hidePopup();
+    }
+
+    // Boxes left empty by another program's lock say that the file is in use, until read.
+    void emptyBoxesSayTheFileIsInUse() {
+        TestEnv env;
+        addContacts();
+        g_dbLocal.execute("INSERT INTO Consultants (ContID, ShownName) VALUES (1, 'Best, Bo')");
+        Box names, consultants;
+        const BusyTimeout shortWait(50);
+        {
+            LockHolder lock(g_dbLocal.path());
+            QVERIFY(lock.held());
+            LoadAllNames(names.combo);
+            LoadConsultantNames(consultants.combo);
+        }
+        QCOMPARE(names.combo->count(), 1);
+        QCOMPARE(names.combo->placeholderText(), namesbox::inUseText());
+        QCOMPARE(consultants.combo->count(), 1);
+        QCOMPARE(consultants.combo->placeholderText(), namesbox::inUseText());
+        names.combo->showPopup();
+        QTRY_VERIFY(names.combo->view()->isVisible());
+        QCOMPARE(names.combo->count(), kContacts + 1);
+        QCOMPARE(names.combo->placeholderText(), QString());
+        names.combo->hidePopup();
+    }
+
+    // The dropped list of a long file has a vertical scroll bar with a thumb to drag.
+    void longDroppedListHasAScrollBar() {
+        TestEnv env;
+        OtherProgram other(g_dbLocal.path());
+        QVERIFY(other.run("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+                          "INSERT INTO Contacts (ContID, ShownName) SELECT i, printf('Name%06d, Ann', i) FROM n"));
+        Box b;
+        LoadAllNames(b.combo);
+        QCOMPARE(b.combo->count(), 100001);
+        b.combo->showPopup();
+        QAbstractItemView* view = b.combo->view();
+        QTRY_VERIFY(view->isVisible());
+        QApplication::processEvents();
+        QScrollBar* bar = view->verticalScrollBar();
+        QVERIFY(bar->isVisible());
+        QVERIFY(bar->maximum() > 0);
+        QVERIFY(bar->pageStep() > 0);
+        QTest::keyClick(view, Qt::Key_End);
+        QApplication::processEvents();
+        QCOMPARE(bar->value(), bar->maximum());
+        QCOMPARE(view->currentIndex().data().toString(), QString("Name100000, Ann"));
+        b.combo->hidePopup();
+    }
+
+    // Letters typed while a search runs (longer than the pause that starts a new search)
+    // join it: "mop" finds Mop, not Mills, then Oak, then Park.
+    void lettersTypedDuringASearchJoinIt() {
+        TestEnv env;
+        int key = 1;
+        for (const char* name : {"Mills, Ann", "Mop, Ann", "Oak, Ann", "Park, Ann"})
+            g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName) VALUES (?, ?)", {key++, QString(name)});
+        Box b;
+        LoadAllNames(b.combo);
+        const int interval = QApplication::keyboardInputInterval();
+        QApplication::setKeyboardInputInterval(100);
+        // Each search for a typed name takes longer than the pause.
+        auto slow = [](unsigned, void*, void* p, void*) {
+            if (QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(p))).contains("LIKE")) QThread::msleep(250);
+            return 0;
+        };
+        sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_STMT, slow, nullptr);
+        QTest::keyClicks(b.combo, "mop");
+        sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
+        QApplication::setKeyboardInputInterval(interval);
+        QCOMPARE(b.combo->currentText(), QString("Mop, Ann"));
+        QCOMPARE(b.combo->currentData().toLongLong(), 2);
+    }
+
+    // Only so many pages of names are kept: a contact renamed meanwhile shows its new name
+    // once more pages than are kept have been read.
+    void renamedContactShowsItsNewNameAfterMorePagesThanAreKept() {
+        TestEnv env;
+        addContacts();
+        OtherProgram other(g_dbLocal.path());
+        QVERIFY(other.run("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                          "INSERT INTO Contacts (ContID, ShownName) SELECT 10000 + i, printf('Zed%04d, Ann', i) FROM n"));
+        Box b;
+        LoadAllNames(b.combo);
+        QCOMPARE(b.combo->itemText(3), QString("Name0002, Ann"));
+        QVERIFY(other.run(QString("UPDATE Contacts SET ShownName = 'Name0002, Bob' WHERE ContID = %1").arg(keyOfRow(2))));
+        for (int row = 1; row < b.combo->count(); ++row) QVERIFY(!b.combo->itemText(row).isEmpty());
+        QCOMPARE(b.combo->itemText(3), QString("Name0002, Bob"));
+        QCOMPARE(b.combo->itemData(3).toLongLong(), keyOfRow(2));
     }
 };
 

@@ -141,6 +141,21 @@ private slots:
         QCOMPARE(value("SELECT fkContID FROM Attach"), QString("4000"));
     }
 
+    // A row clicked while another program held the file (its name could not be read), the
+    // list read once the file is free: the note is stored with the contact the box shows.
+    void pickedWhileTheListCouldNotBeRead() {
+        addMossContacts();
+        g_strActiveForm = "Home";
+        frmNotes* d = openNew();
+        QVERIFY(d);
+        QVERIFY(clickRowWhileTheListCannotBeRead(d->Combo1[0], 5));
+        const QString shown = d->Combo1[0]->currentText().trimmed();
+        d->Text1->setPlainText("Picked");
+        d->cmdOpts[3]->click();
+        QVERIFY(!frmNotes::instance());
+        QCOMPARE(storedContactName("SELECT fkContID FROM Attach"), shown);
+    }
+
     void newFromProjectRecordAndGeneral() {
         g_strActiveForm = "PEnt";
         frmNotes* d = openNew();

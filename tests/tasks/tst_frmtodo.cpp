@@ -185,6 +185,21 @@ private slots:
         QCOMPARE(value("SELECT fkContID FROM ToDo"), QString("4000"));
     }
 
+    // A row clicked while another program held the file (its name could not be read), the
+    // list read once the file is free: the to-do is stored with the contact the box shows.
+    void pickedWhileTheListCouldNotBeRead() {
+        addMossContacts();
+        g_strActiveForm = "Home";
+        frmToDo* d = openNew();
+        QVERIFY(d);
+        QVERIFY(clickRowWhileTheListCannotBeRead(d->Combo1[0], 5));
+        const QString shown = d->Combo1[0]->currentText().trimmed();
+        d->txtSubject->setText("Picked");
+        d->cmdOpts[3]->click();
+        QVERIFY(!frmToDo::instance());
+        QCOMPARE(storedContactName("SELECT fkContID FROM ToDo"), shown);
+    }
+
     // Typing a name into the closed Name box goes on from the name found so far: "S"
     // finds Sanders, "Sm" and "Smi" the first Smith.
     void typedNameGoesOnFromTheNameFound() {

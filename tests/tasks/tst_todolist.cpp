@@ -184,6 +184,7 @@ private slots:
         const qlonglong base = first.toLong("RefNum");
         first.close();
         frmToDoList* w = openList();
+        QVERIFY(w->lvResult->uniformRowHeights());  // no layout pass measures every row
         QCOMPARE(w->lvResult->rowCount(), n);
         choose(w, "All To Do's");
         QCOMPARE(main->statusText(), QString("Found: %1 Records").arg(n + 1));

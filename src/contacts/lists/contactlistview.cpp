@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -26,33 +27,46 @@ ContactRowsModel::ContactRowsModel(const QStringList& headers, const QString& er
 void ContactRowsModel::clear() {
     beginResetModel();
     m_keys = {};
+    m_shown = 0;
     m_pages.clear();
     m_pageOrder.clear();
-    m_readFailed = false;
+    m_failedAt.clear();
+    ++m_chance;
     m_source = {};
     endResetModel();
 }
 
-void ContactRowsModel::appendKeys(const QVector<qlonglong>& keys) {
-    if (keys.isEmpty()) return;
-    const int first = int(m_keys.size());
+void ContactRowsModel::reserveKeys(qsizetype count) { m_keys.reserve(m_keys.size() + qMax<qsizetype>(0, count)); }
+
+void ContactRowsModel::showKeys() {
+    const int first = m_shown;
+    if (m_keys.size() <= first) return;
     // The last page may have been read while it was short.
     const int lastPage = first / kPageRows;
     m_pages.remove(lastPage);
     m_pageOrder.removeAll(lastPage);
-    beginInsertRows({}, first, first + int(keys.size()) - 1);
-    m_keys += keys;
+    beginInsertRows({}, first, int(m_keys.size()) - 1);
+    m_shown = int(m_keys.size());
     endInsertRows();
 }
 
-int ContactRowsModel::rowOfKey(qlonglong key) const { return int(m_keys.indexOf(key)); }
+void ContactRowsModel::appendKeys(const QVector<qlonglong>& keys) {
+    m_keys += keys;
+    showKeys();
+}
 
-int ContactRowsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_keys.size()); }
+int ContactRowsModel::rowOfKey(qlonglong key) const {
+    const auto end = m_keys.cbegin() + m_shown;
+    const auto it = std::find(m_keys.cbegin(), end, key);
+    return it == end ? -1 : int(it - m_keys.cbegin());
+}
+
+int ContactRowsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_shown; }
 int ContactRowsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_headers.size()); }
 
 QVector<QStringList> ContactRowsModel::readRows(int from, int count) const {
     from = qMax(0, from);
-    count = qMin(count, int(m_keys.size()) - from);
+    count = qMin(count, m_shown - from);
     QVector<QStringList> out(qMax(0, count), QStringList(m_headers.size()));
     if (count <= 0) return out;
     const QString in = dao::keyList(m_keys.constData() + from, count);
@@ -103,7 +117,7 @@ std::function<void(int from, int count, QByteArray& lines)> ContactRowsModel::ex
             const QString sql = listSql(&params);
             if (!sql.isEmpty()) pass->rs.emplace(g_dbLocal.openRecordset(sql, params));
         }
-        const int end = qMin(int(m_keys.size()), from + qMax(0, count));
+        const int end = qMin(m_shown, from + qMax(0, count));
         int done = from;
         if (pass->rs && pass->next == from) {
             dao::Recordset& rs = *pass->rs;
@@ -130,16 +144,15 @@ int ContactRowsModel::firstListed(dao::Recordset& rs) const {
         if (!m_source.group.isEmpty() &&
             (rs.isNull("Grp") || !rs.text("Grp").contains(m_source.group, Qt::CaseSensitive)))
             continue;
-        const qlonglong key = rs.toLong("ContID");
-        const int row = int(m_keys.indexOf(key));
+        const int row = rowOfKey(rs.toLong("ContID"));
         if (row >= 0) return row;
     }
     return -1;
 }
 
 int ContactRowsModel::findByPrefix(const QString& prefix, int from) const {
-    if (prefix.isEmpty() || m_keys.isEmpty()) return -1;
-    from = qBound(0, from, int(m_keys.size()) - 1);
+    if (prefix.isEmpty() || m_shown == 0) return -1;
+    from = qBound(0, from, m_shown - 1);
     try {
         QString sql = "SELECT c.ContID AS ContID" + QString(m_source.group.isEmpty() ? "" : ", c.[Group] AS Grp") +
                       " FROM Contacts AS c WHERE ";
@@ -164,24 +177,40 @@ int ContactRowsModel::findByPrefix(const QString& prefix, int from) const {
     }
 }
 
+void ContactRowsModel::showing(int first, int last) {
+    for (int p = qMax(0, first) / kPageRows; p <= last / kPageRows; ++p)
+        if (m_failedAt.contains(p)) {
+            ++m_chance;
+            return;
+        }
+}
+
 const QVector<QStringList>& ContactRowsModel::page(int number) const {
     auto it = m_pages.constFind(number);
     if (it != m_pages.constEnd()) return *it;
     QVector<QStringList> rows;
+    const auto notRead = [&]() -> const QVector<QStringList>& {
+        m_blank = QVector<QStringList>(qMin(kPageRows, m_shown - number * kPageRows), QStringList(m_headers.size()));
+        return m_blank;
+    };
+    // A page that could not be read is tried again at the next chance, not at every paint.
+    if (m_failedAt.value(number, -1) >= m_chance) return notRead();
     try {
         rows = readRows(number * kPageRows, kPageRows);
     } catch (const std::exception& e) {
-        if (!m_readFailed) LogErrors(m_errorSource, ErrNumber(e), ErrDescription(e));
-        m_readFailed = true;
-        rows = QVector<QStringList>(qMin(kPageRows, int(m_keys.size()) - number * kPageRows), QStringList(m_headers.size()));
+        if (m_loggedChance != m_chance) LogErrors(m_errorSource, ErrNumber(e), ErrDescription(e));
+        m_loggedChance = m_chance;
+        m_failedAt[number] = m_chance;
+        return notRead();
     }
+    m_failedAt.remove(number);
     if (m_pageOrder.size() >= kKeptPages) m_pages.remove(m_pageOrder.takeFirst());
     m_pageOrder << number;
     return *m_pages.insert(number, std::move(rows));
 }
 
 QVariant ContactRowsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= m_keys.size() || index.column() >= m_headers.size()) return {};
+    if (!index.isValid() || index.row() >= m_shown || index.column() >= m_headers.size()) return {};
     if (role == KeyRole) return ReportList::idKey(m_keys[index.row()]);
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     const QVector<QStringList>& p = page(index.row() / kPageRows);
@@ -214,7 +243,9 @@ QString ContactListView::cell(int row, int column) const {
 }
 
 QString ContactListView::key(int row) const {
-    return row >= 0 && row < rowCount() ? ReportList::idKey(m_rows->keyAt(row)) : QString();
+    // A row whose key could not be read has none.
+    const qlonglong k = row >= 0 && row < rowCount() ? m_rows->keyAt(row) : 0;
+    return k ? ReportList::idKey(k) : QString();
 }
 
 int ContactListView::findKey(const QString& k) const {
@@ -275,6 +306,15 @@ void ContactListView::keyboardSearch(const QString& search) {
     if (skip && current >= 0) from = current + 1 < rowCount() ? current + 1 : 0;
     const int row = m_rows->findByPrefix(sameLetter ? QString(m_typed.front()) : m_typed, from);
     if (row >= 0) selectRow(row);
+}
+
+void ContactListView::scrollContentsBy(int dx, int dy) {
+    QTreeView::scrollContentsBy(dx, dy);
+    if (dy == 0 || !isVisible()) return;
+    const QModelIndex top = indexAt(QPoint(1, 1));
+    if (!top.isValid()) return;
+    const QModelIndex bottom = indexAt(QPoint(1, viewport()->height() - 2));
+    m_rows->showing(top.row(), bottom.isValid() ? bottom.row() : top.row() + 50);
 }
 
 void ContactListView::finishFill() {

@@ -36,10 +36,22 @@ public:
 
     // No rows.
     void clear();
+    // Room for `count` keys more (the rows a fill counted still to come), so that a long
+    // fill reads its keys into one vector sized once, neither grown nor copied as it
+    // goes; a fill that finds more rows than counted still takes them all.
+    void reserveKeys(qsizetype count);
+    // A key at the end of the list; it becomes a row at the next showKeys().
+    void addKey(qlonglong key) { m_keys.push_back(key); }
+    // The keys added since the last call become rows at the end of the list.
+    void showKeys();
     // Adds contacts at the end of the list, in order.
     void appendKeys(const QVector<qlonglong>& keys);
-    qlonglong keyAt(int row) const { return row >= 0 && row < m_keys.size() ? m_keys[row] : 0; }
-    int rowOfKey(qlonglong key) const;  // -1 when not listed
+    virtual qlonglong keyAt(int row) const { return row >= 0 && row < m_shown ? m_keys[row] : 0; }
+    virtual int rowOfKey(qlonglong key) const;  // -1 when not listed
+    // The view shows rows [first, last] (scrolled there): a new chance for the rows of
+    // theirs that could not be read (a page refused, e.g. by another program's lock, is
+    // read again then, not at every paint).
+    virtual void showing(int first, int last);
 
     // The eight cells of rows [from, from + count), read with one query, in list
     // order; cells of a contact that is gone meanwhile are empty.
@@ -66,6 +78,7 @@ public:
 protected:
     // A list of other records: its column headers, and the source a failed read is logged under.
     ContactRowsModel(const QStringList& headers, const QString& errorSource, QObject* parent);
+    // The listed keys; the first rowCount() of them are rows.
     const QVector<qlonglong>& keys() const { return m_keys; }
 
     // The export's one query: every row the list can hold, in list order, with the
@@ -85,6 +98,7 @@ private:
     int firstListed(dao::Recordset& rs) const;
 
     QVector<qlonglong> m_keys;
+    int m_shown = 0;  // the rows: keys added since are not shown yet
     QStringList m_headers;
     Source m_source;
     QString m_errorSource = QStringLiteral("frmNames.lvResult");
@@ -93,7 +107,10 @@ private:
     static constexpr int kKeptPages = 40;
     mutable QHash<int, QVector<QStringList>> m_pages;
     mutable QVector<int> m_pageOrder;
-    mutable bool m_readFailed = false;  // one failure is logged, not one per painted row
+    mutable QHash<int, int> m_failedAt;  // page not read -> the chance it failed in
+    int m_chance = 0;
+    mutable int m_loggedChance = -1;     // one failure logged a chance, not one per painted row
+    mutable QVector<QStringList> m_blank;  // the cells of a page not read
 };
 
 class ContactListView : public QTreeView {
@@ -130,6 +147,10 @@ public:
 
 signals:
     void rowClicked(const QString& key);
+
+protected:
+    // Rows scrolled into view are told to the model (see ContactRowsModel::showing).
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     ContactRowsModel* m_rows;

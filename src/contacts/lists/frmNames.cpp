@@ -118,40 +118,40 @@ void frmNames::LoadContactInfo() {
     // User input waits; a refill that other events start owns the list from then on.
     modGeneral::ListFill fill(lvResult, QEventLoop::ExcludeUserInputEvents);
     m_blnFilling = true;
-    QVector<qlonglong> keys;
+    ContactRowsModel* rows = lvResult->rows();
     try {
         SetBusyCursor(true);
-        // A contact without a shown name gets no row, but counts.
-        QString sql = "SELECT c.ContID AS ContID, CASE WHEN c.ShownName IS NULL OR c.ShownName = '' THEN 1 ELSE 0 END "
-                      "AS NoName FROM Contacts AS c ";
+        const QString where = m_strView != "All Contacts" ? QStringLiteral("WHERE c.Setting = ? ") : QString();
         QVariantList params;
-        if (m_strView != "All Contacts") {
-            sql += "WHERE c.Setting = ? ";
-            params << m_strView;
-        }
-        sql += "ORDER BY c.ShownName, c.ContID";
-        lvResult->rows()->clear();
-        lvResult->rows()->setSource({m_strView != "All Contacts" ? "c.Setting = ?" : QString(), params, QString()});
-        dao::Recordset rs = g_dbLocal.openRecordset(sql, params);
+        if (!where.isEmpty()) params << m_strView;
+        rows->clear();
+        rows->setSource({where.isEmpty() ? QString() : QStringLiteral("c.Setting = ?"), params, QString()});
+        // A contact without a shown name gets no row, but counts.
+        dao::Recordset rs = g_dbLocal.openRecordset(
+            "SELECT c.ContID AS ContID, CASE WHEN c.ShownName IS NULL OR c.ShownName = '' THEN 1 ELSE 0 END "
+            "AS NoName FROM Contacts AS c " + where + "ORDER BY c.ShownName, c.ContID", params);
         if (rs.eof()) {
             ShowStatus(QString(), false);
         } else {
             int n = 0;
             for (; !rs.eof(); rs.moveNext()) {
                 ++n;
-                if (rs.toLong("NoName") == 0) keys << rs.toLong("ContID");
+                if (rs.toLong("NoName") == 0) rows->addKey(rs.toLong("ContID"));
                 if (n == kFirstScreen) {
-                    lvResult->rows()->appendKeys(keys);
-                    keys.clear();
+                    rows->showKeys();
                     setUpdatesEnabled(true);
                     if (!fill.yieldNow()) return;
+                    // Counted once the first screen shows, so that the rest of the keys
+                    // go into one vector sized once.
+                    dao::Recordset count = g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM Contacts AS c " + where, params);
+                    if (!count.eof()) rows->reserveKeys(count.toLong("N") - n);
                 } else if (fill.due()) {
                     SetStatusCounter(" " + QString::number(n));
                     setUpdatesEnabled(true);
                     if (!fill.yield()) return;
                 }
             }
-            lvResult->rows()->appendKeys(keys);
+            rows->showKeys();
             if (!fill.current()) return;
             lvResult->finishFill();
             ShowStatus("Found: " + QString::number(n) + " Records", false);
@@ -159,7 +159,7 @@ void frmNames::LoadContactInfo() {
         SetStatusCounter(QString());
         rs.close();
     } catch (const std::exception& e) {
-        if (self && fill.current()) lvResult->rows()->appendKeys(keys);  // the rows read before the failure stay
+        if (self && fill.current()) rows->showKeys();  // the rows read before the failure stay
         SetBusyCursor(false);
         LogErrors("frmNames.LoadContactInfo", ErrNumber(e), ErrDescription(e));
         ShowError(ErrNumber(e), ErrDescription(e));
@@ -182,18 +182,21 @@ void frmNames::LoadFilteredNamesList() {
         const QString sql = QString("SELECT c.ContID AS ContID, CASE WHEN c.ShownName IS NULL THEN 1 ELSE 0 END AS NoName") +
                             (everyGroup ? "" : ", c.[Group] AS Grp") +
                             " FROM Contacts AS c WHERE c.Setting = 'Default' ORDER BY c.ShownName, c.ContID";
+        if (everyGroup) {
+            dao::Recordset count = g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM Contacts WHERE Setting = 'Default'");
+            lvResult->rows()->reserveKeys(count.eof() ? 0 : count.toLong("N"));
+        }
         dao::Recordset rs = g_dbLocal.openRecordset(sql);
         if (rs.eof()) {
             ShowStatus(QString(), false);
         } else {
-            QVector<qlonglong> keys;
             for (; !rs.eof(); rs.moveNext()) {
                 if (!everyGroup && (rs.isNull("Grp") || !rs.text("Grp").contains(m_strGroup, Qt::CaseSensitive)))
                     continue;
                 if (rs.toLong("NoName") != 0) continue;
-                keys << rs.toLong("ContID");
+                lvResult->rows()->addKey(rs.toLong("ContID"));
             }
-            lvResult->rows()->appendKeys(keys);
+            lvResult->rows()->showKeys();
             lvResult->finishFill();
             ShowStatus("Found: " + QString::number(lvResult->rowCount()) + " Records", false);
         }

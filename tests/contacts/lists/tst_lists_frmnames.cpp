@@ -20,6 +20,8 @@
 #include "shell/frmMain.h"
 #include "filebytes.h"
 #include "testenv.h"
+#include "foundation/locks.h"
+#include "lockholder.h"
 #include "fillpace.h"
 
 using namespace modGeneral;
@@ -372,6 +374,77 @@ private slots:
         QCOMPARE(w.lvResult->cell(199, 2), QString("020 200"));
         QCOMPARE(w.lvResult->key(199), QString("ID800"));
         QCOMPARE(w.lvResult->findKey("ID800"), 199);
+    }
+
+    // The keys go into a vector sized from the count; the list still holds exactly the keys
+    // read when the fill finds more rows than were counted (contacts added while it ran)
+    // or fewer (contacts without a name), and only rows shown are rows. Each row is laid
+    // out alike: no layout pass measures every row of a long list.
+    void keysReadFollowTheRowsFoundNotTheCount() {
+        TestEnv env;
+        fx::FakeMain main;
+        seedMany();
+        fx::contact(5, QVariant(), "Default");  // counted, not listed
+        frmNames w;
+        QVERIFY(w.lvResult->uniformRowHeights());
+        const EveryYieldRunsEvents pace;
+        bool added = false;
+        QTimer turn;  // once a turn of the event loop
+        turn.setInterval(0);
+        QObject::connect(&turn, &QTimer::timeout, &w, [&] {
+            // Once the fill has counted (after the first screen), the program adds 30
+            // contacts that sort last.
+            if (added || main.counter->text().isEmpty()) return;
+            added = true;
+            for (int i = 1; i <= 30; ++i) fx::contact(3000 + i, QString("Name 9%1").arg(i, 2, 10, QChar('0')), "Default");
+        });
+        turn.start();
+        w.Form_Load();
+        turn.stop();
+        QVERIFY(added);
+        QCOMPARE(w.lvResult->rowCount(), 280);
+        QCOMPARE(main.status, QString("Found: 281 Records"));
+        QCOMPARE(w.lvResult->key(249), QString("ID750"));
+        QCOMPARE(w.lvResult->key(279), QString("ID3030"));
+        QCOMPARE(w.lvResult->cell(279, 0), QString("Name 930"));
+        QCOMPARE(w.lvResult->key(280), QString());
+        QCOMPARE(w.lvResult->findKey("ID3030"), 279);
+        // The same list again: the count now holds them all.
+        g_dbLocal.execute("DELETE FROM Contacts WHERE ContID > 3015");
+        chooseView(w, "Default");
+        QCOMPARE(w.lvResult->rowCount(), 265);
+        QCOMPARE(w.lvResult->key(264), QString("ID3015"));
+        QCOMPARE(w.lvResult->findKey("ID3016"), -1);
+    }
+
+    // Rows another program's lock kept from being read show nothing until they are
+    // scrolled to again once the file is free; they are not tried at every paint.
+    void rowsALockRefusedAreReadAtTheNextScroll() {
+        TestEnv env;
+        fx::FakeMain main;
+        seedMany();
+        frmNames w;
+        w.resize(800, 400);
+        w.show();
+        w.Form_Load();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const int before = dao::busyTimeout();
+        dao::setBusyTimeout(50);
+        {
+            LockHolder lock(g_dbLocal.path());
+            QVERIFY(lock.held());
+            w.lvResult->scrollToBottom();
+            QApplication::processEvents();
+            QCOMPARE(w.lvResult->cell(249, 0), QString());
+        }
+        dao::setBusyTimeout(before);
+        QCOMPARE(w.lvResult->cell(249, 0), QString());  // the same chance: not read again
+        QCOMPARE(w.lvResult->key(249), QString("ID750"));
+        w.lvResult->scrollToTop();
+        w.lvResult->scrollToBottom();
+        QApplication::processEvents();
+        QCOMPARE(w.lvResult->cell(249, 0), QString("Name 250"));
+        QCOMPARE(w.lvResult->cell(249, 2), QString("020 250"));
     }
 
     // A fill that fails part-way (here its query is interrupted after the 150th row) says

@@ -1,0 +1,564 @@
+#include "widgets/pagedlist.h"
+
+#include <QAbstractItemModel>
+#include <QStringBuilder>
+#include <algorithm>
+#include <concepts>
+
+#include "foundation/locks.h"
+#include "foundation/modGeneral.h"
+
+using namespace modGeneral;
+
+namespace paged {
+
+namespace {
+
+qint64 g_cellsRead = 0;
+
+// Whether the running action has met a lock, where the action layer can tell; where it
+// cannot, each statement meets the lock itself (the layer fails it at once after the
+// action's one wait).
+template <class Action = dao::ActionScope>
+bool actionMetLock() {
+    if constexpr (requires {
+                      { Action::lockMet() } -> std::convertible_to<bool>;
+                  })
+        return Action::lockMet();
+    else
+        return false;
+}
+
+QString joined(const QString& a, const QString& b) {
+    if (a.isEmpty()) return b;
+    if (b.isEmpty()) return a;
+    return "(" % a % ") AND (" % b % ")";
+}
+
+}  // namespace
+
+bool PagedList::lockMetInThisAction() { return actionMetLock(); }
+qint64 PagedList::cellsRead() { return g_cellsRead; }
+
+PagedList::PagedList(Source source, CellReader cells, QString errorSource, QObject* parent)
+    : QObject(parent),
+      m_source(std::move(source)),
+      m_readCells(std::move(cells)),
+      m_errorSource(std::move(errorSource)),
+      m_connection(g_dbLocal.isOpen() ? g_dbLocal.handle() : nullptr) {}
+
+PagedList::~PagedList() = default;
+
+bool PagedList::sameConnection() const { return g_dbLocal.isOpen() && g_dbLocal.handle() == m_connection; }
+
+// ---- chances, staleness and the count ---------------------------------------------
+
+void PagedList::newChance() {
+    ++m_chance;
+    m_logged = false;
+    if (!sameConnection() || lockMetInThisAction()) return;
+    if (!m_counted || m_staleKnown || stale()) replace();
+    // Pages of keys refused before are read again now, so that the list is whole again.
+    QList<int> refused = m_failedAt.keys();
+    std::sort(refused.begin(), refused.end());
+    for (int p : refused)
+        if (p < pages() && readKeyPage(p)) emit rowsRead(p * kPageRows, lastRowOf(p));
+}
+
+void PagedList::showing(int first, int last) {
+    if (!m_counted || !sameConnection()) return newChance();
+    first = qMax(0, first);
+    last = qMin(last, m_count - 1);
+    if (first > last) return;
+    bool unread = false, refused = false;
+    for (int p = first / kPageRows; p <= last / kPageRows; ++p) {
+        unread = unread || m_pages[p] != Page::Read;
+        refused = refused || m_pages[p] == Page::Failed || m_cellsFailedAt.contains(p);
+    }
+    if (refused) ++m_chance;
+    if (!unread && !refused) return;
+    if (lockMetInThisAction()) return;
+    if (m_staleKnown || stale()) {
+        replace();
+        return;
+    }
+    // Rows refused before are read again now; rows not read yet are read as they are painted.
+    for (int p = first / kPageRows; p <= last / kPageRows && p < pages(); ++p) {
+        if (m_pages[p] != Page::Failed && !m_cellsFailedAt.contains(p)) continue;
+        if (!readKeyPage(p) || m_pages[p] != Page::Read) continue;
+        if (!m_cells.contains(p) && !readCellPage(p)) continue;
+        emit rowsRead(p * kPageRows, lastRowOf(p));
+    }
+}
+
+bool PagedList::stale() const {
+    return m_source.table.isEmpty() ? false : dao::tableChangeStamp(g_dbLocal, m_source.table) != m_stamp;
+}
+
+int PagedList::countRows() const {
+    const bool own = !m_source.countSql.isEmpty();
+    dao::Recordset rs = g_dbLocal.openRecordset(
+        own ? m_source.countSql : "SELECT COUNT(*) AS N FROM " % m_source.from % listWhere({}), m_source.params);
+    return rs.eof() ? 0 : int(rs.toLong("N"));
+}
+
+// Counted again, and every page to be read anew in its new place.
+void PagedList::replace() {
+    m_replacePending = false;
+    if (!sameConnection() || lockMetInThisAction()) return;
+    const dao::ChangeStamp stamp =
+        m_source.table.isEmpty() ? dao::ChangeStamp{} : dao::tableChangeStamp(g_dbLocal, m_source.table);
+    int n = 0;
+    try {
+        n = countRows();
+    } catch (const std::exception& e) {
+        // The list stays as it was, to be counted at the next chance.
+        failed(e);
+        return;
+    }
+    emit replacing();
+    m_stamp = stamp;
+    m_count = qMax(0, n);
+    m_counted = true;
+    m_lockRefused = false;
+    m_staleKnown = false;
+    m_lookupFailed = false;
+    // Sized once from the count, and not filled: only the pages read are ever touched.
+    m_keys.reset(new qlonglong[qMax(1, m_count)]);
+    m_pages = QVector<Page>((m_count + kPageRows - 1) / kPageRows, Page::Unread);
+    m_failedAt.clear();
+    m_cellsFailedAt.clear();
+    m_cells.clear();
+    m_cellOrder.clear();
+    emit replaced();
+}
+
+// Pages found the list longer or shorter than counted, or a row gone: counted again
+// once the current event is done (not while a view paints).
+void PagedList::scheduleReplace() const {
+    m_staleKnown = true;
+    if (m_replacePending) return;
+    m_replacePending = true;
+    QMetaObject::invokeMethod(const_cast<PagedList*>(this), [this] { const_cast<PagedList*>(this)->replace(); },
+                              Qt::QueuedConnection);
+}
+
+void PagedList::failed(const std::exception& e) const {
+    // One line for the failures of one chance, not one per shown page.
+    if (!m_logged) LogErrors(m_errorSource, ErrNumber(e), ErrDescription(e));
+    m_logged = true;
+    m_lockRefused = ErrNumber(e) == vberr::Locked || ErrNumber(e) == vberr::FileInUse;
+}
+
+bool PagedList::complete() const { return m_counted && m_failedAt.isEmpty() && !m_lookupFailed; }
+
+// ---- reading keys -----------------------------------------------------------------
+
+QString PagedList::listWhere(const QString& extra) const {
+    const QString w = joined(m_source.where, extra);
+    return w.isEmpty() ? QString() : " WHERE " % w;
+}
+
+std::optional<PagedList::Bound> PagedList::boundOfKey(qlonglong key, bool listed) const {
+    QVariantList params = listed ? m_source.params : QVariantList();
+    params << key;
+    dao::Recordset rs = g_dbLocal.openRecordset("SELECT " % m_source.sort % " AS S FROM " % m_source.from %
+                                                    listWhere(joined(listed ? m_source.where : QString(),
+                                                                     m_source.key % " = ?")),
+                                                params);
+    if (rs.eof()) return std::nullopt;
+    return Bound{key, rs.isNull("S") ? QVariant() : rs.field("S")};
+}
+
+std::optional<QVariant> PagedList::sortValueOf(qlonglong key) const {
+    const std::optional<Bound> b = boundOfKey(key, false);
+    if (!b) return std::nullopt;
+    return b->sort;
+}
+
+QVector<qlonglong> PagedList::keysAfter(const std::optional<Bound>& after, bool inclusive, int limit,
+                                        const QString& condition, const QVariantList& params) const {
+    QVector<qlonglong> out;
+    const QString& s = m_source.sort;
+    const QString& k = m_source.key;
+    auto run = [&](const QString& range, const QVariantList& rangeParams, const QString& order) {
+        const qsizetype rest = limit - out.size();
+        if (rest <= 0) return;
+        g_dbLocal.readKeys("SELECT " % k % " FROM " % m_source.from % listWhere(joined(range, condition)) % " ORDER BY " %
+                               order % " LIMIT " % QString::number(rest),
+                           out, m_source.params + rangeParams + params);
+    };
+    const bool afterNull = after && after->sort.isNull();
+    if (m_source.sortMayBeNull && (!after || afterNull)) {
+        QString range = s % " IS NULL";
+        QVariantList p;
+        if (after) {
+            range += " AND " % k % (inclusive ? " >= ?" : " > ?");
+            p << after->key;
+        }
+        run(range, p, k);
+    }
+    QString range = s % " IS NOT NULL";
+    QVariantList p;
+    if (after && !afterNull) {
+        range += " AND (" % s % ", " % k % ") " % (inclusive ? ">=" : ">") % " (?, ?)";
+        p << after->sort << after->key;
+    }
+    run(range, p, s % ", " % k);
+    return out;
+}
+
+QVector<qlonglong> PagedList::keysBefore(const std::optional<Bound>& before, int limit) const {
+    QVector<qlonglong> out;
+    const QString& s = m_source.sort;
+    const QString& k = m_source.key;
+    auto run = [&](const QString& range, const QVariantList& rangeParams, const QString& order) {
+        const qsizetype rest = limit - out.size();
+        if (rest <= 0) return;
+        g_dbLocal.readKeys("SELECT " % k % " FROM " % m_source.from % listWhere(range) % " ORDER BY " % order %
+                               " LIMIT " % QString::number(rest),
+                           out, m_source.params + rangeParams);
+    };
+    const bool beforeNull = before && before->sort.isNull();
+    if (!beforeNull) {
+        QString range = s % " IS NOT NULL";
+        QVariantList p;
+        if (before) {
+            range += " AND (" % s % ", " % k % ") < (?, ?)";
+            p << before->sort << before->key;
+        }
+        run(range, p, s % " DESC, " % k % " DESC");
+    }
+    if (m_source.sortMayBeNull) {
+        QString range = s % " IS NULL";
+        QVariantList p;
+        if (beforeNull) {
+            range += " AND " % k % " < ?";
+            p << before->key;
+        }
+        run(range, p, k % " DESC");
+    }
+    return out;
+}
+
+// The rows from `from` (included; none: the top) to `to` (left out), by the index.
+int PagedList::rowsBetween(const std::optional<Bound>& from, const Bound& to) const {
+    const QString& s = m_source.sort;
+    const QString& k = m_source.key;
+    auto countOf = [&](const QString& range, const QVariantList& p) {
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM " % m_source.from % listWhere(range),
+                                                    m_source.params + p);
+        return rs.eof() ? 0 : int(rs.toLong("N"));
+    };
+    const bool fromNull = from && from->sort.isNull();
+    int n = 0;
+    if (m_source.sortMayBeNull && (!from || fromNull)) {
+        QString range = s % " IS NULL";
+        QVariantList p;
+        if (from) {
+            range += " AND " % k % " >= ?";
+            p << from->key;
+        }
+        if (to.sort.isNull()) {
+            range += " AND " % k % " < ?";
+            p << to.key;
+        }
+        n += countOf(range, p);
+    }
+    if (!to.sort.isNull()) {
+        QString range = s % " IS NOT NULL AND (" % s % ", " % k % ") < (?, ?)";
+        QVariantList p{to.sort, to.key};
+        if (from && !fromNull) {
+            range += " AND (" % s % ", " % k % ") >= (?, ?)";
+            p << from->sort << from->key;
+        }
+        n += countOf(range, p);
+    }
+    return n;
+}
+
+bool PagedList::mayRead(int page) const {
+    if (m_pages[page] == Page::Failed && m_failedAt.value(page, -1) >= m_chance) return false;
+    if (lockMetInThisAction()) {
+        m_pages[page] = Page::Failed;
+        m_failedAt[page] = m_chance;
+        return false;
+    }
+    return true;
+}
+
+// A page of keys, read from the nearest page read before it or after it (or the top or
+// the end), with the pages between in the same range.
+bool PagedList::readKeyPage(int page) const {
+    if (page < 0 || page >= pages()) return false;
+    if (m_pages[page] == Page::Read) return true;
+    if (!mayRead(page) || !sameConnection()) return false;
+    int before = page - 1;
+    while (before >= 0 && m_pages[before] != Page::Read) --before;
+    int after = page + 1;
+    while (after < pages() && m_pages[after] != Page::Read) ++after;
+    try {
+        if (page - before <= after - page) readRows((before + 1) * kPageRows, lastRowOf(page), true);
+        else readRows(page * kPageRows, after * kPageRows - 1 < m_count ? after * kPageRows - 1 : m_count - 1, false);
+    } catch (const std::exception& e) {
+        failed(e);
+        m_pages[page] = Page::Failed;
+        m_failedAt[page] = m_chance;
+        return false;
+    }
+    return m_pages[page] == Page::Read;
+}
+
+void PagedList::readRows(int first, int last, bool forwards) const {
+    const int n = last - first + 1;
+    if (n <= 0) return;
+    if (forwards) {
+        std::optional<Bound> anchor;
+        if (first > 0 && !(anchor = boundOfKey(m_keys[first - 1], false))) return scheduleReplace();
+        // One more at the end of the list tells whether it is longer than counted.
+        const QVector<qlonglong> got = keysAfter(anchor, false, last == m_count - 1 ? n + 1 : n);
+        m_keysRead += got.size();
+        const int placed = int(qMin<qsizetype>(n, got.size()));
+        std::copy(got.cbegin(), got.cbegin() + placed, m_keys.get() + first);
+        markRead(first, first + placed - 1);
+        if (got.size() != n) scheduleReplace();
+    } else {
+        std::optional<Bound> anchor;
+        if (last < m_count - 1 && !(anchor = boundOfKey(m_keys[last + 1], false))) return scheduleReplace();
+        const QVector<qlonglong> got = keysBefore(anchor, first == 0 ? n + 1 : n);
+        m_keysRead += got.size();
+        const int placed = int(qMin<qsizetype>(n, got.size()));
+        for (int i = 0; i < placed; ++i) m_keys[last - i] = got[i];
+        markRead(last - placed + 1, last);
+        if (got.size() != n) scheduleReplace();
+    }
+}
+
+void PagedList::markRead(int first, int last) const {
+    if (first > last) return;
+    for (int p = first / kPageRows; p <= last / kPageRows; ++p) {
+        if (p * kPageRows < first || lastRowOf(p) > last) continue;  // partly read
+        m_pages[p] = Page::Read;
+        m_failedAt.remove(p);
+    }
+}
+
+std::optional<qlonglong> PagedList::knownKey(int row) const {
+    if (row < 0 || row >= m_count || m_pages[row / kPageRows] != Page::Read) return std::nullopt;
+    return m_keys[row];
+}
+
+std::optional<qlonglong> PagedList::keyAt(int row) const {
+    if (row < 0 || row >= m_count) return std::nullopt;
+    if (!readKeyPage(row / kPageRows)) return std::nullopt;
+    return knownKey(row);
+}
+
+// A key's row: its rows before counted from `base` (a row whose place is known) or the top,
+// and its page read around it.
+// The rows of one range of the index, counted no further than `cap`.
+int PagedList::countUpTo(const QString& range, const QVariantList& params, int cap) const {
+    dao::Recordset rs = g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM (SELECT 1 FROM " % m_source.from %
+                                                    listWhere(range) % " LIMIT " % QString::number(cap) % ")",
+                                                m_source.params + params);
+    return rs.eof() ? 0 : int(rs.toLong("N"));
+}
+
+// The row of a place in list order, counted from `base` (a row whose place is known) or
+// the top; where that would count past half the rows left, back from the end.
+int PagedList::rowOfBound(const Bound& target, int baseRow, const std::optional<Bound>& base) const {
+    const int from = base ? baseRow : 0;
+    const bool nulls = target.sort.isNull() || (base && base->sort.isNull());
+    if (nulls || m_source.sortMayBeNull || m_count - from < 4 * kPageRows) return from + rowsBetween(base, target);
+    const QString& s = m_source.sort;
+    const QString& k = m_source.key;
+    QString forward = s % " IS NOT NULL AND (" % s % ", " % k % ") < (?, ?)";
+    QVariantList params{target.sort, target.key};
+    if (base) {
+        forward += " AND (" % s % ", " % k % ") >= (?, ?)";
+        params << base->sort << base->key;
+    }
+    const int half = (m_count - from) / 2;
+    const int before = countUpTo(forward, params, half);
+    if (before < half) return from + before;
+    const QString backward = s % " IS NOT NULL AND (" % s % ", " % k % ") > (?, ?)";
+    return m_count - 1 - countUpTo(backward, {target.sort, target.key}, m_count);
+}
+
+int PagedList::place(const Bound& target, int baseRow, const std::optional<Bound>& base) const {
+    const int row = rowOfBound(target, baseRow, base);
+    if (row >= m_count) {
+        scheduleReplace();
+        return -1;
+    }
+    const int page = row / kPageRows;
+    if (m_pages[page] == Page::Read) {
+        if (m_keys[row] == target.key) return row;
+        scheduleReplace();
+        return -1;
+    }
+    const int first = page * kPageRows, last = lastRowOf(page);
+    const QVector<qlonglong> before = keysBefore(target, row - first);
+    const QVector<qlonglong> after = keysAfter(target, true, last - row + 1);
+    m_keysRead += before.size() + after.size();
+    if (before.size() != row - first || after.size() != last - row + 1 || after.value(0) != target.key) {
+        scheduleReplace();
+        return -1;
+    }
+    for (int i = 0; i < before.size(); ++i) m_keys[row - 1 - i] = before[i];
+    std::copy(after.cbegin(), after.cend(), m_keys.get() + row);
+    m_pages[page] = Page::Read;
+    m_failedAt.remove(page);
+    return row;
+}
+
+int PagedList::readRowOf(qlonglong key) const {
+    for (int p = 0; p < pages(); ++p) {
+        if (m_pages[p] != Page::Read) continue;
+        const qlonglong* k = m_keys.get();
+        for (int row = p * kPageRows, last = lastRowOf(p); row <= last; ++row)
+            if (k[row] == key) return row;
+    }
+    return -1;
+}
+
+int PagedList::rowOf(qlonglong key) const {
+    if (!m_counted) return -1;
+    if (const int read = readRowOf(key); read >= 0) return read;
+    if (!sameConnection()) return -1;
+    if (lockMetInThisAction()) {
+        m_lookupFailed = true;
+        return -1;
+    }
+    try {
+        const std::optional<Bound> b = boundOfKey(key, true);
+        m_lookupFailed = false;
+        return b ? place(*b, 0, std::nullopt) : -1;
+    } catch (const std::exception& e) {
+        failed(e);
+        m_lookupFailed = true;
+        return -1;
+    }
+}
+
+int PagedList::findFrom(int from, const QString& condition, const QVariantList& params, const QVariant& lowest) const {
+    if (from < 0 || from >= m_count) return -1;
+    const std::optional<qlonglong> fromKey = keyAt(from);
+    if (!fromKey) return -1;
+    if (lockMetInThisAction()) return -1;
+    const std::optional<Bound> start = boundOfKey(*fromKey, false);
+    if (!start) {
+        scheduleReplace();
+        return -1;
+    }
+    // A row before the rows the condition's range begins at: the search starts there, so
+    // that the index range is the condition's, not every row from `from` on.
+    bool fromStart = true;
+    if (lowest.isValid() && !start->sort.isNull()) {
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT " % m_source.key % " AS K FROM " % m_source.from % " WHERE " %
+                                                        m_source.key % " = ? AND " % m_source.sort % " < ?",
+                                                    {*fromKey, lowest});
+        fromStart = rs.eof();
+    }
+    const QVector<qlonglong> found = fromStart ? keysAfter(start, true, 1, condition, params)
+                                               : keysAfter(std::nullopt, false, 1, condition, params);
+    if (found.isEmpty()) return -1;
+    if (const int read = readRowOf(found[0]); read >= 0) return read;
+    const std::optional<Bound> b = boundOfKey(found[0], false);
+    return b ? place(*b, from, start) : -1;
+}
+
+// ---- reading cells ----------------------------------------------------------------
+
+bool PagedList::readCellPage(int page) const {
+    const int at = m_cellsFailedAt.value(page, -1);
+    if (at >= m_chance) return false;
+    if (lockMetInThisAction() || !sameConnection()) {
+        m_cellsFailedAt[page] = m_chance;
+        return false;
+    }
+    const int first = page * kPageRows;
+    const QVector<qlonglong> keys(m_keys.get() + first, m_keys.get() + lastRowOf(page) + 1);
+    QHash<qlonglong, QStringList> read;
+    try {
+        read = m_readCells(keys);
+    } catch (const std::exception& e) {
+        failed(e);
+        m_cellsFailedAt[page] = m_chance;
+        return false;
+    }
+    g_cellsRead += keys.size();
+    m_cellsFailedAt.remove(page);
+    CellPage cp;
+    cp.cells.resize(keys.size());
+    cp.found.resize(keys.size());
+    for (int i = 0; i < keys.size(); ++i) {
+        auto it = read.constFind(keys[i]);
+        if (it == read.constEnd()) continue;
+        cp.cells[i] = *it;
+        cp.found[i] = true;
+    }
+    if (m_cellOrder.size() >= kKeptPages) m_cells.remove(m_cellOrder.takeFirst());
+    m_cellOrder << page;
+    m_cells.insert(page, cp);
+    return true;
+}
+
+std::optional<QStringList> PagedList::cells(int row) const {
+    if (row < 0 || row >= m_count) return std::nullopt;
+    const int page = row / kPageRows;
+    if (!readKeyPage(page)) return std::nullopt;
+    auto it = m_cells.constFind(page);
+    if (it == m_cells.constEnd()) {
+        if (!readCellPage(page)) return std::nullopt;
+        it = m_cells.constFind(page);
+    } else if (m_cellOrder.last() != page) {
+        // Kept as used lately.
+        m_cellOrder.removeOne(page);
+        m_cellOrder << page;
+    }
+    const int i = row - page * kPageRows;
+    if (i >= it->found.size() || !it->found[i]) return std::nullopt;
+    return it->cells[i];
+}
+
+// ---- a model over the list ---------------------------------------------------------
+
+RowKeeper::RowKeeper(QAbstractItemModel* model, PagedList* list, int offset, PersistentAccess persistent,
+                     PersistentChange change)
+    : QObject(model),
+      m_model(model),
+      m_list(list),
+      m_offset(offset),
+      m_persistent(std::move(persistent)),
+      m_change(std::move(change)) {
+    connect(list, &PagedList::replacing, this, [this] {
+        emit m_model->layoutAboutToBeChanged();
+        m_held = m_persistent();
+        m_heldKeys.clear();
+        for (const QModelIndex& i : m_held)
+            m_heldKeys << (i.row() >= m_offset ? m_list->knownKey(i.row() - m_offset) : std::optional<qlonglong>());
+    });
+    connect(list, &PagedList::replaced, this, [this] {
+        QModelIndexList to;
+        for (int i = 0; i < m_held.size(); ++i) {
+            const QModelIndex& old = m_held[i];
+            if (old.row() < m_offset) {
+                to << m_model->index(old.row(), old.column(), old.parent());
+                continue;
+            }
+            const int row = m_heldKeys[i] ? m_list->rowOf(*m_heldKeys[i]) : -1;
+            to << (row >= 0 ? m_model->index(row + m_offset, old.column(), old.parent()) : QModelIndex());
+        }
+        m_change(m_held, to);
+        m_held.clear();
+        m_heldKeys.clear();
+        emit m_model->layoutChanged();
+    });
+    connect(list, &PagedList::rowsRead, this, [this](int first, int last) {
+        emit m_model->dataChanged(m_model->index(first + m_offset, 0),
+                                  m_model->index(last + m_offset, qMax(0, m_model->columnCount() - 1)));
+    });
+}
+
+}  // namespace paged

@@ -1,0 +1,205 @@
+#pragma once
+// A long list of records in a fixed order (a sort column, then the key), for lists of
+// any length: the rows are counted, their keys read a page at a time by index range as
+// the rows are shown, and the cells of shown rows read by key.
+//
+//   - A page of keys is read from the page next to it: forwards from the last row of
+//     the page before, backwards from the first row of the page after (or from the top,
+//     or from the end). A page far from any page read is reached by reading the keys of
+//     the pages between in the same index range, never by skipping rows not read.
+//   - Cells are read by key, a page at a time, and only the pages used lately are kept.
+//   - A page (of keys or of cells) refused, e.g. by another program's lock, is read again
+//     at the next chance (newChance(): a drop, a scroll, a typed search, a new list
+//     view), not at every paint; nothing is read while the current action has already
+//     met a lock.
+//   - At each chance and before a page of keys is read, the list checks whether its
+//     table changed (dao::ChangeStamp). If so it counts again and drops its pages: a
+//     model over the list maps its rows by key (replacing() / replaced()).
+//   - The count follows what the pages find: a last page that comes back shorter or
+//     longer than counted adjusts the count (announced as a replace).
+//
+// Usage (a model over the list):
+//   paged::Source s{.from = "Contacts", .where = "ShownName IS NOT NULL", .sort = "ShownName",
+//                   .key = "ContID", .table = "Contacts"};
+//   auto list = std::make_shared<paged::PagedList>(s, [](const QVector<qlonglong>& keys) {
+//       ... one query "... WHERE ContID IN (" + dao::keyList(...) + ")" -> QHash key -> cells
+//   }, "frmX.lvResult");
+//   list->newChance();                            // counts (or retries a refused count)
+//   rowCount() = list->size(); data(): list->keyAt(row), list->cells(row)
+//   view scrolled: list->showing(firstRow, lastRow);
+//   connect replacing/replaced: layoutAboutToBeChanged, persistent rows mapped by
+//   knownKey(old row) -> rowOf(key), layoutChanged (paged::RowKeeper does that).
+#include <QHash>
+#include <QModelIndex>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "foundation/changestamp.h"
+
+class QAbstractItemModel;
+
+namespace paged {
+
+// Where the rows come from, in which order.
+struct Source {
+    QString from;          // table (with joins that keep one row per key), e.g. "Contacts AS c"
+    QString where;         // the rows listed (may be empty); values in `params`
+    QVariantList params;
+    QString sort;          // the column the list is ordered by, then by `key` (index them together)
+    QString key;           // the key column (whole numbers)
+    QString table;         // the table whose writes make the list stale
+    QString countSql;      // a quicker count of the same rows (column N), if any; empty: COUNT(*)
+    bool sortMayBeNull = false;  // rows with no sort value come first, ordered by key
+};
+
+class PagedList : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kPageRows = 100;
+    static constexpr int kKeptPages = 40;  // pages of cells kept
+
+    // Reads the cells of some keys; keys with no row are left out. Raises on a failure.
+    using CellReader = std::function<QHash<qlonglong, QStringList>(const QVector<qlonglong>& keys)>;
+
+    PagedList(Source source, CellReader cells, QString errorSource, QObject* parent = nullptr);
+    ~PagedList() override;
+
+    const Source& source() const { return m_source; }
+
+    // A new chance for what could not be read (the count, refused pages), and a check for
+    // a changed table. Called at a drop, a typed search, a new view of the list.
+    void newChance();
+    // A view shows rows [first, last]: a new chance for those rows; when one of their pages
+    // of keys is not read yet, a check for a changed table first; then their pages are read.
+    void showing(int first, int last);
+
+    // Rows counted (0 while the count could not be read).
+    int size() const { return m_count; }
+    bool counted() const { return m_counted; }
+    // Nothing is left unread because of a failure (the count and every page tried were read).
+    bool complete() const;
+
+    // The last failure (since the last successful count) was another program's lock.
+    bool refusedByLock() const { return m_lockRefused; }
+
+    // The key of a row, its page read if need be; none when it could not be read.
+    std::optional<qlonglong> keyAt(int row) const;
+    // The key of a row when its page of keys has been read; no query.
+    std::optional<qlonglong> knownKey(int row) const;
+    // The cells of a row (read with its page); none when they could not be read or the
+    // row is gone. The cells go with keyAt(row).
+    std::optional<QStringList> cells(int row) const;
+    // The row of a key; -1 when the list has no such row or it could not be found now.
+    int rowOf(qlonglong key) const;
+    // The row of a key among the pages read; -1 when none has it. No query.
+    int readRowOf(qlonglong key) const;
+    // The first row at or after `from` (in list order) that meets `condition` (SQL over
+    // Source::from with its values), found by one indexed query; -1 when none. `lowest`:
+    // the sort value the condition's rows begin at, when it is a range of the sort column
+    // (a typed prefix): a search from a row before it reads the condition's range only.
+    int findFrom(int from, const QString& condition, const QVariantList& params, const QVariant& lowest = {}) const;
+
+    // The sort value of a key as stored; none when the row is gone. Raises on a failure.
+    std::optional<QVariant> sortValueOf(qlonglong key) const;
+
+    // The keys read into the list (for tests and for exports of a list read whole).
+    qint64 keysRead() const { return m_keysRead; }
+    static qint64 cellsRead();
+
+    // Whether the current action has already met another program's lock (nothing more
+    // is then read in it).
+    static bool lockMetInThisAction();
+
+signals:
+    // The rows are about to be counted again / placed anew; knownKey answers the old rows.
+    void replacing();
+    // Done: size() and rowOf answer for the new places.
+    void replaced();
+    // Rows [first, last] can now be shown (read, or read again after a refusal).
+    void rowsRead(int first, int last);
+
+private:
+    enum class Page : quint8 { Unread, Read, Failed };
+    // A place in list order: rows with no sort value come first, by key.
+    struct Bound {
+        qlonglong key = 0;
+        QVariant sort;
+    };
+    struct CellPage {
+        QVector<QStringList> cells;
+        QVector<bool> found;
+    };
+
+    bool sameConnection() const;
+    void replace();
+    void scheduleReplace() const;
+    bool stale() const;
+    int countRows() const;
+    void failed(const std::exception& e) const;
+    bool mayRead(int page) const;
+    bool readKeyPage(int page) const;
+    void readRows(int first, int last, bool forwards) const;
+    void markRead(int first, int last) const;
+    bool readCellPage(int page) const;
+    int pages() const { return int(m_pages.size()); }
+    int lastRowOf(int page) const { return qMin(m_count, (page + 1) * kPageRows) - 1; }
+    std::optional<Bound> boundOfKey(qlonglong key, bool listed) const;
+    int rowsBetween(const std::optional<Bound>& from, const Bound& to) const;
+    int place(const Bound& target, int baseRow, const std::optional<Bound>& base) const;
+    int rowOfBound(const Bound& target, int baseRow, const std::optional<Bound>& base) const;
+    int countUpTo(const QString& range, const QVariantList& params, int cap) const;
+    QVector<qlonglong> keysAfter(const std::optional<Bound>& after, bool inclusive, int limit,
+                                 const QString& condition = {}, const QVariantList& params = {}) const;
+    QVector<qlonglong> keysBefore(const std::optional<Bound>& before, int limit) const;
+    QString listWhere(const QString& extra) const;
+
+    Source m_source;
+    CellReader m_readCells;
+    QString m_errorSource;
+    const void* m_connection = nullptr;
+    dao::ChangeStamp m_stamp;
+    int m_count = 0;
+    bool m_counted = false;
+    int m_chance = 0;
+    mutable bool m_staleKnown = false;       // a page found the count or places wrong
+    mutable bool m_replacePending = false;
+    mutable bool m_lookupFailed = false;     // a key could not be looked for
+    mutable std::unique_ptr<qlonglong[]> m_keys;  // sized from the count; valid in pages read
+    mutable QVector<Page> m_pages;
+    mutable QHash<int, int> m_failedAt;      // page of keys -> the chance it failed in
+    mutable QHash<int, int> m_cellsFailedAt; // page of cells -> the chance it failed in
+    mutable QHash<int, CellPage> m_cells;
+    mutable QVector<int> m_cellOrder;        // least lately used first
+    mutable bool m_logged = false;
+    mutable bool m_lockRefused = false;
+    mutable qint64 m_keysRead = 0;
+};
+
+// Keeps a model's rows (and its persistent indexes: the current row of a box or view)
+// on their keys while the list is placed anew. `offset` rows of the model come before
+// the list's rows.
+class RowKeeper : public QObject {
+    Q_OBJECT
+public:
+    using PersistentAccess = std::function<QModelIndexList()>;
+    using PersistentChange = std::function<void(const QModelIndexList& from, const QModelIndexList& to)>;
+    RowKeeper(QAbstractItemModel* model, PagedList* list, int offset, PersistentAccess persistent,
+              PersistentChange change);
+    void setOffset(int offset) { m_offset = offset; }
+
+private:
+    QAbstractItemModel* m_model;
+    PagedList* m_list;
+    int m_offset;
+    PersistentAccess m_persistent;
+    PersistentChange m_change;
+    QModelIndexList m_held;
+    QVector<std::optional<qlonglong>> m_heldKeys;
+};
+
+}  // namespace paged
