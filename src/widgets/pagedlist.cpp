@@ -56,8 +56,10 @@ bool PagedList::sameConnection() const { return g_dbLocal.isOpen() && g_dbLocal.
 void PagedList::newChance() {
     ++m_chance;
     m_logged = false;
+    // A list never counted tries (a closed file fails, and says so in the log).
+    if (!m_counted) return replace();
     if (!sameConnection() || lockMetInThisAction()) return;
-    if (!m_counted || m_staleKnown || stale()) replace();
+    if (m_staleKnown || stale()) replace();
     // Pages of keys refused before are read again now, so that the list is whole again.
     QList<int> refused = m_failedAt.keys();
     std::sort(refused.begin(), refused.end());
@@ -105,7 +107,7 @@ int PagedList::countRows() const {
 // Counted again, and every page to be read anew in its new place.
 void PagedList::replace() {
     m_replacePending = false;
-    if (!sameConnection() || lockMetInThisAction()) return;
+    if ((m_counted && !sameConnection()) || lockMetInThisAction()) return;
     const dao::ChangeStamp stamp =
         m_source.table.isEmpty() ? dao::ChangeStamp{} : dao::tableChangeStamp(g_dbLocal, m_source.table);
     int n = 0;
