@@ -3,7 +3,6 @@
 #include <QAbstractItemModel>
 #include <QStringBuilder>
 #include <algorithm>
-#include <concepts>
 
 #include "foundation/locks.h"
 #include "foundation/modGeneral.h"
@@ -16,19 +15,6 @@ namespace {
 
 qint64 g_cellsRead = 0;
 
-// Whether the running action has met a lock, where the action layer can tell; where it
-// cannot, each statement meets the lock itself (the layer fails it at once after the
-// action's one wait).
-template <class Action = dao::ActionScope>
-bool actionMetLock() {
-    if constexpr (requires {
-                      { Action::lockMet() } -> std::convertible_to<bool>;
-                  })
-        return Action::lockMet();
-    else
-        return false;
-}
-
 QString joined(const QString& a, const QString& b) {
     if (a.isEmpty()) return b;
     if (b.isEmpty()) return a;
@@ -37,7 +23,7 @@ QString joined(const QString& a, const QString& b) {
 
 }  // namespace
 
-bool PagedList::lockMetInThisAction() { return actionMetLock(); }
+bool PagedList::lockMetInThisAction() { return dao::ActionScope::lockMet(); }
 qint64 PagedList::cellsRead() { return g_cellsRead; }
 
 PagedList::PagedList(Source source, CellReader cells, QString errorSource, QObject* parent)
