@@ -141,8 +141,7 @@ void clsNotes::PopulateFields(const modNotes::Stored& row) {
         Check1[1]->setChecked(row.priv.toBool());
         m_vDateStamp = row.dateStamp;
     } catch (const std::exception& e) {
-        LogErrors(source("PopulateFields"), ErrNumber(e), ErrDescription(e));
-        failBox("An un-known error occurred while Loading the information!");
+        ReportError(source("PopulateFields"), e, Apology("An un-known error occurred while Loading the information!"));
     }
 }
 

@@ -227,8 +227,7 @@ void clsToDo::PopulateFields(const modToDo::Stored& row) {
         Check1[2]->setChecked(row.urgent.toBool());
         Check1[3]->setChecked(row.completed.toBool());
     } catch (const std::exception& e) {
-        LogErrors(source("PopulateFields"), ErrNumber(e), ErrDescription(e));
-        failBox("An un-known error occurred while loading the records!");
+        ReportError(source("PopulateFields"), e, Apology("An un-known error occurred while loading the records!"));
     }
 }
 

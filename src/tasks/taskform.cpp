@@ -129,6 +129,8 @@ void fitEntries(QComboBox* combo) {
     });
 }
 
+void failBox(const QString& text) { MsgBox(text + "\nSorry for the inconvenience", vbOKOnly, kAppTitle); }
+
 void runButton(int index, const QString& source, const Buttons& buttons) {
     try {
         switch (index) {
