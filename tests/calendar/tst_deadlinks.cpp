@@ -185,8 +185,10 @@ private slots:
         const Opened o = open(Where(where), list);
         QVERIFY(o.list && o.ok);
         QVERIFY(o.list->findData(qlonglong(dead)) >= 0);  // the list was read with it
-        QVERIFY(deleteElsewhere(env->dbPath(), del));
+        // Picked, then deleted by another program before OK.
         pickKey(o.list, dead);
+        QCOMPARE(o.list->currentData().toLongLong(), qlonglong(dead));
+        QVERIFY(deleteElsewhere(env->dbPath(), del));
         o.ok->click();
         settle();
         QCOMPARE(count("SELECT COUNT(*) AS n FROM " + table), 0);
