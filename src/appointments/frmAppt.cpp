@@ -624,17 +624,8 @@ QStringList frmAppt::typedTexts() const {
 
 bool frmAppt::offerToSave() {
     if (m_blnUnloaded || m_blnTypingDropped || typedTexts() == m_typedBaseline) return true;
-    raise();
-    activateWindow();
-    const int answer = MsgBox("Save the appointment you typed?", vbYesNoCancel | vbQuestion, kAppTitle);
-    if (answer == vbNo) {
-        m_blnTypingDropped = true;
-        return true;
-    }
-    if (answer != vbYes) return false;
-    cmdOpts_Click(3);
-    // Saved, the dialog has closed; a refused or failed save keeps it, and the screen.
-    return m_blnUnloaded;
+    return unsavedtyping::askToSave(this, "appointment", m_blnTypingDropped, [this] { cmdOpts_Click(3); },
+                                    [this] { return m_blnUnloaded; });
 }
 
 // The window system gives the activation back to the main window, which owns this

@@ -4,8 +4,24 @@
 #include <QWidget>
 
 #include "foundation/modGeneral.h"
+#include "foundation/seams.h"
 
 namespace unsavedtyping {
+
+bool askToSave(QWidget* window, const QString& item, bool& dropped, const std::function<void()>& save,
+               const std::function<bool()>& closed) {
+    window->raise();
+    window->activateWindow();
+    const int answer = MsgBox("Save the " + item + " you typed?", vbYesNoCancel | vbQuestion, kAppTitle);
+    if (answer == vbNo) {
+        dropped = true;
+        return true;
+    }
+    if (answer != vbYes) return false;
+    save();
+    // Saved, the window has closed; a refused or failed save keeps it, and the screen.
+    return closed();
+}
 
 bool mayCloseAll() {
     QList<QPointer<QWidget>> open;

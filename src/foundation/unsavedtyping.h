@@ -3,6 +3,11 @@
 // not dropped without a word when another screen closes every window: before the
 // windows close, each window holding typing offers to save it ("Save the note you
 // typed?" Yes / No / Cancel), and Cancel keeps the shown screen.
+#include <functional>
+
+class QString;
+class QWidget;
+
 namespace unsavedtyping {
 
 // Implemented by a window that may hold typing not yet stored.
@@ -16,6 +21,12 @@ public:
 protected:
     ~Holder() = default;
 };
+
+// The question of a window holding typing ("Save the <item> you typed?"), brought to
+// the front first. No sets `dropped` (it is not asked again); Yes runs `save` as OK
+// does. True when the window may close: No, or Yes and `closed()` says the save closed it.
+bool askToSave(QWidget* window, const QString& item, bool& dropped, const std::function<void()>& save,
+               const std::function<bool()>& closed);
 
 // Asks each open window holding typing, newest first; false as soon as one stays.
 bool mayCloseAll();

@@ -242,18 +242,9 @@ void TaskDialog::cmdOpts_Click(int index) {
 
 bool TaskDialog::offerToSave() {
     if (m_blnUnloaded || m_blnTypingDropped || typedTexts() == m_typedBaseline) return true;
-    raise();
-    activateWindow();
     const QString item = m_closed == screens::Refresh::ToDoClosed ? QStringLiteral("to-do") : QStringLiteral("note");
-    const int answer = MsgBox("Save the " + item + " you typed?", vbYesNoCancel | vbQuestion, kAppTitle);
-    if (answer == vbNo) {
-        m_blnTypingDropped = true;
-        return true;
-    }
-    if (answer != vbYes) return false;
-    cmdOpts_Click(3);
-    // Saved, the dialog has closed; a refused or failed save keeps it, and the screen.
-    return m_blnUnloaded;
+    return unsavedtyping::askToSave(this, item, m_blnTypingDropped, [this] { cmdOpts_Click(3); },
+                                    [this] { return m_blnUnloaded; });
 }
 
 void TaskDialog::addButtons(const int (&pos)[5][2]) {
