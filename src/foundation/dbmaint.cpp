@@ -19,6 +19,7 @@ namespace dbfiles {
 
 namespace {
 std::function<void(const QString&)> g_hook;
+}  // namespace
 
 QMap<QString, qlonglong> rowCounts(dao::Database& db) {
     QMap<QString, qlonglong> out;
@@ -28,7 +29,6 @@ QMap<QString, qlonglong> rowCounts(dao::Database& db) {
     }
     return out;
 }
-}  // namespace
 
 QString inUseText() { return "The database is in use by another program. Please try again when it is closed."; }
 
@@ -48,15 +48,12 @@ void runCandidateHook(const QString& path) {
     if (g_hook) g_hook(path);
 }
 
-void checkCandidate(const QString& path, const QString& sourcePath) {
+void checkCandidate(const QString& path, const QMap<QString, qlonglong>& expected) {
     dao::Database cand = dao::Database::open(path);
     try {
         if (!cand.integrityOk()) RaiseError(vberr::DatabaseDamaged, "The database file '" + QDir::toNativeSeparators(path) + "' is damaged.");
-        if (!sourcePath.isEmpty()) {
-            dao::Database src = dao::Database::open(sourcePath);
-            const bool same = rowCounts(cand) == rowCounts(src);
-            src.close();
-            if (!same) RaiseError(vberr::DatabaseDamaged, "The copy '" + QDir::toNativeSeparators(path) + "' does not hold every row.");
+        if (!expected.isEmpty()) {
+            if (rowCounts(cand) != expected) RaiseError(vberr::DatabaseDamaged, "The copy '" + QDir::toNativeSeparators(path) + "' does not hold every row.");
         }
     } catch (...) {
         cand.close();
@@ -160,17 +157,27 @@ CopyOutcome BackupData() {
             RaiseError(75, "The backup folder is the database's own folder. Please choose another folder.");
         part = dest + ".part";
         fileio::removeLeftover(part);
-        // A connection of its own: VACUUM INTO copies one consistent image of the file.
+        // A connection of its own: VACUUM INTO copies one consistent image of the file. A
+        // second one holds the write lock meanwhile (another program's write is waited for,
+        // once), so that no commit falls between the copy and the rows counted to check it.
         dao::Database source = dao::Database::open(dbPath);
+        dao::Database gate;
+        QMap<QString, qlonglong> counts;
         try {
+            gate = dao::Database::open(dbPath);
+            gate.executeNative("BEGIN IMMEDIATE");
+            counts = dbfiles::rowCounts(gate);
             source.compactInto(part);
+            gate.executeNative("ROLLBACK");
         } catch (...) {
+            if (gate.isOpen()) gate.close();
             source.close();
             throw;
         }
+        gate.close();
         source.close();
         dbfiles::runCandidateHook(part);
-        dbfiles::checkCandidate(part, dbPath);
+        dbfiles::checkCandidate(part, counts);
         fileio::replaceFile(part, dest);
         part.clear();
         out.ok = true;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QMap>
 // Compaction, backup and restore of the database file. The database in use is only
 // ever changed through SQLite, under the file's own locks: another program may have it
 // open, and its commits and its connection must survive. A backup is written in full and
@@ -46,9 +47,11 @@ bool isInUse(const std::exception& e);
 // Waits (the action's one wait) until no other connection reads or writes the file, and
 // raises 3260 when the wait runs out. Holds nothing afterwards.
 void waitForFile(dao::Database& db);
+// The number of rows of each table (names in lower case).
+QMap<QString, qlonglong> rowCounts(dao::Database& db);
 // Opens a candidate file and checks it: a database, "PRAGMA integrity_check" ok, and,
-// when a source is given, the same tables with the same number of rows. Raises on failure.
-void checkCandidate(const QString& path, const QString& sourcePath = QString());
+// when counts are given, the same tables with the same number of rows. Raises on failure.
+void checkCandidate(const QString& path, const QMap<QString, qlonglong>& expected = {});
 // Checks a copy about to be restored: a database, not damaged, and holding the tables of
 // this program's database (an older release's is fine). The messages name the chosen file.
 void checkRestoreCandidate(const QString& path, const QString& chosen);
