@@ -48,28 +48,6 @@ void clickRow(ReportList* lv, const QString& key, Qt::MouseButton button = Qt::L
 
 int tw(double twips) { return qRound(twips / 15.0); }
 
-// Another program writing: it reads along, but no other connection may write.
-class WriteLock {
-public:
-    explicit WriteLock(const QString& path) {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
-            m_held = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    ~WriteLock() {
-        release();
-        sqlite3_close(m_db);
-    }
-    bool held() const { return m_held; }
-    void release() {
-        if (m_held) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        m_held = false;
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-    bool m_held = false;
-};
-
 }  // namespace
 
 class TestContEntryRelated : public QObject {
@@ -180,9 +158,9 @@ private slots:
         frmContEntry* f = fx::open(7);
         dao::setBusyTimeout(200);
         std::optional<LockHolder> readLock;
-        std::optional<WriteLock> writeLock;
+        std::optional<LockHolder> writeLock;
         if (readsRefused) readLock.emplace(env->dbPath());
-        else writeLock.emplace(env->dbPath());
+        else writeLock.emplace(env->dbPath(), LockHolder::Hold::WritesOnly);
         bool stayedOpen = false;
         QStringList shownWhileLocked;
         whenModal<frmNewLinkContact>(waits, [&](frmNewLinkContact* d) {

@@ -1,7 +1,8 @@
 #pragma once
 // A second program holding the database file: its own SQLite connection in an
 // exclusive transaction, so no other connection can read or write the file until
-// it is released.
+// it is released; or, holding writes only, a program writing: others read along but
+// none may write.
 #include <sqlite3.h>
 
 #include <QFile>
@@ -9,9 +10,11 @@
 
 class LockHolder {
 public:
-    explicit LockHolder(const QString& path) {
+    enum class Hold { ReadsAndWrites, WritesOnly };
+    explicit LockHolder(const QString& path, Hold hold = Hold::ReadsAndWrites) {
         if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
-            m_held = sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+            m_held = sqlite3_exec(m_db, hold == Hold::WritesOnly ? "BEGIN IMMEDIATE" : "BEGIN EXCLUSIVE", nullptr,
+                                  nullptr, nullptr) == SQLITE_OK;
     }
     ~LockHolder() {
         release();
