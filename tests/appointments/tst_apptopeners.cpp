@@ -1,6 +1,7 @@
 // The appointment dialog from the places that open it, and the refresh of the
 // open screen: the contact record, its history and time-saver, the home page and
 // the main window's command.
+#include <functional>
 #include <QComboBox>
 #include "vktest.h"
 #include <QLineEdit>
@@ -49,6 +50,26 @@ class TestApptOpeners : public QObject {
     Q_OBJECT
     std::unique_ptr<TestEnv> env;
     std::unique_ptr<fx::Screen> screen;
+private:
+    // New Appointment clicked on contact 7's record while another program holds the file;
+    // `whileHeld` checks the dialog before the file is let go (the lock wait short).
+    void newAppointmentUnderALock(frmAppt*& d, const std::function<void(frmAppt*)>& whileHeld) {
+        frmContEntry* f = fx::open(7);
+        QVERIFY(f);
+        const int wait = dao::busyTimeout();
+        dao::setBusyTimeout(50);
+        {
+            LockHolder lock(g_dbLocal.path());
+            QVERIFY(lock.held());
+            QTest::mouseClick(f->cmdAppts, Qt::LeftButton);
+            d = frmAppt::instance();
+            QVERIFY(d);
+            whileHeld(d);
+        }
+        dao::setBusyTimeout(wait);
+        env->boxes.clear();
+    }
+
 private slots:
     void init() {
         env = std::make_unique<TestEnv>();
@@ -201,22 +222,12 @@ private slots:
     // The preset of a box made under a lock: the box says the file is in use, and shows
     // the contact once it can be read (its list dropped).
     void presetShownOnceTheFileIsFree() {
-        frmContEntry* f = fx::open(7);
-        QVERIFY(f);
-        const int wait = dao::busyTimeout();
-        dao::setBusyTimeout(50);
         frmAppt* d = nullptr;
-        {
-            LockHolder lock(g_dbLocal.path());
-            QVERIFY(lock.held());
-            QTest::mouseClick(f->cmdAppts, Qt::LeftButton);
-            d = frmAppt::instance();
-            QVERIFY(d);
-            QCOMPARE(d->Combo1[0]->currentIndex(), -1);
-            QCOMPARE(d->Combo1[0]->placeholderText(), namesbox::inUseText());
-        }
-        dao::setBusyTimeout(wait);
-        env->boxes.clear();
+        newAppointmentUnderALock(d, [](frmAppt* opened) {
+            QCOMPARE(opened->Combo1[0]->currentIndex(), -1);
+            QCOMPARE(opened->Combo1[0]->placeholderText(), namesbox::inUseText());
+        });
+        if (QTest::currentTestFailed()) return;
         d->Combo1[0]->showPopup();
         QTRY_VERIFY(d->Combo1[0]->view()->isVisible());
         d->Combo1[0]->hidePopup();
@@ -228,21 +239,9 @@ private slots:
     // its names box cannot be read, but the contact stays with the appointment, which is
     // stored with it once the file is free.
     void presetKeptInABoxMadeUnderALock() {
-        frmContEntry* f = fx::open(7);
-        QVERIFY(f);
-        const int wait = dao::busyTimeout();
-        dao::setBusyTimeout(50);
         frmAppt* d = nullptr;
-        {
-            LockHolder lock(g_dbLocal.path());
-            QVERIFY(lock.held());
-            QTest::mouseClick(f->cmdAppts, Qt::LeftButton);
-            d = frmAppt::instance();
-            QVERIFY(d);
-            QVERIFY(namesbox::notReadToTheEnd(d->Combo1[0]));
-        }
-        dao::setBusyTimeout(wait);
-        env->boxes.clear();
+        newAppointmentUnderALock(d, [](frmAppt* opened) { QVERIFY(namesbox::notReadToTheEnd(opened->Combo1[0])); });
+        if (QTest::currentTestFailed()) return;
         QTest::keyClicks(d->txtSubject, "Under the lock");
         QTest::mouseClick(d->cmdOpts[3], Qt::LeftButton);
         flushDeletes();

@@ -12,6 +12,19 @@
 #include <chrono>
 #include <thread>
 
+// Adds a user on another program's connection; false when it failed.
+inline bool addUser(sqlite3* db, const QString& name) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "INSERT INTO Security (UserName, [Password]) VALUES (?, 'x')", -1, &st, nullptr) !=
+        SQLITE_OK)
+        return false;
+    const QByteArray u = name.toUtf8();
+    sqlite3_bind_text(st, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    const bool ok = sqlite3_step(st) == SQLITE_DONE;
+    sqlite3_finalize(st);
+    return ok;
+}
+
 class WriteHolder {
 public:
     enum class End { Commit, Close };
@@ -62,17 +75,7 @@ public:
 
 private:
     bool exec(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-    bool insert(const QString& name) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(m_db, "INSERT INTO Security (UserName, [Password]) VALUES (?, 'x')", -1, &st, nullptr) !=
-            SQLITE_OK)
-            return false;
-        const QByteArray u = name.toUtf8();
-        sqlite3_bind_text(st, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-        const bool ok = sqlite3_step(st) == SQLITE_DONE;
-        sqlite3_finalize(st);
-        return ok;
-    }
+    bool insert(const QString& name) { return addUser(m_db, name); }
     bool finish(End how) {
         if (!m_held) return false;
         m_held = false;
@@ -103,17 +106,7 @@ public:
     OtherConnection(const OtherConnection&) = delete;
     OtherConnection& operator=(const OtherConnection&) = delete;
     // Adds a user and commits; false when it failed.
-    bool write(const QString& name) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(m_db, "INSERT INTO Security (UserName, [Password]) VALUES (?, 'x')", -1, &st, nullptr) !=
-            SQLITE_OK)
-            return false;
-        const QByteArray u = name.toUtf8();
-        sqlite3_bind_text(st, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-        const bool ok = sqlite3_step(st) == SQLITE_DONE;
-        sqlite3_finalize(st);
-        return ok;
-    }
+    bool write(const QString& name) { return addUser(m_db, name); }
 
     // How many users of that name it reads; -1 when the read failed.
     int count(const QString& name) {
