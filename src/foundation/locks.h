@@ -57,6 +57,10 @@ public:
     // nothing left to do. Called once the application object exists.
     static void followEventLoop();
 
+    // Whether `o` is the timer by which the loop's idleness is confirmed: bookkeeping of
+    // the event loop, not work of the program.
+    static bool isIdleCheck(const QObject* o);
+
 private:
     friend struct ActionWait;
     ActionScope* m_outer = nullptr;

@@ -6,18 +6,20 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "foundation/locks.h"
+
 namespace modGeneral {
 
 namespace {
-// Counts the events delivered in the program but those of `ignored` (a posted event is
-// work that the event loop's own answer does not report).
+// Counts the events delivered in the program but those of `ignored` and of the loop's own
+// idle check (a posted event is work that the event loop's own answer does not report).
 class EventCount : public QObject {
 public:
     EventCount() { QCoreApplication::instance()->installEventFilter(this); }
     quint64 count = 0;
     const QObject* ignored = nullptr;
     bool eventFilter(QObject* watched, QEvent*) override {
-        if (watched != ignored) ++count;
+        if (watched != ignored && !dao::ActionScope::isIdleCheck(watched)) ++count;
         return false;
     }
 };

@@ -1474,6 +1474,10 @@ void ActionScope::followEventLoop() {
     QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, check, loopWaits);
 }
 
+bool ActionScope::isIdleCheck(const QObject* o) {
+    return o && o == t_actions.idleCheck.data();
+}
+
 void letEventsRun(QEventLoop::ProcessEventsFlags flags) {
     ActionThread& t = t_actions;
     const int level = t.level();

@@ -19,6 +19,7 @@
 #include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
 #include "foundation/locks.h"
+#include "foundation/readiness.h"
 #include "widgets/fillguard.h"
 #include "lockholder.h"
 #include "filebytes.h"
@@ -182,6 +183,30 @@ private slots:
     // action is shown. What runs in the box's own loop belongs to the action; the next
     // action waits again, also a click in a modal dialog, its window's close button, and a
     // click delivered while a long fill lets events run.
+    // The loop's own check that it went idle is no work: a program whose last action
+    // ended is ready after the quiet time, not kept busy by the check it starts.
+    void readyOnceTheLastActionEnds() {
+        QPushButton button("Act");
+        button.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&button));
+        int clicked = 0;
+        QObject::connect(&button, &QPushButton::clicked, [&] { ++clicked; });
+        // Coarse timers fire a little early or late depending on the moment they start: the
+        // runs start at moments a few milliseconds apart.
+        const int runs = 20;
+        for (int run = 0; run < runs; ++run) {
+            QTest::qWait(run % 7);
+            QElapsedTimer clock;
+            clock.start();
+            QTimer::singleShot(20, &button, [&] { QTest::mouseClick(&button, Qt::LeftButton); });
+            QTimer::singleShot(60 + run, &button, [&] { QTest::mouseClick(&button, Qt::LeftButton); });
+            const double last = modGeneral::untilReady(clock, 100, 5000);
+            QVERIFY2(last < 300, qPrintable(QString("last work after %1 ms").arg(last)));
+            QVERIFY2(clock.elapsed() < 1000, qPrintable(QString("ready after %1 ms").arg(clock.elapsed())));
+        }
+        QCOMPARE(clicked, 2 * runs);
+    }
+
     void eachActionWaitsOnce_data() {
         QTest::addColumn<QStringList>("clicks");  // each one user's click: its steps
         QTest::addColumn<int>("actions");         // the actions that read
