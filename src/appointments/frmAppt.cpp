@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -232,6 +233,8 @@ void frmAppt::buildWindow() {
     setBack(txtDescription, kEntryBack);
     txtDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtDescription->installEventFilter(this);
+    cmb_Status->installEventFilter(this);
+    cmb_Status->lineEdit()->installEventFilter(this);
     twips::place(txtDescription, 4620, 60, 3945, 3555);
 
     // The call buttons under the description: left, middle and right of its width.
@@ -426,6 +429,15 @@ bool frmAppt::PopulateFields() {
     }
 }
 
+// A list left empty by a failure says why in the status line when the cause is known
+// (another program holding the file); true then, and the list is read again at its next use.
+bool frmAppt::sayWhyEmpty(const std::exception& e) {
+    const QString cause = ErrorCause(ErrNumber(e), ErrDescription(e));
+    if (cause.isEmpty()) return false;
+    ShowStatus(cause, false);
+    return true;
+}
+
 void frmAppt::LoadServices() {
     m_blnFilling = true;
     SetBusyCursor(true);
@@ -449,8 +461,10 @@ void frmAppt::LoadServices() {
                 if (booked.contains(it->data(0, Qt::UserRole).toString().mid(7).toLong()))
                     it->setCheckState(0, Qt::Checked);
         }
+        m_servicesUnread = false;
     } catch (const std::exception& e) {
         LogErrors("frmAppt.LoadServices", ErrNumber(e), ErrDescription(e));
+        m_servicesUnread = sayWhyEmpty(e);
     }
     SetBusyCursor(false);
     ListView1->show();
@@ -477,8 +491,16 @@ void frmAppt::LoadStatus() {
                 if (!st.eof()) cmb_Status->setEditText(st.text("Description"));
             }
         }
+        m_statusUnread = false;
+        cmb_Status->lineEdit()->setPlaceholderText(QString());
     } catch (const std::exception& e) {
         LogErrors("frmAppt.LoadStatus", ErrNumber(e), ErrDescription(e));
+        m_statusUnread = sayWhyEmpty(e);
+        if (m_statusUnread && cmb_Status->count() <= 1) {
+            // The box shows why its list is empty instead of a status to pick.
+            cmb_Status->setEditText(QString());
+            cmb_Status->lineEdit()->setPlaceholderText(ErrorCause(ErrNumber(e), ErrDescription(e)));
+        }
     }
     SetBusyCursor(false);
 }
@@ -531,6 +553,7 @@ void frmAppt::optTime_Click(int index) {
 
 void frmAppt::tbsMain_Click() {
     const bool first = tbsMain->currentIndex() == 0;
+    if (!first && m_servicesUnread) LoadServices();
     Picture2->setVisible(!first);
     Picture1->setVisible(first);
 }
@@ -552,6 +575,16 @@ void frmAppt::setDescriptionColour() {
 }
 
 bool frmAppt::eventFilter(QObject* o, QEvent* e) {
+    // The status list kept from being read is read again as it is about to drop.
+    if (m_statusUnread && (o == cmb_Status || o == cmb_Status->lineEdit())) {
+        bool drops = e->type() == QEvent::MouseButtonPress && o == cmb_Status;
+        if (e->type() == QEvent::KeyPress) {
+            const auto* k = static_cast<QKeyEvent*>(e);
+            drops = k->key() == Qt::Key_F4 ||
+                    ((k->key() == Qt::Key_Down || k->key() == Qt::Key_Up) && (k->modifiers() & Qt::AltModifier));
+        }
+        if (drops) LoadStatus();
+    }
     if (o == txtDescription) {
         if (e->type() == QEvent::FocusIn && txtDescription->toPlainText() == kPlaceholder) {
             txtDescription->clear();

@@ -3,6 +3,8 @@
 // changed and deleted, with its contact, project, consultant, dates and times,
 // reminder, privacy, description, status and booked services. It opens without
 // blocking over the main window, one instance at a time.
+#include <exception>
+
 #include <QDate>
 #include <QDialog>
 #include <QPointer>
@@ -43,6 +45,7 @@ public:
     void InitializeScreen();
     void LoadServices();
     void LoadStatus();
+    bool sayWhyEmpty(const std::exception& e);
     // Prints the appointment as the dialog shows it, on the default printer.
     void PrintRecord();
     // Puts a text into the description box from outside it.
@@ -118,6 +121,9 @@ private:
     bool m_blnCancelled = false;
     bool m_blnServicesChanged = false;
     bool m_blnStatusChanged = false;
+    // A list another program kept from being read: read again at its next use.
+    bool m_servicesUnread = false;
+    bool m_statusUnread = false;
     int m_statusPicked = -1;
     QVariant m_storedStatus;
     bool m_blnUnloaded = false;

@@ -235,6 +235,33 @@ private slots:
         QCOMPARE(d->Combo1[0]->currentData().toLongLong(), 7);
     }
 
+    // The services and status lists of a dialog opened under a lock: the status line says
+    // why they are empty, the status box too; each is read once the file is free, at its
+    // next use (the Services tab, the status list dropped).
+    void servicesAndStatusSayWhyEmpty() {
+        g_dbLocal.execute("INSERT INTO CServices (Service, ServiceDescription) VALUES ('Massage', 'Half an hour')");
+        g_dbLocal.execute("INSERT INTO CApptStatus (Description) VALUES ('Confirmed')");
+        frmAppt* d = nullptr;
+        newAppointmentUnderALock(d, [this](frmAppt* opened) {
+            QCOMPARE(opened->ListView1->topLevelItemCount(), 0);
+            QCOMPARE(opened->cmb_Status->findText("Confirmed"), -1);
+            QCOMPARE(screen->main.statusText(), namesbox::inUseText());
+            QCOMPARE(opened->cmb_Status->lineEdit()->placeholderText(), namesbox::inUseText());
+            QCOMPARE(opened->cmb_Status->currentText(), QString());
+        });
+        if (QTest::currentTestFailed()) return;
+        QTabBar* tabs = d->findChild<QTabBar*>();
+        QVERIFY(tabs);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        QCOMPARE(rows(d->ListView1, 0), QStringList{"Massage"});
+        QTest::mouseClick(d->cmb_Status, Qt::LeftButton, {}, QPoint(d->cmb_Status->width() - 5, 5));
+        QTRY_VERIFY(d->cmb_Status->view()->isVisible());
+        QVERIFY(d->cmb_Status->findText("Confirmed") >= 0);
+        QCOMPARE(d->cmb_Status->lineEdit()->placeholderText(), QString());
+        d->cmb_Status->hidePopup();
+        QCOMPARE(d->cmb_Status->currentText(), QString("<Status>"));
+    }
+
     // New Appointment opened from a contact's record while another program holds the file:
     // its names box cannot be read, but the contact stays with the appointment, which is
     // stored with it once the file is free.
