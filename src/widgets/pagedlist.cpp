@@ -353,7 +353,9 @@ int PagedList::countUpTo(const QString& range, const QVariantList& params, int c
 }
 
 // The row of a place in list order, counted from `base` (a row whose place is known) or
-// the top; where that would count past half the rows left, back from the end.
+// the top when it is near; else from the end of the list. Counting to the end compares no
+// row with the target (the index range runs to its end): several times quicker per row
+// than counting up to the target, whose every row is compared with it.
 int PagedList::rowOfBound(const Bound& target, int baseRow, const std::optional<Bound>& base) const {
     const int from = base ? baseRow : 0;
     const bool nulls = target.sort.isNull() || (base && base->sort.isNull());
@@ -366,11 +368,24 @@ int PagedList::rowOfBound(const Bound& target, int baseRow, const std::optional<
         forward += " AND (" % s % ", " % k % ") >= (?, ?)";
         params << base->sort << base->key;
     }
-    const int half = (m_count - from) / 2;
-    const int before = countUpTo(forward, params, half);
-    if (before < half) return from + before;
-    const QString backward = s % " IS NOT NULL AND (" % s % ", " % k % ") > (?, ?)";
-    return m_count - 1 - countUpTo(backward, {target.sort, target.key}, m_count);
+    const int near = qMin((m_count - from) / 2, kNearRows);
+    const int before = countUpTo(forward, params, near);
+    if (before < near) return from + before;
+    return m_count - 1 - rowsAfter(target);
+}
+
+// The rows after a place in list order (its sort value not null), to the end of the list.
+int PagedList::rowsAfter(const Bound& target) const {
+    const QString& s = m_source.sort;
+    // A range of the sort column leaves out the rows without one: a list of the rows that
+    // have one needs no further term, which would be tested on every row.
+    const QString where = m_source.where == s % " IS NOT NULL" ? QString() : m_source.where;
+    const QString w = where.isEmpty() ? QString() : "(" % where % ") AND ";
+    dao::Recordset rs = g_dbLocal.openRecordset(
+        "SELECT (SELECT COUNT(*) FROM " % m_source.from % " WHERE " % w % s % " > ?) + (SELECT COUNT(*) FROM " %
+            m_source.from % " WHERE " % w % s % " = ? AND " % m_source.key % " > ?) AS N",
+        m_source.params + QVariantList{target.sort} + m_source.params + QVariantList{target.sort, target.key});
+    return rs.eof() ? 0 : int(rs.toLong("N"));
 }
 
 int PagedList::place(const Bound& target, int baseRow, const std::optional<Bound>& base) const {

@@ -62,6 +62,7 @@ class PagedList : public QObject {
 public:
     static constexpr int kPageRows = 100;
     static constexpr int kKeptPages = 40;  // pages of cells kept
+    static constexpr int kNearRows = 20000;  // a row found no further than this is counted up to
 
     // Reads the cells of some keys; keys with no row are left out. Raises on a failure.
     using CellReader = std::function<QHash<qlonglong, QStringList>(const QVector<qlonglong>& keys)>;
@@ -152,6 +153,7 @@ private:
     int rowsBetween(const std::optional<Bound>& from, const Bound& to) const;
     int place(const Bound& target, int baseRow, const std::optional<Bound>& base) const;
     int rowOfBound(const Bound& target, int baseRow, const std::optional<Bound>& base) const;
+    int rowsAfter(const Bound& target) const;
     int countUpTo(const QString& range, const QVariantList& params, int cap) const;
     QVector<qlonglong> keysAfter(const std::optional<Bound>& after, bool inclusive, int limit,
                                  const QString& condition = {}, const QVariantList& params = {}) const;
