@@ -11,6 +11,7 @@
 #include "consultants/frmConsultantEntry.h"
 #include "consultants/modConsultants.h"
 #include "contacts/record/ContHistory.h"
+#include "foundation/linkedrows.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
@@ -238,6 +239,11 @@ void frmConsultantEntry::cmdRelCon_Click() {
 // A contact linked already keeps its one link (the list shows one row per contact).
 void frmConsultantEntry::writeRelatedContact(long contactKey) {
     const modConsultants::Added added = modConsultants::LinkContact(g_dbLocal, m_lngShownID, contactKey);
+    if (added.error && linkedrows::isGone(*added.error)) {
+        // Deleted by another program since it was found.
+        MsgBox(added.error->description, vbExclamation | vbOKOnly, kAppTitle);
+        return;
+    }
     if (added.error)
         ReportError("frmConsultantEntry.writeRelatedContact", *added.error,
                     Apology("An un-known error occurred while setting the Related Contact screen!"));

@@ -535,6 +535,14 @@ private slots:
         searchResult = 0;
         f->cmdRelCon->click();
         QCOMPARE(cx::count("SELECT * FROM RelateConsult WHERE MasterConsultID = 3"), 2);
+        // A contact found, then deleted by another program before the link is written: no
+        // link, and the user is told to choose another.
+        QVERIFY(env.boxes.isEmpty());
+        searchResult = 99;
+        f->cmdRelCon->click();
+        QCOMPARE(cx::count("SELECT * FROM RelateConsult WHERE MasterConsultID = 3"), 2);
+        QCOMPARE(env.boxTexts(), QStringList{"This contact no longer exists. Please choose another."});
+        env.boxes.clear();
 
         // Right click: a new memo, trimmed.
         env.inputAnswers << "  friend  ";

@@ -1,6 +1,7 @@
 // Linking contacts: the search and pick list, the related-contacts panel with
 // its load-or-unlink choice and memo edit, and the new linked contact.
 #include <QtTest>
+#include <sqlite3.h>
 #include "vktest.h"
 
 #include <QApplication>
@@ -191,6 +192,35 @@ private slots:
         // The panel shows what was stored; the stored memo is empty, not null.
         QCOMPARE(panel.lvRelCon->rowCount(), expected.size());
         if (!expected.isEmpty()) QCOMPARE(count("SELECT * FROM RelateCont WHERE LinkMemo = ''"), 1);
+    }
+
+    // The contact picked was deleted by another program after the list was read: no link
+    // to it is stored, and the user is told to choose another.
+    void linkToAContactDeletedMeanwhile() {
+        TestEnv env;
+        frmMain main;
+        addPerson(1, "Anna", "Smith");
+        addPerson(2, "Bob", "Smithers");
+        addPerson(9, "Walt", "White");
+        RelatedContactsPanel panel;
+        panel.setContact(9);
+        panel.LoadRelContactInfo();
+        whenModal<frmNewLinkContact>(g_waits, [](frmNewLinkContact* d) {
+            d->txtName->setText("Smith");
+            d->cmdOpt[0]->click();
+        });
+        whenModal<frmNameSrchContactResult>(g_waits, [&env](frmNameSrchContactResult* d) {
+            sqlite3* other = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(env.dbPath()).constData(), &other), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(other, "DELETE FROM Contacts WHERE ContID = 2", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(other);
+            d->lvResult->selectRow(d->lvResult->findKey("ID2"));
+            d->lvResult_Click();
+        });
+        panel.cmdRelConExisting->click();
+        QCOMPARE(links(9), QStringList{});
+        QCOMPARE(env.boxTexts(), QStringList{"This contact no longer exists. Please choose another."});
+        QCOMPARE(panel.lvRelCon->rowCount(), 0);
     }
 
     // ---- the panel ----

@@ -14,6 +14,7 @@
 #include "contacts/lists/frmNewLinkContact.h"
 #include "contacts/lists/frmSwtContact.h"
 #include "contacts/record/ContHistory.h"
+#include "foundation/linkedrows.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 
@@ -142,6 +143,9 @@ void RelatedContactsPanel::LoadRelContactInfo() {
 
 void RelatedContactsPanel::writeRelatedContact(long contactKey) {
     try {
+        dao::Transaction tx(g_dbLocal);
+        // Picked from a list read earlier: another program may have deleted the contact since.
+        linkedrows::require(g_dbLocal, linkedrows::Kind::Contact, contactKey);
         // A company has no full name: it is linked under its shown name.
         QString name = ConvertContactName(contactKey, true);
         if (name.isEmpty()) name = ConvertContactName(contactKey, false);
@@ -153,7 +157,12 @@ void RelatedContactsPanel::writeRelatedContact(long contactKey) {
         rs.set("SubContShowName", name);
         rs.update();
         rs.close();
+        tx.commit();
     } catch (const std::exception& e) {
+        if (linkedrows::isGone(e)) {
+            MsgBox(ErrDescription(e), vbExclamation | vbOKOnly, kAppTitle);
+            return;
+        }
         ReportError("frmContEntry.writeRelatedContact", e,
                     Apology("An un-known error occurred while setting the Related Contact screen!", "\r\n"));
     }
