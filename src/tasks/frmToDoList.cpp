@@ -65,28 +65,19 @@ QString frmToDoList::keysSql(const QString& view) {
 ToDoRowsModel::ToDoRowsModel(QObject* parent)
     : ContactRowsModel({"Subject", "Name", "Project", "Date Due"}, "frmToDoList.lvResult", parent) {}
 
-QVector<QStringList> ToDoRowsModel::readRows(int from, int count) const {
-    const QVector<qlonglong>& all = keys();
-    from = qMax(0, from);
-    count = qMin(count, rowCount() - from);
-    QVector<QStringList> out(qMax(0, count), QStringList(4));
-    if (count <= 0) return out;
-    const QString in = dao::keyList(all.constData() + from, count);
+QHash<qlonglong, QStringList> ToDoRowsModel::cellsOf(const QVector<qlonglong>& keys) const {
     QHash<qlonglong, QStringList> byKey;
-    byKey.reserve(count);
+    if (keys.isEmpty()) return byKey;
+    byKey.reserve(keys.size());
     dao::Recordset rs = g_dbLocal.openRecordset(
         "SELECT t.RefNum, t.Subject, t.DueDate, c.ShownName, p.PName FROM ToDo AS t "
         "LEFT JOIN Contacts AS c ON c.ContID = t.fkContID LEFT JOIN Projects AS p ON p.ProjID = t.fkProjID "
-        "WHERE t.RefNum IN (" + in + ")");
+        "WHERE t.RefNum IN (" + dao::keyList(keys.constData(), keys.size()) + ")");
     for (; !rs.eof(); rs.moveNext())
         byKey.insert(rs.toLong("RefNum"), {rs.text("Subject"), rs.text("ShownName"), rs.text("PName"),
                                            vb::Format(rs.field("DueDate"), "ddd dd mmm yyyy")});
     rs.close();
-    for (int i = 0; i < count; ++i) {
-        auto it = byKey.constFind(all[from + i]);
-        if (it != byKey.constEnd()) out[i] = *it;
-    }
-    return out;
+    return byKey;
 }
 
 ToDoListView::ToDoListView(QWidget* parent)

@@ -16,7 +16,7 @@ class ToDoRowsModel : public ContactRowsModel {
     Q_OBJECT
 public:
     explicit ToDoRowsModel(QObject* parent = nullptr);
-    QVector<QStringList> readRows(int from, int count) const override;
+    QHash<qlonglong, QStringList> cellsOf(const QVector<qlonglong>& keys) const override;
 };
 
 // The list of the window: rows as the report list numbers and keys them.

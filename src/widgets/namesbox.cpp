@@ -100,16 +100,6 @@ const Table& tableOf(const paged::PagedList& list) {
     return tableOf(list.source().table == tableOf(Kind::Contacts).table ? Kind::Contacts : Kind::Projects);
 }
 
-// The first letters typed as a range of names: from the letters up to the next letters
-// (ASCII, case aside, as the names sort); none beyond ASCII.
-std::optional<QString> prefixEnd(const QString& prefix) {
-    QString end = prefix.toLower();
-    for (QChar c : end)
-        if (c.unicode() >= 0x7f || c.unicode() < 0x20) return std::nullopt;
-    end.back() = QChar(end.back().unicode() + 1);
-    return end;
-}
-
 }  // namespace
 
 QString inUseText() { return QStringLiteral("The file is in use by another program."); }
@@ -275,14 +265,8 @@ int BoxModel::findByPrefix(const QString& prefix, int from) const {
     if (prefix.isEmpty() || from < 0 || from >= m_names->size()) return -1;
     const Table& t = tableOf(*m_names);
     const QString name = t.name;
-    QString condition = name % " >= ?";
-    QVariantList params{prefix};
-    if (const std::optional<QString> end = prefixEnd(prefix)) {
-        condition += " AND " % name % " < ?";
-        params << *end;
-    }
-    condition += " AND " % name % " LIKE ?";
-    params << dao::startsWithPattern(prefix);
+    QVariantList params;
+    const QString condition = paged::prefixCondition(name, prefix, &params);
     int best = m_names->findFrom(from, condition, params, prefix);
     // A name stored with leading blanks is shown without them; such names sort before "!".
     if (t.trimmed && !prefix.startsWith(u' ')) {

@@ -4,6 +4,7 @@
 #include <QStringBuilder>
 #include <algorithm>
 
+#include "foundation/likepattern.h"
 #include "foundation/locks.h"
 #include "foundation/modGeneral.h"
 
@@ -86,12 +87,28 @@ bool PagedList::stale() const {
 int PagedList::countRows() const {
     const bool own = !m_source.countSql.isEmpty();
     dao::Recordset rs = g_dbLocal.openRecordset(
-        own ? m_source.countSql : "SELECT COUNT(*) AS N FROM " % m_source.from % listWhere({}), m_source.params);
+        own ? m_source.countSql : "SELECT COUNT(*) AS N FROM " % m_source.from % listWhere({}),
+        own && !m_source.countParams.isEmpty() ? m_source.countParams : m_source.params);
     return rs.eof() ? 0 : int(rs.toLong("N"));
 }
 
 // Counted again, and every page to be read anew in its new place.
+PagedList::Hold::Hold(PagedList* list) : m_list(list) {
+    if (m_list) ++m_list->m_holds;
+}
+PagedList::Hold::~Hold() {
+    if (!m_list || --m_list->m_holds > 0) return;
+    if (m_list->m_staleKnown || (m_list->m_counted && m_list->sameConnection() && m_list->stale())) {
+        m_list->m_replacePending = false;
+        m_list->scheduleReplace();
+    }
+}
+
 void PagedList::replace() {
+    if (m_holds > 0) {
+        m_staleKnown = true;  // placed anew once let go
+        return;
+    }
     m_replacePending = false;
     if ((m_counted && !sameConnection()) || lockMetInThisAction()) return;
     const dao::ChangeStamp stamp =
@@ -150,9 +167,9 @@ QString PagedList::listWhere(const QString& extra) const {
 std::optional<PagedList::Bound> PagedList::boundOfKey(qlonglong key, bool listed) const {
     QVariantList params = listed ? m_source.params : QVariantList();
     params << key;
+    const QString byKey = m_source.key % " = ?";
     dao::Recordset rs = g_dbLocal.openRecordset("SELECT " % m_source.sort % " AS S FROM " % m_source.from %
-                                                    listWhere(joined(listed ? m_source.where : QString(),
-                                                                     m_source.key % " = ?")),
+                                                    (listed ? listWhere(byKey) : " WHERE " % byKey),
                                                 params);
     if (rs.eof()) return std::nullopt;
     return Bound{key, rs.isNull("S") ? QVariant() : rs.field("S")};
@@ -281,6 +298,10 @@ bool PagedList::readKeyPage(int page) const {
     if (page < 0 || page >= pages()) return false;
     if (m_pages[page] == Page::Read) return true;
     if (!mayRead(page) || !sameConnection()) return false;
+    // Read into a list placed before the table changed, the page could repeat or skip
+    // rows: the list is placed anew once the current event is done (a view scrolled to
+    // unread rows has done so before it asks for them).
+    if (m_holds == 0 && !m_replacePending && stale()) scheduleReplace();
     int before = page - 1;
     while (before >= 0 && m_pages[before] != Page::Read) --before;
     int after = page + 1;
@@ -308,7 +329,9 @@ void PagedList::readRows(int first, int last, bool forwards) const {
         m_keysRead += got.size();
         const int placed = int(qMin<qsizetype>(n, got.size()));
         std::copy(got.cbegin(), got.cbegin() + placed, m_keys.get() + first);
-        markRead(first, first + placed - 1);
+        // Rows the table no longer fills (it has fewer now): read, without a key.
+        std::fill(m_keys.get() + first + placed, m_keys.get() + last + 1, kNoRow);
+        markRead(first, last);
         if (got.size() != n) scheduleReplace();
     } else {
         std::optional<Bound> anchor;
@@ -317,7 +340,8 @@ void PagedList::readRows(int first, int last, bool forwards) const {
         m_keysRead += got.size();
         const int placed = int(qMin<qsizetype>(n, got.size()));
         for (int i = 0; i < placed; ++i) m_keys[last - i] = got[i];
-        markRead(last - placed + 1, last);
+        std::fill(m_keys.get() + first, m_keys.get() + last - placed + 1, kNoRow);
+        markRead(first, last);
         if (got.size() != n) scheduleReplace();
     }
 }
@@ -332,7 +356,8 @@ void PagedList::markRead(int first, int last) const {
 }
 
 std::optional<qlonglong> PagedList::knownKey(int row) const {
-    if (row < 0 || row >= m_count || m_pages[row / kPageRows] != Page::Read) return std::nullopt;
+    if (row < 0 || row >= m_count || m_pages[row / kPageRows] != Page::Read || m_keys[row] == kNoRow)
+        return std::nullopt;
     return m_keys[row];
 }
 
@@ -523,6 +548,31 @@ std::optional<QStringList> PagedList::cells(int row) const {
     const int i = row - page * kPageRows;
     if (i >= it->found.size() || !it->found[i]) return std::nullopt;
     return it->cells[i];
+}
+
+// ---- typed names ----------------------------------------------------------------------
+
+namespace {
+// The first letters typed as a range of names: from the letters up to the next letters
+// (ASCII, case aside, as the names sort); none beyond ASCII.
+std::optional<QString> prefixEnd(const QString& prefix) {
+    QString end = prefix.toLower();
+    for (QChar c : end)
+        if (c.unicode() >= 0x7f || c.unicode() < 0x20) return std::nullopt;
+    end.back() = QChar(end.back().unicode() + 1);
+    return end;
+}
+}  // namespace
+
+QString prefixCondition(const QString& column, const QString& prefix, QVariantList* params) {
+    QString condition = column % " >= ?";
+    *params << prefix;
+    if (const std::optional<QString> end = prefixEnd(prefix)) {
+        condition += " AND " % column % " < ?";
+        *params << *end;
+    }
+    *params << dao::startsWithPattern(prefix);
+    return condition % " AND " % column % " LIKE ?";
 }
 
 // ---- a model over the list ---------------------------------------------------------

@@ -32,10 +32,12 @@
 #include <QHash>
 #include <QModelIndex>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -54,6 +56,7 @@ struct Source {
     QString key;           // the key column (whole numbers)
     QString table;         // the table whose writes make the list stale
     QString countSql;      // a quicker count of the same rows (column N), if any; empty: COUNT(*)
+    QVariantList countParams;  // the values of countSql (none given: `params`)
     bool sortMayBeNull = false;  // rows with no sort value come first, ordered by key
 };
 
@@ -116,6 +119,19 @@ public:
     // is then read in it).
     static bool lockMetInThisAction();
 
+    // While one is held, the list is not placed anew (its rows keep their numbers, as an
+    // export walking them needs); a change found meanwhile is acted on when the last goes.
+    class Hold {
+    public:
+        explicit Hold(PagedList* list);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        QPointer<PagedList> m_list;
+    };
+
 signals:
     // The rows are about to be counted again / placed anew; knownKey answers the old rows.
     void replacing();
@@ -126,6 +142,8 @@ signals:
 
 private:
     enum class Page : quint8 { Unread, Read, Failed };
+    // The key of a row its page was read without (the table held fewer rows than counted).
+    static constexpr qlonglong kNoRow = std::numeric_limits<qlonglong>::min();
     // A place in list order: rows with no sort value come first, by key.
     struct Bound {
         qlonglong key = 0;
@@ -180,11 +198,17 @@ private:
     mutable bool m_logged = false;
     mutable bool m_lockRefused = false;
     mutable qint64 m_keysRead = 0;
+    int m_holds = 0;
 };
 
 // Keeps a model's rows (and its persistent indexes: the current row of a box or view)
 // on their keys while the list is placed anew. `offset` rows of the model come before
 // the list's rows.
+// The rows whose `column` (a list's sort column) starts with a typed `prefix`, case
+// aside, as the names sort: a range of the column's index, then LIKE; its values are
+// appended to `params`.
+QString prefixCondition(const QString& column, const QString& prefix, QVariantList* params);
+
 class RowKeeper : public QObject {
     Q_OBJECT
 public:

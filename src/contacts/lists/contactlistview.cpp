@@ -12,6 +12,7 @@
 #include "contacts/lists/modListExport.h"
 #include "foundation/likepattern.h"
 #include "foundation/modGeneral.h"
+#include "widgets/pagedlist.h"
 #include "widgets/reportlist.h"
 #include "widgets/gridlines.h"
 #include "widgets/winutil.h"
@@ -26,6 +27,10 @@ ContactRowsModel::ContactRowsModel(const QStringList& headers, const QString& er
 
 void ContactRowsModel::clear() {
     beginResetModel();
+    delete m_keeper;
+    m_keeper = nullptr;
+    if (m_list) m_list->disconnect(this);
+    m_list.reset();
     m_keys = {};
     m_shown = 0;
     m_pages.clear();
@@ -34,6 +39,27 @@ void ContactRowsModel::clear() {
     ++m_chance;
     m_source = {};
     endResetModel();
+}
+
+void ContactRowsModel::setList(std::shared_ptr<paged::PagedList> list) {
+    clear();
+    if (!list) return;
+    list->newChance();  // counted before it becomes the rows
+    beginResetModel();
+    m_list = std::move(list);
+    m_keeper = new paged::RowKeeper(
+        this, m_list.get(), 0, [this] { return persistentIndexList(); },
+        [this](const QModelIndexList& from, const QModelIndexList& to) { changePersistentIndexList(from, to); });
+    endResetModel();
+}
+
+void ContactRowsModel::newChance() {
+    if (m_list) m_list->newChance();
+}
+
+qlonglong ContactRowsModel::keyAt(int row) const {
+    if (m_list) return m_list->keyAt(row).value_or(0);
+    return row >= 0 && row < m_shown ? m_keys[row] : 0;
 }
 
 void ContactRowsModel::reserveKeys(qsizetype count) { m_keys.reserve(m_keys.size() + qMax<qsizetype>(0, count)); }
@@ -56,31 +82,42 @@ void ContactRowsModel::appendKeys(const QVector<qlonglong>& keys) {
 }
 
 int ContactRowsModel::rowOfKey(qlonglong key) const {
+    if (m_list) return m_list->rowOf(key);
     const auto end = m_keys.cbegin() + m_shown;
     const auto it = std::find(m_keys.cbegin(), end, key);
     return it == end ? -1 : int(it - m_keys.cbegin());
 }
 
-int ContactRowsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_shown; }
+int ContactRowsModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid()) return 0;
+    return m_list ? m_list->size() : m_shown;
+}
 int ContactRowsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_headers.size()); }
 
 QVector<QStringList> ContactRowsModel::readRows(int from, int count) const {
     from = qMax(0, from);
-    count = qMin(count, m_shown - from);
+    count = qMin(count, rowCount() - from);
     QVector<QStringList> out(qMax(0, count), QStringList(m_headers.size()));
     if (count <= 0) return out;
-    const QString in = dao::keyList(m_keys.constData() + from, count);
-    QHash<qlonglong, QStringList> byKey;
-    byKey.reserve(count);
-    dao::Recordset rs = g_dbLocal.openRecordset("SELECT " + modContactLists::ContactColumnsSelect() +
-                                                "FROM Contacts AS c " + modContactLists::ContactColumnsJoins() +
-                                                "WHERE c.ContID IN (" + in + ")");
-    for (; !rs.eof(); rs.moveNext()) byKey.insert(rs.toLong("ContID"), modContactLists::ContactCellsFrom(rs));
+    QVector<qlonglong> keys(count);
+    for (int i = 0; i < count; ++i) keys[i] = keyAt(from + i);
+    const QHash<qlonglong, QStringList> byKey = cellsOf(keys);
     for (int i = 0; i < count; ++i) {
-        auto it = byKey.constFind(m_keys[from + i]);
+        auto it = byKey.constFind(keys[i]);
         if (it != byKey.constEnd()) out[i] = *it;
     }
     return out;
+}
+
+QHash<qlonglong, QStringList> ContactRowsModel::cellsOf(const QVector<qlonglong>& keys) const {
+    QHash<qlonglong, QStringList> byKey;
+    if (keys.isEmpty()) return byKey;
+    byKey.reserve(keys.size());
+    dao::Recordset rs = g_dbLocal.openRecordset("SELECT " + modContactLists::ContactColumnsSelect() +
+                                                "FROM Contacts AS c " + modContactLists::ContactColumnsJoins() +
+                                                "WHERE c.ContID IN (" + dao::keyList(keys.constData(), keys.size()) + ")");
+    for (; !rs.eof(); rs.moveNext()) byKey.insert(rs.toLong("ContID"), modContactLists::ContactCellsFrom(rs));
+    return byKey;
 }
 
 QString ContactRowsModel::listSql(QVariantList* params) const {
@@ -117,13 +154,13 @@ std::function<void(int from, int count, QByteArray& lines)> ContactRowsModel::ex
             const QString sql = listSql(&params);
             if (!sql.isEmpty()) pass->rs.emplace(g_dbLocal.openRecordset(sql, params));
         }
-        const int end = qMin(m_shown, from + qMax(0, count));
+        const int end = qMin(rowCount(), from + qMax(0, count));
         int done = from;
         if (pass->rs && pass->next == from) {
             dao::Recordset& rs = *pass->rs;
             const char* key = keyColumn();
             for (; pass->next < end && !rs.eof(); rs.moveNext()) {
-                if (rs.toLong(key) == m_keys[pass->next]) {
+                if (rs.toLong(key) == keyAt(pass->next)) {
                     appendLine(rs, lines);
                     ++pass->next;
                 } else if (!leftOut(rs)) {
@@ -151,6 +188,17 @@ int ContactRowsModel::firstListed(dao::Recordset& rs) const {
 }
 
 int ContactRowsModel::findByPrefix(const QString& prefix, int from) const {
+    if (m_list) {
+        // A typed search is a chance for what could not be read, and finds a changed table anew.
+        m_list->newChance();
+        if (prefix.isEmpty() || m_list->size() == 0) return -1;
+        from = qBound(0, from, m_list->size() - 1);
+        QVariantList params;
+        const QString condition = paged::prefixCondition("c.ShownName", prefix, &params);
+        int row = m_list->findFrom(from, condition, params, prefix);
+        if (row < 0 && from > 0) row = m_list->findFrom(0, condition, params, prefix);
+        return row;
+    }
     if (prefix.isEmpty() || m_shown == 0) return -1;
     from = qBound(0, from, m_shown - 1);
     try {
@@ -178,6 +226,7 @@ int ContactRowsModel::findByPrefix(const QString& prefix, int from) const {
 }
 
 void ContactRowsModel::showing(int first, int last) {
+    if (m_list) return m_list->showing(first, last);
     for (int p = qMax(0, first) / kPageRows; p <= last / kPageRows; ++p)
         if (m_failedAt.contains(p)) {
             ++m_chance;
@@ -210,7 +259,16 @@ const QVector<QStringList>& ContactRowsModel::page(int number) const {
 }
 
 QVariant ContactRowsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= m_shown || index.column() >= m_headers.size()) return {};
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= m_headers.size()) return {};
+    if (m_list) {
+        if (role == KeyRole) {
+            const qlonglong k = keyAt(index.row());
+            return k ? ReportList::idKey(k) : QVariant();
+        }
+        if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+        const std::optional<QStringList> cells = m_list->cells(index.row());
+        return cells ? cells->value(index.column()) : QString();
+    }
     if (role == KeyRole) return ReportList::idKey(m_keys[index.row()]);
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     const QVector<QStringList>& p = page(index.row() / kPageRows);
@@ -287,6 +345,8 @@ void ContactListView::keyboardSearch(const QString& search) {
         m_typed.clear();
         return;
     }
+    // The list placed anew first, if its table changed: the current row is then in its new place.
+    m_rows->newChance();
     if (rowCount() == 0) return;
     const bool fresh = !m_typedAt.isValid() || m_typedAt.elapsed() > QApplication::keyboardInputInterval();
     m_typedAt.start();

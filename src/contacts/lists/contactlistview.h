@@ -12,8 +12,14 @@
 #include <QTreeView>
 #include <QVector>
 #include <functional>
+#include <memory>
 
 #include "foundation/recordset.h"
+
+namespace paged {
+class PagedList;
+class RowKeeper;
+}  // namespace paged
 
 class ContactRowsModel : public QAbstractTableModel {
     Q_OBJECT
@@ -36,6 +42,14 @@ public:
 
     // No rows.
     void clear();
+    // The rows of a paged list instead of keys added: their keys are read a page at a time
+    // as they are shown, and the list is counted again when its table changed (by this
+    // program or another), keeping the current row on its key.
+    void setList(std::shared_ptr<paged::PagedList> list);
+    paged::PagedList* list() const { return m_list.get(); }
+    // A chance for a paged list (a typed search): what could not be read is tried again,
+    // and a changed table is counted anew.
+    void newChance();
     // Room for `count` keys more (the rows a fill counted still to come), so that a long
     // fill reads its keys into one vector sized once, neither grown nor copied as it
     // goes; a fill that finds more rows than counted still takes them all.
@@ -46,7 +60,8 @@ public:
     void showKeys();
     // Adds contacts at the end of the list, in order.
     void appendKeys(const QVector<qlonglong>& keys);
-    virtual qlonglong keyAt(int row) const { return row >= 0 && row < m_shown ? m_keys[row] : 0; }
+    // The key of a row; 0 when it could not be read.
+    virtual qlonglong keyAt(int row) const;
     virtual int rowOfKey(qlonglong key) const;  // -1 when not listed
     // The view shows rows [first, last] (scrolled there): a new chance for the rows of
     // theirs that could not be read (a page refused, e.g. by another program's lock, is
@@ -56,6 +71,8 @@ public:
     // The eight cells of rows [from, from + count), read with one query, in list
     // order; cells of a contact that is gone meanwhile are empty.
     virtual QVector<QStringList> readRows(int from, int count) const;
+    // The cells of the rows of some keys, with one query; a key whose row is gone is left out.
+    virtual QHash<qlonglong, QStringList> cellsOf(const QVector<qlonglong>& keys) const;
 
     // For an export: the lines of the listed rows in list order, a batch a call,
     // called with from = 0, then on where the last batch ended. The rows come from
@@ -111,6 +128,8 @@ private:
     int m_chance = 0;
     mutable int m_loggedChance = -1;     // one failure logged a chance, not one per painted row
     mutable QVector<QStringList> m_blank;  // the cells of a page not read
+    std::shared_ptr<paged::PagedList> m_list;  // when set, the rows are its rows
+    paged::RowKeeper* m_keeper = nullptr;
 };
 
 class ContactListView : public QTreeView {

@@ -12,7 +12,7 @@
 #include "contacts/lists/modContactLists.h"
 #include "contacts/lists/modListExport.h"
 #include "contacts/lists/modRecordWindow.h"
-#include "widgets/fillguard.h"
+#include "widgets/pagedlist.h"
 #include "foundation/modGeneral.h"
 #include "widgets/reportlist.h"
 #include "widgets/winutil.h"
@@ -22,11 +22,6 @@
 using namespace modGeneral;
 using namespace modContactLists;
 using namespace modListLayout;
-
-namespace {
-// Rows enough for a screen: shown before the rest is read.
-constexpr int kFirstScreen = 100;
-}  // namespace
 
 frmNames::frmNames(QWidget* parent) : QWidget(parent) {
     setObjectName("frmNames");
@@ -107,103 +102,96 @@ void frmNames::cboGroup_Click() {
     setUpdatesEnabled(true);
 }
 
-// Fill by view. The list takes the keys of the contacts in name order; the
-// rows' columns are read as they are shown. The first screen shows at once;
-// then window events run every few tens of milliseconds, with the running
-// count in the status strip. User input waits until the fill has ended, so
-// nobody scrolls the list meanwhile: it takes the rest of the keys when they
-// have all been read, and is laid out once more, not at every pause.
+namespace {
+QString joinedWhere(const QString& a, const QString& b) { return a.isEmpty() ? b : "(" + a + ") AND " + b; }
+QString countOf(const QString& where) {
+    return "(SELECT COUNT(*) FROM Contacts AS c" + (where.isEmpty() ? QString() : " WHERE " + where) + ")";
+}
+}  // namespace
+
+// Fill by view: the contacts of the view with a name, in name order. The list is
+// counted, and its rows' keys and columns are read a page at a time as they are shown
+// (see widgets/pagedlist.h); the status line counts the view's contacts, those without
+// a name too.
 void frmNames::LoadContactInfo() {
-    QPointer<frmNames> self(this);
-    // User input waits; a refill that other events start owns the list from then on.
-    modGeneral::ListFill fill(lvResult, QEventLoop::ExcludeUserInputEvents);
+    QString where;
+    QVariantList params;
+    if (m_strView != "All Contacts") {
+        where = QStringLiteral("c.Setting = ?");
+        params << m_strView;
+    }
+    Fill fill;
+    fill.where = joinedWhere(where, "c.ShownName IS NOT NULL AND c.ShownName <> ''");
+    fill.params = params;
+    // Every contact of the view less those without a name: counts by index, no walk over
+    // every name.
+    fill.countSql = "SELECT " + countOf(where) + " - " + countOf(joinedWhere(where, "c.ShownName IS NULL")) + " - " +
+                    countOf(joinedWhere(where, "c.ShownName = ''")) + " AS N";
+    fill.countParams = params + params + params;
+    fill.foundSql = "SELECT " + countOf(where) + " AS N";
+    fill.foundParams = params;
+    fill.foundListed = false;
+    ShowContacts(fill, "frmNames.LoadContactInfo");
+}
+
+// Fill by group: the "Default" contacts whose group text holds the chosen group's name
+// (case counts). The item "All" lists them all. A contact whose name is empty (not
+// missing) is a row.
+void frmNames::LoadFilteredNamesList() {
+    const QString every = QStringLiteral("c.Setting = 'Default'");
+    QString where = every;
+    QVariantList params;
+    if (m_strGroup != "All") {
+        // The group's name anywhere in the text, case counting: GLOB, with its wildcards
+        // in the name taken as themselves.
+        QString pattern;
+        for (QChar ch : m_strGroup) pattern += (ch == u'*' || ch == u'?' || ch == u'[') ? "[" + QString(ch) + "]" : QString(ch);
+        where += QStringLiteral(" AND c.[Group] GLOB ?");
+        params << "*" + pattern + "*";
+    }
+    Fill fill;
+    fill.where = joinedWhere(where, "c.ShownName IS NOT NULL");
+    fill.params = params;
+    fill.countSql = "SELECT " + countOf(where) + " - " + countOf(joinedWhere(where, "c.ShownName IS NULL")) + " AS N";
+    fill.countParams = params + params;
+    fill.foundSql = "SELECT " + countOf(every) + " AS N";
+    fill.foundListed = true;
+    ShowContacts(fill, "frmNames.LoadFilteredNamesList");
+}
+
+// The contacts of a fill as the list's rows. "Found: N Records" counts the rows listed
+// (foundListed) or what foundSql counts; with nothing for foundSql the status is "Ready...".
+void frmNames::ShowContacts(const Fill& fill, const QString& source) {
     m_blnFilling = true;
     ContactRowsModel* rows = lvResult->rows();
     try {
         SetBusyCursor(true);
-        const QString where = m_strView != "All Contacts" ? QStringLiteral("WHERE c.Setting = ? ") : QString();
-        QVariantList params;
-        if (!where.isEmpty()) params << m_strView;
         rows->clear();
-        rows->setSource({where.isEmpty() ? QString() : QStringLiteral("c.Setting = ?"), params, QString()});
-        // A contact without a shown name gets no row, but counts.
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT c.ContID AS ContID, CASE WHEN c.ShownName IS NULL OR c.ShownName = '' THEN 1 ELSE 0 END "
-            "AS NoName FROM Contacts AS c " + where + "ORDER BY c.ShownName, c.ContID", params);
-        if (rs.eof()) {
+        // The file unreadable (held by another program): said here, the list left empty.
+        dao::Recordset found = g_dbLocal.openRecordset(fill.foundSql, fill.foundParams);
+        const long any = found.eof() ? 0 : long(found.toLong("N"));
+        found.close();
+        paged::Source s;
+        s.from = QStringLiteral("Contacts AS c");
+        s.where = fill.where;
+        s.params = fill.params;
+        s.sort = QStringLiteral("c.ShownName");
+        s.key = QStringLiteral("c.ContID");
+        s.table = QStringLiteral("Contacts");
+        s.countSql = fill.countSql;
+        s.countParams = fill.countParams;
+        rows->setSource({fill.where, fill.params, QString()});
+        rows->setList(std::make_shared<paged::PagedList>(
+            s, [rows](const QVector<qlonglong>& keys) { return rows->cellsOf(keys); }, "frmNames.lvResult"));
+        if (any == 0) {
             ShowStatus(QString(), false);
         } else {
-            int n = 0;
-            for (; !rs.eof(); rs.moveNext()) {
-                ++n;
-                if (rs.toLong("NoName") == 0) rows->addKey(rs.toLong("ContID"));
-                if (n == kFirstScreen) {
-                    rows->showKeys();
-                    setUpdatesEnabled(true);
-                    if (!fill.yieldNow()) return;
-                    // Counted once the first screen shows, so that the rest of the keys
-                    // go into one vector sized once.
-                    dao::Recordset count = g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM Contacts AS c " + where, params);
-                    if (!count.eof()) rows->reserveKeys(count.toLong("N") - n);
-                } else if (fill.due()) {
-                    SetStatusCounter(" " + QString::number(n));
-                    setUpdatesEnabled(true);
-                    if (!fill.yield()) return;
-                }
-            }
-            rows->showKeys();
-            if (!fill.current()) return;
             lvResult->finishFill();
-            ShowStatus("Found: " + QString::number(n) + " Records", false);
+            ShowStatus("Found: " + QString::number(fill.foundListed ? rows->rowCount() : any) + " Records", false);
         }
-        SetStatusCounter(QString());
-        rs.close();
-    } catch (const std::exception& e) {
-        if (self && fill.current()) rows->showKeys();  // the rows read before the failure stay
-        SetBusyCursor(false);
-        LogErrors("frmNames.LoadContactInfo", ErrNumber(e), ErrDescription(e));
-        ShowError(ErrNumber(e), ErrDescription(e));
-    }
-    if (!self) return;
-    m_blnFilling = false;
-    SetBusyCursor(false);
-    if (m_blnCloseAfterFill) modRecordWindow::CloseScreen(this);
-}
-
-// Fill by group: the "Default" contacts whose group text holds the chosen
-// group's name (case counts). The item "All" lists them all.
-void frmNames::LoadFilteredNamesList() {
-    m_blnFilling = true;
-    try {
-        SetBusyCursor(true);
-        lvResult->rows()->clear();
-        const bool everyGroup = m_strGroup == "All";
-        lvResult->rows()->setSource({"c.Setting = 'Default'", {}, everyGroup ? QString() : m_strGroup});
-        const QString sql = QString("SELECT c.ContID AS ContID, CASE WHEN c.ShownName IS NULL THEN 1 ELSE 0 END AS NoName") +
-                            (everyGroup ? "" : ", c.[Group] AS Grp") +
-                            " FROM Contacts AS c WHERE c.Setting = 'Default' ORDER BY c.ShownName, c.ContID";
-        if (everyGroup) {
-            dao::Recordset count = g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM Contacts WHERE Setting = 'Default'");
-            lvResult->rows()->reserveKeys(count.eof() ? 0 : count.toLong("N"));
-        }
-        dao::Recordset rs = g_dbLocal.openRecordset(sql);
-        if (rs.eof()) {
-            ShowStatus(QString(), false);
-        } else {
-            for (; !rs.eof(); rs.moveNext()) {
-                if (!everyGroup && (rs.isNull("Grp") || !rs.text("Grp").contains(m_strGroup, Qt::CaseSensitive)))
-                    continue;
-                if (rs.toLong("NoName") != 0) continue;
-                lvResult->rows()->addKey(rs.toLong("ContID"));
-            }
-            lvResult->rows()->showKeys();
-            lvResult->finishFill();
-            ShowStatus("Found: " + QString::number(lvResult->rowCount()) + " Records", false);
-        }
-        rs.close();
     } catch (const std::exception& e) {
         SetBusyCursor(false);
-        LogErrors("frmNames.LoadFilteredNamesList", ErrNumber(e), ErrDescription(e));
+        LogErrors(source, ErrNumber(e), ErrDescription(e));
         ShowError(ErrNumber(e), ErrDescription(e));
     }
     m_blnFilling = false;
@@ -232,6 +220,10 @@ void frmNames::lvResult_Click() {
 // The rows are read again from the database in the list's order, by one pass of the list's query.
 void frmNames::lblSaveAs_Click() {
     ContactRowsModel* rows = lvResult->rows();
+    // The export writes the rows as they are when it begins (a changed table is counted
+    // anew first), and they keep their places until it ends.
+    if (rows->list()) rows->list()->newChance();
+    const paged::PagedList::Hold hold(rows->list());
     modListExport::ExportLines(lvResult, ContactHeaders(), rows->rowCount(), rows->exportLines(),
                                "frmNames.lblSaveAs_Click");
 }

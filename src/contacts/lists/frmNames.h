@@ -42,6 +42,17 @@ protected:
 private:
     void LoadContactInfo();
     void LoadFilteredNamesList();
+    // What a fill lists and counts (SQL over Contacts AS c, values bound).
+    struct Fill {
+        QString where;
+        QVariantList params;
+        QString countSql;  // the rows listed (column N)
+        QVariantList countParams;
+        QString foundSql;  // what the status line counts (column N)
+        QVariantList foundParams;
+        bool foundListed = false;  // the status line counts the rows listed; foundSql only tells whether any
+    };
+    void ShowContacts(const Fill& fill, const QString& source);
     void LoadAllGroups();
 
     bool m_blnFilling = false;

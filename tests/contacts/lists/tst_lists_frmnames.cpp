@@ -8,12 +8,16 @@
 #include <QFile>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QMap>
+#include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 #include "widgets/reportlist.h"
 #include <QtTest>
 
 #include "contacts/lists/contactlistview.h"
 #include "contacts/lists/frmNames.h"
+#include "widgets/pagedlist.h"
 #include "contacts/record/frmContEntry.h"
 #include "screens/screens.h"
 #include "listsfixtures.h"
@@ -22,7 +26,6 @@
 #include "testenv.h"
 #include "foundation/locks.h"
 #include "lockholder.h"
-#include "fillpace.h"
 
 using namespace modGeneral;
 
@@ -323,98 +326,121 @@ private slots:
                                          "\"Cole, Cy\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"));
     }
 
-    // A screenful of rows is shown before the rest of the keys are read.
-    void theFirstScreenShowsAtOnce() {
-        TestEnv env;
-        fx::FakeMain main;
-        seedMany();
-        frmNames w;
-        QVector<int> counts;
-        int paintedRows = -1;
-        QObject::connect(w.lvResult->model(), &QAbstractItemModel::rowsInserted, &w, [&]() {
-            counts << w.lvResult->rowCount();
-            if (counts.size() == 1)
-                QTimer::singleShot(0, &w, [&] { paintedRows = w.lvResult->rowCount(); });
-        });
-        w.Form_Load();
-        QVERIFY(counts.size() >= 2);
-        QCOMPARE(counts.first(), 100);
-        QCOMPARE(paintedRows, 100);  // events ran with the first screen alone
-        QCOMPARE(counts.last(), 250);
-    }
-
-    // While the rest of the keys are read, events run with the running count in the
-    // status strip; the list takes the rest in one batch at the end, so that it is
-    // laid out once more, not at every pause of the fill.
-    void theRestComesInOneBatch() {
-        TestEnv env;
-        fx::FakeMain main;
-        seedMany();
-        const EveryYieldRunsEvents pace;  // events run at every chance the fill gives them
-        frmNames w;
-        QVector<int> counts;
-        QObject::connect(w.lvResult->model(), &QAbstractItemModel::rowsInserted, &w, [&]() {
-            QVERIFY(w.filling());
-            counts << w.lvResult->rowCount();
-        });
-        QStringList counters;
-        QTimer turn;  // once a turn of the event loop
-        turn.setInterval(0);
-        QObject::connect(&turn, &QTimer::timeout, &w, [&] { counters << main.counter->text(); });
-        turn.start();
-        w.Form_Load();
-        turn.stop();
-        QCOMPARE(counts, (QVector<int>{100, 250}));
-        QVERIFY2(counters.contains(" 101") && counters.contains(" 249"), qPrintable(counters.join('|')));
-        QCOMPARE(main.status, QString("Found: 250 Records"));
-        QCOMPARE(main.counter->text(), QString());
-        // Rows far down are read when asked for, in name order, with their columns.
-        QCOMPARE(w.lvResult->cell(0, 0), QString("Name 001"));
-        QCOMPARE(w.lvResult->cell(249, 0), QString("Name 250"));
-        QCOMPARE(w.lvResult->cell(199, 2), QString("020 200"));
-        QCOMPARE(w.lvResult->key(199), QString("ID800"));
-        QCOMPARE(w.lvResult->findKey("ID800"), 199);
-    }
-
-    // The keys go into a vector sized from the count; the list still holds exactly the keys
-    // read when the fill finds more rows than were counted (contacts added while it ran)
-    // or fewer (contacts without a name), and only rows shown are rows. Each row is laid
-    // out alike: no layout pass measures every row of a long list.
-    void keysReadFollowTheRowsFoundNotTheCount() {
+    // The list is counted, and only the rows shown are read: the first screen at once, the
+    // end (End) without the rows between. Each row is laid out alike: no layout pass
+    // measures every row of a long list. The status counts every contact of the view.
+    void onlyTheRowsShownAreRead() {
         TestEnv env;
         fx::FakeMain main;
         seedMany();
         fx::contact(5, QVariant(), "Default");  // counted, not listed
         frmNames w;
         QVERIFY(w.lvResult->uniformRowHeights());
-        const EveryYieldRunsEvents pace;
-        bool added = false;
-        QTimer turn;  // once a turn of the event loop
-        turn.setInterval(0);
-        QObject::connect(&turn, &QTimer::timeout, &w, [&] {
-            // Once the fill has counted (after the first screen), the program adds 30
-            // contacts that sort last.
-            if (added || main.counter->text().isEmpty()) return;
-            added = true;
-            for (int i = 1; i <= 30; ++i) fx::contact(3000 + i, QString("Name 9%1").arg(i, 2, 10, QChar('0')), "Default");
-        });
-        turn.start();
+        w.resize(800, 400);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.Form_Load();
-        turn.stop();
-        QVERIFY(added);
-        QCOMPARE(w.lvResult->rowCount(), 280);
-        QCOMPARE(main.status, QString("Found: 281 Records"));
+        QApplication::processEvents();
+        paged::PagedList* list = w.lvResult->rows()->list();
+        QVERIFY(list);
+        QCOMPARE(w.lvResult->rowCount(), 250);
+        QCOMPARE(main.status, QString("Found: 251 Records"));
+        QCOMPARE(w.lvResult->cell(0, 0), QString("Name 001"));
+        QVERIFY2(list->keysRead() <= 101, qPrintable(QString::number(list->keysRead())));
+        w.lvResult->setFocus();
+        QTest::keyClick(w.lvResult, Qt::Key_End);
+        QApplication::processEvents();
+        QCOMPARE(w.lvResult->currentIndex().row(), 249);
         QCOMPARE(w.lvResult->key(249), QString("ID750"));
-        QCOMPARE(w.lvResult->key(279), QString("ID3030"));
-        QCOMPARE(w.lvResult->cell(279, 0), QString("Name 930"));
-        QCOMPARE(w.lvResult->key(280), QString());
-        QCOMPARE(w.lvResult->findKey("ID3030"), 279);
-        // The same list again: the count now holds them all.
-        g_dbLocal.execute("DELETE FROM Contacts WHERE ContID > 3015");
-        chooseView(w, "Default");
-        QCOMPARE(w.lvResult->rowCount(), 265);
-        QCOMPARE(w.lvResult->key(264), QString("ID3015"));
-        QCOMPARE(w.lvResult->findKey("ID3016"), -1);
+        QCOMPARE(w.lvResult->cell(249, 2), QString("020 250"));
+        QVERIFY2(list->keysRead() <= 202, qPrintable(QString::number(list->keysRead())));
+        QCOMPARE(w.lvResult->findKey("ID850"), 149);
+        QCOMPARE(w.lvResult->cell(149, 0), QString("Name 150"));
+    }
+
+    // Another program adds or deletes contacts after the list was counted and its end was
+    // read: scrolling from the top then reaches every contact the table holds exactly
+    // once, typing finds them, and the chosen row stays on its contact.
+    void anotherProgramsContactsAreReachedOnce_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("100 added that sort first") << "add";
+        QTest::newRow("100 deleted") << "delete";
+    }
+    void anotherProgramsContactsAreReachedOnce() {
+        QFETCH(QString, change);
+        TestEnv env;
+        fx::FakeMain main;
+        seedMany();
+        frmNames w;
+        w.resize(800, 400);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.Form_Load();
+        QTest::keyClick(w.lvResult, Qt::Key_End);
+        QApplication::processEvents();
+        QCOMPARE(w.lvResult->key(249), QString("ID750"));
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(env.dbPath()).constData(), &other), SQLITE_OK);
+        const char* sql = change == "add"
+                              ? "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+                                "INSERT INTO Contacts (ContID, ShownName, Setting) "
+                                "SELECT 5000 + i, printf('Aardvark %03d', i), 'Default' FROM n"
+                              : "DELETE FROM Contacts WHERE ContID BETWEEN 800 AND 899";
+        QCOMPARE(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+        QSet<qlonglong> want;
+        for (int i = 1; i <= 250; ++i) want << 1000 - i;
+        if (change == "add") for (int i = 1; i <= 100; ++i) want << 5000 + i;
+        else for (qlonglong k = 800; k <= 899; ++k) want.remove(k);
+        // From the top, a screen at a time, as the user scrolls; a list placed anew meanwhile
+        // (its rows found changed) is read again from its top, as the user would.
+        QTest::keyClick(w.lvResult, Qt::Key_Home);
+        QApplication::processEvents();
+        QSet<qlonglong> seen;
+        QStringList twice;
+        bool placedAnew = false;
+        connect(w.lvResult->rows()->list(), &paged::PagedList::replaced, &w, [&] { placedAnew = true; });
+        int walks = 0;
+        for (int row = 0; row < w.lvResult->rowCount(); ++row) {
+            if (row % 20 == 0) {
+                w.lvResult->scrollTo(w.lvResult->model()->index(qMin(row + 19, w.lvResult->rowCount() - 1), 0));
+                QApplication::processEvents();
+            }
+            if (placedAnew) {
+                QVERIFY(++walks < 3);
+                placedAnew = false;
+                seen.clear();
+                twice.clear();
+                row = -1;
+                w.lvResult->scrollToTop();
+                QApplication::processEvents();
+                continue;
+            }
+            const QString key = w.lvResult->key(row);
+            QVERIFY2(!key.isEmpty(), qPrintable(QString("row %1 has no key").arg(row)));
+            if (seen.contains(ReportList::idOf(key))) twice << key;
+            seen << ReportList::idOf(key);
+        }
+        QCOMPARE(walks, 1);  // the first scroll into rows not read found the change
+        QCOMPARE(twice, QStringList());
+        QCOMPARE(seen, want);
+        QCOMPARE(w.lvResult->rowCount(), int(want.size()));
+        // Typed: the first contact the table holds under the letters is found.
+        w.lvResult->setFocus();
+        QTest::keyClicks(w.lvResult, "Name 2");
+        QCOMPARE(w.lvResult->cell(w.lvResult->currentRow(), 0), QString(change == "add" ? "Name 200" : "Name 201"));
+        // One more contact sorting first: the next typed search finds the table changed, places
+        // the list anew and goes on from the chosen contact, none skipped.
+        QCOMPARE(sqlite3_open(QFile::encodeName(env.dbPath()).constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "INSERT INTO Contacts (ContID, ShownName, Setting) VALUES (6000, 'Aaa', 'Default')",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(other);
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        QTest::keyClicks(w.lvResult, "Name 2");
+        QCOMPARE(w.lvResult->rowCount(), int(want.size()) + 1);
+        QCOMPARE(w.lvResult->key(0), QString("ID6000"));
+        QCOMPARE(w.lvResult->cell(w.lvResult->currentRow(), 0), QString(change == "add" ? "Name 201" : "Name 202"));
     }
 
     // Rows another program's lock kept from being read show nothing until they are
@@ -439,42 +465,39 @@ private slots:
         }
         dao::setBusyTimeout(before);
         QCOMPARE(w.lvResult->cell(249, 0), QString());  // the same chance: not read again
-        QCOMPARE(w.lvResult->key(249), QString("ID750"));
+        QCOMPARE(w.lvResult->key(249), QString());       // nor its key: the row picks nothing
         w.lvResult->scrollToTop();
         w.lvResult->scrollToBottom();
         QApplication::processEvents();
+        QCOMPARE(w.lvResult->key(249), QString("ID750"));
         QCOMPARE(w.lvResult->cell(249, 0), QString("Name 250"));
         QCOMPARE(w.lvResult->cell(249, 2), QString("020 250"));
     }
 
-    // A fill that fails part-way (here its query is interrupted after the 150th row) says
-    // so, and the list keeps every row read before the failure, not only the first screen.
-    void aFillFailingPartWayKeepsTheRowsRead() {
+    // A list another program's lock keeps from being counted says so, and is empty; chosen
+    // again once the file is free, it lists its contacts.
+    void aListThatCannotBeReadSaysSo() {
         TestEnv env;
         fx::FakeMain main;
         seedMany();
-        const EveryYieldRunsEvents pace;
         frmNames w;
-        bool interrupted = false;
-        QTimer turn;  // once a turn of the event loop
-        turn.setInterval(0);
-        QObject::connect(&turn, &QTimer::timeout, &w, [&] {
-            if (!interrupted && main.counter->text() == " 150") {
-                interrupted = true;
-                sqlite3_interrupt(g_dbLocal.handle());
-            }
-        });
-        turn.start();
         w.Form_Load();
-        turn.stop();
-        QVERIFY(interrupted);
+        const int before = dao::busyTimeout();
+        dao::setBusyTimeout(50);
+        {
+            LockHolder lock(g_dbLocal.path());
+            QVERIFY(lock.held());
+            chooseView(w, "All Contacts");
+        }
+        dao::setBusyTimeout(before);
         QCOMPARE(env.boxes.size(), 1);
         QVERIFY2(env.boxTexts().first().startsWith("The following Error occurred"), qPrintable(env.boxTexts().first()));
-        QCOMPARE(w.lvResult->rowCount(), 150);
-        QCOMPARE(w.lvResult->key(99), QString("ID900"));
-        QCOMPARE(w.lvResult->key(149), QString("ID850"));
-        QCOMPARE(w.lvResult->cell(149, 0), QString("Name 150"));
+        QCOMPARE(w.lvResult->rowCount(), 0);
         QVERIFY(!w.filling());
+        chooseView(w, "Default");
+        QCOMPARE(w.lvResult->rowCount(), 250);
+        QCOMPARE(w.lvResult->cell(149, 0), QString("Name 150"));
+        QCOMPARE(main.status, QString("Found: 250 Records"));
     }
 
     void rowsAreReadAsTheyAreShown() {
@@ -484,13 +507,16 @@ private slots:
         frmNames w;
         w.Form_Load();
         QCOMPARE(w.lvResult->cell(5, 0), QString("Name 006"));
-        // A contact changed after the fill shows its new texts when its rows are first read;
-        // one deleted shows empty cells, nothing borrowed from a neighbour.
+        // Changed after the list was counted: a contact shows its new texts when its row is
+        // first read; one deleted is no longer listed once the list has found the table
+        // changed (at that first read) and placed its rows anew.
         g_dbLocal.execute("UPDATE CPhone SET PhoneNum = '999' WHERE fkContID = 760");
         g_dbLocal.execute("DELETE FROM Contacts WHERE ContID = 759");
+        (void)w.lvResult->cell(239, 2);
+        QApplication::processEvents();
+        QCOMPARE(w.lvResult->rowCount(), 249);
         QCOMPARE(w.lvResult->cell(239, 2), QString("999"));
-        QCOMPARE(w.lvResult->cell(240, 0), QString());
-        QCOMPARE(w.lvResult->cell(241, 0), QString("Name 242"));
+        QCOMPARE(w.lvResult->cell(240, 0), QString("Name 242"));
         QCOMPARE(w.lvResult->cell(5, 0), QString("Name 006"));
     }
 
@@ -646,10 +672,12 @@ private slots:
         QCOMPARE(got, want);
     }
 
-    // Rows changed after the list was filled, before the export or while it runs (at
-    // its first turn, when the first slice is written): the file still holds the
-    // listed rows in the list's order, each with what the database holds when it is
-    // read, as the list shows them.
+    // Rows changed after the list was filled. Before the export: the export is a chance to
+    // find the table changed, and writes the rows as they are then (a renamed contact in its
+    // new place, an added one, none deleted). While it runs (at its first turn, once the
+    // first slice is written): the rows keep their number and places, the rest of the file
+    // goes on from the last row written in the table as it is now, and a row the table no
+    // longer fills is an empty line.
     void exportAfterTheDatabaseChangedFollowsTheList_data() {
         QTest::addColumn<QString>("change");
         QTest::addColumn<bool>("during");
@@ -670,21 +698,40 @@ private slots:
         frmNames w;
         w.Form_Load();
         const int listed = w.lvResult->rowCount();
-        // Contact 800 is listed beyond the first slice of the export.
-        QByteArray line800 = longLine(800);
+        // The listed contacts as the table holds them: name -> line, in name order.
+        QMap<QString, QByteArray> before;
+        for (int i = 1; i <= kLong; ++i)
+            if (i % 7 != 0 && i % 11 != 0) before.insert(longName(i), longLine(i));
+        QCOMPARE(before.size(), listed);
+        QMap<QString, QByteArray> after = before;
+        // Contact 2800 (seedLong's 800) is listed beyond the export's first slice.
         auto applyChange = [&] {
             if (change == "rename") g_dbLocal.execute("UPDATE Contacts SET ShownName = 'Zed, Al' WHERE ContID = 2800");
             else if (change == "add") fx::contact(9000, "Aaron, New", "Default");
             else if (change == "delete") g_dbLocal.execute("DELETE FROM Contacts WHERE ContID = 2800");
             else g_dbLocal.execute("UPDATE Contacts SET JobTitle = 'Boss' WHERE ContID = 2800");
         };
-        if (change == "rename") line800.replace(longName(800).toUtf8(), "Zed, Al");
-        else if (change == "delete") line800 = "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n";
-        else if (change == "job") line800.replace("\"\",\"'+41 800\"", "\"Boss\",\"'+41 800\"");
+        const QByteArray line800 = after.take(longName(800));
+        if (change == "rename") {
+            after.insert("Zed, Al", QByteArray(line800).replace(longName(800).toUtf8(), "Zed, Al"));
+        } else if (change == "add") {
+            after.insert(longName(800), line800);
+            after.insert("Aaron, New", "\"Aaron, New\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n");
+        } else if (change == "job") {
+            after.insert(longName(800), QByteArray(line800).replace("\"\",\"'+41 800\"", "\"Boss\",\"'+41 800\""));
+        }
         QByteArray want = kHeaderLine;
-        for (int i = 1; i <= kLong; ++i) {
-            if (i % 7 == 0 || i % 11 == 0) continue;
-            want += i == 800 ? line800 : longLine(i);
+        int rows = 0;
+        if (during) {
+            const int written = 100;  // the first slice
+            const QString lastWritten = std::next(before.begin(), written - 1).key();
+            for (auto it = before.begin(); rows < written; ++it, ++rows) want += it.value();
+            for (auto it = after.upperBound(lastWritten); it != after.end() && rows < listed; ++it, ++rows)
+                want += it.value();
+            for (; rows < listed; ++rows) want += "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n";
+        } else {
+            for (const QByteArray& line : std::as_const(after)) want += line;
+            rows = int(after.size());
         }
         int changed = 0;
         QTimer look;
@@ -702,9 +749,10 @@ private slots:
         w.lblSaveAs_Click();
         look.stop();
         if (during) QCOMPARE(changed, 1);
-        QCOMPARE(w.lvResult->rowCount(), listed);
         QCOMPARE(fileBytes(path), want);
-        QCOMPARE(w.lvResult->currentRow(), listed - 1);
+        QCOMPARE(w.lvResult->currentRow(), rows - 1);
+        // Once the export is done, the list follows the table again.
+        QTRY_COMPARE(w.lvResult->rowCount(), int(after.size()));
     }
 
     // Cancel on the progress bar part way: no file, no message, and the list's query
@@ -739,27 +787,6 @@ private slots:
         w.lblSaveAs_Click();
         QCOMPARE(fileBytes(path).count('\n'), w.lvResult->rowCount() + 1);
         QCOMPARE(env.boxTexts(), QStringList{"The File was Sucessfully Created and Saved."});
-    }
-
-    void closingDuringAFillWaitsForItsEnd() {
-        TestEnv env;
-        fx::FakeMain main;
-        seed();
-        QPointer<frmNames> w = new frmNames;
-        w->Form_Load();
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        w->show();
-        bool closedInside = false;
-        QObject::connect(w->lvResult->model(), &QAbstractItemModel::rowsInserted, w, [&]() {
-            if (w->filling() && w->isVisible()) {
-                w->close();
-                closedInside = w.isNull() || !w->isVisible();
-            }
-        });
-        w->cboView->setCurrentIndex(w->cboView->findText("All Contacts"));
-        w->cboView_Click();
-        QVERIFY(!closedInside);
-        QTRY_VERIFY(w.isNull());
     }
 };
 
