@@ -92,6 +92,12 @@ int ContactRowsModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) return 0;
     return m_list ? m_list->size() : m_shown;
 }
+QModelIndex ContactRowsModel::index(int row, int column, const QModelIndex& parent) const {
+    const int rows = m_list ? m_list->size() : m_shown;
+    if (parent.isValid() || row < 0 || row >= rows || column < 0 || column >= m_headers.size()) return {};
+    return createIndex(row, column);
+}
+
 int ContactRowsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_headers.size()); }
 
 QVector<QStringList> ContactRowsModel::readRows(int from, int count) const {

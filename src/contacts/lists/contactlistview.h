@@ -88,6 +88,8 @@ public:
     int findByPrefix(const QString& prefix, int from) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
+    // Without the two virtual calls of the default: a view lays out every row through it.
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
