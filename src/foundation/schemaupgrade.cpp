@@ -242,6 +242,8 @@ const KnownIndex kIndexes[] = {
     {"ToDo", "ContCompleted", "fkContID,Completed,DueDate", false},
     // Both also hold the one column more the home page lists, so that it reads them from the index alone.
     {"ToDo", "OpenByDue", "Completed,Private,DueDate,DueTime,Subject", false},
+    // The to-dos without a subject, which the list counts apart: few, so counted at once.
+    {"ToDo", "NoSubject", "RefNum", false, "Subject IS NULL"},
     {"Appts", "PrimaryKey", "RefNum", true}, {"Appts", "fkContID", "fkContID", false},
     {"Appts", "fkProjID", "fkProjID", false}, {"Appts", "DateFrom", "DateFrom", false},
     // The calendar's month, week and day read their columns from this index alone.

@@ -12,7 +12,7 @@
 #include "contacts/lists/modContactLists.h"
 #include "contacts/lists/modListExport.h"
 #include "foundation/modGeneral.h"
-#include "widgets/fillguard.h"
+#include "widgets/pagedlist.h"
 #include "widgets/reportlist.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
@@ -36,14 +36,17 @@ const QStringList& frmToDoList::exportHeaders() {
 }
 
 namespace {
-QString viewWhere(const QString& view) {
-    if (view == "Completed To Do's") return "WHERE t.Completed = True ";
-    if (view == "Private To Do's") return "WHERE t.Private = True ";
-    if (view == "Urgent To Do's") return "WHERE t.Urgent = True ";
+// The to-dos of a view: a condition on ToDo AS t; empty for all of them.
+QString viewCondition(const QString& view) {
+    if (view == "Completed To Do's") return "t.Completed = True";
+    if (view == "Private To Do's") return "t.Private = True";
+    if (view == "Urgent To Do's") return "t.Urgent = True";
     return QString();
 }
-// Rows enough for a screen: shown before the rest is read.
-constexpr int kFirstScreen = 100;
+QString viewWhere(const QString& view) {
+    const QString c = viewCondition(view);
+    return c.isEmpty() ? QString() : "WHERE " + c + " ";
+}
 }  // namespace
 
 QString frmToDoList::viewSql(const QString& view) {
@@ -52,11 +55,6 @@ QString frmToDoList::viewSql(const QString& view) {
            "c.ShownName, p.PName FROM ToDo AS t "
            "LEFT JOIN Contacts AS c ON c.ContID = t.fkContID "
            "LEFT JOIN Projects AS p ON p.ProjID = t.fkProjID " +
-           viewWhere(view) + "ORDER BY t.DueDate";
-}
-
-QString frmToDoList::keysSql(const QString& view) {
-    return "SELECT t.RefNum, CASE WHEN t.Subject IS NULL THEN 1 ELSE 0 END AS NoSubject FROM ToDo AS t " +
            viewWhere(view) + "ORDER BY t.DueDate";
 }
 
@@ -205,41 +203,37 @@ void frmToDoList::cboView_Click() {
     LoadToDoInfo();
 }
 
-// The list takes the keys of the view's to-dos in due order and reads a row's
-// columns when it is shown. The first screen shows at once; then events run
-// every few tens of milliseconds of the fill. User input waits until the fill
-// has ended, so nobody scrolls the list meanwhile: it takes the rest of the keys
-// when they have all been read, and is laid out once more, not at every pause.
+// The view's to-dos with a subject, in due order (those without a date first). The list is
+// counted, and its rows' keys and columns are read a page at a time as they are shown
+// (see widgets/pagedlist.h); it follows the table when it changes. The status line counts
+// every to-do of the view, those without a subject too.
 void frmToDoList::LoadToDoInfo() {
-    QPointer<frmToDoList> self(this);
-    modGeneral::ListFill fill(lvResult, QEventLoop::ExcludeUserInputEvents);
     ContactRowsModel* rows = lvResult->rows();
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset(keysSql(m_strView));
         rows->clear();
-        int n = 0;
-        for (; !rs.eof(); rs.moveNext()) {
-            ++n;
-            // A to-do without a subject counts but is not listed.
-            if (rs.toLong("NoSubject") == 0) rows->addKey(rs.toLong("RefNum"));
-            if (n == kFirstScreen) {
-                rows->showKeys();
-                if (!fill.yieldNow()) return;  // closed, or a newer fill owns the list
-                // Counted once the first screen shows, so that the rest of the keys go
-                // into one vector sized once.
-                dao::Recordset c = g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM ToDo AS t " + viewWhere(m_strView));
-                if (!c.eof()) rows->reserveKeys(c.toLong("N") - n);
-            } else if (!fill.yield()) {
-                return;
-            }
-        }
-        rs.close();
-        rows->showKeys();
+        const QString view = viewCondition(m_strView);
+        const QString and_ = view.isEmpty() ? QString() : view + " AND ";
+        // The file unreadable (held by another program): said here, the list left empty.
+        dao::Recordset c = g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM ToDo AS t " + viewWhere(m_strView));
+        const long all = c.eof() ? 0 : long(c.toLong("N"));
+        c.close();
+        paged::Source s;
+        s.from = QStringLiteral("ToDo AS t");
+        s.where = and_ + "t.Subject IS NOT NULL";
+        s.sort = QStringLiteral("t.DueDate");
+        s.key = QStringLiteral("t.RefNum");
+        s.table = QStringLiteral("ToDo");
+        s.sortMayBeNull = true;
+        s.countSql = "SELECT (SELECT COUNT(*) FROM ToDo AS t " + viewWhere(m_strView) +
+                     ") - (SELECT COUNT(*) FROM ToDo AS t WHERE " + and_ + "t.Subject IS NULL) AS N";
+        rows->setList(std::make_shared<paged::PagedList>(
+            s, [rows](const QVector<qlonglong>& keys) { return rows->cellsOf(keys); }, "frmToDoList.lvResult"));
+        // Laid out here, once, before the first paint: a million to-dos took 0.15 s so,
+        // against over a second when the view was left to lay them out as it painted.
+        lvResult->doItemsLayout();
         lvResult->finishFill();
-        ShowStatus("Found: " + QString::number(n) + " Records", false);
+        ShowStatus("Found: " + QString::number(all) + " Records", false);
     } catch (const std::exception& e) {
-        if (!self || !fill.current()) return;
-        rows->showKeys();  // the rows read before the failure stay
         LogErrors("frmToDoList.LoadToDoInfo", ErrNumber(e), ErrDescription(e));
         ShowError(ErrNumber(e), ErrDescription(e));
     }
@@ -263,6 +257,10 @@ void frmToDoList::lvResult_Click() {
 // The rows are read again with the view's own query, one pass in list order, and
 // written as they come.
 void frmToDoList::lblSaveAs_Click() {
+    // The export writes the to-dos as they are when it begins (a changed table is counted
+    // anew first); the list's rows keep their places until it ends.
+    lvResult->rows()->newChance();
+    const paged::PagedList::Hold hold(lvResult->rows()->list());
     std::optional<dao::Recordset> rs;
     const QString view = m_strView;
     modListExport::ExportRows(

@@ -51,8 +51,7 @@ public:
     static const QStringList& views();
     // The query of a view; a text that is no view gets no condition.
     static QString viewSql(const QString& view);
-    // The keys of a view's rows in the same order, each with whether it has no subject.
-    static QString keysSql(const QString& view);
+
     // The export's header line.
     static const QStringList& exportHeaders();
 

@@ -1,6 +1,8 @@
 // The to-do list window: its four views, the names in one query, the count,
 // opening a to-do, the reload after the dialog and the exported file.
 #include <QCheckBox>
+#include <sqlite3.h>
+#include <QSet>
 #include "vktest.h"
 #include <QLabel>
 #include <QComboBox>
@@ -203,6 +205,56 @@ private slots:
         QCOMPARE(lines.size(), n + 2);
         QCOMPARE(lines[1], "\"T0\",\"\",\"\",\"Thu 01 Jan 2026\"\r");
         QCOMPARE(lines[n], "\"T" + QByteArray::number(expected[n - 1]) + "\",\"\",\"\",\"Thu 19 Feb 2026\"\r");
+    }
+
+    // Another program adds and deletes to-dos after the list has read its first screen and
+    // its end: scrolled from the top, the list reaches every to-do the table holds once.
+    void anotherProgramsToDosAreReachedOnce() {
+        g_dbLocal.execute("DELETE FROM ToDo");
+        g_dbLocal.beginTrans();
+        for (int i = 0; i < 450; ++i) todo("T" + QString::number(i), 0, 0, QDate(2026, 1, 1).addDays(i % 30), false, false, false);
+        g_dbLocal.commitTrans();
+        frmToDoList* w = openList();
+        QCOMPARE(w->lvResult->rowCount(), 450);
+        w->lvResult->setFocus();
+        QTest::keyClick(w->lvResult, Qt::Key_End);
+        QApplication::processEvents();
+        QCOMPARE(w->lvResult->cell(449, 0), QString("T449"));
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(env->dbPath()).constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other,
+                              "DELETE FROM ToDo WHERE Subject IN ('T100', 'T101', 'T102', 'T130'); "
+                              "INSERT INTO ToDo (Subject, DueDate) VALUES ('Early', '2025-12-01 00:00:00'), "
+                              "('Undated', NULL), ('Mid', '2026-01-15 00:00:00')",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        QSet<QString> want;
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT RefNum FROM ToDo WHERE Subject IS NOT NULL");
+        for (; !rs.eof(); rs.moveNext()) want << "ID" + QString::number(rs.toLong("RefNum"));
+        rs.close();
+        sqlite3_close(other);
+        QTest::keyClick(w->lvResult, Qt::Key_Home);
+        QApplication::processEvents();
+        // The first scroll into rows not read finds the table changed; the list is read
+        // from its top again then, as the user sees it placed anew.
+        w->lvResult->scrollTo(w->lvResult->model()->index(250, 0));
+        QApplication::processEvents();
+        QSet<QString> seen;
+        QStringList twice;
+        for (int row = 0; row < w->lvResult->rowCount(); ++row) {
+            if (row % 20 == 0) {
+                w->lvResult->scrollTo(w->lvResult->model()->index(qMin(row + 19, w->lvResult->rowCount() - 1), 0));
+                QApplication::processEvents();
+            }
+            const QString key = w->lvResult->key(row);
+            if (seen.contains(key)) twice << key;
+            seen << key;
+        }
+        QCOMPARE(twice, QStringList());
+        QCOMPARE(seen, want);
+        QCOMPARE(w->lvResult->cell(0, 0), QString("Undated"));
+        QCOMPARE(w->lvResult->cell(1, 0), QString("Early"));
+        QCOMPARE(w->lvResult->rowCount(), int(want.size()));
     }
 
     void exportBytes() {
