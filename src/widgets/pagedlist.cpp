@@ -92,7 +92,6 @@ int PagedList::countRows() const {
     return rs.eof() ? 0 : int(rs.toLong("N"));
 }
 
-// Counted again, and every page to be read anew in its new place.
 PagedList::Hold::Hold(PagedList* list) : m_list(list) {
     if (m_list) ++m_list->m_holds;
 }
@@ -104,6 +103,7 @@ PagedList::Hold::~Hold() {
     }
 }
 
+// Counted again, and every page to be read anew in its new place.
 void PagedList::replace() {
     if (m_holds > 0) {
         m_staleKnown = true;  // placed anew once let go
@@ -409,7 +409,8 @@ int PagedList::rowsAfter(const Bound& target) const {
     dao::Recordset rs = g_dbLocal.openRecordset(
         "SELECT (SELECT COUNT(*) FROM " % m_source.from % " WHERE " % w % s % " > ?) + (SELECT COUNT(*) FROM " %
             m_source.from % " WHERE " % w % s % " = ? AND " % m_source.key % " > ?) AS N",
-        m_source.params + QVariantList{target.sort} + m_source.params + QVariantList{target.sort, target.key});
+        (where.isEmpty() ? QVariantList() : m_source.params) + QVariantList{target.sort} +
+            (where.isEmpty() ? QVariantList() : m_source.params) + QVariantList{target.sort, target.key});
     return rs.eof() ? 0 : int(rs.toLong("N"));
 }
 
