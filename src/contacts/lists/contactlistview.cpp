@@ -194,20 +194,16 @@ int ContactRowsModel::firstListed(dao::Recordset& rs) const {
 }
 
 int ContactRowsModel::findByPrefix(const QString& prefix, int from) const {
-    if (m_list) {
-        // A typed search is a chance for what could not be read, and finds a changed table anew.
-        m_list->newChance();
-        if (prefix.isEmpty() || m_list->size() == 0) return -1;
-        from = qBound(0, from, m_list->size() - 1);
-        QVariantList params;
-        const QString condition = paged::prefixCondition("c.ShownName", prefix, &params);
-        int row = m_list->findFrom(from, condition, params, prefix);
-        if (row < 0 && from > 0) row = m_list->findFrom(0, condition, params, prefix);
-        return row;
-    }
-    if (prefix.isEmpty() || m_shown == 0) return -1;
-    from = qBound(0, from, m_shown - 1);
+    if (prefix.isEmpty() || rowCount() == 0) return -1;
+    from = qBound(0, from, rowCount() - 1);
     try {
+        if (m_list) {
+            QVariantList params;
+            const QString condition = paged::prefixCondition("c.ShownName", prefix, &params);
+            int row = m_list->findFrom(from, condition, params, prefix);
+            if (row < 0 && from > 0) row = m_list->findFrom(0, condition, params, prefix);
+            return row;
+        }
         QString sql = "SELECT c.ContID AS ContID" + QString(m_source.group.isEmpty() ? "" : ", c.[Group] AS Grp") +
                       " FROM Contacts AS c WHERE ";
         if (!m_source.where.isEmpty()) sql += m_source.where + " AND ";

@@ -605,6 +605,33 @@ private slots:
         QCOMPARE(w.lvResult->currentKey(), QString("ID5000"));
     }
 
+    // Letters typed while another program holds the file find nothing and move nothing
+    // (the failure is logged); typed again once the file is free, they find the row.
+    void typingWhileTheFileIsHeldMovesNothing() {
+        TestEnv env;
+        fx::FakeMain main;
+        seedMany();
+        frmNames w;
+        w.resize(800, 400);
+        w.Form_Load();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.lvResult->selectRow(3);
+        const int before = dao::busyTimeout();
+        dao::setBusyTimeout(50);
+        {
+            LockHolder lock(g_dbLocal.path());
+            QVERIFY(lock.held());
+            QTest::keyClicks(w.lvResult, "name 24");
+        }
+        dao::setBusyTimeout(before);
+        QCOMPARE(w.lvResult->currentRow(), 3);
+        QVERIFY(env.boxes.isEmpty());
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        QTest::keyClicks(w.lvResult, "name 24");
+        QCOMPARE(w.lvResult->currentKey(), QString("ID760"));  // "Name 240"
+    }
+
     void exportWritesEveryRowInListOrder() {
         TestEnv env;
         fx::FakeMain main;
