@@ -62,11 +62,10 @@ qlonglong ContactRowsModel::keyAt(int row) const {
     return row >= 0 && row < m_shown ? m_keys[row] : 0;
 }
 
-void ContactRowsModel::reserveKeys(qsizetype count) { m_keys.reserve(m_keys.size() + qMax<qsizetype>(0, count)); }
-
-void ContactRowsModel::showKeys() {
+void ContactRowsModel::appendKeys(const QVector<qlonglong>& keys) {
     const int first = m_shown;
-    if (m_keys.size() <= first) return;
+    if (keys.isEmpty()) return;
+    m_keys += keys;
     // The last page may have been read while it was short.
     const int lastPage = first / kPageRows;
     m_pages.remove(lastPage);
@@ -74,11 +73,6 @@ void ContactRowsModel::showKeys() {
     beginInsertRows({}, first, int(m_keys.size()) - 1);
     m_shown = int(m_keys.size());
     endInsertRows();
-}
-
-void ContactRowsModel::appendKeys(const QVector<qlonglong>& keys) {
-    m_keys += keys;
-    showKeys();
 }
 
 int ContactRowsModel::rowOfKey(qlonglong key) const {
@@ -129,8 +123,7 @@ QHash<qlonglong, QStringList> ContactRowsModel::cellsOf(const QVector<qlonglong>
 QString ContactRowsModel::listSql(QVariantList* params) const {
     if (!m_contactRows) return QString();
     *params = m_source.params;
-    return "SELECT " + modContactLists::ContactColumnsSelect() +
-           (m_source.group.isEmpty() ? QString() : QStringLiteral(", c.[Group] AS Grp ")) + "FROM Contacts AS c " +
+    return "SELECT " + modContactLists::ContactColumnsSelect() + "FROM Contacts AS c " +
            modContactLists::ContactColumnsJoins() +
            (m_source.where.isEmpty() ? QString() : "WHERE " + m_source.where + " ") + "ORDER BY c.ShownName, c.ContID";
 }
@@ -140,10 +133,7 @@ void ContactRowsModel::appendLine(const dao::Recordset& rs, QByteArray& lines) c
 }
 
 bool ContactRowsModel::leftOut(const dao::Recordset& rs) const {
-    if (!m_contactRows) return false;
-    if (rs.text("ShownName").isEmpty()) return true;
-    return !m_source.group.isEmpty() &&
-           (rs.isNull("Grp") || !rs.text("Grp").contains(m_source.group, Qt::CaseSensitive));
+    return m_contactRows && rs.text("ShownName").isEmpty();
 }
 
 std::function<void(int from, int count, QByteArray& lines)> ContactRowsModel::exportLines() const {
@@ -184,9 +174,6 @@ std::function<void(int from, int count, QByteArray& lines)> ContactRowsModel::ex
 
 int ContactRowsModel::firstListed(dao::Recordset& rs) const {
     for (; !rs.eof(); rs.moveNext()) {
-        if (!m_source.group.isEmpty() &&
-            (rs.isNull("Grp") || !rs.text("Grp").contains(m_source.group, Qt::CaseSensitive)))
-            continue;
         const int row = rowOfKey(rs.toLong("ContID"));
         if (row >= 0) return row;
     }
@@ -204,8 +191,7 @@ int ContactRowsModel::findByPrefix(const QString& prefix, int from) const {
             if (row < 0 && from > 0) row = m_list->findFrom(0, condition, params, prefix);
             return row;
         }
-        QString sql = "SELECT c.ContID AS ContID" + QString(m_source.group.isEmpty() ? "" : ", c.[Group] AS Grp") +
-                      " FROM Contacts AS c WHERE ";
+        QString sql = "SELECT c.ContID AS ContID FROM Contacts AS c WHERE ";
         if (!m_source.where.isEmpty()) sql += m_source.where + " AND ";
         sql += "c.ShownName LIKE ?";
         QVariantList params = m_source.params;

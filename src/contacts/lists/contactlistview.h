@@ -31,12 +31,10 @@ public:
 
     // Where the listed rows come from, so that a row can be found by the start of its
     // name without reading the rows: a condition on Contacts AS c (empty: every
-    // contact) with its values, and for a group fill the text the contact's group
-    // text must hold (case counts). The list's order is always name, then key.
+    // contact) with its values. The list's order is always name, then key.
     struct Source {
         QString where;
         QVariantList params;
-        QString group;
     };
     void setSource(const Source& source) { m_source = source; }
 
@@ -50,14 +48,6 @@ public:
     // A chance for a paged list (a typed search): what could not be read is tried again,
     // and a changed table is counted anew.
     void newChance();
-    // Room for `count` keys more (the rows a fill counted still to come), so that a long
-    // fill reads its keys into one vector sized once, neither grown nor copied as it
-    // goes; a fill that finds more rows than counted still takes them all.
-    void reserveKeys(qsizetype count);
-    // A key at the end of the list; it becomes a row at the next showKeys().
-    void addKey(qlonglong key) { m_keys.push_back(key); }
-    // The keys added since the last call become rows at the end of the list.
-    void showKeys();
     // Adds contacts at the end of the list, in order.
     void appendKeys(const QVector<qlonglong>& keys);
     // The key of a row; 0 when it could not be read.
@@ -107,7 +97,7 @@ protected:
     virtual const char* keyColumn() const { return "ContID"; }
     // The line of the query's current row, as the cells readRows gives make it.
     virtual void appendLine(const dao::Recordset& rs, QByteArray& lines) const;
-    // A row of the query that the list leaves out (no name, another group).
+    // A row of the query that the list leaves out (no name).
     virtual bool leftOut(const dao::Recordset& rs) const;
 
 private:

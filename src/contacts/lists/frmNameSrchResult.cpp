@@ -105,7 +105,7 @@ void frmNameSrchResult::LoadContactInfo() {
         // The list takes the matches' keys in name order; each row's name, job title, Home
         // phone, Personal e-mail and Home address are read as the row is shown.
         lvResult->rows()->clear();
-        lvResult->rows()->setSource({"c.ShownName LIKE ?", term, QString()});
+        lvResult->rows()->setSource({"c.ShownName LIKE ?", term});
         dao::Recordset rs = g_dbLocal.openRecordset(
             "SELECT c.ContID AS ContID FROM Contacts AS c WHERE c.ShownName LIKE ? ORDER BY c.ShownName, c.ContID", term);
         QVector<qlonglong> keys;

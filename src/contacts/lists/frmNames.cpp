@@ -180,7 +180,7 @@ void frmNames::ShowContacts(const Fill& fill, const QString& source) {
         s.table = QStringLiteral("Contacts");
         s.countSql = fill.countSql;
         s.countParams = fill.countParams;
-        rows->setSource({fill.where, fill.params, QString()});
+        rows->setSource({fill.where, fill.params});
         rows->setList(std::make_shared<paged::PagedList>(
             s, [rows](const QVector<qlonglong>& keys) { return rows->cellsOf(keys); }, "frmNames.lvResult"));
         if (any == 0) {
@@ -222,7 +222,7 @@ void frmNames::lblSaveAs_Click() {
     ContactRowsModel* rows = lvResult->rows();
     // The export writes the rows as they are when it begins (a changed table is counted
     // anew first), and they keep their places until it ends.
-    if (rows->list()) rows->list()->newChance();
+    rows->newChance();
     const paged::PagedList::Hold hold(rows->list());
     modListExport::ExportLines(lvResult, ContactHeaders(), rows->rowCount(), rows->exportLines(),
                                "frmNames.lblSaveAs_Click");
