@@ -213,9 +213,11 @@ void frmToDoList::LoadToDoInfo() {
         rows->clear();
         const QString view = viewCondition(m_strView);
         const QString and_ = view.isEmpty() ? QString() : view + " AND ";
-        // The file unreadable (held by another program): said here, the list left empty.
-        dao::Recordset c = g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM ToDo AS t " + viewWhere(m_strView));
-        const long all = c.eof() ? 0 : long(c.toLong("N"));
+        // The view's to-dos without a subject, which the list leaves out and the status line
+        // counts with its rows (the list's own count holds the view's whole count once). The
+        // file unreadable (held by another program): said here, the list left empty.
+        dao::Recordset c = g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM ToDo AS t WHERE " + and_ + "t.Subject IS NULL");
+        const long unlisted = c.eof() ? 0 : long(c.toLong("N"));
         c.close();
         paged::Source s;
         s.from = QStringLiteral("ToDo AS t");
@@ -232,7 +234,7 @@ void frmToDoList::LoadToDoInfo() {
         // against over a second when the view was left to lay them out as it painted.
         lvResult->doItemsLayout();
         lvResult->finishFill();
-        ShowStatus("Found: " + QString::number(all) + " Records", false);
+        ShowStatus("Found: " + QString::number(rows->rowCount() + unlisted) + " Records", false);
     } catch (const std::exception& e) {
         LogErrors("frmToDoList.LoadToDoInfo", ErrNumber(e), ErrDescription(e));
         ShowError(ErrNumber(e), ErrDescription(e));

@@ -128,8 +128,11 @@ void frmNames::LoadContactInfo() {
     fill.countSql = "SELECT " + countOf(where) + " - " + countOf(joinedWhere(where, "c.ShownName IS NULL")) + " - " +
                     countOf(joinedWhere(where, "c.ShownName = ''")) + " AS N";
     fill.countParams = params + params + params;
-    fill.foundSql = "SELECT " + countOf(where) + " AS N";
-    fill.foundParams = params;
+    // The contacts of the view the list leaves out, those without a name: the status line
+    // counts them with the rows (the list's own count holds the view's whole count once).
+    fill.foundSql = "SELECT " + countOf(joinedWhere(where, "c.ShownName IS NULL")) + " + " +
+                    countOf(joinedWhere(where, "c.ShownName = ''")) + " AS N";
+    fill.foundParams = params + params;
     fill.foundListed = false;
     ShowContacts(fill, "frmNames.LoadContactInfo");
 }
@@ -154,13 +157,14 @@ void frmNames::LoadFilteredNamesList() {
     fill.params = params;
     fill.countSql = "SELECT " + countOf(where) + " - " + countOf(joinedWhere(where, "c.ShownName IS NULL")) + " AS N";
     fill.countParams = params + params;
-    fill.foundSql = "SELECT " + countOf(every) + " AS N";
+    fill.foundSql = "SELECT EXISTS (SELECT 1 FROM Contacts AS c WHERE " + every + ") AS N";
     fill.foundListed = true;
     ShowContacts(fill, "frmNames.LoadFilteredNamesList");
 }
 
 // The contacts of a fill as the list's rows. "Found: N Records" counts the rows listed
-// (foundListed) or what foundSql counts; with nothing for foundSql the status is "Ready...".
+// and, unless foundListed, the contacts foundSql counts beside them; with nothing to count
+// (foundListed: nothing for foundSql) the status is "Ready...".
 void frmNames::ShowContacts(const Fill& fill, const QString& source) {
     m_blnFilling = true;
     ContactRowsModel* rows = lvResult->rows();
@@ -169,7 +173,7 @@ void frmNames::ShowContacts(const Fill& fill, const QString& source) {
         rows->clear();
         // The file unreadable (held by another program): said here, the list left empty.
         dao::Recordset found = g_dbLocal.openRecordset(fill.foundSql, fill.foundParams);
-        const long any = found.eof() ? 0 : long(found.toLong("N"));
+        const long beside = found.eof() ? 0 : long(found.toLong("N"));
         found.close();
         paged::Source s;
         s.from = QStringLiteral("Contacts AS c");
@@ -183,11 +187,12 @@ void frmNames::ShowContacts(const Fill& fill, const QString& source) {
         rows->setSource({fill.where, fill.params});
         rows->setList(std::make_shared<paged::PagedList>(
             s, [rows](const QVector<qlonglong>& keys) { return rows->cellsOf(keys); }, "frmNames.lvResult"));
-        if (any == 0) {
+        const long total = rows->rowCount() + (fill.foundListed ? 0 : beside);
+        if (fill.foundListed ? beside == 0 : total == 0) {
             ShowStatus(QString(), false);
         } else {
             lvResult->finishFill();
-            ShowStatus("Found: " + QString::number(fill.foundListed ? rows->rowCount() : any) + " Records", false);
+            ShowStatus("Found: " + QString::number(total) + " Records", false);
         }
     } catch (const std::exception& e) {
         SetBusyCursor(false);

@@ -48,7 +48,7 @@ private:
         QVariantList params;
         QString countSql;  // the rows listed (column N)
         QVariantList countParams;
-        QString foundSql;  // what the status line counts (column N)
+        QString foundSql;  // column N: what the status line counts beside the rows listed
         QVariantList foundParams;
         bool foundListed = false;  // the status line counts the rows listed; foundSql only tells whether any
     };
