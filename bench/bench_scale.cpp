@@ -847,18 +847,24 @@ QWidget* openNewToDo() {
     return frmToDo::instance();
 }
 
+// A new appointment dialog opened, shown and ready; the run ends when it does not open.
+QWidget* shownNewAppt() {
+    QWidget* w = openNewAppt();
+    if (!w) {
+        std::fprintf(stderr, "the appointment dialog did not open\n");
+        std::exit(2);
+    }
+    w->show();
+    untilReady();
+    return w;
+}
+
 // The new appointment's contact box dropped, to its list ready; each time in a
 // dialog just opened and ready, so that its drop-down is shown for the first time.
 void partDrop(int runs) {
     double drop = 1e18, first = 1e18;
     for (int i = 0; i < runs + 1; ++i) {
-        QWidget* w = openNewAppt();
-        if (!w) {
-            std::fprintf(stderr, "the appointment dialog did not open\n");
-            std::exit(2);
-        }
-        w->show();
-        untilReady();
+        QWidget* w = shownNewAppt();
         QComboBox* box = frmAppt::instance()->Combo1[0];
         QElapsedTimer clock;
         clock.start();
@@ -893,13 +899,7 @@ void partTyped(int runs) {
     double best = 1e18, worst = 0;
     bool found = true;
     for (int i = 0; i < runs + 1; ++i) {  // the first run warms
-        QWidget* w = openNewAppt();
-        if (!w) {
-            std::fprintf(stderr, "the appointment dialog did not open\n");
-            std::exit(2);
-        }
-        w->show();
-        untilReady();
+        QWidget* w = shownNewAppt();
         QComboBox* box = frmAppt::instance()->Combo1[0];
         box->showPopup();
         untilReady();
