@@ -228,8 +228,7 @@ void frmToDoList::LoadToDoInfo() {
         s.sortMayBeNull = true;
         s.countSql = "SELECT (SELECT COUNT(*) FROM ToDo AS t " + viewWhere(m_strView) +
                      ") - (SELECT COUNT(*) FROM ToDo AS t WHERE " + and_ + "t.Subject IS NULL) AS N";
-        rows->setList(std::make_shared<paged::PagedList>(
-            s, [rows](const QVector<qlonglong>& keys) { return rows->cellsOf(keys); }, "frmToDoList.lvResult"));
+        rows->setList(s, "frmToDoList.lvResult");
         // Laid out here, once, before the first paint: a million to-dos took 0.15 s so,
         // against over a second when the view was left to lay them out as it painted.
         lvResult->doItemsLayout();

@@ -41,9 +41,10 @@ void ContactRowsModel::clear() {
     endResetModel();
 }
 
-void ContactRowsModel::setList(std::shared_ptr<paged::PagedList> list) {
+void ContactRowsModel::setList(const paged::Source& source, const QString& errorSource) {
     clear();
-    if (!list) return;
+    auto list = std::make_shared<paged::PagedList>(
+        source, [this](const QVector<qlonglong>& keys) { return cellsOf(keys); }, errorSource);
     list->newChance();  // counted before it becomes the rows
     beginResetModel();
     m_list = std::move(list);

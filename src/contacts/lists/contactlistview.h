@@ -19,6 +19,7 @@
 namespace paged {
 class PagedList;
 class RowKeeper;
+struct Source;
 }  // namespace paged
 
 class ContactRowsModel : public QAbstractTableModel {
@@ -40,10 +41,11 @@ public:
 
     // No rows.
     void clear();
-    // The rows of a paged list instead of keys added: their keys are read a page at a time
-    // as they are shown, and the list is counted again when its table changed (by this
-    // program or another), keeping the current row on its key.
-    void setList(std::shared_ptr<paged::PagedList> list);
+    // The rows of a paged list of `source` instead of keys added, their cells read by
+    // cellsOf: their keys are read a page at a time as they are shown, and the list is
+    // counted again when its table changed (by this program or another), keeping the
+    // current row on its key. A failed read is logged under `errorSource`.
+    void setList(const paged::Source& source, const QString& errorSource);
     paged::PagedList* list() const { return m_list.get(); }
     // A chance for a paged list (a typed search): what could not be read is tried again,
     // and a changed table is counted anew.

@@ -185,8 +185,7 @@ void frmNames::ShowContacts(const Fill& fill, const QString& source) {
         s.countSql = fill.countSql;
         s.countParams = fill.countParams;
         rows->setSource({fill.where, fill.params});
-        rows->setList(std::make_shared<paged::PagedList>(
-            s, [rows](const QVector<qlonglong>& keys) { return rows->cellsOf(keys); }, "frmNames.lvResult"));
+        rows->setList(s, "frmNames.lvResult");
         const long total = rows->rowCount() + (fill.foundListed ? 0 : beside);
         if (fill.foundListed ? beside == 0 : total == 0) {
             ShowStatus(QString(), false);
