@@ -97,8 +97,8 @@ int main(int argc, char** argv) {
     const QDate monthLast = monthFirst.addDays(monthFirst.daysInMonth() - 1);
     const QDate weekStart = kToday.addDays(1 - kToday.dayOfWeek());
     const QString monthSql = calappts::monthSql(monthFirst, monthLast);
-    const QString weekSql = calappts::boxesSql(weekStart, weekStart.addDays(6), false);
-    const QString daySql = calappts::boxesSql(kToday, kToday.addDays(1), true);
+    const QString weekSql = calappts::boxesSql(weekStart, weekStart.addDays(6));
+    const QString daySql = calappts::boxesSql(kToday, kToday.addDays(1));
     const QString listSql = calappts::listSql(calappts::kAll, kToday);
 
     frmCalMnth* month = frmCalMnth::open();
@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
         month->CreateCalendar();
         month->LoadAppointments();
     });
-    part("week: rows read and texts made", [&] { calappts::LoadBoxes(weekStart, weekStart.addDays(6), false); });
+    part("week: rows read and texts made", [&] { calappts::LoadBoxes(weekStart, weekStart.addDays(6)); });
     part("week: headers", [&] { week->CalculateDates(); });
     part("week: record set only, fields read", [&] {
         dao::Recordset rs = g_dbLocal.openRecordset(weekSql);

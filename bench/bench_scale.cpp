@@ -729,7 +729,7 @@ void partCalendar(int runs) {
     frmCalWeek* week = frmCalWeek::open();
     settle();
     const QString monthSql = calappts::monthSql(monthFirst, monthLast);
-    const QString weekSql = calappts::boxesSql(weekStart, weekStart.addDays(6), false);
+    const QString weekSql = calappts::boxesSql(weekStart, weekStart.addDays(6));
     int perDay = 0;
     {
         benchkit::Stmt st(g_dbLocal.handle(),

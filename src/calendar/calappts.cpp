@@ -1,5 +1,8 @@
 #include "calendar/calappts.h"
 
+#include <QHash>
+#include <algorithm>
+
 #include "foundation/linkedrows.h"
 #include "foundation/modGeneral.h"
 #include "foundation/vbformat.h"
@@ -51,12 +54,9 @@ QVector<MonthEntry> LoadMonthEntries(const QDate& first, const QDate& last) {
     return out;
 }
 
-QString boxesSql(const QDate& first, const QDate& last, bool withDescription) {
-    return QStringLiteral("SELECT a.RefNum, a.fkContID, a.fkProjID, a.Subject, a.DateFrom, a.DateTo, a.TimeFrom, "
-                          "a.TimeTo, ") +
-           (withDescription ? "a.TextBody, " : "") +
-           "c.ShownName, p.PName FROM (Appts AS a LEFT JOIN Contacts AS c ON c.ContID = a.fkContID) "
-           "LEFT JOIN Projects AS p ON p.ProjID = a.fkProjID WHERE a.DateFrom BETWEEN " +
+QString boxesSql(const QDate& first, const QDate& last) {
+    return "SELECT a.RefNum, a.fkContID, a.fkProjID, a.Subject, a.DateFrom, a.DateTo, a.TimeFrom, a.TimeTo "
+           "FROM Appts AS a WHERE a.DateFrom BETWEEN " +
            vb::DateLiteral(first) + " AND " + vb::DateLiteral(last);
 }
 
@@ -95,9 +95,9 @@ QString boxText(const QTime& from, const QTime& to, const QString& subject, cons
 
 QString countStatus(int n) { return "There are " + QString::number(n) + " appointments listed for this date range."; }
 
-QVector<BoxRow> LoadBoxes(const QDate& first, const QDate& last, bool withDescription) {
+QVector<BoxRow> LoadBoxes(const QDate& first, const QDate& last) {
     QVector<BoxRow> out;
-    dao::Recordset rs = g_dbLocal.openRecordset(boxesSql(first, last, withDescription));
+    dao::Recordset rs = g_dbLocal.openRecordset(boxesSql(first, last));
     for (; !rs.eof(); rs.moveNext()) {
         BoxRow b;
         b.refNum = rs.toLong("RefNum");
@@ -105,14 +105,52 @@ QVector<BoxRow> LoadBoxes(const QDate& first, const QDate& last, bool withDescri
         if (!rs.isNull("DateTo")) b.dateTo = rs.dateTime("DateTo").date();
         b.timeFrom = timeOf(rs, "TimeFrom");
         b.timeTo = timeOf(rs, "TimeTo");
-        const QString contact = rs.toLong("fkContID") > 0 ? rs.text("ShownName") : QString();
-        const QString project = rs.toLong("fkProjID") > 0 ? rs.text("PName") : QString();
-        b.text = boxText(b.timeFrom, b.timeTo, rs.text("Subject"), contact, project,
-                         withDescription ? rs.text("TextBody") : QString());
+        b.contact = rs.isNull("fkContID") ? 0 : rs.toLong("fkContID");
+        b.project = rs.isNull("fkProjID") ? 0 : rs.toLong("fkProjID");
+        b.subject = rs.text("Subject");
+        b.text = boxText(b.timeFrom, b.timeTo, b.subject, QString(), QString());
         out.push_back(std::move(b));
     }
     rs.close();
     return out;
+}
+
+namespace {
+// The text of one column of the rows with these keys (at most one read per key).
+QHash<qlonglong, QString> textsByKey(const QString& table, const QString& key, const QString& column,
+                                     QVector<qlonglong> keys) {
+    QHash<qlonglong, QString> out;
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    if (keys.isEmpty()) return out;
+    dao::Recordset rs = g_dbLocal.openRecordset("SELECT " + key + ", " + column + " FROM " + table + " WHERE " + key +
+                                                " IN (" + dao::keyList(keys.constData(), keys.size()) + ")");
+    for (; !rs.eof(); rs.moveNext()) out.insert(rs.toLong(key), rs.text(column));
+    rs.close();
+    return out;
+}
+}  // namespace
+
+void NameBoxes(const QVector<BoxRow*>& rows, bool withDescription) {
+    QVector<qlonglong> contacts, projects, appts;
+    for (const BoxRow* r : rows) {
+        if (r->named) continue;
+        if (r->contact > 0) contacts << r->contact;
+        if (r->project > 0) projects << r->project;
+        appts << r->refNum;
+    }
+    if (appts.isEmpty()) return;
+    const QHash<qlonglong, QString> contact = textsByKey("Contacts", "ContID", "ShownName", contacts);
+    const QHash<qlonglong, QString> project = textsByKey("Projects", "ProjID", "PName", projects);
+    const QHash<qlonglong, QString> description =
+        withDescription ? textsByKey("Appts", "RefNum", "TextBody", appts) : QHash<qlonglong, QString>();
+    for (BoxRow* r : rows) {
+        if (r->named) continue;
+        // A contact or project gone since shows no name, as a box of no contact does.
+        r->text = boxText(r->timeFrom, r->timeTo, r->subject, r->contact > 0 ? contact.value(r->contact) : QString(),
+                          r->project > 0 ? project.value(r->project) : QString(), description.value(r->refNum));
+        r->named = true;
+    }
 }
 
 namespace {

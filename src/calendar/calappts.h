@@ -28,17 +28,26 @@ QString monthEntryText(const QTime& start, const QString& subject);
 
 // ---- Week and day views --------------------------------------------------------
 
-// The appointments that start between first and last (both included).
-QString boxesSql(const QDate& first, const QDate& last, bool withDescription);
+// The appointments that start between first and last (both included), without the
+// names and descriptions of their boxes: the calendar index alone.
+QString boxesSql(const QDate& first, const QDate& last);
 
 struct BoxRow {
     qlonglong refNum = 0;
     QDate dateFrom, dateTo;
     QTime timeFrom, timeTo;  // invalid when missing
-    QString text;            // the box text
+    qlonglong contact = 0, project = 0;
+    QString subject;
+    QString text;        // the box text; its times and subject until named
+    bool named = false;  // the text holds the contact's and project's names (and description)
 };
-// The rows in the database's order, each with its box text.
-QVector<BoxRow> LoadBoxes(const QDate& first, const QDate& last, bool withDescription);
+// The rows in the database's order, each with the times and subject of its box.
+QVector<BoxRow> LoadBoxes(const QDate& first, const QDate& last);
+// The whole texts of some rows: their contacts' and projects' names (and, with the
+// description, their descriptions) read by key, one query for each. A busy week has
+// thousands of boxes of which a few dozen show: they are named as they are shown.
+// Raises on a failure; the rows are left as they were.
+void NameBoxes(const QVector<BoxRow*>& rows, bool withDescription);
 // "8:00a - 9:00a", a line break and the subject; then the contact's shown name, the
 // project's name and (day view) the description, each on its own line when not empty.
 QString boxText(const QTime& from, const QTime& to, const QString& subject, const QString& contact,

@@ -139,7 +139,8 @@ void frmCalDay::mvwCal_DateClick(const QDate& date) {
 
 void frmCalDay::LoadAppointments() {
     try {
-        const QVector<calappts::BoxRow> rows = calappts::LoadBoxes(m_dates[0], m_dates[1], true);
+        setBoxRows(calappts::LoadBoxes(m_dates[0], m_dates[1]), true);
+        const QVector<calappts::BoxRow>& rows = boxRows();
         for (const calappts::BoxRow& r : rows)
             SetAppointmentText(r, QString::number(r.refNum));
         ShowStatus(rows.isEmpty() ? QString() : calappts::countStatus(int(rows.size())), false);
@@ -155,7 +156,7 @@ void frmCalDay::SetAppointmentText(const calappts::BoxRow& row, const QString& k
         const int column = date == m_dates[0] ? 1 : 3;  // the first or the second day column
         const calgeom::Rect cell = picInner->cellRect(column, from.isValid() ? from.hour() : 0);
         const calgeom::BoxSpan span = calgeom::boxSpan(from, row.timeTo, row.dateTo > row.dateFrom);
-        picInner->addBox({cell.left, span.top, cell.width, span.height}, row.text, key);
+        picInner->addBox({cell.left, span.top, cell.width, span.height}, row.text, key, row.named);
     } catch (const std::exception& e) {
         ReportError("frmCalDay.SetAppointmentText", e, LogOnly());
     }

@@ -161,7 +161,8 @@ void frmCalWeek::mvwCal_DateClick(const QDate& date) { calframe::SwitchToDay(dat
 
 void frmCalWeek::LoadAppointments() {
     try {
-        const QVector<calappts::BoxRow> rows = calappts::LoadBoxes(m_vWeekStart, m_vWeekEnd, false);
+        setBoxRows(calappts::LoadBoxes(m_vWeekStart, m_vWeekEnd), false);
+        const QVector<calappts::BoxRow>& rows = boxRows();
         for (const calappts::BoxRow& r : rows)
             SetAppointmentText(r, QString::number(r.refNum));
         // The count of the rows read; "Ready..." for an empty week.
@@ -179,7 +180,7 @@ void frmCalWeek::SetAppointmentText(const calappts::BoxRow& row, const QString& 
         const int column = date.dayOfWeek();  // Monday 1 .. Sunday 7, the grid's day columns
         const calgeom::Rect cell = picInner->cellRect(column, from.isValid() ? from.hour() : 0);
         const calgeom::BoxSpan span = calgeom::boxSpan(from, row.timeTo, row.dateTo > row.dateFrom);
-        picInner->addBox({cell.left, span.top, cell.width, span.height}, row.text, key);
+        picInner->addBox({cell.left, span.top, cell.width, span.height}, row.text, key, row.named);
     } catch (const std::exception& e) {
         ReportError("frmCalWeek.SetAppointmentText", e, LogOnly());
     }

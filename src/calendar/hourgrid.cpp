@@ -40,6 +40,7 @@ QRect HourGrid::textRect(const Box& b) const {
 }
 
 int HourGrid::scrollRange(int index) const {
+    readTexts({index - 1});
     const Box& b = m_boxes[index - 1];
     const QRect t = textRect(b);
     if (t.width() <= 0) return 0;
@@ -69,10 +70,36 @@ void HourGrid::setBorderColor(const QColor& c) {
     update();
 }
 
-int HourGrid::addBox(const calgeom::Rect& rect, const QString& text, const QString& tag) {
+int HourGrid::addBox(const calgeom::Rect& rect, const QString& text, const QString& tag, bool whole) {
     m_boxes.push_back({rect, text, tag});
+    m_boxes.back().whole = whole;
     update(pixels(rect).toAlignedRect().adjusted(-1, -1, 1, 1));
     return int(m_boxes.size());
+}
+
+const HourGrid::Box& HourGrid::box(int index) const {
+    readTexts({index - 1});
+    return m_boxes[index - 1];
+}
+
+void HourGrid::readTexts(const QVector<int>& indexes) const {
+    if (!m_readTexts) return;
+    QStringList tags;
+    for (int i : indexes)
+        if (i >= 0 && i < m_boxes.size() && !m_boxes[i].whole) tags << m_boxes[i].tag;
+    if (tags.isEmpty()) return;
+    const QHash<QString, QString> texts = m_readTexts(tags);
+    for (int i : indexes) {
+        if (i < 0 || i >= m_boxes.size() || m_boxes[i].whole) continue;
+        const auto it = texts.constFind(m_boxes[i].tag);
+        if (it == texts.constEnd()) continue;
+        Box& b = m_boxes[i];
+        b.text = *it;
+        b.whole = true;
+        b.rangeWidth = -1;
+        // Outside a paint, its painted twin shows the new text at the next.
+        if (!m_painting) const_cast<HourGrid*>(this)->update(pixels(b.rect).toAlignedRect().adjusted(-1, -1, 1, 1));
+    }
 }
 
 void HourGrid::clearBoxes() {
@@ -128,6 +155,9 @@ void HourGrid::paintEvent(QPaintEvent* e) {
         covered.insert(place);
         shown.push_back(i);
     }
+    m_painting = true;
+    readTexts(shown);
+    m_painting = false;
     for (auto it = shown.crbegin(); it != shown.crend(); ++it) {
         const int i = *it;
         const Box& b = m_boxes[i];
@@ -210,7 +240,7 @@ void HourGrid::followMouse(const QPoint& pos) {
         m_live->viewport()->installEventFilter(this);
         m_live->setMouseTracking(true);
     }
-    const Box& b = m_boxes[i - 1];
+    const Box& b = box(i);
     m_liveIndex = i;
     m_live->setPlainText(b.text);
     m_live->setToolTip(b.text);

@@ -8,8 +8,10 @@
 // be scrolled and read whole in place, and each box keeps where it was scrolled to.
 #include <QColor>
 #include <QHash>
+#include <QStringList>
 #include <QVector>
 #include <QWidget>
+#include <functional>
 
 #include "calendar/calgeometry.h"
 
@@ -27,6 +29,7 @@ public:
         QString text;
         QString tag;         // the appointment's RefNum as text
         int scroll = 0;      // how far its text is scrolled, in pixels
+        bool whole = true;   // false: added with part of its text, the rest read when shown
         // How far its text can scroll, kept for the width it was laid out at (-1: not yet).
         mutable int rangeWidth = -1;
         mutable int range = 0;
@@ -41,11 +44,18 @@ public:
     void setBorderColor(const QColor& c);
     QColor borderColor() const { return m_border; }
 
-    // Boxes, numbered from 1 as they are added; the last added lies in front.
-    int addBox(const calgeom::Rect& rect, const QString& text, const QString& tag);
+    // Boxes, numbered from 1 as they are added; the last added lies in front. A box
+    // added with part of its text (not `whole`) has the rest read when it is shown.
+    int addBox(const calgeom::Rect& rect, const QString& text, const QString& tag, bool whole = true);
     void clearBoxes();
     int boxCount() const { return int(m_boxes.size()); }
-    const Box& box(int index) const { return m_boxes[index - 1]; }
+    // A box, its whole text read first.
+    const Box& box(int index) const;
+    // Reads the whole texts of boxes by their tags: those of the boxes about to be
+    // painted, in one call, or of the one box asked for. A tag left out of the answer
+    // keeps the text its box has, to be read when it is shown again.
+    using TextReader = std::function<QHash<QString, QString>(const QStringList& tags)>;
+    void setTextReader(TextReader reader) { m_readTexts = std::move(reader); }
     // The front box under a point in twips; 0 when none.
     int boxAt(int xTwips, int yTwips) const;
     // The text box laid over the box under the mouse, and that box (0: none).
@@ -71,11 +81,15 @@ private:
     void keepLiveScroll();
     QRect textRect(const Box& b) const;   // where the text wraps, in pixels
     QRect scrollBarRect(const Box& b) const;
+    // The boxes of these indexes (from 0) that lack their whole text: read now.
+    void readTexts(const QVector<int>& indexes) const;
 
     QVector<Column> m_columns;
     QTextEdit* m_live = nullptr;
     int m_liveIndex = 0;
-    QVector<Box> m_boxes;
+    mutable QVector<Box> m_boxes;  // texts are read in as they are shown
+    TextReader m_readTexts;
+    bool m_painting = false;
     QColor m_border;
     mutable QHash<QPair<QString, int>, int> m_textHeights;  // (text, width) -> wrapped height, in pixels
 };

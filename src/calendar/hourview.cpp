@@ -10,6 +10,8 @@
 #include "calendar/calgeometry.h"
 #include "calendar/calwidgets.h"
 #include "calendar/quickadd.h"
+#include "foundation/locks.h"
+#include "widgets/namesbox.h"
 #include "widgets/twips.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
@@ -31,12 +33,16 @@ void HourView::buildGrid(const QVector<HourGrid::Column>& columns, int left, int
     picInner = new HourGrid(columns, picOuter);
     twips::place(picInner, 0, 0, gridWidth, m_outerHeight);
     connect(picInner, &HourGrid::boxClicked, this, &HourView::txtAppt_Click);
+    picInner->setTextReader([this](const QStringList& tags) { return readBoxTexts(tags); });
 
     vBarScroll = new QScrollBar(Qt::Vertical, this);
     vBarScroll->setObjectName("vBarScroll");
     twips::place(vBarScroll, barLeft, barTop, 285, barHeight);
     // The bar's top end shows the grid's first row; its value is how far the grid has slid up.
-    auto follow = [this](int v) { twips::place(picInner, 0, -v); };
+    auto follow = [this](int v) {
+        newChance();
+        twips::place(picInner, 0, -v);
+    };
     connect(vBarScroll, &QScrollBar::valueChanged, this, follow);
     connect(vBarScroll, &QScrollBar::sliderMoved, this, follow);
 }
@@ -99,6 +105,7 @@ void HourView::Form_Activate() {
     } catch (...) {
         ReportCurrentError(objectName() + ".Form_Activate", LogOnly());
     }
+    newChance();
     try {
         vBarScroll->setValue(calgeom::kScrollTo8am);
         twips::place(picInner, 0, -vBarScroll->value());
@@ -113,9 +120,59 @@ void HourView::Refresh() {
     LoadAppointments();
 }
 
+void HourView::setBoxRows(QVector<calappts::BoxRow> rows, bool withDescription) {
+    m_boxRows = std::move(rows);
+    m_withDescription = withDescription;
+    m_rowOfAppt.clear();
+    m_rowOfAppt.reserve(m_boxRows.size());
+    for (int i = 0; i < m_boxRows.size(); ++i) m_rowOfAppt.insert(m_boxRows[i].refNum, i);
+    newChance();
+}
+
+void HourView::newChance() {
+    if (m_refusedAt == m_chance) picInner->update();
+    ++m_chance;
+}
+
+QHash<QString, QString> HourView::readBoxTexts(const QStringList& tags) {
+    QHash<QString, QString> out;
+    if (m_refusedAt == m_chance) return out;
+    QVector<calappts::BoxRow*> rows;
+    for (const QString& tag : tags) {
+        const auto it = m_rowOfAppt.constFind(tag.toLongLong());
+        if (it != m_rowOfAppt.constEnd()) rows << &m_boxRows[*it];
+    }
+    // The boxes keep their times and subjects; their names are read at the next chance.
+    auto refused = [this] {
+        m_refusedAt = m_chance;
+        ShowStatus(namesbox::inUseText(), false);
+    };
+    if (dao::ActionScope::lockMet()) {
+        refused();
+        return out;
+    }
+    try {
+        calappts::NameBoxes(rows, m_withDescription);
+    } catch (const std::exception& e) {
+        ReportError(objectName() + ".LoadAppointments", e, LogOnly());
+        if (ErrNumber(e) == vberr::Locked || ErrNumber(e) == vberr::FileInUse) refused();
+        else m_refusedAt = m_chance;
+        return out;
+    }
+    if (m_refusedAt >= 0) {
+        m_refusedAt = -1;
+        ShowStatus(m_boxRows.isEmpty() ? QString() : calappts::countStatus(int(m_boxRows.size())), false);
+    }
+    for (const calappts::BoxRow* r : rows) out.insert(QString::number(r->refNum), r->text);
+    return out;
+}
+
 void HourView::SetGridColors() { picInner->setBorderColor(QColor(VbColor(0xCBD3D6))); }
 
-void HourView::DestroyTextBoxArray() { picInner->clearBoxes(); }
+void HourView::DestroyTextBoxArray() {
+    picInner->clearBoxes();
+    setBoxRows({}, m_withDescription);
+}
 
 void HourView::txtAppt_Click(int index) {
     if (index < 1 || index > picInner->boxCount()) return;

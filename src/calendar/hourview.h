@@ -7,6 +7,7 @@
 #include <QVector>
 #include <functional>
 
+#include "calendar/calappts.h"
 #include "calendar/calframe.h"
 #include "calendar/hourgrid.h"
 #include "foundation/recordset.h"
@@ -66,6 +67,10 @@ protected:
     // A failed load: logged under source, default pointer, empty status line, the error box.
     static void loadFailed(const QString& source, const std::exception& e);
     void SetGridColors();
+    // The rows of the boxes about to be added, each box tagged with its RefNum; their
+    // names (and descriptions) are read as their boxes are shown.
+    void setBoxRows(QVector<calappts::BoxRow> rows, bool withDescription);
+    const QVector<calappts::BoxRow>& boxRows() const { return m_boxRows; }
 
     bool eventFilter(QObject* o, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -74,5 +79,14 @@ protected:
     dao::Recordset m_rsAppts;
 
 private:
+    QHash<QString, QString> readBoxTexts(const QStringList& tags);
+    // A new chance for names a lock refused: a load, a scroll, the view activated.
+    void newChance();
+
     int m_outerHeight;
+    QVector<calappts::BoxRow> m_boxRows;
+    QHash<qlonglong, int> m_rowOfAppt;
+    bool m_withDescription = false;
+    int m_chance = 0;
+    int m_refusedAt = -1;  // the chance at which names were last refused
 };

@@ -12,6 +12,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QtTest>
+#include <sqlite3.h>
 
 #include "calendar/frmCalDay.h"
 #include "calendar/hourgrid.h"
@@ -37,6 +38,7 @@ private slots:
     void boxesInTheirColumnWithDescription();
     void quickAddOnTheShownDay();
     void arrowsStayClearOfTheScrollBar();
+    void aBusyHourReadsWhatItShows();
 
 private:
     TestEnv* env = nullptr;
@@ -170,6 +172,37 @@ void tst_CalDay::quickAddOnTheShownDay() {
     QCOMPARE(q->dtpDate[0]->date(), QDate(2026, 3, 21));  // back to the shown day
     QCOMPARE(count("SELECT COUNT(*) AS n FROM Appts WHERE DateFrom = #03/20/2026#"), 2);
     QVERIFY(errorLog(*env).isEmpty());
+}
+
+// An hour of sixty appointments shows its front box: the descriptions and names of
+// the boxes behind it are read only when asked for.
+void tst_CalDay::aBusyHourReadsWhatItShows() {
+    addContact(7, "Smith, Ann");
+    addAppt(1, "Early", QDate(2026, 3, 9), QTime(9, 0), QTime(10, 0), 7, 0, "Bring notes");
+    for (int i = 2; i <= 61; ++i)
+        addAppt(i, QString("Call %1").arg(i), QDate(2026, 3, 9), QTime(10, 0), QTime(11, 0), 7, 0,
+                QString("Note %1").arg(i));
+    struct Rows {
+        int descriptions = 0;
+    } rows;
+    auto onRow = [](unsigned, void* ctx, void* p, void*) {
+        if (QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(p))).contains("TextBody"))
+            ++static_cast<Rows*>(ctx)->descriptions;
+        return 0;
+    };
+    sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_ROW, onRow, &rows);
+    frmCalDay* d = openDay(true);
+    QVERIFY(d);
+    d->picInner->grab();
+    sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
+    QCOMPARE(d->picInner->boxCount(), 61);
+    QVERIFY2(rows.descriptions <= 2, qPrintable(QString::number(rows.descriptions)));
+    // Every box has its whole text when asked, the hidden ones too.
+    QMap<QString, QString> byTag;
+    for (int i = 1; i <= d->picInner->boxCount(); ++i) byTag.insert(d->picInner->box(i).tag, d->picInner->box(i).text);
+    QCOMPARE(byTag["1"], QString("9:00a - 10:00a\nEarly\nSmith, Ann\nBring notes"));
+    QCOMPARE(byTag["2"], QString("10:00a - 11:00a\nCall 2\nSmith, Ann\nNote 2"));
+    QCOMPARE(byTag["61"], QString("10:00a - 11:00a\nCall 61\nSmith, Ann\nNote 61"));
 }
 
 VK_TEST_MAIN(tst_CalDay)

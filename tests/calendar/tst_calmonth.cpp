@@ -279,7 +279,7 @@ void tst_CalMonth::layoutFollowsTheWidth() {
 // The month's and the week's rows come from the calendar index alone, found by start date.
 void tst_CalMonth::monthAndWeekReadOneIndex() {
     for (const QString& sql : {calappts::monthSql(QDate(2026, 3, 1), QDate(2026, 3, 31)),
-                               calappts::boxesSql(QDate(2026, 3, 9), QDate(2026, 3, 15), false)}) {
+                               calappts::boxesSql(QDate(2026, 3, 9), QDate(2026, 3, 15))}) {
         QVariantList params;
         dao::Recordset rs = g_dbLocal.openRecordset("EXPLAIN QUERY PLAN " + dao::translateSql(sql, params));
         QStringList plan;

@@ -22,6 +22,8 @@
 #include "widgets/twips.h"
 #include "calfixture.h"
 #include "errorlog.h"
+#include "foundation/locks.h"
+#include "lockholder.h"
 
 using namespace modGeneral;
 using namespace calfixture;
@@ -54,6 +56,7 @@ private slots:
     void quickAddEnterInAnOpenTimeListOnlyPicks();
     void quickAddByKeyboardOverSeveralDays();
     void boxIsAScrollableTextBox();
+    void namesALockRefusedComeAtTheNextScroll();
     void arrowsStayInTheHeaderRow();
 
 private:
@@ -539,4 +542,34 @@ void tst_CalWeek::arrowsStayInTheHeaderRow() {
     QCOMPARE(w->imgUp->geometry(), QRect(twips::px(11160), twips::px(675), twips::px(150), twips::px(150)));
     QVERIFY(!w->imgUp->geometry().intersects(w->vBarScroll->geometry()));
     QVERIFY(w->imgUp->isVisible() && w->imgDown->isVisible());
+}
+
+// The names of boxes about to be painted while another program holds the file: the
+// boxes show their times and subjects, the status line says why, and the names come
+// once the lock has gone, at the next scroll (not at every paint meanwhile).
+void tst_CalWeek::namesALockRefusedComeAtTheNextScroll() {
+    addContact(7, "Smith, Ann");
+    addProject(4, "Roof");
+    frmCalWeek* w = openWeek();
+    QVERIFY(w);
+    addAppt(1, "Site visit", QDate(2012, 12, 5), QTime(10, 30), QTime(11, 30), 7, 4);
+    w->Refresh();
+    QCOMPARE(w->picInner->boxCount(), 1);
+    const int before = dao::busyTimeout();
+    dao::setBusyTimeout(50);
+    {
+        LockHolder other(env->dbPath());
+        QVERIFY(other.held());
+        w->picInner->grab();
+        QCOMPARE(w->picInner->box(1).text, QString("10:30a - 11:30a\nSite visit"));
+        QCOMPARE(main->statusText(), QString("The file is in use by another program."));
+    }
+    // Gone, but no new chance yet: a paint does not try again.
+    w->picInner->grab();
+    QCOMPARE(w->picInner->box(1).text, QString("10:30a - 11:30a\nSite visit"));
+    QTest::keyClick(w->vBarScroll, Qt::Key_Down);
+    w->picInner->grab();
+    dao::setBusyTimeout(before);
+    QCOMPARE(w->picInner->box(1).text, QString("10:30a - 11:30a\nSite visit\nSmith, Ann\nRoof"));
+    QCOMPARE(main->statusText(), QString("There are 1 appointments listed for this date range."));
 }
