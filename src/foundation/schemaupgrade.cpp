@@ -287,6 +287,7 @@ const KnownIndex kIndexes[] = {
     {"CApptServices", "ApptCode", "ApptCode", false},
     {"CApptStatus", "StatusRefNum", "StatusRefNum", false},
     {"Security", "PrimaryKey", "RefNum", true}, {"Security", "RefNum", "RefNum", false},
+    {"NamedRows", "PrimaryKey", "TableName", true},
 };
 
 // Indexes that have gained columns since a file may have been given them: one
@@ -338,6 +339,61 @@ void CreateMissingIndexes() {
         } catch (...) {
             ReportCurrentError("modGeneral.CreateMissingIndexes " + table + "." + QLatin1String(ix.name), LogOnly());
         }
+    }
+}
+// The names lists count their rows from NamedRows: one row each, kept by triggers in
+// the file itself, so every program that writes the file keeps it right. Counting a
+// million names walks an index of thousands of pages, which takes longer than the
+// rest of a window's opening together. A file without it (or without one of its
+// triggers) gets it here, counted afresh, in one transaction.
+struct NamedTable {
+    const char* table;
+    const char* name;
+};
+constexpr NamedTable kNamedTables[] = {{"Contacts", "ShownName"}, {"Projects", "PName"}};
+
+QStringList namedRowsTriggers(const NamedTable& t) {
+    const QString table = QLatin1String(t.table), name = QLatin1String(t.name);
+    const QString update = "UPDATE NamedRows SET Named = Named %1 WHERE TableName = '" + table + "';";
+    return {
+        "CREATE TRIGGER " + table + "_NamedRowsInsert AFTER INSERT ON " + table + " WHEN NEW." + name +
+            " IS NOT NULL BEGIN " + update.arg("+ 1") + " END",
+        "CREATE TRIGGER " + table + "_NamedRowsDelete AFTER DELETE ON " + table + " WHEN OLD." + name +
+            " IS NOT NULL BEGIN " + update.arg("- 1") + " END",
+        "CREATE TRIGGER " + table + "_NamedRowsUpdate AFTER UPDATE OF " + name + " ON " + table + " WHEN (OLD." + name +
+            " IS NULL) <> (NEW." + name + " IS NULL) BEGIN " +
+            update.arg("+ (CASE WHEN NEW." + name + " IS NULL THEN -1 ELSE 1 END)") + " END",
+    };
+}
+
+QString triggerName(const QString& create) { return create.section(' ', 2, 2); }
+
+void CreateNamedRows() {
+    QStringList creates;
+    for (const NamedTable& t : kNamedTables) creates += namedRowsTriggers(t);
+    QStringList names;
+    for (const QString& c : creates) names << "'" + triggerName(c) + "'";
+    const QString have = firstText("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name IN (" +
+                                   names.join(", ") + ")");
+    if (TableExists("NamedRows") && have == QString::number(creates.size())) return;
+    try {
+        dao::Transaction t(g_dbLocal);
+        if (!TableExists("NamedRows")) {
+            g_dbLocal.executeNative("CREATE TABLE NamedRows (TableName VARCHAR(64) NOT NULL, Named LONGINT NOT NULL)");
+            g_dbLocal.createIndex("NamedRows", {"PrimaryKey", "TableName", true});
+        }
+        for (const QString& c : creates) g_dbLocal.executeNative("DROP TRIGGER IF EXISTS " + triggerName(c));
+        for (const NamedTable& n : kNamedTables) {
+            const QString table = QLatin1String(n.table);
+            g_dbLocal.executeNative("DELETE FROM NamedRows WHERE TableName = '" + table + "'");
+            g_dbLocal.executeNative("INSERT INTO NamedRows (TableName, Named) SELECT '" + table + "', COUNT(*) FROM " +
+                                    table + " WHERE " + QLatin1String(n.name) + " IS NOT NULL");
+        }
+        for (const QString& c : creates) g_dbLocal.executeNative(c);
+        t.commit();
+    } catch (...) {
+        // The lists then count their rows themselves.
+        ReportCurrentError("modGeneral.UpdateDatabase NamedRows", LogOnly());
     }
 }
 }  // namespace
@@ -431,6 +487,7 @@ void UpdateDatabase() {
         if (TableExists("Security")) MsgBox("Update Complete.", vbOKOnly, kAppTitle);
     }
     CreateMissingIndexes();
+    CreateNamedRows();
 }
 
 }  // namespace modGeneral

@@ -54,7 +54,11 @@ std::shared_ptr<paged::PagedList> makeList(Kind kind, const QString& source) {
     s.sort = name;
     s.key = key;
     s.table = table;
-    // The table's own count, less the few rows with no name: no walk over every name.
+    // The count the file keeps (see modGeneral::UpdateDatabase); else the table's own
+    // count, less the few rows with no name: no walk over every name.
+    s.keptCountSql = "SELECT Named AS N FROM NamedRows WHERE TableName = '" % table % "'";
+    s.repairSql = "UPDATE NamedRows SET Named = (SELECT COUNT(*) FROM " % table % " WHERE " % name %
+                  " IS NOT NULL) WHERE TableName = '" % table % "'";
     s.countSql = "SELECT (SELECT COUNT(*) FROM " % table % ") - (SELECT COUNT(*) FROM " % table % " WHERE " % name %
                  " IS NULL) AS N";
     auto cells = [&t](const QVector<qlonglong>& keys) {

@@ -85,6 +85,15 @@ bool PagedList::stale() const {
 }
 
 int PagedList::countRows() const {
+    if (!m_source.keptCountSql.isEmpty() && !m_keptCountWrong) {
+        try {
+            dao::Recordset rs = g_dbLocal.openRecordset(m_source.keptCountSql);
+            if (!rs.eof() && !rs.isNull("N")) return int(rs.toLong("N"));
+        } catch (const std::exception& e) {
+            // A lock refuses the count below as well; a file without the kept count has it counted.
+            if (ErrNumber(e) == vberr::Locked || ErrNumber(e) == vberr::FileInUse) throw;
+        }
+    }
     const bool own = !m_source.countSql.isEmpty();
     dao::Recordset rs = g_dbLocal.openRecordset(
         own ? m_source.countSql : "SELECT COUNT(*) AS N FROM " % m_source.from % listWhere({}),
@@ -100,6 +109,28 @@ PagedList::Hold::~Hold() {
     if (m_list->m_staleKnown || (m_list->m_counted && m_list->sameConnection() && m_list->stale())) {
         m_list->m_replacePending = false;
         m_list->scheduleReplace();
+    }
+}
+
+// A page at an end of the list came back longer or shorter than counted. When the table
+// has not changed since, it was the kept count that was wrong: the rows are counted.
+void PagedList::pagesFoundTheCountWrong() const {
+    if (!m_source.keptCountSql.isEmpty() && !m_keptCountWrong && !stale()) m_keptCountWrong = true;
+    scheduleReplace();
+}
+
+// The kept count set right (the statement counts and writes at once, so a program writing
+// meanwhile cannot make it wrong again); a failure is logged, and the list counts itself.
+void PagedList::mendKeptCount(int counted) const {
+    if (m_source.repairSql.isEmpty()) return;
+    try {
+        dao::Recordset rs = g_dbLocal.openRecordset(m_source.keptCountSql);
+        const bool right = !rs.eof() && !rs.isNull("N") && int(rs.toLong("N")) == counted;
+        rs.close();
+        if (!right) g_dbLocal.execute(m_source.repairSql);
+        m_keptCountWrong = false;
+    } catch (const std::exception& e) {
+        LogErrors(m_errorSource, ErrNumber(e), ErrDescription(e));
     }
 }
 
@@ -121,6 +152,7 @@ void PagedList::replace() {
         failed(e);
         return;
     }
+    if (m_keptCountWrong) mendKeptCount(n);
     emit replacing();
     m_stamp = stamp;
     m_count = qMax(0, n);
@@ -318,31 +350,42 @@ bool PagedList::readKeyPage(int page) const {
     return m_pages[page] == Page::Read;
 }
 
+// The key of a row whose page has been read, to check a page read next to it against.
+std::optional<qlonglong> PagedList::readNeighbour(int row) const {
+    if (row < 0 || row >= m_count || m_pages[row / kPageRows] != Page::Read || m_keys[row] == kNoRow)
+        return std::nullopt;
+    return m_keys[row];
+}
+
 void PagedList::readRows(int first, int last, bool forwards) const {
     const int n = last - first + 1;
     if (n <= 0) return;
+    // One row more tells whether the rows join the page read next to them (or, at an end
+    // of the list, whether the list is longer than counted): if not, the count was wrong.
     if (forwards) {
         std::optional<Bound> anchor;
         if (first > 0 && !(anchor = boundOfKey(m_keys[first - 1], false))) return scheduleReplace();
-        // One more at the end of the list tells whether it is longer than counted.
-        const QVector<qlonglong> got = keysAfter(anchor, false, last == m_count - 1 ? n + 1 : n);
+        const std::optional<qlonglong> next = readNeighbour(last + 1);
+        const bool atEnd = last == m_count - 1;
+        const QVector<qlonglong> got = keysAfter(anchor, false, atEnd || next ? n + 1 : n);
         m_keysRead += got.size();
         const int placed = int(qMin<qsizetype>(n, got.size()));
         std::copy(got.cbegin(), got.cbegin() + placed, m_keys.get() + first);
         // Rows the table no longer fills (it has fewer now): read, without a key.
         std::fill(m_keys.get() + first + placed, m_keys.get() + last + 1, kNoRow);
         markRead(first, last);
-        if (got.size() != n) scheduleReplace();
+        if (next ? got.size() != n + 1 || got[n] != *next : got.size() != n) pagesFoundTheCountWrong();
     } else {
         std::optional<Bound> anchor;
         if (last < m_count - 1 && !(anchor = boundOfKey(m_keys[last + 1], false))) return scheduleReplace();
-        const QVector<qlonglong> got = keysBefore(anchor, first == 0 ? n + 1 : n);
+        const std::optional<qlonglong> previous = readNeighbour(first - 1);
+        const QVector<qlonglong> got = keysBefore(anchor, first == 0 || previous ? n + 1 : n);
         m_keysRead += got.size();
         const int placed = int(qMin<qsizetype>(n, got.size()));
         for (int i = 0; i < placed; ++i) m_keys[last - i] = got[i];
         std::fill(m_keys.get() + first, m_keys.get() + last - placed + 1, kNoRow);
         markRead(first, last);
-        if (got.size() != n) scheduleReplace();
+        if (previous ? got.size() != n + 1 || got[n] != *previous : got.size() != n) pagesFoundTheCountWrong();
     }
 }
 

@@ -16,7 +16,9 @@
 //     table changed (dao::ChangeStamp). If so it counts again and drops its pages: a
 //     model over the list maps its rows by key (replacing() / replaced()).
 //   - The count follows what the pages find: a last page that comes back shorter or
-//     longer than counted adjusts the count (announced as a replace).
+//     longer than counted adjusts the count (announced as a replace). A count the
+//     database keeps (Source::keptCountSql) is read first; pages that find it wrong
+//     while the table has not changed have the rows counted and the kept count mended.
 //
 // Usage (a model over the list):
 //   paged::Source s{.from = "Contacts", .where = "ShownName IS NOT NULL", .sort = "ShownName",
@@ -57,6 +59,12 @@ struct Source {
     QString table;         // the table whose writes make the list stale
     QString countSql;      // a quicker count of the same rows (column N), if any; empty: COUNT(*)
     QVariantList countParams;  // the values of countSql (none given: `params`)
+    // A count the database keeps of the same rows (column N; no values), read before
+    // any other: one row, not a walk over an index. Not used when it cannot be read (a
+    // file without it) or once pages found it wrong; then `repairSql` (no values) sets
+    // it right, in one statement.
+    QString keptCountSql;
+    QString repairSql;
     bool sortMayBeNull = false;  // rows with no sort value come first, ordered by key
 };
 
@@ -159,10 +167,13 @@ private:
     void scheduleReplace() const;
     bool stale() const;
     int countRows() const;
+    void mendKeptCount(int counted) const;
+    void pagesFoundTheCountWrong() const;
     void failed(const std::exception& e) const;
     bool mayRead(int page) const;
     bool readKeyPage(int page) const;
     void readRows(int first, int last, bool forwards) const;
+    std::optional<qlonglong> readNeighbour(int row) const;
     void markRead(int first, int last) const;
     bool readCellPage(int page) const;
     int pages() const { return int(m_pages.size()); }
@@ -187,6 +198,7 @@ private:
     bool m_counted = false;
     int m_chance = 0;
     mutable bool m_staleKnown = false;       // a page found the count or places wrong
+    mutable bool m_keptCountWrong = false;   // pages found the kept count wrong: counted instead
     mutable bool m_replacePending = false;
     mutable bool m_lookupFailed = false;     // a key could not be looked for
     mutable std::unique_ptr<qlonglong[]> m_keys;  // sized from the count; valid in pages read

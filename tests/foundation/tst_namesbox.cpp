@@ -520,6 +520,88 @@ private slots:
         QCOMPARE(b.combo->itemText(3), QString("Name0002, Bob"));
         QCOMPARE(b.combo->itemData(3).toLongLong(), keyOfRow(2));
     }
+
+    // The names count is the one row the file keeps for it, which every program's writes
+    // keep right (added, deleted, named, unnamed): the box reads it, not the table.
+    void theCountIsTheOneTheFileKeeps() {
+        TestEnv env;
+        addContacts();
+        OtherProgram other(g_dbLocal.path());
+        QVERIFY(other.run("INSERT INTO Contacts (ContID, ShownName) VALUES (5001, 'Aaa, New'), (5002, NULL)"));
+        QVERIFY(other.run("DELETE FROM Contacts WHERE ContID IN (1, 2)"));
+        QVERIFY(other.run("UPDATE Contacts SET ShownName = NULL WHERE ContID = 3"));
+        QVERIFY(other.run("UPDATE Contacts SET ShownName = 'Bbb, New' WHERE ContID = 5002"));
+        QVERIFY(other.run("UPDATE Contacts SET ShownName = 'Ccc, Renamed' WHERE ContID = 4"));
+        QVERIFY(other.run("INSERT INTO Projects (ProjID, PName) VALUES (1, 'Roof'), (2, NULL), (3, 'Wall')"));
+        QVERIFY(other.run("DELETE FROM Projects WHERE ProjID = 3"));
+        QVERIFY(other.run("UPDATE Projects SET PName = 'Gate' WHERE ProjID = 2"));
+        auto kept = [](const QString& table) {
+            dao::Recordset rs = g_dbLocal.openRecordset("SELECT Named FROM NamedRows WHERE TableName = ?", {table});
+            return rs.eof() ? -1 : int(rs.toLong("Named"));
+        };
+        QCOMPARE(kept("Contacts"), kContacts - 1);
+        QCOMPARE(kept("Contacts"), storedNames().size());
+        QCOMPARE(kept("Projects"), 2);
+        Box b;
+        Box p;
+        const QStringList sql = statementsOf([&] {
+            LoadAllNames(b.combo);
+            LoadAllProjects(p.combo);
+        });
+        QCOMPARE(b.combo->count(), kContacts);
+        QCOMPARE(p.combo->count(), 3);
+        QVERIFY2(sql.filter("COUNT(").isEmpty(), qPrintable(sql.filter("COUNT(").join("\n")));
+        QCOMPARE(sql.filter("NamedRows").size(), 2);
+        for (const QString& s : sql.filter("NamedRows"))
+            QVERIFY2(plan(s).join(" ").contains("USING INDEX NamedRows_PrimaryKey"), qPrintable(s + " / " + plan(s).join(" / ")));
+    }
+
+    // A kept count made wrong behind the triggers' back (too high, too low) or missing (a
+    // file from before it): the list still holds every contact once, and the count is set
+    // right again.
+    void aWrongKeptCountIsMended_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("too high") << "UPDATE NamedRows SET Named = Named + 5 WHERE TableName = 'Contacts'";
+        QTest::newRow("too low") << "UPDATE NamedRows SET Named = Named - 5 WHERE TableName = 'Contacts'";
+        QTest::newRow("missing") << "DROP TRIGGER Contacts_NamedRowsInsert; DROP TRIGGER Contacts_NamedRowsDelete; "
+                                    "DROP TRIGGER Contacts_NamedRowsUpdate; DROP TABLE NamedRows";
+    }
+    void aWrongKeptCountIsMended() {
+        QFETCH(QString, change);
+        TestEnv env;
+        addContacts();
+        for (const QString& sql : change.split("; ")) g_dbLocal.executeNative(sql);
+        const QHash<qlonglong, QString> stored = storedNames();
+        Box b;
+        LoadAllNames(b.combo);
+        b.combo->showPopup();
+        QAbstractItemView* view = b.combo->view();
+        QTRY_VERIFY(view->isVisible());
+        // The end first, then from the top down to it, page by page.
+        QTest::keyClick(view, Qt::Key_End);
+        QApplication::processEvents();
+        QTest::keyClick(view, Qt::Key_Home);
+        for (int i = 0; i < 1000 && view->currentIndex().row() < b.combo->count() - 1; ++i) {
+            QTest::keyClick(view, Qt::Key_PageDown);
+            QApplication::processEvents();
+        }
+        QCOMPARE(view->currentIndex().row(), b.combo->count() - 1);
+        QCOMPARE(b.combo->count(), kContacts + 1);
+        QSet<qlonglong> seen;
+        for (int row = 1; row < b.combo->count(); ++row) {
+            const QVariant key = b.combo->itemData(row);
+            QVERIFY2(key.isValid(), qPrintable(QString::number(row)));
+            QVERIFY2(!seen.contains(key.toLongLong()), qPrintable(b.combo->itemText(row) + " twice"));
+            seen.insert(key.toLongLong());
+            QCOMPARE(b.combo->itemText(row), stored.value(key.toLongLong()));
+        }
+        QCOMPARE(seen.size(), stored.size());
+        b.combo->hidePopup();
+        if (g_dbLocal.tableExists("NamedRows")) {
+            dao::Recordset rs = g_dbLocal.openRecordset("SELECT Named FROM NamedRows WHERE TableName = 'Contacts'");
+            QCOMPARE(int(rs.toLong("Named")), kContacts);
+        }
+    }
 };
 
 VK_TEST_MAIN(TestNamesBox)

@@ -17,7 +17,7 @@ private slots:
         TestEnv env(TestEnv::Db::Base);
         QCOMPARE(g_dbLocal.tableNames().size(), 24);
         UpdateDatabase();
-        QCOMPARE(g_dbLocal.tableNames().size(), 39);
+        QCOMPARE(g_dbLocal.tableNames().size(), 40);
         QCOMPARE(env.boxTexts(), (QStringList{"The database is not current.\nIt will be updated for you automatically",
                                               "Update Complete."}));
         QCOMPARE(env.boxes[0].title, QString("Updating Database"));
@@ -60,7 +60,7 @@ private slots:
         QVERIFY(env.boxes.isEmpty());
         QCOMPARE(g_dbLocal.tableNames().filter("CEmailConsult", Qt::CaseInsensitive), QStringList{"CEMailConsult"});
         QCOMPARE(g_dbLocal.tableNames().filter("Security", Qt::CaseInsensitive), QStringList{"security"});
-        QCOMPARE(g_dbLocal.tableNames().size(), 39);
+        QCOMPARE(g_dbLocal.tableNames().size(), 40);
     }
 
     void onlyUsersMissing() {
@@ -196,6 +196,41 @@ private slots:
         TestEnv env(TestEnv::Db::None);
         QVERIFY(!TableExists("Contacts"));
         QVERIFY_THROWS_EXCEPTION(VbError, UpdateDatabase());
+    }
+
+    // The names counts of a file made before them (or missing a part) are counted from its
+    // rows, with the triggers that keep them; then every write keeps them right.
+    void aFileGainsItsNamesCounts_data() {
+        QTest::addColumn<QStringList>("drop");
+        const QStringList triggers{"Contacts_NamedRowsInsert", "Contacts_NamedRowsDelete", "Contacts_NamedRowsUpdate",
+                                   "Projects_NamedRowsInsert", "Projects_NamedRowsDelete", "Projects_NamedRowsUpdate"};
+        QStringList all;
+        for (const QString& t : triggers) all << "DROP TRIGGER " + t;
+        QTest::newRow("made before them") << (all << "DROP TABLE NamedRows");
+        QTest::newRow("a trigger missing") << QStringList{"DROP TRIGGER Contacts_NamedRowsUpdate",
+                                                          "UPDATE NamedRows SET Named = 7"};
+        QTest::newRow("the table missing") << QStringList{"DROP TABLE NamedRows"};
+    }
+    void aFileGainsItsNamesCounts() {
+        QFETCH(QStringList, drop);
+        TestEnv env(TestEnv::Db::Current);
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName) VALUES (1, 'Ann'), (2, NULL), (3, 'Bob')");
+        g_dbLocal.execute("INSERT INTO Projects (ProjID, PName) VALUES (1, 'Roof'), (2, NULL)");
+        for (const QString& sql : drop) g_dbLocal.executeNative(sql);
+        UpdateDatabase();
+        QVERIFY(env.boxes.isEmpty());
+        auto kept = [](const QString& table) {
+            dao::Recordset rs = g_dbLocal.openRecordset("SELECT Named FROM NamedRows WHERE TableName = ?", {table});
+            return rs.eof() ? -1 : int(rs.toLong("Named"));
+        };
+        QCOMPARE(kept("Contacts"), 2);
+        QCOMPARE(kept("Projects"), 1);
+        g_dbLocal.execute("UPDATE Contacts SET ShownName = 'Cy' WHERE ContID = 2");
+        g_dbLocal.execute("DELETE FROM Contacts WHERE ContID = 1");
+        g_dbLocal.execute("INSERT INTO Projects (ProjID, PName) VALUES (3, 'Gate')");
+        QCOMPARE(kept("Contacts"), 2);
+        QCOMPARE(kept("Projects"), 2);
+        QCOMPARE(g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM NamedRows").toLong("N"), 2);
     }
 };
 
