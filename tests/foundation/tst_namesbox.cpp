@@ -85,6 +85,19 @@ QHash<qlonglong, QString> storedNames() {
     return out;
 }
 
+// The box lists every stored contact once, each with its stored name, behind its blank entry.
+void listsEveryContactOnce(QComboBox* combo, const QHash<qlonglong, QString>& stored) {
+    QSet<qlonglong> seen;
+    for (int row = 1; row < combo->count(); ++row) {
+        const QVariant key = combo->itemData(row);
+        QVERIFY2(key.isValid(), qPrintable(QString::number(row)));
+        QVERIFY2(!seen.contains(key.toLongLong()), qPrintable(combo->itemText(row) + " twice"));
+        seen.insert(key.toLongLong());
+        QCOMPARE(combo->itemText(row), stored.value(key.toLongLong()));
+    }
+    QCOMPARE(seen.size(), stored.size());
+}
+
 // A box as the dialogs make it: the blank entry, then the names.
 struct Box {
     QWidget window;
@@ -378,15 +391,8 @@ private slots:
         QTest::keyClick(view, Qt::Key_Home);
         for (int i = 0; i < 20; ++i) QTest::keyClick(view, Qt::Key_PageDown);
         QApplication::processEvents();
-        QSet<qlonglong> seen;
-        for (int row = 1; row < b.combo->count(); ++row) {
-            const QVariant key = b.combo->itemData(row);
-            QVERIFY2(key.isValid(), qPrintable(QString::number(row)));
-            QVERIFY2(!seen.contains(key.toLongLong()), qPrintable(b.combo->itemText(row) + " twice"));
-            seen.insert(key.toLongLong());
-            QCOMPARE(b.combo->itemText(row), stored.value(key.toLongLong()));
-        }
-        QCOMPARE(seen.size(), stored.size());
+        listsEveryContactOnce(b.combo, stored);
+        if (QTest::currentTestFailed()) return;
         b.combo->hidePopup();
 
         // Typed names, and keys as a preset is looked for.
@@ -587,15 +593,8 @@ private slots:
         }
         QCOMPARE(view->currentIndex().row(), b.combo->count() - 1);
         QCOMPARE(b.combo->count(), kContacts + 1);
-        QSet<qlonglong> seen;
-        for (int row = 1; row < b.combo->count(); ++row) {
-            const QVariant key = b.combo->itemData(row);
-            QVERIFY2(key.isValid(), qPrintable(QString::number(row)));
-            QVERIFY2(!seen.contains(key.toLongLong()), qPrintable(b.combo->itemText(row) + " twice"));
-            seen.insert(key.toLongLong());
-            QCOMPARE(b.combo->itemText(row), stored.value(key.toLongLong()));
-        }
-        QCOMPARE(seen.size(), stored.size());
+        listsEveryContactOnce(b.combo, stored);
+        if (QTest::currentTestFailed()) return;
         b.combo->hidePopup();
         if (g_dbLocal.tableExists("NamedRows")) {
             dao::Recordset rs = g_dbLocal.openRecordset("SELECT Named FROM NamedRows WHERE TableName = 'Contacts'");
