@@ -93,6 +93,11 @@ QModelIndex ContactRowsModel::index(int row, int column, const QModelIndex& pare
     return createIndex(row, column);
 }
 
+Qt::ItemFlags ContactRowsModel::flags(const QModelIndex& index) const {
+    return index.isValid() && index.model() == this ? Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren
+                                                    : Qt::NoItemFlags;
+}
+
 int ContactRowsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_headers.size()); }
 
 QVector<QStringList> ContactRowsModel::readRows(int from, int count) const {

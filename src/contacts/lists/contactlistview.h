@@ -82,6 +82,9 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     // Without the two virtual calls of the default: a view lays out every row through it.
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    // As a table's rows, without the calls through the base classes: the tree view asks
+    // for every row's flags when it lays out the list.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
