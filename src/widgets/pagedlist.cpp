@@ -112,8 +112,9 @@ PagedList::Hold::~Hold() {
     }
 }
 
-// A page at an end of the list came back longer or shorter than counted. When the table
-// has not changed since, it was the kept count that was wrong: the rows are counted.
+// Rows read came back more or fewer than counted (at an end of the list), or do not join
+// the page read next to them: the list is placed anew. When the table has not changed
+// since it was counted, it was the kept count that was wrong: the rows are counted.
 void PagedList::pagesFoundTheCountWrong() const {
     if (!m_source.keptCountSql.isEmpty() && !m_keptCountWrong && !stale()) m_keptCountWrong = true;
     scheduleReplace();
