@@ -98,6 +98,17 @@ void listsEveryContactOnce(QComboBox* combo, const QHash<qlonglong, QString>& st
     QCOMPARE(seen.size(), stored.size());
 }
 
+// Drops the box's list, goes to its end, then back to its top; its view (none when it did not show).
+QAbstractItemView* dropEndThenTop(QComboBox* combo) {
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    if (!QTest::qWaitFor([view] { return view->isVisible(); })) return nullptr;
+    QTest::keyClick(view, Qt::Key_End);
+    QApplication::processEvents();
+    QTest::keyClick(view, Qt::Key_Home);
+    return view;
+}
+
 // A box as the dialogs make it: the blank entry, then the names.
 struct Box {
     QWidget window;
@@ -383,12 +394,8 @@ private slots:
         const QHash<qlonglong, QString> stored = storedNames();
         QCOMPARE(stored.size(), added ? kContacts + 100 : kContacts - 100);
 
-        b.combo->showPopup();
-        QAbstractItemView* view = b.combo->view();
-        QTRY_VERIFY(view->isVisible());
-        QTest::keyClick(view, Qt::Key_End);
-        QApplication::processEvents();
-        QTest::keyClick(view, Qt::Key_Home);
+        QAbstractItemView* view = dropEndThenTop(b.combo);
+        QVERIFY(view);
         for (int i = 0; i < 20; ++i) QTest::keyClick(view, Qt::Key_PageDown);
         QApplication::processEvents();
         listsEveryContactOnce(b.combo, stored);
@@ -580,13 +587,9 @@ private slots:
         const QHash<qlonglong, QString> stored = storedNames();
         Box b;
         LoadAllNames(b.combo);
-        b.combo->showPopup();
-        QAbstractItemView* view = b.combo->view();
-        QTRY_VERIFY(view->isVisible());
         // The end first, then from the top down to it, page by page.
-        QTest::keyClick(view, Qt::Key_End);
-        QApplication::processEvents();
-        QTest::keyClick(view, Qt::Key_Home);
+        QAbstractItemView* view = dropEndThenTop(b.combo);
+        QVERIFY(view);
         for (int i = 0; i < 1000 && view->currentIndex().row() < b.combo->count() - 1; ++i) {
             QTest::keyClick(view, Qt::Key_PageDown);
             QApplication::processEvents();
