@@ -29,4 +29,24 @@ void require(dao::Database& db, Kind kind, long key, const QVariant& stored = QV
 // True for the error require() raises; its description is the sentence for the user.
 bool isGone(const std::exception& e);
 
+// "This contact no longer exists." (project, consultant alike): the cause of a write
+// refused because the row it belongs to is gone.
+QString ownerGoneMessage(Kind kind);
+bool isOwnerGoneMessage(const QString& text);
+// Raises kGoneError with ownerGoneMessage(kind): a window's read of its own row found none.
+[[noreturn]] void raiseGone(Kind kind);
+// True when `e` says the row written, or the contact, project or consultant it belongs
+// to, no longer exists: an owner check's or require()'s refusal, or an edit of a row
+// another program deleted after it was read (3167).
+bool rowGone(const std::exception& e);
+
+// Makes the checks, on this connection only, that no row belonging to a contact, project
+// or consultant is written for one that is not there: a phone, e-mail, address, comment,
+// user field value, history or SMS row, link, picture or schedule added or changed, and an
+// item (appointment, to-do, note) added or moved to a key, raise kGoneError with
+// ownerGoneMessage(). An item already stored keeps a key whose row is gone and can still
+// be saved. The checks are TEMP triggers: the file is not changed and other programs
+// never see them. Tables the file lacks are left out; call again once they are made.
+void installOwnerChecks(dao::Database& db);
+
 }  // namespace linkedrows

@@ -9,6 +9,7 @@
 
 #include "foundation/dbcheck.h"
 #include "foundation/fileio.h"
+#include "foundation/linkedrows.h"
 #include "foundation/locks.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
@@ -51,6 +52,7 @@ void OpenLocalDBRaising() {
     g_strDBPath = AppPath() + "/Data/velkor.mdb";
     if (!g_wsMain.created) RaiseError(vberr::ObjectNotSet, "Object variable or With block variable not set");
     g_dbLocal = dao::Database::open(g_strDBPath);
+    if (!g_dbLocal.isReadOnly()) linkedrows::installOwnerChecks(g_dbLocal);
     ResetDamageReport();
     SetBusyCursor(false);
     ShowStatus(QString(), false);
@@ -130,7 +132,21 @@ QString ErrorCause(int number, const QString& description) {
     // SQLite says "database or disk is full"; the program's own file writes raise 61.
     if (number == vberr::DiskFull || description.contains("disk is full", Qt::CaseInsensitive))
         return "The disk is full.";
+    // The owner checks and the key checks word their own cause ("This contact no longer exists.").
+    if (number == linkedrows::kGoneError) return description;
+    if (number == vberr::RecordDeleted) return "It was deleted by another program.";
     return QString();
+}
+
+bool FirstRead(const QString& source, const std::function<void()>& read, const QString& what) {
+    try {
+        read();
+        return true;
+    } catch (...) {
+        SetBusyCursor(false);
+        ReportCurrentError(source, Apology(what));
+        return false;
+    }
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // Process-wide state and the shared procedures every window uses.
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 #include "foundation/recordset.h"
 
@@ -135,6 +136,14 @@ void ReportError(const QString& source, const std::exception& e, const ErrorBox&
 // The same for the exception being handled, inside any catch block (catch (...) included;
 // something that is no std::exception logs as error 5 "Unknown exception").
 void ReportCurrentError(const QString& source, const ErrorBox& box);
+
+// A window's first read of the row it shows (a record, an item, a dialog of a record).
+// What `read` raises is logged under `source` and shown as the apology `what` with its
+// cause ("The file is in use by another program.", "This contact no longer exists.");
+// false then: the window must not open, since it would hold nothing true to write and
+// its OK or Delete would act on blanks. The user opens it again once the file is free.
+bool FirstRead(const QString& source, const std::function<void()>& read,
+               const QString& what = QStringLiteral("An un-known error occurred loading the information!"));
 
 // Window registry: every window registers itself so that UnloadAllForms can close
 // them newest first. The main window registers first and is never closed by it.

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "foundation/likepattern.h"
+#include "foundation/linkedrows.h"
 #include "foundation/locks.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
@@ -392,6 +393,9 @@ public:
                        "duplicate values in the index, primary key, or relationship.  Change the data in the field "
                        "or fields that contain duplicate data, remove the index, or redefine the index to permit "
                        "duplicate entries and try again.");
+        // The owner checks (linkedrows::installOwnerChecks) say who is gone in their own words.
+        if (ext == SQLITE_CONSTRAINT_TRIGGER && linkedrows::isOwnerGoneMessage(msg))
+            RaiseError(linkedrows::kGoneError, msg);
         if (ext == SQLITE_CONSTRAINT_CHECK)
             RaiseError(vberr::FieldTooSmall,
                        "The field is too small to accept the amount of data you attempted to add.  Try inserting "
@@ -753,6 +757,14 @@ public:
 
     // Reads the whole result of the kept statement (prepared on first use).
     void runKept() {
+        try {
+            readKept();
+        } catch (...) {
+            dropCurrent();
+            throw;
+        }
+    }
+    void readKept() {
         if (kept && keptSql == sql) {
             sqlite3_reset(kept);
             sqlite3_clear_bindings(kept);
@@ -792,6 +804,28 @@ public:
         return *conn;
     }
 
+    // A read that failed (a lock, a damaged page) leaves no current record: what the set
+    // stood on before, or the table's first row a later access would load, is not the
+    // row the caller asked for, and an edit or delete must not act on it. The next seek,
+    // or a new query, reads again.
+    void dropCurrent() noexcept {
+        if (st) {
+            st.reset();
+            if (conn) conn->streams.remove(this);
+        }
+        if (kept) sqlite3_reset(kept);
+        dropLazy();
+        cells.clear();
+        rowCount = 0;
+        deleted.clear();
+        pos = 0;
+        loaded = true;
+        streaming = false;
+        noMatch = true;
+        mode = Mode::None;
+        buffer.clear();
+    }
+
     // Prepares the query and reads the column descriptions; leaves the statement before its first row.
     void start() {
         finish();
@@ -826,7 +860,10 @@ public:
         const int rc = sqlite3_step(st);
         if (rc == SQLITE_ROW) return true;
         finish();
-        if (rc != SQLITE_DONE) c().fail(rc, sql);
+        if (rc != SQLITE_DONE) {
+            dropCurrent();
+            c().fail(rc, sql);
+        }
         return false;
     }
 
@@ -839,7 +876,12 @@ public:
 
     // Opens the query for a forward read, positioned on its first row.
     void runStreaming() {
-        start();
+        try {
+            start();
+        } catch (...) {
+            dropCurrent();
+            throw;
+        }
         streaming = step();
         if (streaming) conn->streams.insert(this);
         loaded = true;
@@ -848,7 +890,12 @@ public:
 
     // Reads the whole result into the cache.
     void run() {
-        start();
+        try {
+            start();
+        } catch (...) {
+            dropCurrent();
+            throw;
+        }
         while (step()) cacheCurrent();
         streaming = false;
         loaded = true;
@@ -1247,7 +1294,10 @@ void Recordset::update() {
             QStringList sets;
             for (const QString& c : cols) sets << c + " = ?";
             vals << rowid;
-            cn.exec("UPDATE " + Connection::quoteIdent(tm.name) + " SET " + sets.join(',') + " WHERE rowid = ?", vals);
+            // Another program deleted the row since it was read: the values went nowhere.
+            if (cn.exec("UPDATE " + Connection::quoteIdent(tm.name) + " SET " + sets.join(',') + " WHERE rowid = ?",
+                        vals) == 0)
+                RaiseError(vberr::RecordDeleted, "Record is deleted.");
             for (auto it = r.buffer.begin(); it != r.buffer.end(); ++it) {
                 const int ri = r.colIndex(it.key());
                 if (ri >= 0) r.cell(r.pos, ri) = it.value();

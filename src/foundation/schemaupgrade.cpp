@@ -3,6 +3,7 @@
 #include <QDir>
 #include <sqlite3.h>
 
+#include "foundation/linkedrows.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 
@@ -488,6 +489,12 @@ void UpdateDatabase() {
     }
     CreateMissingIndexes();
     CreateNamedRows();
+    // Tables made or rebuilt above get their owner checks (a rebuilt table lost them).
+    try {
+        if (g_dbLocal.isOpen() && !g_dbLocal.isReadOnly()) linkedrows::installOwnerChecks(g_dbLocal);
+    } catch (...) {
+        ReportCurrentError("modGeneral.UpdateDatabase", LogOnly());
+    }
 }
 
 }  // namespace modGeneral

@@ -383,6 +383,7 @@ private slots:
         // The connection knows the tables, but not yet the columns of PComments.
         dao::Recordset seen = g_dbLocal.openRecordset("SELECT ShownName FROM Contacts");
         seen.close();
+        g_dbLocal.execute("INSERT INTO Projects (ProjID, PName) VALUES (7, 'Seven')");
         {
             LockHolder lock(env.dbPath());
             QVERIFY(lock.held());

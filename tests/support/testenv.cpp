@@ -1,5 +1,7 @@
 #include "testenv.h"
 
+#include "foundation/linkedrows.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -118,6 +120,20 @@ void TestEnv::openDatabase() {
     };
     seams::setMsgBoxHandler(handler);
     modGeneral::OpenLocalDB();
+    dropOwnerChecks();
+}
+
+void TestEnv::checkOwners() { linkedrows::installOwnerChecks(modGeneral::g_dbLocal); }
+
+void TestEnv::dropOwnerChecks() {
+    if (!modGeneral::g_dbLocal.isOpen()) return;
+    QStringList names;
+    {
+        dao::Recordset rs = modGeneral::g_dbLocal.openRecordset(
+            "SELECT name FROM temp.sqlite_master WHERE type = 'trigger' AND substr(name, 1, 9) = 'vk_owner_'");
+        for (; !rs.eof(); rs.moveNext()) names << rs.text("name");
+    }
+    for (const QString& n : names) modGeneral::g_dbLocal.executeNative("DROP TRIGGER temp." + n);
 }
 
 QStringList TestEnv::boxTexts() const {

@@ -1,0 +1,239 @@
+// A read that failed never becomes a write: a record set whose read another program's
+// lock refused stands on no record, an edit of a row another program deleted says so,
+// and no row is stored for a contact, project or consultant that is gone.
+#include <QtTest>
+#include "vktest.h"
+#include <sqlite3.h>
+
+#include "foundation/linkedrows.h"
+#include "foundation/locks.h"
+#include "foundation/modGeneral.h"
+#include "foundation/recordset.h"
+#include "foundation/schemaupgrade.h"
+#include "lockholder.h"
+#include "testenv.h"
+
+using modGeneral::g_dbLocal;
+
+namespace {
+// Another program's statement on the file, on a connection of its own.
+void otherProgram(const QString& path, const char* sql) {
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    const QString msg = err ? QString::fromUtf8(err) : QString();
+    sqlite3_free(err);
+    sqlite3_close(db);
+    QVERIFY2(rc == SQLITE_OK, qPrintable(msg));
+}
+
+QString shownName(long key) {
+    dao::Recordset rs = g_dbLocal.openRecordset("SELECT ShownName FROM Contacts WHERE ContID = ?", {qlonglong(key)});
+    return rs.eof() ? QString("(none)") : rs.text("ShownName");
+}
+
+int count(const QString& sql, const QVariantList& params = {}) {
+    dao::Recordset rs = g_dbLocal.openRecordset(sql, params);
+    return int(rs.toLong("n"));
+}
+}  // namespace
+
+class TestFailedReads : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+
+private slots:
+    void init() {
+        dao::setBusyTimeout(30);
+        env = std::make_unique<TestEnv>();
+        for (int i = 1; i <= 3; ++i)
+            g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName, FullName, Setting, CTYPE) VALUES (?, ?, ?, "
+                              "'Default', 'I')",
+                              {i, QString("Contact %1").arg(i), QString("Contact %1").arg(i)});
+        g_dbLocal.execute("INSERT INTO Projects (ProjID, PName) VALUES (1, 'Project 1')");
+        g_dbLocal.execute("INSERT INTO Consultants (ContID, ShownName) VALUES (1, 'Consultant 1')");
+    }
+    void cleanup() {
+        env.reset();
+        dao::setBusyTimeout(5000);
+    }
+
+    // A seek the lock refused leaves no current record, also once the lock has gone:
+    // neither the table's first row (the first seek of the set) nor the row of an
+    // earlier seek is edited or deleted, and nothing is read from them.
+    void aRefusedSeekStandsOnNoRecord_data() {
+        QTest::addColumn<int>("before");  // the row an earlier seek found; 0 for none
+        QTest::addColumn<QString>("act");
+        for (const char* act : {"edit", "delete", "read"}) {
+            QTest::newRow(qPrintable(QString("first seek, %1").arg(act))) << 0 << act;
+            QTest::newRow(qPrintable(QString("after a seek, %1").arg(act))) << 2 << act;
+        }
+    }
+    void aRefusedSeekStandsOnNoRecord() {
+        QFETCH(int, before);
+        QFETCH(QString, act);
+        dao::Recordset rs = g_dbLocal.openTable("Contacts");
+        rs.setIndex("PrimaryKey");
+        if (before) {
+            rs.seek("=", before);
+            QVERIFY(!rs.noMatch());
+        }
+        {
+            LockHolder lock(env->dbPath());
+            QVERIFY(lock.held());
+            try {
+                rs.seek("=", 3);
+                QFAIL("the seek read through the lock");
+            } catch (const VbError& e) {
+                QCOMPARE(e.number, vberr::Locked);
+            }
+        }
+        QVERIFY(rs.noMatch());
+        try {
+            if (act == "edit") {
+                rs.edit();
+                rs.set("ShownName", "Written blind");
+                rs.update();
+            } else if (act == "delete") {
+                rs.remove();
+            } else {
+                (void)rs.text("ShownName");
+            }
+            QFAIL("the record set acted on a row it did not find");
+        } catch (const VbError& e) {
+            QCOMPARE(e.number, vberr::NoCurrentRecord);
+        }
+        for (int i = 1; i <= 3; ++i) QCOMPARE(shownName(i), QString("Contact %1").arg(i));
+        // The next seek reads again.
+        rs.seek("=", 3);
+        QVERIFY(!rs.noMatch());
+        rs.edit();
+        rs.set("ShownName", "Seen");
+        rs.update();
+        QCOMPARE(shownName(3), QString("Seen"));
+    }
+
+    // An edit of a row another program deleted after it was read stores nothing and
+    // says the record is gone, instead of passing for a save.
+    void anEditOfADeletedRowSaysSo() {
+        dao::Recordset rs = g_dbLocal.openTable("Contacts");
+        rs.setIndex("PrimaryKey");
+        rs.seek("=", 2);
+        otherProgram(env->dbPath(), "DELETE FROM Contacts WHERE ContID = 2");
+        rs.edit();
+        rs.set("CompName", "Typed after the delete");
+        try {
+            rs.update();
+            QFAIL("the edit of a deleted row passed");
+        } catch (const VbError& e) {
+            QCOMPARE(e.number, vberr::RecordDeleted);
+            QVERIFY(linkedrows::rowGone(e));
+            QCOMPARE(modGeneral::ErrorCause(e.number, e.description), QString("It was deleted by another program."));
+        }
+        QCOMPARE(count("SELECT COUNT(*) AS n FROM Contacts WHERE CompName = 'Typed after the delete'"), 0);
+    }
+
+    // Rows of a contact, project or consultant that is gone are refused with the owner's
+    // sentence; those of one that is there are stored. An item stored before its contact
+    // went keeps its key and can still be saved, but is not moved to a gone key.
+    void rowsOfAGoneOwnerAreRefused_data() {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QString>("refusal");  // empty: stored
+        const QString contact = "This contact no longer exists.";
+        const QString project = "This project no longer exists.";
+        const QString consultant = "This consultant no longer exists.";
+        QTest::newRow("phone of a gone contact") << "INSERT INTO CPhone (fkContID, fkLookup, PhoneNum) VALUES (9, 'Home', '1')" << contact;
+        QTest::newRow("phone of a contact") << "INSERT INTO CPhone (fkContID, fkLookup, PhoneNum) VALUES (1, 'Home', '1')" << "";
+        QTest::newRow("e-mail") << "INSERT INTO CEMail (fkContID, fkLookup, Email) VALUES (9, 'Work', 'a@b.c')" << contact;
+        QTest::newRow("address") << "INSERT INTO CAddress (fkContID, fkLookup, Street) VALUES (9, 'Home', 'x')" << contact;
+        QTest::newRow("history note") << "INSERT INTO Attach (fkContID, fkProjID, NType, TextBody) VALUES (9, 0, 'N', 'x')" << contact;
+        QTest::newRow("general note") << "INSERT INTO Attach (fkContID, fkProjID, NType, TextBody) VALUES (0, 0, 'N', 'x')" << "";
+        QTest::newRow("project note") << "INSERT INTO Attach (fkContID, fkProjID, NType, TextBody) VALUES (0, 9, 'N', 'x')" << project;
+        QTest::newRow("SMS history") << "INSERT INTO SMSHistory (ContID) VALUES (9)" << contact;
+        QTest::newRow("related contact") << "INSERT INTO RelateCont (MasterContID, SubContID) VALUES (1, 9)" << contact;
+        QTest::newRow("related project") << "INSERT INTO RelateProject (fkProjID, fkContID) VALUES (9, 1)" << project;
+        QTest::newRow("project comments") << "INSERT INTO PComments (fkProjID) VALUES (9)" << project;
+        QTest::newRow("consultant phone") << "INSERT INTO CPhoneConsult (fkContID, PhoneNum) VALUES (9, '1')" << consultant;
+        QTest::newRow("consultant's contact") << "INSERT INTO RelateConsult (MasterConsultID, SubConsultID) VALUES (1, 9)" << contact;
+        QTest::newRow("new appointment") << "INSERT INTO Appts (Subject, fkContID, fkProjID, ConsultantID) VALUES ('x', 1, 0, 9)" << consultant;
+        QTest::newRow("new to-do") << "INSERT INTO ToDo (Subject, fkContID, fkProjID) VALUES ('x', 9, 0)" << contact;
+        QTest::newRow("orphan phone changed") << "UPDATE CPhone SET PhoneNum = '2' WHERE fkContID = 8" << contact;
+        QTest::newRow("stored appointment saved") << "UPDATE Appts SET Subject = 'y' WHERE fkContID = 8" << "";
+        QTest::newRow("stored appointment moved") << "UPDATE Appts SET fkContID = 9 WHERE fkContID = 8" << contact;
+    }
+    void rowsOfAGoneOwnerAreRefused() {
+        QFETCH(QString, write);
+        QFETCH(QString, refusal);
+        // Rows another program left for contact 8, which it deleted.
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName) VALUES (8, 'Eight')");
+        g_dbLocal.execute("INSERT INTO CPhone (fkContID, fkLookup, PhoneNum) VALUES (8, 'Home', '1')");
+        g_dbLocal.execute("INSERT INTO Appts (Subject, fkContID, fkProjID) VALUES ('x', 8, 0)");
+        otherProgram(env->dbPath(), "DELETE FROM Contacts WHERE ContID = 8");
+        env->checkOwners();
+        try {
+            g_dbLocal.execute(write);
+            QVERIFY2(refusal.isEmpty(), "a row of a gone owner was stored");
+        } catch (const VbError& e) {
+            QVERIFY2(!refusal.isEmpty(), qPrintable(e.description));
+            QCOMPARE(e.number, linkedrows::kGoneError);
+            QCOMPARE(e.description, refusal);
+            QVERIFY(linkedrows::rowGone(e));
+            QCOMPARE(modGeneral::ErrorCause(e.number, e.description), refusal);
+        }
+        // Another program's connection has no such checks: the file is its own.
+        otherProgram(env->dbPath(), "INSERT INTO CPhone (fkContID, fkLookup, PhoneNum) VALUES (9, 'Home', '1')");
+    }
+
+    // The checks are made at open and by the upgrade: the program's own connection
+    // refuses, a table record set's addition too.
+    void theProgramOpensWithTheChecks() {
+        env.reset();
+        env = std::make_unique<TestEnv>(TestEnv::Db::None);
+        TestEnv::makeDatabase(env->dbPath(), TestEnv::Db::Current);
+        modGeneral::OpenLocalDB();
+        QVERIFY(g_dbLocal.isOpen());
+        dao::Recordset rs = g_dbLocal.openTable("CPhone");
+        rs.addNew();
+        rs.set("fkContID", 5);
+        rs.set("PhoneNum", "555");
+        try {
+            rs.update();
+            QFAIL("a phone of no contact was stored");
+        } catch (const VbError& e) {
+            QCOMPARE(e.description, QString("This contact no longer exists."));
+        }
+        rs.abandonEdit();
+        QCOMPARE(count("SELECT COUNT(*) AS n FROM CPhone"), 0);
+        // Made anew when the upgrade rebuilt what they hang on.
+        TestEnv::dropOwnerChecks();
+        modGeneral::UpdateDatabase();
+        QVERIFY_THROWS_EXCEPTION(VbError, g_dbLocal.execute("INSERT INTO CPhone (fkContID) VALUES (5)"));
+    }
+
+    // The first read of a window: a refusal is shown once with its cause, and the
+    // window is told not to open.
+    void aFirstReadThatFailedSaysWhy() {
+        bool opened = true;
+        {
+            LockHolder lock(env->dbPath());
+            opened = modGeneral::FirstRead("test.Form_Load", [] {
+                dao::Recordset rs = g_dbLocal.openRecordset("SELECT ShownName FROM Contacts WHERE ContID = 1");
+                (void)rs.text("ShownName");
+            });
+        }
+        QVERIFY(!opened);
+        QCOMPARE(env->boxTexts(), QStringList{"An un-known error occurred loading the information!\n"
+                                              "The file is in use by another program.\nSorry for the inconvenience"});
+        env->boxes.clear();
+        QVERIFY(!modGeneral::FirstRead("test.Form_Load", [] { linkedrows::raiseGone(linkedrows::Kind::Project); }));
+        QCOMPARE(env->boxTexts(), QStringList{"An un-known error occurred loading the information!\n"
+                                              "This project no longer exists.\nSorry for the inconvenience"});
+        env->boxes.clear();
+        QVERIFY(modGeneral::FirstRead("test.Form_Load", [] {}));
+        QVERIFY(env->boxes.isEmpty());
+    }
+};
+
+VK_TEST_MAIN(TestFailedReads)
+#include "tst_failedreads.moc"
