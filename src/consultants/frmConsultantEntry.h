@@ -144,6 +144,7 @@ private:
     void enableDialogButtons();
 
     void Form_Load(long key);
+    linkedrows::Kind recordKind() const override { return linkedrows::Kind::Consultant; }
     void Form_Activate();
     void Form_Unload() override;
     void Form_Resize();

@@ -141,6 +141,7 @@ private:
     void wirePanels();
 
     void Form_Load(long key) override;
+    linkedrows::Kind recordKind() const override { return linkedrows::Kind::Project; }
     void Form_Activate() override;
     void Form_Unload() override;
 

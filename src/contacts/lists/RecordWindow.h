@@ -6,6 +6,9 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <exception>
+
+#include "foundation/modGeneral.h"
 
 class RecordWindow {
 public:
@@ -35,6 +38,16 @@ public:
     // dialog that relates a project to the record.
     virtual QString ShownAsText() const { return QString(); }
     virtual void LoadRelatedProjects() {}
+    // A write for the record failed (the record's own, a pane's or a dialog's): shown as
+    // the apology `failText` with its cause. One that found the record gone (another
+    // program deleted it) is said once, in the record's own words ("This contact no
+    // longer exists."); the record then keeps what it shows, typing included, and takes
+    // no more input, so nothing further is written for it.
+    virtual void ReportSaveError(const QString& source, const std::exception& e, const QString& failText) {
+        modGeneral::ReportError(source, e, modGeneral::Apology(failText));
+    }
+    // Whether a write found the record gone: the window takes no input and writes nothing.
+    virtual bool RecordGone() const { return false; }
 };
 
 // The record window that opened a dialog, for as long as that window exists.

@@ -118,8 +118,27 @@ void RecordWindowBase::loadShowingStatus(const QString& status, const QColor& st
         m_blnLoadFailed = true;
         modGeneral::SetBusyCursor(false);
         modGeneral::ShowStatus(QString(), false);
-        modGeneral::ReportCurrentError(objectName() + ".Form_Load", modGeneral::Details());
+        // The record itself unread: the window does not open, and the user is told why.
+        modGeneral::ReportCurrentError(objectName() + ".Form_Load",
+                                       m_blnRecordRead ? modGeneral::Details()
+                                                       : modGeneral::Apology("An un-known error occurred loading the information!"));
     }
+}
+
+void RecordWindowBase::ReportSaveError(const QString& source, const std::exception& e, const QString& failText) {
+    if (!linkedrows::rowGone(e)) {
+        modGeneral::ReportError(source, e, modGeneral::Apology(failText));
+        return;
+    }
+    modGeneral::LogCaught(source, e);
+    if (m_blnGone) return;
+    m_blnGone = true;
+    MsgBox(failText + "\n" + linkedrows::ownerGoneMessage(recordKind()) + "\nSorry for the inconvenience", vbOKOnly,
+           kAppTitle);
+    // What it shows stays in view, typing included; nothing more is taken for a record
+    // that is not there.
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->setEnabled(false);
+    modGeneral::DisablePrintDelete();
 }
 
 void RecordWindowBase::showAsRecordScreen(const QString& screenCode, std::initializer_list<ReportList*> lists) {
@@ -197,6 +216,7 @@ void RecordWindowBase::boxEntered(int index) {
 }
 
 void RecordWindowBase::saveUnstoredBoxes() {
+    if (m_blnGone) return;  // said once already: nothing of it can be stored
     for (int i = 0; i < m_boxes.size(); ++i)
         if (boxText(i) != storedText(i)) boxLeft(i);
 }

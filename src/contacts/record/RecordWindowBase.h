@@ -11,6 +11,7 @@
 
 #include "contacts/lists/RecordWindow.h"
 #include "contacts/lists/modRecordWindow.h"
+#include "foundation/linkedrows.h"
 #include "foundation/recordset.h"
 
 class QKeyEvent;
@@ -26,6 +27,9 @@ public:
     // The record shown: everything the window and its dialogs write goes to it.
     long recordKey() const override { return m_lngShownID; }
     QWidget* recordWidget() override { return this; }
+
+    void ReportSaveError(const QString& source, const std::exception& e, const QString& failText) override;
+    bool RecordGone() const override { return m_blnGone; }
 
     // Text of a profile box; multi-line boxes give their lines joined by CR LF.
     QString boxText(int index) const;
@@ -50,12 +54,18 @@ protected:
         return static_cast<Record*>(openWindow(Record::staticMetaObject.className()));
     }
 
+    // Contact, project or consultant: the words a write that found the record gone uses.
+    virtual linkedrows::Kind recordKind() const = 0;
+
     // A load under the busy pointer and the status text `status`, with the main window's
     // status strip in the record's colour. What `load` raises puts the pointer and
-    // "Ready..." back and is reported as the window's Form_Load error. Raised before the
-    // load called recordRead (the record or its tables could not be read: another program
-    // holding the file, say), the opener closes the window instead of showing it;
-    // after, the window stays with what was loaded.
+    // "Ready..." back. Raised before the load called recordRead (the record or its tables
+    // could not be read: another program holding the file, or the record deleted), it is
+    // shown as "An un-known error occurred loading the information!" with its cause and
+    // the opener closes the window instead of showing it; after, it is reported as the
+    // window's Form_Load error and the window stays with what was loaded. A loader reads
+    // the record's row first, raising what that read meets (linkedrows::raiseGone for no
+    // row), and calls recordRead once it has it.
     void loadShowingStatus(const QString& status, const QColor& stripColour, const std::function<void()>& load);
     // The record is the main screen of code `screenCode`: its lists take the grid-line
     // setting, and the main window's Print and Delete Item act on it.
@@ -163,6 +173,7 @@ protected:
     void recordRead() { m_blnRecordRead = true; }
     bool m_blnLoadFailed = false;  // the load raised
     bool m_blnRecordRead = false;
+    bool m_blnGone = false;  // a write found the record deleted: see ReportSaveError
 
 private:
     static RecordWindowBase* openWindow(const char* className);

@@ -153,6 +153,7 @@ private:
     void buildPanes();
 
     void Form_Load(long key) override;
+    linkedrows::Kind recordKind() const override { return linkedrows::Kind::Contact; }
     void Form_Activate() override;
     void Form_Unload() override;
     void Form_Resize() override;
