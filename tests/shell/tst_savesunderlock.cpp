@@ -346,7 +346,7 @@ private slots:
             break;
         }
 
-        dao::setBusyTimeout(200);
+        dao::setBusyTimeout(30);  // a refusal is what is checked, not the length of the wait
         {
             LockHolder lock(env.dbPath());
             QVERIFY(lock.held());
@@ -477,7 +477,7 @@ private slots:
         }
         QCOMPARE(count(stores, {stored}), 0);
 
-        dao::setBusyTimeout(200);
+        dao::setBusyTimeout(30);  // a refusal is what is checked, not the length of the wait
         {
             LockHolder lock(env.dbPath());
             QVERIFY(lock.held());
