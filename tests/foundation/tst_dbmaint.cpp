@@ -95,6 +95,23 @@ void recordSteps() {
     });
 }
 
+// Another program that commits a write the moment the backup's copy begins, if the file lets it.
+namespace copystart {
+sqlite3* g_other = nullptr;
+int g_rc = -1;
+int onStatement(unsigned, void*, void* stmt, void*) {
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+    if (g_other && g_rc == -1 && sql && QByteArray(sql).startsWith("VACUUM INTO"))
+        g_rc = sqlite3_exec(g_other, "INSERT INTO Security (UserName, [Password]) VALUES ('between', 'x')", nullptr,
+                            nullptr, nullptr);
+    return 0;
+}
+int watch(sqlite3* db, char**, const sqlite3_api_routines*) {
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, onStatement, nullptr);
+    return SQLITE_OK;
+}
+}  // namespace copystart
+
 const QString kCompactFailed = "An un-known error occurred while Compacting the Database!\nSorry for the inconvenience";
 
 }  // namespace
@@ -133,6 +150,8 @@ private slots:
     void backupIsFlushed();
     void restoreOverDamagedDatabase();
     void laterDamageIsShownOnce();
+
+    void backupHoldsTheFileWhileItCopies();
 
 private:
     FakeMain* m_main = nullptr;
@@ -725,6 +744,30 @@ void tst_DbMaint::laterDamageIsShownOnce() {
     QCoreApplication::processEvents();
     QCOMPARE(env.boxes.size(), 2);
     dao::setDamageHandler({});
+}
+
+void tst_DbMaint::backupHoldsTheFileWhileItCopies() {
+    TestEnv env;
+    addRows(25);
+    g_strBackupPath = env.dir() + "/Backup";
+    // Another program tries to commit as the copy begins: it must wait until the copy and
+    // the rows counted to check it are done, or the copy would not match the count.
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(env.dbPath()).constData(), &copystart::g_other, SQLITE_OPEN_READWRITE,
+                             nullptr),
+             SQLITE_OK);
+    copystart::g_rc = -1;
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(copystart::watch));
+    const modAPI::CopyOutcome out = modAPI::BackupData();
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(copystart::watch));
+    const int refused = copystart::g_rc;
+    const int later = sqlite3_exec(copystart::g_other, "INSERT INTO Security (UserName, [Password]) VALUES ('after', 'x')",
+                                   nullptr, nullptr, nullptr);
+    sqlite3_close(copystart::g_other);
+    copystart::g_other = nullptr;
+    QVERIFY2(out.ok, qPrintable(out.message));
+    QCOMPARE(refused, int(SQLITE_BUSY));
+    QCOMPARE(later, int(SQLITE_OK));
+    QCOMPARE(countsOf(g_strBackupPath + "/velkor.mdb").value("Security"), 25);
 }
 
 VK_TEST_MAIN(tst_DbMaint)
