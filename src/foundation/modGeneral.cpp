@@ -130,6 +130,10 @@ QString ErrorCause(int number, const QString& description) {
     // SQLite says "database or disk is full"; the program's own file writes raise 61.
     if (number == vberr::DiskFull || description.contains("disk is full", Qt::CaseInsensitive))
         return "The disk is full.";
+    // Every write of a name fails while the triggers that keep its count find no table.
+    if (number == vberr::TableNotFound && description.contains("NamedRows'"))
+        return "The table NamedRows, which counts the names, was removed by another program. Restart Velkor Contact "
+               "Manager to make it anew.";
     return QString();
 }
 
