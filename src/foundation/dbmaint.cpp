@@ -43,6 +43,20 @@ void waitForFile(dao::Database& db) {
     db.executeNative("COMMIT");
 }
 
+void RemoveLeftovers() {
+    for (const QString& copy : {AppPath() + "/Data/velkor.mdb.restore", AppPath() + "/Backup/velkor.mdb.part"}) {
+        // The copy before its journals: a restore under way elsewhere on a shared folder
+        // then cannot open the copy at all, rather than open it without its journal.
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+            QFile f(copy + suffix);
+            if (f.exists() && !f.remove())
+                modGeneral::LogErrors("modGeneral.RemoveLeftovers", vberr::PathFileAccess,
+                                      "The file '" + QDir::toNativeSeparators(f.fileName()) +
+                                          "' could not be removed: " + f.errorString());
+        }
+    }
+}
+
 void SetCandidateHook(std::function<void(const QString&)> fn) { g_hook = std::move(fn); }
 void runCandidateHook(const QString& path) {
     if (g_hook) g_hook(path);
