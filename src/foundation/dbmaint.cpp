@@ -107,6 +107,7 @@ void CompactDB() {
     bool done = false;
     bool inUse = false;
     bool windowsClosed = false;
+    QString cause;
     SetBusyCursor(true);
     try {
         ShowStatus("Compacting Velkor Contact Manager database.", true);
@@ -125,6 +126,12 @@ void CompactDB() {
     } catch (const std::exception& e) {
         LogErrors("modGeneral.CompactDB", ErrNumber(e), ErrDescription(e));
         inUse = dbfiles::isInUse(e);
+        cause = ErrorCause(ErrNumber(e), ErrDescription(e));
+        // VACUUM writes the whole file anew, then copies it back through the journal.
+        if (cause == ErrorCause(vberr::DiskFull, QString())) {
+            const qint64 mb = qMax<qint64>(1, (QFileInfo(dbPath).size() + (1 << 20) - 1) >> 20);
+            cause += QString(" Compacting needs free disk space as large as the database file (%1 MB).").arg(mb);
+        }
     }
     // Whatever happened, the program goes on with an open database.
     if (!g_dbLocal.isOpen()) OpenLocalDB();
@@ -137,8 +144,9 @@ void CompactDB() {
     } else if (inUse) {
         MsgBox(dbfiles::inUseText(), vbOKOnly | vbExclamation, kAppTitle);
     } else if (!done) {
-        MsgBox("An un-known error occurred while Compacting the Database!\nSorry for the inconvenience", vbOKOnly,
-               kAppTitle);
+        MsgBox("An un-known error occurred while Compacting the Database!\n" + (cause.isEmpty() ? QString() : cause + "\n") +
+                   "Sorry for the inconvenience",
+               vbOKOnly, kAppTitle);
     }
 }
 

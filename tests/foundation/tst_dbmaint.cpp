@@ -15,6 +15,7 @@
 #include "foundation/modGeneral.h"
 #include "foundation/screenhooks.h"
 #include "errorlog.h"
+#include "fullvfs.h"
 #include "testenv.h"
 #include "writeholder.h"
 
@@ -151,6 +152,7 @@ private slots:
     void restoreOverDamagedDatabase();
     void laterDamageIsShownOnce();
 
+    void compactionOnAFullDiskSaysWhy();
     void backupHoldsTheFileWhileItCopies();
 
 private:
@@ -744,6 +746,30 @@ void tst_DbMaint::laterDamageIsShownOnce() {
     QCoreApplication::processEvents();
     QCOMPARE(env.boxes.size(), 2);
     dao::setDamageHandler({});
+}
+
+void tst_DbMaint::compactionOnAFullDiskSaysWhy() {
+    fullvfs::install();
+    TestEnv env;
+    addRows(200);
+    g_dbLocal.execute("DELETE * FROM Security WHERE RefNum > 20");
+    const QByteArray before = bytesOf(env.dbPath());
+    const dao::Database shared = g_dbLocal;
+    {
+        FullDisk full;
+        CompactDB();
+    }
+    QCOMPARE(env.boxTexts(), QStringList{"An un-known error occurred while Compacting the Database!\n"
+                                         "The disk is full. Compacting needs free disk space as large as the "
+                                         "database file (1 MB).\nSorry for the inconvenience"});
+    QCOMPARE(bytesOf(env.dbPath()), before);
+    QCOMPARE(g_dbLocal.handle(), shared.handle());
+    QCOMPARE(counts(g_dbLocal).value("Security"), 20);
+    QVERIFY(errorLog(env).contains("modGeneral.CompactDB"));
+    // With room again it compacts.
+    env.boxes.clear();
+    CompactDB();
+    QCOMPARE(env.boxTexts(), QStringList{"The database was sucessfully compacted"});
 }
 
 void tst_DbMaint::backupHoldsTheFileWhileItCopies() {
