@@ -96,6 +96,44 @@ void recordSteps() {
     });
 }
 
+// A file of this program's database holding one user of its own.
+QString savedDatabase(const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    TestEnv::makeDatabase(path, TestEnv::Db::Current);
+    dao::Database b = dao::Database::open(path);
+    b.execute("INSERT INTO Security (UserName, [Password]) VALUES ('from the backup', 'x')");
+    b.close();
+    return path;
+}
+
+// Another program's own connection, through SQLite alone.
+class RawConnection {
+public:
+    explicit RawConnection(const QString& path) {
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+    }
+    ~RawConnection() { sqlite3_close(m_db); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+    int exec(const QString& sql) { return sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr); }
+    QString text(const QString& sql) {
+        sqlite3_stmt* st = nullptr;
+        QString out;
+        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        return out;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+// The journal mode a program opening the file now finds.
+QString journalModeOf(const QString& path) { return RawConnection(path).text("PRAGMA journal_mode"); }
+// The file header's write and read versions: 1 for the rollback journal, 2 for a write-ahead log.
+QByteArray headerVersions(const QString& path) { return bytesOf(path).mid(18, 2); }
+
 // Another program that commits a write the moment the backup's copy begins, if the file lets it.
 namespace copystart {
 sqlite3* g_other = nullptr;
@@ -152,6 +190,8 @@ private slots:
     void restoreOverDamagedDatabase();
     void laterDamageIsShownOnce();
 
+    void rollbackJournalStays_data();
+    void rollbackJournalStays();
     void compactionOnAFullDiskSaysWhy();
     void backupHoldsTheFileWhileItCopies();
 
@@ -746,6 +786,40 @@ void tst_DbMaint::laterDamageIsShownOnce() {
     QCoreApplication::processEvents();
     QCOMPARE(env.boxes.size(), 2);
     dao::setDamageHandler({});
+}
+
+void tst_DbMaint::rollbackJournalStays_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a backup in write-ahead-log mode restored") << "restore";
+    QTest::newRow("a database left in write-ahead-log mode opened") << "open";
+}
+
+void tst_DbMaint::rollbackJournalStays() {
+    QFETCH(QString, how);
+    TestEnv env;
+    addRows(3);
+    g_dbLocal.close();
+    g_dbLocal = dao::Database();
+    const QString walFile = how == "restore" ? savedDatabase(env.dir() + "/wal.mdb") : env.dbPath();
+    QCOMPARE(RawConnection(walFile).text("PRAGMA journal_mode = WAL"), QString("wal"));
+    QCOMPARE(headerVersions(walFile), QByteArray("\x02\x02", 2));
+    if (how == "restore") {
+        // Another program keeps the database open throughout.
+        RawConnection other(env.dbPath());
+        QCOMPARE(other.text("SELECT COUNT(*) FROM Security"), QString("3"));
+        g_strRestoreFile = walFile;
+        const modAPI::CopyOutcome out = modAPI::RestoreData();
+        QVERIFY2(out.ok, qPrintable(out.message));
+        QCOMPARE(other.text("SELECT COUNT(*) FROM Security"), QString("1"));
+        QCOMPARE(other.text("PRAGMA journal_mode"), QString("delete"));
+    }
+    env.openDatabase();
+    QVERIFY(g_dbLocal.isOpen());
+    QCOMPARE(headerVersions(env.dbPath()), QByteArray("\x01\x01", 2));
+    QCOMPARE(journalModeOf(env.dbPath()), QString("delete"));
+    addRows(1);
+    QVERIFY(!QFileInfo::exists(env.dbPath() + "-wal"));
+    QCOMPARE(headerVersions(env.dbPath()), QByteArray("\x01\x01", 2));
 }
 
 void tst_DbMaint::compactionOnAFullDiskSaysWhy() {
