@@ -238,6 +238,41 @@ void upgradeCopy(const QString& path) {
     g_dbLocal = kept;
 }
 
+// Copies the chosen file as SQLite reads it, and never changes it. Under the file's read
+// lock (another program's write is waited for, once) it holds only committed work, with
+// the write-ahead log beside it if there is one. A change that never completed (a writer
+// killed inside a transaction) leaves a journal that only a connection that may write
+// rolls back: without the lock the journal is copied too, and the first opening of the
+// copy rolls it back, so nothing of that change reaches the database.
+void copyChosen(const QString& source, const QString& part) {
+    dao::Database chosen;
+    bool held = false;
+    try {
+        chosen = dao::Database::openReadOnly(source);
+        chosen.executeNative("BEGIN");
+        chosen.executeNative("SELECT COUNT(*) FROM sqlite_master");
+        held = true;
+    } catch (const std::exception& e) {
+        if (chosen.isOpen()) chosen.close();
+        if (dbfiles::isInUse(e))
+            RaiseError(vberr::PathFileAccess, "The file '" + QDir::toNativeSeparators(source) +
+                                                  "' is in use by another program. Please try again when it is closed.");
+        // Unreadable as it is: copied with its journal, and the copy is checked below.
+    }
+    try {
+        // The lock lasts until the copy's last byte is read: closing the file drops it.
+        fileio::copyFile(source, part);
+        for (const QString suffix : {"-journal", "-wal"}) {
+            if (held && suffix == "-journal") continue;  // a writer's that is still at work: not to be played
+            if (QFileInfo::exists(source + suffix)) fileio::copyFile(source + suffix, part + suffix);
+        }
+    } catch (...) {
+        if (chosen.isOpen()) chosen.close();
+        throw;
+    }
+    if (chosen.isOpen()) chosen.close();
+}
+
 // Writes the checked copy over the database through SQLite's backup, so that the file's
 // locks are taken (another program's write is waited for, once) and a journal it left is
 // rolled back into the old content first, never replayed over the new one. Another
@@ -306,15 +341,15 @@ CopyOutcome RestoreData() {
         if (!QDir().mkpath(dataDir)) RaiseError(vberr::PathNotFound, "The folder '" + QDir::toNativeSeparators(dataDir) + "' could not be made.");
         fileio::removeLeftover(part);
         madePart = true;
-        // The backup is not in use, so a plain copy is a consistent one; it is checked below.
-        // A failure to write names the copy in the Data folder, not the backup.
-        fileio::copyFile(source, part);
+        // Checked below. A failure to write names the copy in the Data folder, not the backup.
+        copyChosen(source, part);
         const auto perms = QFileInfo::exists(dbPath) ? QFile::permissions(dbPath)
                                                      : (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
                                                         QFile::WriteUser);
         QFile::setPermissions(part, perms | QFile::WriteOwner | QFile::WriteUser);
         dbfiles::runCandidateHook(part);
-        // Only this program's database may take the place of the one in use.
+        // Only this program's database may take the place of the one in use. Opened through
+        // SQLite, the copy is rolled back and in the rollback journal's mode from here on.
         dbfiles::checkRestoreCandidate(part, source);
         // An older release's file is brought up to date before anyone else can see it.
         upgradeCopy(part);

@@ -106,6 +106,11 @@ QString savedDatabase(const QString& path) {
     return path;
 }
 
+int usersLike(const QString& like) {
+    dao::Recordset rs = g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM Security WHERE UserName LIKE ?", {like});
+    return int(rs.toLong("N"));
+}
+
 // Another program's own connection, through SQLite alone.
 class RawConnection {
 public:
@@ -190,6 +195,8 @@ private slots:
     void restoreOverDamagedDatabase();
     void laterDamageIsShownOnce();
 
+    void restoreReadsTheChosenFileAsSQLiteDoes_data();
+    void restoreReadsTheChosenFileAsSQLiteDoes();
     void rollbackJournalStays_data();
     void rollbackJournalStays();
     void compactionOnAFullDiskSaysWhy();
@@ -786,6 +793,87 @@ void tst_DbMaint::laterDamageIsShownOnce() {
     QCoreApplication::processEvents();
     QCOMPARE(env.boxes.size(), 2);
     dao::setDamageHandler({});
+}
+
+void tst_DbMaint::restoreReadsTheChosenFileAsSQLiteDoes_data() {
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<bool>("restored");
+    // Another program's work on the chosen file: only what it committed is restored.
+    QTest::newRow("a writer killed inside a transaction") << "killed" << true;
+    QTest::newRow("a writer killed while the restore waits") << "killed during the wait" << true;
+    QTest::newRow("a writer holding on past the wait") << "holds" << false;
+    QTest::newRow("a write not yet committed") << "uncommitted" << true;
+    QTest::newRow("commits still in the write-ahead log") << "log" << true;
+}
+
+void tst_DbMaint::restoreReadsTheChosenFileAsSQLiteDoes() {
+    QFETCH(QString, other);
+    QFETCH(bool, restored);
+    TestEnv env;
+    addRows(5);
+    const QString chosen = savedDatabase(env.dir() + "/saved/chosen.mdb");
+    {
+        RawConnection saved(chosen);
+        QCOMPARE(saved.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                            "INSERT INTO Security (UserName, [Password]) SELECT 'saved ' || i, 'x' FROM n"),
+                 SQLITE_OK);
+    }
+    std::unique_ptr<KilledWriter> killed;
+    std::unique_ptr<WriteHolder> holder;
+    std::unique_ptr<RawConnection> logger;
+    if (other.startsWith("killed") || other == "holds") {
+        // Every saved user renamed in place, the changed pages already in the file.
+        killed = std::make_unique<KilledWriter>(
+            chosen, QString("UPDATE Security SET UserName = 'wrong' || substr(UserName, 6) WHERE UserName LIKE 'saved %';"));
+        QVERIFY(killed->held());
+        if (other == "killed") killed.reset();
+        else if (other == "killed during the wait") killed->killAfter(300);
+        if (other == "killed") QVERIFY(QFileInfo::exists(chosen + "-journal"));
+    } else if (other == "uncommitted") {
+        holder = std::make_unique<WriteHolder>(chosen, "held");
+        QVERIFY(holder->held());
+    } else {
+        logger = std::make_unique<RawConnection>(chosen);
+        QCOMPARE(logger->exec("PRAGMA journal_mode = WAL"), SQLITE_OK);
+        QCOMPARE(logger->exec("INSERT INTO Security (UserName, [Password]) VALUES ('in the log', 'x')"), SQLITE_OK);
+        QVERIFY(QFileInfo(chosen + "-wal").size() > 0);
+    }
+    const QByteArray chosenBytes = bytesOf(chosen);
+    const QByteArray journalBytes = bytesOf(chosen + "-journal");
+    g_dbLocal.close();
+    g_dbLocal = dao::Database();
+    g_strRestoreFile = chosen;
+    dao::setBusyTimeout(other == "holds" ? 300 : 20000);
+    modAPI::CopyOutcome out;
+    {
+        dao::ActionScope action;
+        out = modAPI::RestoreData();
+    }
+    dao::setBusyTimeout(5000);
+    if (killed) killed->join();
+    killed.reset();
+    env.openDatabase();
+    QCOMPARE(out.ok, restored);
+    if (!restored) {
+        QCOMPARE(out.message, "The file '" + QDir::toNativeSeparators(chosen) +
+                                  "' is in use by another program. Please try again when it is closed.");
+        QVERIFY(!out.inUse);  // the database in use is not
+    }
+    // Nothing of a transaction that never committed reaches the database.
+    QCOMPARE(usersLike("wrong *"), 0);
+    QCOMPARE(usersLike("held"), 0);
+    QCOMPARE(usersLike("saved *"), restored ? 3000 : 0);
+    QCOMPARE(usersLike("from the backup"), restored ? 1 : 0);
+    QCOMPARE(usersLike("user *"), restored ? 0 : 5);
+    QCOMPARE(usersLike("in the log"), other == "log" ? 1 : 0);
+    QVERIFY(g_dbLocal.integrityOk());
+    QCOMPARE(QDir(env.dir() + "/Data").entryList(QDir::Files), QStringList{"velkor.mdb"});
+    // The chosen file is read, never changed: its journal is still there for its own program.
+    if (other == "killed") {
+        QCOMPARE(bytesOf(chosen), chosenBytes);
+        QCOMPARE(bytesOf(chosen + "-journal"), journalBytes);
+    }
+    if (holder) QVERIFY(holder->end(WriteHolder::End::Commit));
 }
 
 void tst_DbMaint::rollbackJournalStays_data() {
