@@ -229,6 +229,8 @@ void upgradeCopy(const QString& path) {
     g_dbLocal = dao::Database::open(path);
     try {
         UpdateDatabase();
+        // The names are counted afresh: the file's kept count may be wrong.
+        RecountNamedRows();
     } catch (...) {
         g_dbLocal.close();
         g_dbLocal = kept;

@@ -199,6 +199,7 @@ private slots:
     void restoreReadsTheChosenFileAsSQLiteDoes();
     void rollbackJournalStays_data();
     void rollbackJournalStays();
+    void restoreCountsTheNamesAgain();
     void compactionOnAFullDiskSaysWhy();
     void backupHoldsTheFileWhileItCopies();
 
@@ -908,6 +909,29 @@ void tst_DbMaint::rollbackJournalStays() {
     addRows(1);
     QVERIFY(!QFileInfo::exists(env.dbPath() + "-wal"));
     QCOMPARE(headerVersions(env.dbPath()), QByteArray("\x01\x01", 2));
+}
+
+void tst_DbMaint::restoreCountsTheNamesAgain() {
+    TestEnv env;
+    const QString chosen = savedDatabase(env.dir() + "/names.mdb");
+    {
+        RawConnection other(chosen);
+        for (int i = 1; i <= 3; ++i)
+            QCOMPARE(other.exec(QString("INSERT INTO Contacts (ContID, ShownName) VALUES (%1, 'Name %1')").arg(i)), SQLITE_OK);
+        QCOMPARE(other.exec("INSERT INTO Projects (ProjID, PName) VALUES (1, 'Roof')"), SQLITE_OK);
+        // Another program's REPLACE removes a row without the delete trigger: the kept count runs high.
+        QCOMPARE(other.exec("REPLACE INTO Contacts (ContID, ShownName) VALUES (3, 'Name 3 again')"), SQLITE_OK);
+        QCOMPARE(other.exec("UPDATE NamedRows SET Named = 999 WHERE TableName = 'Projects'"), SQLITE_OK);
+        QCOMPARE(other.text("SELECT Named FROM NamedRows WHERE TableName = 'Contacts'"), QString("4"));
+    }
+    g_dbLocal.close();
+    g_dbLocal = dao::Database();
+    g_strRestoreFile = chosen;
+    const modAPI::CopyOutcome out = modAPI::RestoreData();
+    QVERIFY2(out.ok, qPrintable(out.message));
+    RawConnection live(env.dbPath());
+    QCOMPARE(live.text("SELECT Named FROM NamedRows WHERE TableName = 'Contacts'"), QString("3"));
+    QCOMPARE(live.text("SELECT Named FROM NamedRows WHERE TableName = 'Projects'"), QString("1"));
 }
 
 void tst_DbMaint::compactionOnAFullDiskSaysWhy() {
