@@ -43,6 +43,20 @@ void waitForFile(dao::Database& db) {
     db.executeNative("COMMIT");
 }
 
+void RemoveLeftovers() {
+    for (const QString& copy : {AppPath() + "/Data/velkor.mdb.restore", AppPath() + "/Backup/velkor.mdb.part"}) {
+        // The copy before its journals: a restore under way elsewhere on a shared folder
+        // then cannot open the copy at all, rather than open it without its journal.
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+            QFile f(copy + suffix);
+            if (f.exists() && !f.remove())
+                modGeneral::LogErrors("modGeneral.RemoveLeftovers", vberr::PathFileAccess,
+                                      "The file '" + QDir::toNativeSeparators(f.fileName()) +
+                                          "' could not be removed: " + f.errorString());
+        }
+    }
+}
+
 void SetCandidateHook(std::function<void(const QString&)> fn) { g_hook = std::move(fn); }
 void runCandidateHook(const QString& path) {
     if (g_hook) g_hook(path);
@@ -93,6 +107,7 @@ void CompactDB() {
     bool done = false;
     bool inUse = false;
     bool windowsClosed = false;
+    QString cause;
     SetBusyCursor(true);
     try {
         ShowStatus("Compacting Velkor Contact Manager database.", true);
@@ -111,6 +126,12 @@ void CompactDB() {
     } catch (const std::exception& e) {
         LogErrors("modGeneral.CompactDB", ErrNumber(e), ErrDescription(e));
         inUse = dbfiles::isInUse(e);
+        cause = ErrorCause(ErrNumber(e), ErrDescription(e));
+        // VACUUM writes the whole file anew, then copies it back through the journal.
+        if (cause == ErrorCause(vberr::DiskFull, QString())) {
+            const qint64 mb = qMax<qint64>(1, (QFileInfo(dbPath).size() + (1 << 20) - 1) >> 20);
+            cause += QString(" Compacting needs free disk space as large as the database file (%1 MB).").arg(mb);
+        }
     }
     // Whatever happened, the program goes on with an open database.
     if (!g_dbLocal.isOpen()) OpenLocalDB();
@@ -123,8 +144,9 @@ void CompactDB() {
     } else if (inUse) {
         MsgBox(dbfiles::inUseText(), vbOKOnly | vbExclamation, kAppTitle);
     } else if (!done) {
-        MsgBox("An un-known error occurred while Compacting the Database!\nSorry for the inconvenience", vbOKOnly,
-               kAppTitle);
+        MsgBox("An un-known error occurred while Compacting the Database!\n" + (cause.isEmpty() ? QString() : cause + "\n") +
+                   "Sorry for the inconvenience",
+               vbOKOnly, kAppTitle);
     }
 }
 
@@ -207,6 +229,8 @@ void upgradeCopy(const QString& path) {
     g_dbLocal = dao::Database::open(path);
     try {
         UpdateDatabase();
+        // The names are counted afresh: the file's kept count may be wrong.
+        RecountNamedRows();
     } catch (...) {
         g_dbLocal.close();
         g_dbLocal = kept;
@@ -214,6 +238,41 @@ void upgradeCopy(const QString& path) {
     }
     g_dbLocal.close();
     g_dbLocal = kept;
+}
+
+// Copies the chosen file as SQLite reads it, and never changes it. Under the file's read
+// lock (another program's write is waited for, once) it holds only committed work, with
+// the write-ahead log beside it if there is one. A change that never completed (a writer
+// killed inside a transaction) leaves a journal that only a connection that may write
+// rolls back: without the lock the journal is copied too, and the first opening of the
+// copy rolls it back, so nothing of that change reaches the database.
+void copyChosen(const QString& source, const QString& part) {
+    dao::Database chosen;
+    bool held = false;
+    try {
+        chosen = dao::Database::openReadOnly(source);
+        chosen.executeNative("BEGIN");
+        chosen.executeNative("SELECT COUNT(*) FROM sqlite_master");
+        held = true;
+    } catch (const std::exception& e) {
+        if (chosen.isOpen()) chosen.close();
+        if (dbfiles::isInUse(e))
+            RaiseError(vberr::PathFileAccess, "The file '" + QDir::toNativeSeparators(source) +
+                                                  "' is in use by another program. Please try again when it is closed.");
+        // Unreadable as it is: copied with its journal, and the copy is checked below.
+    }
+    try {
+        // The lock lasts until the copy's last byte is read: closing the file drops it.
+        fileio::copyFile(source, part);
+        for (const QString suffix : {"-journal", "-wal"}) {
+            if (held && suffix == "-journal") continue;  // a writer's that is still at work: not to be played
+            if (QFileInfo::exists(source + suffix)) fileio::copyFile(source + suffix, part + suffix);
+        }
+    } catch (...) {
+        if (chosen.isOpen()) chosen.close();
+        throw;
+    }
+    if (chosen.isOpen()) chosen.close();
 }
 
 // Writes the checked copy over the database through SQLite's backup, so that the file's
@@ -284,15 +343,15 @@ CopyOutcome RestoreData() {
         if (!QDir().mkpath(dataDir)) RaiseError(vberr::PathNotFound, "The folder '" + QDir::toNativeSeparators(dataDir) + "' could not be made.");
         fileio::removeLeftover(part);
         madePart = true;
-        // The backup is not in use, so a plain copy is a consistent one; it is checked below.
-        // A failure to write names the copy in the Data folder, not the backup.
-        fileio::copyFile(source, part);
+        // Checked below. A failure to write names the copy in the Data folder, not the backup.
+        copyChosen(source, part);
         const auto perms = QFileInfo::exists(dbPath) ? QFile::permissions(dbPath)
                                                      : (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
                                                         QFile::WriteUser);
         QFile::setPermissions(part, perms | QFile::WriteOwner | QFile::WriteUser);
         dbfiles::runCandidateHook(part);
-        // Only this program's database may take the place of the one in use.
+        // Only this program's database may take the place of the one in use. Opened through
+        // SQLite, the copy is rolled back and in the rollback journal's mode from here on.
         dbfiles::checkRestoreCandidate(part, source);
         // An older release's file is brought up to date before anyone else can see it.
         upgradeCopy(part);

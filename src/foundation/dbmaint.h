@@ -55,6 +55,10 @@ void checkCandidate(const QString& path, const QMap<QString, qlonglong>& expecte
 // Checks a copy about to be restored: a database, not damaged, and holding the tables of
 // this program's database (an older release's is fine). The messages name the chosen file.
 void checkRestoreCandidate(const QString& path, const QString& chosen);
+// Removes what a restore or backup cut short left (a full copy of the database, with
+// SQLite's journals of it) in the Data and default Backup folders; at start-up. A
+// failure is logged only.
+void RemoveLeftovers();
 // Called with each copy just written, before it is checked (tests damage it here).
 void SetCandidateHook(std::function<void(const QString&)> fn);
 void runCandidateHook(const QString& path);

@@ -135,6 +135,10 @@ QString ErrorCause(int number, const QString& description) {
     // The owner checks and the key checks word their own cause ("This contact no longer exists.").
     if (number == linkedrows::kGoneError) return description;
     if (number == vberr::RecordDeleted) return "It was deleted by another program.";
+    // Every write of a name fails while the triggers that keep its count find no table.
+    if (number == vberr::TableNotFound && description.contains("NamedRows'"))
+        return "The table NamedRows, which counts the names, was removed by another program. Restart Velkor Contact "
+               "Manager to make it anew.";
     return QString();
 }
 

@@ -128,7 +128,8 @@ inline ErrorBox Apology(const QString& what, const QString& lineBreak = "\n") {
     return {ErrorBox::Apology, what, lineBreak};
 }
 // The cause of an error as the user is told it: "The file is in use by another program."
-// (another program holds the database locked) or "The disk is full."; empty when unknown.
+// (another program holds the database locked), "The disk is full.", or that the table of
+// name counts was dropped and a restart makes it anew; empty when unknown.
 QString ErrorCause(int number, const QString& description);
 // Reports an error trapped by a handler: one log line under its source ("window.procedure")
 // with the error's number and description, then the box.

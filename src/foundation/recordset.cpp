@@ -1610,8 +1610,10 @@ static std::shared_ptr<Connection> openConnection(const QString& path, int flags
     // long list walks stays in the program's memory (a map of 256 MB took "All
     // Contacts" of a million contacts to 350 MB, and made its scrolling slower).
     // The rollback journal stays: the file may be on a shared folder, where a
-    // write-ahead log does not work.
+    // write-ahead log does not work. A file left in that mode (by another program, or a
+    // restored backup) is put back, unless another connection has it open that way.
     sqlite3_exec(c->db, "PRAGMA cache_size = -32768; PRAGMA mmap_size = 67108864", nullptr, nullptr, nullptr);
+    if (!c->readOnly) sqlite3_exec(c->db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
     return c;
 }
 

@@ -369,6 +369,15 @@ QStringList namedRowsTriggers(const NamedTable& t) {
 
 QString triggerName(const QString& create) { return create.section(' ', 2, 2); }
 
+void countNamedRows() {
+    for (const NamedTable& n : kNamedTables) {
+        const QString table = QLatin1String(n.table);
+        g_dbLocal.executeNative("DELETE FROM NamedRows WHERE TableName = '" + table + "'");
+        g_dbLocal.executeNative("INSERT INTO NamedRows (TableName, Named) SELECT '" + table + "', COUNT(*) FROM " +
+                                table + " WHERE " + QLatin1String(n.name) + " IS NOT NULL");
+    }
+}
+
 void CreateNamedRows() {
     QStringList creates;
     for (const NamedTable& t : kNamedTables) creates += namedRowsTriggers(t);
@@ -384,12 +393,7 @@ void CreateNamedRows() {
             g_dbLocal.createIndex("NamedRows", {"PrimaryKey", "TableName", true});
         }
         for (const QString& c : creates) g_dbLocal.executeNative("DROP TRIGGER IF EXISTS " + triggerName(c));
-        for (const NamedTable& n : kNamedTables) {
-            const QString table = QLatin1String(n.table);
-            g_dbLocal.executeNative("DELETE FROM NamedRows WHERE TableName = '" + table + "'");
-            g_dbLocal.executeNative("INSERT INTO NamedRows (TableName, Named) SELECT '" + table + "', COUNT(*) FROM " +
-                                    table + " WHERE " + QLatin1String(n.name) + " IS NOT NULL");
-        }
+        countNamedRows();
         for (const QString& c : creates) g_dbLocal.executeNative(c);
         t.commit();
     } catch (...) {
@@ -398,6 +402,13 @@ void CreateNamedRows() {
     }
 }
 }  // namespace
+
+void RecountNamedRows() {
+    if (!TableExists("NamedRows")) return;
+    dao::Transaction t(g_dbLocal);
+    countNamedRows();
+    t.commit();
+}
 
 QStringList MissingBaseTables(dao::Database& db) {
     // The delivered tables and the column each is keyed or looked up by.

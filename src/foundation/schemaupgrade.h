@@ -22,4 +22,7 @@ bool FieldExists(const QString& table, const QString& field);
 // users table is created between two messages. A file without the base tables is
 // left untouched: the upgrade raises 3343 before it writes anything.
 void UpdateDatabase();
+// Counts the names into NamedRows afresh, in one transaction (after a restore: the file
+// may come with a kept count another program's writes left wrong). Raises on failure.
+void RecountNamedRows();
 }  // namespace modGeneral

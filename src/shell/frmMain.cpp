@@ -26,6 +26,7 @@
 #include <cmath>
 
 #include "foundation/dbcheck.h"
+#include "foundation/dbmaint.h"
 #include "foundation/unsavedtyping.h"
 #include "widgets/lookups.h"
 #include "foundation/schemaupgrade.h"
@@ -530,6 +531,8 @@ bool frmMain::MDIForm_Load() {
         logonPassed = !g_blnSecurity;
         DisablePrintDelete();  // 7
         WatchForDamage();
+        // A full copy of the database that a killed restore or backup left behind.
+        dbfiles::RemoveLeftovers();
         const StartupDatabase opened = OpenDatabaseAtStartup();  // 8
         // The user gave up on a file another program holds: nothing runs without it.
         if (opened == StartupDatabase::Cancelled) {

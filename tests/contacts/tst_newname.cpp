@@ -8,6 +8,7 @@
 #include "contactfixture.h"
 #include "contacts/lists/contactnames.h"
 #include "contacts/lists/frmNewName.h"
+#include "foundation/schemaupgrade.h"
 
 using namespace modGeneral;
 
@@ -187,6 +188,31 @@ private slots:
         QApplication::processEvents();
         QCOMPARE(col(42, "ShownName"), QString("Hale, Nora"));
         QCOMPARE(fx::count("SELECT * FROM Lookup WHERE ItemID = 'PRE'"), 1);
+    }
+
+    // Another tool drops the table that counts the names: the save says why and how to mend it.
+    void namesCountDroppedByAnotherTool() {
+        TestEnv env;
+        fx::Screen s;
+        fx::addContact(41, "I", "Berg, Anna");
+        {
+            dao::Database other = dao::Database::open(env.dbPath());
+            other.executeNative("DROP TABLE NamedRows");
+            other.close();
+        }
+        frmNewName* d = typeName("Nora Hale");
+        QCOMPARE(env.boxTexts(),
+                 QStringList{"An un-known error occurred while Posting the information!\n"
+                             "The table NamedRows, which counts the names, was removed by another program. "
+                             "Restart Velkor Contact Manager to make it anew.\nSorry for the inconvenience"});
+        QCOMPARE(fx::count("SELECT ContID FROM Contacts WHERE ContID = 42"), 0);
+        QCOMPARE(frmNewName::instance(), d);
+        // What the start-up does makes it anew, counted, and the same dialog saves.
+        UpdateDatabase();
+        d->cmdOpt[0]->click();
+        QApplication::processEvents();
+        QCOMPARE(col(42, "ShownName"), QString("Hale, Nora"));
+        QCOMPARE(fx::value("SELECT Named FROM NamedRows WHERE TableName = 'Contacts'", {}, "Named"), QString("2"));
     }
 
     void cancelWritesNothing() {

@@ -15,6 +15,7 @@
 #include "foundation/modGeneral.h"
 #include "foundation/screenhooks.h"
 #include "errorlog.h"
+#include "fullvfs.h"
 #include "testenv.h"
 #include "writeholder.h"
 
@@ -95,6 +96,66 @@ void recordSteps() {
     });
 }
 
+// A file of this program's database holding one user of its own.
+QString savedDatabase(const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    TestEnv::makeDatabase(path, TestEnv::Db::Current);
+    dao::Database b = dao::Database::open(path);
+    b.execute("INSERT INTO Security (UserName, [Password]) VALUES ('from the backup', 'x')");
+    b.close();
+    return path;
+}
+
+int usersLike(const QString& like) {
+    dao::Recordset rs = g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM Security WHERE UserName LIKE ?", {like});
+    return int(rs.toLong("N"));
+}
+
+// Another program's own connection, through SQLite alone.
+class RawConnection {
+public:
+    explicit RawConnection(const QString& path) {
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+    }
+    ~RawConnection() { sqlite3_close(m_db); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+    int exec(const QString& sql) { return sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr); }
+    QString text(const QString& sql) {
+        sqlite3_stmt* st = nullptr;
+        QString out;
+        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        return out;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+// The journal mode a program opening the file now finds.
+QString journalModeOf(const QString& path) { return RawConnection(path).text("PRAGMA journal_mode"); }
+// The file header's write and read versions: 1 for the rollback journal, 2 for a write-ahead log.
+QByteArray headerVersions(const QString& path) { return bytesOf(path).mid(18, 2); }
+
+// Another program that commits a write the moment the backup's copy begins, if the file lets it.
+namespace copystart {
+sqlite3* g_other = nullptr;
+int g_rc = -1;
+int onStatement(unsigned, void*, void* stmt, void*) {
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+    if (g_other && g_rc == -1 && sql && QByteArray(sql).startsWith("VACUUM INTO"))
+        g_rc = sqlite3_exec(g_other, "INSERT INTO Security (UserName, [Password]) VALUES ('between', 'x')", nullptr,
+                            nullptr, nullptr);
+    return 0;
+}
+int watch(sqlite3* db, char**, const sqlite3_api_routines*) {
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, onStatement, nullptr);
+    return SQLITE_OK;
+}
+}  // namespace copystart
+
 const QString kCompactFailed = "An un-known error occurred while Compacting the Database!\nSorry for the inconvenience";
 
 }  // namespace
@@ -133,6 +194,14 @@ private slots:
     void backupIsFlushed();
     void restoreOverDamagedDatabase();
     void laterDamageIsShownOnce();
+
+    void restoreReadsTheChosenFileAsSQLiteDoes_data();
+    void restoreReadsTheChosenFileAsSQLiteDoes();
+    void rollbackJournalStays_data();
+    void rollbackJournalStays();
+    void restoreCountsTheNamesAgain();
+    void compactionOnAFullDiskSaysWhy();
+    void backupHoldsTheFileWhileItCopies();
 
 private:
     FakeMain* m_main = nullptr;
@@ -725,6 +794,192 @@ void tst_DbMaint::laterDamageIsShownOnce() {
     QCoreApplication::processEvents();
     QCOMPARE(env.boxes.size(), 2);
     dao::setDamageHandler({});
+}
+
+void tst_DbMaint::restoreReadsTheChosenFileAsSQLiteDoes_data() {
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<bool>("restored");
+    // Another program's work on the chosen file: only what it committed is restored.
+    QTest::newRow("a writer killed inside a transaction") << "killed" << true;
+    QTest::newRow("a writer killed while the restore waits") << "killed during the wait" << true;
+    QTest::newRow("a writer holding on past the wait") << "holds" << false;
+    QTest::newRow("a write not yet committed") << "uncommitted" << true;
+    QTest::newRow("commits still in the write-ahead log") << "log" << true;
+}
+
+void tst_DbMaint::restoreReadsTheChosenFileAsSQLiteDoes() {
+    QFETCH(QString, other);
+    QFETCH(bool, restored);
+    TestEnv env;
+    addRows(5);
+    const QString chosen = savedDatabase(env.dir() + "/saved/chosen.mdb");
+    {
+        RawConnection saved(chosen);
+        QCOMPARE(saved.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                            "INSERT INTO Security (UserName, [Password]) SELECT 'saved ' || i, 'x' FROM n"),
+                 SQLITE_OK);
+    }
+    std::unique_ptr<KilledWriter> killed;
+    std::unique_ptr<WriteHolder> holder;
+    std::unique_ptr<RawConnection> logger;
+    if (other.startsWith("killed") || other == "holds") {
+        // Every saved user renamed in place, the changed pages already in the file.
+        killed = std::make_unique<KilledWriter>(
+            chosen, QString("UPDATE Security SET UserName = 'wrong' || substr(UserName, 6) WHERE UserName LIKE 'saved %';"));
+        QVERIFY(killed->held());
+        if (other == "killed") killed.reset();
+        else if (other == "killed during the wait") killed->killAfter(300);
+        if (other == "killed") QVERIFY(QFileInfo::exists(chosen + "-journal"));
+    } else if (other == "uncommitted") {
+        holder = std::make_unique<WriteHolder>(chosen, "held");
+        QVERIFY(holder->held());
+    } else {
+        logger = std::make_unique<RawConnection>(chosen);
+        QCOMPARE(logger->exec("PRAGMA journal_mode = WAL"), SQLITE_OK);
+        QCOMPARE(logger->exec("INSERT INTO Security (UserName, [Password]) VALUES ('in the log', 'x')"), SQLITE_OK);
+        QVERIFY(QFileInfo(chosen + "-wal").size() > 0);
+    }
+    const QByteArray chosenBytes = bytesOf(chosen);
+    const QByteArray journalBytes = bytesOf(chosen + "-journal");
+    g_dbLocal.close();
+    g_dbLocal = dao::Database();
+    g_strRestoreFile = chosen;
+    dao::setBusyTimeout(other == "holds" ? 300 : 20000);
+    modAPI::CopyOutcome out;
+    {
+        dao::ActionScope action;
+        out = modAPI::RestoreData();
+    }
+    dao::setBusyTimeout(5000);
+    if (killed) killed->join();
+    killed.reset();
+    env.openDatabase();
+    QCOMPARE(out.ok, restored);
+    if (!restored) {
+        QCOMPARE(out.message, "The file '" + QDir::toNativeSeparators(chosen) +
+                                  "' is in use by another program. Please try again when it is closed.");
+        QVERIFY(!out.inUse);  // the database in use is not
+    }
+    // Nothing of a transaction that never committed reaches the database.
+    QCOMPARE(usersLike("wrong *"), 0);
+    QCOMPARE(usersLike("held"), 0);
+    QCOMPARE(usersLike("saved *"), restored ? 3000 : 0);
+    QCOMPARE(usersLike("from the backup"), restored ? 1 : 0);
+    QCOMPARE(usersLike("user *"), restored ? 0 : 5);
+    QCOMPARE(usersLike("in the log"), other == "log" ? 1 : 0);
+    QVERIFY(g_dbLocal.integrityOk());
+    QCOMPARE(QDir(env.dir() + "/Data").entryList(QDir::Files), QStringList{"velkor.mdb"});
+    // The chosen file is read, never changed: its journal is still there for its own program.
+    if (other == "killed") {
+        QCOMPARE(bytesOf(chosen), chosenBytes);
+        QCOMPARE(bytesOf(chosen + "-journal"), journalBytes);
+    }
+    if (holder) QVERIFY(holder->end(WriteHolder::End::Commit));
+}
+
+void tst_DbMaint::rollbackJournalStays_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a backup in write-ahead-log mode restored") << "restore";
+    QTest::newRow("a database left in write-ahead-log mode opened") << "open";
+}
+
+void tst_DbMaint::rollbackJournalStays() {
+    QFETCH(QString, how);
+    TestEnv env;
+    addRows(3);
+    g_dbLocal.close();
+    g_dbLocal = dao::Database();
+    const QString walFile = how == "restore" ? savedDatabase(env.dir() + "/wal.mdb") : env.dbPath();
+    QCOMPARE(RawConnection(walFile).text("PRAGMA journal_mode = WAL"), QString("wal"));
+    QCOMPARE(headerVersions(walFile), QByteArray("\x02\x02", 2));
+    if (how == "restore") {
+        // Another program keeps the database open throughout.
+        RawConnection other(env.dbPath());
+        QCOMPARE(other.text("SELECT COUNT(*) FROM Security"), QString("3"));
+        g_strRestoreFile = walFile;
+        const modAPI::CopyOutcome out = modAPI::RestoreData();
+        QVERIFY2(out.ok, qPrintable(out.message));
+        QCOMPARE(other.text("SELECT COUNT(*) FROM Security"), QString("1"));
+        QCOMPARE(other.text("PRAGMA journal_mode"), QString("delete"));
+    }
+    env.openDatabase();
+    QVERIFY(g_dbLocal.isOpen());
+    QCOMPARE(headerVersions(env.dbPath()), QByteArray("\x01\x01", 2));
+    QCOMPARE(journalModeOf(env.dbPath()), QString("delete"));
+    addRows(1);
+    QVERIFY(!QFileInfo::exists(env.dbPath() + "-wal"));
+    QCOMPARE(headerVersions(env.dbPath()), QByteArray("\x01\x01", 2));
+}
+
+void tst_DbMaint::restoreCountsTheNamesAgain() {
+    TestEnv env;
+    const QString chosen = savedDatabase(env.dir() + "/names.mdb");
+    {
+        RawConnection other(chosen);
+        for (int i = 1; i <= 3; ++i)
+            QCOMPARE(other.exec(QString("INSERT INTO Contacts (ContID, ShownName) VALUES (%1, 'Name %1')").arg(i)), SQLITE_OK);
+        QCOMPARE(other.exec("INSERT INTO Projects (ProjID, PName) VALUES (1, 'Roof')"), SQLITE_OK);
+        // Another program's REPLACE removes a row without the delete trigger: the kept count runs high.
+        QCOMPARE(other.exec("REPLACE INTO Contacts (ContID, ShownName) VALUES (3, 'Name 3 again')"), SQLITE_OK);
+        QCOMPARE(other.exec("UPDATE NamedRows SET Named = 999 WHERE TableName = 'Projects'"), SQLITE_OK);
+        QCOMPARE(other.text("SELECT Named FROM NamedRows WHERE TableName = 'Contacts'"), QString("4"));
+    }
+    g_dbLocal.close();
+    g_dbLocal = dao::Database();
+    g_strRestoreFile = chosen;
+    const modAPI::CopyOutcome out = modAPI::RestoreData();
+    QVERIFY2(out.ok, qPrintable(out.message));
+    RawConnection live(env.dbPath());
+    QCOMPARE(live.text("SELECT Named FROM NamedRows WHERE TableName = 'Contacts'"), QString("3"));
+    QCOMPARE(live.text("SELECT Named FROM NamedRows WHERE TableName = 'Projects'"), QString("1"));
+}
+
+void tst_DbMaint::compactionOnAFullDiskSaysWhy() {
+    fullvfs::install();
+    TestEnv env;
+    addRows(200);
+    g_dbLocal.execute("DELETE * FROM Security WHERE RefNum > 20");
+    const QByteArray before = bytesOf(env.dbPath());
+    const dao::Database shared = g_dbLocal;
+    {
+        FullDisk full;
+        CompactDB();
+    }
+    QCOMPARE(env.boxTexts(), QStringList{"An un-known error occurred while Compacting the Database!\n"
+                                         "The disk is full. Compacting needs free disk space as large as the "
+                                         "database file (1 MB).\nSorry for the inconvenience"});
+    QCOMPARE(bytesOf(env.dbPath()), before);
+    QCOMPARE(g_dbLocal.handle(), shared.handle());
+    QCOMPARE(counts(g_dbLocal).value("Security"), 20);
+    QVERIFY(errorLog(env).contains("modGeneral.CompactDB"));
+    // With room again it compacts.
+    env.boxes.clear();
+    CompactDB();
+    QCOMPARE(env.boxTexts(), QStringList{"The database was sucessfully compacted"});
+}
+
+void tst_DbMaint::backupHoldsTheFileWhileItCopies() {
+    TestEnv env;
+    addRows(25);
+    g_strBackupPath = env.dir() + "/Backup";
+    // Another program tries to commit as the copy begins: it must wait until the copy and
+    // the rows counted to check it are done, or the copy would not match the count.
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(env.dbPath()).constData(), &copystart::g_other, SQLITE_OPEN_READWRITE,
+                             nullptr),
+             SQLITE_OK);
+    copystart::g_rc = -1;
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(copystart::watch));
+    const modAPI::CopyOutcome out = modAPI::BackupData();
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(copystart::watch));
+    const int refused = copystart::g_rc;
+    const int later = sqlite3_exec(copystart::g_other, "INSERT INTO Security (UserName, [Password]) VALUES ('after', 'x')",
+                                   nullptr, nullptr, nullptr);
+    sqlite3_close(copystart::g_other);
+    copystart::g_other = nullptr;
+    QVERIFY2(out.ok, qPrintable(out.message));
+    QCOMPARE(refused, int(SQLITE_BUSY));
+    QCOMPARE(later, int(SQLITE_OK));
+    QCOMPARE(countsOf(g_strBackupPath + "/velkor.mdb").value("Security"), 25);
 }
 
 VK_TEST_MAIN(tst_DbMaint)

@@ -11,11 +11,13 @@
 #include <QTimer>
 
 #include "foundation/dbmaint.h"
+#include "foundation/locks.h"
 #include "foundation/modGeneral.h"
 #include "foundation/screenhooks.h"
 #include "shell/frmBackRest.h"
 #include "shell/frmBackupPathSelect.h"
 #include "testenv.h"
+#include "writeholder.h"
 
 using namespace modGeneral;
 
@@ -59,6 +61,7 @@ private slots:
     void restoreCommandRestoresAndReopens();
     void restoreCommandFailureKeepsDatabase();
     void restoreCommandRefusesAnotherProgramsDatabase();
+    void restoreCommandClosesNothingWhileTheFileIsHeld();
 
 private:
     int m_homeLoads = 0;
@@ -269,6 +272,40 @@ void tst_BackRest::restoreCommandRefusesAnotherProgramsDatabase() {
     QCOMPARE(users(), 3);
     QCOMPARE(m_homeLoads, 1);
     QVERIFY(!g_dbLocal.tableExists("Invoices"));
+}
+
+void tst_BackRest::restoreCommandClosesNothingWhileTheFileIsHeld() {
+    TestEnv env;
+    addUsers(2);
+    const QString backup = env.dir() + "/saved.mdb";
+    TestEnv::makeDatabase(backup, TestEnv::Db::Current);
+    auto* other = new QWidget;
+    other->setAttribute(Qt::WA_DeleteOnClose);
+    RegisterForm(other);
+    other->show();
+    QPointer<QWidget> guard(other);
+    const dao::Database before = g_dbLocal;
+    // Another program is in the middle of a write past the wait.
+    WriteHolder holder(env.dbPath(), "held");
+    QVERIFY(holder.held());
+    dao::setBusyTimeout(200);
+    env.fileAnswers << backup;
+    env.answers << vbYes;
+    {
+        dao::ActionScope action;
+        frmBackRest::mnuFileRestoreDB_Click();
+    }
+    dao::setBusyTimeout(5000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(env.boxTexts().last(), dbfiles::inUseText());
+    // Waited for before anything closed: every window and the database stay as they were.
+    QVERIFY(!guard.isNull());
+    QVERIFY(other->isVisible());
+    QCOMPARE(g_dbLocal.handle(), before.handle());
+    QCOMPARE(m_homeLoads, 0);
+    QVERIFY(holder.end(WriteHolder::End::Commit));
+    QCOMPARE(users(), 3);
+    delete other;
 }
 
 VK_TEST_MAIN(tst_BackRest)

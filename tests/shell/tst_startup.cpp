@@ -484,6 +484,31 @@ private slots:
         seams::setFileFault({});
     }
 
+    // A restore or backup killed half-way leaves a full copy of the database behind.
+    void leftoversOfKilledCopiesGoAtStartUp() {
+        TestEnv env;
+        frmMain::setInstanceLockPath(env.dir() + "/velkor.lock");
+        addCompany();
+        QDir().mkpath(env.dir() + "/Backup");
+        const QStringList leftovers = {env.dir() + "/Data/velkor.mdb.restore", env.dir() + "/Data/velkor.mdb.restore-journal",
+                                       env.dir() + "/Backup/velkor.mdb.part", env.dir() + "/Backup/velkor.mdb.part-journal"};
+        for (const QString& p : leftovers) {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(8192, 'x'));
+        }
+        const QByteArray before = fileBytes(env.dbPath());
+        frmMain w;
+        QVERIFY(w.MDIForm_Load());
+        for (const QString& p : leftovers) QVERIFY2(!QFileInfo::exists(p), qPrintable(p));
+        QCOMPARE(QDir(env.dir() + "/Data").entryList(QDir::Files), QStringList{"velkor.mdb"});
+        QVERIFY(g_dbLocal.isOpen());
+        QVERIFY(env.boxes.isEmpty());
+        g_dbLocal.close();
+        g_dbLocal = dao::Database();
+        QCOMPARE(fileBytes(env.dbPath()), before);
+    }
+
     void reminderTickSkippedWithoutDatabase() {
         TestEnv env;
         frmMain::setInstanceLockPath(env.dir() + "/velkor.lock");

@@ -129,16 +129,18 @@ private:
 // the old ones, and waits. Killing it leaves the hot journal a crash leaves.
 class KilledWriter {
 public:
-    KilledWriter(const QString& path, int rows) {
+    KilledWriter(const QString& path, int rows)
+        : KilledWriter(path, QString("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                     "INSERT INTO Security (UserName, [Password]) SELECT 'killed ' || i, "
+                                     "'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx' FROM n;")
+                                 .arg(rows)) {}
+    // The same with a change of its own (statements ending in ';').
+    KilledWriter(const QString& path, const QString& change) {
         m_proc.setProgram("sqlite3");
         m_proc.setArguments({"-batch", path});
         m_proc.start();
         if (!m_proc.waitForStarted(10000)) return;
-        const QString sql = QString("PRAGMA cache_size = 2;\nBEGIN IMMEDIATE;\n"
-                                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                    "INSERT INTO Security (UserName, [Password]) SELECT 'killed ' || i, "
-                                    "'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx' FROM n;\nSELECT 'held';\n")
-                                .arg(rows);
+        const QString sql = "PRAGMA cache_size = 2;\nBEGIN IMMEDIATE;\n" + change + "\nSELECT 'held';\n";
         m_proc.write(sql.toUtf8());
         QByteArray out;
         while (!out.contains("held") && m_proc.waitForReadyRead(20000)) out += m_proc.readAllStandardOutput();
