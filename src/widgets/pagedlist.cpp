@@ -506,7 +506,11 @@ int PagedList::rowOf(qlonglong key) const {
     try {
         const std::optional<Bound> b = boundOfKey(key, true);
         m_lookupFailed = false;
-        return b ? place(*b, 0, std::nullopt) : -1;
+        if (!b) return -1;
+        // A row that did not fit the pages read: the list is placed anew, and the key with it.
+        const int row = place(*b, 0, std::nullopt);
+        m_lookupFailed = row < 0;
+        return row;
     } catch (const std::exception& e) {
         failed(e);
         m_lookupFailed = true;

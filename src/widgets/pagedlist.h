@@ -98,6 +98,8 @@ public:
 
     // The last failure (since the last successful count) was another program's lock.
     bool refusedByLock() const { return m_lockRefused; }
+    // The last key looked for (rowOf) could not be found or placed now: it may have a row.
+    bool lookupFailed() const { return m_lookupFailed; }
 
     // The key of a row, its page read if need be; none when it could not be read.
     std::optional<qlonglong> keyAt(int row) const;

@@ -569,6 +569,62 @@ private slots:
             QVERIFY2(plan(s).join(" ").contains("USING INDEX NamedRows_PrimaryKey"), qPrintable(s + " / " + plan(s).join(" / ")));
     }
 
+    // A chosen contact, the list placed anew (another program added contacts before it)
+    // while a lock comes between the count and the look-up of the chosen key: the box
+    // still shows the contact (or that the file is in use), not an empty box whose key
+    // OK would store; once the file is free, the next drop chooses its entry again.
+    void aChosenKeyALockKeptFromItsPlaceIsShownAndChosenAgain_data() {
+        QTest::addColumn<QString>("chance");
+        QTest::newRow("drop") << "drop";
+        QTest::newRow("another box") << "another box";
+    }
+    void aChosenKeyALockKeptFromItsPlaceIsShownAndChosenAgain() {
+        QFETCH(QString, chance);
+        TestEnv env;
+        addContacts();
+        Box b;
+        LoadAllNames(b.combo);
+        const qlonglong key = keyOfRow(1500);
+        b.combo->setCurrentIndex(b.combo->findData(key));
+        QCOMPARE(b.combo->currentText(), QString("Name1500, Ann"));
+        OtherProgram other(g_dbLocal.path());
+        QVERIFY(other.run("INSERT INTO Contacts (ContID, ShownName) VALUES (9001, 'Aaa, New'), (9002, 'Aab, New')"));
+        const BusyTimeout shortWait(50);
+        // The lock comes as the list looks for the chosen key, after its count.
+        struct Hook {
+            QString path;
+            std::unique_ptr<LockHolder> lock;
+            bool counted = false;
+        } hook{g_dbLocal.path()};
+        auto onStmt = [](unsigned, void* ctx, void* p, void*) {
+            auto* h = static_cast<Hook*>(ctx);
+            const QByteArray sql = sqlite3_sql(static_cast<sqlite3_stmt*>(p));
+            if (sql.contains("NamedRows")) h->counted = true;
+            if (h->counted && !h->lock && sql.contains("ContID = ?")) h->lock = std::make_unique<LockHolder>(h->path);
+            return 0;
+        };
+        sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_STMT, onStmt, &hook);
+        Box c;
+        if (chance == "drop") b.combo->showPopup();
+        else LoadAllNames(c.combo);
+        QApplication::processEvents();
+        sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
+        QVERIFY(hook.lock && hook.lock->held());
+        QCOMPARE(b.combo->count(), kContacts + 3);  // placed anew
+        const QString shown = b.combo->currentIndex() >= 0 ? b.combo->currentText() : b.combo->placeholderText();
+        QVERIFY2(shown == "Name1500, Ann" || shown == namesbox::inUseText(), qPrintable("shows \"" + shown + "\""));
+        QVERIFY(b.combo->currentIndex() < 0 || b.combo->currentData().toLongLong() == key);
+        b.combo->hidePopup();
+        hook.lock.reset();
+
+        b.combo->showPopup();
+        QTRY_VERIFY(b.combo->view()->isVisible());
+        QCOMPARE(b.combo->currentData().toLongLong(), key);
+        QCOMPARE(b.combo->currentText(), QString("Name1500, Ann"));
+        QCOMPARE(b.combo->currentIndex(), 1500 + 2 + 1);
+        b.combo->hidePopup();
+    }
+
     // A kept count made wrong behind the triggers' back (too high, too low) or missing (a
     // file from before it): the list still holds every contact once, and the count is set
     // right again.
