@@ -1,6 +1,7 @@
 // The contact and project boxes of a long file: the names are read as they are
 // shown, typing finds a name through an index, and a pick gives the same key.
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -567,6 +568,99 @@ private slots:
         QCOMPARE(sql.filter("NamedRows").size(), 2);
         for (const QString& s : sql.filter("NamedRows"))
             QVERIFY2(plan(s).join(" ").contains("USING INDEX NamedRows_PrimaryKey"), qPrintable(s + " / " + plan(s).join(" / ")));
+    }
+
+    // Another program's REPLACE of rows that are there leaves the kept count too high (no
+    // delete trigger fires for the rows it replaces). A list read from its end (the End key,
+    // a key looked for near the end) finds its count wrong, counts its rows and mends the
+    // kept count: the end is the last contact, at its place.
+    void aKeptCountTooHighIsFoundFromTheEnd_data() {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QString>("reach");
+        QTest::newRow("REPLACE INTO, End key") << "REPLACE INTO" << "end";
+        QTest::newRow("INSERT OR REPLACE, End key") << "INSERT OR REPLACE INTO" << "end";
+        QTest::newRow("REPLACE INTO, last key") << "REPLACE INTO" << "key";
+    }
+    void aKeptCountTooHighIsFoundFromTheEnd() {
+        QFETCH(QString, write);
+        QFETCH(QString, reach);
+        TestEnv env;
+        addContacts();
+        OtherProgram other(g_dbLocal.path());
+        for (int i = 10; i < 15; ++i)
+            QVERIFY(other.run(QString("%1 Contacts (ContID, ShownName) VALUES (%2, 'Name%3, Ann')")
+                                  .arg(write)
+                                  .arg(keyOfRow(i))
+                                  .arg(i, 4, 10, QChar('0'))));
+        auto kept = [] {
+            dao::Recordset rs = g_dbLocal.openRecordset("SELECT Named FROM NamedRows WHERE TableName = 'Contacts'");
+            return int(rs.toLong("Named"));
+        };
+        QCOMPARE(kept(), kContacts + 5);
+        const QHash<qlonglong, QString> stored = storedNames();
+        QCOMPARE(stored.size(), kContacts);
+        Box b;
+        LoadAllNames(b.combo);
+        const qlonglong lastKey = keyOfRow(kContacts - 1);
+        if (reach == "end") {
+            b.combo->showPopup();
+            QAbstractItemView* view = b.combo->view();
+            QTRY_VERIFY(view->isVisible());
+            QTest::keyClick(view, Qt::Key_End);
+            QApplication::processEvents();
+            QCOMPARE(view->currentIndex().data(Qt::UserRole).toLongLong(), lastKey);
+            QCOMPARE(view->currentIndex().row(), kContacts);
+            b.combo->hidePopup();
+        } else {
+            QCOMPARE(b.combo->findData(lastKey), kContacts);
+            QApplication::processEvents();
+        }
+        QCOMPARE(b.combo->count(), kContacts + 1);
+        QCOMPARE(b.combo->findData(lastKey), kContacts);
+        QCOMPARE(kept(), kContacts);
+        listsEveryContactOnce(b.combo, stored);
+    }
+
+    // A kept count far above the table (100,000,000) sizes no memory for rows the table
+    // cannot hold: dragging the dropped list's scroll bar to its middle reads what the
+    // table has, and the list is counted as it is.
+    void aKeptCountFarAboveTheTableTakesNoMemory_data() {
+        QTest::addColumn<bool>("farKey");
+        QTest::newRow("keys 1 to 3000") << false;
+        QTest::newRow("and one key far above them") << true;
+    }
+    void aKeptCountFarAboveTheTableTakesNoMemory() {
+        QFETCH(bool, farKey);
+        TestEnv env;
+        addContacts();
+        if (farKey) g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName) VALUES (4000000000000, 'Zzz, Far')");
+        g_dbLocal.execute("UPDATE NamedRows SET Named = 100000000 WHERE TableName = 'Contacts'");
+        const QHash<qlonglong, QString> stored = storedNames();
+        auto residentMB = [] {
+            QFile f("/proc/self/statm");
+            if (!f.open(QIODevice::ReadOnly)) return -1.0;
+            return f.readAll().split(' ').value(1).toDouble() * sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0);
+        };
+        Box b;
+        LoadAllNames(b.combo);
+        b.combo->showPopup();
+        QAbstractItemView* view = b.combo->view();
+        QTRY_VERIFY(view->isVisible());
+        QApplication::processEvents();
+        const double before = residentMB();
+        QScrollBar* bar = view->verticalScrollBar();
+        bar->setSliderDown(true);
+        bar->setSliderPosition(bar->maximum() / 2);
+        bar->setSliderDown(false);
+        view->viewport()->repaint();
+        const double grown = residentMB() - before;
+        QVERIFY2(grown < 40, qPrintable(QString("%1 MB").arg(grown)));
+        QApplication::processEvents();
+        b.combo->hidePopup();
+        QCOMPARE(b.combo->count(), int(stored.size()) + 1);
+        listsEveryContactOnce(b.combo, stored);
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT Named FROM NamedRows WHERE TableName = 'Contacts'");
+        QCOMPARE(int(rs.toLong("Named")), int(stored.size()));
     }
 
     // A chosen contact, the list placed anew (another program added contacts before it)
