@@ -570,6 +570,78 @@ private slots:
             QVERIFY2(plan(s).join(" ").contains("USING INDEX NamedRows_PrimaryKey"), qPrintable(s + " / " + plan(s).join(" / ")));
     }
 
+    // Rows read past the first screen, then a page of keys refused by another program's
+    // lock (the list's end): the rows read before still show their names under the lock,
+    // and once the file is free the refused page is read.
+    void pagesReadStayWhenALaterPageIsRefused() {
+        TestEnv env;
+        addContacts();
+        Box b;
+        LoadAllNames(b.combo);
+        b.combo->showPopup();
+        QAbstractItemView* view = b.combo->view();
+        QTRY_VERIFY(view->isVisible());
+        for (int i = 0; i < 60; ++i) QTest::keyClick(view, Qt::Key_PageDown);
+        QApplication::processEvents();
+        const int read = view->currentIndex().row();
+        QVERIFY2(read > 5 * paged::PagedList::kPageRows, qPrintable(QString::number(read)));
+        for (int row = 1; row <= read; ++row) QCOMPARE(b.combo->itemText(row), QString("Name%1, Ann").arg(row - 1, 4, 10, QChar('0')));
+        const BusyTimeout shortWait(50);
+        {
+            LockHolder lock(g_dbLocal.path());
+            QVERIFY(lock.held());
+            QTest::keyClick(view, Qt::Key_End);
+            QApplication::processEvents();
+            QVERIFY(!b.combo->itemData(kContacts).isValid());
+            QVERIFY(namesbox::notReadToTheEnd(b.combo));
+            for (int row = 1; row <= read; ++row) {
+                QCOMPARE(b.combo->itemText(row), QString("Name%1, Ann").arg(row - 1, 4, 10, QChar('0')));
+                QCOMPARE(b.combo->itemData(row).toLongLong(), keyOfRow(row - 1));
+            }
+        }
+        b.combo->hidePopup();
+        b.combo->showPopup();
+        QTRY_VERIFY(view->isVisible());
+        QTest::keyClick(view, Qt::Key_End);
+        QApplication::processEvents();
+        QCOMPARE(view->currentIndex().data(Qt::UserRole).toLongLong(), keyOfRow(kContacts - 1));
+        for (int row = 1; row <= read; ++row) QCOMPARE(b.combo->itemData(row).toLongLong(), keyOfRow(row - 1));
+        b.combo->hidePopup();
+    }
+
+    // The chosen contact keeps its entry when the list is placed anew (another program
+    // added or deleted contacts before it, or after it): the box's own blank entry above
+    // the names is not taken for one of them.
+    void aChosenContactKeepsItsEntryWhenTheListIsPlacedAnew_data() {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<int>("shift");
+        QTest::newRow("added before it")
+            << "INSERT INTO Contacts (ContID, ShownName) VALUES (9001, 'Aaa, New'), (9002, 'Aab, New')" << 2;
+        QTest::newRow("deleted before it") << "DELETE FROM Contacts WHERE ShownName < 'Name0003'" << -3;
+        QTest::newRow("added after it") << "INSERT INTO Contacts (ContID, ShownName) VALUES (9001, 'Zzz, New')" << 0;
+    }
+    void aChosenContactKeepsItsEntryWhenTheListIsPlacedAnew() {
+        QFETCH(QString, write);
+        QFETCH(int, shift);
+        TestEnv env;
+        addContacts();
+        Box b;
+        LoadAllNames(b.combo);
+        const qlonglong key = keyOfRow(1500);
+        b.combo->setCurrentIndex(b.combo->findData(key));
+        QCOMPARE(b.combo->currentIndex(), 1501);
+        OtherProgram other(g_dbLocal.path());
+        QVERIFY(other.run(write));
+        b.combo->showPopup();
+        QTRY_VERIFY(b.combo->view()->isVisible());
+        QCOMPARE(b.combo->currentIndex(), 1501 + shift);
+        QCOMPARE(b.combo->currentData().toLongLong(), key);
+        QCOMPARE(b.combo->currentText(), QString("Name1500, Ann"));
+        QCOMPARE(b.combo->view()->currentIndex().row(), 1501 + shift);
+        b.combo->hidePopup();
+        QCOMPARE(b.combo->currentData().toLongLong(), key);
+    }
+
     // Another program's REPLACE of rows that are there leaves the kept count too high (no
     // delete trigger fires for the rows it replaces). A list read from its end (the End key,
     // a key looked for near the end) finds its count wrong, counts its rows and mends the
