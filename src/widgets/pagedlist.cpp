@@ -94,7 +94,7 @@ int PagedList::countRows(bool* kept) const {
                 const qlonglong n = rs.toLong("N");
                 rs.close();
                 // More than the table's keys can number is wrong for certain: counted instead.
-                if (n >= 0 && double(n) <= mostRows()) {
+                if (n >= 0 && n <= std::numeric_limits<int>::max() && double(n) <= mostRows()) {
                     *kept = true;
                     return int(n);
                 }
@@ -116,21 +116,24 @@ double PagedList::mostRows() const {
     return rs.eof() || rs.isNull("N") ? 0 : rs.field("N").toDouble();
 }
 
-// Before rows are placed from the end of the list: a kept count is checked by counting the
-// rows, once per count. When it is wrong the list is counted again (with that count) once
-// the current event is done; meanwhile `m_recounted` holds the rows as counted.
-bool PagedList::countChecked() const {
-    if (m_countSure) return true;
-    if (stale()) {
-        scheduleReplace();  // counted anew in any case
-        return true;
+// The rows from which rows are placed back from the end of the list. A kept count is
+// checked by counting the rows first, once per count; when it is wrong the list is counted
+// again (with that count) once the current event is done, and meanwhile rows are placed
+// from the end by the rows as counted.
+int PagedList::checkedCount() const {
+    if (!m_countSure) {
+        if (stale()) {
+            scheduleReplace();  // counted anew in any case
+            return m_count;
+        }
+        const int n = ownCount();
+        m_countSure = true;
+        if (n != m_count) {
+            m_recounted = n;
+            pagesFoundTheCountWrong();
+        }
     }
-    const int n = ownCount();
-    m_countSure = true;
-    if (n == m_count) return true;
-    m_recounted = n;
-    pagesFoundTheCountWrong();
-    return false;
+    return m_recounted.value_or(m_count);
 }
 
 int PagedList::ownCount() const {
@@ -446,7 +449,7 @@ void PagedList::readRows(int first, int last, bool forwards) const {
         if (last < m_count - 1 && !(anchor = boundOfKey(keyOf(last + 1), false))) return scheduleReplace();
         const std::optional<qlonglong> previous = readNeighbour(first - 1);
         // Rows placed back from the end of the list stand where a right count puts them.
-        if (!anchor && !previous) countChecked();
+        if (!anchor && !previous) checkedCount();
         const QVector<qlonglong> got = keysBefore(anchor, first == 0 || previous ? n + 1 : n);
         m_keysRead += got.size();
         const int placed = int(qMin<qsizetype>(n, got.size()));
@@ -507,9 +510,7 @@ int PagedList::rowOfBound(const Bound& target, int baseRow, const std::optional<
     const int near = qMin((m_count - from) / 2, kNearRows);
     const int before = countUpTo(forward, params, near);
     if (before < near) return from + before;
-    // Counted from the end: from the rows as they are.
-    const int count = countChecked() ? m_count : *m_recounted;
-    return count - 1 - rowsAfter(target);
+    return checkedCount() - 1 - rowsAfter(target);
 }
 
 // The rows after a place in list order (its sort value not null), to the end of the list.
@@ -639,7 +640,7 @@ bool PagedList::readCellPage(int page) const {
         m_cellsFailedAt[page] = m_chance;
         return false;
     }
-    g_cellsRead += keys.size();
+    g_cellsRead += keyed.size();
     m_cellsFailedAt.remove(page);
     CellPage cp;
     cp.cells.resize(keys.size());

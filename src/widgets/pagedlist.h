@@ -178,7 +178,7 @@ private:
     int countRows(bool* kept) const;
     int ownCount() const;
     double mostRows() const;
-    bool countChecked() const;
+    int checkedCount() const;
     void mendKeptCount(int counted) const;
     void pagesFoundTheCountWrong() const;
     void failed(const std::exception& e) const;
