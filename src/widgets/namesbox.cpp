@@ -14,6 +14,7 @@
 #include <QSignalBlocker>
 #include <QStringBuilder>
 #include <optional>
+#include <utility>
 
 #include "foundation/changestamp.h"
 #include "foundation/likepattern.h"
@@ -122,7 +123,20 @@ BoxModel::BoxModel(QVector<Entry> own, std::shared_ptr<paged::PagedList> names, 
     new paged::RowKeeper(
         this, m_names.get(), ownRows(), [this] { return persistentIndexList(); },
         [this](const QModelIndexList& from, const QModelIndexList& to) { changePersistentIndexList(from, to); });
-    connect(m_names.get(), &paged::PagedList::replaced, this, [this] { settle(); });
+    connect(m_names.get(), &paged::PagedList::replacing, this, [this] {
+        auto* combo = qobject_cast<QComboBox*>(this->parent());
+        const int row = combo ? combo->currentIndex() - ownRows() : -1;
+        m_chosen = row >= 0 ? m_names->knownKey(row) : std::nullopt;
+    });
+    connect(m_names.get(), &paged::PagedList::replaced, this, [this] {
+        // A chosen name the list could not look for in its new places (another program's
+        // lock came meanwhile) stays chosen, shown as a preset not read yet is.
+        const std::optional<qlonglong> chosen = std::exchange(m_chosen, std::nullopt);
+        auto* combo = qobject_cast<QComboBox*>(this->parent());
+        if (chosen && !m_pending && combo && combo->currentIndex() < 0 && m_names->lookupFailed())
+            return showPending(*chosen);
+        settle();
+    });
 }
 
 BoxModel::~BoxModel() = default;

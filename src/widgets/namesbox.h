@@ -54,6 +54,7 @@ private:
     int findByPrefix(const QString& prefix, int from) const;
     QVector<Entry> m_own;
     std::optional<qlonglong> m_pending;
+    std::optional<qlonglong> m_chosen;  // the chosen name's key while the list is placed anew
     std::shared_ptr<paged::PagedList> m_names;
 };
 

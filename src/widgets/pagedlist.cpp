@@ -84,16 +84,59 @@ bool PagedList::stale() const {
     return m_source.table.isEmpty() ? false : dao::tableChangeStamp(g_dbLocal, m_source.table) != m_stamp;
 }
 
-int PagedList::countRows() const {
+// The kept count when it can be used (`kept` set), else the rows counted.
+int PagedList::countRows(bool* kept) const {
+    *kept = false;
     if (!m_source.keptCountSql.isEmpty() && !m_keptCountWrong) {
         try {
             dao::Recordset rs = g_dbLocal.openRecordset(m_source.keptCountSql);
-            if (!rs.eof() && !rs.isNull("N")) return int(rs.toLong("N"));
+            if (!rs.eof() && !rs.isNull("N")) {
+                const qlonglong n = rs.toLong("N");
+                rs.close();
+                // More than the table's keys can number is wrong for certain: counted instead.
+                if (n >= 0 && n <= std::numeric_limits<int>::max() && double(n) <= mostRows()) {
+                    *kept = true;
+                    return int(n);
+                }
+                m_keptCountWrong = true;
+            }
         } catch (const std::exception& e) {
             // A lock refuses the count below as well; a file without the kept count has it counted.
             if (ErrNumber(e) == vberr::Locked || ErrNumber(e) == vberr::FileInUse) throw;
         }
     }
+    return ownCount();
+}
+
+// The most rows the table can hold: its keys' range, from the two ends of the key's index.
+double PagedList::mostRows() const {
+    const QString& k = m_source.key;
+    dao::Recordset rs = g_dbLocal.openRecordset("SELECT (SELECT MAX(" % k % ") FROM " % m_source.from % ") - (SELECT MIN(" %
+                                                k % ") FROM " % m_source.from % ") + 1 AS N");
+    return rs.eof() || rs.isNull("N") ? 0 : rs.field("N").toDouble();
+}
+
+// The rows from which rows are placed back from the end of the list. A kept count is
+// checked by counting the rows first, once per count; when it is wrong the list is counted
+// again (with that count) once the current event is done, and meanwhile rows are placed
+// from the end by the rows as counted.
+int PagedList::checkedCount() const {
+    if (!m_countSure) {
+        if (stale()) {
+            scheduleReplace();  // counted anew in any case
+            return m_count;
+        }
+        const int n = ownCount();
+        m_countSure = true;
+        if (n != m_count) {
+            m_recounted = n;
+            pagesFoundTheCountWrong();
+        }
+    }
+    return m_recounted.value_or(m_count);
+}
+
+int PagedList::ownCount() const {
     const bool own = !m_source.countSql.isEmpty();
     dao::Recordset rs = g_dbLocal.openRecordset(
         own ? m_source.countSql : "SELECT COUNT(*) AS N FROM " % m_source.from % listWhere({}),
@@ -146,8 +189,11 @@ void PagedList::replace() {
     const dao::ChangeStamp stamp =
         m_source.table.isEmpty() ? dao::ChangeStamp{} : dao::tableChangeStamp(g_dbLocal, m_source.table);
     int n = 0;
+    bool kept = false;
     try {
-        n = countRows();
+        // Counted already when the kept count was found wrong, the table unchanged since.
+        if (m_keptCountWrong && m_recounted && stamp == m_stamp) n = *m_recounted;
+        else n = countRows(&kept);
     } catch (const std::exception& e) {
         // The list stays as it was, to be counted at the next chance.
         failed(e);
@@ -161,8 +207,11 @@ void PagedList::replace() {
     m_lockRefused = false;
     m_staleKnown = false;
     m_lookupFailed = false;
-    // Sized once from the count, and not filled: only the pages read are ever touched.
-    m_keys.reset(new qlonglong[qMax(1, m_count)]);
+    m_countSure = !kept;
+    m_recounted.reset();
+    // Blocks of keys are taken as their rows are read.
+    m_keys.clear();
+    m_keys.resize((m_count + kBlockRows - 1) / kBlockRows);
     m_pages = QVector<Page>((m_count + kPageRows - 1) / kPageRows, Page::Unread);
     m_failedAt.clear();
     m_cellsFailedAt.clear();
@@ -353,9 +402,28 @@ bool PagedList::readKeyPage(int page) const {
 
 // The key of a row whose page has been read, to check a page read next to it against.
 std::optional<qlonglong> PagedList::readNeighbour(int row) const {
-    if (row < 0 || row >= m_count || m_pages[row / kPageRows] != Page::Read || m_keys[row] == kNoRow)
+    if (row < 0 || row >= m_count || m_pages[row / kPageRows] != Page::Read || keyOf(row) == kNoRow)
         return std::nullopt;
-    return m_keys[row];
+    return keyOf(row);
+}
+
+void PagedList::setKey(int row, qlonglong key) const {
+    std::unique_ptr<qlonglong[]>& b = m_keys[row / kBlockRows];
+    if (!b) {
+        b.reset(new qlonglong[kBlockRows]);
+        std::fill(b.get(), b.get() + kBlockRows, kNoRow);
+    }
+    b[row % kBlockRows] = key;
+}
+
+// Rows read without a key (the table held fewer than counted): only blocks taken are touched.
+void PagedList::clearKeys(int first, int last) const {
+    for (int row = first; row <= last;) {
+        const int block = row / kBlockRows, end = qMin(last, (block + 1) * kBlockRows - 1);
+        if (const std::unique_ptr<qlonglong[]>& b = m_keys[block])
+            std::fill(b.get() + row % kBlockRows, b.get() + end % kBlockRows + 1, kNoRow);
+        row = end + 1;
+    }
 }
 
 void PagedList::readRows(int first, int last, bool forwards) const {
@@ -365,26 +433,28 @@ void PagedList::readRows(int first, int last, bool forwards) const {
     // of the list, whether the list is longer than counted): if not, the count was wrong.
     if (forwards) {
         std::optional<Bound> anchor;
-        if (first > 0 && !(anchor = boundOfKey(m_keys[first - 1], false))) return scheduleReplace();
+        if (first > 0 && !(anchor = boundOfKey(keyOf(first - 1), false))) return scheduleReplace();
         const std::optional<qlonglong> next = readNeighbour(last + 1);
         const bool atEnd = last == m_count - 1;
         const QVector<qlonglong> got = keysAfter(anchor, false, atEnd || next ? n + 1 : n);
         m_keysRead += got.size();
         const int placed = int(qMin<qsizetype>(n, got.size()));
-        std::copy(got.cbegin(), got.cbegin() + placed, m_keys.get() + first);
+        for (int i = 0; i < placed; ++i) setKey(first + i, got[i]);
         // Rows the table no longer fills (it has fewer now): read, without a key.
-        std::fill(m_keys.get() + first + placed, m_keys.get() + last + 1, kNoRow);
+        clearKeys(first + placed, last);
         markRead(first, last);
         if (next ? got.size() != n + 1 || got[n] != *next : got.size() != n) pagesFoundTheCountWrong();
     } else {
         std::optional<Bound> anchor;
-        if (last < m_count - 1 && !(anchor = boundOfKey(m_keys[last + 1], false))) return scheduleReplace();
+        if (last < m_count - 1 && !(anchor = boundOfKey(keyOf(last + 1), false))) return scheduleReplace();
         const std::optional<qlonglong> previous = readNeighbour(first - 1);
+        // Rows placed back from the end of the list stand where a right count puts them.
+        if (!anchor && !previous) checkedCount();
         const QVector<qlonglong> got = keysBefore(anchor, first == 0 || previous ? n + 1 : n);
         m_keysRead += got.size();
         const int placed = int(qMin<qsizetype>(n, got.size()));
-        for (int i = 0; i < placed; ++i) m_keys[last - i] = got[i];
-        std::fill(m_keys.get() + first, m_keys.get() + last - placed + 1, kNoRow);
+        for (int i = 0; i < placed; ++i) setKey(last - i, got[i]);
+        clearKeys(first, last - placed);
         markRead(first, last);
         if (previous ? got.size() != n + 1 || got[n] != *previous : got.size() != n) pagesFoundTheCountWrong();
     }
@@ -400,9 +470,9 @@ void PagedList::markRead(int first, int last) const {
 }
 
 std::optional<qlonglong> PagedList::knownKey(int row) const {
-    if (row < 0 || row >= m_count || m_pages[row / kPageRows] != Page::Read || m_keys[row] == kNoRow)
+    if (row < 0 || row >= m_count || m_pages[row / kPageRows] != Page::Read || keyOf(row) == kNoRow)
         return std::nullopt;
-    return m_keys[row];
+    return keyOf(row);
 }
 
 std::optional<qlonglong> PagedList::keyAt(int row) const {
@@ -440,7 +510,7 @@ int PagedList::rowOfBound(const Bound& target, int baseRow, const std::optional<
     const int near = qMin((m_count - from) / 2, kNearRows);
     const int before = countUpTo(forward, params, near);
     if (before < near) return from + before;
-    return m_count - 1 - rowsAfter(target);
+    return checkedCount() - 1 - rowsAfter(target);
 }
 
 // The rows after a place in list order (its sort value not null), to the end of the list.
@@ -466,7 +536,7 @@ int PagedList::place(const Bound& target, int baseRow, const std::optional<Bound
     }
     const int page = row / kPageRows;
     if (m_pages[page] == Page::Read) {
-        if (m_keys[row] == target.key) return row;
+        if (keyOf(row) == target.key) return row;
         scheduleReplace();
         return -1;
     }
@@ -478,8 +548,8 @@ int PagedList::place(const Bound& target, int baseRow, const std::optional<Bound
         scheduleReplace();
         return -1;
     }
-    for (int i = 0; i < before.size(); ++i) m_keys[row - 1 - i] = before[i];
-    std::copy(after.cbegin(), after.cend(), m_keys.get() + row);
+    for (int i = 0; i < before.size(); ++i) setKey(row - 1 - i, before[i]);
+    for (int i = 0; i < after.size(); ++i) setKey(row + i, after[i]);
     m_pages[page] = Page::Read;
     m_failedAt.remove(page);
     return row;
@@ -488,9 +558,11 @@ int PagedList::place(const Bound& target, int baseRow, const std::optional<Bound
 int PagedList::readRowOf(qlonglong key) const {
     for (int p = 0; p < pages(); ++p) {
         if (m_pages[p] != Page::Read) continue;
-        const qlonglong* k = m_keys.get();
+        const qlonglong* k = m_keys[p * kPageRows / kBlockRows].get();
+        if (!k) continue;
+        const int base = p * kPageRows / kBlockRows * kBlockRows;
         for (int row = p * kPageRows, last = lastRowOf(p); row <= last; ++row)
-            if (k[row] == key) return row;
+            if (k[row - base] == key) return row;
     }
     return -1;
 }
@@ -506,7 +578,11 @@ int PagedList::rowOf(qlonglong key) const {
     try {
         const std::optional<Bound> b = boundOfKey(key, true);
         m_lookupFailed = false;
-        return b ? place(*b, 0, std::nullopt) : -1;
+        if (!b) return -1;
+        // A row that did not fit the pages read: the list is placed anew, and the key with it.
+        const int row = place(*b, 0, std::nullopt);
+        m_lookupFailed = row < 0;
+        return row;
     } catch (const std::exception& e) {
         failed(e);
         m_lookupFailed = true;
@@ -551,16 +627,20 @@ bool PagedList::readCellPage(int page) const {
         return false;
     }
     const int first = page * kPageRows;
-    const QVector<qlonglong> keys(m_keys.get() + first, m_keys.get() + lastRowOf(page) + 1);
+    QVector<qlonglong> keys, keyed;
+    for (int row = first; row <= lastRowOf(page); ++row) {
+        keys << keyOf(row);
+        if (keys.back() != kNoRow) keyed << keys.back();
+    }
     QHash<qlonglong, QStringList> read;
     try {
-        read = m_readCells(keys);
+        if (!keyed.isEmpty()) read = m_readCells(keyed);
     } catch (const std::exception& e) {
         failed(e);
         m_cellsFailedAt[page] = m_chance;
         return false;
     }
-    g_cellsRead += keys.size();
+    g_cellsRead += keyed.size();
     m_cellsFailedAt.remove(page);
     CellPage cp;
     cp.cells.resize(keys.size());

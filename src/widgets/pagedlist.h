@@ -17,8 +17,12 @@
 //     model over the list maps its rows by key (replacing() / replaced()).
 //   - The count follows what the pages find: a last page that comes back shorter or
 //     longer than counted adjusts the count (announced as a replace). A count the
-//     database keeps (Source::keptCountSql) is read first; pages that find it wrong
-//     while the table has not changed have the rows counted and the kept count mended.
+//     database keeps (Source::keptCountSql) is read first, as a hint: another program
+//     can make it wrong. One above what the table's keys can number is not used; rows
+//     placed from the end of the list (a page read from the end, a key counted from
+//     it) have the rows counted first, once per count. Pages that find it wrong while
+//     the table has not changed have the rows counted and the kept count mended.
+//   - Memory for keys is taken as pages of them are read, never for rows counted only.
 //
 // Usage (a model over the list):
 //   paged::Source s{.from = "Contacts", .where = "ShownName IS NOT NULL", .sort = "ShownName",
@@ -42,6 +46,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "foundation/changestamp.h"
 
@@ -98,6 +103,8 @@ public:
 
     // The last failure (since the last successful count) was another program's lock.
     bool refusedByLock() const { return m_lockRefused; }
+    // The last key looked for (rowOf) could not be found or placed now: it may have a row.
+    bool lookupFailed() const { return m_lookupFailed; }
 
     // The key of a row, its page read if need be; none when it could not be read.
     std::optional<qlonglong> keyAt(int row) const;
@@ -152,6 +159,8 @@ private:
     enum class Page : quint8 { Unread, Read, Failed };
     // The key of a row its page was read without (the table held fewer rows than counted).
     static constexpr qlonglong kNoRow = std::numeric_limits<qlonglong>::min();
+    // Keys are kept in blocks of this many rows, each taken when a key of it is read.
+    static constexpr int kBlockRows = 64 * kPageRows;
     // A place in list order: rows with no sort value come first, by key.
     struct Bound {
         qlonglong key = 0;
@@ -166,7 +175,10 @@ private:
     void replace();
     void scheduleReplace() const;
     bool stale() const;
-    int countRows() const;
+    int countRows(bool* kept) const;
+    int ownCount() const;
+    double mostRows() const;
+    int checkedCount() const;
     void mendKeptCount(int counted) const;
     void pagesFoundTheCountWrong() const;
     void failed(const std::exception& e) const;
@@ -177,6 +189,13 @@ private:
     void markRead(int first, int last) const;
     bool readCellPage(int page) const;
     int pages() const { return int(m_pages.size()); }
+    // The key stored for a row; kNoRow where none was.
+    qlonglong keyOf(int row) const {
+        const std::unique_ptr<qlonglong[]>& b = m_keys[row / kBlockRows];
+        return b ? b[row % kBlockRows] : kNoRow;
+    }
+    void setKey(int row, qlonglong key) const;
+    void clearKeys(int first, int last) const;
     int lastRowOf(int page) const { return qMin(m_count, (page + 1) * kPageRows) - 1; }
     std::optional<Bound> boundOfKey(qlonglong key, bool listed) const;
     int rowsBetween(const std::optional<Bound>& from, const Bound& to) const;
@@ -199,9 +218,11 @@ private:
     int m_chance = 0;
     mutable bool m_staleKnown = false;       // a page found the count or places wrong
     mutable bool m_keptCountWrong = false;   // pages found the kept count wrong: counted instead
+    mutable bool m_countSure = true;         // counted, or the kept count checked by a count
+    mutable std::optional<int> m_recounted;  // the rows as counted when the kept count was found wrong
     mutable bool m_replacePending = false;
     mutable bool m_lookupFailed = false;     // a key could not be looked for
-    mutable std::unique_ptr<qlonglong[]> m_keys;  // sized from the count; valid in pages read
+    mutable std::vector<std::unique_ptr<qlonglong[]>> m_keys;  // blocks of keys; valid in pages read
     mutable QVector<Page> m_pages;
     mutable QHash<int, int> m_failedAt;      // page of keys -> the chance it failed in
     mutable QHash<int, int> m_cellsFailedAt; // page of cells -> the chance it failed in

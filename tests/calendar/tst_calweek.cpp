@@ -57,6 +57,7 @@ private slots:
     void quickAddByKeyboardOverSeveralDays();
     void boxIsAScrollableTextBox();
     void namesALockRefusedComeAtTheNextScroll();
+    void namesALockRefusedArePaintedOnActivation();
     void arrowsStayInTheHeaderRow();
 
 private:
@@ -572,4 +573,43 @@ void tst_CalWeek::namesALockRefusedComeAtTheNextScroll() {
     dao::setBusyTimeout(before);
     QCOMPARE(w->picInner->box(1).text, QString("10:30a - 11:30a\nSite visit\nSmith, Ann\nRoof"));
     QCOMPARE(main->statusText(), QString("There are 1 appointments listed for this date range."));
+}
+
+namespace {
+// Counts the paints a widget gets.
+struct PaintCounter : QObject {
+    int paints = 0;
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+}  // namespace
+
+// Names a lock refused while the grid painted: once the lock has gone, the view made
+// active again (no scroll, no reload) paints the grid anew, and the names come with it.
+void tst_CalWeek::namesALockRefusedArePaintedOnActivation() {
+    addContact(7, "Smith, Ann");
+    addProject(4, "Roof");
+    frmCalWeek* w = openWeek();
+    QVERIFY(w);
+    addAppt(1, "Site visit", QDate(2012, 12, 5), QTime(10, 30), QTime(11, 30), 7, 4);
+    w->Refresh();  // its box to be painted
+    QCOMPARE(w->picInner->boxCount(), 1);
+    const int before = dao::busyTimeout();
+    dao::setBusyTimeout(50);
+    {
+        LockHolder other(env->dbPath());
+        QVERIFY(other.held());
+        settle();  // painted, its names refused
+        QCOMPARE(main->statusText(), QString("The file is in use by another program."));
+    }
+    settle();
+    PaintCounter counter(w->picInner);
+    w->Form_Activate();
+    QTRY_VERIFY2_WITH_TIMEOUT(counter.paints > 0, "the grid was not painted again", 1000);
+    dao::setBusyTimeout(before);
+    QCOMPARE(main->statusText(), QString("There are 1 appointments listed for this date range."));
+    QCOMPARE(w->picInner->box(1).text, QString("10:30a - 11:30a\nSite visit\nSmith, Ann\nRoof"));
 }

@@ -204,6 +204,63 @@ private slots:
         QCOMPARE(count("SELECT " + column + " FROM " + table), int(living));
     }
 
+    // A row that holds a living link, given a new pick whose row another program then
+    // deletes: OK is refused as for a new row, and the row keeps the link it held.
+    void aNewPickOnALinkedRowIsChecked_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("list");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("appointment, contact") << "Appts" << 0 << "fkContID";
+        QTest::newRow("appointment, project") << "Appts" << 1 << "fkProjID";
+        QTest::newRow("to-do, contact") << "ToDo" << 0 << "fkContID";
+        QTest::newRow("to-do, project") << "ToDo" << 1 << "fkProjID";
+        QTest::newRow("note, contact") << "Attach" << 0 << "fkContID";
+        QTest::newRow("note, project") << "Attach" << 1 << "fkProjID";
+    }
+    void aNewPickOnALinkedRowIsChecked() {
+        QFETCH(QString, table);
+        QFETCH(int, list);
+        QFETCH(QString, column);
+        const bool contact = list == 0;
+        // Linked to contact 7 and project 4; the pick is contact 8 or project 3.
+        QComboBox* box = nullptr;
+        QPushButton* ok = nullptr;
+        QPointer<QWidget> dialog;
+        if (table == "Appts") {
+            addAppt(1, "Site visit", QDate(2012, 12, 5), QTime(10, 0), QTime(11, 0), 7, 4);
+            QVERIFY(screens::openWithKey(screens::kAppt, 1));
+            box = frmAppt::instance()->Combo1[list];
+            ok = frmAppt::instance()->cmdOpts[3];
+            dialog = frmAppt::instance();
+        } else if (table == "ToDo") {
+            exec("INSERT INTO ToDo (RefNum, Subject, fkContID, fkProjID, DueDate, Completed) "
+                 "VALUES (1, 'Call back', 7, 4, ?, False)",
+                 {QDate(2012, 12, 5)});
+            QVERIFY(screens::openWithKey(screens::kToDo, 1));
+            box = frmToDo::instance()->Combo1[list];
+            ok = frmToDo::instance()->cmdOpts[3];
+            dialog = frmToDo::instance();
+        } else {
+            exec("INSERT INTO Attach (RefNum, TextBody, NType, fkContID, fkProjID, Fav, Priv, DateStamp) "
+                 "VALUES (1, 'Typed text', 'C', 7, 4, False, False, ?)",
+                 {QDateTime(QDate(2012, 12, 5), QTime(9, 0))});
+            QVERIFY(screens::openWithKey(screens::kNotes, 1));
+            box = frmNotes::instance()->Combo1[list];
+            ok = frmNotes::instance()->cmdOpts[3];
+            dialog = frmNotes::instance();
+        }
+        QCOMPARE(box->currentData().toLongLong(), contact ? 7 : 4);
+        pickKey(box, contact ? 8 : 3);
+        QVERIFY(deleteElsewhere(env->dbPath(), contact ? "DELETE FROM Contacts WHERE ContID = 8"
+                                                        : "DELETE FROM Projects WHERE ProjID = 3"));
+        ok->click();
+        settle();
+        QCOMPARE(env->boxTexts(), QStringList{contact ? "This contact no longer exists. Please choose another."
+                                                      : "This project no longer exists. Please choose another."});
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(count("SELECT " + column + " FROM " + table + " WHERE RefNum = 1"), contact ? 7 : 4);
+    }
+
     // The table logic alone: the check runs inside the save's transaction.
     void theCheckAlone() {
         QVERIFY(deleteElsewhere(env->dbPath(), "DELETE FROM Contacts WHERE ContID = 8"));

@@ -1,6 +1,7 @@
 // The contact and project boxes of a long file: the names are read as they are
 // shown, typing finds a name through an index, and a pick gives the same key.
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -567,6 +568,227 @@ private slots:
         QCOMPARE(sql.filter("NamedRows").size(), 2);
         for (const QString& s : sql.filter("NamedRows"))
             QVERIFY2(plan(s).join(" ").contains("USING INDEX NamedRows_PrimaryKey"), qPrintable(s + " / " + plan(s).join(" / ")));
+    }
+
+    // Rows read past the first screen, then a page of keys refused by another program's
+    // lock (the list's end): the rows read before still show their names under the lock,
+    // and once the file is free the refused page is read.
+    void pagesReadStayWhenALaterPageIsRefused() {
+        TestEnv env;
+        addContacts();
+        Box b;
+        LoadAllNames(b.combo);
+        b.combo->showPopup();
+        QAbstractItemView* view = b.combo->view();
+        QTRY_VERIFY(view->isVisible());
+        for (int i = 0; i < 60; ++i) QTest::keyClick(view, Qt::Key_PageDown);
+        QApplication::processEvents();
+        const int read = view->currentIndex().row();
+        QVERIFY2(read > 5 * paged::PagedList::kPageRows, qPrintable(QString::number(read)));
+        for (int row = 1; row <= read; ++row) QCOMPARE(b.combo->itemText(row), QString("Name%1, Ann").arg(row - 1, 4, 10, QChar('0')));
+        const BusyTimeout shortWait(50);
+        {
+            LockHolder lock(g_dbLocal.path());
+            QVERIFY(lock.held());
+            QTest::keyClick(view, Qt::Key_End);
+            QApplication::processEvents();
+            QVERIFY(!b.combo->itemData(kContacts).isValid());
+            QVERIFY(namesbox::notReadToTheEnd(b.combo));
+            for (int row = 1; row <= read; ++row) {
+                QCOMPARE(b.combo->itemText(row), QString("Name%1, Ann").arg(row - 1, 4, 10, QChar('0')));
+                QCOMPARE(b.combo->itemData(row).toLongLong(), keyOfRow(row - 1));
+            }
+        }
+        b.combo->hidePopup();
+        b.combo->showPopup();
+        QTRY_VERIFY(view->isVisible());
+        QTest::keyClick(view, Qt::Key_End);
+        QApplication::processEvents();
+        QCOMPARE(view->currentIndex().data(Qt::UserRole).toLongLong(), keyOfRow(kContacts - 1));
+        for (int row = 1; row <= read; ++row) QCOMPARE(b.combo->itemData(row).toLongLong(), keyOfRow(row - 1));
+        b.combo->hidePopup();
+    }
+
+    // The chosen contact keeps its entry when the list is placed anew (another program
+    // added or deleted contacts before it, or after it): the box's own blank entry above
+    // the names is not taken for one of them.
+    void aChosenContactKeepsItsEntryWhenTheListIsPlacedAnew_data() {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<int>("shift");
+        QTest::newRow("added before it")
+            << "INSERT INTO Contacts (ContID, ShownName) VALUES (9001, 'Aaa, New'), (9002, 'Aab, New')" << 2;
+        QTest::newRow("deleted before it") << "DELETE FROM Contacts WHERE ShownName < 'Name0003'" << -3;
+        QTest::newRow("added after it") << "INSERT INTO Contacts (ContID, ShownName) VALUES (9001, 'Zzz, New')" << 0;
+    }
+    void aChosenContactKeepsItsEntryWhenTheListIsPlacedAnew() {
+        QFETCH(QString, write);
+        QFETCH(int, shift);
+        TestEnv env;
+        addContacts();
+        Box b;
+        LoadAllNames(b.combo);
+        const qlonglong key = keyOfRow(1500);
+        b.combo->setCurrentIndex(b.combo->findData(key));
+        QCOMPARE(b.combo->currentIndex(), 1501);
+        OtherProgram other(g_dbLocal.path());
+        QVERIFY(other.run(write));
+        b.combo->showPopup();
+        QTRY_VERIFY(b.combo->view()->isVisible());
+        QCOMPARE(b.combo->currentIndex(), 1501 + shift);
+        QCOMPARE(b.combo->currentData().toLongLong(), key);
+        QCOMPARE(b.combo->currentText(), QString("Name1500, Ann"));
+        QCOMPARE(b.combo->view()->currentIndex().row(), 1501 + shift);
+        b.combo->hidePopup();
+        QCOMPARE(b.combo->currentData().toLongLong(), key);
+    }
+
+    // Another program's REPLACE of rows that are there leaves the kept count too high (no
+    // delete trigger fires for the rows it replaces). A list read from its end (the End key,
+    // a key looked for near the end) finds its count wrong, counts its rows and mends the
+    // kept count: the end is the last contact, at its place.
+    void aKeptCountTooHighIsFoundFromTheEnd_data() {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QString>("reach");
+        QTest::newRow("REPLACE INTO, End key") << "REPLACE INTO" << "end";
+        QTest::newRow("INSERT OR REPLACE, End key") << "INSERT OR REPLACE INTO" << "end";
+        QTest::newRow("REPLACE INTO, last key") << "REPLACE INTO" << "key";
+    }
+    void aKeptCountTooHighIsFoundFromTheEnd() {
+        QFETCH(QString, write);
+        QFETCH(QString, reach);
+        TestEnv env;
+        addContacts();
+        OtherProgram other(g_dbLocal.path());
+        for (int i = 10; i < 15; ++i)
+            QVERIFY(other.run(QString("%1 Contacts (ContID, ShownName) VALUES (%2, 'Name%3, Ann')")
+                                  .arg(write)
+                                  .arg(keyOfRow(i))
+                                  .arg(i, 4, 10, QChar('0'))));
+        auto kept = [] {
+            dao::Recordset rs = g_dbLocal.openRecordset("SELECT Named FROM NamedRows WHERE TableName = 'Contacts'");
+            return int(rs.toLong("Named"));
+        };
+        QCOMPARE(kept(), kContacts + 5);
+        const QHash<qlonglong, QString> stored = storedNames();
+        QCOMPARE(stored.size(), kContacts);
+        Box b;
+        LoadAllNames(b.combo);
+        const qlonglong lastKey = keyOfRow(kContacts - 1);
+        if (reach == "end") {
+            b.combo->showPopup();
+            QAbstractItemView* view = b.combo->view();
+            QTRY_VERIFY(view->isVisible());
+            QTest::keyClick(view, Qt::Key_End);
+            QApplication::processEvents();
+            QCOMPARE(view->currentIndex().data(Qt::UserRole).toLongLong(), lastKey);
+            QCOMPARE(view->currentIndex().row(), kContacts);
+            b.combo->hidePopup();
+        } else {
+            QCOMPARE(b.combo->findData(lastKey), kContacts);
+            QApplication::processEvents();
+        }
+        QCOMPARE(b.combo->count(), kContacts + 1);
+        QCOMPARE(b.combo->findData(lastKey), kContacts);
+        QCOMPARE(kept(), kContacts);
+        listsEveryContactOnce(b.combo, stored);
+    }
+
+    // A kept count far above the table (100,000,000) sizes no memory for rows the table
+    // cannot hold: dragging the dropped list's scroll bar to its middle reads what the
+    // table has, and the list is counted as it is.
+    void aKeptCountFarAboveTheTableTakesNoMemory_data() {
+        QTest::addColumn<bool>("farKey");
+        QTest::newRow("keys 1 to 3000") << false;
+        QTest::newRow("and one key far above them") << true;
+    }
+    void aKeptCountFarAboveTheTableTakesNoMemory() {
+        QFETCH(bool, farKey);
+        TestEnv env;
+        addContacts();
+        if (farKey) g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName) VALUES (4000000000000, 'Zzz, Far')");
+        g_dbLocal.execute("UPDATE NamedRows SET Named = 100000000 WHERE TableName = 'Contacts'");
+        const QHash<qlonglong, QString> stored = storedNames();
+        auto residentMB = [] {
+            QFile f("/proc/self/statm");
+            if (!f.open(QIODevice::ReadOnly)) return -1.0;
+            return f.readAll().split(' ').value(1).toDouble() * sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0);
+        };
+        Box b;
+        LoadAllNames(b.combo);
+        b.combo->showPopup();
+        QAbstractItemView* view = b.combo->view();
+        QTRY_VERIFY(view->isVisible());
+        QApplication::processEvents();
+        const double before = residentMB();
+        QScrollBar* bar = view->verticalScrollBar();
+        bar->setSliderDown(true);
+        bar->setSliderPosition(bar->maximum() / 2);
+        bar->setSliderDown(false);
+        view->viewport()->repaint();
+        const double grown = residentMB() - before;
+        QVERIFY2(grown < 40, qPrintable(QString("%1 MB").arg(grown)));
+        QApplication::processEvents();
+        b.combo->hidePopup();
+        QCOMPARE(b.combo->count(), int(stored.size()) + 1);
+        listsEveryContactOnce(b.combo, stored);
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT Named FROM NamedRows WHERE TableName = 'Contacts'");
+        QCOMPARE(int(rs.toLong("Named")), int(stored.size()));
+    }
+
+    // A chosen contact, the list placed anew (another program added contacts before it)
+    // while a lock comes between the count and the look-up of the chosen key: the box
+    // still shows the contact (or that the file is in use), not an empty box whose key
+    // OK would store; once the file is free, the next drop chooses its entry again.
+    void aChosenKeyALockKeptFromItsPlaceIsShownAndChosenAgain_data() {
+        QTest::addColumn<QString>("chance");
+        QTest::newRow("drop") << "drop";
+        QTest::newRow("another box") << "another box";
+    }
+    void aChosenKeyALockKeptFromItsPlaceIsShownAndChosenAgain() {
+        QFETCH(QString, chance);
+        TestEnv env;
+        addContacts();
+        Box b;
+        LoadAllNames(b.combo);
+        const qlonglong key = keyOfRow(1500);
+        b.combo->setCurrentIndex(b.combo->findData(key));
+        QCOMPARE(b.combo->currentText(), QString("Name1500, Ann"));
+        OtherProgram other(g_dbLocal.path());
+        QVERIFY(other.run("INSERT INTO Contacts (ContID, ShownName) VALUES (9001, 'Aaa, New'), (9002, 'Aab, New')"));
+        const BusyTimeout shortWait(50);
+        // The lock comes as the list looks for the chosen key, after its count.
+        struct Hook {
+            QString path;
+            std::unique_ptr<LockHolder> lock;
+            bool counted = false;
+        } hook{g_dbLocal.path()};
+        auto onStmt = [](unsigned, void* ctx, void* p, void*) {
+            auto* h = static_cast<Hook*>(ctx);
+            const QByteArray sql = sqlite3_sql(static_cast<sqlite3_stmt*>(p));
+            if (sql.contains("NamedRows")) h->counted = true;
+            if (h->counted && !h->lock && sql.contains("ContID = ?")) h->lock = std::make_unique<LockHolder>(h->path);
+            return 0;
+        };
+        sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_STMT, onStmt, &hook);
+        Box c;
+        if (chance == "drop") b.combo->showPopup();
+        else LoadAllNames(c.combo);
+        QApplication::processEvents();
+        sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
+        QVERIFY(hook.lock && hook.lock->held());
+        QCOMPARE(b.combo->count(), kContacts + 3);  // placed anew
+        const QString shown = b.combo->currentIndex() >= 0 ? b.combo->currentText() : b.combo->placeholderText();
+        QVERIFY2(shown == "Name1500, Ann" || shown == namesbox::inUseText(), qPrintable("shows \"" + shown + "\""));
+        QVERIFY(b.combo->currentIndex() < 0 || b.combo->currentData().toLongLong() == key);
+        b.combo->hidePopup();
+        hook.lock.reset();
+
+        b.combo->showPopup();
+        QTRY_VERIFY(b.combo->view()->isVisible());
+        QCOMPARE(b.combo->currentData().toLongLong(), key);
+        QCOMPARE(b.combo->currentText(), QString("Name1500, Ann"));
+        QCOMPARE(b.combo->currentIndex(), 1500 + 2 + 1);
+        b.combo->hidePopup();
     }
 
     // A kept count made wrong behind the triggers' back (too high, too low) or missing (a

@@ -1,6 +1,9 @@
 // Relating contacts and projects both ways: the contact record's "Add Related
 // Project ..." with the projects' dialog, the project side's relate-contact
 // dialog, and a deleted project leaving the contact's list.
+#include <sqlite3.h>
+
+#include <QFile>
 #include <QListWidget>
 #include "vktest.h"
 #include <QPushButton>
@@ -94,6 +97,30 @@ private slots:
         QTest::keyClick(frmSetRelProject::instance(), Qt::Key_Return);
         QCOMPARE(relations(), (QStringList{"30|7|Hale, Nora", "30|7|Hale, Nora", "31|7|Hale, Nora"}));
         QCOMPARE(listed(f->lvRelPrj), (QStringList{"ID30|Roof|* Active", "ID31|Cellar|* "}));
+    }
+
+    // A project deleted by another program after the dialog listed it: nothing is related,
+    // the dialog says so and stays for another pick.
+    void projectDeletedMeanwhileIsNotRelated() {
+        exec("INSERT INTO Projects (ProjID, PName, Setting) VALUES (30, 'Roof', 'Default')");
+        exec("INSERT INTO Projects (ProjID, PName, Setting) VALUES (31, 'Cellar', 'Default')");
+        frmContEntry* f = fx::open(7);
+        f->cmdRelProj->click();
+        QPointer<frmSetRelProject> d = frmSetRelProject::instance();
+        QVERIFY(d && d->isVisible());
+        pick(d->lstProject, "Roof");
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(env->dbPath()).constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "DELETE FROM Projects WHERE ProjID = 30", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+        d->cmdOpts[0]->click();
+        QCOMPARE(env->boxTexts(), QStringList{"This project no longer exists. Please choose another."});
+        QVERIFY(d && d->isVisible());
+        QVERIFY(relations().isEmpty());
+        pick(d->lstProject, "Cellar");
+        d->cmdOpts[0]->click();
+        QCOMPARE(relations(), QStringList{"31|7|Hale, Nora"});
+        QCOMPARE(listed(f->lvRelPrj), QStringList{"ID31|Cellar|* "});
     }
 
     void cancelWritesAndReloadsNothing() {

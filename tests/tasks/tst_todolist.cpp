@@ -207,6 +207,37 @@ private slots:
         QCOMPARE(lines[n], "\"T" + QByteArray::number(expected[n - 1]) + "\",\"\",\"\",\"Thu 19 Feb 2026\"\r");
     }
 
+    // Read from its end (the End key), the list's last page reaches back into the to-dos
+    // without a due date: those shown there are the last of them in the order they were
+    // written, each at its place.
+    void undatedToDosReadFromTheEnd() {
+        g_dbLocal.execute("DELETE FROM ToDo");
+        g_dbLocal.beginTrans();
+        for (int i = 0; i < 450; ++i)
+            g_dbLocal.execute("INSERT INTO ToDo (Subject, DueDate, Completed) VALUES (?, NULL, False)",
+                              {QString("U%1").arg(i, 3, 10, QChar('0'))});
+        for (int i = 0; i < 10; ++i) todo("D" + QString::number(i), 0, 0, QDate(2026, 1, 1).addDays(i), false, false, false);
+        g_dbLocal.commitTrans();
+        QStringList expected;
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT Subject FROM ToDo ORDER BY DueDate, RefNum");
+        for (; !rs.eof(); rs.moveNext()) expected << rs.text("Subject");
+        rs.close();
+        QCOMPARE(expected.size(), 460);
+        QCOMPARE(g_dbLocal.openRecordset("SELECT RefNum FROM ToDo WHERE DueDate IS NULL").recordCount(), 450);
+        QCOMPARE(expected[449], QString("U449"));
+        frmToDoList* w = openList();
+        choose(w, "All To Do's");
+        QCOMPARE(w->lvResult->rowCount(), 460);
+        w->lvResult->setFocus();
+        QTest::keyClick(w->lvResult, Qt::Key_Down);  // the first row current
+        QTest::keyClick(w->lvResult, Qt::Key_End);
+        QApplication::processEvents();
+        QCOMPARE(w->lvResult->currentIndex().row(), 459);
+        const QRect shown = w->lvResult->viewport()->rect();
+        QCOMPARE(w->lvResult->indexAt(QPoint(5, shown.bottom() - 2)).row(), 459);
+        for (int r = 459; r >= 400; --r) QCOMPARE(w->lvResult->cell(r, 0), expected[r]);
+    }
+
     // Another program adds and deletes to-dos after the list has read its first screen and
     // its end: scrolled from the top, the list reaches every to-do the table holds once.
     void anotherProgramsToDosAreReachedOnce() {
