@@ -58,7 +58,7 @@ CatalogueForm::CatalogueForm(const CatalogueTexts& texts, QWidget* parent) : QDi
     twips::place(nameLabel, 120, top, boxW, 255);
     Text1 = new QLineEdit(this);
     Text1->setObjectName("Text1");
-    Text1->setMaxLength(100);
+    columnfit::limit(Text1, 100);
     columnfit::limitTo(Text1, m_t.table->table, m_t.table->nameField);
     setBack(Text1);
     twips::place(Text1, 120, top + 255, boxW, 315);

@@ -29,6 +29,7 @@
 #include "widgets/lookups.h"
 #include "widgets/namesbox.h"
 #include "foundation/linkedrows.h"
+#include "widgets/columnfit.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
@@ -157,7 +158,7 @@ void frmAppt::buildWindow() {
     label(p, "Subject:", lx, 90, 1000);
     txtSubject = new QLineEdit(p);
     txtSubject->setObjectName("Text1_0");
-    txtSubject->setMaxLength(255);
+    columnfit::limit(txtSubject, 255);
     txtSubject->setToolTip("Enter a short description for the appointment");
     setBack(txtSubject, kEntryBack);
     twips::place(txtSubject, cx, 60, cw, 315);

@@ -14,6 +14,7 @@
 #include "widgets/twips.h"
 #include "widgets/lookups.h"
 #include "foundation/linkedrows.h"
+#include "widgets/columnfit.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "widgets/pickers.h"
@@ -64,7 +65,7 @@ QuickAddPanel::QuickAddPanel(Host host, QWidget* parent) : QWidget(parent), m_ho
     }
     Text1 = new QLineEdit(this);
     Text1->setObjectName("Text1");
-    Text1->setMaxLength(255);
+    columnfit::limit(Text1, 255);
     twips::place(Text1, calgeom::kQckFieldLeft, kRows[0], 10490, kFieldHeight);
     for (int i = 0; i < 2; ++i) {
         dtpDate[i] = new DatePicker(this);

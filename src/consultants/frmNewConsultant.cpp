@@ -12,6 +12,7 @@
 #include "widgets/modListLayout.h"
 #include "widgets/twips.h"
 #include "foundation/clsNameParse.h"
+#include "widgets/columnfit.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "widgets/winutil.h"
@@ -39,7 +40,7 @@ frmNewConsultant::frmNewConsultant(QWidget* parent) : QDialog(parent) {
     twips::place(band, 60, 60, 4020, 255);
     txtName = new QLineEdit(this);
     txtName->setObjectName("txtName");
-    txtName->setMaxLength(90);
+    columnfit::limit(txtName, 90);
     modAPI::FlatBorder(txtName);
     HighLightOnFocus(txtName);
     twips::place(txtName, 60, 390, 4020, 315);

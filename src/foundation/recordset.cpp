@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/characters.h"
 #include "foundation/likepattern.h"
 #include "foundation/linkedrows.h"
 #include "foundation/locks.h"
@@ -543,7 +544,7 @@ static QVariant toStorage(const ColMeta& c, const QVariant& v) {
         QString s;
         if (v.typeId() == QMetaType::Bool) s = v.toBool() ? "True" : "False";
         else s = v.toString();
-        if (c.kind == FieldType::Text && s.size() > c.size)
+        if (c.kind == FieldType::Text && characterCount(s) > c.size)
             RaiseError(vberr::FieldTooSmall,
                        "The field is too small to accept the amount of data you attempted to add.  Try inserting or "
                        "pasting less data.");

@@ -229,8 +229,9 @@ private:
 // "ROW table col=value;col=value" rows.
 void applySchemaFile(Database& db, const QString& schemaPath);
 
-// The longest beginning of `text` of at most `size` UTF-16 units that ends on a whole
-// character: a character of two units is left out rather than cut through.
+// The longest beginning of `text` of at most `size` characters as the file counts them
+// (characterCount) that ends where a character as shown ends: a base with its marks,
+// a joined emoji or a flag is left out whole rather than cut through.
 QString cutWhole(const QString& text, int size);
 
 // Canonical stored form of a date-time: "yyyy-MM-dd hh:mm:ss"; a time of day alone is on 30 Dec 1899.

@@ -7,6 +7,7 @@
 #include <functional>
 #include <utility>
 
+#include "foundation/characters.h"
 #include "foundation/likepattern.h"
 #include "foundation/recordset.h"
 
@@ -162,10 +163,12 @@ static const QDate kTimeBase(1899, 12, 30);
 
 QString toStoredDateTime(const QDateTime& dt) { return dt.toString("yyyy-MM-dd hh:mm:ss"); }
 QString cutWhole(const QString& text, int size) {
-    if (text.size() <= size) return text;
-    qsizetype n = qMax(size, 0);
-    if (n > 0 && text[n - 1].isHighSurrogate() && text[n].isLowSurrogate()) --n;
-    return text.left(n);
+    qsizetype units = 0;
+    for (int n = 0; n < qMax(size, 0) && units < text.size(); ++n)
+        units += text[units].isHighSurrogate() && units + 1 < text.size() && text[units + 1].isLowSurrogate() ? 2 : 1;
+    if (units >= text.size()) return text;
+    const QList<qsizetype> ends = characterEnds(text, 0, units);
+    return text.left(ends.isEmpty() ? 0 : ends.last());
 }
 
 QString toStoredDate(const QDate& d) { return d.toString("yyyy-MM-dd") + " 00:00:00"; }

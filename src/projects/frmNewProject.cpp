@@ -9,6 +9,7 @@
 
 #include "contacts/lists/modContactLists.h"
 #include "widgets/twips.h"
+#include "widgets/columnfit.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "widgets/winutil.h"
@@ -45,7 +46,7 @@ frmNewProject::frmNewProject(QWidget* parent) : QDialog(parent) {
     twips::place(label, 75, 225, 675, 285);
     Text1 = new QLineEdit(this);
     Text1->setObjectName("Text1");
-    Text1->setMaxLength(255);
+    columnfit::limit(Text1, 255);
     HighLightOnFocus(Text1);
     twips::place(Text1, 750, 225, 3390, 285);
     auto* example = new QLabel("Example : Customer Audit", this);

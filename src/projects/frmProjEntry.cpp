@@ -24,6 +24,7 @@
 #include "contacts/lists/frmSetting.h"
 #include "contacts/record/modRecordParts.h"
 #include "widgets/twips.h"
+#include "widgets/columnfit.h"
 #include "foundation/modGeneral.h"
 #include "widgets/lookups.h"
 #include "foundation/seams.h"
@@ -184,7 +185,7 @@ void frmProjEntry::buildProfile() {
         auto* le = new QLineEdit(picProfile);
         le->setObjectName(QString("Text1_%1").arg(i));
         le->setFrame(false);
-        le->setMaxLength(r.maxLen);
+        columnfit::limit(le, r.maxLen);
         le->setReadOnly(i != Budget);
         Text1[i] = le;
         // A box with a picture button ends where the button begins.

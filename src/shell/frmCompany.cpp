@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "widgets/columnfit.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 
@@ -43,7 +44,7 @@ frmCompany::frmCompany(QWidget* parent) : QDialog(parent) {
     auto line = [this](const char* name) {
         auto* e = new QLineEdit(this);
         e->setObjectName(name);
-        e->setMaxLength(255);
+        columnfit::limit(e, 255);
         return e;
     };
     Text1 = line("Text1");
@@ -51,6 +52,7 @@ frmCompany::frmCompany(QWidget* parent) : QDialog(parent) {
     Text3 = new QPlainTextEdit(this);
     Text3->setObjectName("Text3");
     Text3->setTabChangesFocus(true);
+    columnfit::limit(Text3, 255);
     Text4 = line("Text4");
     Text5 = line("Text5");
     Text6 = line("Text6");

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "widgets/columnfit.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "widgets/winutil.h"
@@ -67,8 +68,8 @@ frmPassLogon::frmPassLogon(QWidget* owner) : QDialog(owner) {
         place(Text1[i], 1740, 800 + i * 420, 2800, 300);
         Text1[i]->installEventFilter(this);
     }
-    Text1[0]->setMaxLength(50);
-    Text1[1]->setMaxLength(15);
+    columnfit::limit(Text1[0], 50);
+    columnfit::limit(Text1[1], 15);
     Text1[1]->setEchoMode(QLineEdit::Password);
     place(Label2[1], 1740, 1540, 2800, 255);
     cmdOpts[0] = new QPushButton("&OK", this);

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTabBar>
 
+#include "widgets/columnfit.h"
 #include "foundation/modGeneral.h"
 #include "foundation/screenhooks.h"
 #include "foundation/seams.h"
@@ -80,7 +81,7 @@ frmPreference::frmPreference(QWidget* owner) : QDialog(owner) {
     }
     displayDays = new QLineEdit(picLists);
     displayDays->setObjectName("displayDays");
-    displayDays->setMaxLength(3);
+    columnfit::limit(displayDays, 3);
     place(displayDays, 60, 1350, 495, 300);
     auto* daysLabel = new QLabel(
         "Days to display passed appointments from current day. Shown as gray color in list. Default is 30 days.",
@@ -111,20 +112,15 @@ frmPreference::frmPreference(QWidget* owner) : QDialog(owner) {
             auto* box = new QPlainTextEdit(picComp);
             box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             box->setTabChangesFocus(true);
-            connect(box, &QPlainTextEdit::textChanged, this, [this, box]() {
-                // At most 255 characters, as in the other boxes.
-                const QString t = box->toPlainText();
-                if (t.size() > 255) {
-                    box->setPlainText(t.left(255));
-                    box->moveCursor(QTextCursor::End);
-                    return;
-                }
+            // At most 255 characters, as in the other boxes.
+            columnfit::limit(box, 255);
+            connect(box, &QPlainTextEdit::textChanged, this, [this]() {
                 if (!m_filling) m_blnChanged = true;
             });
             Text1[i] = box;
         } else {
             auto* box = new QLineEdit(picComp);
-            box->setMaxLength(255);
+            columnfit::limit(box, 255);
             modGeneral::HighLightOnFocus(box);
             connect(box, &QLineEdit::textChanged, this, [this]() {
                 if (!m_filling) m_blnChanged = true;

@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QTreeWidget>
 
+#include "widgets/columnfit.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "shell/modEncrypt.h"
@@ -186,7 +187,7 @@ frmSecurity::frmSecurity(QWidget* owner) : QDialog(owner) {
         place(Label1[i], 3000, 1040 + i * 380, 1560, 255);
         Text1[i] = new QLineEdit(this);
         Text1[i]->setObjectName(QString("Text1_%1").arg(i));
-        Text1[i]->setMaxLength(i == 0 ? 50 : 15);
+        columnfit::limit(Text1[i], i == 0 ? 50 : 15);
         if (i > 0) Text1[i]->setEchoMode(QLineEdit::Password);
         modAPI::FlatBorder(Text1[i]);
         modGeneral::HighLightOnFocus(Text1[i]);

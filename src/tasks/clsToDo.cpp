@@ -15,6 +15,7 @@
 #include "widgets/cmprinter.h"
 #include "widgets/lookups.h"
 #include "widgets/pickers.h"
+#include "widgets/columnfit.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
@@ -62,7 +63,7 @@ void clsToDo::build() {
     }
     txtSubject = new QLineEdit(this);
     txtSubject->setObjectName("Text1_0");
-    txtSubject->setMaxLength(255);
+    columnfit::limit(txtSubject, 255);
     project ? place(txtSubject, 900, 525, 3090, 315) : place(txtSubject, 825, 450, 3090, 315);
     HighLightOnFocus(txtSubject);
 

@@ -22,6 +22,7 @@
 #include "screens/screens.h"
 #include "shell/register.h"
 #include "testenv.h"
+#include "widgets/columnfit.h"
 
 using namespace modGeneral;
 
@@ -250,7 +251,7 @@ private slots:
         QCOMPARE(w->size(), QSize(574, 363));
         QCOMPARE(w->ListView1->headerItem()->text(0), QString("Service Item"));
         QCOMPARE(w->ListView1->headerItem()->text(1), QString("Description"));
-        QCOMPARE(w->Text1->maxLength(), 100);
+        QCOMPARE(columnfit::limitOf(w->Text1), 100);
         QCOMPARE(w->EditButton[0]->toolTip(), QString("Type in new service item in edit box and click here to add."));
         // One instance: a second opening brings the same window forward.
         QCOMPARE(openFromMenu(true), w);
@@ -260,7 +261,7 @@ private slots:
         QCOMPARE(s->ListView1->columnCount(), 1);
         QCOMPARE(s->ListView1->headerItem()->text(0), QString("Status Item"));
         QVERIFY(!s->Text2);
-        QCOMPARE(s->Text1->maxLength(), 100);
+        QCOMPARE(columnfit::limitOf(s->Text1), 100);
         // No task-bar button, no minimise or maximise button; the platform window carries the same.
         for (CatalogueForm* c : {w, s}) {
             QCOMPARE(c->windowType(), Qt::Tool);

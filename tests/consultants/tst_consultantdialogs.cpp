@@ -17,6 +17,7 @@
 #include "consultants/frmSettingConsultant.h"
 #include "screens/screens.h"
 #include "testenv.h"
+#include "widgets/columnfit.h"
 
 using namespace modGeneral;
 
@@ -158,7 +159,7 @@ private slots:
         frmSetJobTitleConsultant* d = frmSetJobTitleConsultant::instance();
         QVERIFY(d);
         QCOMPARE(d->windowTitle(), QString("Add New Job Title"));
-        QCOMPARE(d->Text1->maxLength(), 100);
+        QCOMPARE(columnfit::limitOf(d->Text1), 100);
         QTest::keyClicks(d->Text1, "  Head Dentist ");
         d->cmdOpts[0]->click();
         settle();

@@ -19,6 +19,7 @@
 #include "contacts/lists/frmUserFields.h"
 #include "errorlog.h"
 #include "projects/frmUserPrjFields.h"
+#include "widgets/columnfit.h"
 
 using namespace modGeneral;
 
@@ -127,7 +128,7 @@ private slots:
         QCOMPARE(d->cmdOpts[0]->text(), QString("&New ..."));
         QCOMPARE(d->cmdOpts[1]->text(), QString("&Remove"));
         QCOMPARE(d->cmdOpts[2]->text(), QString("&Close"));
-        QCOMPARE(d->txtValue->maxLength(), 100);
+        QCOMPARE(columnfit::limitOf(d->txtValue), 100);
         // Idle: nothing chosen, nothing to save or remove.
         QVERIFY(!d->txtValue->isEnabled() && !d->btnSave->isEnabled() && !d->cmdOpts[1]->isEnabled());
         QCOMPARE(d->recordKey(), 4L);

@@ -4,6 +4,7 @@
 #include "vktest.h"
 
 #include "contactfixture.h"
+#include "foundation/characters.h"
 
 using namespace modGeneral;
 
@@ -66,8 +67,9 @@ private slots:
     }
 
     // An address whose street, city or country is longer than its column: the box takes
-    // no more than the column holds, cut at a whole character, and the save stores it
-    // with no error box. An emoji that does not fit whole is left out.
+    // no more than the column holds, counted as the file counts (an emoji one character),
+    // cut where a character as shown ends, and the save stores it with no error box. A
+    // character that does not fit whole (a flag, a joined emoji) is left out.
     void overLongPartsTakeWhatTheColumnsHold_data() {
         QTest::addColumn<int>("box");
         QTest::addColumn<QStringList>("lines");
@@ -75,6 +77,8 @@ private slots:
         const QString street = "12 " + QString(57, 'x');
         const QString city = QString(40, 'c');
         const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+        const QString flag = QString::fromUtf8("\xF0\x9F\x87\xA6\xF0\x9F\x87\xBA");  // two characters
+        const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
         const QString N = "<null>";
         QTest::newRow("long street, Home") << 5 << QStringList{street, "Perth, WA 6000"}
                                            << QStringList{street.left(50), "Perth", "WA", "6000", N};
@@ -84,8 +88,16 @@ private slots:
                                          << QStringList{"1 Bay St", city.left(35), N, N, N};
         QTest::newRow("long city, state and zip") << 5 << QStringList{"1 Bay St", city + ", WA 6000"}
                                                   << QStringList{"1 Bay St", city.left(35), "WA", "6000", N};
-        QTest::newRow("emoji at the city's cut") << 5 << QStringList{"1 Bay St", QString(34, 'c') + smile + ", WA 6000"}
-                                                 << QStringList{"1 Bay St", QString(34, 'c'), "WA", "6000", N};
+        QTest::newRow("emoji at the city's end") << 5 << QStringList{"1 Bay St", QString(34, 'c') + smile + ", WA 6000"}
+                                                 << QStringList{"1 Bay St", QString(34, 'c') + smile, "WA", "6000", N};
+        QTest::newRow("flag at the city's cut")
+            << 5 << QStringList{"1 Bay St", QString(32, 'c') + smile + smile + flag + ", WA 6000"}
+            << QStringList{"1 Bay St", QString(32, 'c') + smile + smile, "WA", "6000", N};
+        QTest::newRow("street of emoji") << 5 << QStringList{smile.repeated(40) + "x", "Perth, WA 6000"}
+                                         << QStringList{smile.repeated(40) + "x", "Perth", "WA", "6000", N};
+        QTest::newRow("joined emoji at the street's cut")
+            << 6 << QStringList{QString(47, 's') + family + "t", "Perth, WA 6000"}
+            << QStringList{QString(47, 's') + "t", "Perth", "WA", "6000", N};
         QTest::newRow("long country") << 7 << QStringList{"1 Bay St", "Perth, WA 6000", QString(55, 'k')}
                                       << QStringList{"1 Bay St", "Perth", "WA", "6000", QString(50, 'k')};
         QTest::newRow("long zip word") << 8 << QStringList{"1 Bay St", "Perth, WA 60001234567"}
@@ -103,12 +115,12 @@ private slots:
         QWidget* w = f->Text1[box];
         for (int i = 0; i < lines.size(); ++i) {
             if (i) QTest::keyClick(w, Qt::Key_Return);
-            // A character of two UTF-16 units comes as one key, as a keyboard sends it.
-            for (qsizetype c = 0; c < lines[i].size(); ++c) {
-                const bool pair = lines[i][c].isHighSurrogate();
-                if (pair) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, lines[i].mid(c, 2), Qt::NoModifier);
+            // A character as shown comes as one key, as a keyboard or an input method sends it.
+            qsizetype c = 0;
+            for (const qsizetype next : dao::characterEnds(lines[i], 0, lines[i].size())) {
+                if (next - c > 1) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, lines[i].mid(c, next - c), Qt::NoModifier);
                 else QTest::keyClick(w, lines[i][c].toLatin1());
-                if (pair) ++c;
+                c = next;
             }
         }
         fx::leave(f, box);

@@ -17,6 +17,7 @@
 #include "shell/frmMain.h"
 #include "screens/screens.h"
 #include "testenv.h"
+#include "widgets/columnfit.h"
 
 using namespace modGeneral;
 
@@ -73,7 +74,7 @@ private slots:
         pfx::project(4, "Old");
         QPointer<frmNewProject> d = frmNewProject::Open();
         QCOMPARE(d->windowTitle(), QString("Set Up New Project"));
-        QCOMPARE(d->Text1->maxLength(), 255);
+        QCOMPARE(columnfit::limitOf(d->Text1), 255);
         // Empty: refused.
         d->cmdOpts[0]->click();
         QCOMPARE(env.boxTexts(), QStringList{"You must enter a new project name."});

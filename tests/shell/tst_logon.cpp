@@ -14,6 +14,7 @@
 #include "shell/frmSecurity.h"
 #include "shell/modEncrypt.h"
 #include "testenv.h"
+#include "widgets/columnfit.h"
 
 using namespace modGeneral;
 
@@ -55,8 +56,8 @@ void tst_Logon::layout() {
     QCOMPARE(w.windowTitle(), QString("Password Logon"));
     QCOMPARE(w.Timer1->interval(), 1000);
     QVERIFY(w.Timer1->isActive());
-    QCOMPARE(w.Text1[0]->maxLength(), 50);
-    QCOMPARE(w.Text1[1]->maxLength(), 15);
+    QCOMPARE(columnfit::limitOf(w.Text1[0]), 50);
+    QCOMPARE(columnfit::limitOf(w.Text1[1]), 15);
     QCOMPARE(w.Text1[1]->echoMode(), QLineEdit::Password);
     QVERIFY(!w.cmdOpts[0]->isDefault() && !w.cmdOpts[0]->autoDefault());
     QCOMPARE(w.prbTimer->maximum(), 60);

@@ -4,6 +4,8 @@
 #include "vktest.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -14,6 +16,7 @@
 #include "shell/frmPreference.h"
 #include "shell/settings.h"
 #include "testenv.h"
+#include "widgets/columnfit.h"
 
 using namespace modGeneral;
 
@@ -62,6 +65,7 @@ private slots:
     void emptyBoxLeavesColumn();
     void emptyCompanyNameRefused();
     void emptyTableGetsRow();
+    void addressOfEmojiKeptWhole();
     void incrementOptionStored_data();
     void incrementOptionStored();
     void closeQuestion_data();
@@ -103,7 +107,7 @@ void tst_Preferences::fillsFromSettingsAndRow() {
     frmPreference w;
     QCOMPARE(w.windowTitle(), QString("Preferences"));
     QCOMPARE(w.displayDays->text(), QString("1.5"));
-    QCOMPARE(w.displayDays->maxLength(), 3);
+    QCOMPARE(columnfit::limitOf(w.displayDays), 3);
     QCOMPARE(w.chkAltColor->isChecked(), altColors);
     QCOMPARE(w.chkGridLines->isChecked(), gridLines);
     QCOMPARE(w.boxText(0), QString("Velkor Ltd"));
@@ -281,6 +285,27 @@ void tst_Preferences::emptyTableGetsRow() {
     QCOMPARE(companyField("Increment").toInt(), 5);
     QCOMPARE(companyField("CompName").toString(), QString("New Co"));
     QCOMPARE(companyField("Address").toString(), QString("1 Main St\nTown"));
+}
+
+// A stored address of emoji (200 characters, 400 UTF-16 units) is shown whole and
+// stored whole again; a paste at its end goes in up to the box's 255 characters.
+void tst_Preferences::addressOfEmojiKeptWhole() {
+    TestEnv env;
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    g_dbLocal.execute("INSERT INTO Company (CompName, TradingName, Address, Increment) VALUES (?, ?, ?, ?)",
+                      {"Velkor Ltd", "Velkor", smile.repeated(200), 15});
+    frmPreference w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QCOMPARE(w.boxText(1), smile.repeated(200));
+    auto* box = qobject_cast<QPlainTextEdit*>(w.Text1[1]);
+    QVERIFY(box);
+    QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+    QGuiApplication::clipboard()->setText(smile.repeated(60));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    w.cmdOpts[0]->click();
+    QCOMPARE(env.boxTexts(), QStringList());
+    QCOMPARE(companyField("Address").toString(), smile.repeated(255));
 }
 
 void tst_Preferences::incrementOptionStored_data() {

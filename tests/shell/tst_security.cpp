@@ -11,6 +11,7 @@
 #include "shell/frmSecurity.h"
 #include "shell/modEncrypt.h"
 #include "testenv.h"
+#include "widgets/columnfit.h"
 
 using namespace modGeneral;
 
@@ -296,8 +297,8 @@ void tst_Security::passwordBoxesHoldFifteen() {
     QTest::keyClicks(w.Text1[1], "1234567890123456");
     QCOMPARE(w.Text1[1]->text(), QString("123456789012345"));
     QCOMPARE(w.Text1[1]->echoMode(), QLineEdit::Password);
-    QCOMPARE(w.Text1[2]->maxLength(), 15);
-    QCOMPARE(w.Text1[0]->maxLength(), 50);
+    QCOMPARE(columnfit::limitOf(w.Text1[2]), 15);
+    QCOMPARE(columnfit::limitOf(w.Text1[0]), 50);
     env.answers << vbNo;
     w.close();
 }

@@ -14,6 +14,7 @@
 #include "shell/frmCompany.h"
 #include "shell/settings.h"
 #include "shelltest.h"
+#include "widgets/columnfit.h"
 
 using namespace modGeneral;
 
@@ -243,8 +244,8 @@ private slots:
                               "Address", "Country", "Phone", "Fax", "E-mail", "Website", "Required *"})
             QVERIFY2(labels.contains(t), t);
         QCOMPARE(dlg.Command1->text(), QString("OK"));
-        QCOMPARE(dlg.Text1->maxLength(), 255);
-        QCOMPARE(dlg.Text8->maxLength(), 255);
+        QCOMPARE(columnfit::limitOf(dlg.Text1), 255);
+        QCOMPARE(columnfit::limitOf(dlg.Text8), 255);
     }
 
     void companyDialogNeedsBothNames() {

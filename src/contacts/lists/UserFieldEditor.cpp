@@ -1,4 +1,5 @@
 #include "contacts/lists/UserFieldEditor.h"
+#include "foundation/characters.h"
 #include "widgets/columnfit.h"
 #include "widgets/modListLayout.h"
 
@@ -74,7 +75,7 @@ UserFieldEditor::UserFieldEditor(const UserFieldSide& side, RecordWindow* opener
     twips::place(lblValue, 3450, 2040, 615, 255);
     txtValue = new QLineEdit(this);
     txtValue->setObjectName("txtValue");
-    txtValue->setMaxLength(100);
+    columnfit::limit(txtValue, 100);
     columnfit::limitTo(txtValue, side.valueTable, "Value");
     txtValue->installEventFilter(this);
     modAPI::FlatBorder(txtValue);
@@ -298,7 +299,7 @@ void UserFieldEditor::cmdOpts_Click(int index) {
 void UserFieldEditor::AddNewUserField() {
     try {
         const QString name = InputBox(m_side.wording.newPrompt, m_side.wording.newTitle, QString());
-        if (name.size() > 100) {
+        if (dao::characterCount(name) > 100) {
             MsgBox("The field entered is too long. (100 characters max)", vbOKOnly, kAppTitle);
             return;
         }

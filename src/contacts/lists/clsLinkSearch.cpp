@@ -9,6 +9,7 @@
 #include "contacts/lists/modContactLists.h"
 #include "widgets/modListLayout.h"
 #include "widgets/listclick.h"
+#include "widgets/columnfit.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "widgets/winutil.h"
@@ -25,7 +26,7 @@ clsLinkSearch::clsLinkSearch(const Side& side, QWidget* parent)
     auto* head = ShadedBanner(this, " Name", kBannerBand);
     txtName = new QLineEdit(this);
     txtName->setObjectName("txtName");
-    txtName->setMaxLength(90);
+    columnfit::limit(txtName, 90);
     txtName->setToolTip(side.tooltip);
     auto* example = new QLabel(side.example, this);
     example->setStyleSheet("color: #800000;");

@@ -37,7 +37,7 @@ void clsLookupEntry::BuildEntry(QDialog* dialog, const Layout& at, const QString
     twips::place(caption, 75, 225, at.labelWidth, 255);
     box = new QLineEdit(dialog);
     box->setObjectName("Text1");
-    box->setMaxLength(maxLength);
+    columnfit::limit(box, maxLength);
     columnfit::limitTo(box, "Lookup", "Description");
     modAPI::FlatBorder(box);
     HighLightOnFocus(box);

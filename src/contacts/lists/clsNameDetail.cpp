@@ -68,7 +68,7 @@ clsNameDetail::clsNameDetail(const Side& side, RecordWindow* opener, QWidget* pa
     for (int i = 0; i < (side.hasCompany ? 4 : 3); ++i) {
         Text1[i] = new QLineEdit(this);
         Text1[i]->setObjectName(QString("Text1_%1").arg(i));
-        if (lengths[i] > 0) Text1[i]->setMaxLength(lengths[i]);
+        if (lengths[i] > 0) columnfit::limit(Text1[i], lengths[i]);
         static const char* const columns[4] = {"FName", "Middle", "LName", "CompName"};
         columnfit::limitTo(Text1[i], side.table, columns[i]);
         modAPI::FlatBorder(Text1[i]);

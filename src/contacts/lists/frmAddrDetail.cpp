@@ -25,27 +25,20 @@ using namespace modListLayout;
 namespace {
 QPointer<frmAddrDetail> g_instance;
 
-// The street box keeps to its column's size, line breaks included.
+// The street box: where Enter presses OK, Ctrl+Enter breaks the line.
 class StreetBox : public QPlainTextEdit {
 public:
     using QPlainTextEdit::QPlainTextEdit;
-    int maxLength = 50;  // until the column's size is read
     bool enterPressesOk = false;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
-        const QString t = e->text();
-        const bool inserts = !t.isEmpty() && t.at(0).isPrint();
         const bool isBreak = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
         if (isBreak && enterPressesOk) {
-            if (e->modifiers() & Qt::ControlModifier) {
-                if (textCursor().hasSelection() || toPlainText().size() < maxLength) insertPlainText("\n");
-            } else {
-                e->ignore();  // the dialog's default button: OK
-            }
+            if (e->modifiers() & Qt::ControlModifier) insertPlainText("\n");
+            else e->ignore();  // the dialog's default button: OK
             return;
         }
-        if ((inserts || isBreak) && !textCursor().hasSelection() && toPlainText().size() >= maxLength) return;
         QPlainTextEdit::keyPressEvent(e);
     }
 };
@@ -93,14 +86,15 @@ frmAddrDetail::frmAddrDetail(RecordWindow* opener, const Side& side, const QStri
     grid->addWidget(new QLabel("Street:", this), 0, 0, Qt::AlignTop);
     grid->addWidget(txtStreet, 0, 1);
     const char* labels[5] = {"", "City:", "State/Province:", "ZIP/Postal Code:", "Country/Region:"};
-    const int lengths[5] = {50, 35, 25, 10, 50};
+    const int lengths[5] = {50, 35, 25, 10, 50};  // a smaller column lowers them
     const char* columns[5] = {"Street", "City", "State", "Zip", "Country"};
-    if (const int size = columnfit::columnSize(side.table, columns[0]); size > 0) sb->maxLength = qMin(sb->maxLength, size);
-    columnfit::limitTo(sb, sb->maxLength);
+    // The street keeps to its column's size, a line break one character.
+    columnfit::limit(sb, lengths[0]);
+    columnfit::limitTo(sb, side.table, columns[0]);
     for (int i = 1; i < 5; ++i) {
         Text1[i] = new QLineEdit(this);
         Text1[i]->setObjectName(QString("Text1_%1").arg(i));
-        Text1[i]->setMaxLength(lengths[i]);
+        columnfit::limit(Text1[i], lengths[i]);
         columnfit::limitTo(Text1[i], side.table, columns[i]);
         modAPI::FlatBorder(Text1[i]);
         HighLightOnFocus(Text1[i]);

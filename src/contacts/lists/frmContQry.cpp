@@ -15,6 +15,7 @@
 #include "contacts/lists/modListExport.h"
 #include "contacts/lists/modRecordWindow.h"
 #include "contacts/lists/modUserFieldQuery.h"
+#include "widgets/columnfit.h"
 #include "foundation/modGeneral.h"
 #include "widgets/reportlist.h"
 #include "widgets/winutil.h"
@@ -62,7 +63,7 @@ frmContQry::frmContQry(QWidget* parent) : QWidget(parent) {
     cboValue->setInsertPolicy(QComboBox::NoInsert);
     cboValue->setFont(bold);
     cboValue->setMinimumContentsLength(16);
-    cboValue->lineEdit()->setMaxLength(100);
+    columnfit::limit(cboValue->lineEdit(), 100);
     modUserFieldQuery::OnEnter(cboValue, [this] { cboValue_KeyPress(13); });
     bl->addWidget(cboValue);
     bl->addStretch(1);

@@ -62,13 +62,13 @@ frmNewLinkCont::frmNewLinkCont(QWidget* parent)
     lay->addWidget(heading(" Name"));
     txtName = new QLineEdit(this);
     txtName->setObjectName("txtName");
-    txtName->setMaxLength(90);
+    columnfit::limit(txtName, 90);
     lay->addWidget(txtName);
     lay->addWidget(example("e.g. John A. Smith  or  Smith & Sons Ltd"));
     lay->addWidget(heading(" Memo"));
     txtMemo = new QLineEdit(this);
     txtMemo->setObjectName("txtMemo");
-    txtMemo->setMaxLength(255);
+    columnfit::limit(txtMemo, 255);
     columnfit::limitTo(txtMemo, "RelateCont", "LinkMemo");
     lay->addWidget(txtMemo);
     lay->addWidget(heading(" Is this an individual or a company ?"));

@@ -11,6 +11,7 @@
 #include "contacts/record/frmContEntry.h"
 #include "widgets/twips.h"
 #include "foundation/clsNameParse.h"
+#include "widgets/columnfit.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 
@@ -51,7 +52,7 @@ frmNewName::frmNewName(QWidget* parent) : QDialog(parent) {
     label(this, " Name", 120, 120, 5160, 255, true);
     txtName = new QLineEdit(this);
     txtName->setObjectName("txtName");
-    txtName->setMaxLength(90);
+    columnfit::limit(txtName, 90);
     txtName->installEventFilter(this);
     twips::place(txtName, 120, 420, 5160, 300);
     example(this, "e.g. John Smith  or  Smith Brothers Pty. Ltd.", 120, 740, 5160);

@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QSignalBlocker>
 
+#include "foundation/characters.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
@@ -181,7 +182,7 @@ bool PickUserField(const ReportList* list, long& key, QString& name) {
 }
 
 bool LinkMemoFits(const QString& memo) {
-    if (memo.size() <= 255) return true;
+    if (dao::characterCount(memo) <= 255) return true;
     MsgBox("The memo entered is too long. (255 characters max)", vbOKOnly, kAppTitle);
     return false;
 }

@@ -18,6 +18,7 @@
 #include <QPushButton>
 
 #include "contacts/lists/modChildRows.h"
+#include "foundation/characters.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "widgets/columnfit.h"
@@ -266,35 +267,23 @@ QPlainTextEdit* newAddressBox(QWidget* parent, QObject* filter, int margin, bool
     te->document()->setDocumentMargin(margin);
     te->viewport()->installEventFilter(filter);
     te->viewport()->setMouseTracking(true);
-    QObject::connect(te, &QPlainTextEdit::textChanged, te, [te, filling, addressTable, changed = std::move(changed)]() {
-        if (*filling) return;
-        const QString typed = boxText(te);
-        QString t = typed;
-        if (!addressTable.isEmpty()) {
-            try {
-                t = modChildRows::FitAddressText(t, addressTable);
-            } catch (const std::exception& e) {
-                // The sizes unknown for now: the save that follows says what it meets.
-                modGeneral::LogErrors("modRecordParts.newAddressBox", modGeneral::ErrNumber(e),
-                                      modGeneral::ErrDescription(e));
-            }
+    // What is typed keeps to 170 stored characters (a line break two) and its street,
+    // city and country lines to their columns.
+    columnfit::limit(te, [addressTable](const QString& shown) {
+        const QString t = QString(shown).replace("\n", "\r\n");
+        if (dao::characterCount(t) > 170) return false;
+        if (addressTable.isEmpty()) return true;
+        try {
+            return modChildRows::FitAddressText(t, addressTable) == t;
+        } catch (const std::exception& e) {
+            // The sizes unknown for now: the save that follows says what it meets.
+            modGeneral::LogErrors("modRecordParts.newAddressBox", modGeneral::ErrNumber(e),
+                                  modGeneral::ErrDescription(e));
+            return true;
         }
-        if (t.size() > 170) {
-            t = dao::cutWhole(t, 170);
-            if (t.endsWith('\r')) t.chop(1);
-        }
-        if (t != typed) {
-            // The cut is where the typing was: the cursor stays there.
-            t.replace("\r\n", "\n");
-            const int at = qMax(0, te->textCursor().position() - int(te->toPlainText().size() - t.size()));
-            *filling = true;
-            te->setPlainText(t);
-            QTextCursor c = te->textCursor();
-            c.setPosition(qMin(at, te->document()->characterCount() - 1));
-            te->setTextCursor(c);
-            *filling = false;
-        }
-        changed();
+    });
+    QObject::connect(te, &QPlainTextEdit::textChanged, te, [filling, changed = std::move(changed)]() {
+        if (!*filling) changed();
     });
     return te;
 }
@@ -350,7 +339,7 @@ void buildPersonProfile(QWidget* window, const PersonProfileParts& parts, bool* 
         } else {
             auto* le = new QLineEdit(panel);
             le->setFrame(false);
-            le->setMaxLength(r.maxLen);
+            columnfit::limit(le, r.maxLen);
             const auto [table, column] = boxColumn(style, i);
             if (!table.isEmpty()) columnfit::limitTo(le, table, column);
             le->setMouseTracking(true);

@@ -1,4 +1,5 @@
 // The visibility, address, user-field, job-title and switcher dialogs.
+#include <QClipboard>
 #include <QComboBox>
 #include "vktest.h"
 #include <QInputDialog>
@@ -19,6 +20,7 @@
 #include "contacts/record/frmContEntry.h"
 #include "listsfixtures.h"
 #include "testenv.h"
+#include "widgets/columnfit.h"
 
 using namespace modGeneral;
 
@@ -164,8 +166,9 @@ private slots:
     }
 
     // Typed from the keyboard, on the contact's and the consultant's side: Tab leaves the
-    // street for the city, each box takes no more than its column holds (cut at a whole
-    // character, an emoji that does not fit left out), and OK stores what the boxes show.
+    // street for the city, each box takes no more than its column holds (an emoji one
+    // character; one that does not fit, or a flag of two where one fits, left out), and
+    // OK stores what the boxes show.
     void addressTypedFromTheKeyboard_data() {
         QTest::addColumn<bool>("consultant");
         QTest::newRow("contact") << false;
@@ -189,23 +192,25 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d->txtStreet));
         const auto focused = [] { return QApplication::focusWidget(); };
         const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
-        auto typeEmoji = [&] { QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key_unknown, smile, Qt::NoModifier); };
+        const QString flag = QString::fromUtf8("\xF0\x9F\x87\xA6\xF0\x9F\x87\xBA");
+        auto typeEmoji = [&](const QString& e) { QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key_unknown, e, Qt::NoModifier); };
 
         d->txtStreet->selectAll();
         QTest::keyClicks(focused(), "3 Park Lane " + QString(45, 's'));
         QTest::keyClick(focused(), Qt::Key_Tab);
         QCOMPARE(focused(), static_cast<QWidget*>(d->Text1[1]));  // the city, its text selected
         QTest::keyClicks(focused(), QString(34, 'c'));
-        typeEmoji();
+        typeEmoji(smile);
+        typeEmoji(smile);
         QTest::keyClick(focused(), Qt::Key_Tab);
         QTest::keyClicks(focused(), QString(30, 't'));
         QTest::keyClick(focused(), Qt::Key_Tab);
         QTest::keyClicks(focused(), "LS2");
         QTest::keyClick(focused(), Qt::Key_Tab);
         QTest::keyClicks(focused(), QString(49, 'k'));
-        typeEmoji();
+        typeEmoji(flag);
         QCOMPARE(d->street(), ("3 Park Lane " + QString(45, 's')).left(50));
-        QCOMPARE(d->Text1[1]->text(), QString(34, 'c'));
+        QCOMPARE(d->Text1[1]->text(), QString(34, 'c') + smile);
         QCOMPARE(d->Text1[4]->text(), QString(49, 'k'));
 
         QTest::mouseClick(d->cmdOpts[0], Qt::LeftButton);
@@ -214,7 +219,7 @@ private slots:
         dao::Recordset rs = g_dbLocal.openRecordset("SELECT * FROM " + table + " WHERE fkContID = 1");
         QCOMPARE(rs.recordCount(), 1);
         QCOMPARE(rs.text("Street"), ("3 Park Lane " + QString(45, 's')).left(50));
-        QCOMPARE(rs.text("City"), QString(34, 'c'));
+        QCOMPARE(rs.text("City"), QString(34, 'c') + smile);
         QCOMPARE(rs.text("State"), QString(25, 't'));
         QCOMPARE(rs.text("Zip"), QString("LS2"));
         QCOMPARE(rs.text("Country"), QString(49, 'k'));
@@ -247,6 +252,37 @@ private slots:
         QTRY_VERIFY(d.isNull());
         QCOMPARE(fx::value("SELECT Street FROM " + table + " WHERE fkContID = 1").toString(), QString("3 Park Lane"));
         QCOMPARE(fx::value("SELECT City FROM " + table + " WHERE fkContID = 1").toString(), QString("X"));
+    }
+
+    // A stored street of emoji (45 characters of a 50-character column, 90 UTF-16 units)
+    // is shown whole; a paste at its end goes in as far as the column holds, cut where a
+    // character as shown ends, and OK stores both.
+    void streetOfEmojiShownWholeAndPasteCut_data() { addressTypedFromTheKeyboard_data(); }
+    void streetOfEmojiShownWholeAndPasteCut() {
+        QFETCH(bool, consultant);
+        TestEnv env;
+        fx::FakeMain main;
+        fx::contact(1, "Hale, Nora");
+        const QString table = consultant ? "CAddressConsult" : "CAddress";
+        const QString street = QString::fromUtf8("\xF0\x9F\x98\x80").repeated(45);
+        const QString accented = QString::fromUtf8("e\xCC\x81");  // e and its mark: two characters, one shown
+        g_dbLocal.execute("INSERT INTO " + table + " (fkContID, fkLookup, Street, City) VALUES (1, 'Home', ?, 'Leeds')",
+                          {street});
+        FakeRecord::shownKey = 1;
+        FakeRecord rec;
+        QPointer<frmAddrDetail> d =
+            frmAddrDetail::Open(&rec, consultant ? frmAddrDetail::kConsultantSide : frmAddrDetail::kContactSide, "Home");
+        QApplication::setActiveWindow(d);
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        QCOMPARE(d->street(), street);
+        QTest::keyClick(d->txtStreet, Qt::Key_End, Qt::ControlModifier);
+        QGuiApplication::clipboard()->setText("\n" + accented.repeated(3));
+        QTest::keyClick(d->txtStreet, Qt::Key_V, Qt::ControlModifier);
+        QTest::mouseClick(d->cmdOpts[0], Qt::LeftButton);
+        QTRY_VERIFY(d.isNull());
+        QCOMPARE(env.boxTexts(), QStringList());
+        QCOMPARE(fx::value("SELECT Street FROM " + table + " WHERE fkContID = 1").toString(),
+                 street + "\n" + accented.repeated(2));
     }
 
     void addressValidationAndMissingRow() {
@@ -374,7 +410,7 @@ private slots:
         rec.job->setText("Chef");
         rec.titles->setCurrentIndex(0);
         QPointer<frmSetJobTitle> d = frmSetJobTitle::Open(&rec);
-        QCOMPARE(d->Text1->maxLength(), 100);
+        QCOMPARE(columnfit::limitOf(d->Text1), 100);
         d->cmdOpts[1]->click();
         QTRY_VERIFY(d.isNull());
         QCOMPARE(rec.titles->currentText(), QString("Chef"));

@@ -13,6 +13,7 @@
 #include "contacts/lists/contactnames.h"
 #include "listsfixtures.h"
 #include "testenv.h"
+#include "widgets/columnfit.h"
 
 using namespace modGeneral;
 
@@ -212,7 +213,7 @@ private slots:
         QPointer<frmSetPrefix> p = frmSetPrefix::instance();
         QVERIFY(p);
         QCOMPARE(p->windowTitle(), QString("Add New Prefix"));
-        QCOMPARE(p->Text1->maxLength(), 20);
+        QCOMPARE(columnfit::limitOf(p->Text1), 20);
         p->cmdOpts[0]->click();
         QCOMPARE(env.boxTexts(), QStringList{"You Must Enter A Contact Prefix Description"});
         QTest::keyClicks(p->Text1, " Prof. ");
