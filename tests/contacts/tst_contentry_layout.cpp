@@ -4,13 +4,16 @@
 #include "vktest.h"
 #include <QFrame>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTextBlock>
 #include <QTreeWidget>
+#include <array>
 
 #include "contactfixture.h"
+#include "contacts/record/modRecordParts.h"
 
 class TestContEntryLayout : public QObject {
     Q_OBJECT
@@ -142,6 +145,49 @@ private slots:
         QCOMPARE(f->picPop[8]->grab().toImage(), f->picPop[13]->grab().toImage());
         modGeneral::UnloadAllForms();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The record's row buttons are borderless: one that takes the focus (Tab from its box)
+    // shows it with a frame in the highlight colour, and loses the frame with the focus.
+    void rowButtonThatTakesTheFocusShowsIt() {
+        TestEnv env;
+        QWidget w;
+        w.resize(400, 700);
+        QWidget* panel = nullptr;
+        QLabel* header = nullptr;
+        QListWidget* jobs = nullptr;
+        std::array<QLabel*, modRecordParts::kPersonBoxes> captions{};
+        std::array<QWidget*, modRecordParts::kPersonBoxes> boxes{};
+        std::array<QPushButton*, modRecordParts::kPersonRowButtons> buttons{};
+        bool filling = false;
+        modRecordParts::PersonProfileStyle style;
+        style.header = " Profile";
+        style.buttonsTakeFocus = true;
+        modRecordParts::buildPersonProfile(&w, {panel, header, captions.data(), boxes.data(), buttons.data(), jobs},
+                                           &filling, style, [](int) {}, [](int) {}, [](QListWidgetItem*) {});
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QPushButton* del = buttons[8];  // Phone : Home's delete button
+        auto edgeIsMarked = [del] {
+            const QImage img = del->grab().toImage();
+            const QColor mark = del->palette().color(QPalette::Active, QPalette::Highlight);
+            const int midY = img.height() / 2, midX = img.width() / 2;
+            for (const QPoint p : {QPoint(0, midY), QPoint(img.width() - 1, midY), QPoint(midX, 0),
+                                   QPoint(midX, img.height() - 1)})
+                if (img.pixelColor(p).rgb() != mark.rgb()) return false;
+            return true;
+        };
+        boxes[9]->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        QVERIFY(!edgeIsMarked());
+        QTest::keyClick(boxes[9], Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(del));
+        QVERIFY(edgeIsMarked());
+        if (qEnvironmentVariableIsSet("VK_SHOTS")) w.grab().save(qEnvironmentVariable("VK_SHOTS") + "/rowButtonFocus.png");
+        QTest::keyClick(del, Qt::Key_Tab);
+        QVERIFY(!del->hasFocus());
+        QVERIFY(!edgeIsMarked());
     }
 
     void tallWindowShowsTheSquarePicture() {

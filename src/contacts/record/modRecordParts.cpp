@@ -372,7 +372,13 @@ void buildPersonProfile(QWidget* window, const PersonProfileParts& parts, bool* 
             setBack(pop, popWhite);
             pop->setIcon(popMark(b >= 8));
             pop->setIconSize(QSize(12, 12));
-            pop->setStyleSheet("QPushButton { border: none; padding: 0px; }");
+            // Borderless, the platform's focus mark is all but gone: one that takes the focus
+            // is framed in the highlight colour while it has it.
+            if (style.buttonsTakeFocus)
+                pop->setStyleSheet("QPushButton { border: none; padding: 0px; }"
+                                   "QPushButton:focus { border: 2px solid palette(highlight); }");
+            else
+                pop->setStyleSheet("QPushButton { border: none; padding: 0px; }");
             if (!style.buttonsTakeFocus) pop->setFocusPolicy(Qt::NoFocus);
             QObject::connect(pop, &QPushButton::pressed, window, [pop, popPressed]() { setBack(pop, popPressed); });
             QObject::connect(pop, &QPushButton::released, window, [pop, popWhite]() { setBack(pop, popWhite); });

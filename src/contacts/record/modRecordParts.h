@@ -149,7 +149,7 @@ struct PersonProfileStyle {
     std::function<double(int box)> boxLeft;       // null: 1390
     std::function<double(int box)> buttonLeft;    // null: 3345
     bool typedOnly = false;       // a line box reports only what the user types, else every change
-    bool buttonsTakeFocus = true;
+    bool buttonsTakeFocus = false;  // Tab stops on the row buttons, which then show the focus
     double jobListTop = -1;       // the job title list's top; -1: just below the Job Title box
     QString smsTip;               // the SMS mobile row's caption and box
     QString callTip;              // the voice call row's caption
