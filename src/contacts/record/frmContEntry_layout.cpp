@@ -52,7 +52,10 @@ void frmContEntry::Form_Resize() {
     QScrollArea* scroll = recordScrollArea(this);
     if (!findChild<QObject*>(PaneWatch::kName, Qt::FindDirectChildrenOnly)) {
         auto* watch = new PaneWatch(this, [this] {
-            if (!isMinimized()) Form_Resize();
+            if (isMinimized() || (parentWidget() && parentWidget()->isMinimized())) return;
+            setUpdatesEnabled(false);
+            Form_Resize();
+            setUpdatesEnabled(true);
         });
         for (QWidget* pane : {picPane2, picPane3, PicPane4}) pane->installEventFilter(watch);
     }
