@@ -417,12 +417,10 @@ void buildPersonProfile(QWidget* window, const PersonProfileParts& parts, bool* 
             pop->setIconSize(QSize(12, 12));
             // Borderless, the platform's focus mark is all but gone: one that takes the focus
             // is framed in the highlight colour while it has it.
-            if (style.buttonsTakeFocus)
-                pop->setStyleSheet("QPushButton { border: none; padding: 0px; }"
-                                   "QPushButton:focus { border: 2px solid palette(highlight); }");
-            else
-                pop->setStyleSheet("QPushButton { border: none; padding: 0px; }");
-            if (!style.buttonsTakeFocus) pop->setFocusPolicy(Qt::NoFocus);
+            QString sheet = "QPushButton { border: none; padding: 0px; }";
+            if (style.buttonsTakeFocus) sheet += "QPushButton:focus { border: 2px solid palette(highlight); }";
+            else pop->setFocusPolicy(Qt::NoFocus);
+            pop->setStyleSheet(sheet);
             QObject::connect(pop, &QPushButton::pressed, window, [pop, popPressed]() { setBack(pop, popPressed); });
             QObject::connect(pop, &QPushButton::released, window, [pop, popWhite]() { setBack(pop, popWhite); });
             QObject::connect(pop, &QPushButton::clicked, window, [clicked, b]() { clicked(b); });
