@@ -156,6 +156,8 @@ void CatalogueForm::EditButton_Click(int index) {
             ListView1->addRow(kKeyPrefix + QString::number(key), cells);
             Text1->clear();
             if (Text2) Text2->clear();
+            // The next entry is typed at once; left on the button, Enter would add an empty one.
+            Text1->setFocus(Qt::OtherFocusReason);
             return;
         }
         const int row = ListView1->currentRow();

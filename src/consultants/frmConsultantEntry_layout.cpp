@@ -17,6 +17,7 @@
 #include <QScrollBar>
 
 #include "consultants/frmConsultantEntry.h"
+#include "contacts/record/modRecordParts.h"
 #include "widgets/twips.h"
 
 using namespace twips;
@@ -41,41 +42,6 @@ double scheduleHeight(ReportList* lv) {
     return std::max(1800.0, 15.0 * (headerPx + rowsPx + 2 * lv->frameWidth()));
 }
 
-// The record's controls move, at its first layout, onto one page in a scroll area
-// that fills the window; made inside the window, so the focus order stays as built.
-QScrollArea* scrollArea(QWidget* record) {
-    static const QString kName = QStringLiteral("recordScroll");
-    if (auto* s = record->findChild<QScrollArea*>(kName, Qt::FindDirectChildrenOnly)) return s;
-    auto* scroll = new QScrollArea(record);
-    scroll->setObjectName(kName);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);  // the window's own background shows
-    auto* page = new QWidget(scroll->viewport());
-    page->setObjectName("recordPage");
-    QWidget* focus = QApplication::focusWidget();
-    for (QObject* o : record->children()) {
-        auto* w = qobject_cast<QWidget*>(o);
-        if (!w || w == scroll || w->isWindow()) continue;
-        const bool shown = !w->isHidden();
-        w->setParent(page);
-        if (shown) w->show();
-    }
-    scroll->setWidget(page);
-    scroll->setGeometry(record->rect());
-    scroll->show();
-    if (focus && page->isAncestorOf(focus)) focus->setFocus();
-    // A box that gets the focus (Tab, a click, a message box's return) is scrolled into
-    // view whole, not only its current line or row.
-    QObject::connect(qApp, &QApplication::focusChanged, scroll, [scroll](QWidget*, QWidget* now) {
-        QWidget* page = scroll->widget();
-        if (!now || !page || !page->isAncestorOf(now)) return;
-        const QRect r(now->mapTo(page, QPoint(0, 0)), now->size());
-        scroll->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + 5, r.height() / 2 + 5);
-    });
-    return scroll;
-}
 }  // namespace
 
 void frmConsultantEntry::resizeEvent(QResizeEvent* e) {
@@ -87,7 +53,7 @@ void frmConsultantEntry::Form_Resize() {
     if (isMinimized() || (parentWidget() && parentWidget()->isMinimized())) return;
     // One repaint per resize, not one per moved control.
     setUpdatesEnabled(false);
-    QScrollArea* scroll = scrollArea(this);
+    QScrollArea* scroll = modRecordParts::recordScrollArea(this);
     scroll->setGeometry(rect());
     const double pl = L(picProfile), pt = T(picProfile), pw = W(picProfile), ph = H(picProfile);
     place(ConsSchedHdr, pl, pt + ph + 125, pw);
@@ -113,7 +79,16 @@ void frmConsultantEntry::Form_Resize() {
 
     place(lblAppts, L(lblHist), T(lvHist) + H(lvHist) + 150, Wd - pw - 300);
     if (place(lvAppts, L(lblAppts), T(lblAppts) + 240, W(lblAppts), H(lvHist) + 240)) frame(shpAppts, lvAppts);
-    columns(lvAppts, {1125, 1125, 1125, 1125, 2000, W(lvAppts) - 6550});
+    {
+        // The dates and times whole (a start date of another year with its year).
+        const double from = lvAppts->formatColumnTwips("ddd dd mmm yyyy", 1125);
+        const double to = lvAppts->formatColumnTwips("ddd dd mmm", 1125);
+        const double time = lvAppts->formatColumnTwips("hh:nn AMPM", 1125);
+        // The contact name and the subject share what is left; the name takes no more than its 2000.
+        const double rest = W(lvAppts) - from - to - 2 * time - 50;
+        const double name = qMin(2000.0, rest / 2);
+        columns(lvAppts, {from, to, time, time, name, rest - name});
+    }
     place(cmdAppts, L(lblAppts) + W(lblAppts) - qMax(1140.0, W(cmdAppts) + 75), T(lblAppts));
 
     place(lblRelCon, L(lvAppts), T(lvAppts) + H(lvAppts) + 150, Wd - pw - 300);
@@ -140,10 +115,12 @@ void frmConsultantEntry::Form_Resize() {
 
     place(lblToDo, L(lvUserDef) + W(lvUserDef) + 150, T(lvRelCon) + H(lvRelCon) + 150, W(lvUserDef) - 150);
     place(lblToDoHdr, L(lblToDo), T(lblToDo) + 240, W(lblToDo) - 1425);
-    place(lblToDoHdrDue, L(lblToDo) + W(lblToDo) * 0.6, T(lblToDo) + 240, W(lblToDo) * 0.4);
     if (place(lvToDo, L(lblToDo), T(lblToDoHdr) + 240, W(lblToDo), H(lvUserDef))) frame(shpToDo, lvToDo);
-    const double tw = W(lvToDo);
-    columns(lvToDo, {tw * 0.6, tw * 0.15, tw * 0.15});
+    const auto [subject, due, time] = modRecordParts::toDoColumns(lvToDo, 0.15, 0.15);
+    columns(lvToDo, {subject, due, time});
+    // The " Due:" caption over the due column.
+    const double dueLeft = qMin(L(lblToDo) + W(lblToDo) * 0.6, L(lvToDo) + 15.0 * lvToDo->columnWidth(0));
+    place(lblToDoHdrDue, dueLeft, T(lblToDo) + 240, R(lblToDo) - dueLeft);
     place(cmdToDo, L(lblToDo) + W(lblToDo) - qMax(1200.0, W(cmdToDo) + 75), T(lblToDo));
 
     place(lstJobTitle, L(Text1[4]), T(Text1[4]) + H(Text1[4]) + 15, W(Text1[4]));

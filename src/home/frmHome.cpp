@@ -64,20 +64,6 @@ void fitPhoneColumn(QTreeWidget* list, const std::function<void(int, double)>& s
     for (int c = 0; c < 2; ++c) setWidth(c + 1, widths[c]);
 }
 
-// A date column is as wide as the widest text of its format (every weekday and month
-// name; the start column shows a date of another year with its year), never narrower
-// than its designed 1000 twips; the subject column gives up the difference.
-double dateColumnTwips(const QTreeWidget* list, const char* format) {
-    const QFontMetrics fm(list->font());
-    int widest = 0;
-    for (int month = 1; month <= 12; ++month)
-        for (int day = 22; day <= 28; ++day)  // each weekday once, two-digit days
-            widest = qMax(widest, fm.horizontalAdvance(vb::Format(QDateTime(QDate(2028, month, day), QTime(0, 0)), format)));
-    // The cell's text margins, as the list's painting takes them, on both sides.
-    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
-    return qMax(1000.0, kTwipsPerPixel * (widest + 4 * margin));
-}
-
 // The cells of a long list's rows, read a page of rows with one query when a row of
 // the page is first asked for (painted, or read by code). Only the keys are read
 // when the list is filled.
@@ -1259,8 +1245,11 @@ void frmHome::Form_Resize() {
         place(lvAppts, g(lblToDo).left(), g(lblAppts).top() + g(lblAppts).height(), g(lblAppts).width(),
               (H - g(CalMain).height()) * 0.5);
     });
-    const double start = dateColumnTwips(lvAppts, "ddd dd mmm yyyy");
-    const double end = dateColumnTwips(lvAppts, "ddd dd mmm");
+    // A date column is as wide as the widest text of its format (the start column shows a
+    // date of another year with its year), never narrower than its designed 1000 twips;
+    // the subject column gives up the difference.
+    const double start = lvAppts->formatColumnTwips("ddd dd mmm yyyy", 1000);
+    const double end = lvAppts->formatColumnTwips("ddd dd mmm", 1000);
     step([&] { placeCol(lvAppts, 1, start); });
     step([&] { placeCol(lvAppts, 2, end); });
     for (int c = 3; c <= 4; ++c) step([&] { placeCol(lvAppts, c, 1000); });

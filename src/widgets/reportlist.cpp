@@ -6,6 +6,7 @@
 
 #include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
+#include "foundation/vbformat.h"
 #include "widgets/gridlines.h"
 #include "widgets/winutil.h"
 
@@ -160,6 +161,26 @@ void ReportList::setColumnWidthTwips(int column, int widthTwips) {
 int ReportList::columnWidthTwips(int column) const {
     if (column < 0 || column >= columnCount()) return 0;
     return columnWidth(column) * kTwipsPerPixel;
+}
+
+double ReportList::formatColumnTwips(const char* format, double least) const {
+    // Every layout pass asks: the widest text is measured once per format and font.
+    static QHash<QString, int> widestSeen;
+    const QString seenKey = QString::fromLatin1(format) + '|' + font().key();
+    auto it = widestSeen.constFind(seenKey);
+    if (it == widestSeen.constEnd()) {
+        const QFontMetrics fm(font());
+        int widest = 0;
+        for (int month = 1; month <= 12; ++month)
+            for (int day = 22; day <= 28; ++day)  // each weekday once, two-digit days
+                widest = qMax(widest, fm.horizontalAdvance(vb::Format(QDateTime(QDate(2028, month, day), QTime(10, 0)), format)));
+        for (int hour = 0; hour < 24; ++hour)
+            widest = qMax(widest, fm.horizontalAdvance(vb::Format(QDateTime(QDate(2028, 1, 1), QTime(hour, 58)), format)));
+        it = widestSeen.insert(seenKey, widest);
+    }
+    // The cell's text margins, as the list's painting takes them, on both sides.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return qMax(least, double(kTwipsPerPixel) * (*it + 4 * margin));
 }
 
 QTreeWidgetItem* ReportList::makeItem(const QString& key, const QStringList& cells, const QVector<int>& aligns) const {

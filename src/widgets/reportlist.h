@@ -45,6 +45,10 @@ public:
     int addColumn(const QString& title, int widthTwips, Qt::Alignment align = Qt::AlignLeft);
     void setColumnWidthTwips(int column, int widthTwips);
     int columnWidthTwips(int column) const;
+    // The width in twips a column needs to show whole, in the list's font and with the
+    // cell's margins, every value vb::Format gives in `format` (a date's or a time's):
+    // each weekday, month and hour, two-digit days. Never less than `least`.
+    double formatColumnTwips(const char* format, double least = 0) const;
 
     // Rows.
     int rowCount() const { return topLevelItemCount(); }

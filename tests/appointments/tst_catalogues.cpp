@@ -196,6 +196,37 @@ private slots:
         }
     }
 
+    // After "Add To List" the focus is back in the name box: the next entry is typed straight
+    // away, and an Enter there adds nothing (no blank row, no box).
+    void nextEntryTypedAfterAnAdd_data() {
+        QTest::addColumn<bool>("services");
+        QTest::newRow("services") << true;
+        QTest::newRow("statuses") << false;
+    }
+    void nextEntryTypedAfterAnAdd() {
+        QFETCH(bool, services);
+        CatalogueForm* w = openFromMenu(services);
+        QVERIFY(w);
+        QApplication::setActiveWindow(w);
+        const auto focused = [] { return QApplication::focusWidget(); };
+        const auto add = [&](const QString& name) {
+            QTest::keyClicks(focused(), name);
+            QTest::keyClick(focused(), Qt::Key_Tab);
+            if (services) QTest::keyClick(focused(), Qt::Key_Tab);  // past the description
+            QCOMPARE(focused(), static_cast<QWidget*>(w->EditButton[0]));
+            QTest::keyClick(focused(), Qt::Key_Return);
+        };
+        add("Massage");
+        QCOMPARE(focused(), static_cast<QWidget*>(w->Text1));
+        QTest::keyClick(focused(), Qt::Key_Return);
+        add("Physio");
+        const QString sql = services ? "SELECT Service FROM CServices ORDER BY RefNum"
+                                     : "SELECT Description FROM CApptStatus ORDER BY StatusRefNum";
+        QCOMPARE(rows(sql), QStringList({"Massage", "Physio"}));
+        QCOMPARE(env->boxTexts(), QStringList());
+        QCOMPARE(column(w->ListView1, 0), QStringList({"Massage", "Physio"}));
+    }
+
     // A status as a service: a blank name is refused with a message and adds nothing.
     void blankStatusRefused_data() {
         QTest::addColumn<QString>("name");

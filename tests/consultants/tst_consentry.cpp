@@ -14,6 +14,7 @@
 #include <QTimeEdit>
 
 #include "consrecordfixture.h"
+#include "cellsshown.h"
 #include "consultants/frmSetTime.h"
 #include "integrations/skypeclient.h"
 #include "integrations/modSkypeCall.h"
@@ -845,6 +846,11 @@ private slots:
         frmConsultantEntry* f = cx::open(3);
         QApplication::processEvents();
         QVERIFY(f->height() < 600);
+        // Every control is on the scrolled page, none left under it.
+        auto* scroll = f->findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        for (QWidget* w : f->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(w == scroll || w->isWindow(), qPrintable(w->objectName() + " " + w->metaObject()->className()));
         QList<QWidget*> boxes{f->lvConsSchedule, f->lvUserDef, f->lvToDo, f->lvHist, f->txtNewNote};
         for (QWidget* box : f->Text1) boxes << box;
         for (QWidget* box : boxes) {
@@ -865,6 +871,43 @@ private slots:
         QVERIFY(sunday.top() >= 0 && sunday.bottom() <= f->lvConsSchedule->viewport()->rect().bottom());
         QVERIFY(f->lvConsSchedule->viewport()->mapTo(f, sunday.bottomLeft()).y() <= f->rect().bottom());
         if (qEnvironmentVariableIsSet("VK_SHOTS")) s.main.grab().save(qEnvironmentVariable("VK_SHOTS") + "/consSmallest.png");
+    }
+
+    // The dates and times of the appointment and to-do lists show whole, a year included,
+    // at the main window's smallest size and at a large one.
+    void datesShowWhole_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("smallest main window") << QSize();
+        QTest::newRow("1600x1000") << QSize(1600, 1000);
+    }
+    void datesShowWhole() {
+        QFETCH(QSize, size);
+        TestEnv env;
+        cx::Screen s;
+        s.main.resize(size.isValid() ? size : s.main.minimumSize());
+        QApplication::processEvents();
+        cx::addConsultant(3, "Berg, Anna");
+        const int year = env.now.date().year() + 1;
+        for (const QDate day : {QDate(year, 1, 5), QDate(year, 5, 26), QDate(year, 9, 29), QDate(year, 12, 22)}) {
+            g_dbLocal.execute("INSERT INTO Appts (fkContID, Subject, DateFrom, DateTo, TimeFrom, TimeTo, ConsultantID) "
+                              "VALUES (0, 'Check-up', ?, ?, ?, ?, 3)",
+                              {day, day, QTime(12, 45), QTime(11, 45)});
+            g_dbLocal.execute("INSERT INTO ToDoConsultants (Subject, fkContID, DueDate, DueTime, Completed) "
+                              "VALUES ('Call back about the invoice', 3, ?, ?, False)",
+                              {day, QDateTime(QDate(1899, 12, 30), QTime(12, 45))});
+        }
+        frmConsultantEntry* f = cx::open(3);
+        QVERIFY(f);
+        QApplication::processEvents();
+        QCOMPARE(f->lvAppts->rowCount(), 4);
+        QCOMPARE(f->lvToDo->rowCount(), 4);
+        for (const QString& cut : {cellsshown::firstCut(f->lvAppts, {0, 1, 2, 3}), cellsshown::firstCut(f->lvToDo, {1, 2})})
+            QVERIFY2(cut.isEmpty(), qPrintable(cut));
+        if (qEnvironmentVariableIsSet("VK_SHOTS")) {
+            f->lvToDo->setFocus();
+            QApplication::processEvents();
+            s.main.grab().save(qEnvironmentVariable("VK_SHOTS") + QString("/consDates%1.png").arg(s.main.width()));
+        }
     }
 
     void layoutAtTwoSizes() {

@@ -133,6 +133,45 @@ private slots:
         QVERIFY(env.boxes.isEmpty());
     }
 
+    // Typed as a user types a list of numbers: a number, Tab, the next number (its blanks
+    // too), Tab. Tab goes from box to box, never onto a row's delete button, so a blank
+    // presses nothing: both numbers are stored and nothing is asked.
+    void tabFromAPhoneBoxGoesToTheNextBox_data() {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<QString>("firstKind");
+        QTest::addColumn<int>("next");
+        QTest::addColumn<QString>("nextKind");
+        QTest::newRow("home, then work") << 9 << "Home" << 10 << "Work";
+        QTest::newRow("mobile, then SMS") << 11 << "Mobile" << 12 << "Other";
+        QTest::newRow("voice call, then fax") << 18 << "Skype" << 13 << "Fax";
+    }
+    void tabFromAPhoneBoxGoesToTheNextBox() {
+        QFETCH(int, first);
+        QFETCH(QString, firstKind);
+        QFETCH(int, next);
+        QFETCH(QString, nextKind);
+        TestEnv env;
+        fx::Screen s;
+        fx::addContact(4, "I", "Berg, Anna");
+        frmContEntry* f = fx::open(4);
+        fx::focus(f, first);
+        // Each key goes where the focus is when it is typed.
+        auto typeKeys = [](const QString& keys) {
+            for (const QChar c : keys) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        };
+        typeKeys("555 1000");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(phone(4, firstKind), QString("555 1000"));
+        typeKeys("0400 111 222");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(phoneRows(4, firstKind), 1);
+        QCOMPARE(phone(4, firstKind), QString("555 1000"));
+        QCOMPARE(phoneRows(4, nextKind), 1);
+        QCOMPARE(phone(4, nextKind), QString("0400 111 222"));
+        QCOMPARE(fx::count("SELECT PhoneNum FROM CPhone WHERE fkContID = 4"), 2);
+        QCOMPARE(env.boxTexts(), QStringList());
+    }
+
     void emailsByKind_data() {
         QTest::addColumn<int>("box");
         QTest::addColumn<QString>("kind");

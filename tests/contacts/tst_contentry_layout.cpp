@@ -4,13 +4,19 @@
 #include "vktest.h"
 #include <QFrame>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTextBlock>
 #include <QTreeWidget>
+#include <array>
 
 #include "contactfixture.h"
+#include "contacts/record/modRecordParts.h"
+#include "cellsshown.h"
 
 class TestContEntryLayout : public QObject {
     Q_OBJECT
@@ -34,7 +40,12 @@ private slots:
         f.show();
         f.resize(size);
         QApplication::processEvents();
-        const int W = size.width(), H = size.height();
+        // The Info tab's page: the window, or higher (and narrower by its scroll bar) on a
+        // window lower than the left column needs.
+        const QWidget* page = f.lblHist->parentWidget();
+        const int W = page->width(), H = page->height();
+        QVERIFY(W <= size.width() && H >= size.height());
+        QCOMPARE(W == size.width(), H == size.height());
         // The profile box keeps its designed place; it is taller by what its address rows
         // need beyond their designed 440 twips for three lines.
         int extra = 0;
@@ -64,12 +75,12 @@ private slots:
         // Column widths follow the list widths.
         near(f.lvHist->columnWidth(0), tw(1000), 1);
         near(f.lvRelCon->columnWidth(0), qRound(f.lvRelCon->width() * 0.3), 1);
-        // The panes cover everything under the banner; the tabs stay at the banner's right edge.
-        QCOMPARE(f.picPane2->geometry(), QRect(0, tw(465), W, H - tw(465)));
+        // The panes cover the window under the banner; the tabs stay at the banner's right edge.
+        QCOMPARE(f.picPane2->geometry(), QRect(0, tw(465), size.width(), size.height() - tw(465)));
         QCOMPARE(f.PicPane4->geometry(), f.picPane2->geometry());
         QCOMPARE(f.tbsMain->geometry().right() + 1, W);
         QCOMPARE(f.picBanner->width(), W);
-        near(f.txtComments->width(), qRound(W * 0.75));
+        near(f.txtComments->width(), qRound(size.width() * 0.75));
     }
 
     // What the record shows is readable with this platform's fonts: every caption and
@@ -144,6 +155,169 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // The record's row buttons are borderless: one that takes the focus (Tab from its box)
+    // shows it with a frame in the highlight colour, and loses the frame with the focus.
+    void rowButtonThatTakesTheFocusShowsIt() {
+        TestEnv env;
+        QWidget w;
+        w.resize(400, 700);
+        QWidget* panel = nullptr;
+        QLabel* header = nullptr;
+        QListWidget* jobs = nullptr;
+        std::array<QLabel*, modRecordParts::kPersonBoxes> captions{};
+        std::array<QWidget*, modRecordParts::kPersonBoxes> boxes{};
+        std::array<QPushButton*, modRecordParts::kPersonRowButtons> buttons{};
+        bool filling = false;
+        modRecordParts::PersonProfileStyle style;
+        style.header = " Profile";
+        style.buttonsTakeFocus = true;
+        modRecordParts::buildPersonProfile(&w, {panel, header, captions.data(), boxes.data(), buttons.data(), jobs},
+                                           &filling, style, [](int) {}, [](int) {}, [](QListWidgetItem*) {});
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QPushButton* del = buttons[8];  // Phone : Home's delete button
+        auto edgeIsMarked = [del] {
+            const QImage img = del->grab().toImage();
+            const QColor mark = del->palette().color(QPalette::Active, QPalette::Highlight);
+            const int midY = img.height() / 2, midX = img.width() / 2;
+            for (const QPoint p : {QPoint(0, midY), QPoint(img.width() - 1, midY), QPoint(midX, 0),
+                                   QPoint(midX, img.height() - 1)})
+                if (img.pixelColor(p).rgb() != mark.rgb()) return false;
+            return true;
+        };
+        boxes[9]->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        QVERIFY(!edgeIsMarked());
+        QTest::keyClick(boxes[9], Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(del));
+        QVERIFY(edgeIsMarked());
+        if (qEnvironmentVariableIsSet("VK_SHOTS")) w.grab().save(qEnvironmentVariable("VK_SHOTS") + "/rowButtonFocus.png");
+        QTest::keyClick(del, Qt::Key_Tab);
+        QVERIFY(!del->hasFocus());
+        QVERIFY(!edgeIsMarked());
+    }
+
+    // At the main window's smallest size every part of the record can be reached: a box or
+    // list given the focus (as Tab gives it) shows whole inside the record, and the record
+    // scrolled to its end shows the related projects and the whole picture.
+    void everythingReachableAtTheSmallestWindow() {
+        TestEnv env;
+        fx::Screen s;
+        s.main.resize(s.main.minimumSize());
+        QApplication::processEvents();
+        fx::addContact(7, "I", "Lee, Ann", "Default", "Ann Lee");
+        frmContEntry* f = fx::open(7);
+        QVERIFY(f);
+        QApplication::processEvents();
+        QVERIFY(f->height() < 600);
+        auto where = [f](const QWidget* w) {
+            const QRect shown(w->mapTo(f, QPoint(0, 0)), w->size());
+            return qPrintable(w->objectName() + QString(" at %1,%2 %3x%4 in %5x%6")
+                                                    .arg(shown.x()).arg(shown.y()).arg(shown.width())
+                                                    .arg(shown.height()).arg(f->width()).arg(f->height()));
+        };
+        auto inside = [f](const QWidget* w) { return f->rect().contains(QRect(w->mapTo(f, QPoint(0, 0)), w->size())); };
+        QList<QWidget*> boxes{f->lvRelPrj, f->lvHist, f->txtNewNote, f->lvAppts, f->lvRelCon, f->lvUserDef, f->lvToDo};
+        for (QWidget* box : f->Text1) boxes << box;
+        for (QWidget* box : boxes) {
+            QVERIFY2(box->isVisibleTo(f), where(box));
+            box->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            QVERIFY(box->hasFocus());
+            QVERIFY2(inside(box), where(box));
+            if (qobject_cast<ReportList*>(box)) QVERIFY2(box->height() >= 45, where(box));  // a few rows at least
+        }
+        // Scrolled to the end (the wheel, or the scroll bar dragged down).
+        auto* scroll = f->findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        // Every control is on the scrolled page, none left under it.
+        for (QWidget* w : f->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(w == scroll || w->isWindow(), qPrintable(w->objectName() + " " + w->metaObject()->className()));
+        QVERIFY(scroll->verticalScrollBar()->isVisible());
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QApplication::processEvents();
+        for (QWidget* w : {static_cast<QWidget*>(f->lblRelPrj), static_cast<QWidget*>(f->lblProfileImageHdr),
+                           static_cast<QWidget*>(f->picScale)}) {
+            QVERIFY2(w->isVisibleTo(f), where(w));
+            QVERIFY2(inside(w), where(w));
+        }
+        QCOMPARE(f->picScale->width(), f->picScale->height());
+        QCOMPARE(f->picScale->width(), f->lblProfileImageHdr->width());
+        if (qEnvironmentVariableIsSet("VK_SHOTS")) s.main.grab().save(qEnvironmentVariable("VK_SHOTS") + "/contSmallestEnd.png");
+        scroll->verticalScrollBar()->setValue(0);
+        QApplication::processEvents();
+        if (qEnvironmentVariableIsSet("VK_SHOTS")) s.main.grab().save(qEnvironmentVariable("VK_SHOTS") + "/contSmallest.png");
+        // The other tabs' panes fill the record below the banner, unscrolled.
+        f->tbsMain->setCurrentIndex(1);
+        emit f->tbsMain->tabBarClicked(1);
+        QApplication::processEvents();
+        QVERIFY(f->picPane2->isVisible());
+        QCOMPARE(QRect(f->picPane2->mapTo(f, QPoint(0, 0)), f->picPane2->size()),
+                 QRect(0, tw(465), f->width(), f->height() - tw(465)));
+        QVERIFY(inside(f->txtComments));
+        QVERIFY(f->tbsMain->isVisible() && inside(f->tbsMain));
+        QVERIFY(!scroll->verticalScrollBar()->isVisible());
+        QCOMPARE(f->picBanner->width(), f->width());
+        // Back on the Info tab, it scrolls again.
+        f->tbsMain->setCurrentIndex(0);
+        emit f->tbsMain->tabBarClicked(0);
+        QApplication::processEvents();
+        QVERIFY(!f->picPane2->isVisible());
+        QVERIFY(scroll->verticalScrollBar()->isVisible());
+        QVERIFY(f->picScale->isVisibleTo(f));
+        if (qEnvironmentVariableIsSet("VK_SHOTS")) s.main.grab().save(qEnvironmentVariable("VK_SHOTS") + "/contSmallestComments.png");
+        modGeneral::UnloadAllForms();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The dates of the appointment and to-do lists show whole, a year included, at the main
+    // window's smallest size and at a large one.
+    void datesShowWhole_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("smallest main window") << QSize();
+        QTest::newRow("1600x1000") << QSize(1600, 1000);
+    }
+    void datesShowWhole() {
+        QFETCH(QSize, size);
+        TestEnv env;
+        fx::Screen s;
+        s.main.resize(size.isValid() ? size : s.main.minimumSize());
+        QApplication::processEvents();
+        fx::addContact(7, "I", "Lee, Ann", "Default", "Ann Lee");
+        const int year = env.now.date().year() + 1;
+        for (const QDate day : {QDate(year, 1, 5), QDate(year, 5, 26), QDate(year, 9, 29), QDate(year, 12, 22)}) {
+            const QDateTime at(day, QTime(0, 0));
+            modGeneral::g_dbLocal.execute("INSERT INTO Appts (fkContID, Subject, DateFrom, DateTo, TimeFrom, TimeTo) "
+                              "VALUES (7, 'Check-up', ?, ?, ?, ?)",
+                              {at, at, QDateTime(QDate(1899, 12, 30), QTime(12, 45)),
+                               QDateTime(QDate(1899, 12, 30), QTime(11, 45))});
+            modGeneral::g_dbLocal.execute("INSERT INTO ToDo (fkContID, Subject, DueDate, DueTime, Completed) "
+                              "VALUES (7, 'Call back about the invoice', ?, ?, False)",
+                              {at, QDateTime(QDate(1899, 12, 30), QTime(12, 45))});
+        }
+        frmContEntry* f = fx::open(7);
+        QVERIFY(f);
+        QApplication::processEvents();
+        const struct {
+            ReportList* list;
+            QList<int> columns;
+        } lists[] = {{f->lvAppts, {0, 1, 2, 3}}, {f->lvToDo, {1, 2}}};
+        for (const auto& l : lists) {
+            QCOMPARE(l.list->rowCount(), 4);
+            const QString cut = cellsshown::firstCut(l.list, l.columns);
+            QVERIFY2(cut.isEmpty(), qPrintable(cut));
+        }
+        if (qEnvironmentVariableIsSet("VK_SHOTS")) {
+            s.main.grab().save(qEnvironmentVariable("VK_SHOTS") + QString("/contDates%1.png").arg(s.main.width()));
+            f->lvToDo->setFocus();
+            QApplication::processEvents();
+            s.main.grab().save(qEnvironmentVariable("VK_SHOTS") + QString("/contToDo%1.png").arg(s.main.width()));
+        }
+        modGeneral::UnloadAllForms();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     void tallWindowShowsTheSquarePicture() {
         TestEnv env;
         frmContEntry f;
@@ -159,20 +333,29 @@ private slots:
         QCOMPARE(f.shpRelPrj->geometry(), f.lvRelPrj->geometry().adjusted(-1, -1, 1, 1));
     }
 
-    void lowWindowHidesProjectsAndPicture() {
+    // A window lower than the left column needs scrolls: its page is as high as the
+    // profile, a few rows of related projects and the whole picture need, and is laid
+    // out for that height; a tall window again does not scroll.
+    void lowWindowScrollsToProjectsAndPicture() {
         TestEnv env;
         frmContEntry f;
         f.show();
         f.resize(800, 450);
         QApplication::processEvents();
-        QVERIFY(!f.lvRelPrj->isVisible());
-        QVERIFY(!f.shpRelPrj->isVisible());
-        QVERIFY(!f.picScale->isVisible());
-        // The user-field list is cut to end 25 twips above the bottom.
-        near(f.lvUserDef->geometry().bottom() + 1, 450 - tw(25), 2);
-        // Growing again shows them.
+        const QWidget* page = f.lvRelPrj->parentWidget();
+        QVERIFY(page->height() > 450);
+        QVERIFY(f.lvRelPrj->isVisibleTo(&f));
+        QVERIFY(f.shpRelPrj->isVisibleTo(&f));
+        QVERIFY(f.picScale->isVisibleTo(&f));
+        QVERIFY(f.lvRelPrj->height() >= 45);
+        QCOMPARE(f.picScale->width(), f.picScale->height());
+        // The picture ends 215 above the page's bottom, the user-field list not below 25 above it.
+        near(f.picScale->geometry().bottom() + 1, page->height() - tw(215), 3);
+        QVERIFY(f.lvUserDef->geometry().bottom() + 1 <= page->height() - tw(25));
+        // Growing again: the page is the window.
         f.resize(1200, 900);
         QApplication::processEvents();
+        QCOMPARE(page->size(), QSize(1200, 900));
         QVERIFY(f.lvRelPrj->isVisible());
         QVERIFY(f.picScale->isVisible());
     }

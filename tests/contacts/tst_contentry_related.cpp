@@ -90,8 +90,11 @@ private slots:
         QCOMPARE(f->m_relPrj->cmdRelProj, f->cmdRelProj);
         // Nothing of the panels' own shows: the record's controls stand where its layout put them.
         QVERIFY(!f->m_relCon->isVisible() && !f->m_relPrj->isVisible());
-        QCOMPARE(f->lvRelCon->parentWidget(), static_cast<QWidget*>(f));
-        QCOMPARE(f->lvRelPrj->parentWidget(), static_cast<QWidget*>(f));
+        // (Beside the record's other Info controls, on its scrolled page.)
+        QVERIFY(f->isAncestorOf(f->lvRelCon) && !f->m_relCon->isAncestorOf(f->lvRelCon));
+        QCOMPARE(f->lvRelCon->parentWidget(), f->lblRelCon->parentWidget());
+        QVERIFY(f->isAncestorOf(f->lvRelPrj) && !f->m_relPrj->isAncestorOf(f->lvRelPrj));
+        QCOMPARE(f->lvRelPrj->parentWidget(), f->lblRelPrj->parentWidget());
         QVERIFY(f->cmdRelCon->isEnabled() && f->cmdRelConExisting->isEnabled());
         QVERIFY(f->cmdRelProj->isEnabled());  // the projects' relate dialog
         QCOMPARE(f->cmdRelConExisting->toolTip(), QString("Add an existing contact to relate them to the current contact."));

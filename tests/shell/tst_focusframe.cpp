@@ -1,7 +1,7 @@
-// The keyboard focus is seen on drop-down lists and check boxes: Preferences opens
-// with the focus on a check box, and Tab reaches the lists and boxes of the
-// appointment, to-do and note dialogs and of Quick Add; each time a frame in the
-// highlight colour surrounds the control, on the window as it is drawn.
+// The keyboard focus is seen on drop-down lists, check boxes and option buttons:
+// Preferences opens with the focus on a check box, and Tab reaches the lists, boxes and
+// option buttons of the appointment, to-do and note dialogs and of Quick Add; each time
+// a frame in the highlight colour surrounds the control, on the window as it is drawn.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -50,7 +50,9 @@ private slots:
         QTest::newRow("appointment, check box") << int(Appt) << "QCheckBox";
         QTest::newRow("to-do, list") << int(ToDo) << "QComboBox";
         QTest::newRow("to-do, check box") << int(ToDo) << "QCheckBox";
+        QTest::newRow("appointment, option button") << int(Appt) << "QRadioButton";
         QTest::newRow("note, check box") << int(Note) << "QCheckBox";
+        QTest::newRow("note, option button") << int(Note) << "QRadioButton";
         QTest::newRow("Quick Add, list") << int(QuickAdd) << "QComboBox";
     }
     void focusIsSeen() {

@@ -175,11 +175,8 @@ bool exportSlices(QAbstractItemView* list, const QStringList& headers, int rows,
             }
         }
         progress.reset();
+        // The list stays where the user left it: its row, its selection and its scrolling.
         if (!file.commit()) RaiseError(75, "Path/File access error");
-        if (list->selectionModel()) {
-            list->selectionModel()->setCurrentIndex(model->index(rows - 1, 0),
-                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        }
         MsgBox("The File was Sucessfully Created and Saved.", vbOKOnly, kAppTitle);
         return true;
     } catch (const std::exception& e) {

@@ -27,7 +27,8 @@ QByteArray CsvBytes(const QStringList& headers, const QVector<QStringList>& rows
 // The export of a list window: the empty-list message, the save dialog (which
 // offers the path chosen in the previous export), the file and the closing
 // message. The first `headers.size()` columns of the view's model are written,
-// row by row as the list shows them; the last row is left selected.
+// row by row as the list shows them; the list is left as it was (its row, selection
+// and scrolling).
 // Returns true when a file was written. Failures are logged under errorSource.
 bool ExportList(QAbstractItemView* list, const QStringList& headers, const QString& errorSource);
 // The same for a list that reads its rows from elsewhere: rowCount rows, read

@@ -116,6 +116,8 @@ void frmContEntry::buildProfile() {
     style.boxLeft = [phoneOrMail](int box) { return phoneOrMail(box) ? 1395.0 : 1390.0; };
     style.buttonLeft = [phoneOrMail](int box) { return box == 18 ? 3360.0 : phoneOrMail(box) ? 3345.0 : 3340.0; };
     style.typedOnly = true;
+    // Tab goes from box to box: on a delete button the blank of a typed number would press it.
+    style.buttonsTakeFocus = false;
     style.jobListTop = 1785;
     style.table = "Contacts";
     style.addressTable = "CAddress";

@@ -1,5 +1,7 @@
 // The layout pass: every movable control placed by its rule from the window's
-// inner size, in twips. A placement with a negative size is skipped.
+// inner size, in twips. A placement with a negative size is skipped. A window lower
+// than the left column needs (the profile, some rows of the related projects and the
+// whole picture) scrolls on the Info tab: its controls are then laid out for that height.
 #include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
@@ -10,17 +12,63 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <cfenv>
 #include <cmath>
+#include <functional>
 
 #include "contacts/record/frmContEntry.h"
+#include "contacts/record/modRecordParts.h"
 #include "widgets/twips.h"
 
 using namespace twips;
+using modRecordParts::recordScrollArea;
+
+namespace {
+// Runs the record's layout pass when one of its tab panes is shown or hidden: the Info
+// tab scrolls, a pane fills the window unscrolled.
+class PaneWatch : public QObject {
+public:
+    static constexpr const char* kName = "vkPaneWatch";
+    PaneWatch(QObject* parent, std::function<void()> relayOut) : QObject(parent), m_relayOut(std::move(relayOut)) {
+        setObjectName(kName);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if ((e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent) && m_relayOut) m_relayOut();
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    std::function<void()> m_relayOut;
+};
+
+}  // namespace
 
 void frmContEntry::Form_Resize() {
-    const double Wd = W(this), Ht = H(this);
+    QScrollArea* scroll = recordScrollArea(this);
+    if (!findChild<QObject*>(PaneWatch::kName, Qt::FindDirectChildrenOnly)) {
+        auto* watch = new PaneWatch(this, [this] {
+            if (isMinimized() || (parentWidget() && parentWidget()->isMinimized())) return;
+            setUpdatesEnabled(false);
+            Form_Resize();
+            setUpdatesEnabled(true);
+        });
+        for (QWidget* pane : {picPane2, picPane3, PicPane4}) pane->installEventFilter(watch);
+    }
+    scroll->setGeometry(rect());
+    // The left column's height with a few rows of related projects and the whole picture
+    // (the rule of E below, solved for the window's height).
+    const double fewRows = 15.0 * (4 * (lvRelPrj->fontMetrics().height() + 4) + 2 * lvRelPrj->frameWidth());
+    const double need = H(picProfile) + 1470 + W(lblProfileImageHdr) + H(lblProfileImageHdr) + fewRows;
+    const bool paneShown = !picPane2->isHidden() || !picPane3->isHidden() || !PicPane4->isHidden();
+    const bool scrolls = !paneShown && need > H(this);
+    const double Wd = W(this) - (scrolls ? 15.0 * scroll->verticalScrollBar()->sizeHint().width() : 0.0);
+    const double Ht = scrolls ? need : H(this);
+    scroll->widget()->resize(px(Wd), px(Ht));
     twips::place(picBanner, 0, 0, Wd, 470);
     const double S = (Ht - H(picProfile) - 1370) / 1.5;
     const double R = Ht - H(picProfile);
@@ -60,7 +108,8 @@ void frmContEntry::Form_Resize() {
     }
     // E. Picture to the bottom: the related projects list takes the room left. A picture
     // that would run past the bottom is brought up too, while the list keeps some room.
-    if (B(picScale) < Ht || (picScale->isVisible() && Ht - H(picProfile) - 1470 - H(picScale) - H(lblProfileImageHdr) > 240)) {
+    // (Shown: also before the window is, as at its first pass.)
+    if (B(picScale) < Ht || (!picScale->isHidden() && Ht - H(picProfile) - 1470 - H(picScale) - H(lblProfileImageHdr) > 240)) {
         if (place(lvRelPrj, L(lblRelPrj), T(lblRelPrjHdr) + 240, W(lblRelPrj),
                   Ht - H(picProfile) - 1470 - H(picScale) - H(lblProfileImageHdr)))
             frame(shpRelPrj, lvRelPrj);
@@ -76,7 +125,7 @@ void frmContEntry::Form_Resize() {
         frame(shpHist, lvHist);
     }
     place(lblNewHist, twips::R(lblHist) + 150, T(lblHist), half);
-    place(cmdHist, twips::R(lblNewHist) - 1215, T(lblNewHist));
+    place(cmdHist, twips::R(lblNewHist) - qMax(1215.0, W(cmdHist) + 75), T(lblNewHist));  // whole, when widened
     place(optNType[0], L(lblNewHist) + 525, T(lblNewHist));
     place(optNType[1], L(lblNewHist) + 1500, T(lblNewHist));
     if (place(txtNewNote, L(lblNewHist), T(lblNewHist) + 240, W(lblNewHist), H(lvHist))) frame(shpNewHist, txtNewNote);
@@ -85,7 +134,11 @@ void frmContEntry::Form_Resize() {
     const double wide = Wd - W(picProfile) - 300;
     place(lblAppts, L(lblHist), B(lvHist) + 150, wide);
     if (place(lvAppts, L(lblAppts), T(lblAppts) + 240, W(lblAppts), H(lvHist) + 240)) {
-        setColumnWidths(lvAppts, {1125, 1125, 1125, 1125, W(lvAppts) - 4500});
+        // The dates and times whole (a start date of another year with its year).
+        const double from = lvAppts->formatColumnTwips("ddd dd mmm yyyy", 1125);
+        const double to = lvAppts->formatColumnTwips("ddd dd mmm", 1125);
+        const double time = lvAppts->formatColumnTwips("hh:nn AMPM", 1125);
+        setColumnWidths(lvAppts, {from, to, time, time, W(lvAppts) - from - to - 2 * time - 285});
         frame(shpAppts, lvAppts);
     }
     place(cmdAppts, twips::R(lblAppts) - 1140, T(lblAppts));
@@ -121,16 +174,18 @@ void frmContEntry::Form_Resize() {
     // J. To do
     place(lblToDo, twips::R(lvUserDef) + 150, B(lvRelCon) + 150, W(lvUserDef) - 150);
     place(lblToDoHdr, L(lblToDo), T(lblToDo) + 240, W(lblToDo) - 1425);
-    place(lblToDoHdrDue, L(lblToDo) + W(lblToDo) * 0.6, T(lblToDo) + 240, W(lblToDo) * 0.4);
     if (place(lvToDo, L(lblToDo), T(lblToDoHdr) + 240, W(lblToDo), H(lvUserDef))) {
-        const double lw = W(lvToDo);
-        setColumnWidths(lvToDo, {lw * 0.6, lw * 0.2, lw * 0.1});
+        const auto [subject, due, time] = modRecordParts::toDoColumns(lvToDo, 0.2, 0.1);
+        setColumnWidths(lvToDo, {subject, due, time});
         frame(shpToDo, lvToDo);
     }
+    // The " Due:" caption over the due column.
+    const double dueLeft = qMin(L(lblToDo) + W(lblToDo) * 0.6, L(lvToDo) + 15.0 * lvToDo->columnWidth(0));
+    place(lblToDoHdrDue, dueLeft, T(lblToDo) + 240, twips::R(lblToDo) - dueLeft);
     place(cmdToDo, twips::R(lblToDo) - 1200, T(lblToDo));
 
-    // K. Comments pane
-    place(picPane2, 0, 465, Wd, Ht - 465);
+    // K. Comments pane (the panes fill the window: shown, it does not scroll)
+    place(picPane2, 0, 465, W(this), H(this) - 465);
     {
         const double PW = W(picPane2), PH = H(picPane2), PT = 0;
         place(lblCommentBanner, 225, PT + 225, PW - 450);
@@ -143,7 +198,7 @@ void frmContEntry::Form_Resize() {
     }
 
     // L. History pane
-    place(picPane3, 0, 465, Wd, Ht - 465);
+    place(picPane3, 0, 465, W(this), H(this) - 465);
     {
         const double PH = H(picPane3), PT = 0;
         place(lblHistBanner, 225, PT + 225, W(picPane3) - 450);
@@ -164,7 +219,7 @@ void frmContEntry::Form_Resize() {
     place(lstJobTitle, L(Text1[4]), B(Text1[4]) + 15, W(Text1[4]));
 
     // N. SMS/Email pane: the hosted pane fills it and lays out its own controls.
-    place(PicPane4, 0, 465, Wd, Ht - 465);
+    place(PicPane4, 0, 465, W(this), H(this) - 465);
 
     // The banner's background spans the window's outer width.
     const QWidget* outer = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;

@@ -16,12 +16,14 @@
 #include <cmath>
 #include <QTextCursor>
 #include <QPushButton>
+#include <QScrollArea>
 
 #include "contacts/lists/modChildRows.h"
 #include "foundation/characters.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "widgets/columnfit.h"
+#include "widgets/reportlist.h"
 #include "widgets/twips.h"
 
 namespace modRecordParts {
@@ -61,6 +63,47 @@ QFrame* shape(QWidget* parent) {
     f->setStyleSheet("QFrame { border: 1px solid rgb(180,204,204); background: transparent; }");
     f->lower();
     return f;
+}
+
+QScrollArea* recordScrollArea(QWidget* record) {
+    static const QString kName = QStringLiteral("recordScroll");
+    if (auto* s = record->findChild<QScrollArea*>(kName, Qt::FindDirectChildrenOnly)) return s;
+    auto* scroll = new QScrollArea(record);
+    scroll->setObjectName(kName);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);  // the window's own background shows
+    auto* page = new QWidget(scroll->viewport());
+    page->setObjectName("recordPage");
+    QWidget* focus = QApplication::focusWidget();
+    const QObjectList children = record->children();  // a copy: each move changes the list
+    for (QObject* o : children) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w == scroll || w->isWindow()) continue;
+        const bool shown = !w->isHidden();
+        w->setParent(page);
+        if (shown) w->show();
+    }
+    scroll->setWidget(page);
+    scroll->setGeometry(record->rect());
+    scroll->show();
+    if (focus && page->isAncestorOf(focus)) focus->setFocus();
+    // Whole, not only its current line or row.
+    QObject::connect(qApp, &QApplication::focusChanged, scroll, [scroll](QWidget*, QWidget* now) {
+        QWidget* page = scroll->widget();
+        if (!now || !page || !page->isAncestorOf(now)) return;
+        const QRect r(now->mapTo(page, QPoint(0, 0)), now->size());
+        scroll->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + 5, r.height() / 2 + 5);
+    });
+    return scroll;
+}
+
+std::array<double, 3> toDoColumns(const ReportList* lv, double dueShare, double timeShare) {
+    const double lw = twips::W(lv);
+    const double due = lv->formatColumnTwips("ddd dd mmm yyyy", lw * dueShare);
+    const double time = lv->formatColumnTwips("hh:nn AMPM", lw * timeShare);
+    return {qMax(600.0, lw - due - time - 285), due, time};
 }
 
 QIcon popMark(bool deletes) {
@@ -361,8 +404,12 @@ void buildPersonProfile(QWidget* window, const PersonProfileParts& parts, bool* 
             setBack(pop, popWhite);
             pop->setIcon(popMark(b >= 8));
             pop->setIconSize(QSize(12, 12));
-            pop->setStyleSheet("QPushButton { border: none; padding: 0px; }");
-            if (!style.buttonsTakeFocus) pop->setFocusPolicy(Qt::NoFocus);
+            // Borderless, the platform's focus mark is all but gone: one that takes the focus
+            // is framed in the highlight colour while it has it.
+            QString sheet = "QPushButton { border: none; padding: 0px; }";
+            if (style.buttonsTakeFocus) sheet += "QPushButton:focus { border: 2px solid palette(highlight); }";
+            else pop->setFocusPolicy(Qt::NoFocus);
+            pop->setStyleSheet(sheet);
             QObject::connect(pop, &QPushButton::pressed, window, [pop, popPressed]() { setBack(pop, popPressed); });
             QObject::connect(pop, &QPushButton::released, window, [pop, popWhite]() { setBack(pop, popWhite); });
             QObject::connect(pop, &QPushButton::clicked, window, [clicked, b]() { clicked(b); });

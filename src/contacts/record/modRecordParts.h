@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QStringList>
 #include <QVector>
+#include <array>
 #include <functional>
 #include <limits>
 
@@ -18,8 +19,10 @@ class QListWidget;
 class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QWidget;
 class QLabel;
+class ReportList;
 class QPushButton;
 
 namespace modRecordParts {
@@ -39,6 +42,17 @@ QIcon popMark(bool deletes);
 // Every captioned button of the window at least as wide as its caption needs
 // with this platform's fonts (plus `margin` pixels).
 void widenButtonsToCaptions(QWidget* window, int margin);
+
+// The record's scroll area, made at its first call: the record's controls move onto one
+// page in a scroll area that fills the record, the focus order as built. A control that
+// gets the focus (Tab, a click, a message box's return) is scrolled into view whole.
+// The caller sizes the page (scroll->widget()) and lays the controls out on it.
+QScrollArea* recordScrollArea(QWidget* record);
+
+// The widths (twips) of a record's to-do list columns, subject, due date and due time:
+// the date (of any year) and the time as wide as their texts need, never narrower than
+// their shares of the list; the subject the rest but a scroll bar's room.
+std::array<double, 3> toDoColumns(const ReportList* lv, double dueShare, double timeShare);
 
 // The banner's caption font: bold Tahoma 9.
 QFont bannerFont();
@@ -149,7 +163,7 @@ struct PersonProfileStyle {
     std::function<double(int box)> boxLeft;       // null: 1390
     std::function<double(int box)> buttonLeft;    // null: 3345
     bool typedOnly = false;       // a line box reports only what the user types, else every change
-    bool buttonsTakeFocus = true;
+    bool buttonsTakeFocus = false;  // Tab stops on the row buttons, which then show the focus
     double jobListTop = -1;       // the job title list's top; -1: just below the Job Title box
     QString smsTip;               // the SMS mobile row's caption and box
     QString callTip;              // the voice call row's caption

@@ -114,8 +114,9 @@ private slots:
         QCOMPARE(env.fileDialogs[0].caption, QString("Save file as CSV File"));
         QVERIFY(env.fileDialogs[0].filter.contains("*.csv"));
         QCOMPARE(env.fileDialogs[0].dir, env.dir() + "/Templates");
-        // The last row stays selected.
-        QCOMPARE(view.currentRow(), 1);
+        // The list stays as it was: no row chosen.
+        QCOMPARE(view.currentRow(), -1);
+        QVERIFY(view.selectionModel()->selectedRows().isEmpty());
     }
 
     void secondExportOffersThePathOfTheFirstAndReplacesTheFile() {

@@ -326,6 +326,51 @@ private slots:
                                          "\"Cole, Cy\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"));
     }
 
+    // An export leaves the list where it was: the row chosen (or none), what is selected and
+    // how far the list is scrolled; the file holds every row.
+    void exportLeavesTheListWhereItWas_data() {
+        QTest::addColumn<int>("pageDowns");  // -1: nothing chosen
+        QTest::newRow("nothing chosen") << -1;
+        QTest::newRow("a row in the middle chosen") << 3;
+    }
+    void exportLeavesTheListWhereItWas() {
+        QFETCH(int, pageDowns);
+        TestEnv env;
+        fx::FakeMain main;
+        seedMany();
+        frmNames w;
+        w.resize(800, 400);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.Form_Load();
+        QApplication::processEvents();
+        ContactListView* lv = w.lvResult;
+        QCOMPARE(lv->rowCount(), 250);
+        if (pageDowns >= 0) {
+            lv->setFocus();
+            QTest::keyClick(lv, Qt::Key_Down);
+            for (int i = 0; i < pageDowns; ++i) QTest::keyClick(lv, Qt::Key_PageDown);
+            QTest::keyClick(lv, Qt::Key_Up);
+            QApplication::processEvents();
+            QVERIFY(lv->currentIndex().row() > 20 && lv->currentIndex().row() < 200);
+            QVERIFY(lv->verticalScrollBar()->value() > 0);
+        }
+        const int current = lv->currentIndex().row();
+        const QModelIndexList selected = lv->selectionModel()->selectedRows();
+        const int scrolled = lv->verticalScrollBar()->value();
+        const QString path = env.dir() + "/names.csv";
+        env.fileAnswers << path;
+        w.lblSaveAs_Click();
+        QApplication::processEvents();
+        QCOMPARE(env.boxTexts(), QStringList{"The File was Sucessfully Created and Saved."});
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll().count("\r\n"), 251);
+        QCOMPARE(lv->currentIndex().row(), current);
+        QCOMPARE(lv->selectionModel()->selectedRows(), selected);
+        QCOMPARE(lv->verticalScrollBar()->value(), scrolled);
+    }
+
     // The list is counted, and only the rows shown are read: the first screen at once, the
     // end (End) without the rows between. Each row is laid out alike: no layout pass
     // measures every row of a long list. The status counts every contact of the view.
@@ -647,7 +692,7 @@ private slots:
         QCOMPARE(lines.size(), 252);  // the header, 250 rows, and nothing after the last line end
         QCOMPARE(lines[1], QByteArray("\"Name 001\",\"\",\"020 001\",\"\",\"\",\"\",\"\",\"\"\r"));
         QCOMPARE(lines[250], QByteArray("\"Name 250\",\"\",\"020 250\",\"\",\"\",\"\",\"\",\"\"\r"));
-        QCOMPARE(w.lvResult->currentRow(), 249);
+        QCOMPARE(w.lvResult->currentRow(), -1);  // as before the export: no row chosen
         QCOMPARE(env.boxTexts(), QStringList{"The File was Sucessfully Created and Saved."});
     }
 
@@ -777,7 +822,7 @@ private slots:
         look.stop();
         if (during) QCOMPARE(changed, 1);
         QCOMPARE(fileBytes(path), want);
-        QCOMPARE(w.lvResult->currentRow(), rows - 1);
+        QCOMPARE(w.lvResult->currentRow(), -1);  // as before the export: no row chosen
         // Once the export is done, the list follows the table again.
         QTRY_COMPARE(w.lvResult->rowCount(), int(after.size()));
     }
