@@ -134,6 +134,15 @@ void clsToDo::setDescriptionColour(const QColor& c) {
 }
 
 void clsToDo::Form_Load() {
+    // A stored to-do is read before anything else: one that could not be read is not shown.
+    modToDo::Stored row;
+    bool found = false;
+    if (m_lngEditMode == 2 &&
+        !FirstRead(source("PopulateFields"), [&] { found = modToDo::Load(*m_side.table, m_lngToDoID, row); },
+                   "An un-known error occurred while loading the records!")) {
+        m_blnReadFailed = true;
+        return;
+    }
     try {
         dtpDate->setDate(Date());
         m_blnLoading = true;
@@ -158,7 +167,7 @@ void clsToDo::Form_Load() {
         Combo1[2]->addItem(kSelect);
         taskform::fitEntries(Combo1[2]);
         Combo1[2]->setCurrentIndex(Combo1[2]->count() - 1);
-        InitializeScreen();
+        InitializeScreen(found ? &row : nullptr);
         m_blnLoading = false;
         m_blnCancelled = false;
     } catch (const std::exception& e) {
@@ -168,7 +177,7 @@ void clsToDo::Form_Load() {
     }
 }
 
-void clsToDo::InitializeScreen() {
+void clsToDo::InitializeScreen(const modToDo::Stored* row) {
     try {
         fillLinkLists(Combo1[0], Combo1[1]);
         if (m_lngEditMode == 0) {
@@ -182,13 +191,12 @@ void clsToDo::InitializeScreen() {
                 presetLink(Combo1[1], m_preset.project, m_lngProjID, true);
             }
         } else if (m_lngEditMode == 2) {
-            modToDo::Stored row;
-            if (!modToDo::Load(*m_side.table, m_lngToDoID, row)) {
+            if (!row) {
                 // Gone since its list was filled: OK will say so; Delete removes what is left of it.
                 LogErrors(source("PopulateFields"), vberr::NoCurrentRecord, "No current record.");
                 failBox("An un-known error occurred while loading the records!");
             } else {
-                PopulateFields(row);
+                PopulateFields(*row);
             }
             cmdOpts[1]->setEnabled(true);
             cmdOpts[2]->setEnabled(true);
