@@ -138,7 +138,12 @@ void clsToDo::Form_Load() {
     modToDo::Stored row;
     bool found = false;
     if (m_lngEditMode == 2 &&
-        !FirstRead(source("PopulateFields"), [&] { found = modToDo::Load(*m_side.table, m_lngToDoID, row); },
+        !FirstRead(source("PopulateFields"),
+                   [&] {
+                       found = modToDo::Load(*m_side.table, m_lngToDoID, row);
+                       if (found && row.remind.toBool())
+                           m_lngRemindRef = modToDo::ReminderRef(*m_side.table, m_lngToDoID);
+                   },
                    "An un-known error occurred while loading the records!")) {
         m_blnReadFailed = true;
         return;
@@ -227,7 +232,6 @@ void clsToDo::PopulateFields(const modToDo::Stored& row) {
             Check1[0]->setChecked(true);
             reminderControls::ShowLeadTime(Combo1[3], row.remAmt);
             m_strRemAmt = Combo1[3]->currentText();
-            m_lngRemindRef = modToDo::ReminderRef(*m_side.table, m_lngToDoID);
         } else {
             Check1[0]->setChecked(false);
         }

@@ -2,17 +2,21 @@
 // its dialog does not open (the apology names the cause), nothing in the file
 // changes, and once the file is free it opens with the item and OK saves what is typed.
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <sqlite3.h>
 #include "vktest.h"
 
 #include "appointments/frmAppt.h"
+#include "appointments/frmReminder2.h"
 #include "foundation/locks.h"
 #include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
 #include "lockholder.h"
+#include "modalwait.h"
 #include "screens/screens.h"
 #include "tasks/frmNotes.h"
 #include "tasks/frmNotesConsult.h"
@@ -131,6 +135,18 @@ void typeOver(QWidget* box, const QString& text) {
     QTest::keyClicks(box, text);
 }
 void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+QString shownText(QWidget* box) {
+    if (auto* line = qobject_cast<QLineEdit*>(box)) return line->text();
+    return qobject_cast<QPlainTextEdit*>(box)->toPlainText();
+}
+// Another program's statement on the file, on a connection of its own.
+void otherProgram(const QString& path, const QString& sql) {
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QCOMPARE(rc, SQLITE_OK);
+}
 }  // namespace
 
 class TestItemFirstRead : public QObject {
@@ -204,9 +220,7 @@ private slots:
         QVERIFY(d && d->isVisible());
         QVERIFY(it.button(d, 1)->isEnabled());
         QWidget* box = it.textBox(d);
-        const QString shownText = qobject_cast<QLineEdit*>(box) ? qobject_cast<QLineEdit*>(box)->text()
-                                                                : qobject_cast<QPlainTextEdit*>(box)->toPlainText();
-        QCOMPARE(shownText, stored);
+        QCOMPARE(shownText(box), stored);
         typeOver(box, "Typed after");
         it.button(d, 3)->click();
         flushDeletes();
@@ -215,6 +229,109 @@ private slots:
                  QString("Typed after"));
         QCOMPARE(value("SELECT " + it.keptColumn + " FROM " + it.table + " WHERE RefNum = ?", {qlonglong(key)}), kept);
         QCOMPARE(value("SELECT COUNT(*) AS n FROM " + it.table), QString("1"));
+    }
+
+    // A reminder closed while another program holds the file: its item does not open
+    // blank and nothing changes (the reminder stays pending); shown again once the
+    // file is free, closing it opens the item as stored.
+    void openedFromItsReminderWhileTheFileIsHeld_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("appointment") << "appointment" << "AP";
+        QTest::newRow("to-do") << "to-do" << "TD";
+        QTest::newRow("consultant to-do") << "consultant to-do" << "TC";
+    }
+    void openedFromItsReminderWhileTheFileIsHeld() {
+        QFETCH(QString, kind);
+        QFETCH(QString, type);
+        const Item it = item(kind);
+        const long key = it.seed();
+        g_dbLocal.execute(QString("INSERT INTO Remind (RemDate, RemTime, %1, Type, Completed) "
+                                  "VALUES (#03/09/2026#, #10:30 AM#, ?, ?, False)")
+                              .arg(type == "AP" ? "fkApptID" : "fkToDoID"),
+                          {qlonglong(key), type});
+        const long ref = lastKey("Remind");
+        const screens::ReminderRequest request{ref, type == "AP" ? key : 0, type == "AP" ? 0 : key, type};
+        const QString before = dump();
+        bool shown = false;
+        whenModal<frmReminder2>(this, [&](frmReminder2* w) {
+            LockHolder lock(env->dbPath());
+            QVERIFY(lock.held());
+            QTest::mouseClick(w->lblClose, Qt::LeftButton);
+            shown = it.instance() && it.instance()->isVisible();
+        });
+        QVERIFY(screens::openReminder(request));
+        QVERIFY(!shown);
+        if (QDialog* d = it.instance()) {
+            typeOver(it.textBox(d), "Typed blind");
+            it.button(d, 3)->click();
+            flushDeletes();
+        }
+        QCOMPARE(dump(), before);
+        QVERIFY(!it.instance());
+        // The reminder's own write says it could not be made.
+        QCOMPARE(env->boxes.size(), 1);
+
+        whenModal<frmReminder2>(this, [](frmReminder2* w) { QTest::mouseClick(w->lblClose, Qt::LeftButton); });
+        QVERIFY(screens::openReminder(request));
+        QDialog* d = it.instance();
+        QVERIFY(d && d->isVisible());
+        QVERIFY(!shownText(it.textBox(d)).isEmpty());
+        QCOMPARE(value("SELECT Completed FROM Remind WHERE RefNum = ?", {qlonglong(ref)}), QString("true"));
+    }
+
+    // A new item for a contact, project or consultant that another program deleted
+    // after the dialog opened: OK stores nothing, says so once, and the dialog stays
+    // with what was typed.
+    void newItemForAnOwnerGone_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("owner");  // Contacts, Projects or Consultants
+        QTest::addColumn<QString>("message");
+        const QString contact = "This contact no longer exists. Please choose another.";
+        const QString project = "This project no longer exists. Please choose another.";
+        const QString consultant = "This consultant no longer exists. Please choose another.";
+        QTest::newRow("appointment, contact") << "appointment" << "Contacts" << contact;
+        QTest::newRow("appointment, project") << "appointment" << "Projects" << project;
+        QTest::newRow("appointment, consultant") << "appointment" << "Consultants" << consultant;
+        QTest::newRow("to-do, contact") << "to-do" << "Contacts" << contact;
+        QTest::newRow("to-do, project") << "to-do" << "Projects" << project;
+        QTest::newRow("consultant to-do") << "consultant to-do" << "Consultants" << consultant;
+        QTest::newRow("note, contact") << "note" << "Contacts" << contact;
+        QTest::newRow("note, project") << "note" << "Projects" << project;
+        QTest::newRow("consultant note") << "consultant note" << "Consultants" << consultant;
+    }
+    void newItemForAnOwnerGone() {
+        QFETCH(QString, kind);
+        QFETCH(QString, owner);
+        QFETCH(QString, message);
+        g_dbLocal.execute("INSERT INTO Projects (ProjID, PName, Setting) VALUES (1, 'Roof', 'Default')");
+        env->checkOwners();
+        const Item it = item(kind);
+        screens::ItemPreset preset;
+        (owner == "Contacts" ? preset.contact : owner == "Projects" ? preset.project : preset.consultant) = 1;
+        if (kind == "consultant note") {
+            // Linked only by picking the consultant.
+            QVERIFY(screens::openWithKey(it.window, 0));
+            auto* names = static_cast<frmNotesConsult*>(it.instance())->Combo1[0];
+            const int i = names->findText("Doe, Jane");
+            QVERIFY(i > 0);
+            names->setCurrentIndex(i);
+            emit names->activated(i);
+        } else {
+            QVERIFY(screens::openNewItem(it.window, preset));
+        }
+        QDialog* d = it.instance();
+        QVERIFY(d);
+        typeOver(it.textBox(d), "Typed for the gone");
+        const QString before = dump();
+        otherProgram(env->dbPath(), QString("DELETE FROM %1 WHERE %2 = 1").arg(owner, owner == "Projects" ? "ProjID" : "ContID"));
+        it.button(d, 3)->click();
+        flushDeletes();
+        QCOMPARE(env->boxTexts(), QStringList{message});
+        QCOMPARE(dump(), before);
+        QCOMPARE(it.instance(), d);
+        QVERIFY(d->isVisible());
+        QCOMPARE(shownText(it.textBox(d)), QString("Typed for the gone"));
     }
 };
 
