@@ -36,7 +36,7 @@ public:
 
     // The opening steps: key 0 a new appointment (edit mode 0) linked to the record
     // in `preset`, any other key the stored one (edit mode 2). An open dialog only
-    // comes to the front.
+    // comes to the front. A stored one that could not be read is not shown: nullptr.
     static frmAppt* Open(long apptKey, const screens::ItemPreset& preset = {});
     // A new appointment whose description box takes `text` (an open dialog keeps
     // its appointment and takes the text).
