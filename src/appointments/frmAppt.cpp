@@ -105,6 +105,12 @@ frmAppt* frmAppt::Open(long apptKey, const screens::ItemPreset& preset) {
     }
     QWidget* owner = MainWindow() ? MainWindow()->mainWidget() : nullptr;
     auto* d = new frmAppt(apptKey != 0 ? 2 : 0, apptKey, owner, preset);
+    if (d->m_blnReadFailed) {
+        // Its load said why; there is nothing to show or to write.
+        d->m_blnCancelled = true;
+        delete d;
+        return nullptr;
+    }
     d->setAttribute(Qt::WA_DeleteOnClose);
     if (owner) d->move(owner->geometry().center() - d->rect().center());
     d->show();
@@ -303,6 +309,13 @@ void frmAppt::buildWindow() {
 // ---- Loading -----------------------------------------------------------------
 
 void frmAppt::Form_Load() {
+    // A stored appointment is read before anything else: one that could not be read is not shown.
+    QVariantHash row;
+    bool found = false;
+    if (m_lngEditMode == 2 && !FirstRead("frmAppt.PopulateFields", [&] { found = ReadStored(row); })) {
+        m_blnReadFailed = true;
+        return;
+    }
     try {
         const QDate today = Date();
         dtpDate[0]->setDate(today);
@@ -324,7 +337,7 @@ void frmAppt::Form_Load() {
         LoadApptTimes(Combo1[3]);
         selectTime(Combo1[2], QTime(8, 0));
         selectTime(Combo1[3], QTime(9, 0));
-        InitializeScreen();
+        InitializeScreen(found ? &row : nullptr);
     } catch (const std::exception& e) {
         ReportError("frmAppt.Form_Load", e, Apology("An un-known error occurred during load!", "\r\n"));
     }
@@ -334,7 +347,7 @@ void frmAppt::Form_Load() {
     m_statusPicked = -1;
 }
 
-void frmAppt::InitializeScreen() {
+void frmAppt::InitializeScreen(const QVariantHash* row) {
     try {
         LoadAllNames(Combo1[0]);
         LoadAllProjects(Combo1[1]);
@@ -350,7 +363,7 @@ void frmAppt::InitializeScreen() {
             if (m_preset.contact) preset(Combo1[0], m_preset.contact, m_lngContID);
             else if (m_preset.project) preset(Combo1[1], m_preset.project, m_lngProjID);
             else if (m_preset.consultant) preset(Combo1[5], m_preset.consultant, m_lngConsID);
-        } else if (PopulateFields()) {
+        } else if (PopulateFields(row)) {
             // An appointment that could not be shown can be neither deleted nor printed.
             cmdOpts[1]->setEnabled(true);
             cmdOpts[2]->setEnabled(true);
@@ -390,38 +403,45 @@ void frmAppt::selectTime(QComboBox* combo, const QTime& t) {
     combo->setCurrentIndex(i);
 }
 
-bool frmAppt::PopulateFields() {
+bool frmAppt::ReadStored(QVariantHash& row) const {
+    dao::Recordset rs = g_dbLocal.openRecordset("SELECT * FROM Appts WHERE RefNum = ?", {qlonglong(m_lngApptID)});
+    if (rs.eof()) return false;
+    for (const QString& name : rs.fieldNames()) row.insert(name.toLower(), rs.field(name));
+    return true;
+}
+
+bool frmAppt::PopulateFields(const QVariantHash* row) {
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset("SELECT * FROM Appts WHERE RefNum = ?", {qlonglong(m_lngApptID)});
-        if (rs.eof()) RaiseError(vberr::NoCurrentRecord, "No current record.");
-        if (!rs.isNull("Subject")) txtSubject->setText(rs.text("Subject"));
-        if (rs.toLong("fkContID") > 0) {
-            m_lngContID = long(rs.toLong("fkContID"));
+        if (!row) RaiseError(vberr::NoCurrentRecord, "No current record.");
+        const auto field = [row](const char* name) { return row->value(QString::fromLatin1(name).toLower()); };
+        if (!field("Subject").isNull()) txtSubject->setText(field("Subject").toString());
+        if (field("fkContID").toLongLong() > 0) {
+            m_lngContID = long(field("fkContID").toLongLong());
             selectByKey(Combo1[0], m_lngContID);
         }
-        if (rs.toLong("fkProjID") > 0) {
-            m_lngProjID = long(rs.toLong("fkProjID"));
+        if (field("fkProjID").toLongLong() > 0) {
+            m_lngProjID = long(field("fkProjID").toLongLong());
             selectByKey(Combo1[1], m_lngProjID);
         }
-        if (rs.toLong("ConsultantID") > 0) {
-            m_lngConsID = long(rs.toLong("ConsultantID"));
+        if (field("ConsultantID").toLongLong() > 0) {
+            m_lngConsID = long(field("ConsultantID").toLongLong());
             selectByKey(Combo1[5], m_lngConsID);
         }
-        if (!rs.isNull("DateFrom")) dtpDate[0]->setDate(rs.dateTime("DateFrom").date());
-        if (!rs.isNull("DateTo")) dtpDate[1]->setDate(rs.dateTime("DateTo").date());
-        if (!rs.isNull("TimeFrom")) selectTime(Combo1[2], rs.dateTime("TimeFrom").time());
-        if (!rs.isNull("TimeTo")) selectTime(Combo1[3], rs.dateTime("TimeTo").time());
-        if (!rs.isNull("TextBody")) setDescription(rs.text("TextBody"));
-        if (rs.flag("NoTime")) optTime[1]->setChecked(true);
-        if (rs.flag("AllDay")) optTime[2]->setChecked(true);
-        if (rs.flag("Remind")) {
+        if (!field("DateFrom").isNull()) dtpDate[0]->setDate(field("DateFrom").toDateTime().date());
+        if (!field("DateTo").isNull()) dtpDate[1]->setDate(field("DateTo").toDateTime().date());
+        if (!field("TimeFrom").isNull()) selectTime(Combo1[2], field("TimeFrom").toDateTime().time());
+        if (!field("TimeTo").isNull()) selectTime(Combo1[3], field("TimeTo").toDateTime().time());
+        if (!field("TextBody").isNull()) setDescription(field("TextBody").toString());
+        if (field("NoTime").toBool()) optTime[1]->setChecked(true);
+        if (field("AllDay").toBool()) optTime[2]->setChecked(true);
+        if (field("Remind").toBool()) {
             Check1[0]->setChecked(true);
             m_blnLoading = true;
-            reminderControls::ShowLeadTime(Combo1[4], rs.field("RemAmt"));
+            reminderControls::ShowLeadTime(Combo1[4], field("RemAmt"));
             m_blnLoading = false;
         }
-        if (rs.flag("Private")) Check1[1]->setChecked(true);
-        m_storedStatus = rs.field("StatusRefNum");
+        if (field("Private").toBool()) Check1[1]->setChecked(true);
+        m_storedStatus = field("StatusRefNum");
         return true;
     } catch (const std::exception& e) {
         m_blnLoading = false;

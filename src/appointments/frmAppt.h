@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QPointer>
+#include <QVariantHash>
 #include <array>
 
 #include "foundation/unsavedtyping.h"
@@ -35,14 +36,15 @@ public:
 
     // The opening steps: key 0 a new appointment (edit mode 0) linked to the record
     // in `preset`, any other key the stored one (edit mode 2). An open dialog only
-    // comes to the front.
+    // comes to the front. A stored one that could not be read is not shown: nullptr.
     static frmAppt* Open(long apptKey, const screens::ItemPreset& preset = {});
     // A new appointment whose description box takes `text` (an open dialog keeps
     // its appointment and takes the text).
     static frmAppt* OpenWithText(const QString& text, const screens::ItemPreset& preset = {});
     static frmAppt* instance();
 
-    void InitializeScreen();
+    // `row`: the stored appointment as read (nullptr: none had its key).
+    void InitializeScreen(const QVariantHash* row);
     void LoadServices();
     void LoadStatus();
     bool sayWhyEmpty(const std::exception& e);
@@ -89,7 +91,9 @@ protected:
 private:
     void buildWindow();
     void Form_Load();
-    bool PopulateFields();  // false when the appointment could not be shown
+    // The stored appointment's columns, by lower-case name; false when no row has its key.
+    bool ReadStored(QVariantHash& row) const;
+    bool PopulateFields(const QVariantHash* row);  // false when the appointment could not be shown
     void selectByKey(QComboBox* combo, long key);
     void selectTime(QComboBox* combo, const QTime& t);
     void Combo1_Click(int index);
@@ -127,6 +131,7 @@ private:
     int m_statusPicked = -1;
     QVariant m_storedStatus;
     bool m_blnUnloaded = false;
+    bool m_blnReadFailed = false;  // the stored appointment could not be read: not shown
     ApptCallBar* m_calls = nullptr;
     // The subject and description as loaded or cleared, and No to the question above.
     QStringList typedTexts() const;

@@ -81,6 +81,15 @@ void clsNotes::build() {
 }
 
 void clsNotes::Form_Load() {
+    // A stored note is read before anything else: one that could not be read is not shown.
+    modNotes::Stored row;
+    bool found = false;
+    if (m_lngEditMode == 2 &&
+        !FirstRead(source("PopulateFields"), [&] { found = modNotes::Load(*m_side.table, m_lngNoteID, row); },
+                   "An un-known error occurred while Loading the information!")) {
+        m_blnReadFailed = true;
+        return;
+    }
     try {
         m_strNoteType = "N";
         for (QComboBox* c : Combo1)
@@ -89,7 +98,7 @@ void clsNotes::Form_Load() {
                 modAPI::FlatBorder(c);
             }
         modAPI::FlatBorder(Text1);
-        InitializeScreen();
+        InitializeScreen(found ? &row : nullptr);
         m_blnCancelled = false;
     } catch (const std::exception& e) {
         LogErrors(source("Form_Load"), ErrNumber(e), ErrDescription(e));
@@ -97,7 +106,7 @@ void clsNotes::Form_Load() {
     }
 }
 
-void clsNotes::InitializeScreen() {
+void clsNotes::InitializeScreen(const modNotes::Stored* row) {
     try {
         fillLinkLists(Combo1[0], Combo1[1]);
         if (m_lngEditMode == 0) {
@@ -106,14 +115,13 @@ void clsNotes::InitializeScreen() {
             if (!consultants() && m_preset.contact) presetLink(Combo1[0], m_preset.contact, m_lngContID, false);
             else if (!consultants() && m_preset.project) presetLink(Combo1[1], m_preset.project, m_lngProjID, false);
         } else if (m_lngEditMode == 2) {
-            modNotes::Stored row;
-            if (!modNotes::Load(*m_side.table, m_lngNoteID, row)) {
+            if (!row) {
                 // The note went since its list was filled: nothing to show, delete or print.
                 LogErrors(source("PopulateFields"), vberr::NoCurrentRecord, "No current record.");
                 failBox("An un-known error occurred while Loading the information!");
                 return;
             }
-            PopulateFields(row);
+            PopulateFields(*row);
             cmdOpts[1]->setEnabled(true);
             cmdOpts[2]->setEnabled(true);
         }

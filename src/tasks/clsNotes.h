@@ -48,7 +48,8 @@ protected:
 private:
     void build();
     void Form_Load();
-    void InitializeScreen();
+    // `row`: the stored note as read (nullptr: none had its key).
+    void InitializeScreen(const modNotes::Stored* row);
     void PopulateFields(const modNotes::Stored& row);
     void Combo1_Click(int index);
     void ClearScreen() override;

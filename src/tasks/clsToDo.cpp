@@ -135,6 +135,20 @@ void clsToDo::setDescriptionColour(const QColor& c) {
 }
 
 void clsToDo::Form_Load() {
+    // A stored to-do is read before anything else: one that could not be read is not shown.
+    modToDo::Stored row;
+    bool found = false;
+    if (m_lngEditMode == 2 &&
+        !FirstRead(source("PopulateFields"),
+                   [&] {
+                       found = modToDo::Load(*m_side.table, m_lngToDoID, row);
+                       if (found && row.remind.toBool())
+                           m_lngRemindRef = modToDo::ReminderRef(*m_side.table, m_lngToDoID);
+                   },
+                   "An un-known error occurred while loading the records!")) {
+        m_blnReadFailed = true;
+        return;
+    }
     try {
         dtpDate->setDate(Date());
         m_blnLoading = true;
@@ -159,7 +173,7 @@ void clsToDo::Form_Load() {
         Combo1[2]->addItem(kSelect);
         taskform::fitEntries(Combo1[2]);
         Combo1[2]->setCurrentIndex(Combo1[2]->count() - 1);
-        InitializeScreen();
+        InitializeScreen(found ? &row : nullptr);
         m_blnLoading = false;
         m_blnCancelled = false;
     } catch (const std::exception& e) {
@@ -169,7 +183,7 @@ void clsToDo::Form_Load() {
     }
 }
 
-void clsToDo::InitializeScreen() {
+void clsToDo::InitializeScreen(const modToDo::Stored* row) {
     try {
         fillLinkLists(Combo1[0], Combo1[1]);
         if (m_lngEditMode == 0) {
@@ -183,13 +197,12 @@ void clsToDo::InitializeScreen() {
                 presetLink(Combo1[1], m_preset.project, m_lngProjID, true);
             }
         } else if (m_lngEditMode == 2) {
-            modToDo::Stored row;
-            if (!modToDo::Load(*m_side.table, m_lngToDoID, row)) {
+            if (!row) {
                 // Gone since its list was filled: OK will say so; Delete removes what is left of it.
                 LogErrors(source("PopulateFields"), vberr::NoCurrentRecord, "No current record.");
                 failBox("An un-known error occurred while loading the records!");
             } else {
-                PopulateFields(row);
+                PopulateFields(*row);
             }
             cmdOpts[1]->setEnabled(true);
             cmdOpts[2]->setEnabled(true);
@@ -220,7 +233,6 @@ void clsToDo::PopulateFields(const modToDo::Stored& row) {
             Check1[0]->setChecked(true);
             reminderControls::ShowLeadTime(Combo1[3], row.remAmt);
             m_strRemAmt = Combo1[3]->currentText();
-            m_lngRemindRef = modToDo::ReminderRef(*m_side.table, m_lngToDoID);
         } else {
             Check1[0]->setChecked(false);
         }

@@ -65,7 +65,8 @@ protected:
 private:
     void build();
     void Form_Load();
-    void InitializeScreen();
+    // `row`: the stored to-do as read (nullptr: none had its key).
+    void InitializeScreen(const modToDo::Stored* row);
     void PopulateFields(const modToDo::Stored& row);
     void Check1_Click(int index);
     void ClearScreen() override;

@@ -18,7 +18,7 @@ frmNotes* frmNotes::Open(long noteID, const screens::ItemPreset& preset) {
 
 frmNotes* frmNotes::OpenWithText(const QString& text, const screens::ItemPreset& preset) {
     frmNotes* d = Open(0, preset);
-    taskform::setStoredText(d->Text1, text);
+    if (d) taskform::setStoredText(d->Text1, text);
     return d;
 }
 

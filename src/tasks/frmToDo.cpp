@@ -19,7 +19,7 @@ frmToDo* frmToDo::Open(long toDoID, const screens::ItemPreset& preset) {
 
 frmToDo* frmToDo::OpenWithText(const QString& text, const screens::ItemPreset& preset) {
     frmToDo* d = Open(0, preset);
-    taskform::setStoredText(d->txtDescription, text);
+    if (d) taskform::setStoredText(d->txtDescription, text);
     return d;
 }
 

@@ -10,7 +10,8 @@ public:
     // The open dialog, or nullptr.
     static frmToDo* instance();
     // Opens the stored item of that key, or a new one for key 0, over the main window;
-    // an open dialog only comes to the front.
+    // an open dialog only comes to the front. A stored item that could not be read is
+    // not shown: nullptr.
     static frmToDo* Open(long toDoID = 0, const screens::ItemPreset& preset = {});
     // A new to-do whose description then holds `text` (the comments' time-savers);
     // an open dialog keeps its to-do and takes the text.

@@ -47,7 +47,8 @@ void showCentred(QDialog* d);
 
 // The one copy of a dialog. An opener that finds it open only brings it to the
 // front: it keeps its mode, its item and its fields. D has a public
-// `m_blnUnloaded`, set once it has closed (it may still be on screen then).
+// `m_blnUnloaded`, set once it has closed (it may still be on screen then), and
+// `m_blnReadFailed`, set when its stored item could not be read.
 template <class D>
 class SingleCopy {
 public:
@@ -55,9 +56,17 @@ public:
     D* instance() const { return m_dialog && !m_dialog->m_blnUnloaded ? m_dialog.data() : nullptr; }
     // A key means the stored item, none a new one. `make(key, owner)` builds the
     // dialog when none is open; it is then shown centred on the main window, in front.
+    // One whose stored item could not be read (its load said why) is not shown: nullptr.
     template <class Make>
     D* open(long key, Make make) {
-        if (!instance()) m_dialog = make(key, owner());
+        if (!instance()) {
+            D* made = make(key, owner());
+            if (made->m_blnReadFailed) {
+                delete made;
+                return nullptr;
+            }
+            m_dialog = made;
+        }
         showCentred(m_dialog);
         return m_dialog;
     }
@@ -156,6 +165,8 @@ public:
     screens::ItemPreset m_preset;
     bool m_blnCancelled = false;
     bool m_blnUnloaded = false;
+    // The stored item could not be read: the dialog is not shown, nothing is written.
+    bool m_blnReadFailed = false;
 
 protected:
     // `closed` is the reload asked of the shown screen when the dialog closes other
