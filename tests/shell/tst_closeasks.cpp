@@ -9,6 +9,15 @@
 
 #include "vktest.h"
 #include "appointments/frmAppt.h"
+#include "appointments/frmEditServices.h"
+#include "consultants/frmNewConsultant.h"
+#include "contacts/lists/frmAddrDetail.h"
+#include "contacts/lists/frmNewLinkCont.h"
+#include "contacts/lists/frmSetPrefix.h"
+#include "home/frmHome.h"
+#include "integrations/frmTemplate.h"
+#include "shell/frmPreference.h"
+#include "shell/frmSecurity.h"
 #include "contacts/lists/frmDelete.h"
 #include "contacts/lists/frmNewName.h"
 #include "contacts/record/frmContEntry.h"
@@ -294,6 +303,143 @@ private slots:
             QVERIFY(frmNewProject::instance() && frmNewProject::instance()->isVisible());
             QCOMPARE(frmNewProject::instance()->Text1->text(), QString("Porch"));
         }
+    }
+
+    // The other dialogs holding typing, asked as the screen is replaced by View > Home: the
+    // one-box entries and record dialogs with the same question, the dialogs that had a
+    // question of their own when closed with it (now with Cancel too).
+    void everyDialogWithTypingAsks_data() {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("stored");  // a query counting what Yes stores
+        const struct {
+            const char* dialog;
+            const char* question;
+            const char* stored;
+        } dialogs[] = {
+            {"new project", "Save the project you typed?", "SELECT * FROM Projects WHERE PName = 'Porch'"},
+            {"new consultant", "Save the consultant you typed?", "SELECT * FROM Consultants WHERE ShownName = 'Dee, Cy'"},
+            {"prefix", "Save the prefix you typed?", "SELECT * FROM Lookup WHERE ItemID = 'PRE' AND Description = 'Rev.'"},
+            {"address", "Save the address you typed?", "SELECT * FROM CAddress WHERE fkContID = 7 AND City = 'Perth'"},
+            {"linked contact", "Save the linked contact you typed?",
+             "SELECT * FROM RelateCont WHERE MasterContID = 7 AND SubContShowName = 'Cy Dee'"},
+            {"service", "Save the service you typed?", "SELECT * FROM CServices WHERE Service = 'Massage'"},
+            {"preferences", "Information has changed.\nWould you like to save the changes?",
+             "SELECT * FROM Company WHERE Phone = '555 0101'"},
+            {"security", "The User Information has changed.\nWould you like to save the changes?",
+             "SELECT * FROM Security WHERE UserName = 'ann'"},
+            {"template", "Current template changes not saved yet. Do you wish to save?",
+             "SELECT * FROM SMSTemplates WHERE Description = 'Visit' AND Template = 'Hi there'"},
+        };
+        for (const auto& d : dialogs) {
+            for (int answer : {vbYes, vbNo, vbCancel}) {
+                const char* a = answer == vbYes ? "Yes" : answer == vbNo ? "No" : "Cancel";
+                QTest::newRow(qPrintable(QString("%1, %2").arg(d.dialog, a)))
+                    << QString(d.dialog) << answer << QString(d.question) << QString(d.stored);
+            }
+        }
+    }
+    void everyDialogWithTypingAsks() {
+        QFETCH(QString, dialog);
+        QFETCH(int, answer);
+        QFETCH(QString, question);
+        QFETCH(QString, stored);
+        start(Compact);
+        g_dbLocal.execute("INSERT INTO CAddress (fkContID, fkLookup, Street, City) VALUES (7, 'Home', '1 Main St', 'Perth')");
+        g_dbLocal.execute("UPDATE CAddress SET City = 'Hobart' WHERE fkContID = 7");
+        const auto type = [](QWidget* box, const QString& text) {
+            box->setFocus();
+            QTest::keyClicks(box, text);
+        };
+        QPointer<QWidget> w;
+        if (dialog == "new project") {
+            QVERIFY(screens::open(screens::kNewProject));
+            w = frmNewProject::instance();
+            type(frmNewProject::instance()->Text1, "Porch");
+        } else if (dialog == "new consultant") {
+            QVERIFY(screens::open(screens::kNewConsultant));
+            w = frmNewConsultant::instance();
+            type(frmNewConsultant::instance()->txtName, "Cy Dee");
+        } else if (dialog == "prefix") {
+            w = frmSetPrefix::Open(nullptr);
+            type(frmSetPrefix::instance()->Text1, "Rev.");
+        } else if (dialog == "address") {
+            auto* d = frmAddrDetail::Open(frmContEntry::instance(), "Home");
+            w = d;
+            QCOMPARE(d->Text1[1]->text(), QString("Hobart"));
+            d->Text1[1]->selectAll();
+            type(d->Text1[1], "Perth");
+        } else if (dialog == "linked contact") {
+            auto* d = frmNewLinkCont::Open(7, [] { return QString("Lee, Ann"); }, [] {});
+            w = d;
+            type(d->txtName, "Cy Dee");
+        } else if (dialog == "service") {
+            QVERIFY(screens::open(screens::kEditServices));
+            for (QWidget* f : OpenForms())
+                if (qobject_cast<frmEditServices*>(f)) w = f;
+            QVERIFY(w);
+            type(static_cast<frmEditServices*>(w.data())->Text1, "Massage");
+        } else if (dialog == "preferences") {
+            QVERIFY(screens::open(screens::kPreferences));
+            auto* d = frmPreference::instance();
+            w = d;
+            d->tbsMain->setCurrentIndex(1);
+            type(d->Text1[3], "555 0101");
+        } else if (dialog == "security") {
+            QVERIFY(screens::open(screens::kSecurity));
+            auto* d = frmSecurity::instance();
+            w = d;
+            QTest::mouseClick(d->cmdOpts[0], Qt::LeftButton);
+            type(d->Text1[0], "ann");
+            type(d->Text1[1], "pw");
+            type(d->Text1[2], "pw");
+        } else if (dialog == "template") {
+            auto* d = frmTemplate::Open();
+            w = d;
+            env->inputAnswers << "Visit";
+            QTest::mouseClick(d->cmdOpts[0], Qt::LeftButton);
+            type(d->txtTemplate, "Hi there");
+        }
+        QVERIFY(w && w->isVisible());
+        env->boxes.clear();
+        env->answers << answer;
+
+        main->mnuViewHome->trigger();
+        settle();
+
+        QCOMPARE(env->boxTexts().count(question), 1);
+        QCOMPARE(env->boxes.value(0).prompt, question);
+        QCOMPARE(env->boxes.value(0).buttons(), int(vbYesNoCancel));
+        const bool kept = answer == vbCancel;
+        QCOMPARE(bool(w) && w->isVisible(), kept);
+        QCOMPARE(bool(frmHome::instance()), !kept);
+        QCOMPARE(screens::shownRecord(screens::kCodeContactRecord), kept ? 7L : 0L);
+        QCOMPARE(dbcount(stored), answer == vbYes ? 1 : 0);
+        // Closed with the typing dropped, nothing more was asked.
+        QCOMPARE(env->boxes.size(), 1);
+    }
+
+    // What the program put into the boxes, or typing erased again, is no typing: nothing is asked.
+    void shownTextIsNoTyping() {
+        start(Compact);
+        g_dbLocal.execute("INSERT INTO CAddress (fkContID, fkLookup, Street, City) VALUES (7, 'Home', '1 Main St', 'Perth')");
+        QList<QPointer<QWidget>> open;
+        open << frmAddrDetail::Open(frmContEntry::instance(), "Home");
+        QCOMPARE(frmAddrDetail::instance()->Text1[1]->text(), QString("Perth"));
+        open << frmSetPrefix::Open(nullptr);
+        QTest::keyClicks(frmSetPrefix::instance()->Text1, "Rev");
+        for (int i = 0; i < 3; ++i) QTest::keyClick(frmSetPrefix::instance()->Text1, Qt::Key_Backspace);
+        QVERIFY(screens::open(screens::kPreferences));
+        open << frmPreference::instance();
+        open << frmTemplate::Open();
+        for (const QPointer<QWidget>& w : open) QVERIFY(w && w->isVisible());
+        env->boxes.clear();
+        main->mnuViewHome->trigger();
+        settle();
+        QVERIFY2(env->boxes.isEmpty(), qPrintable(env->boxTexts().join(" | ")));
+        for (const QPointer<QWidget>& w : open) QVERIFY(!w || !w->isVisible());
+        QVERIFY(frmHome::instance());
     }
 
     // Two windows hold typing: the newest is asked first; Cancel there asks no more, and
