@@ -11,6 +11,7 @@
 
 #include "widgets/twips.h"
 #include "foundation/modGeneral.h"
+#include "foundation/unsavedtyping.h"
 #include "widgets/reportlist.h"
 #include "foundation/seams.h"
 #include "widgets/winutil.h"
@@ -100,6 +101,11 @@ CatalogueForm::CatalogueForm(const CatalogueTexts& texts, QWidget* parent) : QDi
     connect(CancelButton, &QPushButton::clicked, this, [this] { close(); });
     RegisterForm(this);
     Form_Load();
+    // A name (or description) typed and not yet added: Yes adds it, as "Add To List" does.
+    unsavedtyping::watch(this, m_t.nameLabel.toLower(), [this] {
+        EditButton_Click(0);
+        return Text1->text().isEmpty() && (!Text2 || Text2->toPlainText().isEmpty());
+    });
 }
 
 CatalogueForm::~CatalogueForm() {

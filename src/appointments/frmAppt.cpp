@@ -676,10 +676,13 @@ QStringList frmAppt::typedTexts() const {
     return {txtSubject->text(), body == kPlaceholder ? QString() : body};
 }
 
-bool frmAppt::offerToSave() {
-    if (m_blnUnloaded || m_blnTypingDropped || typedTexts() == m_typedBaseline) return true;
-    return unsavedtyping::askToSave(this, "appointment", m_blnTypingDropped, [this] { cmdOpts_Click(3); },
-                                    [this] { return m_blnUnloaded; });
+unsavedtyping::Answer frmAppt::offerToSave() {
+    if (m_blnUnloaded || typedTexts() == m_typedBaseline) return unsavedtyping::Answer::Nothing;
+    // Saved, OK has closed the dialog; a refused or failed save keeps it.
+    return unsavedtyping::askToSave(this, "appointment", [this] {
+        cmdOpts_Click(3);
+        return m_blnUnloaded;
+    });
 }
 
 // The window system gives the activation back to the main window, which owns this

@@ -52,9 +52,9 @@ public:
     void PrintRecord();
     // Puts a text into the description box from outside it.
     void setDescription(const QString& text);
-    // Before another screen closes the dialog: a subject or description typed since it
+    // Before the windows close for a command: a subject or description typed since it
     // was loaded (or cleared by New) asks "Save the appointment you typed?"; Yes runs OK.
-    bool offerToSave() override;
+    unsavedtyping::Answer offerToSave() override;
 
     long apptID() const { return m_lngApptID; }
     long editMode() const { return m_lngEditMode; }
@@ -136,5 +136,4 @@ private:
     // The subject and description as loaded or cleared, and No to the question above.
     QStringList typedTexts() const;
     QStringList m_typedBaseline;
-    bool m_blnTypingDropped = false;
 };

@@ -30,7 +30,7 @@ namespace calframe {
 QColor bannerColor() { return QColor(VbColor(0x4A4A4A)); }
 
 void OpenNow(Kind kind) {
-    if (!unsavedtyping::closeAllForNewScreen()) return;
+    if (!unsavedtyping::closeAll()) return;
     switch (kind) {
     case Kind::Day: frmCalDay::open(true, QDate()); break;
     case Kind::Week: frmCalWeek::open(); break;
@@ -45,7 +45,7 @@ void SwitchTo(Kind kind) {
 
 void SwitchToDay(const QDate& date) {
     QTimer::singleShot(0, qApp, [date] {
-        if (!unsavedtyping::closeAllForNewScreen()) return;
+        if (!unsavedtyping::closeAll()) return;
         frmCalDay::open(false, date);
     });
 }

@@ -15,6 +15,7 @@
 #include "widgets/columnfit.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
+#include "foundation/unsavedtyping.h"
 #include "widgets/winutil.h"
 #include "screens/screens.h"
 
@@ -56,6 +57,13 @@ frmNewConsultant::frmNewConsultant(QWidget* parent) : QDialog(parent) {
         connect(cmdOpt[i], &QPushButton::clicked, this, [this, i]() { cmdOpt_Click(i); });
     }
     // The key is taken as the row is written (see PostEntry).
+    // Another command closing the windows: the typed name is stored as a consultant, without
+    // opening it (the command goes on to its own screen).
+    unsavedtyping::watch(this, "consultant", [this] {
+        if (!ValidateEntry() || !TakeName() || !PostEntry()) return false;
+        close();
+        return true;
+    });
 }
 
 frmNewConsultant* frmNewConsultant::instance() { return modListLayout::LiveDialog(g_instance); }
@@ -113,13 +121,11 @@ void frmNewConsultant::cmdOpt_Click(int index) {
             close();
             return;
         }
-        if (!ValidateEntry()) return;
-        m_strPrefix.clear();
-        m_strFirst.clear();
-        m_strMiddle.clear();
-        m_strLast.clear();
-        m_strSuffix.clear();
-        if (!CollectNames(txtName->text())) return;
+        if (!ValidateEntry() || !TakeName()) return;
+        // The new consultant's record closes every window: typing in another is offered for
+        // saving before the consultant is stored, and Cancel keeps this dialog too.
+        const unsavedtyping::Asked asked(this);
+        if (!asked) return;
         if (!PostEntry()) return;
         hide();
         modConsultantDialogs::ShowConsultant(m_lngNewContID);  // closes every other window, this one included
@@ -127,6 +133,15 @@ void frmNewConsultant::cmdOpt_Click(int index) {
     } catch (const std::exception& e) {
         ReportError("frmNewConsultant.cmdOpt_Click", e, Apology("An un-known error occurred!"));
     }
+}
+
+bool frmNewConsultant::TakeName() {
+    m_strPrefix.clear();
+    m_strFirst.clear();
+    m_strMiddle.clear();
+    m_strLast.clear();
+    m_strSuffix.clear();
+    return CollectNames(txtName->text());
 }
 
 // The consultant and its pick-list items are written together or not at all,

@@ -36,5 +36,7 @@ protected:
 private:
     bool ValidateEntry();
     bool CollectNames(const QString& text);
+    // The typed name split into its parts; false when it is no name.
+    bool TakeName();
     bool PostEntry();
 };

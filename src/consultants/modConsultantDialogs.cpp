@@ -9,7 +9,7 @@ using namespace modGeneral;
 namespace modConsultantDialogs {
 
 void ShowConsultant(long key) {
-    if (!unsavedtyping::closeAllForNewScreen()) return;
+    if (!unsavedtyping::closeAll()) return;
     (void)screens::openWithKey(screens::kConsultantRecord, key);
 }
 

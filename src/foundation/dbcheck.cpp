@@ -267,7 +267,8 @@ void StartDatabaseCheck(std::function<void(bool ok)> done) {
                       "The database file '" + QDir::toNativeSeparators(path) +
                           (result->damaged ? "' is damaged: " : "' could not be checked: ") + result->problem);
             if (result->damaged) {
-                // As when the file cannot be opened: nothing more is written into it.
+                // As when the file cannot be opened: nothing more is written into it, so no
+                // window is offered a save.
                 UnloadAllForms();
                 g_dbLocal.close();
                 g_dbLocal = dao::Database();

@@ -14,6 +14,7 @@
 #include "foundation/schemaupgrade.h"
 #include "foundation/screenhooks.h"
 #include "foundation/seams.h"
+#include "foundation/unsavedtyping.h"
 
 namespace dbfiles {
 
@@ -115,7 +116,12 @@ void CompactDB() {
         // Another program holding the file is waited for before any window closes: the
         // windows' own saves would otherwise meet its lock.
         dbfiles::waitForFile(db);
-        UnloadAllForms();
+        // Typing in an open window is offered for saving first; Cancel stops the compaction.
+        if (!unsavedtyping::closeAll()) {
+            SetBusyCursor(false);
+            ShowStatus(QString(), false);
+            return;
+        }
         windowsClosed = true;
         if (QFileInfo::exists(dbPath)) fileio::removeLeftover(leftover);
         // VACUUM in place, on the program's own connection: SQLite takes the file's locks

@@ -12,6 +12,7 @@
 #include "foundation/linkedrows.h"
 #include "foundation/locks.h"
 #include "foundation/seams.h"
+#include "foundation/unsavedtyping.h"
 #include "foundation/vbformat.h"
 
 namespace modGeneral {
@@ -70,7 +71,7 @@ void OpenLocalDB() {
 void CloseProgram() {
     // Each step runs whatever the one before it did; a failure is only logged.
     try { if (g_main) g_main->saveWindowSettings(); } catch (...) { ReportCurrentError("modGeneral.CloseProgram", LogOnly()); }
-    try { UnloadAllForms(); } catch (...) { ReportCurrentError("modGeneral.CloseProgram", LogOnly()); }
+    try { unsavedtyping::closeAsked(); } catch (...) { ReportCurrentError("modGeneral.CloseProgram", LogOnly()); }
     try { g_dbLocal.close(); } catch (...) { ReportCurrentError("modGeneral.CloseProgram", LogOnly()); }
     g_dbLocal = dao::Database();
 }

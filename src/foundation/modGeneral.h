@@ -151,6 +151,8 @@ bool FirstRead(const QString& source, const std::function<void()>& read,
 void RegisterForm(QWidget* w);
 void UnregisterForm(QWidget* w);
 QList<QWidget*> OpenForms();
+// Closes them without a question: a command closes them through unsavedtyping::closeAll,
+// which asks each window holding typing first.
 void UnloadAllForms();
 // Disables Print, Delete Item and the toolbar's Print button of the main window.
 void DisablePrintDelete();

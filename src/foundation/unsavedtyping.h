@@ -1,8 +1,10 @@
 #pragma once
-// Typing not yet stored in an open window (a to-do, note or appointment dialog) is
-// not dropped without a word when another screen closes every window: before the
-// windows close, each window holding typing offers to save it ("Save the note you
-// typed?" Yes / No / Cancel), and Cancel keeps the shown screen.
+// Closing every window but the main window has one owner. Before a command closes
+// them (another screen, compaction, restore, exit, a record's own links, the end of
+// a delete), each window holding typing not yet stored is asked, newest first, whether
+// to save it ("Save the note you typed?" Yes / No / Cancel): Yes saves as the window's
+// OK does, No drops the typing, Cancel (or a save refused or failed) keeps the window
+// and stops the command before it has changed anything.
 #include <functional>
 
 class QString;
@@ -10,28 +12,57 @@ class QWidget;
 
 namespace unsavedtyping {
 
+enum class Answer {
+    Nothing,  // nothing typed, nothing asked
+    Saved,    // Yes, and the typing is stored
+    Dropped,  // No
+    Kept,     // Cancel, or Yes and the save refused or failed: the window stays
+};
+
 // Implemented by a window that may hold typing not yet stored.
 class Holder {
 public:
-    // Asked before the window is closed for another screen. True: it may close (nothing
-    // typed, the user said No, or Yes saved it as OK does). False: it stays, and so does
-    // the shown screen (Cancel, or Yes and the save failed or was refused).
-    virtual bool offerToSave() = 0;
+    // Asks about the typing held, if any; Yes saves it.
+    virtual Answer offerToSave() = 0;
+    // The user dropped the typing (No) and the window closes now with the others: its own
+    // closing asks nothing more.
+    virtual void dropTyping() {}
 
 protected:
     ~Holder() = default;
 };
 
-// The question of a window holding typing ("Save the <item> you typed?"), brought to
-// the front first. No sets `dropped` (it is not asked again); Yes runs `save` as OK
-// does. True when the window may close: No, or Yes and `closed()` says the save closed it.
-bool askToSave(QWidget* window, const QString& item, bool& dropped, const std::function<void()>& save,
-               const std::function<bool()>& closed);
+// The question "Save the <item> you typed?" of `window`, brought to the front first. Yes
+// runs `save`, which says whether the typing is stored.
+Answer askToSave(QWidget* window, const QString& item, const std::function<bool()>& save);
 
-// Asks each open window holding typing, newest first; false as soon as one stays.
-bool mayCloseAll();
-// mayCloseAll(), then the windows closed (modGeneral::UnloadAllForms): false when the
-// user kept a window, and then nothing was closed; the caller opens nothing new.
-bool closeAllForNewScreen();
+// Makes `dialog` a window holding typing without code of its own: typing is text the user
+// typed into one of its boxes since the program last set that box (or since `save` stored
+// it); a box only emptied holds none. `item` names it in the question; `save` stores the
+// typing as OK does and says whether it did.
+void watch(QWidget* dialog, const QString& item, std::function<bool()> save);
+
+// For a command that asks before it changes anything and closes the windows afterwards:
+// asks each window holding typing but `except` now. While it lives, a window answered No
+// is not asked again by the command's own closing; when the command stops before closing,
+// such a window keeps its typing and is asked again next time.
+class Asked {
+public:
+    explicit Asked(QWidget* except = nullptr);
+    ~Asked();
+    Asked(const Asked&) = delete;
+    Asked& operator=(const Asked&) = delete;
+    // False: a window stayed, and the command stops.
+    explicit operator bool() const { return m_ok; }
+
+private:
+    bool m_ok = false;
+};
+
+// Closes every window but the main window for a command, each window holding typing asked
+// first; false when one stayed, and then none was closed.
+[[nodiscard]] bool closeAll();
+// Closes every window but the main window once the command has asked (Asked).
+void closeAsked();
 
 }  // namespace unsavedtyping

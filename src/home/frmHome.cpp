@@ -1072,7 +1072,7 @@ void frmHome::lvRecNames_Click() {
     try {
         long key = 0;
         if (!selectedKey(lvRecNames, &key)) return;
-        if (!unsavedtyping::closeAllForNewScreen()) return;
+        if (!unsavedtyping::closeAll()) return;
         (void)screens::openContactRecord(key);
     } catch (const std::exception& e) {
         clickFailed("frmHome.lvRecNames_Click", "An un-known error occurred while opening the Contacts screen!", e);
@@ -1085,7 +1085,7 @@ void frmHome::lvProjects_Click() {
         if (!selectedKey(lvProjects, &key)) return;
         // Until the project record is built the click leaves the screen as it is.
         if (!screens::hasKeyedOpener(screens::kProjectRecord)) return;
-        if (!unsavedtyping::closeAllForNewScreen()) return;
+        if (!unsavedtyping::closeAll()) return;
         (void)screens::openWithKey(screens::kProjectRecord, key);
     } catch (const std::exception& e) {
         clickFailed("frmHome.lvProjects_Click", "An un-known error occurred while opening the Projects screen!", e);
@@ -1137,7 +1137,7 @@ void frmHome::CalMain_DateClick(const QDate& date) {
     if (!openers().dayView) return;
     m_blnIsSystem = false;
     m_vSrchDate = date;
-    if (!unsavedtyping::closeAllForNewScreen()) return;
+    if (!unsavedtyping::closeAll()) return;
     if (openers().dayView) openers().dayView(date);
 }
 

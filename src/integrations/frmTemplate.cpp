@@ -209,6 +209,17 @@ void frmTemplate::AskToSave() {
         SaveTemplate();
 }
 
+unsavedtyping::Answer frmTemplate::offerToSave() {
+    if (!m_blnTemplateDirty || m_closing) return unsavedtyping::Answer::Nothing;
+    raise();
+    activateWindow();
+    const int answer = MsgBox("Current template changes not saved yet. Do you wish to save?", vbYesNoCancel,
+                              "Save Template");
+    if (answer == vbNo) return unsavedtyping::Answer::Dropped;
+    if (answer != vbYes) return unsavedtyping::Answer::Kept;
+    return SaveTemplate() ? unsavedtyping::Answer::Saved : unsavedtyping::Answer::Kept;
+}
+
 void frmTemplate::dropPendingNew() {
     if (!m_blnNewTemplate) return;
     // A new template the user turned away from without saving is given up.

@@ -9,7 +9,9 @@
 #include <QPushButton>
 #include <functional>
 
-class frmTemplate : public QDialog {
+#include "foundation/unsavedtyping.h"
+
+class frmTemplate : public QDialog, public unsavedtyping::Holder {
     Q_OBJECT
 public:
     explicit frmTemplate(QWidget* parent = nullptr);
@@ -25,6 +27,10 @@ public:
     static void clearRecordReload(QObject* owner);
 
     void InitializeScreen();
+    // Before the windows close for a command: template changes not yet saved ask the
+    // dialog's own question, with Cancel; Yes saves the template.
+    unsavedtyping::Answer offerToSave() override;
+    void dropTyping() override { m_closing = true; }
 
     // Controls.
     QComboBox* Combo1 = nullptr;

@@ -6,12 +6,14 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <optional>
 
 #include "contacts/lists/modContactLists.h"
 #include "widgets/twips.h"
 #include "widgets/columnfit.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
+#include "foundation/unsavedtyping.h"
 #include "widgets/winutil.h"
 #include "projects/modProjects.h"
 #include "screens/screens.h"
@@ -68,6 +70,13 @@ frmNewProject::frmNewProject(QWidget* parent) : QDialog(parent) {
     }
     cmdOpts[0]->setDefault(true);
     Form_Load();
+    // Another command closing the windows: the typed name is stored as a project, without
+    // opening it (the command goes on to its own screen).
+    unsavedtyping::watch(this, "project", [this] {
+        if (!ValidateEntry() || !PostEntry()) return false;
+        close();
+        return true;
+    });
 }
 
 void frmNewProject::Form_Load() {
@@ -94,12 +103,17 @@ void frmNewProject::cmdOpts_Click(int index) {
             return;
         }
         if (!ValidateEntry()) return;
+        // Until the project record is part of the program the screen stays as it is.
+        const bool opens = screens::hasKeyedOpener(screens::kProjectRecord);
+        // The new project's record closes every window: typing in another is offered for
+        // saving before the project is stored, and Cancel keeps this dialog too.
+        std::optional<unsavedtyping::Asked> asked;
+        if (opens && !asked.emplace(this)) return;
         if (!PostEntry()) return;
         const long key = m_lngNewProjID;
         hide();
-        // Until the project record is part of the program the screen stays as it is.
-        if (screens::hasKeyedOpener(screens::kProjectRecord)) {
-            UnloadAllForms();
+        if (opens) {
+            unsavedtyping::closeAsked();
             (void)screens::openWithKey(screens::kProjectRecord, key);
         }
         if (!m_blnUnloaded) close();

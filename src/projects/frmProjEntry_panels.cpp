@@ -23,6 +23,7 @@
 #include "widgets/lookups.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
+#include "foundation/unsavedtyping.h"
 #include "foundation/vbformat.h"
 #include "widgets/winutil.h"
 #include "projects/frmUserPrjFields.h"
@@ -400,7 +401,7 @@ void frmProjEntry::lvRelCon_Click() {
             return;
         }
         // Every window closes first, this one too: a pending note is stored with this project.
-        UnloadAllForms();
+        if (!unsavedtyping::closeAll()) return;
         (void)screens::openWithKey(screens::kContactRecord, long(ReportList::idOf(lvRelCon->currentKey())));
     } catch (...) {
         ReportCurrentError("frmProjEntry.lvRelCon_Click", Apology("An un-known error occurred while loading the Related Contact information!"));

@@ -66,7 +66,7 @@ void frmSwtProject::closeEvent(QCloseEvent* e) {
     m_blnLoadProject = false;
     try {
         const long id = m_lngProjectID;
-        if (!unsavedtyping::closeAllForNewScreen()) return;
+        if (!unsavedtyping::closeAll()) return;
         (void)screens::openWithKey(screens::kProjectRecord, id);
     } catch (const std::exception& ex) {
         ReportError("frmSwtProject.Form_Unload", ex, LogOnly());

@@ -58,7 +58,7 @@ void OpenChosenProject(ContactListView* list, const char* errorSource, const cha
         }
         // Until the project record is part of the program the screen stays as it is.
         if (!screens::hasKeyedOpener(screens::kProjectRecord)) return;
-        if (!unsavedtyping::closeAllForNewScreen()) return;
+        if (!unsavedtyping::closeAll()) return;
         (void)screens::openWithKey(screens::kProjectRecord, long(ReportList::idOf(list->currentKey())));
     } catch (const std::exception& e) {
         ReportError(errorSource, e, LogOnly());

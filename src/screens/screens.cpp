@@ -89,15 +89,25 @@ std::function<LinkChoice(long)>& linkChoiceAsker() {
     static std::function<LinkChoice(long)> fn;
     return fn;
 }
-// A main screen replaces the shown one and closes every window: a dialog holding
-// typing offers to save it first, and may keep the shown screen (false).
-bool mayReplaceScreen(const QString& window) {
+bool isMainScreen(const QString& window) {
     static const Window mainScreens[] = {kHome,     kNames,    kContactRecord, kProjectRecord, kConsultantRecord,
                                          kProjects, kConsultants, kToDoList, kCalMnth, kCalWeek, kCalDay, kCalList,
                                          kContQry,  kProjQry,  kNameSearchResults};
     for (const Window& w : mainScreens)
-        if (w.toString() == window) return unsavedtyping::mayCloseAll();
-    return true;
+        if (w.toString() == window) return true;
+    return false;
+}
+// A main screen replaces the shown one, the opener (or its caller) closing every window:
+// each window holding typing is asked first, and one kept with its typing keeps the shown
+// screen (nothing opens). The answers hold while the opener runs.
+template <class Run>
+void replaceScreen(const QString& window, Run&& run) {
+    if (!isMainScreen(window)) {
+        run();
+        return;
+    }
+    const unsavedtyping::Asked asked;
+    if (asked) run();
 }
 // A window asked for that nothing registered: a wiring fault, never silent.
 bool notRegistered(const QString& window) {
@@ -129,8 +139,7 @@ bool open(Window window) {
     const auto it = openers().constFind(window);
     if (it == openers().constEnd()) return notRegistered(window);
     const Opener fn = it.value();  // a copy: the opener may re-register
-    if (!mayReplaceScreen(window)) return true;
-    fn();
+    replaceScreen(window, fn);
     return true;
 }
 
@@ -148,8 +157,7 @@ void setNameSearchResultsOpener(std::function<void(const QString&)> fn) {
 bool openNameSearchResults(const QString& term) {
     const auto fn = searchResultsOpener();  // a copy: the opener may re-register
     if (!fn) return notRegistered(kNameSearchResults);
-    if (!mayReplaceScreen(kNameSearchResults)) return true;
-    fn(term);
+    replaceScreen(kNameSearchResults, [&] { fn(term); });
     return true;
 }
 
@@ -226,8 +234,7 @@ bool openWithKey(Window window, long key) {
     const auto it = keyedOpeners().constFind(window);
     if (it == keyedOpeners().constEnd()) return notRegistered(window);
     const KeyedOpener fn = it.value();
-    if (!mayReplaceScreen(window)) return true;
-    fn(key);
+    replaceScreen(window, [&] { fn(key); });
     return true;
 }
 
@@ -350,8 +357,7 @@ bool hasDayViewOpener() { return bool(dayViewOpener()); }
 bool openDayView(bool isSystem, const QDate& date) {
     const auto fn = dayViewOpener();
     if (!fn) return notRegistered(kCalDay);
-    if (!mayReplaceScreen(kCalDay)) return true;
-    fn(isSystem, date);
+    replaceScreen(kCalDay, [&] { fn(isSystem, date); });
     return true;
 }
 

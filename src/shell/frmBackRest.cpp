@@ -10,6 +10,7 @@
 #include "foundation/schemaupgrade.h"
 #include "foundation/screenhooks.h"
 #include "foundation/seams.h"
+#include "foundation/unsavedtyping.h"
 #include "screens/formkit.h"
 #include "shell/frmBackupPathSelect.h"
 
@@ -80,7 +81,9 @@ void frmBackRest::mnuFileRestoreDB_Click() {
                 return;
             }
         }
-        UnloadAllForms();
+        // Typing in an open window is offered for saving while the file still takes it;
+        // Cancel stops the restore.
+        if (!unsavedtyping::closeAll()) return;
         g_dbLocal.close();
         g_dbLocal = dao::Database();
         modAPI::CopyOutcome outcome;

@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "foundation/dbcheck.h"
 #include "foundation/dbmaint.h"
@@ -726,7 +727,11 @@ void frmMain::closeEvent(QCloseEvent* e) {
         const QString lost = m_blnNoRemindersToday ? QString()
                                                    : "Reminders are active for today.\nThey will not be shown "
                                                      "once Velkor Contact Manager is closed.\n\n";
-        if (MsgBox(lost + "Close Velkor Contact Manager?", vbQuestion | vbYesNo, "Confirm Close") == vbYes) {
+        // Typing in an open window is offered for saving before the program closes them;
+        // Cancel keeps the program open.
+        std::optional<unsavedtyping::Asked> asked;
+        if (MsgBox(lost + "Close Velkor Contact Manager?", vbQuestion | vbYesNo, "Confirm Close") == vbYes &&
+            asked.emplace()) {
             CloseProgram();
             RemoveTrayIcon();
             e->accept();
@@ -861,7 +866,7 @@ void frmMain::setRecordCommandsEnabled(bool enabled) {
 void frmMain::openView(screens::Window window, const char* source, const QString& message) {
     try {
         // A dialog holding typing may keep the screen (Cancel).
-        if (!unsavedtyping::closeAllForNewScreen()) return;
+        if (!unsavedtyping::closeAll()) return;
         (void)screens::open(window);
     } catch (const std::exception& e) {
         LogErrors(source, ErrNumber(e), ErrDescription(e));
@@ -1077,10 +1082,10 @@ void frmMain::GetNamesList() {
         } else if (count == 1) {
             const long key = long(rs.toLong("ContID"));
             rs.close();
-            if (unsavedtyping::closeAllForNewScreen()) (void)screens::openContactRecord(key);
+            if (unsavedtyping::closeAll()) (void)screens::openContactRecord(key);
         } else {
             rs.close();
-            if (unsavedtyping::closeAllForNewScreen()) (void)screens::openNameSearchResults(text);
+            if (unsavedtyping::closeAll()) (void)screens::openNameSearchResults(text);
         }
         g_strNameSearchSQL.clear();
     } catch (const std::exception& e) {

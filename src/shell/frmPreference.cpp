@@ -331,6 +331,25 @@ void frmPreference::cmdOpts_Click(int index) {
         close();
 }
 
+unsavedtyping::Answer frmPreference::offerToSave() {
+    if (!m_blnChanged && !m_blnDaysChanged) return unsavedtyping::Answer::Nothing;
+    raise();
+    activateWindow();
+    const int answer = MsgBox("Information has changed.\nWould you like to save the changes?",
+                              vbYesNoCancel | vbQuestion, "Save Changes");
+    if (answer == vbNo) return unsavedtyping::Answer::Dropped;
+    if (answer != vbYes) return unsavedtyping::Answer::Kept;
+    QPointer<frmPreference> self(this);
+    runOk();
+    // Saved, OK has closed the dialog; a refused or failed save keeps it.
+    return !self || !isVisible() ? unsavedtyping::Answer::Saved : unsavedtyping::Answer::Kept;
+}
+
+void frmPreference::dropTyping() {
+    m_blnChanged = false;
+    m_blnDaysChanged = false;
+}
+
 void frmPreference::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) {
         cmdOpts[1]->click();

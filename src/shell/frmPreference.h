@@ -4,6 +4,7 @@
 #include <QDialog>
 
 #include "foundation/recordset.h"
+#include "foundation/unsavedtyping.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -14,7 +15,7 @@ class QPushButton;
 class QRadioButton;
 class QTabBar;
 
-class frmPreference : public QDialog {
+class frmPreference : public QDialog, public unsavedtyping::Holder {
     Q_OBJECT
 public:
     // Opens the one Preferences dialog without blocking, owned by the main window.
@@ -50,6 +51,10 @@ public:
     int increment() const { return m_intIncrement; }
     bool changed() const { return m_blnChanged; }
     bool daysChanged() const { return m_blnDaysChanged; }
+    // Before the windows close for a command: changes not yet saved ask the dialog's own
+    // question, with Cancel; Yes runs OK.
+    unsavedtyping::Answer offerToSave() override;
+    void dropTyping() override;
 
 public slots:
     void cmdOpts_Click(int index);

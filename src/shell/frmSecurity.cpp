@@ -498,6 +498,19 @@ void frmSecurity::ResetUserScreen() {
     cmdOpts[0]->setFocus();
 }
 
+unsavedtyping::Answer frmSecurity::offerToSave() {
+    if (!m_blnChanged) return unsavedtyping::Answer::Nothing;
+    raise();
+    activateWindow();
+    const int answer = MsgBox("The User Information has changed.\nWould you like to save the changes?",
+                              vbYesNoCancel | vbQuestion, "Verify Changes");
+    if (answer == vbNo) return unsavedtyping::Answer::Dropped;
+    if (answer != vbYes) return unsavedtyping::Answer::Kept;
+    cmdOpts_Click(3);
+    // A refused or failed save keeps what was typed, and the window.
+    return m_blnChanged ? unsavedtyping::Answer::Kept : unsavedtyping::Answer::Saved;
+}
+
 void frmSecurity::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) {
         cmdOpts[4]->click();

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "foundation/recordset.h"
+#include "foundation/unsavedtyping.h"
 
 class QCheckBox;
 class QLabel;
@@ -12,7 +13,7 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 
-class frmSecurity : public QDialog {
+class frmSecurity : public QDialog, public unsavedtyping::Holder {
     Q_OBJECT
 public:
     // Opens the one users window without blocking, owned by the main window.
@@ -48,6 +49,10 @@ public:
     bool changed() const { return m_blnChanged; }
     long selectedKey() const { return m_selKey; }
     long confirmedKey() const { return m_confirmedKey; }
+    // Before the windows close for a command: a user being typed asks the dialog's own
+    // question, with Cancel; Yes saves the user as its save button does.
+    unsavedtyping::Answer offerToSave() override;
+    void dropTyping() override { m_blnChanged = false; }
 
 public slots:
     void cmdOpts_Click(int index);

@@ -7,6 +7,7 @@
 #include "foundation/dbmaint.h"
 #include "foundation/modGeneral.h"
 #include "foundation/screenhooks.h"
+#include "foundation/unsavedtyping.h"
 #include "home/register.h"
 #include "imports/register.h"
 #include "projects/register.h"
@@ -32,8 +33,7 @@ void registerShellWindows() {
     screens::setLogonOpener([] { return frmPassLogon::RunStartupLogon(frmMain::instance()); });
     // Compaction, restore and Preferences OK reach the home page and the settings through these.
     modGeneral::SetHomePageLoader([] {
-        modGeneral::UnloadAllForms();
-        (void)screens::openHome();
+        if (unsavedtyping::closeAll()) (void)screens::openHome();
     });
     modGeneral::SetAppSettingsLoader([] { modGeneral::LoadAppSettings(); });
 }

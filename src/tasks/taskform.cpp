@@ -240,11 +240,14 @@ void TaskDialog::cmdOpts_Click(int index) {
                    }});
 }
 
-bool TaskDialog::offerToSave() {
-    if (m_blnUnloaded || m_blnTypingDropped || typedTexts() == m_typedBaseline) return true;
+unsavedtyping::Answer TaskDialog::offerToSave() {
+    if (m_blnUnloaded || typedTexts() == m_typedBaseline) return unsavedtyping::Answer::Nothing;
     const QString item = m_closed == screens::Refresh::ToDoClosed ? QStringLiteral("to-do") : QStringLiteral("note");
-    return unsavedtyping::askToSave(this, item, m_blnTypingDropped, [this] { cmdOpts_Click(3); },
-                                    [this] { return m_blnUnloaded; });
+    // Saved, OK has closed the dialog; a refused or failed save keeps it.
+    return unsavedtyping::askToSave(this, item, [this] {
+        cmdOpts_Click(3);
+        return m_blnUnloaded;
+    });
 }
 
 void TaskDialog::addButtons(const int (&pos)[5][2]) {

@@ -149,9 +149,9 @@ public:
     void cmdOpts_Click(int index);
     // Prints what the dialog shows on a started printer (one page, not ended).
     virtual void PrintRecord(CmPrinter& p) = 0;
-    // Before another screen closes the dialog: text typed since it was loaded (or
+    // Before the windows close for a command: text typed since it was loaded (or
     // cleared by New) asks "Save the to-do you typed?" ("note"); Yes runs OK.
-    bool offerToSave() override;
+    unsavedtyping::Answer offerToSave() override;
 
     // Controls, named as the program knows them.
     QLabel* lblBanner[2] = {};
@@ -221,7 +221,6 @@ private:
     Frame m_frame;
     screens::Refresh m_closed;
     QStringList m_typedBaseline;
-    bool m_blnTypingDropped = false;  // No to "Save the ... you typed?"
     QString m_printPrompt;
 };
 

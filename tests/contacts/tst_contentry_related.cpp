@@ -226,6 +226,49 @@ private slots:
         QCOMPARE(f->lvRelCon->cell(0, 1), QString("cousin"));
     }
 
+    // Another program writing when the memo is stored: the box says why and the input
+    // box comes back holding the typed memo, so OK stores it once the file is free.
+    void memoRefusedByALockIsKeptToTryAgain() {
+        exec("INSERT INTO RelateCont (MasterContID, LinkMemo, SubContID, SubContShowName) VALUES (7, 'brother', 8, 'Bob Lee')");
+        frmContEntry* f = fx::open(7);
+        clickRow(f->lvRelCon, "ID8", Qt::RightButton);
+        QTRY_VERIFY(f->m_relCon->mnuRCMemoPop->isVisible());
+        dao::setBusyTimeout(50);
+        std::optional<LockHolder> writer(std::in_place, env->dbPath(), LockHolder::Hold::WritesOnly);
+        QVERIFY(writer->held());
+        env->onBox = [&](const MsgBoxRequest&) { writer.reset(); };
+        env->inputAnswers << "cousin twice removed";
+        f->m_relCon->mnuRCMemoPop->actions().value(0)->trigger();
+        f->m_relCon->mnuRCMemoPop->close();
+        env->onBox = {};
+        QCOMPARE(env->boxes.size(), 1);
+        QVERIFY2(env->boxes[0].prompt.startsWith("An un-known error occurred while editing the Related Contact Memo!"),
+                 qPrintable(env->boxes[0].prompt));
+        QVERIFY2(env->boxes[0].prompt.contains("The file is in use by another program."), qPrintable(env->boxes[0].prompt));
+        QCOMPARE(env->inputs.size(), 2);
+        QCOMPARE(env->inputs[1].title, QString("Edit Related Contact Memo"));
+        QCOMPARE(env->inputs[1].defaultText, QString("cousin twice removed"));
+        // The second box was answered empty (Cancel): the stored memo stays.
+        QCOMPARE(links(7), QStringList{"8|Bob Lee|brother"});
+
+        env->boxes.clear();
+        env->inputs.clear();
+        writer.emplace(env->dbPath(), LockHolder::Hold::WritesOnly);
+        QVERIFY(writer->held());
+        env->onBox = [&](const MsgBoxRequest&) { writer.reset(); };
+        env->inputAnswers << "cousin" << "cousin";
+        clickRow(f->lvRelCon, "ID8", Qt::RightButton);
+        QTRY_VERIFY(f->m_relCon->mnuRCMemoPop->isVisible());
+        f->m_relCon->mnuRCMemoPop->actions().value(0)->trigger();
+        f->m_relCon->mnuRCMemoPop->close();
+        env->onBox = {};
+        QCOMPARE(env->boxes.size(), 1);
+        QCOMPARE(env->inputs.size(), 2);
+        QCOMPARE(env->inputs[1].defaultText, QString("cousin"));
+        QCOMPARE(links(7), QStringList{"8|Bob Lee|cousin"});
+        QCOMPARE(f->lvRelCon->cell(0, 1), QString("cousin"));
+    }
+
     void newLinkedContactUsesTheShownAsBoxAndRefillsTheSwitcher() {
         frmContEntry* f = fx::open(7);
         QCOMPARE(f->boxText(1), QString("Lee, Ann"));

@@ -18,6 +18,7 @@
 #include "contacts/lists/modContactLists.h"
 #include "widgets/twips.h"
 #include "foundation/modGeneral.h"
+#include "foundation/unsavedtyping.h"
 #include "foundation/seams.h"
 #include "widgets/winutil.h"
 
@@ -117,6 +118,11 @@ UserFieldEditor::UserFieldEditor(const UserFieldSide& side, RecordWindow* opener
     connect(btnSave, &QAction::triggered, this, [this]() { tbrSave_ButtonClick("Save"); });
     connect(txtValue, &QLineEdit::textChanged, this, [this]() { btnSave->setEnabled(true); });
     Form_Load();
+    // A value stored lets go of its field.
+    unsavedtyping::watch(this, "user field value", [this] {
+        tbrSave_ButtonClick("Save");
+        return m_lngFieldID == 0;
+    });
 }
 
 void UserFieldEditor::showFor(RecordWindow* opener) {

@@ -11,6 +11,7 @@
 
 #include "contacts/lists/modContactLists.h"
 #include "foundation/modGeneral.h"
+#include "foundation/unsavedtyping.h"
 #include "widgets/twips.h"
 #include "widgets/winutil.h"
 #include "foundation/seams.h"
@@ -25,6 +26,11 @@ clsLookupEntry::clsLookupEntry(const Texts& texts, QObject* opener, QWidget* par
     SetupDialog(this, texts.caption);
     BuildEntry(this, texts.layout, texts.label, texts.maxLength, texts.example, Text1, cmdOpts,
                [this](int i) { cmdOpts_Click(i); });
+    // Named by its label: "Save the prefix you typed?".
+    unsavedtyping::watch(this, QString(texts.label).remove(':').toLower(), [this] {
+        cmdOpts_Click(0);
+        return m_blnUnloaded;
+    });
 }
 
 void clsLookupEntry::BuildEntry(QDialog* dialog, const Layout& at, const QString& label, int maxLength,

@@ -16,6 +16,7 @@
 #include "contacts/lists/contactnames.h"
 #include "contacts/lists/modContactLists.h"
 #include "foundation/modGeneral.h"
+#include "foundation/unsavedtyping.h"
 #include "foundation/seams.h"
 #include "widgets/winutil.h"
 
@@ -106,6 +107,10 @@ clsNameDetail::clsNameDetail(const Side& side, RecordWindow* opener, QWidget* pa
         vl->addLayout(body);
     }
     Form_Load();
+    unsavedtyping::watch(this, "name", [this] {
+        cmdOpts_Click(0);
+        return m_blnUnloaded;
+    });
 }
 
 QString clsNameDetail::source(const char* procedure) const { return QString(m_side.objectName) + "." + procedure; }

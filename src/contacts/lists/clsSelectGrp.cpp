@@ -13,6 +13,7 @@
 #include "contacts/lists/clsLookupEntry.h"
 #include "contacts/lists/modContactLists.h"
 #include "foundation/modGeneral.h"
+#include "foundation/unsavedtyping.h"
 #include "foundation/seams.h"
 #include "widgets/winutil.h"
 
@@ -206,6 +207,10 @@ clsAddGroup::clsAddGroup(const Texts& texts, clsSelectGrp* picker)
     clsLookupEntry::BuildEntry(this, clsLookupEntry::kNarrow, "Group:", 100, "Example : Summer Mailing", Text1, cmdOpts,
                                [this](int i) { cmdOpts_Click(i); });
     Form_Load();
+    unsavedtyping::watch(this, "group", [this] {
+        cmdOpts_Click(0);
+        return m_blnUnloaded;
+    });
 }
 
 QString clsAddGroup::source(const char* procedure) const { return QString(m_texts.objectName) + "." + procedure; }

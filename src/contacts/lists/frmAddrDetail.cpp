@@ -15,6 +15,7 @@
 
 #include "contacts/lists/modContactLists.h"
 #include "foundation/modGeneral.h"
+#include "foundation/unsavedtyping.h"
 #include "widgets/winutil.h"
 #include "foundation/seams.h"
 
@@ -117,6 +118,10 @@ frmAddrDetail::frmAddrDetail(RecordWindow* opener, const Side& side, const QStri
     hl->addLayout(buttons);
     vl->addLayout(hl);
     Form_Load();
+    unsavedtyping::watch(this, "address", [this] {
+        cmdOpts_Click(0);
+        return m_blnUnloaded;
+    });
 }
 
 QString frmAddrDetail::street() const { return txtStreet->toPlainText(); }

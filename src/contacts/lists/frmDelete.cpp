@@ -15,6 +15,7 @@
 #include "widgets/reportlist.h"
 #include "screens/screens.h"
 #include "foundation/seams.h"
+#include "foundation/unsavedtyping.h"
 
 using namespace modGeneral;
 
@@ -119,6 +120,13 @@ void frmDelete::Timer1_Timer() {
     const int tick = Text1->text().toInt() + 1;
     Text1->setText(QString::number(tick));
     if (tick != 2) return;
+    // Typing in another window is offered for saving before anything is deleted; Cancel
+    // stops the delete. The windows close once it is done (Completed).
+    const unsavedtyping::Asked asked(this);
+    if (!asked) {
+        close();
+        return;
+    }
     switch (m_intType) {
     case Contact: DeleteContact(); break;
     case Project: DeleteProject(); break;
@@ -161,7 +169,7 @@ void frmDelete::Completed(const QString& doneText, int type, long key) {
     // The record windows close now; they must not write anything back for the deleted record.
     g_deletedType = type;
     g_deletedKey = key;
-    UnloadAllForms();
+    unsavedtyping::closeAsked();
     g_deletedType = None;
     g_deletedKey = 0;
     // Loading the home page lets window events run, which may already have released this window.

@@ -15,6 +15,7 @@
 #include "foundation/modGeneral.h"
 #include "widgets/reportlist.h"
 #include "foundation/seams.h"
+#include "foundation/unsavedtyping.h"
 
 using namespace modGeneral;
 
@@ -73,7 +74,7 @@ frmNameSrchResult* frmNameSrchResult::instance() { return g_instance.data(); }
 QColor frmNameSrchResult::picGrdClr() const { return kStripe; }
 
 frmNameSrchResult* frmNameSrchResult::ShowResults(const QString& term) {
-    UnloadAllForms();
+    if (!unsavedtyping::closeAll()) return nullptr;
     auto* f = new frmNameSrchResult();
     f->m_strTerm = term;
     f->Form_Load();

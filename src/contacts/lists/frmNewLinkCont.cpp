@@ -13,6 +13,7 @@
 
 #include "widgets/lookups.h"
 #include "foundation/modGeneral.h"
+#include "foundation/unsavedtyping.h"
 #include "foundation/recordset.h"
 #include "widgets/reportlist.h"
 #include "screens/screens.h"
@@ -97,6 +98,10 @@ frmNewLinkCont::frmNewLinkCont(QWidget* parent)
     lay->addLayout(row);
     setFixedWidth(330);
     RegisterForm(this);
+    unsavedtyping::watch(this, "linked contact", [this] {
+        cmdOpt_Click(0);
+        return m_blnUnloaded;
+    });
 }
 
 frmNewLinkCont::~frmNewLinkCont() { Form_Unload(); }

@@ -14,6 +14,7 @@
 #include "widgets/columnfit.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
+#include "foundation/unsavedtyping.h"
 
 using namespace modGeneral;
 
@@ -76,6 +77,9 @@ frmNewName::frmNewName(QWidget* parent) : QDialog(parent) {
     g_instance = this;
     RegisterForm(this);
     Form_Load();
+    // Another command closing the windows: the typed name is stored as a contact, without
+    // opening it (the command goes on to its own screen).
+    unsavedtyping::watch(this, "name", [this] { return SaveTyped(); });
 }
 
 frmNewName::~frmNewName() {
@@ -175,16 +179,11 @@ void frmNewName::cmdOpt_Click(int index) {
             close();
             return;
         }
-        if (!ValidateEntry()) return;
-        const QString typed = txtName->text();
-        if (m_strCType == "I") {
-            if (!CollectNames(typed)) return;
-        } else {
-            m_strPrefix.clear();
-            m_strSuffix.clear();
-            m_strCompName = typed;
-            m_strShownName = typed;
-        }
+        if (!ValidateEntry() || !TakeName()) return;
+        // The new contact's record closes every window: typing in another is offered for
+        // saving before the contact is stored, and Cancel keeps this dialog too.
+        const unsavedtyping::Asked asked(this);
+        if (!asked) return;
         if (!PostEntry()) return;
         hide();
         frmContEntry::ShowRecord(m_lngNewContID);  // closes every other window, this one included
@@ -192,6 +191,27 @@ void frmNewName::cmdOpt_Click(int index) {
     } catch (const std::exception& e) {
         ReportError("frmNewName.cmdOpt_Click", e, Apology("An un-known error occurred!"));
     }
+}
+
+bool frmNewName::TakeName() {
+    const QString typed = txtName->text();
+    if (m_strCType == "I") return CollectNames(typed);
+    m_strPrefix.clear();
+    m_strSuffix.clear();
+    m_strCompName = typed;
+    m_strShownName = typed;
+    return true;
+}
+
+bool frmNewName::SaveTyped() {
+    try {
+        if (!ValidateEntry() || !TakeName() || !PostEntry()) return false;
+    } catch (const std::exception& e) {
+        ReportError("frmNewName.cmdOpt_Click", e, Apology("An un-known error occurred!"));
+        return false;
+    }
+    close();
+    return true;
 }
 
 bool frmNewName::PostEntry() {

@@ -39,6 +39,10 @@ private:
     long GetNewContID();
     bool ValidateEntry();
     bool CollectNames(const QString& text);
+    // The typed name split (a person's) or taken whole (a company's); false when it is no name.
+    bool TakeName();
+    // Stores the typed name as a new contact and closes, without opening it.
+    bool SaveTyped();
     bool PostEntry();
     void AddLookupItem(const QString& kind, const QString& text);
 

@@ -77,6 +77,6 @@ int frmSwtContact::Ask(const Side& side, long contID) {
     const int choice = dlg ? dlg->m_intChoice : Closed;
     delete dlg.data();
     // A dialog holding typing may keep the shown screen (Cancel).
-    if (choice == LoadContact && unsavedtyping::closeAllForNewScreen()) (void)screens::openContactRecord(contID);
+    if (choice == LoadContact && unsavedtyping::closeAll()) (void)screens::openContactRecord(contID);
     return choice;
 }

@@ -81,7 +81,7 @@ void frmSwtContactLoad::closeEvent(QCloseEvent* e) {
         const long id = m_lngContactID;
         const auto load = m_side.load;
         const QString source = QString(m_side.name) + ".Form_Unload";
-        if (!unsavedtyping::closeAllForNewScreen()) return;
+        if (!unsavedtyping::closeAll()) return;
         try {
             load(id);
         } catch (const std::exception& ex) {

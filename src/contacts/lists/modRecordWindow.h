@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "foundation/modGeneral.h"
+#include "foundation/unsavedtyping.h"
 
 class QWidget;
 
@@ -22,12 +23,13 @@ void CloseScreen(QWidget* w);
 void ShowAsMainScreen(QWidget* record, std::function<void()> activate);
 
 // A record window's opening on the record `key`: closes every other window (each
-// saves what it holds under its own key), loads a new window of the record type
+// saves what it holds under its own key; one kept with its typing keeps the shown
+// screen, nullptr), loads a new window of the record type
 // on that key and shows it. The record type grants this its Form_Load and
 // Form_Activate (it is declared a friend).
 template <class Record>
 Record* ShowRecord(long key) {
-    modGeneral::UnloadAllForms();
+    if (!unsavedtyping::closeAll()) return nullptr;
     auto* f = new Record();
     f->Form_Load(key);
     ShowAsMainScreen(f, [f] { f->Form_Activate(); });

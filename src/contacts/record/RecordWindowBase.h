@@ -13,6 +13,7 @@
 #include "contacts/lists/modRecordWindow.h"
 #include "foundation/linkedrows.h"
 #include "foundation/recordset.h"
+#include "foundation/unsavedtyping.h"
 
 class QKeyEvent;
 class QLabel;
@@ -77,10 +78,11 @@ protected:
     // Closes every other window (each saves what it holds under its own key), loads a
     // new window of the record type on `key` and shows it as the main screen.
     // A record that could not be read is not shown (nullptr): its window would offer
-    // edits of a record it does not hold.
+    // edits of a record it does not hold. A window kept with its typing keeps the
+    // shown screen (nullptr).
     template <class Record>
     static Record* openRecord(long key) {
-        modGeneral::UnloadAllForms();
+        if (!unsavedtyping::closeAll()) return nullptr;
         auto* f = new Record();
         RecordWindowBase* base = f;
         base->Form_Load(key);

@@ -205,14 +205,16 @@ void RelatedContactsPanel::lvRelCon_MouseUp(Qt::MouseButton button, const QPoint
     }
 }
 
-bool RelatedContactsPanel::EditMemo(long masterKey, long relatedKey, const QString& oldMemo) {
+bool RelatedContactsPanel::EditMemo(long masterKey, long relatedKey, const QString& shown, QString& typed) {
+    typed.clear();
     dao::Recordset rs = g_dbLocal.openRecordset(
         "SELECT MasterContID, LinkMemo, SubContID FROM RelateCont WHERE MasterContID = ? AND SubContID = ?",
         {qlonglong(masterKey), qlonglong(relatedKey)});
     if (!rs.eof()) {
-        const QString memo = InputBox("Enter the new Related Contact Memo", "Edit Related Contact Memo", oldMemo);
+        const QString memo = InputBox("Enter the new Related Contact Memo", "Edit Related Contact Memo", shown);
         if (memo.isEmpty()) return false;  // Cancel or an emptied box keeps the old memo
         if (!contrecord::LinkMemoFits(memo)) return false;
+        typed = memo;
         rs.edit();
         rs.set("LinkMemo", memo);
         rs.update();
@@ -222,11 +224,20 @@ bool RelatedContactsPanel::EditMemo(long masterKey, long relatedKey, const QStri
 }
 
 void RelatedContactsPanel::mnuRCMemoPopEdit_Click() {
-    try {
-        if (EditMemo(m_lngContactID, m_lngRelContID, m_strOldRCMemo)) LoadRelContactInfo();
-    } catch (const std::exception& e) {
-        ReportError("frmMain.mnuRCMemoPopEdit_Click", e,
-                    Apology("An un-known error occurred while editing the Related Contact Memo!", "\r\n"));
+    QPointer<RelatedContactsPanel> self(this);
+    QString shown = m_strOldRCMemo;
+    for (;;) {
+        QString typed;
+        try {
+            if (EditMemo(m_lngContactID, m_lngRelContID, shown, typed)) LoadRelContactInfo();
+            return;
+        } catch (const std::exception& e) {
+            ReportError("frmMain.mnuRCMemoPopEdit_Click", e,
+                        Apology("An un-known error occurred while editing the Related Contact Memo!", "\r\n"));
+        }
+        // A memo the file refused is offered again, to be stored once the cause has gone.
+        if (typed.isEmpty() || !self) return;
+        shown = typed;
     }
 }
 

@@ -25,9 +25,10 @@ class QPushButton;
 class RelatedContactsPanel : public QWidget {
     Q_OBJECT
 public:
-    // Asks for a new memo of the link from masterKey to relatedKey and stores it; false when
-    // the box was cancelled or emptied, or the memo refused (nothing to show again).
-    static bool EditMemo(long masterKey, long relatedKey, const QString& oldMemo);
+    // Asks for a new memo of the link from masterKey to relatedKey (`shown` in the box) and
+    // stores it; false when the box was cancelled or emptied, or the memo refused (nothing to
+    // show again). A failed write raises with the typed memo in `typed`.
+    static bool EditMemo(long masterKey, long relatedKey, const QString& shown, QString& typed);
     // The host's own controls; the panel wires them and stays hidden itself.
     struct Controls {
         QLabel* lblRelCon = nullptr;

@@ -7,6 +7,7 @@
 
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
+#include "foundation/unsavedtyping.h"
 #include "widgets/listclick.h"
 
 using namespace modGeneral;
@@ -109,7 +110,7 @@ void RelatedProjectsPanel::lvRelPrj_Click() {
         }
         // Until the project record is built the click leaves the screen as it is.
         if (!screens::hasKeyedOpener(screens::kProjectRecord)) return;
-        UnloadAllForms();
+        if (!unsavedtyping::closeAll()) return;
         (void)screens::openWithKey(screens::kProjectRecord, long(ReportList::idOf(lvRelPrj->currentKey())));
     } catch (const std::exception& e) {
         ReportError("frmContEntry.lvRelPrj_Click", e,

@@ -1,0 +1,505 @@
+// Every command that closes the open windows asks first about each window holding
+// typing not yet stored, newest first: Yes saves as its OK does, No drops the typing,
+// Cancel keeps the window and stops the command before it has changed anything.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "vktest.h"
+#include "appointments/frmAppt.h"
+#include "appointments/frmEditServices.h"
+#include "consultants/frmNewConsultant.h"
+#include "contacts/lists/frmAddrDetail.h"
+#include "contacts/lists/frmNewLinkCont.h"
+#include "contacts/lists/frmSetPrefix.h"
+#include "home/frmHome.h"
+#include "integrations/frmTemplate.h"
+#include "shell/frmPreference.h"
+#include "shell/frmSecurity.h"
+#include "contacts/lists/frmDelete.h"
+#include "contacts/lists/frmNewName.h"
+#include "contacts/record/frmContEntry.h"
+#include "foundation/dbmaint.h"
+#include "foundation/locks.h"
+#include "lockholder.h"
+#include "projects/frmNewProject.h"
+#include "projects/frmProjEntry.h"
+#include "shell/frmBackRest.h"
+#include "shelltest.h"
+#include "tasks/frmNotes.h"
+#include "tasks/frmToDo.h"
+
+using namespace modGeneral;
+
+namespace {
+enum Dialog { ToDo, Note, Appt, NewName };
+enum Command { Compact, Restore, Exit, RelatedProject, RelatedContact, NewProjectOk, DeleteItem };
+
+const QString kTyped = "Ring about the lease";
+const char* const kDialogNames[] = {"to-do", "note", "appointment", "new name"};
+const char* const kCommandNames[] = {"compaction",   "restore",     "exit",       "related project",
+                                     "related contact", "new project", "delete item"};
+
+int dbcount(const QString& sql, const QVariantList& p = {}) {
+    dao::Recordset rs = g_dbLocal.openRecordset(sql, p);
+    const int n = rs.recordCount();
+    rs.close();
+    return n;
+}
+
+QString question(Dialog d) {
+    switch (d) {
+    case ToDo: return "Save the to-do you typed?";
+    case Note: return "Save the note you typed?";
+    case Appt: return "Save the appointment you typed?";
+    case NewName: return "Save the name you typed?";
+    }
+    return {};
+}
+
+// The dialog opened over the shown record, as its menu command opens it, with text typed.
+QWidget* openTyped(Dialog d) {
+    const screens::ItemPreset preset = screens::shownRecordPreset();
+    QWidget* w = nullptr;
+    switch (d) {
+    case ToDo:
+        if (screens::openNewItem(screens::kToDo, preset)) w = frmToDo::instance();
+        break;
+    case Note:
+        if (screens::openNewItem(screens::kNotes, preset)) w = frmNotes::instance();
+        break;
+    case Appt:
+        if (screens::openNewItem(screens::kAppt, preset)) {
+            frmAppt* a = frmAppt::instance();
+            a->Combo1[2]->setCurrentIndex(a->Combo1[2]->findText("10:00 AM"));
+            a->Combo1[3]->setCurrentIndex(a->Combo1[3]->findText("11:00 AM"));
+            w = a;
+        }
+        break;
+    case NewName:
+        if (screens::open(screens::kNewName)) w = frmNewName::instance();
+        break;
+    }
+    if (!w || !QTest::qWaitForWindowExposed(w)) return nullptr;
+    const auto type = [](QWidget* box, const QString& text) {
+        box->setFocus();
+        QTest::keyClicks(box, text);
+    };
+    switch (d) {
+    case ToDo:
+        type(frmToDo::instance()->txtDescription, "Details");
+        type(frmToDo::instance()->txtSubject, kTyped);
+        break;
+    case Note: type(frmNotes::instance()->Text1, kTyped); break;
+    case Appt: type(frmAppt::instance()->txtSubject, kTyped); break;
+    case NewName: type(frmNewName::instance()->txtName, "Cy Dee"); break;
+    }
+    return w;
+}
+
+// What the dialog stored.
+int stored(Dialog d) {
+    switch (d) {
+    case ToDo: return dbcount("SELECT * FROM ToDo WHERE Subject = ?", {kTyped});
+    case Note: return dbcount("SELECT * FROM Attach WHERE TextBody = ?", {kTyped});
+    case Appt: return dbcount("SELECT * FROM Appts WHERE Subject = ?", {kTyped});
+    case NewName: return dbcount("SELECT * FROM Contacts WHERE ShownName = 'Dee, Cy'");
+    }
+    return -1;
+}
+
+// What the dialog shows of the typing.
+QString shownTyping(Dialog d) {
+    switch (d) {
+    case ToDo: return frmToDo::instance() ? frmToDo::instance()->txtSubject->text() : QString();
+    case Note: return frmNotes::instance() ? frmNotes::instance()->Text1->toPlainText() : QString();
+    case Appt: return frmAppt::instance() ? frmAppt::instance()->txtSubject->text() : QString();
+    case NewName: return frmNewName::instance() ? frmNewName::instance()->txtName->text() : QString();
+    }
+    return {};
+}
+
+void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A real click on the row with that key.
+void clickRow(ReportList* lv, const QString& key) {
+    const int r = lv->findKey(key);
+    QVERIFY(r >= 0);
+    lv->scrollToItem(lv->row(r));
+    const QRect rect = lv->visualItemRect(lv->row(r));
+    QVERIFY(lv->viewport()->rect().contains(rect.center()));
+    QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+int users(const QString& name) {
+    return dbcount("SELECT * FROM Security WHERE UserName = ?", {name});
+}
+}  // namespace
+
+class TstCloseAsks : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<frmMain> main;
+
+    // The program with a contact record (or, for the related contact, a project record) shown.
+    void start(Command c) {
+        env = std::make_unique<TestEnv>();
+        addCompany();
+        g_intApptIncrement = 15;
+        for (const auto& [id, name] : {std::pair{7, "Lee, Ann"}, std::pair{8, "Ash, Bo"}})
+            g_dbLocal.execute("INSERT INTO Contacts (ContID, CTYPE, ShownName, FullName, Setting) VALUES (?, 'I', ?, ?, "
+                              "'Default')",
+                              {qlonglong(id), QString(name), QString(name)});
+        g_dbLocal.execute("INSERT INTO Projects (ProjID, PName, Status) VALUES (30, 'Roof', 'Open')");
+        g_dbLocal.execute("INSERT INTO RelateProject (fkProjID, fkContID, ContShowName) VALUES (30, 7, 'Lee, Ann')");
+        g_dbLocal.execute("INSERT INTO RelateProject (fkProjID, fkContID, ContShowName) VALUES (30, 8, 'Ash, Bo')");
+        main = std::make_unique<frmMain>();
+        main->resize(1400, 1000);
+        main->show();
+        if (c == RelatedContact) QVERIFY(screens::openWithKey(screens::kProjectRecord, 30));
+        else QVERIFY(screens::openContactRecord(7));
+        settle();
+    }
+    // A backup holding a user of its own.
+    QString backupFile() {
+        const QString path = env->dir() + "/saved.mdb";
+        TestEnv::makeDatabase(path, TestEnv::Db::Current);
+        dao::Database b = dao::Database::open(path);
+        b.execute("INSERT INTO Security (UserName, [Password]) VALUES ('from the backup', 'x')");
+        b.close();
+        return path;
+    }
+
+    // Runs the command as the user does; the answers of its own questions before and after
+    // the typing question are queued around `answer`.
+    void run(Command c, int answer) {
+        switch (c) {
+        case Compact:
+            env->answers << answer;
+            main->mnuFileCompDB->trigger();
+            break;
+        case Restore:
+            env->fileAnswers << backupFile();
+            env->answers << vbYes << answer;
+            main->mnuFileRestoreDB->trigger();
+            break;
+        case Exit:
+            main->CheckReminderList();
+            env->answers << vbYes << answer;
+            main->mnuFileExit->trigger();
+            break;
+        case RelatedProject:
+            env->answers << answer;
+            clickRow(frmContEntry::instance()->lvRelPrj, "ID30");
+            break;
+        case RelatedContact:
+            env->answers << answer;
+            clickRow(frmProjEntry::instance()->lvRelCon, "ID8");
+            break;
+        case NewProjectOk: {
+            QVERIFY(screens::open(screens::kNewProject));
+            frmNewProject* d = frmNewProject::instance();
+            QVERIFY(d);
+            QTest::keyClicks(d->Text1, "Porch");
+            env->answers << answer;
+            QTest::mouseClick(d->cmdOpts[0], Qt::LeftButton);
+            break;
+        }
+        case DeleteItem:
+            env->answers << vbYes << answer << vbOK;
+            main->mnuEditDelete->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(!frmDelete::instance() || !frmDelete::instance()->isVisible(), 15000);
+            break;
+        }
+        settle();
+    }
+
+    // Whether the command did what it is for.
+    bool wentOn(Command c) {
+        switch (c) {
+        case Compact: return env->boxTexts().contains("The database was sucessfully compacted");
+        case Restore: return users("from the backup") == 1;
+        case Exit: return !main->isVisible();
+        case RelatedProject: return screens::shownRecord(screens::kCodeProjectRecord) == 30;
+        case RelatedContact: return screens::shownRecord(screens::kCodeContactRecord) == 8;
+        case NewProjectOk: return dbcount("SELECT * FROM Projects WHERE PName = 'Porch'") == 1;
+        case DeleteItem: return dbcount("SELECT * FROM Contacts WHERE ContID = 7") == 0;
+        }
+        return false;
+    }
+
+private slots:
+    void init() {
+        resetGlobals();
+        frmMain::setTrayAvailableOverride(0);
+        frmBackRest::setTickInterval(1);
+    }
+    void cleanup() {
+        if (env) {
+            env->answers = {vbNo, vbNo, vbNo, vbNo};
+            if (g_dbLocal.isOpen()) UnloadAllForms();
+            settle();
+        }
+        main.reset();
+        frmMain::setTrayAvailableOverride(-1);
+        frmBackRest::setTickInterval(700);
+        dao::setBusyTimeout(5000);
+        if (g_dbLocal.isOpen()) g_dbLocal.close();
+        g_dbLocal = dao::Database();
+        env.reset();
+    }
+
+    void everyCommandAsksFirst_data() {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<int>("dialog");
+        QTest::addColumn<int>("answer");
+        const auto add = [](Command c, Dialog d, int answer) {
+            const char* a = answer == vbYes ? "Yes" : answer == vbNo ? "No" : "Cancel";
+            QTest::newRow(qPrintable(QString("%1, %2, %3").arg(kCommandNames[c], kDialogNames[d], a)))
+                << int(c) << int(d) << answer;
+        };
+        for (Command c : {Compact, Restore, Exit, RelatedProject, RelatedContact, NewProjectOk, DeleteItem}) {
+            for (int answer : {vbYes, vbNo, vbCancel}) add(c, ToDo, answer);
+            add(c, NewName, vbYes);
+            add(c, NewName, vbCancel);
+            if (c == DeleteItem) continue;  // its wait makes each row long: the to-do and new name serve
+            add(c, Note, vbCancel);
+            add(c, Appt, vbYes);
+        }
+    }
+    void everyCommandAsksFirst() {
+        QFETCH(int, command);
+        QFETCH(int, dialog);
+        QFETCH(int, answer);
+        const auto c = Command(command);
+        const auto d = Dialog(dialog);
+        start(c);
+        QPointer<QWidget> typed = openTyped(d);
+        QVERIFY(typed);
+        env->boxes.clear();
+
+        run(c, answer);
+
+        const QStringList texts = env->boxTexts();
+        QCOMPARE(texts.count(question(d)), 1);
+        for (const MsgBoxRequest& b : env->boxes)
+            if (b.prompt == question(d)) QCOMPARE(b.buttons(), int(vbYesNoCancel));
+        const bool kept = answer == vbCancel;
+        QCOMPARE(bool(typed) && typed->isVisible(), kept);
+        QCOMPARE(wentOn(c), !kept);
+        if (kept) QVERIFY2(shownTyping(d).contains(d == NewName ? QString("Cy Dee") : kTyped), qPrintable(shownTyping(d)));
+        // A restore replaces what was stored; a deleted contact takes its items with it.
+        const bool replaced = (c == Restore && !kept) || (c == DeleteItem && answer == vbYes && d != NewName);
+        if (!g_dbLocal.isOpen()) env->openDatabase();
+        if (!replaced) QCOMPARE(stored(d), answer == vbYes ? 1 : 0);
+        if (c == NewProjectOk && kept) {
+            // The new project dialog stays with its name, for OK again.
+            QVERIFY(frmNewProject::instance() && frmNewProject::instance()->isVisible());
+            QCOMPARE(frmNewProject::instance()->Text1->text(), QString("Porch"));
+        }
+    }
+
+    // The other dialogs holding typing, asked as the screen is replaced by View > Home: the
+    // one-box entries and record dialogs with the same question, the dialogs that had a
+    // question of their own when closed with it (now with Cancel too).
+    void everyDialogWithTypingAsks_data() {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("stored");  // a query counting what Yes stores
+        const struct {
+            const char* dialog;
+            const char* question;
+            const char* stored;
+        } dialogs[] = {
+            {"new project", "Save the project you typed?", "SELECT * FROM Projects WHERE PName = 'Porch'"},
+            {"new consultant", "Save the consultant you typed?", "SELECT * FROM Consultants WHERE ShownName = 'Dee, Cy'"},
+            {"prefix", "Save the prefix you typed?", "SELECT * FROM Lookup WHERE ItemID = 'PRE' AND Description = 'Rev.'"},
+            {"address", "Save the address you typed?", "SELECT * FROM CAddress WHERE fkContID = 7 AND City = 'Perth'"},
+            {"linked contact", "Save the linked contact you typed?",
+             "SELECT * FROM RelateCont WHERE MasterContID = 7 AND SubContShowName = 'Cy Dee'"},
+            {"service", "Save the service you typed?", "SELECT * FROM CServices WHERE Service = 'Massage'"},
+            {"preferences", "Information has changed.\nWould you like to save the changes?",
+             "SELECT * FROM Company WHERE Phone = '555 0101'"},
+            {"security", "The User Information has changed.\nWould you like to save the changes?",
+             "SELECT * FROM Security WHERE UserName = 'ann'"},
+            {"template", "Current template changes not saved yet. Do you wish to save?",
+             "SELECT * FROM SMSTemplates WHERE Description = 'Visit' AND Template = 'Hi there'"},
+        };
+        for (const auto& d : dialogs) {
+            for (int answer : {vbYes, vbNo, vbCancel}) {
+                const char* a = answer == vbYes ? "Yes" : answer == vbNo ? "No" : "Cancel";
+                QTest::newRow(qPrintable(QString("%1, %2").arg(d.dialog, a)))
+                    << QString(d.dialog) << answer << QString(d.question) << QString(d.stored);
+            }
+        }
+    }
+    void everyDialogWithTypingAsks() {
+        QFETCH(QString, dialog);
+        QFETCH(int, answer);
+        QFETCH(QString, question);
+        QFETCH(QString, stored);
+        start(Compact);
+        g_dbLocal.execute("INSERT INTO CAddress (fkContID, fkLookup, Street, City) VALUES (7, 'Home', '1 Main St', 'Perth')");
+        g_dbLocal.execute("UPDATE CAddress SET City = 'Hobart' WHERE fkContID = 7");
+        const auto type = [](QWidget* box, const QString& text) {
+            box->setFocus();
+            QTest::keyClicks(box, text);
+        };
+        QPointer<QWidget> w;
+        if (dialog == "new project") {
+            QVERIFY(screens::open(screens::kNewProject));
+            w = frmNewProject::instance();
+            type(frmNewProject::instance()->Text1, "Porch");
+        } else if (dialog == "new consultant") {
+            QVERIFY(screens::open(screens::kNewConsultant));
+            w = frmNewConsultant::instance();
+            type(frmNewConsultant::instance()->txtName, "Cy Dee");
+        } else if (dialog == "prefix") {
+            w = frmSetPrefix::Open(nullptr);
+            type(frmSetPrefix::instance()->Text1, "Rev.");
+        } else if (dialog == "address") {
+            auto* d = frmAddrDetail::Open(frmContEntry::instance(), "Home");
+            w = d;
+            QCOMPARE(d->Text1[1]->text(), QString("Hobart"));
+            d->Text1[1]->selectAll();
+            type(d->Text1[1], "Perth");
+        } else if (dialog == "linked contact") {
+            auto* d = frmNewLinkCont::Open(7, [] { return QString("Lee, Ann"); }, [] {});
+            w = d;
+            type(d->txtName, "Cy Dee");
+        } else if (dialog == "service") {
+            QVERIFY(screens::open(screens::kEditServices));
+            for (QWidget* f : OpenForms())
+                if (qobject_cast<frmEditServices*>(f)) w = f;
+            QVERIFY(w);
+            type(static_cast<frmEditServices*>(w.data())->Text1, "Massage");
+        } else if (dialog == "preferences") {
+            QVERIFY(screens::open(screens::kPreferences));
+            auto* d = frmPreference::instance();
+            w = d;
+            d->tbsMain->setCurrentIndex(1);
+            type(d->Text1[3], "555 0101");
+        } else if (dialog == "security") {
+            QVERIFY(screens::open(screens::kSecurity));
+            auto* d = frmSecurity::instance();
+            w = d;
+            QTest::mouseClick(d->cmdOpts[0], Qt::LeftButton);
+            type(d->Text1[0], "ann");
+            type(d->Text1[1], "pw");
+            type(d->Text1[2], "pw");
+        } else if (dialog == "template") {
+            auto* d = frmTemplate::Open();
+            w = d;
+            env->inputAnswers << "Visit";
+            QTest::mouseClick(d->cmdOpts[0], Qt::LeftButton);
+            type(d->txtTemplate, "Hi there");
+        }
+        QVERIFY(w && w->isVisible());
+        env->boxes.clear();
+        env->answers << answer;
+
+        main->mnuViewHome->trigger();
+        settle();
+
+        QCOMPARE(env->boxTexts().count(question), 1);
+        QCOMPARE(env->boxes.value(0).prompt, question);
+        QCOMPARE(env->boxes.value(0).buttons(), int(vbYesNoCancel));
+        const bool kept = answer == vbCancel;
+        QCOMPARE(bool(w) && w->isVisible(), kept);
+        QCOMPARE(bool(frmHome::instance()), !kept);
+        QCOMPARE(screens::shownRecord(screens::kCodeContactRecord), kept ? 7L : 0L);
+        QCOMPARE(dbcount(stored), answer == vbYes ? 1 : 0);
+        // Closed with the typing dropped, nothing more was asked.
+        QCOMPARE(env->boxes.size(), 1);
+    }
+
+    // What the program put into the boxes, or typing erased again, is no typing: nothing is asked.
+    void shownTextIsNoTyping() {
+        start(Compact);
+        g_dbLocal.execute("INSERT INTO CAddress (fkContID, fkLookup, Street, City) VALUES (7, 'Home', '1 Main St', 'Perth')");
+        QList<QPointer<QWidget>> open;
+        open << frmAddrDetail::Open(frmContEntry::instance(), "Home");
+        QCOMPARE(frmAddrDetail::instance()->Text1[1]->text(), QString("Perth"));
+        open << frmSetPrefix::Open(nullptr);
+        QTest::keyClicks(frmSetPrefix::instance()->Text1, "Rev");
+        for (int i = 0; i < 3; ++i) QTest::keyClick(frmSetPrefix::instance()->Text1, Qt::Key_Backspace);
+        QVERIFY(screens::open(screens::kPreferences));
+        open << frmPreference::instance();
+        open << frmTemplate::Open();
+        for (const QPointer<QWidget>& w : open) QVERIFY(w && w->isVisible());
+        env->boxes.clear();
+        main->mnuViewHome->trigger();
+        settle();
+        QVERIFY2(env->boxes.isEmpty(), qPrintable(env->boxTexts().join(" | ")));
+        for (const QPointer<QWidget>& w : open) QVERIFY(!w || !w->isVisible());
+        QVERIFY(frmHome::instance());
+    }
+
+    // Two windows hold typing: the newest is asked first; Cancel there asks no more, and
+    // a No given before a later Cancel is asked again by the next command.
+    void newestAskedFirst() {
+        start(Compact);
+        QPointer<QWidget> note = openTyped(Note);
+        QPointer<QWidget> todo = openTyped(ToDo);
+        QVERIFY(note && todo);
+        env->boxes.clear();
+        env->answers << vbCancel;
+        main->mnuFileCompDB->trigger();
+        settle();
+        QCOMPARE(env->boxTexts(), QStringList{question(ToDo)});
+        QVERIFY(note && note->isVisible() && todo && todo->isVisible());
+
+        env->boxes.clear();
+        env->answers << vbNo << vbCancel;
+        main->mnuFileCompDB->trigger();
+        settle();
+        QCOMPARE(env->boxTexts(), (QStringList{question(ToDo), question(Note)}));
+        QVERIFY(note && note->isVisible() && todo && todo->isVisible());
+        QCOMPARE(shownTyping(ToDo), kTyped);
+
+        env->boxes.clear();
+        env->answers << vbYes << vbNo;
+        main->mnuFileCompDB->trigger();
+        settle();
+        QCOMPARE(env->boxTexts(),
+                 (QStringList{question(ToDo), question(Note), "The database was sucessfully compacted"}));
+        QVERIFY(!note || !note->isVisible());
+        QVERIFY(!todo || !todo->isVisible());
+        QCOMPARE(stored(ToDo), 1);
+        QCOMPARE(stored(Note), 0);
+    }
+
+    // Another program holds the file: Restore waits for it before any window is asked
+    // about or closed, and when the file stays in use it says so and changes nothing.
+    void restoreWaitsBeforeAsking() {
+        start(Restore);
+        QPointer<QWidget> todo = openTyped(ToDo);
+        QVERIFY(todo);
+        env->boxes.clear();
+        env->fileAnswers << backupFile();
+        env->answers << vbYes;
+        dao::setBusyTimeout(50);
+        {
+            LockHolder other(env->dbPath(), LockHolder::Hold::WritesOnly);
+            QVERIFY(other.held());
+            main->mnuFileRestoreDB->trigger();
+            settle();
+        }
+        QVERIFY(!env->boxTexts().contains(question(ToDo)));
+        QCOMPARE(env->boxTexts().last(), dbfiles::inUseText());
+        QVERIFY(todo && todo->isVisible());
+        QCOMPARE(shownTyping(ToDo), kTyped);
+        QCOMPARE(screens::shownRecord(screens::kCodeContactRecord), 7L);
+        QCOMPARE(users("from the backup"), 0);
+    }
+};
+
+VK_TEST_MAIN(TstCloseAsks)
+#include "tst_closeasks.moc"
