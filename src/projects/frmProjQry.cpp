@@ -136,8 +136,9 @@ void frmProjQry::RunQuery() {
     try {
         SetBusyCursor(true);
         m_strValue = cboValue->currentText();
-        lvResult->rows()->clear();
+        // A query that could not be run keeps the rows the list showed.
         const QVector<qlonglong> keys = QueryKeys(m_strField, m_strOperator, m_strValue);
+        lvResult->rows()->clear();
         if (keys.isEmpty()) {
             ShowStatus(QString(), false);
         } else {
