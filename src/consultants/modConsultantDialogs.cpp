@@ -1,5 +1,7 @@
 #include "consultants/modConsultantDialogs.h"
 
+#include "consultants/modConsultants.h"
+#include "foundation/linkedrows.h"
 #include "foundation/modGeneral.h"
 #include "foundation/unsavedtyping.h"
 #include "screens/screens.h"
@@ -8,9 +10,21 @@ using namespace modGeneral;
 
 namespace modConsultantDialogs {
 
-void ShowConsultant(long key) {
-    if (!unsavedtyping::closeAllForNewScreen()) return;
+bool ShowConsultant(long key, bool* gone) {
+    bool missing = false;
+    const bool read = FirstRead("modConsultantDialogs.ShowConsultant", [key, &missing] {
+        try {
+            (void)modConsultants::LoadProfile(g_dbLocal, key);
+        } catch (const std::exception& e) {
+            missing = linkedrows::rowGone(e);
+            throw;
+        }
+    });
+    if (gone) *gone = missing;
+    if (!read) return false;
+    if (!unsavedtyping::closeAllForNewScreen()) return false;
     (void)screens::openWithKey(screens::kConsultantRecord, key);
+    return true;
 }
 
 namespace {
