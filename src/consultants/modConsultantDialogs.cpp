@@ -10,9 +10,9 @@ using namespace modGeneral;
 
 namespace modConsultantDialogs {
 
-bool ShowConsultant(long key, bool* gone) {
+bool ConsultantReadable(long key, const QString& errorSource, bool* gone) {
     bool missing = false;
-    const bool read = FirstRead("modConsultantDialogs.ShowConsultant", [key, &missing] {
+    const bool read = FirstRead(errorSource, [key, &missing] {
         try {
             (void)modConsultants::LoadProfile(g_dbLocal, key);
         } catch (const std::exception& e) {
@@ -21,7 +21,12 @@ bool ShowConsultant(long key, bool* gone) {
         }
     });
     if (gone) *gone = missing;
-    if (!read) return false;
+    return read;
+}
+
+bool ShowConsultant(long key, bool* gone) {
+    // Read before the screens shown close: one that cannot be read leaves them as they are.
+    if (!ConsultantReadable(key, "modConsultantDialogs.ShowConsultant", gone)) return false;
     if (!unsavedtyping::closeAllForNewScreen()) return false;
     (void)screens::openWithKey(screens::kConsultantRecord, key);
     return true;

@@ -5,6 +5,12 @@
 
 namespace modConsultantDialogs {
 
+// The first read of a window that shows the consultant `key` (the record, its name,
+// setting, group and user-field dialogs): false when the consultant cannot be read
+// (another program holding the file) or another program deleted it (*gone then),
+// which the user is told with its cause; the window must then not open.
+bool ConsultantReadable(long key, const QString& errorSource, bool* gone = nullptr);
+
 // Shows the consultant `key` as the only screen: closes every other window and
 // opens the consultant record for that key. The consultant is read first: one that
 // cannot be read (another program holding the file), or that another program deleted

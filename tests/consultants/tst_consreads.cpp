@@ -12,7 +12,11 @@
 #include <QPushButton>
 
 #include "consrecordfixture.h"
+#include "consultants/frmConsUserFields.h"
 #include "consultants/frmConsultants.h"
+#include "consultants/frmNameDetailConsultant.h"
+#include "consultants/frmSelectGrpConsultant.h"
+#include "consultants/frmSettingConsultant.h"
 #include "consultants/frmSetTime.h"
 #include "foundation/locks.h"
 #include "lockholder.h"
@@ -170,6 +174,66 @@ private slots:
         QVERIFY(!frmConsultantEntry::instance());
         QCOMPARE(env->boxTexts(), QStringList{"An un-known error occurred loading the information!" + kGone});
         if (opener == "list") QCOMPARE(list()->lvResult->findKey("ID4"), -1);
+    }
+
+    // A dialog of the record opened while another program holds the file, or after it
+    // deleted the consultant, does not open (its OK would write blanks, or over another
+    // consultant's row); once the file is free it opens, and the name dialog renames the
+    // consultant shown and no other.
+    void aDialogThatCannotReadDoesNotOpen_data() {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<bool>("deleted");
+        for (const char* d : {"name", "setting", "group", "user fields"}) {
+            QTest::newRow(qPrintable(QString("%1, locked").arg(d))) << QString(d) << false;
+            QTest::newRow(qPrintable(QString("%1, deleted").arg(d))) << QString(d) << true;
+        }
+    }
+    void aDialogThatCannotReadDoesNotOpen() {
+        QFETCH(QString, dialog);
+        QFETCH(bool, deleted);
+        frmConsultantEntry* f = cx::open(4);
+        QVERIFY(f);
+        const screens::Window window = dialog == "name"      ? screens::kNameDetailConsultant
+                                       : dialog == "setting" ? screens::kSettingConsultant
+                                       : dialog == "group"   ? screens::kSelectGrpConsultant
+                                                             : screens::kConsUserFields;
+        auto shown = [&]() -> QWidget* {
+            if (dialog == "name") return frmNameDetailConsultant::instance();
+            if (dialog == "setting") return frmSettingConsultant::instance();
+            if (dialog == "group") return frmSelectGrpConsultant::instance();
+            return frmConsUserFields::instance();
+        };
+        if (deleted) otherProgram(env->dbPath(), "DELETE FROM Consultants WHERE ContID = 4");
+        const QStringList before = dump();
+        {
+            std::unique_ptr<LockHolder> lock;
+            if (!deleted) lock = std::make_unique<LockHolder>(env->dbPath());
+            QVERIFY(!lock || lock->held());
+            (void)screens::openForRecord(window, f);
+            settle();
+            QVERIFY(!shown() || !shown()->isVisible());
+        }
+        QCOMPARE(env->boxTexts(),
+                 QStringList{"An un-known error occurred loading the information!" + (deleted ? kGone : kLocked)});
+        QCOMPARE(dump(), before);
+        if (deleted) return;
+        env->boxes.clear();
+        QVERIFY(screens::openForRecord(window, f));
+        settle();
+        QVERIFY(shown() && shown()->isVisible());
+        if (dialog == "name") {
+            auto* d = frmNameDetailConsultant::instance();
+            d->Text1[0]->selectAll();
+            QTest::keyClicks(d->Text1[0], "Olle");
+            d->Text1[2]->selectAll();
+            QTest::keyClicks(d->Text1[2], "Dahl");
+            d->cmdOpts[0]->click();
+            settle();
+            QCOMPARE(cx::value("SELECT FName FROM Consultants WHERE ContID = 4", {}, "FName"), QString("Olle"));
+            QCOMPARE(cx::value("SELECT ShownName FROM Consultants WHERE ContID = 3", {}, "ShownName"),
+                     QString("Berg, Anna"));
+        }
+        QVERIFY(env->boxes.isEmpty());
     }
 
     // The record open while another program deletes the consultant: what is typed then is

@@ -111,6 +111,7 @@ private slots:
         fx::FakeMain main;
         cfx::FakeConsultantRecord rec;
         cfx::FakeConsultantRecord::shownKey = 4;
+        cx::addConsultant(4, "Dahl, Olof");  // the consultant shown
         QPointer<frmConsUserFields> d = openFor(&rec);
         QVERIFY(d);
         QCOMPARE(d->objectName(), QString("frmConsUserFields"));
@@ -141,6 +142,7 @@ private slots:
         fx::FakeMain main;
         cfx::FakeConsultantRecord rec;
         cfx::FakeConsultantRecord::shownKey = 4;
+        cx::addConsultant(4, "Dahl, Olof");  // the consultant shown
         field("Badge");
         field("Room");
         field("Shift");
@@ -173,6 +175,7 @@ private slots:
         fx::FakeMain main;
         cfx::FakeConsultantRecord rec;
         cfx::FakeConsultantRecord::shownKey = 4;
+        cx::addConsultant(4, "Dahl, Olof");  // the consultant shown
         field("Room");
         value(4, "Room", "12");
         frmConsUserFields* d = openFor(&rec);
@@ -238,6 +241,7 @@ private slots:
         fx::FakeMain main;
         cfx::FakeConsultantRecord rec;
         cfx::FakeConsultantRecord::shownKey = 4;
+        cx::addConsultant(4, "Dahl, Olof");  // the consultant shown
         field("Room");
         frmConsUserFields* d = openFor(&rec);
         choose(d, "Room");
@@ -259,6 +263,7 @@ private slots:
         fx::FakeMain main;
         cfx::FakeConsultantRecord rec;
         cfx::FakeConsultantRecord::shownKey = 4;
+        cx::addConsultant(4, "Dahl, Olof");  // the consultant shown
         field("Room");
         field("Car's plate");
         value(9, "Room", "other consultant's");
@@ -302,6 +307,7 @@ private slots:
         fx::FakeMain main;
         cfx::FakeConsultantRecord rec;
         cfx::FakeConsultantRecord::shownKey = 4;
+        cx::addConsultant(4, "Dahl, Olof");  // the consultant shown
         frmConsUserFields* d = openFor(&rec);
         env.inputAnswers << "O'Brien's room";
         d->cmdOpts[0]->click();
@@ -329,6 +335,7 @@ private slots:
         fx::FakeMain main;
         cfx::FakeConsultantRecord rec;
         cfx::FakeConsultantRecord::shownKey = 4;
+        cx::addConsultant(4, "Dahl, Olof");  // the consultant shown
         field("Room");
         QPointer<frmConsUserFields> d = openFor(&rec);
         choose(d, "Room");
@@ -348,6 +355,7 @@ private slots:
         fx::FakeMain main;
         cfx::FakeConsultantRecord rec;
         cfx::FakeConsultantRecord::shownKey = 4;
+        cx::addConsultant(4, "Dahl, Olof");  // the consultant shown
         field("Room");
         value(4, "Room", "12");
         frmConsUserFields* d = openFor(&rec);
@@ -369,6 +377,7 @@ private slots:
         fx::FakeMain main;
         cfx::FakeConsultantRecord rec;
         cfx::FakeConsultantRecord::shownKey = 4;
+        cx::addConsultant(4, "Dahl, Olof");  // the consultant shown
         field("Room");
         field("Badge");
         value(4, "Room", "12");
@@ -391,6 +400,7 @@ private slots:
         fx::FakeMain main;
         cfx::FakeConsultantRecord rec;
         cfx::FakeConsultantRecord::shownKey = 4;
+        cx::addConsultant(4, "Dahl, Olof");  // the consultant shown
         field("Room");
         frmConsUserFields* d = openFor(&rec);
         choose(d, "Room");

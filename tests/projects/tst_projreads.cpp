@@ -21,6 +21,7 @@
 #include "projects/frmProjQry.h"
 #include "projects/frmProjects.h"
 #include "projects/frmSwtProject.h"
+#include "projects/frmUserPrjFields.h"
 #include "screens/screens.h"
 #include "shell/frmMain.h"
 #include "dbquery.h"
@@ -282,6 +283,40 @@ private slots:
         settle();
         QCOMPARE(env->boxes.size(), 1);
         QCOMPARE(dump(), before);
+    }
+
+    // The user-field dialog opened while another program holds the file, or after it
+    // deleted the project, does not open; once the file is free it opens.
+    void theUserFieldDialogThatCannotReadDoesNotOpen_data() {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("locked") << false;
+        QTest::newRow("deleted") << true;
+    }
+    void theUserFieldDialogThatCannotReadDoesNotOpen() {
+        QFETCH(bool, deleted);
+        QVERIFY(screens::openWithKey(screens::kProjectRecord, 6));
+        settle();
+        frmProjEntry* f = frmProjEntry::instance();
+        QVERIFY(f);
+        if (deleted) otherProgram(env->dbPath(), "DELETE FROM Projects WHERE ProjID = 6");
+        const QStringList before = dump();
+        {
+            std::unique_ptr<LockHolder> lock;
+            if (!deleted) lock = std::make_unique<LockHolder>(env->dbPath());
+            QTest::mouseClick(f->cmdUserFld, Qt::LeftButton);
+            settle();
+            QVERIFY(!frmUserPrjFields::instance() || !frmUserPrjFields::instance()->isVisible());
+        }
+        QCOMPARE(env->boxTexts(), QStringList{"An un-known error occurred loading the information!\n" +
+                                              QString(deleted ? "This project no longer exists." : "The file is in use by another program.") +
+                                              kSorry});
+        QCOMPARE(dump(), before);
+        if (deleted) return;
+        env->boxes.clear();
+        QTest::mouseClick(f->cmdUserFld, Qt::LeftButton);
+        settle();
+        QVERIFY(frmUserPrjFields::instance() && frmUserPrjFields::instance()->isVisible());
+        QVERIFY(env->boxes.isEmpty());
     }
 
     // A list read again while another program holds the file keeps the rows it showed.
