@@ -136,9 +136,8 @@ void frmProjQry::RunQuery() {
     try {
         SetBusyCursor(true);
         m_strValue = cboValue->currentText();
-        // A query that could not be run keeps the rows the list showed.
-        const QVector<qlonglong> keys = QueryKeys(m_strField, m_strOperator, m_strValue);
         lvResult->rows()->clear();
+        const QVector<qlonglong> keys = QueryKeys(m_strField, m_strOperator, m_strValue);
         if (keys.isEmpty()) {
             ShowStatus(QString(), false);
         } else {

@@ -87,9 +87,8 @@ void frmProjects::cboView_Click() {
 // One query gives the keys in name order; the rows' texts are read as they are shown.
 void frmProjects::LoadProjectInfo() {
     try {
-        // A list that could not be read again keeps the rows it showed.
-        const QVector<qlonglong> keys = ViewKeys(m_strView);
         lvResult->rows()->clear();
+        const QVector<qlonglong> keys = ViewKeys(m_strView);
         if (keys.isEmpty()) {
             ShowStatus(QString(), false);
         } else {

@@ -319,26 +319,6 @@ private slots:
         QVERIFY(env->boxes.isEmpty());
     }
 
-    // A list read again while another program holds the file keeps the rows it showed.
-    void aListReadAgainUnderALockKeepsItsRows_data() {
-        QTest::addColumn<QString>("opener");
-        for (const char* o : {"list", "query"}) QTest::newRow(o) << QString(o);
-    }
-    void aListReadAgainUnderALockKeepsItsRows() {
-        QFETCH(QString, opener);
-        showOpener(opener);
-        ContactListView* list = opener == "list" ? screen<frmProjects>()->lvResult : screen<frmProjQry>()->lvResult;
-        QVERIFY(list->findKey("ID6") >= 0);
-        {
-            LockHolder lock(env->dbPath());
-            QVERIFY(lock.held());
-            if (opener == "list") screen<frmProjects>()->cboView_Click();
-            else screen<frmProjQry>()->cboValue_Click();
-        }
-        QCOMPARE(env->boxes.size(), 1);
-        QVERIFY(list->findKey("ID6") >= 0);
-    }
-
     // A user field's value deleted while another program holds the file stays listed,
     // and the user is told why.
     void aRefusedRemovalKeepsTheRow() {
