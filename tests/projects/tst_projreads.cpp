@@ -211,16 +211,27 @@ private slots:
     // and its row leaves the list.
     void aDeletedProjectLeavesItsList_data() {
         QTest::addColumn<QString>("opener");
-        for (const char* o : {"list", "query"}) QTest::newRow(o) << QString(o);
+        for (const char* o : {"list", "query", "switcher"}) QTest::newRow(o) << QString(o);
     }
     void aDeletedProjectLeavesItsList() {
         QFETCH(QString, opener);
         showOpener(opener);
+        if (opener == "switcher") {
+            frmProjEntry::instance()->FillProjectSwitcher();
+            QVERIFY(frmProjEntry::instance()->cboProjList->findData(6LL, Qt::UserRole) >= 0);
+        }
         otherProgram(env->dbPath(), "DELETE FROM Projects WHERE ProjID = 6");
         openSix(opener);
-        QVERIFY(!frmProjEntry::instance());
         QCOMPARE(env->boxTexts(), QStringList{"An un-known error occurred loading the information!\n"
                                               "This project no longer exists." + kSorry});
+        if (opener == "switcher") {
+            frmProjEntry* f = frmProjEntry::instance();
+            QVERIFY(f && f->projectKey() == 5);  // the record shown stays
+            f->FillProjectSwitcher();
+            QCOMPARE(f->cboProjList->findData(6LL, Qt::UserRole), -1);
+            return;
+        }
+        QVERIFY(!frmProjEntry::instance());
         ContactListView* list = opener == "list" ? screen<frmProjects>()->lvResult : screen<frmProjQry>()->lvResult;
         QCOMPARE(list->findKey("ID6"), -1);
     }
