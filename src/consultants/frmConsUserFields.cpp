@@ -1,6 +1,7 @@
 #include "consultants/frmConsUserFields.h"
 #include "widgets/modListLayout.h"
 
+#include "consultants/modConsultantDialogs.h"
 #include "contacts/lists/modContactLists.h"
 #include "foundation/modGeneral.h"
 #include "screens/screens.h"
@@ -48,6 +49,8 @@ const UserFieldSide kConsultantSide{
 frmConsUserFields* frmConsUserFields::instance() { return LiveDialog(g_instance); }
 
 frmConsUserFields* frmConsUserFields::Open(RecordWindow* opener) {
+    // A consultant that cannot be read has nothing true to show, and OK would write blanks.
+    if (!opener || !modConsultantDialogs::ConsultantReadable(opener->recordKey(), "frmConsUserFields.Form_Load")) return nullptr;
     frmConsUserFields* d = LiveDialogOrNew(g_instance, [&] { return new frmConsUserFields(opener, MainWidget()); });
     d->showFor(opener);
     return d;

@@ -268,7 +268,8 @@ void frmConsultantEntry::Form_Unload() {
     if (m_blnUnloaded) return;
     // A consultant just deleted has nothing left to save into: writing now would
     // leave rows under a key that no longer exists.
-    const bool deleted = screens::recordDeleted(3, m_lngShownID);
+    // One another program deleted takes nothing more (said once, when a write found it gone).
+    const bool deleted = screens::recordDeleted(3, m_lngShownID) || RecordGone();
     if (!deleted && m_blnLoaded && !txtNewNote->toPlainText().isEmpty()) PostNewHistoryItem();
     // The box being typed in, and every box whose save was refused, is saved as leaving it would.
     if (!deleted && m_blnLoaded) saveUnstoredBoxes();
@@ -287,22 +288,16 @@ void frmConsultantEntry::LoadMainInfo() {
     }
 }
 
+// A consultant that could not be read, or that no row has (another program deleted it),
+// raises: the load ends there, and a reload leaves the boxes as they were.
 void frmConsultantEntry::LoadMainConsultantInfo() {
-    for (int i : {0, 1, 2, 3, 4, 17}) setBoxText(i, QString());
-    try {
-        const modConsultants::Profile p = modConsultants::LoadProfile(g_dbLocal, m_lngShownID);
-        setBoxText(0, p.fullName);
-        setBoxText(1, p.shownName);
-        setBoxText(2, p.group);
-        setBoxText(4, p.jobTitle);
-        setBoxText(17, p.setting);
-        setBoxText(3, p.compName);
-    } catch (const VbError& e) {
-        // A key that no consultant has is logged: the boxes stay empty. A record that
-        // could not be read ends the load.
-        if (e.number != vberr::NoCurrentRecord) throw;
-        ReportError("frmConsultantEntry.LoadMainConsultantInfo", e, LogOnly());
-    }
+    const modConsultants::Profile p = modConsultants::LoadProfile(g_dbLocal, m_lngShownID);
+    setBoxText(0, p.fullName);
+    setBoxText(1, p.shownName);
+    setBoxText(2, p.group);
+    setBoxText(4, p.jobTitle);
+    setBoxText(17, p.setting);
+    setBoxText(3, p.compName);
 }
 
 void frmConsultantEntry::LoadConsultantCombo() {
@@ -405,7 +400,7 @@ void frmConsultantEntry::Text1_LostFocus(int index) {
 bool frmConsultantEntry::EditConsultantRow(modConsultants::Column column, int box, const QString& source,
                                            const QString& failText) {
     if (const modConsultants::Failure err = modConsultants::SetColumn(g_dbLocal, m_lngShownID, column, boxText(box))) {
-        ReportError("frmConsultantEntry." + source, *err, Apology(failText));
+        ReportSaveError("frmConsultantEntry." + source, *err, failText);
         return false;
     }
     return true;

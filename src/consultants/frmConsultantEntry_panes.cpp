@@ -90,8 +90,8 @@ bool frmConsultantEntry::PostNewHistoryItem() {
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     const modConsultants::Added added = modConsultants::AddHistoryItem(g_dbLocal, m_lngShownID, m_strNoteType, text, Date());
     if (added.error) {
-        ReportError("frmConsultantEntry.PostNewHistoryItem", *added.error,
-                    Apology("An un-known error occurred while posting the Consultants History item!"));
+        ReportSaveError("frmConsultantEntry.PostNewHistoryItem", *added.error,
+                        "An un-known error occurred while posting the Consultants History item!");
         return false;
     }
     return true;
@@ -239,14 +239,20 @@ void frmConsultantEntry::cmdRelCon_Click() {
 // A contact linked already keeps its one link (the list shows one row per contact).
 void frmConsultantEntry::writeRelatedContact(long contactKey) {
     const modConsultants::Added added = modConsultants::LinkContact(g_dbLocal, m_lngShownID, contactKey);
+    const QString failText = "An un-known error occurred while setting the Related Contact screen!";
+    // This consultant gone is the record's own news; a contact gone is the search's.
+    if (added.error && (added.error->description == linkedrows::ownerGoneMessage(linkedrows::Kind::Consultant) ||
+                        added.error->description == linkedrows::goneMessage(linkedrows::Kind::Consultant))) {
+        ReportSaveError("frmConsultantEntry.writeRelatedContact", *added.error, failText);
+        return;
+    }
     if (added.error && linkedrows::isGone(*added.error)) {
         // Deleted by another program since it was found.
         MsgBox(added.error->description, vbExclamation | vbOKOnly, kAppTitle);
         return;
     }
     if (added.error)
-        ReportError("frmConsultantEntry.writeRelatedContact", *added.error,
-                    Apology("An un-known error occurred while setting the Related Contact screen!"));
+        ReportSaveError("frmConsultantEntry.writeRelatedContact", *added.error, failText);
 }
 
 void frmConsultantEntry::lvRelCon_MouseUp(Qt::MouseButton button) {
@@ -277,8 +283,8 @@ void frmConsultantEntry::unlink_Contact(long lng_Contact_Unlink) {
     if (lvRelCon->currentKey() != key) return;
     // The link goes from the database first; the row leaves the list only then.
     if (const modConsultants::Failure err = modConsultants::UnlinkContact(g_dbLocal, m_lngShownID, lng_Contact_Unlink)) {
-        ReportError("frmConsultantEntry.unlink_Contact", *err,
-                    Apology("An un-known error occurred while unlinking the Contact!"));
+        ReportSaveError("frmConsultantEntry.unlink_Contact", *err,
+                        "An un-known error occurred while unlinking the Contact!");
         return;
     }
     const int row = lvRelCon->findKey(key);
@@ -286,7 +292,8 @@ void frmConsultantEntry::unlink_Contact(long lng_Contact_Unlink) {
 }
 
 void frmConsultantEntry::relateContactPopup(long lngContID) {
-    const ErrorBox failed = Apology("An un-known error occurred while editing the Related Contact Memo!");
+    const QString failText = "An un-known error occurred while editing the Related Contact Memo!";
+    const ErrorBox failed = Apology(failText);
     try {
         const std::optional<modConsultants::Link> link = modConsultants::LinkOf(g_dbLocal, m_lngShownID, lngContID);
         if (!link) return;
@@ -296,7 +303,7 @@ void frmConsultantEntry::relateContactPopup(long lngContID) {
         const QString stored = memo.trimmed();
         if (!contrecord::LinkMemoFits(stored)) return;
         if (const modConsultants::Failure err = modConsultants::SetLinkMemo(g_dbLocal, link->key, stored)) {
-            ReportError("frmConsultantEntry.relateContactPopup", *err, failed);
+            ReportSaveError("frmConsultantEntry.relateContactPopup", *err, failText);
             return;
         }
         const int row = lvRelCon->findKey(ReportList::idKey(lngContID));
@@ -347,13 +354,14 @@ void frmConsultantEntry::lvUserDef_MouseUp(Qt::MouseButton button) {
 }
 
 void frmConsultantEntry::delUserDefinedField() {
-    const ErrorBox failed = Apology("An un-known error occurred while Deleting the User Defined Consultant Field!");
+    const QString failText = "An un-known error occurred while Deleting the User Defined Consultant Field!";
+    const ErrorBox failed = Apology(failText);
     try {
         if (MsgBox("Are you sure you want to DELETE [ " + m_strConsUserFld + " ]\nUser Defined Field ?",
                    vbQuestion | vbYesNo, kAppTitle) != vbYes)
             return;
         if (const modConsultants::Failure err = modConsultants::DeleteFieldValue(g_dbLocal, m_lngConsUserFld)) {
-            ReportError("frmConsultantEntry.delUserDefinedField", *err, failed);
+            ReportSaveError("frmConsultantEntry.delUserDefinedField", *err, failText);
             return;
         }
         LoadUserDefInfo();

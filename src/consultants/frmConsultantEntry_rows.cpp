@@ -70,7 +70,7 @@ bool frmConsultantEntry::EditAddress(int box, long mode) {
     // Every split starts afresh, also after a failed save.
     m_address = {};
     if (const modConsultants::Failure err = modConsultants::SaveAddress(m_lngShownID, row->kind, parts, mode)) {
-        ReportError(QString("frmConsultantEntry.") + row->saver, *err, Apology(row->failure));
+        ReportSaveError(QString("frmConsultantEntry.") + row->saver, *err, row->failure);
         return false;
     }
     return true;
@@ -86,7 +86,7 @@ bool frmConsultantEntry::EditChildValue(int box, long mode) {
     if (!row) return false;
     if (const modConsultants::Failure err = modConsultants::SaveNumber(phone ? Channel::Phone : Channel::EMail,
                                                                        m_lngShownID, row->kind, boxText(box), mode)) {
-        ReportError(QString("frmConsultantEntry.") + row->saver, *err, Apology(row->failure));
+        ReportSaveError(QString("frmConsultantEntry.") + row->saver, *err, row->failure);
         return false;
     }
     return true;
@@ -112,10 +112,10 @@ void frmConsultantEntry::LoadEmailInfo() {
     }
 }
 
-// A delete that failed neither empties nor reloads the boxes.
+// A delete that failed neither empties nor reloads the boxes, and says why.
 void frmConsultantEntry::DeletePhoneNums(const QString& kind) {
     if (const modConsultants::Failure err = modConsultants::DeleteNumbers(Channel::Phone, m_lngShownID, kind)) {
-        ReportError("frmConsultantEntry.DeletePhoneNums", *err, LogOnly());
+        ReportSaveError("frmConsultantEntry.DeletePhoneNums", *err, "An un-known error occurred while Deleting the record!");
         return;
     }
     for (const BoxRow& r : kPhones) setBoxText(r.box, QString());
@@ -124,7 +124,7 @@ void frmConsultantEntry::DeletePhoneNums(const QString& kind) {
 
 void frmConsultantEntry::DeleteEMails(const QString& kind) {
     if (const modConsultants::Failure err = modConsultants::DeleteNumbers(Channel::EMail, m_lngShownID, kind)) {
-        ReportError("frmConsultantEntry.DeleteEMails", *err, LogOnly());
+        ReportSaveError("frmConsultantEntry.DeleteEMails", *err, "An un-known error occurred while Deleting the record!");
         return;
     }
     for (const BoxRow& r : kEMails) setBoxText(r.box, QString());

@@ -33,6 +33,7 @@ void frmConsultantEntry::lvConsSchedule_MouseUp() {
     QWidget* owner = MainWindow() ? MainWindow()->mainWidget() : this;
     // The dialog releases itself when it closes (also when every window is closed meanwhile).
     QPointer<frmSetTime> dlg = new frmSetTime(m_lngShownID, lvConsSchedule, row, owner);
+    dlg->record = this;
     dlg->rosterDay = lvConsSchedule->key(row);
     dlg->time_Start = lvConsSchedule->cell(row, 1);
     dlg->time_End = lvConsSchedule->cell(row, 2);

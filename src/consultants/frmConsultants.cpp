@@ -141,7 +141,12 @@ void frmConsultants::lvResult_Click() {
             MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
             return;
         }
-        modConsultantDialogs::ShowConsultant(long(ReportList::idOf(key)));
+        bool gone = false;
+        // A consultant another program deleted leaves the list.
+        if (!modConsultantDialogs::ShowConsultant(long(ReportList::idOf(key)), &gone) && gone) {
+            const int row = lvResult->findKey(key);
+            if (row >= 0) lvResult->removeRow(row);
+        }
     } catch (const std::exception& e) {
         ReportError("frmConsultants.lvResult_Click", e, Apology("An un-known error occurred while opening the Contacts screen!"));
     }

@@ -97,7 +97,9 @@ bool frmSetTime::SaveDay(const QString& start, const QString& end) {
         modConsultants::SaveWorkingTime(g_dbLocal, m_lngConsultantID, rosterDay, start, end);
         return true;
     } catch (const std::exception& e) {
-        ReportError("frmSetTime.cmdOpts_Click", e, Apology("An un-known error occurred while saving the working time!"));
+        const QString failText = "An un-known error occurred while saving the working time!";
+        if (record) record->ReportSaveError("frmSetTime.cmdOpts_Click", e, failText);
+        else ReportError("frmSetTime.cmdOpts_Click", e, Apology(failText));
         return false;
     }
 }

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include "contacts/lists/RecordWindow.h"
+
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -22,6 +24,8 @@ public:
     QString rosterDay;
     QString time_Start;
     QString time_End;
+    // The record the schedule is shown on: a refused write is reported through it.
+    RecordWindowLink record;
 
     // Loads the pickers from the members (the dialog's load).
     void Form_Load();

@@ -3,6 +3,7 @@
 
 #include <QPointer>
 
+#include "consultants/modConsultantDialogs.h"
 #include "contacts/lists/modContactLists.h"
 #include "foundation/modGeneral.h"
 #include "screens/screens.h"
@@ -19,6 +20,8 @@ const clsSetting::Texts kTexts = {"frmSettingConsultant", "Select Consultant Set
 frmSettingConsultant* frmSettingConsultant::instance() { return LiveDialog(g_instance); }
 
 frmSettingConsultant* frmSettingConsultant::Open(RecordWindow* opener) {
+    // A consultant that cannot be read has nothing true to show, and OK would write blanks.
+    if (!opener || !modConsultantDialogs::ConsultantReadable(opener->recordKey(), "frmSettingConsultant.Form_Load")) return nullptr;
     frmSettingConsultant* d =
         LiveDialogOrNew(g_instance, [&] { return new frmSettingConsultant(opener, MainWidget()); });
     d->m_opener = opener;

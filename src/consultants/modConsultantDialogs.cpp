@@ -1,5 +1,7 @@
 #include "consultants/modConsultantDialogs.h"
 
+#include "consultants/modConsultants.h"
+#include "foundation/linkedrows.h"
 #include "foundation/modGeneral.h"
 #include "foundation/unsavedtyping.h"
 #include "screens/screens.h"
@@ -8,9 +10,26 @@ using namespace modGeneral;
 
 namespace modConsultantDialogs {
 
-void ShowConsultant(long key) {
-    if (!unsavedtyping::closeAll()) return;
+bool ConsultantReadable(long key, const QString& errorSource, bool* gone) {
+    bool missing = false;
+    const bool read = FirstRead(errorSource, [key, &missing] {
+        try {
+            (void)modConsultants::LoadProfile(g_dbLocal, key);
+        } catch (const std::exception& e) {
+            missing = linkedrows::rowGone(e);
+            throw;
+        }
+    });
+    if (gone) *gone = missing;
+    return read;
+}
+
+bool ShowConsultant(long key, bool* gone) {
+    // Read before the screens shown close: one that cannot be read leaves them as they are.
+    if (!ConsultantReadable(key, "modConsultantDialogs.ShowConsultant", gone)) return false;
+    if (!unsavedtyping::closeAll()) return false;
     (void)screens::openWithKey(screens::kConsultantRecord, key);
+    return true;
 }
 
 namespace {

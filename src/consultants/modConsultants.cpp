@@ -152,7 +152,8 @@ Failure attempt(Fn&& write) {
     }
 }
 
-[[noreturn]] void noCurrentRecord() { RaiseError(vberr::NoCurrentRecord, "No current record."); }
+// No row of the key: another program deleted the consultant.
+[[noreturn]] void noCurrentRecord() { linkedrows::raiseGone(linkedrows::Kind::Consultant); }
 
 const char* columnName(Column c) {
     switch (c) {
@@ -358,7 +359,7 @@ std::optional<Link> LinkOf(dao::Database& db, long consultant, long contact) {
 Failure SetLinkMemo(dao::Database& db, long link, const QString& memo) {
     return attempt([&] {
         if (db.execute("UPDATE RelateConsult SET LinkMemo = ? WHERE RefNum = ?", {memo, qlonglong(link)}) == 0)
-            noCurrentRecord();
+            RaiseError(vberr::NoCurrentRecord, "No current record.");
     });
 }
 

@@ -72,12 +72,12 @@ using Failure = std::optional<VbError>;
 struct Profile {
     QString fullName, shownName, group, compName, jobTitle, setting;
 };
-// Raises NoCurrentRecord (3021) when no consultant has the key.
+// Raises linkedrows::kGoneError when no consultant has the key.
 Profile LoadProfile(dao::Database& db, long consultant);
 
 // The consultant's own columns the record edits in place, one at a time.
 enum class Column { FullName, CompName, JobTitle, Setting };
-// Writes one column of the consultant's row. NoCurrentRecord (3021) when no row has the key.
+// Writes one column of the consultant's row. linkedrows::kGoneError when no row has the key.
 Failure SetColumn(dao::Database& db, long consultant, Column column, const QString& value);
 
 // A consultant offered by name.

@@ -293,7 +293,8 @@ void frmProjEntry::Form_Unload() {
     // that the next project of the same key would inherit. Decided from what the program
     // did, not by reading the file: a read another program's lock refused says nothing.
     const bool deleted = screens::recordDeleted(2, m_lngShownID);
-    if (!deleted && m_blnLoaded) {
+    // A project another program deleted takes nothing more (said once, when a write found it gone).
+    if (!deleted && m_blnLoaded && !RecordGone()) {
         PostNewHistoryItem();  // does nothing for an empty box
         // A budget still being typed, and every box whose save was refused, is written as leaving it would.
         saveUnstoredBoxes();
@@ -351,12 +352,12 @@ void frmProjEntry::LoadMainInfo() {
     }
 }
 
-// A project that could not be read raises: the load ends there.
+// A project that could not be read raises, and one no row has (another program deleted
+// it) is gone: the load ends there, and a reload leaves the boxes as they were.
 void frmProjEntry::LoadMainProjectInfo() {
-    for (int i = 0; i < kBoxes; ++i) setBoxText(i, QString());
-    m_intEditIndex = -1;
     const std::optional<modProjects::Project> p = modProjects::Load(g_dbLocal, m_lngShownID);
-    if (!p) return;  // no row: the boxes stay empty, and no edit finds a row to change
+    if (!p) linkedrows::raiseGone(linkedrows::Kind::Project);
+    m_intEditIndex = -1;
     auto showDate = [](const QVariant& v) { return v.isNull() ? QString() : vb::Format(v, "dd mmm yyyy"); };
     setBoxText(Name, p->name);
     setBoxText(Status, p->status);
@@ -404,8 +405,8 @@ bool frmProjEntry::EditProjectColumn(modProjects::Column column, const QVariant&
                                      const QString& what) {
     const modProjects::Failure failed = modProjects::SetColumn(g_dbLocal, m_lngShownID, column, value);
     if (failed)
-        ReportError("frmProjEntry." + source, *failed,
-                    Apology("An un-known error occurred while updating the Project " + what + " record!"));
+        ReportSaveError("frmProjEntry." + source, *failed,
+                        "An un-known error occurred while updating the Project " + what + " record!");
     return !failed;
 }
 

@@ -336,8 +336,8 @@ bool frmProjEntry::PostNewHistoryItem() {
     text.replace("\n", "\r\n");  // line breaks kept, stored as the program stores them
     const modProjects::Added added = modProjects::AddHistoryItem(g_dbLocal, m_lngShownID, text, m_strNoteType);
     if (added.error)
-        ReportError("frmProjEntry.PostNewHistoryItem", *added.error,
-                    Apology("An un-known error occurred while posting this History item!"));
+        ReportSaveError("frmProjEntry.PostNewHistoryItem", *added.error,
+                        "An un-known error occurred while posting this History item!");
     return !added.error;
 }
 
@@ -504,8 +504,8 @@ bool frmProjEntry::PostCommentEntry() {
     SetBusyCursor(false);
     ShowStatus(QString(), false);
     if (posted.error)
-        ReportError("frmProjEntry.PostCommentEntry", *posted.error,
-                    Apology("An un-known error occurred while Posting Project Comments!"));
+        ReportSaveError("frmProjEntry.PostCommentEntry", *posted.error,
+                        "An un-known error occurred while Posting Project Comments!");
     if (posted.missing || posted.error) return false;
     m_lngCommentRef = posted.ref;
     if (adding) m_blnNoComments = false;

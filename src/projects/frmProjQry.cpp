@@ -155,7 +155,7 @@ void frmProjQry::RunQuery() {
 void frmProjQry::lvResult_Click() {
     OpenChosenProject(lvResult, "frmProjQry.lvResult_Click",
                       "An un-known error occurred while loading the requested Project information!\n"
-                      "Sorry for the inconvenience");
+                      "Sorry for the inconvenience", [this] { RunQuery(); });
 }
 
 void frmProjQry::lblSaveAs_Click() { ExportProjectList(lvResult, "frmProjQry.lblSaveAs_Click"); }

@@ -104,7 +104,8 @@ void frmProjects::LoadProjectInfo() {
 
 void frmProjects::lvResult_Click() {
     OpenChosenProject(lvResult, "frmProjects.lvResult_Click",
-                      "An un-known error occurred while loading the Projects screen!\nSorry for the inconvenience");
+                      "An un-known error occurred while loading the Projects screen!\nSorry for the inconvenience",
+                      [this] { LoadProjectInfo(); });
 }
 
 void frmProjects::lblSaveAs_Click() {

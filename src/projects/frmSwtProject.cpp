@@ -11,6 +11,8 @@
 #include "foundation/modGeneral.h"
 #include "foundation/unsavedtyping.h"
 #include "widgets/winutil.h"
+#include "projects/frmProjEntry.h"
+#include "projects/projectscreens.h"
 #include "screens/screens.h"
 
 using namespace modGeneral;
@@ -66,6 +68,13 @@ void frmSwtProject::closeEvent(QCloseEvent* e) {
     m_blnLoadProject = false;
     try {
         const long id = m_lngProjectID;
+        // The record shown stays when the picked project cannot be read; one another
+        // program deleted leaves the record's switcher.
+        bool gone = false;
+        if (!modProjects::ProjectReadable(id, "frmSwtProject.Form_Unload", &gone)) {
+            if (frmProjEntry* record = frmProjEntry::instance(); record && gone) record->LoadProjectCombo();
+            return;
+        }
         if (!unsavedtyping::closeAll()) return;
         (void)screens::openWithKey(screens::kProjectRecord, id);
     } catch (const std::exception& ex) {

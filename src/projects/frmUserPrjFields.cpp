@@ -2,6 +2,7 @@
 #include "widgets/modListLayout.h"
 
 #include "contacts/lists/modContactLists.h"
+#include "projects/projectscreens.h"
 #include "foundation/modGeneral.h"
 
 using namespace modContactLists;
@@ -33,6 +34,8 @@ const UserFieldSide kProjectSide{
 frmUserPrjFields* frmUserPrjFields::instance() { return LiveDialog(g_instance); }
 
 frmUserPrjFields* frmUserPrjFields::Open(RecordWindow* opener) {
+    // A project that cannot be read has no values to show, and a save would write for nothing.
+    if (!opener || !modProjects::ProjectReadable(opener->recordKey(), "frmUserPrjFields.Form_Load")) return nullptr;
     frmUserPrjFields* d = LiveDialogOrNew(g_instance, [&] { return new frmUserPrjFields(opener, MainWidget()); });
     d->showFor(opener);
     return d;

@@ -1,5 +1,7 @@
 #include "projects/modProjects.h"
 
+#include "foundation/linkedrows.h"
+
 #include <QHash>
 #include <QLabel>
 #include <QMap>
@@ -7,6 +9,7 @@
 
 #include "contacts/record/ContHistory.h"
 #include "widgets/twips.h"
+#include "foundation/linkedrows.h"
 #include "foundation/modGeneral.h"
 #include "foundation/vbformat.h"
 #include "foundation/vberror.h"
@@ -145,7 +148,7 @@ Failure SetColumn(dao::Database& db, long project, Column column, const QVariant
         t = db.openTable("Projects");
         t.setIndex("PrimaryKey");
         t.seek("=", qlonglong(project));
-        if (t.noMatch()) RaiseError(vberr::NoCurrentRecord, "No current record.");
+        if (t.noMatch()) linkedrows::raiseGone(linkedrows::Kind::Project);
         t.edit();
         t.set(columnName(column), value);
         t.update();

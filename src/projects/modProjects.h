@@ -73,7 +73,8 @@ QVector<ProjectName> DefaultProjects(dao::Database& db);
 
 // The profile columns the record edits in place, one at a time.
 enum class Column { Status, PrjType, Setting, StartDate, EndDate, Budget };
-// Writes one column of the project's row. NoCurrentRecord (3021) when no row has the key.
+// Writes one column of the project's row. linkedrows::kGoneError when no row has the key
+// (another program deleted the project).
 Failure SetColumn(dao::Database& db, long project, Column column, const QVariant& value);
 
 // The project's open to-dos, latest due date first (a to-do without a subject is left out).

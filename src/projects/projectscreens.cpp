@@ -7,6 +7,7 @@
 #include "widgets/modListLayout.h"
 #include "contacts/lists/modListExport.h"
 #include "widgets/twips.h"
+#include "foundation/linkedrows.h"
 #include "foundation/modGeneral.h"
 #include "foundation/unsavedtyping.h"
 #include "widgets/reportlist.h"
@@ -50,7 +51,18 @@ void StackProjectScreen(QWidget* form, QWidget* banner, QWidget* list) {
     modListLayout::StackBannerAndList(form, banner, list);
 }
 
-void OpenChosenProject(ContactListView* list, const char* errorSource, const char* failText) {
+bool ProjectReadable(long key, const QString& errorSource, bool* gone) {
+    bool missing = false;
+    const bool read = FirstRead(errorSource, [key, &missing] {
+        missing = !Load(g_dbLocal, key);
+        if (missing) linkedrows::raiseGone(linkedrows::Kind::Project);
+    });
+    if (gone) *gone = missing;
+    return read;
+}
+
+void OpenChosenProject(ContactListView* list, const char* errorSource, const char* failText,
+                       const std::function<void()>& listAgain) {
     try {
         if (list->currentRow() < 0) {
             MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
@@ -58,8 +70,15 @@ void OpenChosenProject(ContactListView* list, const char* errorSource, const cha
         }
         // Until the project record is part of the program the screen stays as it is.
         if (!screens::hasKeyedOpener(screens::kProjectRecord)) return;
+        const long key = long(ReportList::idOf(list->currentKey()));
+        // Read before the list closes: a project that cannot be read leaves the list as it is.
+        bool gone = false;
+        if (!ProjectReadable(key, errorSource, &gone)) {
+            if (gone) listAgain();
+            return;
+        }
         if (!unsavedtyping::closeAll()) return;
-        (void)screens::openWithKey(screens::kProjectRecord, long(ReportList::idOf(list->currentKey())));
+        (void)screens::openWithKey(screens::kProjectRecord, key);
     } catch (const std::exception& e) {
         ReportError(errorSource, e, LogOnly());
         MsgBox(failText, vbOKOnly, kAppTitle);

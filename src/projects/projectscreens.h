@@ -3,6 +3,8 @@
 // its controls, opening the chosen project and exporting the list.
 #include <QColor>
 #include <QIcon>
+#include <QString>
+#include <functional>
 
 class ContactListView;
 class QComboBox;
@@ -23,8 +25,14 @@ void StackProjectScreen(QWidget* form, QWidget* banner, QWidget* list);
 // Opens the project of the chosen row in the project record, as the main screen
 // (opened with its key, every other window closed). No row chosen: "There is
 // nothing from the list to select". Failures are logged under errorSource and
-// shown as failText.
-void OpenChosenProject(ContactListView* list, const char* errorSource, const char* failText);
+// shown as failText. A project that cannot be read (another program holding the file)
+// is not opened and the list stays, saying why; one another program deleted is said to
+// be gone and `listAgain` reads the list anew, without it.
+// Reads the project `key` before the screen shown closes for it: false when it cannot
+// be read (said, with its cause) or another program deleted it (*gone then).
+bool ProjectReadable(long key, const QString& errorSource, bool* gone = nullptr);
+void OpenChosenProject(ContactListView* list, const char* errorSource, const char* failText,
+                       const std::function<void()>& listAgain);
 
 // "Save File As ...": the list's rows, read again a batch at a time, as a CSV file.
 void ExportProjectList(ContactListView* list, const char* errorSource);

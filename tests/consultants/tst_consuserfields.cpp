@@ -112,6 +112,7 @@ private slots:
         fx::FakeMain main;
         cfx::FakeConsultantRecord rec;
         cfx::FakeConsultantRecord::shownKey = 4;
+        cx::addConsultant(4, "Dahl, Olof");  // the consultant shown
         QPointer<frmConsUserFields> d = openFor(&rec);
         QVERIFY(d);
         QCOMPARE(d->objectName(), QString("frmConsUserFields"));
@@ -142,6 +143,7 @@ private slots:
         fx::FakeMain main;
         cfx::FakeConsultantRecord rec;
         cfx::FakeConsultantRecord::shownKey = 4;
+        cx::addConsultant(4, "Dahl, Olof");  // the consultant shown
         field("Badge");
         field("Room");
         field("Shift");
@@ -174,6 +176,7 @@ private slots:
         fx::FakeMain main;
         cfx::FakeConsultantRecord rec;
         cfx::FakeConsultantRecord::shownKey = 4;
+        cx::addConsultant(4, "Dahl, Olof");  // the consultant shown
         field("Room");
         value(4, "Room", "12");
         frmConsUserFields* d = openFor(&rec);
@@ -239,6 +242,7 @@ private slots:
         fx::FakeMain main;
         cfx::FakeConsultantRecord rec;
         cfx::FakeConsultantRecord::shownKey = 4;
+        cx::addConsultant(4, "Dahl, Olof");  // the consultant shown
         field("Room");
         frmConsUserFields* d = openFor(&rec);
         choose(d, "Room");
@@ -260,6 +264,7 @@ private slots:
         fx::FakeMain main;
         cfx::FakeConsultantRecord rec;
         cfx::FakeConsultantRecord::shownKey = 4;
+        cx::addConsultant(4, "Dahl, Olof");  // the consultant shown
         field("Room");
         field("Car's plate");
         value(9, "Room", "other consultant's");
@@ -303,6 +308,7 @@ private slots:
         fx::FakeMain main;
         cfx::FakeConsultantRecord rec;
         cfx::FakeConsultantRecord::shownKey = 4;
+        cx::addConsultant(4, "Dahl, Olof");  // the consultant shown
         frmConsUserFields* d = openFor(&rec);
         env.inputAnswers << "O'Brien's room";
         d->cmdOpts[0]->click();
@@ -330,6 +336,7 @@ private slots:
         fx::FakeMain main;
         cfx::FakeConsultantRecord rec;
         cfx::FakeConsultantRecord::shownKey = 4;
+        cx::addConsultant(4, "Dahl, Olof");  // the consultant shown
         field("Room");
         QPointer<frmConsUserFields> d = openFor(&rec);
         choose(d, "Room");
@@ -349,6 +356,7 @@ private slots:
         fx::FakeMain main;
         cfx::FakeConsultantRecord rec;
         cfx::FakeConsultantRecord::shownKey = 4;
+        cx::addConsultant(4, "Dahl, Olof");  // the consultant shown
         field("Room");
         value(4, "Room", "12");
         frmConsUserFields* d = openFor(&rec);
@@ -370,6 +378,7 @@ private slots:
         fx::FakeMain main;
         cfx::FakeConsultantRecord rec;
         cfx::FakeConsultantRecord::shownKey = 4;
+        cx::addConsultant(4, "Dahl, Olof");  // the consultant shown
         field("Room");
         field("Badge");
         value(4, "Room", "12");
@@ -392,6 +401,7 @@ private slots:
         fx::FakeMain main;
         cfx::FakeConsultantRecord rec;
         cfx::FakeConsultantRecord::shownKey = 4;
+        cx::addConsultant(4, "Dahl, Olof");  // the consultant shown
         field("Room");
         frmConsUserFields* d = openFor(&rec);
         choose(d, "Room");

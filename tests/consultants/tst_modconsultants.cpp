@@ -6,6 +6,7 @@
 
 #include "consfixture.h"
 #include "consultants/modConsultants.h"
+#include "foundation/linkedrows.h"
 #include "foundation/schemaupgrade.h"
 #include "testenv.h"
 
@@ -127,9 +128,15 @@ private slots:
 
         const modConsultants::Failure missing = modConsultants::SetColumn(g_dbLocal, 9, col, "x");
         QVERIFY(missing);
-        QCOMPARE(missing->number, vberr::NoCurrentRecord);
+        QCOMPARE(missing->number, linkedrows::kGoneError);
+        QCOMPARE(missing->description, QString("This consultant no longer exists."));
         QCOMPARE(cfx::count("SELECT * FROM Consultants WHERE ContID = 9"), 0);
-        QVERIFY_THROWS_EXCEPTION(VbError, modConsultants::LoadProfile(g_dbLocal, 9));
+        try {
+            (void)modConsultants::LoadProfile(g_dbLocal, 9);
+            QFAIL("a consultant no row has was read");
+        } catch (const VbError& e) {
+            QCOMPARE(e.number, linkedrows::kGoneError);
+        }
 
         refuseWrites("Consultants");
         const modConsultants::Failure refused = modConsultants::SetColumn(g_dbLocal, 3, col, "later");

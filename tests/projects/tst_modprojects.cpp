@@ -4,6 +4,7 @@
 #include <QTest>
 #include "vktest.h"
 
+#include "foundation/linkedrows.h"
 #include "projects/modProjects.h"
 #include "widgets/lookups.h"
 #include "dbquery.h"
@@ -83,10 +84,11 @@ private slots:
         QVERIFY(!modProjects::SetColumn(g_dbLocal, 3, modProjects::Column(column), value));
         QCOMPARE(count("SELECT * FROM Projects WHERE ProjID = 3 AND PName = 'Roof' AND " + where), 1);
         QCOMPARE(count("SELECT * FROM Projects WHERE " + where), 1);  // the other project keeps its own
-        // No row of that key: the error comes back, and nothing is written.
+        // No row of that key (another program deleted it): the project is gone, nothing is written.
         const modProjects::Failure missing = modProjects::SetColumn(g_dbLocal, 99, modProjects::Column(column), value);
         QVERIFY(missing);
-        QCOMPARE(missing->number, int(vberr::NoCurrentRecord));
+        QCOMPARE(missing->number, linkedrows::kGoneError);
+        QCOMPARE(missing->description, QString("This project no longer exists."));
         QCOMPARE(count("SELECT * FROM Projects"), 2);
     }
 

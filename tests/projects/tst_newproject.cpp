@@ -181,6 +181,7 @@ private slots:
     void switchAsksThenLoads() {
         TestEnv env;
         fx::FakeMain main;
+        g_dbLocal.execute("INSERT INTO Projects (ProjID, PName) VALUES (8, 'Barn')");  // the project picked
         auto* record = new QWidget;  // the project record shown
         record->setAttribute(Qt::WA_DeleteOnClose);
         RegisterForm(record);

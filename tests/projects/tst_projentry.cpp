@@ -340,13 +340,11 @@ private slots:
         QCOMPARE(env->boxes.size(), 1);
     }
 
-    void missingProjectShowsEmptyBoxesAndEditsFail() {
-        frmProjEntry* f = open(77);
-        for (int i = 0; i < frmProjEntry::kBoxes; ++i) QCOMPARE(f->boxText(i), QString());
-        f->picPop[0]->click();
-        pick(f->lstStatus, "Open");
-        QCOMPARE(env->boxTexts().last(),
-                 QString("An un-known error occurred while updating the Project Status record!\nSorry for the inconvenience"));
+    // A key no project has (another program deleted it) opens no window to edit, and says so.
+    void missingProjectDoesNotOpen() {
+        QVERIFY(!open(77));
+        QCOMPARE(env->boxTexts(), QStringList{"An un-known error occurred loading the information!\n"
+                                              "This project no longer exists.\nSorry for the inconvenience"});
         QCOMPARE(count("SELECT * FROM Projects WHERE Status = 'Open'"), 1);  // only project 6's own
     }
 

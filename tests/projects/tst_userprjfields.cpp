@@ -55,6 +55,7 @@ private slots:
         fx::FakeMain main;
         FakeProjectRecord rec;
         FakeProjectRecord::shownKey = 4;
+        g_dbLocal.execute("INSERT INTO Projects (ProjID, PName) VALUES (4, 'Annex')");  // the project shown
         QPointer<frmUserPrjFields> d = frmUserPrjFields::Open(&rec);
         QCOMPARE(d->windowTitle(), QString("New / Edit User Project Fields"));
         QCOMPARE(d->findChild<QLabel*>("lblBanner")->text(), QString("Add / Edit / Modify Project User Defined Fields"));
@@ -162,6 +163,7 @@ private slots:
         fx::userValue(1, "Colour", "red");  // a contact's field of the same name does not count
         FakeProjectRecord rec;
         FakeProjectRecord::shownKey = 1;
+        pfx::project(1, "Shed");  // the project shown
         frmUserPrjFields* d = frmUserPrjFields::Open(&rec);
         choose(d, "Size");
         d->cmdOpts[1]->click();
@@ -186,6 +188,7 @@ private slots:
         pfx::userValue(4, "Size", "10");
         FakeProjectRecord rec;
         FakeProjectRecord::shownKey = 4;
+        g_dbLocal.execute("INSERT INTO Projects (ProjID, PName) VALUES (4, 'Annex')");  // the project shown
         frmUserPrjFields* d = frmUserPrjFields::Open(&rec);
         choose(d, "Size");
         g_dbLocal.execute("DELETE FROM PUFldValues");  // the project record deleted it meanwhile
@@ -203,6 +206,7 @@ private slots:
         pfx::userField("Size");
         FakeProjectRecord rec;
         FakeProjectRecord::shownKey = 4;
+        g_dbLocal.execute("INSERT INTO Projects (ProjID, PName) VALUES (4, 'Annex')");  // the project shown
         frmUserPrjFields* d = frmUserPrjFields::Open(&rec);
         choose(d, "Size");
         g_dbLocal.executeNative("ALTER TABLE PUFldValues RENAME TO Gone");
