@@ -127,17 +127,23 @@ QString UserFieldEditor::source(const char* procedure) const {
     return QString::fromLatin1(m_side.formName) + '.' + QString::fromLatin1(procedure);
 }
 
+// A dialog that cannot read the fields does not open.
 void UserFieldEditor::Form_Load() {
-    try {
-        m_lngRecordID = m_opener.key();
-        InitializeScreen();
+    m_lngRecordID = m_opener.key();
+    const bool read = FirstRead(source("Form_Load"), [this] {
+        ReadUserFields();
         m_rsUserFields = g_dbLocal.openTable(m_side.fieldTable);
         m_rsFieldValues = g_dbLocal.openTable(m_side.valueTable);
         ForgetChoice(true);
-    } catch (const std::exception& e) {
-        LogErrors(source("Form_Load"), ErrNumber(e), ErrDescription(e));
-        ShowError(ErrNumber(e), ErrDescription(e));
-    }
+    });
+    if (read) return;
+    m_blnUnloaded = true;  // not shown; the next opening reads anew
+    deleteLater();
+}
+
+void UserFieldEditor::setVisible(bool visible) {
+    if (visible && m_blnUnloaded) return;
+    QDialog::setVisible(visible);
 }
 
 void UserFieldEditor::InitializeScreen() {
@@ -150,6 +156,14 @@ void UserFieldEditor::InitializeScreen() {
 
 void UserFieldEditor::LoadUserFields() {
     try {
+        ReadUserFields();
+    } catch (const std::exception& e) {
+        LogErrors(source("LoadUserFields"), ErrNumber(e), ErrDescription(e));
+    }
+}
+
+void UserFieldEditor::ReadUserFields() {
+    {
         dao::Recordset rs =
             g_dbLocal.openRecordset("SELECT RefNum, Description FROM " + m_side.fieldTable + " ORDER BY Description");
         lstUserFld->clear();
@@ -159,8 +173,6 @@ void UserFieldEditor::LoadUserFields() {
             item->setData(Qt::UserRole, rs.toLong("RefNum"));
         }
         rs.close();
-    } catch (const std::exception& e) {
-        LogErrors(source("LoadUserFields"), ErrNumber(e), ErrDescription(e));
     }
 }
 
@@ -211,7 +223,9 @@ void UserFieldEditor::LoadSavedValue() {
         }
         rs.close();
     } catch (const std::exception& e) {
-        LogErrors(source("LoadSavedValue"), ErrNumber(e), ErrDescription(e));
+        // Unknown whether the field has a value: nothing to save over, and the user is told why.
+        ForgetChoice(true);
+        ReportError(source("LoadSavedValue"), e, Apology("An un-known error occurred loading the information!"));
     }
 }
 
@@ -279,7 +293,8 @@ void UserFieldEditor::PostEntry() {
         ForgetChoice(true);
     } catch (const std::exception& e) {
         m_rsFieldValues.abandonEdit();
-        ReportError(source("PostEntry"), e, Apology("An un-known error occurred while Posting the record!"));
+        ReportRecordSaveError(m_opener.get(), source("PostEntry"), e,
+                              "An un-known error occurred while Posting the record!");
         SetBusyCursor(false);
         ShowStatus(QString(), false);
     }
