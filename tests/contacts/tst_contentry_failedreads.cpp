@@ -24,6 +24,9 @@
 #include "contacts/lists/frmSwtContact.h"
 #include "contacts/lists/frmSwtContactLoad.h"
 #include "contacts/lists/frmUserFields.h"
+#include "contacts/record/ContSmsPane.h"
+#include "contacts/record/ContTimeSaver.h"
+#include "integrations/mailclient.h"
 #include "contacts/record/frmContEntry_relcon.h"
 #include "contacts/lists/contactlistview.h"
 #include "foundation/locks.h"
@@ -91,6 +94,14 @@ void seed() {
     for (const char* g : {"Chess", "Golf"}) exec("INSERT INTO Lookup (ItemID, Description) VALUES ('GRP', ?)", {QString(g)});
 }
 
+struct RecordingMail : mail::MailClient {
+    QList<mail::MailMessage> sent;
+    bool handOver(const mail::MailMessage& m) override {
+        sent << m;
+        return true;
+    }
+};
+
 enum class Opener { Registry, List, Switcher };
 enum class Dialog { Name, Groups, Address, UserFields };
 
@@ -125,6 +136,7 @@ class TestContEntryFailedReads : public QObject {
     std::unique_ptr<TestEnv> env;
     std::unique_ptr<fx::Screen> screen;
     QObject* waits = nullptr;
+    std::shared_ptr<RecordingMail> mailer;
 
     // Opens contact 3 the way `how` does; the list window of the List opener stays in `names`.
     void openThrough(Opener how, std::unique_ptr<frmNames>& names) {
@@ -187,6 +199,8 @@ private slots:
             QVERIFY(lock.held());
             openThrough(how, names);
             QVERIFY(!frmContEntry::instance() || frmContEntry::instance()->recordKey() != 3);
+            // The record it was switched from stays.
+            if (how == Opener::Switcher) QCOMPARE(frmContEntry::instance()->recordKey(), 1L);
         }
         QCOMPARE(env->boxes.size(), 1);
         QVERIFY2(env->boxes[0].prompt.contains(kInUse), qPrintable(env->boxes[0].prompt));
@@ -217,6 +231,14 @@ private slots:
         const QString before = dump();
         openThrough(how, names);
         QVERIFY(!frmContEntry::instance() || frmContEntry::instance()->recordKey() != 3);
+        if (how == Opener::Switcher) {
+            // The record switched from stays, its switcher without the contact.
+            QVERIFY(frmContEntry::instance());
+            QCOMPARE(frmContEntry::instance()->recordKey(), 1L);
+            frmContEntry::instance()->FillContactSwitcher();
+            QCOMPARE(frmContEntry::instance()->cboContList->findData(qlonglong(3)), -1);
+            QVERIFY(frmContEntry::instance()->cboContList->findData(qlonglong(4)) >= 0);
+        }
         QCOMPARE(env->boxes.size(), 1);
         QCOMPARE(env->boxes[0].prompt, "An un-known error occurred loading the information!\n" + kGone +
                                            "\nSorry for the inconvenience");
@@ -290,12 +312,18 @@ private slots:
     void writesForADeletedContactStoreNothing_data() {
         QTest::addColumn<QString>("write");
         for (const char* w : {"phone", "e-mail", "company", "job title", "home address", "history note", "comments",
-                              "user field", "related memo", "profile picture", "visibility", "groups", "name"})
+                              "user field", "related memo", "profile picture", "visibility", "groups", "name",
+                              "e-mail history", "time saver e-mail", "call"})
             QTest::newRow(w) << QString(w);
     }
     void writesForADeletedContactStoreNothing() {
         QFETCH(QString, write);
         env->checkOwners();
+        mailer = std::make_shared<RecordingMail>();
+        mail::setMailClient(mailer);
+        struct NoMail {
+            ~NoMail() { mail::setMailClient(nullptr); }
+        } noMail;
         frmContEntry* f = fx::open(3);
         QVERIFY(f);
         // Another program deletes the contact: before the typing, or while a dialog is open.
@@ -329,6 +357,27 @@ private slots:
             QTest::keyClicks(f->txtNewNote, typed);
             f->cmdHist->click();
             shown = [f] { return f->txtNewNote->toPlainText(); };
+        } else if (write == "call") {
+            typed = "called back";
+            f->optNType[1]->click();
+            f->txtNewNote->setFocus();
+            QTest::keyClicks(f->txtNewNote, typed);
+            f->cmdHist->click();
+            shown = [f] { return f->txtNewNote->toPlainText(); };
+        } else if (write == "e-mail history") {
+            typed = "See you Monday";
+            f->m_smsPane->TxtNewSMS->setPlainText(typed);
+            f->m_smsPane->cmd_SendEmail->click();
+            shown = [f] { return f->m_smsPane->TxtNewSMS->toPlainText(); };
+            QCOMPARE(mailer->sent.size(), 1);  // sent: only its history could not be kept
+            QCOMPARE(f->m_smsPane->LvSMSPane->rowCount(), 0);  // nor is it listed as kept
+        } else if (write == "time saver e-mail") {
+            QTest::mouseClick(f->tbsMain, Qt::LeftButton, {}, f->tbsMain->tabRect(1).center());
+            f->txtComments->setPlainText("Ask about the invoice");
+            f->txtComments->selectAll();
+            f->m_timeSaver->lblHyper_Click(1);
+            shown = [] { return QString(); };
+            QCOMPARE(mailer->sent.size(), 1);
         } else if (write == "comments") {
             typed = "prefers mornings";
             QTest::mouseClick(f->tbsMain, Qt::LeftButton, {}, f->tbsMain->tabRect(1).center());
@@ -388,14 +437,20 @@ private slots:
         }
         settle();
         QCOMPARE(dump(), before);
-        QCOMPARE(env->boxes.size(), 1);
-        QVERIFY2(env->boxes[0].prompt.contains(kGone), qPrintable(env->boxes[0].prompt));
+        // Said once; any other box asked the user before the write (send it now?).
+        int said = 0;
+        for (const MsgBoxRequest& b : env->boxes) {
+            if (b.prompt.contains(kGone)) ++said;
+            else QVERIFY2(b.buttons() == vbYesNo, qPrintable(b.prompt));
+        }
+        QCOMPARE(said, 1);
         if (!typed.isEmpty()) QCOMPARE(shown(), typed);
         // Closing the record tries nothing more and says nothing more.
+        const qsizetype boxes = env->boxes.size();
         UnloadAllForms();
         settle();
         QCOMPARE(dump(), before);
-        QCOMPARE(env->boxes.size(), 1);
+        QCOMPARE(env->boxes.size(), boxes);
     }
 
     // A removal another program's lock refused leaves its row shown and says why; the

@@ -289,9 +289,12 @@ void frmContEntry::buildPanes() {
 // Opening, activation and closing
 
 frmContEntry* frmContEntry::ShowRecord(long key, bool* gone) {
+    if (!ReadBeforeOpening(key, gone)) return nullptr;
+    return openRecord<frmContEntry>(key);
+}
+
+bool frmContEntry::ReadBeforeOpening(long key, bool* gone) {
     if (gone) *gone = false;
-    // The contact is read before the other windows close: one that cannot be read (the
-    // file held by another program, or the contact deleted) leaves the screen as it is.
     bool missing = false;
     const bool read = FirstRead("frmContEntry.Form_Load", [key, &missing] {
         dao::Recordset rs = g_dbLocal.openRecordset("SELECT ContID FROM Contacts WHERE ContID = ?", {qlonglong(key)});
@@ -303,9 +306,8 @@ frmContEntry* frmContEntry::ShowRecord(long key, bool* gone) {
         if (gone) *gone = missing;
         // The record's own switcher lists it no more.
         if (frmContEntry* shown = instance(); shown && missing) shown->LoadContactCombo();
-        return nullptr;
     }
-    return openRecord<frmContEntry>(key);
+    return read;
 }
 
 void frmContEntry::Form_Load(long key) {

@@ -56,6 +56,9 @@ public:
     // (nullptr); `gone` tells a contact another program deleted, which the opener's
     // list then leaves out.
     static frmContEntry* ShowRecord(long key, bool* gone = nullptr);
+    // The read ShowRecord makes first, for an opener that closes other windows before
+    // it: false when the contact cannot be read, which the user was told.
+    static bool ReadBeforeOpening(long key, bool* gone = nullptr);
 
     // The contact's row into its boxes; what the read meets is raised (no row: the
     // contact is gone) and the boxes keep what they showed.
