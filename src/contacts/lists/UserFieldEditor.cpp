@@ -223,9 +223,7 @@ void UserFieldEditor::LoadSavedValue() {
         }
         rs.close();
     } catch (const std::exception& e) {
-        // Unknown whether the field has a value: nothing to save over, and the user is told why.
-        ForgetChoice(true);
-        ReportError(source("LoadSavedValue"), e, Apology("An un-known error occurred loading the information!"));
+        LogErrors(source("LoadSavedValue"), ErrNumber(e), ErrDescription(e));
     }
 }
 
