@@ -18,6 +18,7 @@
 #include "contactfixture.h"
 #include "contacts/lists/frmAddrDetail.h"
 #include "contacts/lists/frmNameDetail.h"
+#include "contacts/lists/frmNameSrchResult.h"
 #include "contacts/lists/frmNames.h"
 #include "contacts/lists/frmSelectGrp.h"
 #include "contacts/lists/frmSetting.h"
@@ -102,7 +103,7 @@ struct RecordingMail : mail::MailClient {
     }
 };
 
-enum class Opener { Registry, List, Switcher };
+enum class Opener { Registry, List, Switcher, Search };
 enum class Dialog { Name, Groups, Address, UserFields };
 
 // The dialog of the shown record, once the button for it was clicked; nullptr when none is open.
@@ -137,6 +138,7 @@ class TestContEntryFailedReads : public QObject {
     std::unique_ptr<fx::Screen> screen;
     QObject* waits = nullptr;
     std::shared_ptr<RecordingMail> mailer;
+    QPointer<frmNameSrchResult> results;
 
     // Opens contact 3 the way `how` does; the list window of the List opener stays in `names`.
     void openThrough(Opener how, std::unique_ptr<frmNames>& names) {
@@ -145,6 +147,15 @@ class TestContEntryFailedReads : public QObject {
         case Opener::List:
             names->lvResult_Click();  // on the row chosen before
             break;
+        case Opener::Search: {
+            // A click on the row of the results of a name search for "Hale".
+            QVERIFY(results);
+            const int row = results->lvResult->rows()->rowOfKey(3);
+            QVERIFY(row >= 0);
+            const QRect rect = results->lvResult->visualRect(results->lvResult->model()->index(row, 0));
+            QTest::mouseClick(results->lvResult->viewport(), Qt::LeftButton, {}, rect.center());
+            break;
+        }
         case Opener::Switcher:
             // From the record of the first contact: its switcher picks contact 3 and OK loads it.
             frmSwtContactLoad::Open(3)->cmdOpts[0]->click();
@@ -187,12 +198,17 @@ private slots:
         QTest::newRow("registry (home page, menus)") << Opener::Registry;
         QTest::newRow("contacts list") << Opener::List;
         QTest::newRow("switcher") << Opener::Switcher;
+        QTest::newRow("name search") << Opener::Search;
     }
     void aRecordUnreadUnderALockDoesNotOpen() {
         QFETCH(Opener, how);
         std::unique_ptr<frmNames> names;
         if (how == Opener::Switcher) QVERIFY(fx::open(1));
         if (how == Opener::List) names = listChoosing(3);
+        if (how == Opener::Search) {
+            results = frmNameSrchResult::ShowResults("Hale");
+            settle();
+        }
         const QString before = dump();
         {
             LockHolder lock(env->dbPath());
@@ -206,6 +222,7 @@ private slots:
         QVERIFY2(env->boxes[0].prompt.contains(kInUse), qPrintable(env->boxes[0].prompt));
         QCOMPARE(dump(), before);
         if (names) QVERIFY(names->lvResult->rows()->rowOfKey(3) >= 0);  // not gone: still listed
+        if (how == Opener::Search) QVERIFY(results && results->lvResult->rows()->rowOfKey(3) >= 0);
         openThrough(how, names);
         QVERIFY(frmContEntry::instance());
         QCOMPARE(frmContEntry::instance()->recordKey(), 3L);
@@ -220,6 +237,7 @@ private slots:
         QTest::newRow("registry (home page, menus)") << Opener::Registry;
         QTest::newRow("contacts list") << Opener::List;
         QTest::newRow("switcher") << Opener::Switcher;
+        QTest::newRow("name search") << Opener::Search;
     }
     void aDeletedContactDoesNotOpenAndLeavesTheList() {
         QFETCH(Opener, how);
@@ -227,6 +245,10 @@ private slots:
         std::unique_ptr<frmNames> names;
         if (how == Opener::Switcher) QVERIFY(fx::open(1));
         if (how == Opener::List) names = listChoosing(3);
+        if (how == Opener::Search) {
+            results = frmNameSrchResult::ShowResults("Hale");
+            settle();
+        }
         otherProgram(env->dbPath(), "DELETE FROM Contacts WHERE ContID = 3");
         const QString before = dump();
         openThrough(how, names);
@@ -243,6 +265,10 @@ private slots:
         QCOMPARE(env->boxes[0].prompt, "An un-known error occurred loading the information!\n" + kGone +
                                            "\nSorry for the inconvenience");
         QCOMPARE(dump(), before);
+        if (how == Opener::Search) {
+            QVERIFY(results);
+            QCOMPARE(results->lvResult->rows()->rowOfKey(3), -1);
+        }
         if (names) {
             QCOMPARE(names->lvResult->rows()->rowOfKey(3), -1);
             QVERIFY(names->lvResult->rows()->rowOfKey(4) >= 0);
