@@ -163,17 +163,15 @@ void UserFieldEditor::LoadUserFields() {
 }
 
 void UserFieldEditor::ReadUserFields() {
-    {
-        dao::Recordset rs =
-            g_dbLocal.openRecordset("SELECT RefNum, Description FROM " + m_side.fieldTable + " ORDER BY Description");
-        lstUserFld->clear();
-        for (; !rs.eof(); rs.moveNext()) {
-            if (rs.isNull("Description")) continue;
-            auto* item = new QListWidgetItem(rs.text("Description"), lstUserFld);
-            item->setData(Qt::UserRole, rs.toLong("RefNum"));
-        }
-        rs.close();
+    dao::Recordset rs =
+        g_dbLocal.openRecordset("SELECT RefNum, Description FROM " + m_side.fieldTable + " ORDER BY Description");
+    lstUserFld->clear();
+    for (; !rs.eof(); rs.moveNext()) {
+        if (rs.isNull("Description")) continue;
+        auto* item = new QListWidgetItem(rs.text("Description"), lstUserFld);
+        item->setData(Qt::UserRole, rs.toLong("RefNum"));
     }
+    rs.close();
 }
 
 // No field chosen: the value box and Save and Remove are locked.

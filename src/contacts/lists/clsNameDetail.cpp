@@ -210,19 +210,17 @@ void clsNameDetail::PopulateFields() {
 }
 
 void clsNameDetail::ReadFields() {
-    {
-        if (m_rsContacts.noMatch()) RaiseError(vberr::NoCurrentRecord, "No current record.");
-        if (!m_rsContacts.isNull("Prefix")) selectStored(Combo1[0], m_rsContacts.text("Prefix"));
-        if (!m_rsContacts.isNull("Suffix")) selectStored(Combo1[1], m_rsContacts.text("Suffix"));
-        if (!m_rsContacts.isNull("FName")) Text1[0]->setText(m_rsContacts.text("FName"));
-        if (!m_rsContacts.isNull("Middle")) Text1[1]->setText(m_rsContacts.text("Middle"));
-        if (!m_rsContacts.isNull("LName")) Text1[2]->setText(m_rsContacts.text("LName"));
-        if (!m_side.hasCompany) return;
-        if (!m_rsContacts.isNull("CompName")) Text1[3]->setText(m_rsContacts.text("CompName"));
-        m_strCType = m_rsContacts.text("CTYPE") == "I" ? "I" : "C";
-        optType[m_strCType == "I" ? 0 : 1]->setChecked(true);
-        SetTypeFields();
-    }
+    if (m_rsContacts.noMatch()) RaiseError(vberr::NoCurrentRecord, "No current record.");
+    if (!m_rsContacts.isNull("Prefix")) selectStored(Combo1[0], m_rsContacts.text("Prefix"));
+    if (!m_rsContacts.isNull("Suffix")) selectStored(Combo1[1], m_rsContacts.text("Suffix"));
+    if (!m_rsContacts.isNull("FName")) Text1[0]->setText(m_rsContacts.text("FName"));
+    if (!m_rsContacts.isNull("Middle")) Text1[1]->setText(m_rsContacts.text("Middle"));
+    if (!m_rsContacts.isNull("LName")) Text1[2]->setText(m_rsContacts.text("LName"));
+    if (!m_side.hasCompany) return;
+    if (!m_rsContacts.isNull("CompName")) Text1[3]->setText(m_rsContacts.text("CompName"));
+    m_strCType = m_rsContacts.text("CTYPE") == "I" ? "I" : "C";
+    optType[m_strCType == "I" ? 0 : 1]->setChecked(true);
+    SetTypeFields();
 }
 
 void clsNameDetail::SetTypeFields() {

@@ -115,28 +115,26 @@ void clsSelectGrp::LoadAllGroups(const QStringList& ticked) {
 }
 
 void clsSelectGrp::ReadAllGroups(const QStringList& ticked) {
-    {
-        QStringList names;
-        dao::Recordset rs = g_dbLocal.openRecordset("SELECT ItemID, Description FROM Lookup WHERE ItemID = 'GRP'");
-        for (; !rs.eof(); rs.moveNext())
-            if (!rs.isNull("Description")) names << rs.text("Description");
-        rs.close();
-        for (const QString& t : ticked)
-            if (!names.contains(t)) names << t;
-        std::stable_sort(names.begin(), names.end(),
-                         [](const QString& a, const QString& b) { return dao::compareText(a, b) < 0; });
-        lstGroup->clear();
-        QStringList toTick = ticked;
-        for (const QString& n : names) {
-            auto* item = new QListWidgetItem(n, lstGroup);
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-            // A group listed twice is ticked once for each time it was ticked.
-            const int at = toTick.indexOf(n);
-            if (at >= 0) toTick.removeAt(at);
-            item->setCheckState(at >= 0 ? Qt::Checked : Qt::Unchecked);
-        }
-        cmdOpts[1]->setEnabled(false);
+    QStringList names;
+    dao::Recordset rs = g_dbLocal.openRecordset("SELECT ItemID, Description FROM Lookup WHERE ItemID = 'GRP'");
+    for (; !rs.eof(); rs.moveNext())
+        if (!rs.isNull("Description")) names << rs.text("Description");
+    rs.close();
+    for (const QString& t : ticked)
+        if (!names.contains(t)) names << t;
+    std::stable_sort(names.begin(), names.end(),
+                     [](const QString& a, const QString& b) { return dao::compareText(a, b) < 0; });
+    lstGroup->clear();
+    QStringList toTick = ticked;
+    for (const QString& n : names) {
+        auto* item = new QListWidgetItem(n, lstGroup);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        // A group listed twice is ticked once for each time it was ticked.
+        const int at = toTick.indexOf(n);
+        if (at >= 0) toTick.removeAt(at);
+        item->setCheckState(at >= 0 ? Qt::Checked : Qt::Unchecked);
     }
+    cmdOpts[1]->setEnabled(false);
 }
 
 void clsSelectGrp::lstGroup_Click() { cmdOpts[1]->setEnabled(true); }
