@@ -19,6 +19,7 @@
 #include "contacts/lists/frmAddrDetail.h"
 #include "contacts/lists/frmNameDetail.h"
 #include "contacts/lists/frmNameSrchResult.h"
+#include "contacts/lists/frmNewLinkCont.h"
 #include "contacts/lists/frmNames.h"
 #include "contacts/lists/frmSelectGrp.h"
 #include "contacts/lists/frmSetting.h"
@@ -339,7 +340,7 @@ private slots:
         QTest::addColumn<QString>("write");
         for (const char* w : {"phone", "e-mail", "company", "job title", "home address", "history note", "comments",
                               "user field", "related memo", "profile picture", "visibility", "groups", "name",
-                              "e-mail history", "time saver e-mail", "call"})
+                              "e-mail history", "time saver e-mail", "call", "new linked contact"})
             QTest::newRow(w) << QString(w);
     }
     void writesForADeletedContactStoreNothing() {
@@ -404,6 +405,16 @@ private slots:
             f->m_timeSaver->lblHyper_Click(1);
             shown = [] { return QString(); };
             QCOMPARE(mailer->sent.size(), 1);
+        } else if (write == "new linked contact") {
+            f->cmdRelCon->click();
+            frmNewLinkCont* d = nullptr;
+            for (QWidget* w : OpenForms())
+                if (auto* n = qobject_cast<frmNewLinkCont*>(w)) d = n;
+            QVERIFY(d);
+            typed = "Jesse Pinkman";
+            d->txtName->setText(typed);
+            d->cmdOpt[0]->click();
+            shown = [d] { return d->txtName->text(); };
         } else if (write == "comments") {
             typed = "prefers mornings";
             QTest::mouseClick(f->tbsMain, Qt::LeftButton, {}, f->tbsMain->tabRect(1).center());
