@@ -497,18 +497,22 @@ private slots:
         QCOMPARE(fx::count("SELECT RefNum FROM CUFldValues WHERE fkUserFld = 'Birthday'"), 1);  // the other contact's
     }
 
-    void unknownKeyGivesEmptyWindowWithoutBox() {
+    // A key with no contact (another program deleted it) opens no window: the user is
+    // told, once, and nothing is left to type into.
+    void unknownKeyIsNotOpenedAndSaysSo() {
         TestEnv env;
         fx::Screen s;
         fx::addContact(5, "I", "Berg, Anna");
         frmContEntry* f = fx::open(4242);
-        QCOMPARE(f->boxText(0), QString());
-        QCOMPARE(f->boxText(1), QString());
-        QVERIFY(env.boxes.isEmpty());
-        QCOMPARE(StatusText(), QString("Ready..."));
+        QVERIFY(!f);
+        QVERIFY(!frmContEntry::instance());
+        QCOMPARE(env.boxes.size(), 1);
+        QCOMPARE(env.boxes[0].prompt, QString("An un-known error occurred loading the information!\n"
+                                              "This contact no longer exists.\nSorry for the inconvenience"));
+        QVERIFY2(!StatusText().contains("Loading"), qPrintable(StatusText()));
         QFile log(env.dir() + "/velkor_errors.log");
         QVERIFY(log.open(QIODevice::ReadOnly));
-        QVERIFY(QString::fromUtf8(log.readAll()).contains("frmContEntry.LoadMainContactInfo"));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains("frmContEntry.Form_Load"));
     }
 };
 

@@ -67,3 +67,19 @@ private:
     QPointer<QWidget> m_widget;
     long m_key = 0;
 };
+
+// The record window a pane, panel or dialog part belongs to: its nearest parent that is
+// one; nullptr when it stands alone.
+inline RecordWindow* RecordWindowOf(QObject* o) {
+    for (; o; o = o->parent())
+        if (auto* r = dynamic_cast<RecordWindow*>(o)) return r;
+    return nullptr;
+}
+
+// A failed write of a record's pane or dialog, said as its record window says it
+// (ReportSaveError); the apology with its cause when there is no record window.
+inline void ReportRecordSaveError(RecordWindow* record, const QString& source, const std::exception& e,
+                                  const QString& failText) {
+    if (record) record->ReportSaveError(source, e, failText);
+    else modGeneral::ReportError(source, e, modGeneral::Apology(failText));
+}

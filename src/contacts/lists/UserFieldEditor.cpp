@@ -134,17 +134,23 @@ QString UserFieldEditor::source(const char* procedure) const {
     return QString::fromLatin1(m_side.formName) + '.' + QString::fromLatin1(procedure);
 }
 
+// A dialog that cannot read the fields does not open.
 void UserFieldEditor::Form_Load() {
-    try {
-        m_lngRecordID = m_opener.key();
-        InitializeScreen();
+    m_lngRecordID = m_opener.key();
+    const bool read = FirstRead(source("Form_Load"), [this] {
+        ReadUserFields();
         m_rsUserFields = g_dbLocal.openTable(m_side.fieldTable);
         m_rsFieldValues = g_dbLocal.openTable(m_side.valueTable);
         ForgetChoice(true);
-    } catch (const std::exception& e) {
-        LogErrors(source("Form_Load"), ErrNumber(e), ErrDescription(e));
-        ShowError(ErrNumber(e), ErrDescription(e));
-    }
+    });
+    if (read) return;
+    m_blnUnloaded = true;  // not shown; the next opening reads anew
+    deleteLater();
+}
+
+void UserFieldEditor::setVisible(bool visible) {
+    if (visible && m_blnUnloaded) return;
+    QDialog::setVisible(visible);
 }
 
 void UserFieldEditor::InitializeScreen() {
@@ -157,18 +163,22 @@ void UserFieldEditor::InitializeScreen() {
 
 void UserFieldEditor::LoadUserFields() {
     try {
-        dao::Recordset rs =
-            g_dbLocal.openRecordset("SELECT RefNum, Description FROM " + m_side.fieldTable + " ORDER BY Description");
-        lstUserFld->clear();
-        for (; !rs.eof(); rs.moveNext()) {
-            if (rs.isNull("Description")) continue;
-            auto* item = new QListWidgetItem(rs.text("Description"), lstUserFld);
-            item->setData(Qt::UserRole, rs.toLong("RefNum"));
-        }
-        rs.close();
+        ReadUserFields();
     } catch (const std::exception& e) {
         LogErrors(source("LoadUserFields"), ErrNumber(e), ErrDescription(e));
     }
+}
+
+void UserFieldEditor::ReadUserFields() {
+    dao::Recordset rs =
+        g_dbLocal.openRecordset("SELECT RefNum, Description FROM " + m_side.fieldTable + " ORDER BY Description");
+    lstUserFld->clear();
+    for (; !rs.eof(); rs.moveNext()) {
+        if (rs.isNull("Description")) continue;
+        auto* item = new QListWidgetItem(rs.text("Description"), lstUserFld);
+        item->setData(Qt::UserRole, rs.toLong("RefNum"));
+    }
+    rs.close();
 }
 
 // No field chosen: the value box and Save and Remove are locked.
@@ -286,7 +296,8 @@ void UserFieldEditor::PostEntry() {
         ForgetChoice(true);
     } catch (const std::exception& e) {
         m_rsFieldValues.abandonEdit();
-        ReportError(source("PostEntry"), e, Apology("An un-known error occurred while Posting the record!"));
+        ReportRecordSaveError(m_opener.get(), source("PostEntry"), e,
+                              "An un-known error occurred while Posting the record!");
         SetBusyCursor(false);
         ShowStatus(QString(), false);
     }

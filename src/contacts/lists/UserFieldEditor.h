@@ -91,12 +91,15 @@ protected:
     void showFor(RecordWindow* opener);
 
     void closeEvent(QCloseEvent* e) override;
+    // A dialog whose first read failed is never shown.
+    void setVisible(bool visible) override;
     void reject() override { cmdOpts_Click(2); }
     bool eventFilter(QObject* obj, QEvent* ev) override;
 
 private:
     void Form_Load();
     void LoadUserFields();
+    void ReadUserFields();  // raises what the read meets
     void AddNewUserField();
     void LoadSavedValue();
     bool ValidateEntry();

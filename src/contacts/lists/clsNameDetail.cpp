@@ -15,6 +15,7 @@
 
 #include "contacts/lists/contactnames.h"
 #include "contacts/lists/modContactLists.h"
+#include "foundation/linkedrows.h"
 #include "foundation/modGeneral.h"
 #include "foundation/unsavedtyping.h"
 #include "foundation/seams.h"
@@ -115,16 +116,34 @@ clsNameDetail::clsNameDetail(const Side& side, RecordWindow* opener, QWidget* pa
 
 QString clsNameDetail::source(const char* procedure) const { return QString(m_side.objectName) + "." + procedure; }
 
+// The record's row and both pick lists are read before the dialog shows: one that
+// cannot read them (the file held by another program, the record deleted) does not
+// open, since its OK would write blanks.
 void clsNameDetail::Form_Load() {
-    try {
-        m_strCType = "I";
-        m_lngContactID = m_opener.key();
+    m_strCType = "I";
+    m_lngContactID = m_opener.key();
+    const bool read = FirstRead(source("Form_Load"), [this] {
         m_rsContacts = g_dbLocal.openTable(m_side.table);
-        InitializeScreen();
-    } catch (const std::exception& e) {
-        LogErrors(source("Form_Load"), ErrNumber(e), ErrDescription(e));
-        ShowError(ErrNumber(e), ErrDescription(e));
-    }
+        ReadCombo(0, "PRE", kAddPrefix);
+        SetListToBlank(0);
+        ReadCombo(1, "SUFF", kAddSuffix);
+        SetListToBlank(1);
+        m_rsContacts.setIndex("PrimaryKey");
+        m_rsContacts.seek("=", qlonglong(m_lngContactID));
+        if (m_rsContacts.noMatch())
+            linkedrows::raiseGone(QString(m_side.table) == "Consultants" ? linkedrows::Kind::Consultant
+                                                                          : linkedrows::Kind::Contact);
+        ReadFields();
+    });
+    if (read) return;
+    // Not shown; it goes at once, and the next opening reads anew.
+    m_blnUnloaded = true;
+    deleteLater();
+}
+
+void clsNameDetail::setVisible(bool visible) {
+    if (visible && m_blnUnloaded) return;
+    QDialog::setVisible(visible);
 }
 
 void clsNameDetail::InitializeScreen() {
@@ -147,19 +166,23 @@ void clsNameDetail::LoadPrefixCombo() { LoadCombo(0, "PRE", kAddPrefix, source("
 void clsNameDetail::LoadSuffixCombo() { LoadCombo(1, "SUFF", kAddSuffix, source("LoadSuffixCombo")); }
 
 void clsNameDetail::LoadCombo(int index, const QString& kind, const QString& addEntry, const QString& src) {
-    QComboBox* c = Combo1[index];
     try {
-        c->clear();
-        c->addItem(addEntry);
-        c->addItem(kBlank);
-        dao::Recordset rs =
-            g_dbLocal.openRecordset("SELECT Description FROM Lookup WHERE ItemID = ? ORDER BY Description", {kind});
-        for (; !rs.eof(); rs.moveNext())
-            if (!rs.isNull("Description")) c->addItem(rs.text("Description"));
-        rs.close();
+        ReadCombo(index, kind, addEntry);
     } catch (const std::exception& e) {
         LogErrors(src, ErrNumber(e), ErrDescription(e));
     }
+}
+
+void clsNameDetail::ReadCombo(int index, const QString& kind, const QString& addEntry) {
+    QComboBox* c = Combo1[index];
+    c->clear();
+    c->addItem(addEntry);
+    c->addItem(kBlank);
+    dao::Recordset rs =
+        g_dbLocal.openRecordset("SELECT Description FROM Lookup WHERE ItemID = ? ORDER BY Description", {kind});
+    for (; !rs.eof(); rs.moveNext())
+        if (!rs.isNull("Description")) c->addItem(rs.text("Description"));
+    rs.close();
 }
 
 void clsNameDetail::SetListToBlank(int index) {
@@ -184,21 +207,25 @@ static void selectStored(QComboBox* c, const QString& value) {
 
 void clsNameDetail::PopulateFields() {
     try {
-        if (m_rsContacts.noMatch()) RaiseError(vberr::NoCurrentRecord, "No current record.");
-        if (!m_rsContacts.isNull("Prefix")) selectStored(Combo1[0], m_rsContacts.text("Prefix"));
-        if (!m_rsContacts.isNull("Suffix")) selectStored(Combo1[1], m_rsContacts.text("Suffix"));
-        if (!m_rsContacts.isNull("FName")) Text1[0]->setText(m_rsContacts.text("FName"));
-        if (!m_rsContacts.isNull("Middle")) Text1[1]->setText(m_rsContacts.text("Middle"));
-        if (!m_rsContacts.isNull("LName")) Text1[2]->setText(m_rsContacts.text("LName"));
-        if (!m_side.hasCompany) return;
-        if (!m_rsContacts.isNull("CompName")) Text1[3]->setText(m_rsContacts.text("CompName"));
-        m_strCType = m_rsContacts.text("CTYPE") == "I" ? "I" : "C";
-        optType[m_strCType == "I" ? 0 : 1]->setChecked(true);
-        SetTypeFields();
+        ReadFields();
     } catch (const std::exception& e) {
         ReportError(source("PopulateFields"), e,
                     Apology("An un-known error occurred while loading the information!"));
     }
+}
+
+void clsNameDetail::ReadFields() {
+    if (m_rsContacts.noMatch()) RaiseError(vberr::NoCurrentRecord, "No current record.");
+    if (!m_rsContacts.isNull("Prefix")) selectStored(Combo1[0], m_rsContacts.text("Prefix"));
+    if (!m_rsContacts.isNull("Suffix")) selectStored(Combo1[1], m_rsContacts.text("Suffix"));
+    if (!m_rsContacts.isNull("FName")) Text1[0]->setText(m_rsContacts.text("FName"));
+    if (!m_rsContacts.isNull("Middle")) Text1[1]->setText(m_rsContacts.text("Middle"));
+    if (!m_rsContacts.isNull("LName")) Text1[2]->setText(m_rsContacts.text("LName"));
+    if (!m_side.hasCompany) return;
+    if (!m_rsContacts.isNull("CompName")) Text1[3]->setText(m_rsContacts.text("CompName"));
+    m_strCType = m_rsContacts.text("CTYPE") == "I" ? "I" : "C";
+    optType[m_strCType == "I" ? 0 : 1]->setChecked(true);
+    SetTypeFields();
 }
 
 void clsNameDetail::SetTypeFields() {
@@ -320,7 +347,8 @@ void clsNameDetail::PostEntry() {
         }
     } catch (const std::exception& e) {
         m_rsContacts.abandonEdit();
-        ReportError(source("PostEntry"), e, Apology("An un-known error occurred while Posting the information!"));
+        ReportRecordSaveError(m_opener.get(), source("PostEntry"), e,
+                              "An un-known error occurred while Posting the information!");
         // The typed name stays, for OK again.
         return;
     }

@@ -56,6 +56,8 @@ protected:
 
     void closeEvent(QCloseEvent* e) override;
     void reject() override { cmdOpts_Click(1); }
+    // A dialog whose first read failed is never shown.
+    void setVisible(bool visible) override;
 
     RecordWindowLink m_opener;
 
@@ -64,7 +66,9 @@ private:
     void LoadPrefixCombo();
     void LoadSuffixCombo();
     void LoadCombo(int index, const QString& kind, const QString& addEntry, const QString& source);
+    void ReadCombo(int index, const QString& kind, const QString& addEntry);  // raises what the read meets
     void PopulateFields();
+    void ReadFields();  // the record's row into the boxes; raises
     void SetTypeFields();
     bool ValidateEntry();
     void CombineNames();

@@ -12,6 +12,7 @@
 
 #include "contacts/lists/clsLookupEntry.h"
 #include "contacts/lists/modContactLists.h"
+#include "foundation/linkedrows.h"
 #include "foundation/modGeneral.h"
 #include "foundation/unsavedtyping.h"
 #include "foundation/seams.h"
@@ -62,21 +63,31 @@ clsSelectGrp::clsSelectGrp(const Side& side, RecordWindow* opener, QWidget* pare
 
 QString clsSelectGrp::source(const char* procedure) const { return QString(m_side.objectName) + "." + procedure; }
 
+// The record's groups and the pick list are read before the dialog shows: one that
+// cannot read them does not open, since its OK would replace the groups with blanks.
 void clsSelectGrp::Form_Load() {
-    try {
-        m_lngContactID = m_opener.key();
+    m_lngContactID = m_opener.key();
+    m_blnCancelled = false;
+    const bool read = FirstRead(source("Form_Load"), [this] {
         QStringList present;
         dao::Recordset rs = g_dbLocal.openRecordset(
             QString("SELECT [Group] FROM %1 WHERE ContID = ?").arg(m_side.table), {qlonglong(m_lngContactID)});
-        if (!rs.eof() && !rs.isNull("Group"))
+        if (rs.eof())
+            linkedrows::raiseGone(QString(m_side.table) == "Consultants" ? linkedrows::Kind::Consultant
+                                                                          : linkedrows::Kind::Contact);
+        if (!rs.isNull("Group"))
             for (const QString& g : rs.text("Group").split(',', Qt::SkipEmptyParts)) present << g;
         rs.close();
-        LoadAllGroups(present);
-        m_blnCancelled = false;
-    } catch (const std::exception& e) {
-        LogErrors(source("Form_Load"), ErrNumber(e), ErrDescription(e));
-        ShowError(ErrNumber(e), ErrDescription(e));
-    }
+        ReadAllGroups(present);
+    });
+    if (read) return;
+    m_blnUnloaded = true;  // not shown; the next opening reads anew
+    deleteLater();
+}
+
+void clsSelectGrp::setVisible(bool visible) {
+    if (visible && m_blnUnloaded) return;
+    QDialog::setVisible(visible);
 }
 
 void clsSelectGrp::InitializeScreen() {
@@ -98,29 +109,33 @@ QStringList clsSelectGrp::TickedGroups() const {
 // longer holds (deleted since it was given) is listed too, so it is not lost.
 void clsSelectGrp::LoadAllGroups(const QStringList& ticked) {
     try {
-        QStringList names;
-        dao::Recordset rs = g_dbLocal.openRecordset("SELECT ItemID, Description FROM Lookup WHERE ItemID = 'GRP'");
-        for (; !rs.eof(); rs.moveNext())
-            if (!rs.isNull("Description")) names << rs.text("Description");
-        rs.close();
-        for (const QString& t : ticked)
-            if (!names.contains(t)) names << t;
-        std::stable_sort(names.begin(), names.end(),
-                         [](const QString& a, const QString& b) { return dao::compareText(a, b) < 0; });
-        lstGroup->clear();
-        QStringList toTick = ticked;
-        for (const QString& n : names) {
-            auto* item = new QListWidgetItem(n, lstGroup);
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-            // A group listed twice is ticked once for each time it was ticked.
-            const int at = toTick.indexOf(n);
-            if (at >= 0) toTick.removeAt(at);
-            item->setCheckState(at >= 0 ? Qt::Checked : Qt::Unchecked);
-        }
-        cmdOpts[1]->setEnabled(false);
+        ReadAllGroups(ticked);
     } catch (const std::exception& e) {
         LogErrors(source("LoadAllGroups"), ErrNumber(e), ErrDescription(e));
     }
+}
+
+void clsSelectGrp::ReadAllGroups(const QStringList& ticked) {
+    QStringList names;
+    dao::Recordset rs = g_dbLocal.openRecordset("SELECT ItemID, Description FROM Lookup WHERE ItemID = 'GRP'");
+    for (; !rs.eof(); rs.moveNext())
+        if (!rs.isNull("Description")) names << rs.text("Description");
+    rs.close();
+    for (const QString& t : ticked)
+        if (!names.contains(t)) names << t;
+    std::stable_sort(names.begin(), names.end(),
+                     [](const QString& a, const QString& b) { return dao::compareText(a, b) < 0; });
+    lstGroup->clear();
+    QStringList toTick = ticked;
+    for (const QString& n : names) {
+        auto* item = new QListWidgetItem(n, lstGroup);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        // A group listed twice is ticked once for each time it was ticked.
+        const int at = toTick.indexOf(n);
+        if (at >= 0) toTick.removeAt(at);
+        item->setCheckState(at >= 0 ? Qt::Checked : Qt::Unchecked);
+    }
+    cmdOpts[1]->setEnabled(false);
 }
 
 void clsSelectGrp::lstGroup_Click() { cmdOpts[1]->setEnabled(true); }
@@ -160,7 +175,7 @@ void clsSelectGrp::UpdateContactRecord() {
         return;
     }
     if (!UpdateRecordField(QString("SELECT * FROM %1 WHERE ContID = ?").arg(m_side.table), m_lngContactID, "Group",
-                           m_strGroups, source("UpdateContactRecord").toUtf8().constData()))
+                           m_strGroups, source("UpdateContactRecord").toUtf8().constData(), m_opener.get()))
         return;
     hide();
     close();

@@ -47,6 +47,8 @@ protected:
     virtual QWidget* AddDialog() const = 0;
 
     void closeEvent(QCloseEvent* e) override;
+    // A dialog whose first read failed is never shown.
+    void setVisible(bool visible) override;
     void reject() override {}  // Esc is not Cancel here
 
     RecordWindowLink m_opener;
@@ -54,6 +56,7 @@ protected:
 private:
     void Form_Load();
     void LoadAllGroups(const QStringList& ticked);
+    void ReadAllGroups(const QStringList& ticked);  // raises what the read meets
     void GetString();
     void UpdateContactRecord();
     void DeleteGroup();

@@ -76,6 +76,23 @@ void ContactRowsModel::appendKeys(const QVector<qlonglong>& keys) {
     endInsertRows();
 }
 
+void ContactRowsModel::dropKey(qlonglong key) {
+    if (m_list) {
+        m_list->newChance();
+        return;
+    }
+    const int row = rowOfKey(key);
+    if (row < 0) return;
+    beginRemoveRows({}, row, row);
+    m_keys.remove(row);
+    --m_shown;
+    // The pages from the row on hold other rows now.
+    m_pages.clear();
+    m_pageOrder.clear();
+    m_failedAt.clear();
+    endRemoveRows();
+}
+
 int ContactRowsModel::rowOfKey(qlonglong key) const {
     if (m_list) return m_list->rowOf(key);
     const auto end = m_keys.cbegin() + m_shown;

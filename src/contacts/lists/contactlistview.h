@@ -52,6 +52,8 @@ public:
     void newChance();
     // Adds contacts at the end of the list, in order.
     void appendKeys(const QVector<qlonglong>& keys);
+    // A contact another program deleted leaves the list: a paged list is counted anew.
+    void dropKey(qlonglong key);
     // The key of a row; 0 when it could not be read.
     virtual qlonglong keyAt(int row) const;
     virtual int rowOfKey(qlonglong key) const;  // -1 when not listed

@@ -144,7 +144,8 @@ void frmAddrDetail::Form_Load() {
 void frmAddrDetail::InitializeScreen() { LoadCurrentAddress(); }
 
 void frmAddrDetail::LoadCurrentAddress() {
-    try {
+    // A dialog that cannot read the address does not open: its OK and Delete would act on blanks.
+    const bool read = FirstRead(QString(m_side.name) + ".LoadCurrentAddress", [this] {
         m_lngContactID = m_opener.key();
         m_strLoadedType = m_strAddrType;
         m_rsCurrentAddress = g_dbLocal.openRecordset(
@@ -158,10 +159,15 @@ void frmAddrDetail::LoadCurrentAddress() {
             for (int i = 1; i < 5; ++i)
                 if (!m_rsCurrentAddress.isNull(cols[i])) Text1[i]->setText(m_rsCurrentAddress.text(cols[i]));
         }
-    } catch (const std::exception& e) {
-        LogErrors(QString(m_side.name) + ".LoadCurrentAddress", ErrNumber(e), ErrDescription(e));
-        MsgBox(QString(m_side.loadFailure) + "\nSorry for the inconvenience", vbOKOnly, kAppTitle);
-    }
+    }, m_side.loadFailure);
+    if (read) return;
+    m_blnUnloaded = true;  // not shown; the next opening reads anew
+    deleteLater();
+}
+
+void frmAddrDetail::setVisible(bool visible) {
+    if (visible && m_blnUnloaded) return;
+    QDialog::setVisible(visible);
 }
 
 void frmAddrDetail::cmdOpts_Click(int index) {
@@ -199,9 +205,8 @@ void frmAddrDetail::PostEntry() {
         m_rsCurrentAddress.update();
     } catch (const std::exception& e) {
         m_rsCurrentAddress.abandonEdit();
-        LogErrors(QString(m_side.name) + ".PostEntry", ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred while Posting this entry!\nSorry for the inconvenience", vbOKOnly,
-               kAppTitle);
+        ReportRecordSaveError(m_opener.get(), QString(m_side.name) + ".PostEntry", e,
+                              "An un-known error occurred while Posting this entry!");
         return;
     }
     const RecordWindowLink opener = m_opener;
@@ -223,9 +228,8 @@ void frmAddrDetail::DeleteAddress() {
             r->UnlockAddressBox(m_strLoadedType);
         }
     } catch (const std::exception& e) {
-        LogErrors(QString(m_side.name) + ".DeleteAddress", ErrNumber(e), ErrDescription(e));
-        MsgBox("An un-known error occurred while deleting this address!\nSorry for the inconvenience", vbOKOnly,
-               kAppTitle);
+        ReportRecordSaveError(m_opener.get(), QString(m_side.name) + ".DeleteAddress", e,
+                              "An un-known error occurred while deleting this address!");
         return;
     }
     close();

@@ -51,6 +51,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    // A dialog whose first read failed is never shown.
+    void setVisible(bool visible) override;
     void changeEvent(QEvent* e) override;
     void reject() override { cmdOpts_Click(1); }
 

@@ -136,7 +136,12 @@ void frmNameSrchResult::lvResult_Click() {
             MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
             return;
         }
-        frmContEntry::ShowRecord(long(ReportList::idOf(lvResult->currentKey())));
+        const QString key = lvResult->currentKey();
+        QPointer<frmNameSrchResult> self(this);
+        bool gone = false;
+        frmContEntry::ShowRecord(long(ReportList::idOf(key)), &gone);
+        // A contact another program deleted leaves the results.
+        if (gone && self) lvResult->rows()->dropKey(ReportList::idOf(key));
     } catch (const std::exception& e) {
         ReportError("frmNameSrchResult.lvResult_Click", e,
                     Apology("An un-known error occurred while opening the Contacts screen!"));

@@ -1,6 +1,7 @@
 #include "contacts/lists/frmNames.h"
 #include "widgets/modListLayout.h"
 
+#include <QPointer>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -217,8 +218,12 @@ void frmNames::LoadAllGroups() {
 }
 
 void frmNames::lvResult_Click() {
-    OpenChosenContact(lvResult->currentKey(), "frmNames.lvResult_Click",
-                      "An un-known error occurred while opening the Contacts screen!\nSorry for the inconvenience");
+    const QString key = lvResult->currentKey();
+    QPointer<frmNames> self(this);
+    const bool gone = OpenChosenContact(key, "frmNames.lvResult_Click",
+                                        "An un-known error occurred while opening the Contacts screen!\nSorry for the inconvenience");
+    // A contact another program deleted leaves the list.
+    if (gone && self) lvResult->rows()->dropKey(ReportList::idOf(key));
 }
 
 // The rows are read again from the database in the list's order, by one pass of the list's query.

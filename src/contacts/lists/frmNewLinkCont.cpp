@@ -206,8 +206,11 @@ void frmNewLinkCont::cmdOpt_Click(int index) {
         } catch (const WriteFailed& w) {
             for (dao::Recordset* rs : {&m_rsContacts, &m_rsRelateCont}) rs->abandonEdit();
             LogErrors(w.source, w.number, w.description);
-            MsgBox("An un-known error occurred while Posting the information!\r\nSorry for the inconvenience", vbOKOnly,
-                   kAppTitle);
+            // Its cause on a line of its own, when known ("This contact no longer exists.": the record's contact).
+            const QString cause = ErrorCause(w.number, w.description);
+            MsgBox("An un-known error occurred while Posting the information!\r\n" +
+                       (cause.isEmpty() ? QString() : cause + "\r\n") + "Sorry for the inconvenience",
+                   vbOKOnly, kAppTitle);
             return;
         }
         close();

@@ -35,10 +35,10 @@ bool frmSetting::ReloadsOpener() const { return g_strActiveForm == "CEnt" || g_s
 
 bool frmSetting::PostContactEntry() {
     return UpdateRecordField("SELECT * FROM Contacts WHERE ContID = ?", m_opener.key(), "Setting", m_strSetting,
-                             "frmSetting.PostContactEntry");
+                             "frmSetting.PostContactEntry", m_opener.get());
 }
 
 bool frmSetting::PostProjectEntry() {
     return UpdateRecordField("SELECT * FROM Projects WHERE ProjID = ?", m_opener.key(), "Setting", m_strSetting,
-                             "frmSetting.PostProjectEntry");
+                             "frmSetting.PostProjectEntry", m_opener.get());
 }

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "contacts/record/frmContEntry.h"
 #include "widgets/lookups.h"
 #include "foundation/modGeneral.h"
 #include "foundation/unsavedtyping.h"
@@ -77,6 +78,8 @@ int frmSwtContact::Ask(const Side& side, long contID) {
     const int choice = dlg ? dlg->m_intChoice : Closed;
     delete dlg.data();
     // A dialog holding typing may keep the shown screen (Cancel).
-    if (choice == LoadContact && unsavedtyping::closeAll()) (void)screens::openContactRecord(contID);
+    // A contact that cannot be read (held, or deleted) leaves the screen as it is.
+    if (choice == LoadContact && frmContEntry::ReadBeforeOpening(contID) && unsavedtyping::closeAll())
+        (void)screens::openContactRecord(contID);
     return choice;
 }

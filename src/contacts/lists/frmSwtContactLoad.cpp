@@ -10,6 +10,7 @@
 
 #include "contacts/lists/modContactLists.h"
 #include "contacts/lists/modRecordWindow.h"
+#include "contacts/record/frmContEntry.h"
 #include "foundation/modGeneral.h"
 #include "foundation/unsavedtyping.h"
 #include "widgets/twips.h"
@@ -27,7 +28,7 @@ QPointer<frmSwtContactLoad> g_instance;
 const frmSwtContactLoad::Side frmSwtContactLoad::kContactSide{
     "frmSwtContactLoad", "Load New Contact", "Would you like to load this contact information?", [](long key) {
         modRecordWindow::OpenContactRecord(key);
-    }};
+    }, [](long key) { return frmContEntry::ReadBeforeOpening(key); }};
 const frmSwtContactLoad::Side frmSwtContactLoad::kConsultantSide{
     "frmSwtConsultantLoad", "Load New Consultant", "Would you like to load this consultant information?",
     [](long key) {
@@ -81,6 +82,7 @@ void frmSwtContactLoad::closeEvent(QCloseEvent* e) {
         const long id = m_lngContactID;
         const auto load = m_side.load;
         const QString source = QString(m_side.name) + ".Form_Unload";
+        if (m_side.readable && !m_side.readable(id)) return;
         if (!unsavedtyping::closeAll()) return;
         try {
             load(id);

@@ -16,6 +16,9 @@ public:
         const char* question;
         // After OK, with every other window closed: shows the record of that key.
         void (*load)(long key);
+        // Before any window closes: whether the record can be read (false: the user was
+        // told why, and the screen stays as it is). None: the load decides alone.
+        bool (*readable)(long key) = nullptr;
     };
     static const Side kContactSide;
     static const Side kConsultantSide;

@@ -1,5 +1,6 @@
 #include "contacts/lists/modContactLists.h"
 
+#include <QPointer>
 #include <QComboBox>
 #include <QDialog>
 #include <QFrame>
@@ -15,10 +16,12 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "contacts/lists/RecordWindow.h"
 #include "contacts/record/frmContEntry.h"
 #include "contacts/lists/modRecordWindow.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
+#include "foundation/vberror.h"
 #include "widgets/winutil.h"
 
 namespace modContactLists {
@@ -80,34 +83,43 @@ ReportList* NewContactList(QWidget* parent) {
 }
 
 void OpenChosenContact(ReportList* list, const char* errorSource, const char* failText) {
-    OpenChosenContact(list->currentKey(), errorSource, failText);
+    const QString key = list->currentKey();
+    QPointer<ReportList> guard(list);
+    if (OpenChosenContact(key, errorSource, failText) && guard) {
+        const int row = guard->findKey(key);
+        if (row >= 0) guard->removeRow(row);
+    }
 }
 
-void OpenChosenContact(const QString& key, const char* errorSource, const char* failText) {
+bool OpenChosenContact(const QString& key, const char* errorSource, const char* failText) {
     using namespace modGeneral;
     try {
         if (key.isEmpty()) {
             MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
-            return;
+            return false;
         }
-        modRecordWindow::OpenContactRecord(long(ReportList::idOf(key)));
+        bool gone = false;
+        modRecordWindow::OpenContactRecord(long(ReportList::idOf(key)), &gone);
+        return gone;
     } catch (const std::exception& e) {
         LogErrors(errorSource, ErrNumber(e), ErrDescription(e));
         MsgBox(failText, vbOKOnly, kAppTitle);
     }
+    return false;
 }
 
 bool UpdateRecordField(const QString& sql, long key, const char* field, const QVariant& value,
-                       const char* errorSource) {
+                       const char* errorSource, RecordWindow* record) {
     using namespace modGeneral;
     try {
         dao::Recordset rs = g_dbLocal.openRecordset(sql, {qlonglong(key)});
+        if (rs.eof()) RaiseError(vberr::RecordDeleted, "Record is deleted.");  // another program deleted it
         rs.edit();
         rs.set(field, value);
         rs.update();
         rs.close();
     } catch (const std::exception& e) {
-        ReportError(errorSource, e, Apology("An un-known error occurred while updating the record!"));
+        ReportRecordSaveError(record, errorSource, e, "An un-known error occurred while updating the record!");
         return false;
     }
     return true;

@@ -9,6 +9,8 @@
 #include "widgets/reportlist.h"
 #include "foundation/recordset.h"
 
+class RecordWindow;
+
 class QWidget;
 
 namespace modContactLists {
@@ -32,14 +34,18 @@ QStringList ContactCellsFrom(const dao::Recordset& rs);
 // The result list of the contact list and query windows: the eight columns,
 // the contacts' stripe colour, framed in &HCCCCB4.
 ReportList* NewContactList(QWidget* parent);
-// Opens the contact of the chosen row of a result list on the Contacts screen.
+// Opens the contact of the chosen row of a result list on the Contacts screen; the row
+// of a contact another program deleted leaves the list.
 void OpenChosenContact(ReportList* list, const char* errorSource, const char* failText);
-// The same for the key ("ID" + ContID) of the chosen row; "" when none is chosen.
-void OpenChosenContact(const QString& key, const char* errorSource, const char* failText);
+// The same for the key ("ID" + ContID) of the chosen row; "" when none is chosen. True
+// when the contact is gone (another program deleted it): the list should leave it out.
+bool OpenChosenContact(const QString& key, const char* errorSource, const char* failText);
 
 // Sets one field of the record that sql selects by key. A failure is logged
-// under errorSource and reported; true when the record was written.
+// under errorSource and reported (through `record`, the record window the field
+// belongs to, when given: a record another program deleted is said its way); true
+// when the record was written.
 bool UpdateRecordField(const QString& sql, long key, const char* field, const QVariant& value,
-                       const char* errorSource);
+                       const char* errorSource, RecordWindow* record = nullptr);
 
 }  // namespace modContactLists

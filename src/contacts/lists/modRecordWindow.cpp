@@ -12,7 +12,7 @@ using namespace modGeneral;
 
 namespace modRecordWindow {
 
-void OpenContactRecord(long key) { frmContEntry::ShowRecord(key); }
+bool OpenContactRecord(long key, bool* gone) { return frmContEntry::ShowRecord(key, gone) != nullptr; }
 
 void CloseScreen(QWidget* w) {
     if (!w) return;

@@ -11,8 +11,9 @@ class QWidget;
 namespace modRecordWindow {
 
 // Shows the contact `key` as the main screen (frmContEntry), after every other
-// window was closed.
-void OpenContactRecord(long key);
+// window was closed. False when the contact could not be read and the screen stays as
+// it was; `gone` then tells a contact another program deleted.
+bool OpenContactRecord(long key, bool* gone = nullptr);
 
 // Closes a window, or the main-screen frame that holds it.
 void CloseScreen(QWidget* w);

@@ -162,11 +162,12 @@ void SaveTypedComments(bool& dirty, const std::function<bool()>& post) {
     dirty = !post();
 }
 
-void CommentsPostFailed(dao::Recordset& table, const char* source, const std::exception& e, const QString& failText) {
+void CommentsPostFailed(dao::Recordset& table, const char* source, const std::exception& e, const QString& failText,
+                        RecordWindow* record) {
     table.abandonEdit();
     SetBusyCursor(false);
     ShowStatus(QString(), false);
-    ReportError(source, e, Apology(failText));
+    ReportRecordSaveError(record, source, e, failText);
 }
 
 bool PickUserField(const ReportList* list, long& key, QString& name) {
@@ -313,8 +314,8 @@ bool ContHistory::PostNewHistoryItem() {
         t.close();
         return true;
     } catch (const std::exception& e) {
-        ReportError("frmContEntry.PostNewHistoryItem", e,
-                    Apology("An un-known error occurred while posting the History item!"));
+        ReportRecordSaveError(RecordWindowOf(parent()), "frmContEntry.PostNewHistoryItem", e,
+                              "An un-known error occurred while posting the History item!");
         return false;
     }
 }

@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <functional>
 
+#include "contacts/lists/RecordWindow.h"
 #include "foundation/recordset.h"
 #include "widgets/reportlist.h"
 
@@ -66,7 +67,8 @@ long WriteComments(dao::Recordset& table, const char* ownerColumn, qlonglong own
 void SaveTypedComments(bool& dirty, const std::function<bool()>& post);
 // A failed save of the comments: drops the pending edit, logs under source, puts back
 // the pointer and the status line, and shows failText with its apology.
-void CommentsPostFailed(dao::Recordset& table, const char* source, const std::exception& e, const QString& failText);
+void CommentsPostFailed(dao::Recordset& table, const char* source, const std::exception& e, const QString& failText,
+                        RecordWindow* record = nullptr);
 // The row picked in a record's user-field list: its key and field name. False when the
 // list is empty, or when no row is picked (which is said).
 bool PickUserField(const ReportList* list, long& key, QString& name);

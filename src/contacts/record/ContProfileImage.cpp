@@ -1,5 +1,8 @@
 #include "contacts/record/ContProfileImage.h"
 
+#include "contacts/lists/RecordWindow.h"
+#include "foundation/linkedrows.h"
+
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -117,7 +120,9 @@ void ContProfileImage::writeProfileImage(const QString& profile_Image_Path) {
         rs.close();
         ScaleIMG(profile_Image_Path);
     } catch (const std::exception& e) {
-        LogCaught("frmContEntry.writeProfileImage", e);
+        // Refused: the picture shown stays, and the user is told why.
+        ReportRecordSaveError(RecordWindowOf(parent()), "frmContEntry.writeProfileImage", e,
+                              "An un-known error occurred while setting the Profile Image!");
     }
 }
 
@@ -126,7 +131,8 @@ void ContProfileImage::deleteProfileImage() {
         g_dbLocal.execute("DELETE * FROM CProfileImage WHERE fkContID = ?", {qlonglong(m_lngContactID)});
         ScaleIMG(QString());
     } catch (const std::exception& e) {
-        LogCaught("frmContEntry.deleteProfileImage", e);
+        ReportRecordSaveError(RecordWindowOf(parent()), "frmContEntry.deleteProfileImage", e,
+                              "An un-known error occurred while removing the Profile Image!");
     }
 }
 

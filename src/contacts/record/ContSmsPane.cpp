@@ -1,5 +1,8 @@
 #include "contacts/record/ContSmsPane.h"
 
+#include "contacts/lists/RecordWindow.h"
+#include "foundation/linkedrows.h"
+
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QPointer>
@@ -260,8 +263,15 @@ void ContSmsPane::LoadSMSHistory() {
 
 void ContSmsPane::recordAttempt(const QString& text, bool ok, int type) {
     const QDateTime when = Now();
+    // Listed once stored: a refused one is said, not shown as history.
+    try {
+        storeAttempt(m_lngContactID, text, when, ok, type);
+    } catch (const std::exception& e) {
+        ReportRecordSaveError(RecordWindowOf(this), "frmContEntry.recordAttempt", e,
+                              "An un-known error occurred while saving the message to the History!");
+        return;
+    }
     addHistoryRow(text, when, ok, type, false);
-    storeAttempt(m_lngContactID, text, when, ok, type);
 }
 
 void ContSmsPane::storeAttempt(long contact, const QString& text, const QDateTime& when, bool ok, int type) {
@@ -313,9 +323,15 @@ void ContSmsPane::cmd_SendSMS_Click() {
                 if (pane) {
                     pane->m_sending = false;
                     pane->updateButtons();
-                    if (pane->m_lngContactID == contact) pane->addHistoryRow(text, when, ok, 1, false);
                 }
-                storeAttempt(contact, text, when, ok, 1);
+                try {
+                    storeAttempt(contact, text, when, ok, 1);
+                } catch (const std::exception& e) {
+                    ReportRecordSaveError(pane ? RecordWindowOf(pane.data()) : nullptr, "frmContEntry.cmd_SendSMS_Click",
+                                          e, "An un-known error occurred while saving the message to the History!");
+                    return;
+                }
+                if (pane && pane->m_lngContactID == contact) pane->addHistoryRow(text, when, ok, 1, false);
             } catch (const std::exception& e) {
                 LogCaught("frmContEntry.cmd_SendSMS_Click", e);
                 ShowError(ErrNumber(e), ErrDescription(e));
@@ -410,11 +426,18 @@ void ContSmsPane::cmd_LocalDefault_Click() {
         bool ok = false;
         const QString desc = selectedTemplate(&ok);
         if (!ok) return;
-        g_dbLocal.execute("UPDATE Contacts SET DefaultTemplate = ? WHERE ContID = ?", {desc, qlonglong(m_lngContactID)});
+        if (g_dbLocal.execute("UPDATE Contacts SET DefaultTemplate = ? WHERE ContID = ?",
+                              {desc, qlonglong(m_lngContactID)}) == 0)
+            linkedrows::raiseGone(linkedrows::Kind::Contact);
         MsgBox("'" + desc + "' has been set as the template for the this current contact person only. It will "
                "over-ride any global default template.",
                vbOKOnly, kAppTitle);
     } catch (const std::exception& e) {
+        if (linkedrows::rowGone(e)) {
+            ReportRecordSaveError(RecordWindowOf(this), "frmContEntry.cmd_LocalDefault_Click", e,
+                                  "An un-known error occurred while setting the local default template!");
+            return;
+        }
         LogCaught("frmContEntry.cmd_LocalDefault_Click", e);
         ShowError(ErrNumber(e), ErrDescription(e));
     }

@@ -1,5 +1,8 @@
 #include "contacts/record/ContTimeSaver.h"
 
+#include "contacts/lists/RecordWindow.h"
+#include "foundation/linkedrows.h"
+
 #include <QVBoxLayout>
 
 #include "contacts/record/ContSmsPane.h"
@@ -97,6 +100,7 @@ void ContTimeSaver::lblHyper_Click(int index) {
             break;
         }
     } catch (const std::exception& e) {
-        LogCaught("frmContEntry.lblHyper_Click", e);
+        ReportRecordSaveError(RecordWindowOf(this), "frmContEntry.lblHyper_Click", e,
+                              "An un-known error occurred while saving the E-mail to the History!");
     }
 }

@@ -290,7 +290,27 @@ void frmContEntry::buildPanes() {
 // ---------------------------------------------------------------------------
 // Opening, activation and closing
 
-frmContEntry* frmContEntry::ShowRecord(long key) { return openRecord<frmContEntry>(key); }
+frmContEntry* frmContEntry::ShowRecord(long key, bool* gone) {
+    if (!ReadBeforeOpening(key, gone)) return nullptr;
+    return openRecord<frmContEntry>(key);
+}
+
+bool frmContEntry::ReadBeforeOpening(long key, bool* gone) {
+    if (gone) *gone = false;
+    bool missing = false;
+    const bool read = FirstRead("frmContEntry.Form_Load", [key, &missing] {
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT ContID FROM Contacts WHERE ContID = ?", {qlonglong(key)});
+        missing = rs.eof();
+        rs.close();
+        if (missing) linkedrows::raiseGone(linkedrows::Kind::Contact);
+    });
+    if (!read) {
+        if (gone) *gone = missing;
+        // The record's own switcher lists it no more.
+        if (frmContEntry* shown = instance(); shown && missing) shown->LoadContactCombo();
+    }
+    return read;
+}
 
 void frmContEntry::Form_Load(long key) {
     m_lngShownID = key;
@@ -345,8 +365,8 @@ void frmContEntry::Form_Activate() {
 
 void frmContEntry::Form_Unload() {
     if (m_blnUnloaded) return;
-    // A record just deleted has nothing left to save into.
-    const bool deleted = frmDelete::RecordDeleted(frmDelete::Contact, m_lngShownID);
+    // A record just deleted (here or by another program) has nothing left to save into.
+    const bool deleted = m_blnGone || frmDelete::RecordDeleted(frmDelete::Contact, m_lngShownID);
     if (!deleted && m_history) m_history->PostNewHistoryItem();  // does nothing for an empty box
     // The box being typed in, and every box whose save was refused, is saved as leaving it would.
     if (!deleted) saveUnstoredBoxes();
@@ -439,7 +459,7 @@ bool frmContEntry::EditContactRow(const QString& column, int box, const QString&
         return true;
     } catch (const std::exception& e) {
         m_rsContact.abandonEdit();
-        ReportError("frmContEntry." + source, e, Apology(failText));
+        ReportSaveError("frmContEntry." + source, e, failText);
         return false;
     }
 }
@@ -478,33 +498,26 @@ void frmContEntry::picPop_Click(int index) {
 // The contact row and the switcher
 
 void frmContEntry::LoadMainContactInfo() {
+    // Read whole before a box changes: a refused read leaves the boxes as they were.
+    m_rsContact.setIndex("PrimaryKey");
+    m_rsContact.seek("=", qlonglong(m_lngShownID));
+    if (m_rsContact.noMatch()) linkedrows::raiseGone(linkedrows::Kind::Contact);
+    QString texts[5];
+    const char* const columns[5] = {"FullName", "ShownName", "Group", "CompName", "JobTitle"};
+    for (int i = 0; i < 5; ++i) texts[i] = m_rsContact.isNull(columns[i]) ? QString() : m_rsContact.text(columns[i]);
+    const QString type = m_rsContact.isNull("CTYPE") ? QString() : m_rsContact.text("CTYPE");
+    const bool hasSetting = !m_rsContact.isNull("Setting");
+    const QString setting = hasSetting ? m_rsContact.text("Setting") : QString();
+    for (int i = 0; i < 5; ++i) setBoxText(i, texts[i]);
+    if (type == "I") setBoxLocked(3, false);
+    if (type == "C") setBoxLocked(0, false);
+    if (hasSetting) setBoxText(17, setting);
+}
+
+void frmContEntry::LoadMainInfo() {
     try {
-        const long id = m_lngShownID;
-        dao::Recordset any = g_dbLocal.openRecordset("SELECT TOP 1 ContID FROM Contacts");
-        const bool hasRows = !any.eof();
-        any.close();
-        if (hasRows) {
-            m_rsContact.setIndex("PrimaryKey");
-            m_rsContact.seek("=", qlonglong(id));
-        }
-        m_blnFilling = true;
-        for (int i : {0, 1, 2, 3, 4}) setBoxText(i, QString());
-        m_blnFilling = false;
-        // Reading a column without a current record fails and is logged: the boxes stay empty.
-        const QVariant full = m_rsContact.field("FullName");
-        setBoxText(0, full.toString());
-        if (!m_rsContact.isNull("ShownName")) setBoxText(1, m_rsContact.text("ShownName"));
-        if (!m_rsContact.isNull("Group")) setBoxText(2, m_rsContact.text("Group"));
-        if (!m_rsContact.isNull("CompName")) setBoxText(3, m_rsContact.text("CompName"));
-        if (!m_rsContact.isNull("JobTitle")) setBoxText(4, m_rsContact.text("JobTitle"));
-        if (!m_rsContact.isNull("CTYPE")) {
-            const QString t = m_rsContact.text("CTYPE");
-            if (t == "I") setBoxLocked(3, false);
-            if (t == "C") setBoxLocked(0, false);
-        }
-        if (!m_rsContact.isNull("Setting")) setBoxText(17, m_rsContact.text("Setting"));
+        LoadMainContactInfo();
     } catch (const std::exception& e) {
-        m_blnFilling = false;
         LogErrors("frmContEntry.LoadMainContactInfo", ErrNumber(e), ErrDescription(e));
     }
 }

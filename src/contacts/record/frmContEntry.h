@@ -52,10 +52,18 @@ public:
     static frmContEntry* instance() { return openInstance<frmContEntry>(); }
     // Opening protocol on the contact `key`. Closes every other
     // window, loads the record on that key and shows it as the main screen.
-    static frmContEntry* ShowRecord(long key);
+    // A contact that cannot be read is not opened and the screen stays as it was
+    // (nullptr); `gone` tells a contact another program deleted, which the opener's
+    // list then leaves out.
+    static frmContEntry* ShowRecord(long key, bool* gone = nullptr);
+    // The read ShowRecord makes first, for an opener that closes other windows before
+    // it: false when the contact cannot be read, which the user was told.
+    static bool ReadBeforeOpening(long key, bool* gone = nullptr);
 
-    // Public loaders other windows call to refresh the open record.
+    // The contact's row into its boxes; what the read meets is raised (no row: the
+    // contact is gone) and the boxes keep what they showed.
     void LoadMainContactInfo();
+    // Public loaders other windows call to refresh the open record.
     void LoadContactCombo();
     // Reads the switcher's list now when LoadContactCombo has asked for it since the last read.
     void FillContactSwitcher();
@@ -66,7 +74,7 @@ public:
     void LoadJobTitles() override;
 
     // RecordWindow: what the shared dialogs reload and read.
-    void LoadMainInfo() override { LoadMainContactInfo(); }
+    void LoadMainInfo() override;
     void LoadRecordList() override { LoadContactCombo(); }
     void ShowInRecordList(const QString& shownName) override;
     void UnlockAddressBox(const QString& addrType) override;

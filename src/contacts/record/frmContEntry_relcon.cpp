@@ -14,11 +14,20 @@
 #include "contacts/lists/frmNewLinkContact.h"
 #include "contacts/lists/frmSwtContact.h"
 #include "contacts/record/ContHistory.h"
+#include "contacts/lists/RecordWindow.h"
 #include "foundation/linkedrows.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 
 using namespace modGeneral;
+
+namespace {
+// A refused write of the panel: the record says a gone contact its own way.
+void reportSaveError(QObject* panel, const char* source, const std::exception& e, const QString& failText) {
+    if (linkedrows::rowGone(e)) ReportRecordSaveError(RecordWindowOf(panel), source, e, failText);
+    else ReportError(source, e, Apology(failText, "\r\n"));
+}
+}  // namespace
 
 RelatedContactsPanel::RelatedContactsPanel(QWidget* parent) : QWidget(parent) {
     setObjectName("RelatedContactsPanel");
@@ -159,21 +168,29 @@ void RelatedContactsPanel::writeRelatedContact(long contactKey) {
         rs.close();
         tx.commit();
     } catch (const std::exception& e) {
-        if (linkedrows::isGone(e)) {
+        // The contact picked is gone: another may be chosen. This record gone: said as the record says it.
+        if (linkedrows::isGone(e) && !linkedrows::isOwnerGoneMessage(ErrDescription(e))) {
             MsgBox(ErrDescription(e), vbExclamation | vbOKOnly, kAppTitle);
             return;
         }
-        ReportError("frmContEntry.writeRelatedContact", e,
-                    Apology("An un-known error occurred while setting the Related Contact screen!", "\r\n"));
+        reportSaveError(this, "frmContEntry.writeRelatedContact", e,
+                        "An un-known error occurred while setting the Related Contact screen!");
     }
 }
 
 void RelatedContactsPanel::unlink_Contact(long lng_Contact_Unlink) {
     const int row = lvRelCon->currentRow();
     if (row < 0 || lvRelCon->key(row) != ReportList::idKey(lng_Contact_Unlink)) return;
+    try {
+        g_dbLocal.execute("DELETE * FROM RelateCont WHERE MasterContID = ? AND SubContID = ?",
+                          {qlonglong(m_lngContactID), qlonglong(lng_Contact_Unlink)});
+    } catch (const std::exception& e) {
+        // Still linked: the row stays, and the user is told why.
+        ReportRecordSaveError(RecordWindowOf(this), "frmContEntry.unlink_Contact", e,
+                              "An un-known error occurred while unlinking the Related Contact!");
+        return;
+    }
     lvRelCon->removeRow(row);
-    g_dbLocal.execute("DELETE * FROM RelateCont WHERE MasterContID = ? AND SubContID = ?",
-                      {qlonglong(m_lngContactID), qlonglong(lng_Contact_Unlink)});
 }
 
 void RelatedContactsPanel::lvRelCon_MouseUp(Qt::MouseButton button, const QPoint& globalPos) {
@@ -232,8 +249,10 @@ void RelatedContactsPanel::mnuRCMemoPopEdit_Click() {
             if (EditMemo(m_lngContactID, m_lngRelContID, shown, typed)) LoadRelContactInfo();
             return;
         } catch (const std::exception& e) {
-            ReportError("frmMain.mnuRCMemoPopEdit_Click", e,
-                        Apology("An un-known error occurred while editing the Related Contact Memo!", "\r\n"));
+            reportSaveError(this, "frmMain.mnuRCMemoPopEdit_Click", e,
+                            "An un-known error occurred while editing the Related Contact Memo!");
+            // A contact that is gone takes no memo, however often it is offered.
+            if (linkedrows::rowGone(e)) return;
         }
         // A memo the file refused is offered again, to be stored once the cause has gone.
         if (typed.isEmpty() || !self) return;

@@ -68,7 +68,7 @@ bool frmContEntry::EditAddress(int box, const QString& kind, const QString& save
         return true;
     } catch (const std::exception& e) {
         m_rsAddress.abandonEdit();
-        ReportError("frmContEntry." + saver, e, Apology("An un-known error occurred while editing " + failWhat + "!"));
+        ReportSaveError("frmContEntry." + saver, e, "An un-known error occurred while editing " + failWhat + "!");
         return false;
     }
 }
@@ -130,7 +130,7 @@ bool frmContEntry::EditChildRow(const QString& table, const QString& column, con
         return true;
     } catch (const std::exception& e) {
         adder.abandonEdit();
-        ReportError("frmContEntry." + saver, e, Apology("An un-known error occurred while editing " + failWhat + "!"));
+        ReportSaveError("frmContEntry." + saver, e, "An un-known error occurred while editing " + failWhat + "!");
         return false;
     }
 }
@@ -141,7 +141,8 @@ void frmContEntry::DeletePhoneNums(const QString& kind) {
         for (const KindBox& kb : kPhones) setBoxText(kb.box, QString());
         LoadPhoneInfo();
     } catch (const std::exception& e) {
-        LogErrors("frmContEntry.DeletePhoneNums", ErrNumber(e), ErrDescription(e));
+        // Refused: the number stays shown, and the user is told why.
+        ReportSaveError("frmContEntry.DeletePhoneNums", e, "An un-known error occurred while deleting the Phone Number!");
     }
 }
 
@@ -151,6 +152,6 @@ void frmContEntry::DeleteEMails(const QString& kind) {
         for (const KindBox& kb : kEMails) setBoxText(kb.box, QString());
         LoadEmailInfo();
     } catch (const std::exception& e) {
-        LogErrors("frmContEntry.DeleteEMails", ErrNumber(e), ErrDescription(e));
+        ReportSaveError("frmContEntry.DeleteEMails", e, "An un-known error occurred while deleting the E-Mail!");
     }
 }

@@ -82,7 +82,7 @@ bool frmContEntry::PostCommentEntry() {
         return true;
     } catch (const std::exception& e) {
         contrecord::CommentsPostFailed(m_rsComments, "frmContEntry.PostCommentEntry", e,
-                                       "An un-known error occurred while Posting Contact Comments!");
+                                       "An un-known error occurred while Posting Contact Comments!", this);
         return false;
     }
 }

@@ -1,0 +1,542 @@
+// A contact record, and each dialog opened for it, that cannot read its row does not
+// open and writes nothing; a write for a contact another program deleted stores
+// nothing and is said once, the typing kept in view; a removal the file refused
+// leaves its row shown and says why.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QtTest>
+#include <functional>
+#include <optional>
+#include <sqlite3.h>
+
+#include "contactfixture.h"
+#include "contacts/lists/frmAddrDetail.h"
+#include "contacts/lists/frmNameDetail.h"
+#include "contacts/lists/frmNameSrchResult.h"
+#include "contacts/lists/frmNewLinkCont.h"
+#include "contacts/lists/frmNames.h"
+#include "contacts/lists/frmSelectGrp.h"
+#include "contacts/lists/frmSetting.h"
+#include "contacts/lists/frmSwtContact.h"
+#include "contacts/lists/frmSwtContactLoad.h"
+#include "contacts/lists/frmUserFields.h"
+#include "contacts/record/ContSmsPane.h"
+#include "contacts/record/ContTimeSaver.h"
+#include "integrations/mailclient.h"
+#include "contacts/record/frmContEntry_relcon.h"
+#include "contacts/lists/contactlistview.h"
+#include "foundation/locks.h"
+#include "lockholder.h"
+#include "modalwait.h"
+#include "screens/screens.h"
+#include "vktest.h"
+
+using namespace modGeneral;
+
+namespace {
+
+const QString kInUse = "The file is in use by another program.";
+const QString kGone = "This contact no longer exists.";
+
+void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+void exec(const QString& sql, const QVariantList& params = {}) { g_dbLocal.execute(sql, params); }
+
+// Another program's statement on the file, on a connection of its own.
+void otherProgram(const QString& path, const char* sql) {
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// Every row the contact record and its dialogs write, as text.
+QString dump() {
+    QStringList out;
+    for (const char* t : {"Contacts", "CPhone", "CEMail", "CAddress", "CComments", "CUFldValues", "CUserFields",
+                          "RelateCont", "Attach", "CProfileImage", "SMSHistory", "Lookup"}) {
+        dao::Recordset rs = g_dbLocal.openRecordset(QString("SELECT * FROM %1 ORDER BY rowid").arg(t));
+        const QStringList names = rs.fieldNames();
+        for (; !rs.eof(); rs.moveNext()) {
+            QStringList cells{t};
+            for (const QString& n : names) cells << (rs.isNull(n) ? "<null>" : rs.text(n));
+            out << cells.join('|');
+        }
+        rs.close();
+    }
+    return out.join('\n');
+}
+
+// The table's first contact, Smith; the one the windows open, Hale, with a work address,
+// a group, a user field value, a phone, an e-mail and a related contact.
+void seed() {
+    exec("INSERT INTO Contacts (ContID, CTYPE, Setting, ShownName, FullName, FName, LName, [Group]) "
+         "VALUES (1, 'I', 'Default', 'Smith, Ann', 'Ann Smith', 'Ann', 'Smith', 'Golf')");
+    exec("INSERT INTO Contacts (ContID, CTYPE, Setting, ShownName, FullName, FName, LName, [Group]) "
+         "VALUES (3, 'I', 'Default', 'Hale, Nora', 'Nora Hale', 'Nora', 'Hale', 'Chess')");
+    exec("INSERT INTO Contacts (ContID, CTYPE, Setting, ShownName, FullName) VALUES (4, 'I', 'Default', 'Lee, Bo', 'Bo Lee')");
+    exec("INSERT INTO CAddress (fkContID, fkLookup, Street, City) VALUES (3, 'Work', '1 Work St', 'Leeds')");
+    exec("INSERT INTO CPhone (fkContID, fkLookup, PhoneNum) VALUES (3, 'Home', '555 0100')");
+    exec("INSERT INTO CEMail (fkContID, fkLookup, Email) VALUES (3, 'Personal', 'nora@hale.org')");
+    exec("INSERT INTO CUserFields (Description) VALUES ('Birthday')");
+    exec("INSERT INTO CUFldValues (fkContID, fkUserFld, Value) VALUES (3, 'Birthday', 'May')");
+    exec("INSERT INTO RelateCont (MasterContID, SubContID, SubContShowName, LinkMemo) VALUES (3, 4, 'Lee, Bo', '')");
+    exec("INSERT INTO CProfileImage (fkContID, PathToImage, Active) VALUES (3, '/nowhere/nora.jpg', 1)");
+    for (const char* g : {"Chess", "Golf"}) exec("INSERT INTO Lookup (ItemID, Description) VALUES ('GRP', ?)", {QString(g)});
+}
+
+struct RecordingMail : mail::MailClient {
+    QList<mail::MailMessage> sent;
+    bool handOver(const mail::MailMessage& m) override {
+        sent << m;
+        return true;
+    }
+};
+
+enum class Opener { Registry, List, Switcher, Search };
+enum class Dialog { Name, Groups, Address, UserFields };
+
+// The dialog of the shown record, once the button for it was clicked; nullptr when none is open.
+QDialog* openDialog(Dialog d) {
+    switch (d) {
+    case Dialog::Name: return frmNameDetail::instance();
+    case Dialog::Groups: return frmSelectGrp::instance();
+    case Dialog::Address: return frmAddrDetail::instance();
+    case Dialog::UserFields: return frmUserFields::instance();
+    }
+    return nullptr;
+}
+
+void clickFor(frmContEntry* f, Dialog d) {
+    switch (d) {
+    case Dialog::Name: f->picPop[0]->click(); break;
+    case Dialog::Groups: f->picPop[1]->click(); break;
+    case Dialog::Address: f->picPop[4]->click(); break;  // the Work address
+    case Dialog::UserFields: f->cmdUserFld->click(); break;
+    }
+    settle();
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Opener)
+Q_DECLARE_METATYPE(Dialog)
+
+class TestContEntryFailedReads : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<fx::Screen> screen;
+    QObject* waits = nullptr;
+    std::shared_ptr<RecordingMail> mailer;
+    QPointer<frmNameSrchResult> results;
+
+    // Opens contact 3 the way `how` does; the list window of the List opener stays in `names`.
+    void openThrough(Opener how, std::unique_ptr<frmNames>& names) {
+        switch (how) {
+        case Opener::Registry: (void)screens::openContactRecord(3); break;
+        case Opener::List:
+            names->lvResult_Click();  // on the row chosen before
+            break;
+        case Opener::Search: {
+            // A click on the row of the results of a name search for "Hale".
+            QVERIFY(results);
+            const int row = results->lvResult->rows()->rowOfKey(3);
+            QVERIFY(row >= 0);
+            const QRect rect = results->lvResult->visualRect(results->lvResult->model()->index(row, 0));
+            QTest::mouseClick(results->lvResult->viewport(), Qt::LeftButton, {}, rect.center());
+            break;
+        }
+        case Opener::Switcher:
+            // From the record of the first contact: its switcher picks contact 3 and OK loads it.
+            frmSwtContactLoad::Open(3)->cmdOpts[0]->click();
+            break;
+        }
+        settle();
+    }
+
+    // The Contacts list, shown with the row of `key` chosen.
+    static std::unique_ptr<frmNames> listChoosing(long key) {
+        auto names = std::make_unique<frmNames>();
+        names->Form_Load();
+        const int row = names->lvResult->rows()->rowOfKey(key);
+        if (row >= 0) names->lvResult->selectRow(row);
+        return names;
+    }
+
+private slots:
+    void init() {
+        dao::setBusyTimeout(30);
+        env = std::make_unique<TestEnv>();
+        screen = std::make_unique<fx::Screen>();
+        waits = new QObject;
+        seed();
+    }
+    void cleanup() {
+        delete waits;
+        UnloadAllForms();
+        settle();
+        screen.reset();
+        env.reset();
+        dao::setBusyTimeout(5000);
+    }
+
+    // Opened while another program holds the file, the record does not open: the user
+    // is told why, once, and nothing in the file changes; once the file is free the same
+    // opener opens it.
+    void aRecordUnreadUnderALockDoesNotOpen_data() {
+        QTest::addColumn<Opener>("how");
+        QTest::newRow("registry (home page, menus)") << Opener::Registry;
+        QTest::newRow("contacts list") << Opener::List;
+        QTest::newRow("switcher") << Opener::Switcher;
+        QTest::newRow("name search") << Opener::Search;
+    }
+    void aRecordUnreadUnderALockDoesNotOpen() {
+        QFETCH(Opener, how);
+        std::unique_ptr<frmNames> names;
+        if (how == Opener::Switcher) QVERIFY(fx::open(1));
+        if (how == Opener::List) names = listChoosing(3);
+        if (how == Opener::Search) {
+            results = frmNameSrchResult::ShowResults("Hale");
+            settle();
+        }
+        const QString before = dump();
+        {
+            LockHolder lock(env->dbPath());
+            QVERIFY(lock.held());
+            openThrough(how, names);
+            QVERIFY(!frmContEntry::instance() || frmContEntry::instance()->recordKey() != 3);
+            // The record it was switched from stays.
+            if (how == Opener::Switcher) QCOMPARE(frmContEntry::instance()->recordKey(), 1L);
+        }
+        QCOMPARE(env->boxes.size(), 1);
+        QVERIFY2(env->boxes[0].prompt.contains(kInUse), qPrintable(env->boxes[0].prompt));
+        QCOMPARE(dump(), before);
+        if (names) QVERIFY(names->lvResult->rows()->rowOfKey(3) >= 0);  // not gone: still listed
+        if (how == Opener::Search) QVERIFY(results && results->lvResult->rows()->rowOfKey(3) >= 0);
+        openThrough(how, names);
+        QVERIFY(frmContEntry::instance());
+        QCOMPARE(frmContEntry::instance()->recordKey(), 3L);
+        QCOMPARE(frmContEntry::instance()->boxText(1), QString("Hale, Nora"));
+        QCOMPARE(env->boxes.size(), 1);
+    }
+
+    // A contact another program deleted does not open: the user is told it no longer
+    // exists, and it leaves the list it was chosen from.
+    void aDeletedContactDoesNotOpenAndLeavesTheList_data() {
+        QTest::addColumn<Opener>("how");
+        QTest::newRow("registry (home page, menus)") << Opener::Registry;
+        QTest::newRow("contacts list") << Opener::List;
+        QTest::newRow("switcher") << Opener::Switcher;
+        QTest::newRow("name search") << Opener::Search;
+    }
+    void aDeletedContactDoesNotOpenAndLeavesTheList() {
+        QFETCH(Opener, how);
+        env->checkOwners();
+        std::unique_ptr<frmNames> names;
+        if (how == Opener::Switcher) QVERIFY(fx::open(1));
+        if (how == Opener::List) names = listChoosing(3);
+        if (how == Opener::Search) {
+            results = frmNameSrchResult::ShowResults("Hale");
+            settle();
+        }
+        otherProgram(env->dbPath(), "DELETE FROM Contacts WHERE ContID = 3");
+        const QString before = dump();
+        openThrough(how, names);
+        QVERIFY(!frmContEntry::instance() || frmContEntry::instance()->recordKey() != 3);
+        if (how == Opener::Switcher) {
+            // The record switched from stays, its switcher without the contact.
+            QVERIFY(frmContEntry::instance());
+            QCOMPARE(frmContEntry::instance()->recordKey(), 1L);
+            frmContEntry::instance()->FillContactSwitcher();
+            QCOMPARE(frmContEntry::instance()->cboContList->findData(qlonglong(3)), -1);
+            QVERIFY(frmContEntry::instance()->cboContList->findData(qlonglong(4)) >= 0);
+        }
+        QCOMPARE(env->boxes.size(), 1);
+        QCOMPARE(env->boxes[0].prompt, "An un-known error occurred loading the information!\n" + kGone +
+                                           "\nSorry for the inconvenience");
+        QCOMPARE(dump(), before);
+        if (how == Opener::Search) {
+            QVERIFY(results);
+            QCOMPARE(results->lvResult->rows()->rowOfKey(3), -1);
+        }
+        if (names) {
+            QCOMPARE(names->lvResult->rows()->rowOfKey(3), -1);
+            QVERIFY(names->lvResult->rows()->rowOfKey(4) >= 0);
+        }
+    }
+
+    // A dialog of the record opened while another program holds the file does not open
+    // (no blank dialog whose OK would write): the user is told why and nothing changes.
+    // Once the file is free it opens on the record's own row, and its OK writes that row.
+    void aRecordDialogUnreadUnderALockDoesNotOpen_data() {
+        QTest::addColumn<Dialog>("dialog");
+        QTest::newRow("name") << Dialog::Name;
+        QTest::newRow("groups") << Dialog::Groups;
+        QTest::newRow("address") << Dialog::Address;
+        QTest::newRow("user fields") << Dialog::UserFields;
+    }
+    void aRecordDialogUnreadUnderALockDoesNotOpen() {
+        QFETCH(Dialog, dialog);
+        frmContEntry* f = fx::open(3);
+        QVERIFY(f);
+        const QString before = dump();
+        {
+            LockHolder lock(env->dbPath());
+            QVERIFY(lock.held());
+            clickFor(f, dialog);
+            QVERIFY(!openDialog(dialog));
+        }
+        for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY(!qobject_cast<QDialog*>(w) || !w->isVisible());
+        QCOMPARE(env->boxes.size(), 1);
+        QVERIFY2(env->boxes[0].prompt.contains(kInUse), qPrintable(env->boxes[0].prompt));
+        QCOMPARE(dump(), before);
+
+        clickFor(f, dialog);
+        QDialog* d = openDialog(dialog);
+        QVERIFY(d && d->isVisible());
+        switch (dialog) {
+        case Dialog::Name: {
+            auto* n = static_cast<frmNameDetail*>(d);
+            QCOMPARE(n->Text1[2]->text(), QString("Hale"));
+            n->Text1[0]->setText("Nell");
+            n->cmdOpts[0]->click();
+            settle();
+            QCOMPARE(fx::value("SELECT ShownName FROM Contacts WHERE ContID = 3", {}, "ShownName"), QString("Hale, Nell"));
+            QCOMPARE(fx::value("SELECT ShownName FROM Contacts WHERE ContID = 1", {}, "ShownName"), QString("Smith, Ann"));
+            break;
+        }
+        case Dialog::Groups: {
+            auto* g = static_cast<frmSelectGrp*>(d);
+            QStringList ticked;
+            for (int i = 0; i < g->lstGroup->count(); ++i)
+                if (g->lstGroup->item(i)->checkState() == Qt::Checked) ticked << g->lstGroup->item(i)->text();
+            QCOMPARE(ticked, QStringList{"Chess"});
+            break;
+        }
+        case Dialog::Address:
+            QCOMPARE(static_cast<frmAddrDetail*>(d)->street(), QString("1 Work St"));
+            break;
+        case Dialog::UserFields:
+            QCOMPARE(static_cast<frmUserFields*>(d)->lstUserFld->count(), 1);
+            break;
+        }
+        QCOMPARE(env->boxes.size(), 1);
+    }
+
+    // Every write of the record for a contact another program deleted: nothing is stored,
+    // the user is told once that the contact no longer exists, and what was typed stays.
+    void writesForADeletedContactStoreNothing_data() {
+        QTest::addColumn<QString>("write");
+        for (const char* w : {"phone", "e-mail", "company", "job title", "home address", "history note", "comments",
+                              "user field", "related memo", "profile picture", "visibility", "groups", "name",
+                              "e-mail history", "time saver e-mail", "call", "new linked contact"})
+            QTest::newRow(w) << QString(w);
+    }
+    void writesForADeletedContactStoreNothing() {
+        QFETCH(QString, write);
+        env->checkOwners();
+        mailer = std::make_shared<RecordingMail>();
+        mail::setMailClient(mailer);
+        struct NoMail {
+            ~NoMail() { mail::setMailClient(nullptr); }
+        } noMail;
+        frmContEntry* f = fx::open(3);
+        QVERIFY(f);
+        // Another program deletes the contact: before the typing, or while a dialog is open.
+        QString before;
+        const auto deleted = [&] {
+            otherProgram(env->dbPath(), "DELETE FROM Contacts WHERE ContID = 3");
+            before = dump();
+        };
+        const bool inDialog = QStringList{"user field", "visibility", "groups", "name"}.contains(write);
+        if (!inDialog) deleted();
+        std::function<QString()> shown;  // what stays in view
+        QString typed;
+        const auto intoBox = [&](int box, const QString& text) {
+            typed = text;
+            fx::type(f, box, text);
+            fx::leave(f, box);
+            shown = [f, box] { return f->boxText(box); };
+        };
+        if (write == "phone") intoBox(10, "555 0199");
+        else if (write == "e-mail") intoBox(15, "nora@work.org");
+        else if (write == "company") intoBox(3, "Hale Ltd");
+        else if (write == "job title") intoBox(4, "Buyer");
+        else if (write == "home address") {
+            typed = "2 Home Rd\r\nLeeds , WY  LS1\r\nUK";
+            fx::type(f, 5, QStringList{"2 Home Rd", "Leeds , WY  LS1", "UK"});
+            fx::leave(f, 5);
+            shown = [f] { return f->boxText(5); };
+        } else if (write == "history note") {
+            typed = "rang about the invoice";
+            f->txtNewNote->setFocus();
+            QTest::keyClicks(f->txtNewNote, typed);
+            f->cmdHist->click();
+            shown = [f] { return f->txtNewNote->toPlainText(); };
+        } else if (write == "call") {
+            typed = "called back";
+            f->optNType[1]->click();
+            f->txtNewNote->setFocus();
+            QTest::keyClicks(f->txtNewNote, typed);
+            f->cmdHist->click();
+            shown = [f] { return f->txtNewNote->toPlainText(); };
+        } else if (write == "e-mail history") {
+            typed = "See you Monday";
+            f->m_smsPane->TxtNewSMS->setPlainText(typed);
+            f->m_smsPane->cmd_SendEmail->click();
+            shown = [f] { return f->m_smsPane->TxtNewSMS->toPlainText(); };
+            QCOMPARE(mailer->sent.size(), 1);  // sent: only its history could not be kept
+            QCOMPARE(f->m_smsPane->LvSMSPane->rowCount(), 0);  // nor is it listed as kept
+        } else if (write == "time saver e-mail") {
+            QTest::mouseClick(f->tbsMain, Qt::LeftButton, {}, f->tbsMain->tabRect(1).center());
+            f->txtComments->setPlainText("Ask about the invoice");
+            f->txtComments->selectAll();
+            f->m_timeSaver->lblHyper_Click(1);
+            shown = [] { return QString(); };
+            QCOMPARE(mailer->sent.size(), 1);
+        } else if (write == "new linked contact") {
+            f->cmdRelCon->click();
+            frmNewLinkCont* d = nullptr;
+            for (QWidget* w : OpenForms())
+                if (auto* n = qobject_cast<frmNewLinkCont*>(w)) d = n;
+            QVERIFY(d);
+            typed = "Jesse Pinkman";
+            d->txtName->setText(typed);
+            d->cmdOpt[0]->click();
+            shown = [d] { return d->txtName->text(); };
+        } else if (write == "comments") {
+            typed = "prefers mornings";
+            QTest::mouseClick(f->tbsMain, Qt::LeftButton, {}, f->tbsMain->tabRect(1).center());
+            QTest::keyClicks(f->txtComments, typed);
+            QTest::mouseClick(f->tbsMain, Qt::LeftButton, {}, f->tbsMain->tabRect(0).center());
+            shown = [f] { return f->txtComments->toPlainText(); };
+        } else if (write == "user field") {
+            f->cmdUserFld->click();
+            settle();
+            frmUserFields* u = frmUserFields::instance();
+            QVERIFY(u);
+            deleted();
+            u->lstUserFld->setCurrentRow(0);
+            u->lstUserFld_Click();
+            typed = "June";
+            u->txtValue->setText(typed);
+            QTest::keyClick(u->txtValue, Qt::Key_Return);
+            shown = [u] { return u->txtValue->text(); };
+        } else if (write == "related memo") {
+            typed = "her brother";
+            env->inputAnswers << typed;
+            f->m_relCon->m_lngRelContID = 4;
+            f->m_relCon->m_strOldRCMemo = QString();
+            f->m_relCon->mnuRCMemoPopEdit_Click();
+            shown = [typed] { return typed; };
+        } else if (write == "profile picture") {
+            env->fileAnswers << "/nowhere/other.jpg";
+            f->picPop[18]->click();
+            shown = [] { return QString(); };
+        } else if (write == "visibility") {
+            f->picPop[7]->click();
+            settle();
+            QVERIFY(frmSetting::instance());
+            deleted();
+            frmSetting::instance()->optSet[2]->click();
+            frmSetting::instance()->cmdOpts[0]->click();
+            shown = [] { return QString(); };
+        } else if (write == "groups") {
+            f->picPop[1]->click();
+            settle();
+            frmSelectGrp* g = frmSelectGrp::instance();
+            QVERIFY(g);
+            deleted();
+            for (int i = 0; i < g->lstGroup->count(); ++i) g->lstGroup->item(i)->setCheckState(Qt::Checked);
+            g->cmdOpts[2]->click();
+            shown = [] { return QString(); };
+        } else if (write == "name") {
+            f->picPop[0]->click();
+            settle();
+            frmNameDetail* n = frmNameDetail::instance();
+            QVERIFY(n);
+            deleted();
+            typed = "Nell";
+            n->Text1[0]->setText(typed);
+            n->cmdOpts[0]->click();
+            shown = [n] { return n->Text1[0]->text(); };
+        }
+        settle();
+        QCOMPARE(dump(), before);
+        // Said once; any other box asked the user before the write (send it now?).
+        int said = 0;
+        for (const MsgBoxRequest& b : env->boxes) {
+            if (b.prompt.contains(kGone)) ++said;
+            else QVERIFY2(b.buttons() == vbYesNo, qPrintable(b.prompt));
+        }
+        QCOMPARE(said, 1);
+        if (!typed.isEmpty()) QCOMPARE(shown(), typed);
+        // Closing the record tries nothing more and says nothing more.
+        const qsizetype boxes = env->boxes.size();
+        UnloadAllForms();
+        settle();
+        QCOMPARE(dump(), before);
+        QCOMPARE(env->boxes.size(), boxes);
+    }
+
+    // A removal another program's lock refused leaves its row shown and says why; the
+    // file keeps it.
+    void aRefusedRemovalKeepsItsRow_data() {
+        QTest::addColumn<QString>("removal");
+        for (const char* r : {"unlink", "phone", "e-mail", "address", "profile picture"}) QTest::newRow(r) << QString(r);
+    }
+    void aRefusedRemovalKeepsItsRow() {
+        QFETCH(QString, removal);
+        frmContEntry* f = fx::open(3);
+        QVERIFY(f);
+        const QString before = dump();
+        std::function<bool()> stillShown;
+        {
+            LockHolder lock(env->dbPath(), LockHolder::Hold::WritesOnly);
+            QVERIFY(lock.held());
+            if (removal == "unlink") {
+                whenModal<frmSwtContact>(waits, [](frmSwtContact* d) { d->cmdOpts[2]->click(); });
+                const int r = f->lvRelCon->findKey("ID4");
+                QVERIFY(r >= 0);
+                const QRect rect = f->lvRelCon->visualItemRect(f->lvRelCon->row(r));
+                QTest::mouseClick(f->lvRelCon->viewport(), Qt::LeftButton, {}, rect.center());
+                QTRY_COMPARE(env->boxes.size(), 1);
+                stillShown = [f] { return f->lvRelCon->findKey("ID4") >= 0; };
+            } else if (removal == "phone") {
+                f->picPop[8]->click();  // Home, after Yes
+                stillShown = [f] { return f->boxText(9) == "555 0100"; };
+            } else if (removal == "e-mail") {
+                f->picPop[13]->click();  // Personal, after Yes
+                stillShown = [f] { return f->boxText(14) == "nora@hale.org"; };
+            } else if (removal == "address") {
+                f->picPop[4]->click();
+                settle();
+                QVERIFY(frmAddrDetail::instance());
+                frmAddrDetail::instance()->cmdOpts[2]->click();
+                stillShown = [f] { return f->boxText(6).startsWith("1 Work St"); };
+            } else if (removal == "profile picture") {
+                f->picPop[17]->click();
+                stillShown = [] { return true; };
+            }
+            settle();
+        }
+        QCOMPARE(dump(), before);
+        QVERIFY(stillShown());
+        QVERIFY(!env->boxes.isEmpty());
+        QVERIFY2(env->boxes.last().prompt.contains(kInUse), qPrintable(env->boxTexts().join("\n---\n")));
+    }
+};
+
+VK_TEST_MAIN(TestContEntryFailedReads)
+#include "tst_contentry_failedreads.moc"
