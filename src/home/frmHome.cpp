@@ -1072,6 +1072,8 @@ void frmHome::lvRecNames_Click() {
     try {
         long key = 0;
         if (!selectedKey(lvRecNames, &key)) return;
+        // A contact that cannot be read leaves the home page as it is.
+        if (!screens::recordReadable(screens::kContactRecord, key)) return;
         if (!unsavedtyping::closeAll()) return;
         (void)screens::openContactRecord(key);
     } catch (const std::exception& e) {
@@ -1085,6 +1087,7 @@ void frmHome::lvProjects_Click() {
         if (!selectedKey(lvProjects, &key)) return;
         // Until the project record is built the click leaves the screen as it is.
         if (!screens::hasKeyedOpener(screens::kProjectRecord)) return;
+        if (!screens::recordReadable(screens::kProjectRecord, key)) return;
         if (!unsavedtyping::closeAll()) return;
         (void)screens::openWithKey(screens::kProjectRecord, key);
     } catch (const std::exception& e) {

@@ -1,5 +1,7 @@
 #include "projects/register.h"
 
+#include "projects/projectscreens.h"
+
 #include "contacts/lists/RecordWindow.h"
 #include "foundation/modGeneral.h"
 #include "widgets/lookups.h"
@@ -20,6 +22,9 @@ void registerWindows() {
     // Opened by the lists, the home page, the contact record's related projects and
     // the new-project and switch dialogs; a key other than 0 names the project.
     screens::registerKeyedOpener(screens::kProjectRecord, [](long key) { frmProjEntry::ShowRecord(key); });
+    screens::registerRecordReadCheck(screens::kProjectRecord, [](long key) {
+        return modProjects::ProjectReadable(key, "frmProjEntry.Form_Load");
+    });
     screens::registerKeyedOpener(screens::kSwtProject, [](long key) { frmSwtProject::Open(key); });
     screens::registerOpener(screens::kNewProject, [] { frmNewProject::Open(); });
     // The main window's Print command while a project record is shown.

@@ -145,6 +145,23 @@ bool open(Window window) {
 
 bool openContactRecord(long key) { return openWithKey(kContactRecord, key); }
 
+namespace {
+QHash<QString, RecordReadCheck>& readChecks() {
+    static QHash<QString, RecordReadCheck> checks;
+    return checks;
+}
+}  // namespace
+
+void registerRecordReadCheck(Window window, RecordReadCheck fn) {
+    if (fn) readChecks().insert(window.toString(), std::move(fn));
+    else readChecks().remove(window.toString());
+}
+
+bool recordReadable(Window window, long key) {
+    const RecordReadCheck fn = readChecks().value(window.toString());
+    return !fn || fn(key);
+}
+
 void setNameSearchResultsOpener(std::function<void(const QString&)> fn) {
     searchResultsOpener() = std::move(fn);
     // The plain opener keeps hasOpener() true for the window name.

@@ -252,6 +252,13 @@ using KeyedOpener = std::function<void(long key)>;
 void registerKeyedOpener(Window window, KeyedOpener fn);
 bool hasKeyedOpener(Window window);
 [[nodiscard]] bool openWithKey(Window window, long key);
+// The read a record window makes first when it opens (kContactRecord, kProjectRecord):
+// an opener that closes the screens shown before opening asks it first, so that a
+// record that cannot be read (held by another program, or deleted) leaves them as
+// they are; the check has told the user why. True when none is registered.
+using RecordReadCheck = std::function<bool(long key)>;
+void registerRecordReadCheck(Window window, RecordReadCheck fn);
+[[nodiscard]] bool recordReadable(Window window, long key);
 // openWithKey(kAppt, key).
 [[nodiscard]] bool openAppt(long key);
 // A new appointment whose description box then holds `text` (the records'

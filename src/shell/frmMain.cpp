@@ -1082,7 +1082,8 @@ void frmMain::GetNamesList() {
         } else if (count == 1) {
             const long key = long(rs.toLong("ContID"));
             rs.close();
-            if (unsavedtyping::closeAll()) (void)screens::openContactRecord(key);
+            if (screens::recordReadable(screens::kContactRecord, key) && unsavedtyping::closeAll())
+                (void)screens::openContactRecord(key);
         } else {
             rs.close();
             if (unsavedtyping::closeAll()) (void)screens::openNameSearchResults(text);

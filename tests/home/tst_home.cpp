@@ -15,6 +15,9 @@
 #include "home/frmHome.h"
 #include "errorlog.h"
 #include "testenv.h"
+#include "lockholder.h"
+#include "foundation/locks.h"
+#include <sqlite3.h>
 #include "fillpace.h"
 
 using namespace modGeneral;
@@ -69,6 +72,8 @@ private slots:
     void catalogueRefillKeepsTheListAndSelectsNothing();
     void clicks();
     void clickWithoutSelectionSays();
+    void aRecordThatCannotBeReadKeepsTheHomePage_data();
+    void aRecordThatCannotBeReadKeepsTheHomePage();
     void reloadWhileClosedChangesNothing();
     void layoutAtDesignSize();
     void resizingKeepsTheRowsLaidOut();
@@ -447,6 +452,61 @@ void tst_Home::catalogueRefillKeepsTheListAndSelectsNothing() {
     QCOMPARE(h->lvAppts->topLevelItemCount(), 0);  // the rows change at the next filter change only
     h->cmb_Period->setCurrentText("Full Listing");
     QCOMPARE(h->lvAppts->topLevelItemCount(), 1);
+}
+
+// A contact or project clicked on the home page that cannot be read (another program
+// holds the file, or deleted it): the home page stays, the user is told why, and no
+// record is opened; once the file is free the click opens it.
+void tst_Home::aRecordThatCannotBeReadKeepsTheHomePage_data() {
+    QTest::addColumn<bool>("project");
+    QTest::addColumn<bool>("deleted");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("contact, file held") << false << false << "The file is in use by another program.";
+    QTest::newRow("contact, deleted") << false << true << "This contact no longer exists.";
+    QTest::newRow("project, file held") << true << false << "The file is in use by another program.";
+    QTest::newRow("project, deleted") << true << true << "This project no longer exists.";
+}
+void tst_Home::aRecordThatCannotBeReadKeepsTheHomePage() {
+    QFETCH(bool, project);
+    QFETCH(bool, deleted);
+    QFETCH(QString, cause);
+    addContact(7, "Seven, Sam", "Default");
+    exec("INSERT INTO Projects (ProjID, PName, Status, Setting) VALUES (4, 'Four', 'Open', 'Default')");
+    QStringList calls;
+    frmMain main;
+    const screens::Window record = project ? screens::kProjectRecord : screens::kContactRecord;
+    screens::registerKeyedOpener(record, [&](long key) { calls << QString("open %1").arg(key); });
+    frmHome* h = openHome();
+    ReportList* list = project ? h->lvProjects : h->lvRecNames;
+    QCOMPARE(list->rowCount(), 1);
+    auto click = [list] {
+        list->setCurrentItem(list->topLevelItem(0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+    };
+    dao::setBusyTimeout(30);
+    if (deleted) {
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(env->dbPath()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+                 SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, project ? "DELETE FROM Projects" : "DELETE FROM Contacts", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(other);
+        click();
+    } else {
+        LockHolder lock(env->dbPath());
+        QVERIFY(lock.held());
+        click();
+    }
+    dao::setBusyTimeout(5000);
+    QVERIFY(calls.isEmpty());
+    QCOMPARE(frmHome::instance(), h);  // not closed for a record that does not open
+    QCOMPARE(env->boxes.size(), 1);
+    QVERIFY2(env->boxTexts().first().contains(cause), qPrintable(env->boxTexts().first()));
+    if (!deleted) {
+        click();
+        QCOMPARE(calls, QStringList{QString("open %1").arg(project ? 4 : 7)});
+    }
+    screens::registerKeyedOpener(record, {});
 }
 
 void tst_Home::clicks() {
