@@ -33,6 +33,7 @@
 #include "contacts/lists/contactlistview.h"
 #include "foundation/locks.h"
 #include "lockholder.h"
+#include "otherprogram.h"
 #include "modalwait.h"
 #include "screens/screens.h"
 #include "vktest.h"
@@ -40,6 +41,9 @@
 using namespace modGeneral;
 
 namespace {
+// Every row the record and its dialogs write, as text.
+QString dump() { return tableRows({"Contacts", "CPhone", "CEMail", "CAddress", "CComments", "CUFldValues", "CUserFields",
+                      "RelateCont", "Attach", "CProfileImage", "SMSHistory", "Lookup"}).join('\n'); }
 
 const QString kInUse = "The file is in use by another program.";
 const QString kGone = "This contact no longer exists.";
@@ -53,30 +57,7 @@ void settle() {
 
 void exec(const QString& sql, const QVariantList& params = {}) { g_dbLocal.execute(sql, params); }
 
-// Another program's statement on the file, on a connection of its own.
-void otherProgram(const QString& path, const char* sql) {
-    sqlite3* db = nullptr;
-    QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-}
 
-// Every row the contact record and its dialogs write, as text.
-QString dump() {
-    QStringList out;
-    for (const char* t : {"Contacts", "CPhone", "CEMail", "CAddress", "CComments", "CUFldValues", "CUserFields",
-                          "RelateCont", "Attach", "CProfileImage", "SMSHistory", "Lookup"}) {
-        dao::Recordset rs = g_dbLocal.openRecordset(QString("SELECT * FROM %1 ORDER BY rowid").arg(t));
-        const QStringList names = rs.fieldNames();
-        for (; !rs.eof(); rs.moveNext()) {
-            QStringList cells{t};
-            for (const QString& n : names) cells << (rs.isNull(n) ? "<null>" : rs.text(n));
-            out << cells.join('|');
-        }
-        rs.close();
-    }
-    return out.join('\n');
-}
 
 // The table's first contact, Smith; the one the windows open, Hale, with a work address,
 // a group, a user field value, a phone, an e-mail and a related contact.

@@ -11,22 +11,12 @@
 #include "foundation/recordset.h"
 #include "foundation/schemaupgrade.h"
 #include "lockholder.h"
+#include "otherprogram.h"
 #include "testenv.h"
 
 using modGeneral::g_dbLocal;
 
 namespace {
-// Another program's statement on the file, on a connection of its own.
-void otherProgram(const QString& path, const char* sql) {
-    sqlite3* db = nullptr;
-    QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    char* err = nullptr;
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
-    const QString msg = err ? QString::fromUtf8(err) : QString();
-    sqlite3_free(err);
-    sqlite3_close(db);
-    QVERIFY2(rc == SQLITE_OK, qPrintable(msg));
-}
 
 QString shownName(long key) {
     dao::Recordset rs = g_dbLocal.openRecordset("SELECT ShownName FROM Contacts WHERE ContID = ?", {qlonglong(key)});

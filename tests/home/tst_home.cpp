@@ -16,8 +16,8 @@
 #include "errorlog.h"
 #include "testenv.h"
 #include "lockholder.h"
+#include "otherprogram.h"
 #include "foundation/locks.h"
-#include <sqlite3.h>
 #include "fillpace.h"
 
 using namespace modGeneral;
@@ -485,12 +485,7 @@ void tst_Home::aRecordThatCannotBeReadKeepsTheHomePage() {
     };
     dao::setBusyTimeout(30);
     if (deleted) {
-        sqlite3* other = nullptr;
-        QCOMPARE(sqlite3_open_v2(QFile::encodeName(env->dbPath()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
-                 SQLITE_OK);
-        QCOMPARE(sqlite3_exec(other, project ? "DELETE FROM Projects" : "DELETE FROM Contacts", nullptr, nullptr, nullptr),
-                 SQLITE_OK);
-        sqlite3_close(other);
+        otherProgram(env->dbPath(), project ? "DELETE FROM Projects" : "DELETE FROM Contacts");
         click();
     } else {
         LockHolder lock(env->dbPath());

@@ -26,11 +26,14 @@
 #include "shell/frmMain.h"
 #include "dbquery.h"
 #include "lockholder.h"
+#include "otherprogram.h"
 #include "testenv.h"
 
 using namespace modGeneral;
 
 namespace {
+// Every row the record and its dialogs write, as text.
+QStringList dump() { return tableRows({"Projects", "Attach", "PComments", "PUFldValues", "RelateProject"}); }
 const QString kSorry = "\nSorry for the inconvenience";
 const QString kLocked = "An un-known error occurred loading the information!\nThe file is in use by another program." + kSorry;
 
@@ -40,30 +43,7 @@ void settle() {
     QApplication::processEvents();
 }
 
-// Another program's statement on the file, on a connection of its own.
-void otherProgram(const QString& path, const QString& sql) {
-    sqlite3* db = nullptr;
-    QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    QCOMPARE(rc, SQLITE_OK);
-}
 
-// Every row of the tables a project's windows write, as text.
-QStringList dump() {
-    QStringList out;
-    for (const char* table : {"Projects", "Attach", "PComments", "PUFldValues", "RelateProject"}) {
-        dao::Recordset rs = g_dbLocal.openRecordset(QString("SELECT * FROM %1 ORDER BY 1").arg(table));
-        const QStringList names = rs.fieldNames();
-        for (; !rs.eof(); rs.moveNext()) {
-            QStringList cells{table};
-            for (const QString& n : names) cells << rs.field(n).toString();
-            out << cells.join('|');
-        }
-        rs.close();
-    }
-    return out;
-}
 
 void clickListRow(QAbstractItemView* list, int row) {
     const QRect r = list->visualRect(list->model()->index(row, 0));

@@ -22,6 +22,7 @@
 #include "tasks/frmNotesConsult.h"
 #include "tasks/frmToDo.h"
 #include "tasks/frmToDoConsultants.h"
+#include "otherprogram.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -138,14 +139,6 @@ void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::Deferr
 QString shownText(QWidget* box) {
     if (auto* line = qobject_cast<QLineEdit*>(box)) return line->text();
     return qobject_cast<QPlainTextEdit*>(box)->toPlainText();
-}
-// Another program's statement on the file, on a connection of its own.
-void otherProgram(const QString& path, const QString& sql) {
-    sqlite3* db = nullptr;
-    QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    QCOMPARE(rc, SQLITE_OK);
 }
 }  // namespace
 
