@@ -6,6 +6,7 @@
 #include "consultants/frmConsultantEntry.h"
 #include "consultants/frmConsultants.h"
 #include "consultants/frmNameDetailConsultant.h"
+#include "consultants/modConsultantDialogs.h"
 #include "consultants/frmNewConsultant.h"
 #include "consultants/frmNewLinkConsultant.h"
 #include "consultants/frmSelectGrpConsultant.h"
@@ -32,6 +33,9 @@ long runModal() {
 
 void registerWindows() {
     screens::registerKeyedOpener(screens::kConsultantRecord, [](long key) { frmConsultantEntry::ShowRecord(key); });
+    screens::registerRecordReadCheck(screens::kConsultantRecord, [](long key) {
+        return modConsultantDialogs::ConsultantReadable(key, "frmConsultantEntry.Form_Load");
+    });
     screens::registerOpener(screens::kConsultants, [] { frmConsultants::ShowScreen(); });
     screens::registerOpener(screens::kNewConsultant, [] { frmNewConsultant::ShowDialog(); });
     screens::registerLinkSearch(screens::kNewLinkConsultant, [] { return runModal<frmNewLinkConsultant>(); });

@@ -19,6 +19,7 @@
 #include "consultants/frmSettingConsultant.h"
 #include "consultants/frmSetTime.h"
 #include "foundation/locks.h"
+#include "contacts/lists/frmSwtContactLoad.h"
 #include "lockholder.h"
 #include "otherprogram.h"
 #include "modalwait.h"
@@ -69,6 +70,10 @@ class TestConsReads : public QObject {
     void openFour(const QString& opener) {
         if (opener == "registry") {
             QVERIFY(screens::openWithKey(screens::kConsultantRecord, 4));
+        } else if (opener == "switcher") {
+            frmSwtContactLoad* ask = frmSwtContactLoad::Open(frmSwtContactLoad::kConsultantSide, 4);
+            QVERIFY(ask);
+            QTest::mouseClick(ask->cmdOpts[0], Qt::LeftButton);
         } else {
             frmConsultants* w = list();
             QVERIFY(w);
@@ -81,6 +86,7 @@ class TestConsReads : public QObject {
     }
     void showOpener(const QString& opener) {
         if (opener == "list") QVERIFY(screens::open(screens::kConsultants));
+        if (opener == "switcher") QVERIFY(screens::openWithKey(screens::kConsultantRecord, 3));
         settle();
     }
 
@@ -110,7 +116,7 @@ private slots:
     // opens and takes typing.
     void underALockTheConsultantDoesNotOpen_data() {
         QTest::addColumn<QString>("opener");
-        for (const char* o : {"registry", "list"}) QTest::newRow(o) << QString(o);
+        for (const char* o : {"registry", "list", "switcher"}) QTest::newRow(o) << QString(o);
     }
     void underALockTheConsultantDoesNotOpen() {
         QFETCH(QString, opener);
@@ -120,7 +126,9 @@ private slots:
             LockHolder lock(env->dbPath());
             QVERIFY(lock.held());
             openFour(opener);
-            QVERIFY(!frmConsultantEntry::instance());
+            // The screen shown stays: the list, or the consultant the switcher was on.
+            if (opener == "switcher") QCOMPARE(frmConsultantEntry::instance()->recordKey(), 3L);
+            else QVERIFY(!frmConsultantEntry::instance());
             if (opener == "list") QVERIFY(list());
             UnloadAllForms();
             settle();
@@ -134,6 +142,7 @@ private slots:
         QVERIFY(f);
         QCOMPARE(f->recordKey(), 4L);
         QCOMPARE(f->boxText(1), QString("Dahl, Olof"));
+        if (opener == "switcher") return;  // what it opens is the record's own, checked by the other rows
         cx::type(f, 3, "Dahl AB");
         cx::leave(f, 3);
         QCOMPARE(cx::value("SELECT CompName FROM Consultants WHERE ContID = 4", {}, "CompName"), QString("Dahl AB"));
@@ -144,14 +153,15 @@ private slots:
     // leaves the list; no other consultant is shown or written instead.
     void aDeletedConsultantDoesNotOpen_data() {
         QTest::addColumn<QString>("opener");
-        for (const char* o : {"registry", "list"}) QTest::newRow(o) << QString(o);
+        for (const char* o : {"registry", "list", "switcher"}) QTest::newRow(o) << QString(o);
     }
     void aDeletedConsultantDoesNotOpen() {
         QFETCH(QString, opener);
         showOpener(opener);
         otherProgram(env->dbPath(), "DELETE FROM Consultants WHERE ContID = 4");
         openFour(opener);
-        QVERIFY(!frmConsultantEntry::instance());
+        if (opener == "switcher") QCOMPARE(frmConsultantEntry::instance()->recordKey(), 3L);
+        else QVERIFY(!frmConsultantEntry::instance());
         QCOMPARE(env->boxTexts(), QStringList{"An un-known error occurred loading the information!" + kGone});
         if (opener == "list") QCOMPARE(list()->lvResult->findKey("ID4"), -1);
     }

@@ -33,7 +33,7 @@ const frmSwtContactLoad::Side frmSwtContactLoad::kConsultantSide{
     "frmSwtConsultantLoad", "Load New Consultant", "Would you like to load this consultant information?",
     [](long key) {
         (void)screens::openWithKey(screens::kConsultantRecord, key);
-    }};
+    }, [](long key) { return screens::recordReadable(screens::kConsultantRecord, key); }};
 
 frmSwtContactLoad* frmSwtContactLoad::instance() { return LiveDialog(g_instance); }
 
