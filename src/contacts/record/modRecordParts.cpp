@@ -90,7 +90,11 @@ QScrollArea* recordScrollArea(QWidget* record) {
     scroll->show();
     if (focus && page->isAncestorOf(focus)) focus->setFocus();
     // Whole, not only its current line or row.
-    QObject::connect(qApp, &QApplication::focusChanged, scroll, [scroll](QWidget*, QWidget* now) {
+    QObject* area = scroll;
+    QObject::connect(qApp, &QApplication::focusChanged, scroll, [area](QWidget*, QWidget* now) {
+        // The focus also moves while the area is being destroyed: it is no scroll area then.
+        auto* scroll = qobject_cast<QScrollArea*>(area);
+        if (!scroll) return;
         QWidget* page = scroll->widget();
         if (!now || !page || !page->isAncestorOf(now)) return;
         const QRect r(now->mapTo(page, QPoint(0, 0)), now->size());
