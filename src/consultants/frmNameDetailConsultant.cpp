@@ -4,7 +4,6 @@
 #include <QPointer>
 
 #include "consultants/frmSetPrefixConsultant.h"
-#include "consultants/modConsultantDialogs.h"
 #include "contacts/lists/modContactLists.h"
 #include "foundation/modGeneral.h"
 #include "screens/screens.h"
@@ -21,8 +20,6 @@ const clsNameDetail::Side kSide = {"frmNameDetailConsultant", "Verify Consultant
 frmNameDetailConsultant* frmNameDetailConsultant::instance() { return LiveDialog(g_instance); }
 
 frmNameDetailConsultant* frmNameDetailConsultant::Open(RecordWindow* opener) {
-    // A consultant that cannot be read has nothing true to show, and OK would write blanks.
-    if (!opener || !modConsultantDialogs::ConsultantReadable(opener->recordKey(), "frmNameDetailConsultant.Form_Load")) return nullptr;
     frmNameDetailConsultant* d =
         LiveDialogOrNew(g_instance, [&] { return new frmNameDetailConsultant(opener, MainWidget()); });
     d->m_opener = opener;

@@ -3,7 +3,6 @@
 
 #include <QLineEdit>
 
-#include "consultants/modConsultantDialogs.h"
 #include "contacts/lists/modContactLists.h"
 #include "foundation/modGeneral.h"
 #include "screens/screens.h"
@@ -21,8 +20,6 @@ const clsAddGroup::Texts kAddTexts = {"frmAddGroupConsultant", "You Must Enter a
 frmSelectGrpConsultant* frmSelectGrpConsultant::instance() { return LiveDialog(g_picker); }
 
 frmSelectGrpConsultant* frmSelectGrpConsultant::Open(RecordWindow* opener) {
-    // A consultant that cannot be read has nothing true to show, and OK would write blanks.
-    if (!opener || !modConsultantDialogs::ConsultantReadable(opener->recordKey(), "frmSelectGrpConsultant.Form_Load")) return nullptr;
     frmSelectGrpConsultant* d =
         LiveDialogOrNew(g_picker, [&] { return new frmSelectGrpConsultant(opener, MainWidget()); });
     d->m_opener = opener;

@@ -1,7 +1,6 @@
 #include "consultants/modConsultantDialogs.h"
 
 #include "consultants/modConsultants.h"
-#include "foundation/linkedrows.h"
 #include "foundation/modGeneral.h"
 #include "foundation/unsavedtyping.h"
 #include "screens/screens.h"
@@ -11,17 +10,7 @@ using namespace modGeneral;
 namespace modConsultantDialogs {
 
 bool ConsultantReadable(long key, const QString& errorSource, bool* gone) {
-    bool missing = false;
-    const bool read = FirstRead(errorSource, [key, &missing] {
-        try {
-            (void)modConsultants::LoadProfile(g_dbLocal, key);
-        } catch (const std::exception& e) {
-            missing = linkedrows::rowGone(e);
-            throw;
-        }
-    });
-    if (gone) *gone = missing;
-    return read;
+    return FirstRead(errorSource, [key] { (void)modConsultants::LoadProfile(g_dbLocal, key); }, gone);
 }
 
 bool ShowConsultant(long key, bool* gone) {

@@ -154,6 +154,20 @@ bool FirstRead(const QString& source, const std::function<void()>& read, const Q
     }
 }
 
+bool FirstRead(const QString& source, const std::function<void()>& read, bool* gone) {
+    bool missing = false;
+    const bool done = FirstRead(source, [&read, &missing] {
+        try {
+            read();
+        } catch (const std::exception& e) {
+            missing = linkedrows::rowGone(e);
+            throw;
+        }
+    });
+    if (gone) *gone = missing;
+    return done;
+}
+
 namespace {
 void showBox(int number, const QString& description, const ErrorBox& box) {
     switch (box.kind) {

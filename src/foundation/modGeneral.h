@@ -145,6 +145,9 @@ void ReportCurrentError(const QString& source, const ErrorBox& box);
 // its OK or Delete would act on blanks. The user opens it again once the file is free.
 bool FirstRead(const QString& source, const std::function<void()>& read,
                const QString& what = QStringLiteral("An un-known error occurred loading the information!"));
+// The same, telling an opener whether the read found its row gone (linkedrows::rowGone),
+// so that it can drop the row from the list it was chosen from; false otherwise.
+bool FirstRead(const QString& source, const std::function<void()>& read, bool* gone);
 
 // Window registry: every window registers itself so that UnloadAllForms can close
 // them newest first. The main window registers first and is never closed by it.

@@ -52,13 +52,9 @@ void StackProjectScreen(QWidget* form, QWidget* banner, QWidget* list) {
 }
 
 bool ProjectReadable(long key, const QString& errorSource, bool* gone) {
-    bool missing = false;
-    const bool read = FirstRead(errorSource, [key, &missing] {
-        missing = !Load(g_dbLocal, key);
-        if (missing) linkedrows::raiseGone(linkedrows::Kind::Project);
-    });
-    if (gone) *gone = missing;
-    return read;
+    return FirstRead(errorSource, [key] {
+        if (!Load(g_dbLocal, key)) linkedrows::raiseGone(linkedrows::Kind::Project);
+    }, gone);
 }
 
 void OpenChosenProject(ContactListView* list, const char* errorSource, const char* failText,

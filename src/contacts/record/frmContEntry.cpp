@@ -296,19 +296,14 @@ frmContEntry* frmContEntry::ShowRecord(long key, bool* gone) {
 }
 
 bool frmContEntry::ReadBeforeOpening(long key, bool* gone) {
-    if (gone) *gone = false;
     bool missing = false;
-    const bool read = FirstRead("frmContEntry.Form_Load", [key, &missing] {
+    const bool read = FirstRead("frmContEntry.Form_Load", [key] {
         dao::Recordset rs = g_dbLocal.openRecordset("SELECT ContID FROM Contacts WHERE ContID = ?", {qlonglong(key)});
-        missing = rs.eof();
-        rs.close();
-        if (missing) linkedrows::raiseGone(linkedrows::Kind::Contact);
-    });
-    if (!read) {
-        if (gone) *gone = missing;
-        // The record's own switcher lists it no more.
-        if (frmContEntry* shown = instance(); shown && missing) shown->LoadContactCombo();
-    }
+        if (rs.eof()) linkedrows::raiseGone(linkedrows::Kind::Contact);
+    }, &missing);
+    if (gone) *gone = missing;
+    // The record's own switcher lists it no more.
+    if (frmContEntry* shown = instance(); shown && missing) shown->LoadContactCombo();
     return read;
 }
 
