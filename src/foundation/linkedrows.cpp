@@ -2,6 +2,8 @@
 
 #include "foundation/vberror.h"
 
+#include <QSet>
+
 namespace linkedrows {
 
 QString goneMessage(Kind kind) {
@@ -108,10 +110,18 @@ void installOwnerChecks(dao::Database& db) {
     const QString owners[] = {"Contacts", "Projects", "Consultants"};
     bool present[3];
     for (int i = 0; i < 3; ++i) present[i] = db.tableExists(owners[i]);
+    // Called at open and again after the upgrade: only what is missing is made, so a
+    // second call changes nothing on the connection (its statements stay prepared).
+    QSet<QString> made;
+    {
+        dao::Recordset rs = db.openRecordset("SELECT name FROM temp.sqlite_master WHERE type = 'trigger'");
+        for (; !rs.eof(); rs.moveNext()) made.insert(rs.text("name"));
+    }
     QString sql;
     for (const OwnerColumn& o : kOwnerColumns) {
-        if (!present[int(o.kind)] || !db.fieldExists(o.table, o.column)) continue;
         const QString name = QString("vk_owner_%1_%2").arg(o.table, o.column);
+        if (made.contains(name + "_add") && made.contains(name + "_change")) continue;
+        if (!present[int(o.kind)] || !db.fieldExists(o.table, o.column)) continue;
         const QString col = QString("NEW.\"%1\"").arg(o.column);
         const QString refuse = " BEGIN SELECT RAISE(ABORT, '" + ownerGoneMessage(o.kind) + "'); END;\n";
         sql += "CREATE TEMP TRIGGER IF NOT EXISTS " + name + "_add BEFORE INSERT ON main.\"" + o.table + "\" WHEN " +
