@@ -146,6 +146,24 @@ class TestContEntryFailedReads : public QObject {
         settle();
     }
 
+    // What each opener of contact 3 shows first: the first contact's record, the
+    // Contacts list with the row chosen (kept in `names`), or a name search's results.
+    void showOpener(Opener how, std::unique_ptr<frmNames>& names) {
+        if (how == Opener::Switcher) QVERIFY(fx::open(1));
+        if (how == Opener::List) names = listChoosing(3);
+        if (how == Opener::Search) {
+            results = frmNameSrchResult::ShowResults("Hale");
+            settle();
+        }
+    }
+    static void openers() {
+        QTest::addColumn<Opener>("how");
+        QTest::newRow("registry (home page, menus)") << Opener::Registry;
+        QTest::newRow("contacts list") << Opener::List;
+        QTest::newRow("switcher") << Opener::Switcher;
+        QTest::newRow("name search") << Opener::Search;
+    }
+
     // The Contacts list, shown with the row of `key` chosen.
     static std::unique_ptr<frmNames> listChoosing(long key) {
         auto names = std::make_unique<frmNames>();
@@ -176,21 +194,13 @@ private slots:
     // is told why, once, and nothing in the file changes; once the file is free the same
     // opener opens it.
     void aRecordUnreadUnderALockDoesNotOpen_data() {
-        QTest::addColumn<Opener>("how");
-        QTest::newRow("registry (home page, menus)") << Opener::Registry;
-        QTest::newRow("contacts list") << Opener::List;
-        QTest::newRow("switcher") << Opener::Switcher;
-        QTest::newRow("name search") << Opener::Search;
+        openers();
     }
     void aRecordUnreadUnderALockDoesNotOpen() {
         QFETCH(Opener, how);
         std::unique_ptr<frmNames> names;
-        if (how == Opener::Switcher) QVERIFY(fx::open(1));
-        if (how == Opener::List) names = listChoosing(3);
-        if (how == Opener::Search) {
-            results = frmNameSrchResult::ShowResults("Hale");
-            settle();
-        }
+        showOpener(how, names);
+        if (QTest::currentTestFailed()) return;
         const QString before = dump();
         {
             LockHolder lock(env->dbPath());
@@ -215,22 +225,14 @@ private slots:
     // A contact another program deleted does not open: the user is told it no longer
     // exists, and it leaves the list it was chosen from.
     void aDeletedContactDoesNotOpenAndLeavesTheList_data() {
-        QTest::addColumn<Opener>("how");
-        QTest::newRow("registry (home page, menus)") << Opener::Registry;
-        QTest::newRow("contacts list") << Opener::List;
-        QTest::newRow("switcher") << Opener::Switcher;
-        QTest::newRow("name search") << Opener::Search;
+        openers();
     }
     void aDeletedContactDoesNotOpenAndLeavesTheList() {
         QFETCH(Opener, how);
         env->checkOwners();
         std::unique_ptr<frmNames> names;
-        if (how == Opener::Switcher) QVERIFY(fx::open(1));
-        if (how == Opener::List) names = listChoosing(3);
-        if (how == Opener::Search) {
-            results = frmNameSrchResult::ShowResults("Hale");
-            settle();
-        }
+        showOpener(how, names);
+        if (QTest::currentTestFailed()) return;
         otherProgram(env->dbPath(), "DELETE FROM Contacts WHERE ContID = 3");
         const QString before = dump();
         openThrough(how, names);
