@@ -23,6 +23,7 @@
 #include "lockholder.h"
 #include "otherprogram.h"
 #include "modalwait.h"
+#include "settle.h"
 
 using namespace modGeneral;
 
@@ -33,14 +34,6 @@ QStringList dump() { return tableRows({"Consultants", "CPhoneConsult", "CEMailCo
 const QString kSorry = "\nSorry for the inconvenience";
 const QString kLocked = "\nThe file is in use by another program." + kSorry;
 const QString kGone = "\nThis consultant no longer exists." + kSorry;
-
-void settle() {
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-}
-
-
 
 void clickRow(ReportList* list, int row, Qt::MouseButton button = Qt::LeftButton) {
     list->scrollToItem(list->row(row));

@@ -37,6 +37,7 @@
 #include "modalwait.h"
 #include "screens/screens.h"
 #include "vktest.h"
+#include "settle.h"
 
 using namespace modGeneral;
 
@@ -48,16 +49,7 @@ QString dump() { return tableRows({"Contacts", "CPhone", "CEMail", "CAddress", "
 const QString kInUse = "The file is in use by another program.";
 const QString kGone = "This contact no longer exists.";
 
-void settle() {
-    for (int i = 0; i < 3; ++i) {
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
 void exec(const QString& sql, const QVariantList& params = {}) { g_dbLocal.execute(sql, params); }
-
-
 
 // The table's first contact, Smith; the one the windows open, Hale, with a work address,
 // a group, a user field value, a phone, an e-mail and a related contact.

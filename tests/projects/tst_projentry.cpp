@@ -31,6 +31,7 @@
 #include "lockholder.h"
 #include "dbquery.h"
 #include "testenv.h"
+#include "settle.h"
 
 using namespace modGeneral;
 
@@ -83,11 +84,6 @@ void clickDay(QCalendarWidget* cal, const QDate& date) {
     QFAIL("day not shown");
 }
 
-void settle() {
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-}
 }  // namespace
 
 class TestProjEntry : public QObject {

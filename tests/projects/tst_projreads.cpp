@@ -28,6 +28,7 @@
 #include "lockholder.h"
 #include "otherprogram.h"
 #include "testenv.h"
+#include "settle.h"
 
 using namespace modGeneral;
 
@@ -36,14 +37,6 @@ namespace {
 QStringList dump() { return tableRows({"Projects", "Attach", "PComments", "PUFldValues", "RelateProject"}); }
 const QString kSorry = "\nSorry for the inconvenience";
 const QString kLocked = "An un-known error occurred loading the information!\nThe file is in use by another program." + kSorry;
-
-void settle() {
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-}
-
-
 
 void clickListRow(QAbstractItemView* list, int row) {
     const QRect r = list->visualRect(list->model()->index(row, 0));

@@ -15,19 +15,13 @@
 #include "modaldriver.h"
 #include "shelltest.h"
 #include "vktest.h"
+#include "settle.h"
 
 using namespace modGeneral;
 
 namespace {
 
 enum class Record { Contact, Consultant };
-
-void settle() {
-    for (int i = 0; i < 3; ++i) {
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 void exec(const QString& sql, const QVariantList& params = {}) { g_dbLocal.execute(sql, params); }
 

@@ -47,6 +47,7 @@
 #include "widgets/cmprinter.h"
 #include "widgets/reportlist.h"
 #include "vktest.h"
+#include "settle.h"
 
 using namespace modGeneral;
 
@@ -54,13 +55,6 @@ namespace {
 
 enum class Record { Contact, Project, Consultant };
 enum class Dialog { Visibility, UserField, Groups, Address, Name, JobTitle };
-
-void settle() {
-    for (int i = 0; i < 3; ++i) {
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 void exec(const QString& sql, const QVariantList& params = {}) { g_dbLocal.execute(sql, params); }
 

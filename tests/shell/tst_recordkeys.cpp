@@ -27,6 +27,7 @@
 #include "shelltest.h"
 #include "vktest.h"
 #include "widgets/reportlist.h"
+#include "settle.h"
 
 using namespace modGeneral;
 
@@ -37,13 +38,6 @@ enum class Path { NewRecord, Switcher, Delete, Close, LinkPrompt };
 
 const QString kNote = "rang about the invoice";
 const QString kBox = "555 0101";  // a phone (contact, consultant) or the budget (project)
-
-void settle() {
-    for (int i = 0; i < 3; ++i) {
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 void exec(const QString& sql, const QVariantList& params = {}) { g_dbLocal.execute(sql, params); }
 

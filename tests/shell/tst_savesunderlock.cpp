@@ -23,6 +23,7 @@
 #include "projects/frmProjEntry.h"
 #include "shelltest.h"
 #include "vktest.h"
+#include "settle.h"
 
 using namespace modGeneral;
 
@@ -38,13 +39,6 @@ enum class Next { Leave, Close, Again };
 // A message with the cause on a line of its own.
 bool namesTheLock(const QString& text) {
     return text.split(QRegularExpression("\r?\n")).contains("The file is in use by another program.");
-}
-
-void settle() {
-    for (int i = 0; i < 3; ++i) {
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 }
 
 void exec(const QString& sql, const QVariantList& params = {}) { g_dbLocal.execute(sql, params); }
