@@ -73,7 +73,7 @@ std::shared_ptr<paged::PagedList> makeList(Kind kind, const QString& source) {
         rs.close();
         return out;
     };
-    return std::make_shared<paged::PagedList>(s, cells, source);
+    return std::make_shared<paged::PagedList>(g_dbLocal, s, cells, source);
 }
 
 // The list of each kind, shared by its boxes while the same file is open on the same connection.

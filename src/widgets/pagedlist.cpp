@@ -27,16 +27,17 @@ QString joined(const QString& a, const QString& b) {
 bool PagedList::lockMetInThisAction() { return dao::ActionScope::lockMet(); }
 qint64 PagedList::cellsRead() { return g_cellsRead; }
 
-PagedList::PagedList(Source source, CellReader cells, QString errorSource, QObject* parent)
+PagedList::PagedList(dao::Database& db, Source source, CellReader cells, QString errorSource, QObject* parent)
     : QObject(parent),
+      m_db(db),
       m_source(std::move(source)),
       m_readCells(std::move(cells)),
       m_errorSource(std::move(errorSource)),
-      m_connection(g_dbLocal.isOpen() ? g_dbLocal.handle() : nullptr) {}
+      m_connection(m_db.isOpen() ? m_db.handle() : nullptr) {}
 
 PagedList::~PagedList() = default;
 
-bool PagedList::sameConnection() const { return g_dbLocal.isOpen() && g_dbLocal.handle() == m_connection; }
+bool PagedList::sameConnection() const { return m_db.isOpen() && m_db.handle() == m_connection; }
 
 // ---- chances, staleness and the count ---------------------------------------------
 
@@ -81,7 +82,7 @@ void PagedList::showing(int first, int last) {
 }
 
 bool PagedList::stale() const {
-    return m_source.table.isEmpty() ? false : dao::tableChangeStamp(g_dbLocal, m_source.table) != m_stamp;
+    return m_source.table.isEmpty() ? false : dao::tableChangeStamp(m_db, m_source.table) != m_stamp;
 }
 
 // The kept count when it can be used (`kept` set), else the rows counted.
@@ -89,7 +90,7 @@ int PagedList::countRows(bool* kept) const {
     *kept = false;
     if (!m_source.keptCountSql.isEmpty() && !m_keptCountWrong) {
         try {
-            dao::Recordset rs = g_dbLocal.openRecordset(m_source.keptCountSql);
+            dao::Recordset rs = m_db.openRecordset(m_source.keptCountSql);
             if (!rs.eof() && !rs.isNull("N")) {
                 const qlonglong n = rs.toLong("N");
                 rs.close();
@@ -111,7 +112,7 @@ int PagedList::countRows(bool* kept) const {
 // The most rows the table can hold: its keys' range, from the two ends of the key's index.
 double PagedList::mostRows() const {
     const QString& k = m_source.key;
-    dao::Recordset rs = g_dbLocal.openRecordset("SELECT (SELECT MAX(" % k % ") FROM " % m_source.from % ") - (SELECT MIN(" %
+    dao::Recordset rs = m_db.openRecordset("SELECT (SELECT MAX(" % k % ") FROM " % m_source.from % ") - (SELECT MIN(" %
                                                 k % ") FROM " % m_source.from % ") + 1 AS N");
     return rs.eof() || rs.isNull("N") ? 0 : rs.field("N").toDouble();
 }
@@ -138,7 +139,7 @@ int PagedList::checkedCount() const {
 
 int PagedList::ownCount() const {
     const bool own = !m_source.countSql.isEmpty();
-    dao::Recordset rs = g_dbLocal.openRecordset(
+    dao::Recordset rs = m_db.openRecordset(
         own ? m_source.countSql : "SELECT COUNT(*) AS N FROM " % m_source.from % listWhere({}),
         own && !m_source.countParams.isEmpty() ? m_source.countParams : m_source.params);
     return rs.eof() ? 0 : int(rs.toLong("N"));
@@ -168,10 +169,10 @@ void PagedList::pagesFoundTheCountWrong() const {
 void PagedList::mendKeptCount(int counted) const {
     if (m_source.repairSql.isEmpty()) return;
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset(m_source.keptCountSql);
+        dao::Recordset rs = m_db.openRecordset(m_source.keptCountSql);
         const bool right = !rs.eof() && !rs.isNull("N") && int(rs.toLong("N")) == counted;
         rs.close();
-        if (!right) g_dbLocal.execute(m_source.repairSql);
+        if (!right) m_db.execute(m_source.repairSql);
         m_keptCountWrong = false;
     } catch (const std::exception& e) {
         LogErrors(m_errorSource, ErrNumber(e), ErrDescription(e));
@@ -187,7 +188,7 @@ void PagedList::replace() {
     m_replacePending = false;
     if ((m_counted && !sameConnection()) || lockMetInThisAction()) return;
     const dao::ChangeStamp stamp =
-        m_source.table.isEmpty() ? dao::ChangeStamp{} : dao::tableChangeStamp(g_dbLocal, m_source.table);
+        m_source.table.isEmpty() ? dao::ChangeStamp{} : dao::tableChangeStamp(m_db, m_source.table);
     int n = 0;
     bool kept = false;
     try {
@@ -250,7 +251,7 @@ std::optional<PagedList::Bound> PagedList::boundOfKey(qlonglong key, bool listed
     QVariantList params = listed ? m_source.params : QVariantList();
     params << key;
     const QString byKey = m_source.key % " = ?";
-    dao::Recordset rs = g_dbLocal.openRecordset("SELECT " % m_source.sort % " AS S FROM " % m_source.from %
+    dao::Recordset rs = m_db.openRecordset("SELECT " % m_source.sort % " AS S FROM " % m_source.from %
                                                     (listed ? listWhere(byKey) : " WHERE " % byKey),
                                                 params);
     if (rs.eof()) return std::nullopt;
@@ -271,7 +272,7 @@ QVector<qlonglong> PagedList::keysAfter(const std::optional<Bound>& after, bool 
     auto run = [&](const QString& range, const QVariantList& rangeParams, const QString& order) {
         const qsizetype rest = limit - out.size();
         if (rest <= 0) return;
-        g_dbLocal.readKeys("SELECT " % k % " FROM " % m_source.from % listWhere(joined(range, condition)) % " ORDER BY " %
+        m_db.readKeys("SELECT " % k % " FROM " % m_source.from % listWhere(joined(range, condition)) % " ORDER BY " %
                                order % " LIMIT " % QString::number(rest),
                            out, m_source.params + rangeParams + params);
     };
@@ -302,7 +303,7 @@ QVector<qlonglong> PagedList::keysBefore(const std::optional<Bound>& before, int
     auto run = [&](const QString& range, const QVariantList& rangeParams, const QString& order) {
         const qsizetype rest = limit - out.size();
         if (rest <= 0) return;
-        g_dbLocal.readKeys("SELECT " % k % " FROM " % m_source.from % listWhere(range) % " ORDER BY " % order %
+        m_db.readKeys("SELECT " % k % " FROM " % m_source.from % listWhere(range) % " ORDER BY " % order %
                                " LIMIT " % QString::number(rest),
                            out, m_source.params + rangeParams);
     };
@@ -333,7 +334,7 @@ int PagedList::rowsBetween(const std::optional<Bound>& from, const Bound& to) co
     const QString& s = m_source.sort;
     const QString& k = m_source.key;
     auto countOf = [&](const QString& range, const QVariantList& p) {
-        dao::Recordset rs = g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM " % m_source.from % listWhere(range),
+        dao::Recordset rs = m_db.openRecordset("SELECT COUNT(*) AS N FROM " % m_source.from % listWhere(range),
                                                     m_source.params + p);
         return rs.eof() ? 0 : int(rs.toLong("N"));
     };
@@ -485,7 +486,7 @@ std::optional<qlonglong> PagedList::keyAt(int row) const {
 // and its page read around it.
 // The rows of one range of the index, counted no further than `cap`.
 int PagedList::countUpTo(const QString& range, const QVariantList& params, int cap) const {
-    dao::Recordset rs = g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM (SELECT 1 FROM " % m_source.from %
+    dao::Recordset rs = m_db.openRecordset("SELECT COUNT(*) AS N FROM (SELECT 1 FROM " % m_source.from %
                                                     listWhere(range) % " LIMIT " % QString::number(cap) % ")",
                                                 m_source.params + params);
     return rs.eof() ? 0 : int(rs.toLong("N"));
@@ -520,7 +521,7 @@ int PagedList::rowsAfter(const Bound& target) const {
     // have one needs no further term, which would be tested on every row.
     const QString where = m_source.where == s % " IS NOT NULL" ? QString() : m_source.where;
     const QString w = where.isEmpty() ? QString() : "(" % where % ") AND ";
-    dao::Recordset rs = g_dbLocal.openRecordset(
+    dao::Recordset rs = m_db.openRecordset(
         "SELECT (SELECT COUNT(*) FROM " % m_source.from % " WHERE " % w % s % " > ?) + (SELECT COUNT(*) FROM " %
             m_source.from % " WHERE " % w % s % " = ? AND " % m_source.key % " > ?) AS N",
         (where.isEmpty() ? QVariantList() : m_source.params) + QVariantList{target.sort} +
@@ -604,7 +605,7 @@ int PagedList::findFrom(int from, const QString& condition, const QVariantList& 
     // that the index range is the condition's, not every row from `from` on.
     bool fromStart = true;
     if (lowest.isValid() && !start->sort.isNull()) {
-        dao::Recordset rs = g_dbLocal.openRecordset("SELECT " % m_source.key % " AS K FROM " % m_source.from % " WHERE " %
+        dao::Recordset rs = m_db.openRecordset("SELECT " % m_source.key % " AS K FROM " % m_source.from % " WHERE " %
                                                         m_source.key % " = ? AND " % m_source.sort % " < ?",
                                                     {*fromKey, lowest});
         fromStart = rs.eof();

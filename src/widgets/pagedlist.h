@@ -27,7 +27,7 @@
 // Usage (a model over the list):
 //   paged::Source s{.from = "Contacts", .where = "ShownName IS NOT NULL", .sort = "ShownName",
 //                   .key = "ContID", .table = "Contacts"};
-//   auto list = std::make_shared<paged::PagedList>(s, [](const QVector<qlonglong>& keys) {
+//   auto list = std::make_shared<paged::PagedList>(g_dbLocal, s, [](const QVector<qlonglong>& keys) {
 //       ... one query "... WHERE ContID IN (" + dao::keyList(...) + ")" -> QHash key -> cells
 //   }, "frmX.lvResult");
 //   list->newChance();                            // counts (or retries a refused count)
@@ -83,7 +83,9 @@ public:
     // Reads the cells of some keys; keys with no row are left out. Raises on a failure.
     using CellReader = std::function<QHash<qlonglong, QStringList>(const QVector<qlonglong>& keys)>;
 
-    PagedList(Source source, CellReader cells, QString errorSource, QObject* parent = nullptr);
+    // Every read goes through `db`, which must outlive the list; while it holds another
+    // connection than the one the list was made on, nothing is read.
+    PagedList(dao::Database& db, Source source, CellReader cells, QString errorSource, QObject* parent = nullptr);
     ~PagedList() override;
 
     const Source& source() const { return m_source; }
@@ -208,6 +210,7 @@ private:
     QVector<qlonglong> keysBefore(const std::optional<Bound>& before, int limit) const;
     QString listWhere(const QString& extra) const;
 
+    dao::Database& m_db;
     Source m_source;
     CellReader m_readCells;
     QString m_errorSource;

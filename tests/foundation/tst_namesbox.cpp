@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QThread>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "foundation/locks.h"
@@ -19,6 +20,7 @@
 #include "vktest.h"
 #include "widgets/lookups.h"
 #include "widgets/namesbox.h"
+#include "widgets/pagedlist.h"
 
 using namespace modGeneral;
 
@@ -152,6 +154,45 @@ private slots:
         }
         QVERIFY(namesbox::namesRead() - before <= 500);
         b.combo->hidePopup();
+    }
+
+    // A list reads the file it was made on, not the program's own: another file's rows,
+    // counted, paged and found by key there, and a change there makes it count again.
+    void aListReadsTheDatabaseItWasMadeOn() {
+        TestEnv env;
+        addContacts();
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        dao::Database other = dao::Database::create(dir.filePath("other.db"));
+        other.execute("CREATE TABLE Items (ID INTEGER PRIMARY KEY, Name TEXT)");
+        other.execute("CREATE INDEX ItemsName ON Items (Name, ID)");
+        constexpr int kItems = 250;
+        for (int i = 0; i < kItems; ++i)
+            other.execute("INSERT INTO Items (ID, Name) VALUES (?, ?)",
+                          {QVariant(1000 + (i * 37) % kItems), QString("Item%1").arg(i, 3, 10, QChar('0'))});
+        paged::Source s{.from = "Items", .sort = "Name", .key = "ID", .table = "Items"};
+        auto cells = [&other](const QVector<qlonglong>& keys) {
+            QHash<qlonglong, QStringList> out;
+            dao::Recordset rs = other.openRecordset("SELECT ID, Name FROM Items WHERE ID IN (" +
+                                                    dao::keyList(keys.constData(), keys.size()) + ")");
+            for (; !rs.eof(); rs.moveNext()) out.insert(rs.toLong("ID"), {rs.text("Name")});
+            rs.close();
+            return out;
+        };
+        paged::PagedList list(other, s, cells, "test");
+        list.newChance();
+        QCOMPARE(list.size(), kItems);
+        QVERIFY(list.complete());
+        for (int row : {0, 1, 137, kItems - 1}) {
+            QCOMPARE(list.cells(row).value_or(QStringList{}), QStringList{QString("Item%1").arg(row, 3, 10, QChar('0'))});
+            QCOMPARE(list.keyAt(row).value_or(0), qlonglong(1000 + (row * 37) % kItems));
+            QCOMPARE(list.rowOf(1000 + (row * 37) % kItems), row);
+        }
+        other.execute("DELETE FROM Items WHERE Name = 'Item000'");
+        list.newChance();
+        QCOMPARE(list.size(), kItems - 1);
+        QCOMPARE(list.cells(0).value_or(QStringList{}), QStringList{"Item001"});
+        other.close();
     }
 
     // A closed box that gets a new font (as a panel polished later gives it) reads no rows

@@ -44,7 +44,7 @@ void ContactRowsModel::clear() {
 void ContactRowsModel::setList(const paged::Source& source, const QString& errorSource) {
     clear();
     auto list = std::make_shared<paged::PagedList>(
-        source, [this](const QVector<qlonglong>& keys) { return cellsOf(keys); }, errorSource);
+        g_dbLocal, source, [this](const QVector<qlonglong>& keys) { return cellsOf(keys); }, errorSource);
     list->newChance();  // counted before it becomes the rows
     beginResetModel();
     m_list = std::move(list);
