@@ -388,7 +388,14 @@ private slots:
         choose(d, "Badge");
         g_dbLocal.executeNative("ALTER TABLE Gone RENAME TO ConsCUFldValues");
         QVERIFY(errorLog(env).contains("frmConsUserFields.LoadSavedValue"));
-        QVERIFY(env.boxes.isEmpty());  // only logged
+        // Said, and nothing left to write: whether Badge holds a value is unknown.
+        QCOMPARE(env.boxTexts(),
+                 QStringList{"An un-known error occurred loading the information!\nSorry for the inconvenience"});
+        QVERIFY(!d->btnSave->isEnabled());
+        QVERIFY(!d->lstUserFld->currentItem());
+        d->btnSave->trigger();
+        QCOMPARE(values(), (QStringList{"4|Room|12"}));
+        choose(d, "Badge");  // read again
         QVERIFY(d->txtValue->isEnabled());
         d->txtValue->setText("B-7");
         d->btnSave->trigger();

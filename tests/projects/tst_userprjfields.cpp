@@ -14,6 +14,7 @@
 
 #include "contacts/lists/frmUserFields.h"
 #include "errorlog.h"
+#include "lockholder.h"
 #include "projectfixture.h"
 #include "projects/frmUserPrjFields.h"
 #include "testenv.h"
@@ -102,6 +103,44 @@ private slots:
         d->btnSave->trigger();
         QVERIFY(values().contains("4|" + name + "|changed"));
         QCOMPARE(values().size(), 3);  // updated, not added
+        d->close();
+    }
+
+    // A field whose value could not be read (another program holds the file) is not left
+    // chosen: nothing typed can be added beside the value it may hold. Chosen again once
+    // the file is free, its value shows and a save replaces it.
+    void aValueThatCouldNotBeReadIsNeitherShownNorAddedTo() {
+        TestEnv env;
+        fx::FakeMain main;
+        pfx::project(4, "Roof");
+        pfx::userField("Size");
+        pfx::userValue(4, "Size", "9");
+        FakeProjectRecord rec;
+        FakeProjectRecord::shownKey = 4;
+        QPointer<frmUserPrjFields> d = frmUserPrjFields::Open(&rec);
+        QListWidgetItem* size = d->lstUserFld->findItems("Size", Qt::MatchExactly).value(0);
+        QVERIFY(size);
+        const QPoint at = d->lstUserFld->visualItemRect(size).center();
+        {
+            LockHolder lock(env.dbPath());
+            QVERIFY(lock.held());
+            QTest::mouseClick(d->lstUserFld->viewport(), Qt::LeftButton, {}, at);
+            QCOMPARE(env.boxTexts().size(), 1);
+            QVERIFY2(env.boxTexts().first().contains("An un-known error occurred loading the information!"),
+                     qPrintable(env.boxTexts().first()));
+            QVERIFY(!d->btnSave->isEnabled());
+            QVERIFY(d->txtValue->isReadOnly() || !d->txtValue->isEnabled());
+            QTest::keyClicks(d->txtValue, "12");
+            QTest::keyClick(d->txtValue, Qt::Key_Return);
+        }
+        QCOMPARE(values(), QStringList{"4|Size|9"});
+        QTest::mouseClick(d->lstUserFld->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(d->txtValue->text(), QString("9"));
+        d->txtValue->selectAll();
+        QTest::keyClicks(d->txtValue, "12");
+        QTest::keyClick(d->txtValue, Qt::Key_Return);
+        QCOMPARE(values(), QStringList{"4|Size|12"});
+        QCOMPARE(env.boxTexts().size(), 1);
         d->close();
     }
 

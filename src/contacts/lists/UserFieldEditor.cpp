@@ -228,7 +228,14 @@ void UserFieldEditor::LoadSavedValue() {
         }
         rs.close();
     } catch (const std::exception& e) {
-        LogErrors(source("LoadSavedValue"), ErrNumber(e), ErrDescription(e));
+        // Whether the field holds a value is unknown: nothing may be typed to be added
+        // beside one that may be there. Choosing the field again reads it again.
+        ForgetChoice(true);
+        {
+            const QSignalBlocker b(lstUserFld);
+            lstUserFld->setCurrentRow(-1);
+        }
+        ReportError(source("LoadSavedValue"), e, Apology("An un-known error occurred loading the information!"));
     }
 }
 
