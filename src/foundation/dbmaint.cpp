@@ -301,8 +301,7 @@ bool writeOverLive(const QString& copy, const QString& dbPath) {
         // Every page in one step: the database is locked once, through the program's wait.
         const int rc = sqlite3_backup_step(b, -1);
         sqlite3_backup_finish(b);
-        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
-            RaiseError(vberr::Locked, "Couldn't update; currently locked.");
+        if (dao::isLock(rc)) dao::raiseLocked();
         if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB)
             RaiseError(vberr::DatabaseDamaged, "The database file '" + QDir::toNativeSeparators(dbPath) + "' is damaged.");
         if (rc != SQLITE_DONE) RaiseError(vberr::NotSupported, QString::fromUtf8(sqlite3_errstr(rc)));

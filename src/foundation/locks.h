@@ -1,6 +1,8 @@
 #pragma once
 // Locks another connection holds on the database file, as the record-set layer
-// meets them.
+// meets them: how long a statement waits, once per action of the program, and the
+// errors a lock raises.
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QString>
 #include <functional>
@@ -8,6 +10,7 @@
 
 class QEvent;
 class QObject;
+struct sqlite3;
 
 namespace dao {
 
@@ -75,6 +78,26 @@ void letEventsRun(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
 
 // Raises the error of a file another program holds locked as it is opened (3051).
 [[noreturn]] void raiseFileInUse(const QString& path);
+
+// Whether an SQLite result code says another connection holds the file: not a fault of
+// the file, and gone when the lock is.
+bool isLock(int sqliteCode);
+// Raises the error of a statement that met another connection's lock (3260).
+[[noreturn]] void raiseLocked();
+
+// One connection's wait for another connection's lock, as SQLite's own busy timeout
+// waits, but once per action (see ActionScope). Lives as long as its connection.
+class LockWait {
+public:
+    // `mayWrite`: while it waits, the program's own background reading gives way
+    // (setLockWaitHook); a read-only connection's wait does not ask that.
+    void install(sqlite3* db, bool mayWrite);
+
+private:
+    static int onBusy(void* self, int count);
+    QElapsedTimer m_since;  // since the statement waiting began waiting
+    bool m_mayWrite = false;
+};
 
 }  // namespace dao
 

@@ -2,22 +2,14 @@
 
 #include <sqlite3.h>
 
-#include <QAbstractEventDispatcher>
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QPointer>
 #include <QRegularExpression>
-#include <QThread>
-#include <QTimer>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -290,16 +282,6 @@ static std::function<void(const QString&)>& damageHandler() {
                "The database file '" + QDir::toNativeSeparators(path) + "' is damaged (" + msg + ").");
 }
 
-// Another connection holds the file: not a fault of the file, and gone when the lock is.
-static bool isLock(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
-[[noreturn]] static void raiseLocked() { RaiseError(vberr::Locked, "Couldn't update; currently locked."); }
-
-void raiseFileInUse(const QString& path) {
-    RaiseError(vberr::FileInUse, "The Microsoft Jet database engine cannot open the file '" + path +
-                                     "'.  It is already opened exclusively by another user, or you need permission "
-                                     "to view its data.");
-}
-
 // ---- prepared statements ---------------------------------------------------
 
 // Owns one prepared statement: finalised exactly once, whichever way the owner is left.
@@ -342,8 +324,8 @@ public:
     bool colSetsBuilt = false;
     // Record sets being read forward straight from their statement.
     QSet<RecordsetImpl*> streams;
-    // Since the statement waiting for a lock began waiting (see waitForLock).
-    QElapsedTimer lockWait;
+    // Its wait for another connection's lock.
+    LockWait lockWait;
     bool readOnly = false;
     // Finishes every forward read (caching the rest of its rows), so that nothing
     // holds a statement open across a schema change, a compaction, a rollback or a close.
@@ -1404,182 +1386,6 @@ Connection& Database::live() const {
     return *conn;
 }
 
-static std::atomic<int> g_busyTimeout{5000};
-void setBusyTimeout(int ms) { g_busyTimeout = ms; }
-int busyTimeout() { return g_busyTimeout; }
-
-static std::function<void()>& lockWaitHook() {
-    static std::function<void()> fn;
-    return fn;
-}
-void setLockWaitHook(std::function<void()> fn) { lockWaitHook() = std::move(fn); }
-
-// One action's wait for locks, shared by the events that belong to it.
-struct ActionState {
-    explicit ActionState(int loops) : level(loops) {}
-    const int level;  // the event loops (and letEventsRun turns) running as it began
-    bool waitOver = false;
-};
-
-namespace {
-// The actions of one thread (only the window thread's are asked).
-struct ActionThread {
-    ActionScope* frame = nullptr;  // the innermost event or scope being handled
-    int turns = 0;                 // letEventsRun calls running
-    // At each loop level, the action whose events ran there last: it goes on while
-    // that loop has more to do.
-    std::vector<std::shared_ptr<ActionState>> going;
-    // Whether a loop that has nothing left to do is idle indeed: a timer due at once
-    // runs only after the events and timers already due; the loop is idle when it
-    // comes to wait again with nothing run since the timer was started but the timer.
-    QPointer<QTimer> idleCheck;
-    bool checking = false;
-    bool checked = false;
-    quint64 delivered = 0;  // events since the check began
-
-    int level() const { return QThread::currentThread()->loopLevel() + turns; }
-    // Loops above `level` have ended: their actions with them.
-    void endAbove(int level) {
-        if (int(going.size()) > level + 1) going.resize(size_t(level) + 1);
-    }
-    std::shared_ptr<ActionState> goingAt(int level) const {
-        return level < int(going.size()) ? going[size_t(level)] : nullptr;
-    }
-};
-thread_local ActionThread t_actions;
-
-// The window thread's loop is about to wait for events.
-void loopWaits() {
-    ActionThread& t = t_actions;
-    const int level = t.level();
-    t.endAbove(level);
-    if (!t.goingAt(level)) return;
-    if (t.checked && t.delivered == 0) {
-        t.going[size_t(level)].reset();
-        t.checked = false;
-    } else if (!t.checking && t.idleCheck) {
-        t.checking = true;
-        t.checked = false;
-        t.delivered = 0;
-        t.idleCheck->start();
-    }
-}
-}  // namespace
-
-ActionScope::ActionScope() {
-    ActionThread& t = t_actions;
-    m_level = t.level();
-    m_action = std::make_shared<ActionState>(m_level);
-    m_outer = t.frame;
-    t.frame = this;
-}
-ActionScope::ActionScope(const QObject* receiver, const QEvent* event) {
-    ActionThread& t = t_actions;
-    if (receiver && receiver == t.idleCheck.data()) return;
-    ++t.delivered;
-    m_level = t.level();
-    t.endAbove(m_level);
-    const ActionState* running = t.frame ? t.frame->m_action.get() : nullptr;
-    const bool programTimer = event->type() == QEvent::Timer && receiver && !receiver->isWidgetType();
-    // The user's own input; what the window system sends on for the same input, at the
-    // same loop level, belongs to the action it began.
-    const bool input = event->spontaneous() && (event->isInputEvent() || event->type() == QEvent::Close);
-    if (!programTimer) {
-        if (running && running->level == m_level)
-            m_action = t.frame->m_action;
-        else if (auto going = t.goingAt(m_level))
-            m_action = std::move(going);
-        else if (running && !input)
-            m_action = t.frame->m_action;
-    }
-    if (!m_action) m_action = std::make_shared<ActionState>(m_level);
-    // Outside any loop (start-up, shut-down) nothing would end it: it ends with its event.
-    if (m_level > 0 && m_action->level == m_level) {
-        if (int(t.going.size()) <= m_level) t.going.resize(size_t(m_level) + 1);
-        t.going[size_t(m_level)] = m_action;
-    }
-    m_outer = t.frame;
-    t.frame = this;
-}
-ActionScope::~ActionScope() {
-    if (!m_action) return;
-    ActionThread& t = t_actions;
-    t.frame = m_outer;
-    t.endAbove(m_level);  // the loops it opened have ended
-}
-
-void ActionScope::followEventLoop() {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread()) return;
-    QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
-    ActionThread& t = t_actions;
-    if (!loop || t.idleCheck) return;
-    auto* check = new QTimer(app);
-    check->setSingleShot(true);
-    check->setInterval(0);
-    t.idleCheck = check;
-    QObject::connect(check, &QTimer::timeout, check, [] {
-        t_actions.checking = false;
-        t_actions.checked = true;
-    });
-    QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, check, loopWaits);
-}
-
-bool ActionScope::isIdleCheck(const QObject* o) {
-    return o && o == t_actions.idleCheck.data();
-}
-
-void letEventsRun(QEventLoop::ProcessEventsFlags flags) {
-    ActionThread& t = t_actions;
-    const int level = t.level();
-    ++t.turns;
-    struct Back {
-        ActionThread& t;
-        int level;
-        ~Back() {
-            --t.turns;
-            t.endAbove(level);
-        }
-    } back{t, level};
-    QCoreApplication::processEvents(flags);
-}
-
-// The running action's wait for locks, on the window thread; none elsewhere.
-struct ActionWait {
-    static ActionState* current() {
-        const QCoreApplication* app = QCoreApplication::instance();
-        if (!app || QThread::currentThread() != app->thread()) return nullptr;
-        const ActionScope* frame = t_actions.frame;
-        return frame ? frame->m_action.get() : nullptr;
-    }
-    static bool over(const ActionState* a) { return a && a->waitOver; }
-    static void end(ActionState* a) {
-        if (a) a->waitOver = true;
-    }
-};
-
-bool ActionScope::lockMet() { return ActionWait::over(ActionWait::current()); }
-
-// Waits for another connection's lock as SQLite's own busy timeout does, once per action
-// (see ActionScope).
-static int waitForLock(void* p, int count) {
-    auto* c = static_cast<Connection*>(p);
-    ActionState* action = ActionWait::current();
-    if (ActionWait::over(action)) return 0;
-    if (count == 0) c->lockWait.start();
-    if (!c->readOnly && lockWaitHook()) lockWaitHook()();
-    const qint64 waited = c->lockWait.elapsed();
-    const int limit = g_busyTimeout;
-    if (waited >= limit) {
-        ActionWait::end(action);
-        return 0;
-    }
-    static const int steps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
-    const int step = count < int(std::size(steps)) ? steps[count] : 100;
-    sqlite3_sleep(int(qMin<qint64>(step, limit - waited)));
-    return 1;
-}
-
 static std::shared_ptr<Connection> openConnection(const QString& path, int flags) {
     auto c = std::make_shared<Connection>();
     c->path = path;
@@ -1591,7 +1397,7 @@ static std::shared_ptr<Connection> openConnection(const QString& path, int flags
         if (!QFileInfo::exists(path)) RaiseError(vberr::FileNotFound, "Could not find file '" + QDir::toNativeSeparators(path) + "'.");
         raiseFileInUse(path);
     }
-    sqlite3_busy_handler(c->db, waitForLock, c.get());
+    c->lockWait.install(c->db, !c->readOnly);
     sqlite3_extended_result_codes(c->db, 1);
     registerAll(c->db);
     // A file that is not a database is refused here rather than at the first query.
