@@ -162,7 +162,7 @@ QString GetEMail(long contID) {
 void LoadAllNames(QComboBox* combo) { namesbox::fill(combo, namesbox::Kind::Contacts, "modGeneral.LoadAllNames"); }
 void LoadAllNames(ReportList* list) { fill({nullptr, list}, "modGeneral.LoadAllNames", kNamesSql, "ContID", "ShownName", true); }
 void LoadConsultantNames(QComboBox* combo) {
-    fill({combo, nullptr}, "modGeneral.LoadConsultantNames", kConsultantsSql, "ContID", "ShownName", true);
+    namesbox::fill(combo, namesbox::Kind::Consultants, "modGeneral.LoadConsultantNames");
 }
 void LoadConsultantNames(ReportList* list) {
     fill({nullptr, list}, "modGeneral.LoadConsultantNames", kConsultantsSql, "ContID", "ShownName", true);

@@ -34,7 +34,8 @@ QString GetEMail(long contID);
 // project (PName as stored), ordered by name, each with its key. A combo box gets
 // the key as item data (Qt::UserRole); a report list gets a row keyed "ID" + key.
 // The control is not cleared first; rows with no key or no name are skipped. The
-// contact and project boxes read their names as they are shown (widgets/namesbox.h).
+// contact, project and consultant boxes read their names as they are shown
+// (widgets/namesbox.h).
 void LoadAllNames(QComboBox* combo);
 void LoadAllNames(ReportList* list);
 void LoadConsultantNames(QComboBox* combo);

@@ -30,12 +30,20 @@ struct Table {
     const char* table;
     const char* key;
     const char* name;
-    bool trimmed;  // contacts show their names trimmed, projects as stored
+    bool trimmed;     // contacts and consultants show their names trimmed, projects as stored
+    bool keptCount;   // the file keeps its count of named rows (NamedRows)
+    const char* source;  // where a failed search is logged
 };
 const Table& tableOf(Kind kind) {
-    static const Table contacts{"Contacts", "ContID", "ShownName", true};
-    static const Table projects{"Projects", "ProjID", "PName", false};
-    return kind == Kind::Contacts ? contacts : projects;
+    static const Table contacts{"Contacts", "ContID", "ShownName", true, true, "modGeneral.LoadAllNames"};
+    static const Table projects{"Projects", "ProjID", "PName", false, true, "modGeneral.LoadAllProjects"};
+    static const Table consultants{"Consultants", "ContID", "ShownName", true, false, "modGeneral.LoadConsultantNames"};
+    switch (kind) {
+    case Kind::Contacts: return contacts;
+    case Kind::Projects: return projects;
+    case Kind::Consultants: break;
+    }
+    return consultants;
 }
 
 }  // namespace
@@ -57,9 +65,11 @@ std::shared_ptr<paged::PagedList> makeList(Kind kind, const QString& source) {
     s.table = table;
     // The count the file keeps (see modGeneral::UpdateDatabase); else the table's own
     // count, less the few rows with no name: no walk over every name.
-    s.keptCountSql = "SELECT Named AS N FROM NamedRows WHERE TableName = '" % table % "'";
-    s.repairSql = "UPDATE NamedRows SET Named = (SELECT COUNT(*) FROM " % table % " WHERE " % name %
-                  " IS NOT NULL) WHERE TableName = '" % table % "'";
+    if (t.keptCount) {
+        s.keptCountSql = "SELECT Named AS N FROM NamedRows WHERE TableName = '" % table % "'";
+        s.repairSql = "UPDATE NamedRows SET Named = (SELECT COUNT(*) FROM " % table % " WHERE " % name %
+                      " IS NOT NULL) WHERE TableName = '" % table % "'";
+    }
     s.countSql = "SELECT (SELECT COUNT(*) FROM " % table % ") - (SELECT COUNT(*) FROM " % table % " WHERE " % name %
                  " IS NULL) AS N";
     auto cells = [&t](const QVector<qlonglong>& keys) {
@@ -83,8 +93,8 @@ struct Kept {
     const void* connection = nullptr;
 };
 Kept& kept(Kind kind) {
-    static Kept both[2];
-    return both[kind == Kind::Contacts ? 0 : 1];
+    static Kept each[3];
+    return each[kind == Kind::Contacts ? 0 : kind == Kind::Projects ? 1 : 2];
 }
 
 // The shared list of a kind; a new box is a new chance for what it could not read.
@@ -102,7 +112,9 @@ std::shared_ptr<paged::PagedList> sharedList(Kind kind, const QString& source) {
 }
 
 const Table& tableOf(const paged::PagedList& list) {
-    return tableOf(list.source().table == tableOf(Kind::Contacts).table ? Kind::Contacts : Kind::Projects);
+    for (Kind kind : {Kind::Contacts, Kind::Projects, Kind::Consultants})
+        if (list.source().table == tableOf(kind).table) return tableOf(kind);
+    return tableOf(Kind::Contacts);
 }
 
 }  // namespace
@@ -268,8 +280,7 @@ QModelIndexList BoxModel::match(const QModelIndex& start, int role, const QVaria
                 }
                 return row >= 0 ? QModelIndexList{index(row)} : QModelIndexList{};
             } catch (const std::exception& e) {
-                LogErrors(m_names->source().table == "Contacts" ? "modGeneral.LoadAllNames" : "modGeneral.LoadAllProjects",
-                          ErrNumber(e), ErrDescription(e));
+                LogErrors(tableOf(*m_names).source, ErrNumber(e), ErrDescription(e));
                 return {};
             }
         }
@@ -446,7 +457,19 @@ protected:
 
     bool event(QEvent* e) override {
         if (e->type() == QEvent::Show)
-            if (auto* box = qobject_cast<BoxModel*>(model())) box->readOn();
+            if (auto* box = qobject_cast<BoxModel*>(model())) {
+                const int before = rows();
+                box->readOn();
+                // The list was sized for the rows it had (none, when a lock kept them from
+                // being read): dropped again, it fits the rows read now.
+                if (rows() != before && m_combo)
+                    QMetaObject::invokeMethod(
+                        m_combo,
+                        [combo = m_combo] {
+                            if (combo && combo->view()->isVisible()) combo->showPopup();
+                        },
+                        Qt::QueuedConnection);
+            }
         return QAbstractItemView::event(e);
     }
     // Rows scrolled into view: their pages read again after a refusal, the table checked.

@@ -1,6 +1,6 @@
 #pragma once
-// The contact and project drop-down boxes of the calendar's Quick Add panel and
-// the appointment, to-do, note and call dialogs, for files of any size. Every box
+// The contact, project and consultant drop-down boxes of the calendar's Quick Add
+// panel and the appointment, to-do, note and call dialogs, for files of any size. Every box
 // of a kind shares one list of its rows in name order (widgets/pagedlist.h): counted,
 // its keys and names read a page at a time as the rows are shown or a key is looked
 // for, and counted again when the table has changed. Typing the start of a name is answered by an
@@ -17,7 +17,7 @@ class QComboBox;
 
 namespace namesbox {
 
-enum class Kind { Contacts, Projects };
+enum class Kind { Contacts, Projects, Consultants };
 
 // One box's entries: its own entries first, then the shared names.
 class BoxModel : public QAbstractListModel {
@@ -58,8 +58,8 @@ private:
     std::shared_ptr<paged::PagedList> m_names;
 };
 
-// Appends every contact (trimmed ShownName, key ContID) or project (PName as stored,
-// key ProjID) that has a name to the box, in name order, behind the entries it holds;
+// Appends every contact or consultant (trimmed ShownName, key ContID) or project (PName
+// as stored, key ProjID) that has a name to the box, in name order, behind the entries it holds;
 // chooses nothing and fires no handler. A failure is logged under `source` and the
 // box keeps its own entries.
 void fill(QComboBox* combo, Kind kind, const QString& source);

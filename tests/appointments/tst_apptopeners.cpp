@@ -262,6 +262,68 @@ private slots:
         QCOMPARE(d->cmb_Status->currentText(), QString("<Status>"));
     }
 
+    // The consultant list of a dialog opened under a lock is read once the file is free,
+    // when it is dropped: the consultant picked then is stored.
+    void consultantListReadOnceTheFileIsFree() {
+        g_dbLocal.execute("INSERT INTO Consultants (ContID, ShownName) VALUES (4, 'Best, Bo')");
+        g_dbLocal.execute("INSERT INTO Consultants (ContID, ShownName) VALUES (5, 'Cole, Cy')");
+        frmAppt* d = nullptr;
+        newAppointmentUnderALock(d, [](frmAppt* opened) {
+            QCOMPARE(opened->Combo1[5]->count(), 1);  // its blank entry
+        });
+        if (QTest::currentTestFailed()) return;
+        QComboBox* box = d->Combo1[5];
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 5, box->height() / 2));
+        QTRY_VERIFY(box->view()->isVisible());
+        QCOMPARE(box->count(), 3);
+        const QModelIndex cole = box->model()->index(box->findText("Cole, Cy"), 0);
+        QVERIFY(cole.isValid());
+        // The list dropped empty grows to the rows read.
+        QTRY_VERIFY(box->view()->viewport()->rect().contains(box->view()->visualRect(cole)));
+        // A release that soon after the drop would be taken for the dropping click's.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        const QPoint at = box->view()->visualRect(cole).center();
+        QTest::mouseMove(box->view()->viewport(), at);
+        QTest::mouseClick(box->view()->viewport(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(!box->view()->isVisible());
+        QCOMPARE(box->currentText(), QString("Cole, Cy"));
+        QTest::keyClicks(d->txtSubject, "With Cy");
+        QTest::mouseClick(d->cmdOpts[3], Qt::LeftButton);
+        flushDeletes();
+        QVERIFY2(env->boxes.isEmpty(), qPrintable(env->boxes.value(0).prompt));
+        QCOMPARE(fx::value("SELECT ConsultantID FROM Appts WHERE Subject = 'With Cy'", {}, "ConsultantID"), QString("5"));
+    }
+
+    // New Appointment for a consultant while another program holds the file: the consultant
+    // stays with the appointment, shown once its list can be read, and is stored with it.
+    void consultantPresetKeptUnderALock() {
+        g_dbLocal.execute("INSERT INTO Consultants (ContID, ShownName) VALUES (4, 'Best, Bo')");
+        g_dbLocal.execute("INSERT INTO Consultants (ContID, ShownName) VALUES (5, 'Cole, Cy')");
+        const int wait = dao::busyTimeout();
+        dao::setBusyTimeout(50);
+        {
+            LockHolder lock(g_dbLocal.path());
+            QVERIFY(lock.held());
+            screens::ItemPreset preset;
+            preset.consultant = 4;
+            QVERIFY(screens::openNewItem(screens::kAppt, preset));
+        }
+        dao::setBusyTimeout(wait);
+        env->boxes.clear();
+        frmAppt* d = frmAppt::instance();
+        QVERIFY(d);
+        QComboBox* box = d->Combo1[5];
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 5, box->height() / 2));
+        QTRY_VERIFY(box->view()->isVisible());
+        box->hidePopup();
+        QCOMPARE(box->currentText(), QString("Best, Bo"));
+        QTest::keyClicks(d->txtSubject, "For Bo");
+        QTest::mouseClick(d->cmdOpts[3], Qt::LeftButton);
+        flushDeletes();
+        QVERIFY2(env->boxes.isEmpty(), qPrintable(env->boxes.value(0).prompt));
+        QCOMPARE(fx::value("SELECT ConsultantID FROM Appts WHERE Subject = 'For Bo'", {}, "ConsultantID"), QString("4"));
+    }
+
     // New Appointment opened from a contact's record while another program holds the file:
     // its names box cannot be read, but the contact stays with the appointment, which is
     // stored with it once the file is free.

@@ -3,6 +3,7 @@
 #include "vktest.h"
 
 #include "contacts/record/ContProfileImage.h"
+#include "foundation/characters.h"
 #include "foundation/modGeneral.h"
 #include "testenv.h"
 
@@ -148,6 +149,44 @@ private slots:
         QFile log(env->dir() + "/velkor_errors.log");
         QVERIFY(log.open(QIODevice::ReadOnly));
         QVERIFY(log.readAll().contains("frmContEntry.writeProfileImage"));
+    }
+
+    // A path is counted as the column counts it (an emoji one character): one that fits is
+    // stored, a longer one is refused with why, and the picture kept before stays.
+    void pathLongerThanItsColumn_data() {
+        QTest::addColumn<int>("characters");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("150, an emoji among them") << 150 << true;
+        QTest::newRow("151") << 151 << false;
+    }
+    void pathLongerThanItsColumn() {
+        QFETCH(int, characters);
+        QFETCH(bool, kept);
+        const QString before = image("before.jpg", 20, 20);
+        pic->writeProfileImage(before);
+        QString path = env->dir() + "/\U0001F600";
+        path += QString(characters - dao::characterCount(path) - 4, 'p') + ".jpg";
+        QCOMPARE(dao::characterCount(path), characters);
+        QVERIFY(path.size() > characters);  // more UTF-16 units than characters
+        QImage img(10, 10, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QVERIFY(img.save(path));
+        env->fileAnswers << path;
+        pic->AddImage_Click();
+        if (kept) {
+            QVERIFY2(env->boxes.isEmpty(), qPrintable(env->boxTexts().join('|')));
+            QCOMPARE(rows().size(), 1);
+            QCOMPARE(rows().first().path, path);
+            QCOMPARE(pic->shownFile(), path);
+            return;
+        }
+        QCOMPARE(env->boxTexts(), QStringList{"The path of the picture's file is too long. (150 characters max)\n"
+                                              "The profile image was not changed."});
+        QCOMPARE(env->boxes.first().title, QString("Velkor Contact Manager"));
+        QCOMPARE(rows().size(), 1);
+        QCOMPARE(rows().first().path, before);
+        QVERIFY(rows().first().active);
+        QCOMPARE(pic->shownFile(), before);
     }
 
     void notAPictureShowsNothing() {

@@ -10,9 +10,11 @@
 #include <QTimer>
 
 #include "contacts/lists/frmDelete.h"
+#include "foundation/locks.h"
 #include "foundation/modGeneral.h"
 #include "shell/frmMain.h"
 #include "errorlog.h"
+#include "lockholder.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -133,6 +135,7 @@ private slots:
         RecordProbe::closings = 0;
         RecordProbe::sawDeleted = false;
     }
+    void cleanup() { dao::setBusyTimeout(5000); }
 
     void contactCascadeRemovesEveryRow() {
         TestEnv env;
@@ -235,8 +238,9 @@ private slots:
 
         QCOMPARE(stepAtError, QString("Deleting Contact E-Mail files ..."));
         QCOMPARE(env.boxes.size(), 1);
-        QVERIFY(env.boxes[0].prompt.startsWith("The following Error occurred:"));
-        QVERIFY(env.boxes[0].prompt.contains("e-mail rows locked"));
+        QCOMPARE(env.boxes[0].prompt, QString("An un-known error occurred while Deleting the record!\nSorry for the inconvenience"));
+        QCOMPARE(env.boxes[0].title, QString("Velkor Contact Manager"));
+        QVERIFY(errorLog(env).contains("e-mail rows locked"));
         QCOMPARE(snapshot(), before);
         QVERIFY(!g_dbLocal.inTransaction());
         QCOMPARE(RecordProbe::closings, 0);  // the record window stays open
@@ -249,6 +253,51 @@ private slots:
         g_dbLocal.executeNative("DROP TRIGGER block_email");
         g_dbLocal.execute("DELETE * FROM CEMail WHERE fkContID = 7");
         QCOMPARE(count("SELECT * FROM CEMail WHERE fkContID = 7"), 0);
+    }
+
+    void lockedFileDeletesNothing_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("contact") << int(frmDelete::Contact) << "frmDelete.DeleteContact";
+        QTest::newRow("project") << int(frmDelete::Project) << "frmDelete.DeleteProject";
+        QTest::newRow("consultant") << int(frmDelete::Consultant) << "frmDelete.DeleteConsultant";
+    }
+
+    // Another program holds the file past the wait: the apology says why, every row stays.
+    void lockedFileDeletesNothing() {
+        QFETCH(int, type);
+        QFETCH(QString, source);
+        TestEnv env;
+        frmMain main;
+        main.show();
+        seedContact(7, 8);
+        g_dbLocal.execute("INSERT INTO Projects (ProjID, PName) VALUES (7, 'Roof')");
+        g_dbLocal.execute("INSERT INTO PComments (fkProjID, Comments) VALUES (7, 'c')");
+        g_dbLocal.execute("INSERT INTO Consultants (ContID, ShownName) VALUES (7, 'Doc')");
+        g_dbLocal.execute("INSERT INTO CPhoneConsult (fkContID, fkLookup) VALUES (7, 'Home')");
+        const QStringList before = snapshot();
+        auto* record = new RecordProbe(type, 7);
+        main.showMainScreen(record);
+        QPointer<frmDelete> w = frmDelete::Open(type, 7);
+        dao::setBusyTimeout(50);
+        {
+            LockHolder other(env.dbPath());
+            QVERIFY(other.held());
+            w->Timer1_Timer();
+        }
+
+        QCOMPARE(env.boxTexts(), QStringList{"An un-known error occurred while Deleting the record!\n"
+                                             "The file is in use by another program.\nSorry for the inconvenience"});
+        QCOMPARE(env.boxes[0].title, QString("Velkor Contact Manager"));
+        QCOMPARE(snapshot(), before);
+        QVERIFY(!g_dbLocal.inTransaction());
+        QCOMPARE(RecordProbe::closings, 0);
+        QVERIFY(record->isVisible());
+        QCOMPARE(main.statusText(), QString("Ready..."));
+        QVERIFY(errorLog(env).contains("\"" + source + "\""));
+        QVERIFY(errorLog(env).contains("3260"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(w.isNull());
     }
 
     void contactWithoutRows() {

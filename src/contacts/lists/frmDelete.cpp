@@ -151,9 +151,10 @@ bool frmDelete::RunCascade(const QString& source, const QString& busyText, long 
         trans.commit();
         return true;
     } catch (const std::exception& e) {
-        LogErrors(source, ErrNumber(e), ErrDescription(e));
-        ShowError(ErrNumber(e), ErrDescription(e));
+        // The transaction has rolled back: nothing is deleted. The box names the cause it
+        // knows (another program holding the file past the wait) rather than a raw number.
         SetBusyCursor(false);
+        ReportError(source, e, Apology("An un-known error occurred while Deleting the record!"));
         ShowStatus(QString(), false);
         close();
         return false;

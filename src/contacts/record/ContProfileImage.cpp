@@ -9,6 +9,8 @@
 
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
+#include "foundation/vberror.h"
+#include "widgets/columnfit.h"
 
 using namespace modGeneral;
 
@@ -120,6 +122,17 @@ void ContProfileImage::writeProfileImage(const QString& profile_Image_Path) {
         rs.close();
         ScaleIMG(profile_Image_Path);
     } catch (const std::exception& e) {
+        // The column holds only so many characters (counted as the file counts them):
+        // the record-set layer refuses a longer path before anything is written.
+        if (ErrNumber(e) == vberr::FieldTooSmall) {
+            LogCaught("frmContEntry.writeProfileImage", e);
+            const int size = columnfit::columnSize("CProfileImage", "PathToImage");
+            MsgBox("The path of the picture's file is too long." +
+                       (size > 0 ? QString(" (%1 characters max)").arg(size) : QString()) +
+                       "\nThe profile image was not changed.",
+                   vbOKOnly, kAppTitle);
+            return;
+        }
         // Refused: the picture shown stays, and the user is told why.
         ReportRecordSaveError(RecordWindowOf(parent()), "frmContEntry.writeProfileImage", e,
                               "An un-known error occurred while setting the Profile Image!");
