@@ -118,7 +118,11 @@ void frmConsultantEntry::DeletePhoneNums(const QString& kind) {
         ReportSaveError("frmConsultantEntry.DeletePhoneNums", *err, "An un-known error occurred while Deleting the record!");
         return;
     }
-    for (const BoxRow& r : kPhones) setBoxText(r.box, QString());
+    // The rest of the group keeps what the file does not hold yet (see setBoxText).
+    for (const BoxRow& r : kPhones) {
+        if (kind == r.kind) clearBox(r.box);
+        else setBoxText(r.box, QString());
+    }
     LoadPhoneInfo();
 }
 
@@ -127,6 +131,10 @@ void frmConsultantEntry::DeleteEMails(const QString& kind) {
         ReportSaveError("frmConsultantEntry.DeleteEMails", *err, "An un-known error occurred while Deleting the record!");
         return;
     }
-    for (const BoxRow& r : kEMails) setBoxText(r.box, QString());
+    // The rest of the group keeps what the file does not hold yet (see setBoxText).
+    for (const BoxRow& r : kEMails) {
+        if (kind == r.kind) clearBox(r.box);
+        else setBoxText(r.box, QString());
+    }
     LoadEmailInfo();
 }

@@ -171,12 +171,24 @@ void RecordWindowBase::watchBoxList(const QList<QWidget*>& boxes) {
 QString RecordWindowBase::boxText(int index) const { return box(index) ? modRecordParts::boxText(box(index)) : QString(); }
 
 void RecordWindowBase::setBoxText(int index, const QString& text) {
+    if (boxText(index) != storedText(index)) {
+        // A multi-line box gives its lines back joined by CR LF, whichever break it was filled with.
+        QString held = text;
+        if (qobject_cast<QPlainTextEdit*>(box(index))) held.replace("\r\n", "\n").replace("\n", "\r\n");
+        m_storedTexts.insert(index, held);
+        return;
+    }
     const bool was = m_blnFilling;
     m_blnFilling = true;
     if (auto* le = qobject_cast<QLineEdit*>(box(index))) le->setText(text);
     if (auto* te = qobject_cast<QPlainTextEdit*>(box(index))) te->setPlainText(QString(text).replace("\r\n", "\n"));
     m_blnFilling = was;
     boxStored(index);
+}
+
+void RecordWindowBase::clearBox(int index) {
+    boxStored(index);  // the typing is no longer to be saved
+    setBoxText(index, QString());
 }
 
 void RecordWindowBase::pickIntoBox(int index, const QString& text) {

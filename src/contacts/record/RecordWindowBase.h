@@ -122,8 +122,13 @@ protected:
     template <class Boxes>
     void watchBoxes(const Boxes& boxes) { watchBoxList(QList<QWidget*>(boxes.begin(), boxes.end())); }
     QWidget* box(int index) const { return m_boxes.value(index); }
-    // Fills a box; the change is not the user's.
+    // Fills a box with what the file holds for it; the change is not the user's. A box
+    // showing typing the file does not hold (its save refused, or the box not left yet)
+    // keeps the typing on screen, unsaved against what the file holds now, so leaving
+    // the box or closing the window still saves it.
     void setBoxText(int index, const QString& text);
+    // The box's own row deleted by the user: its typing goes with it, and it shows empty.
+    void clearBox(int index);
     void setBoxLocked(int index, bool locked);
     int boxIndexOf(QObject* o) const;
 

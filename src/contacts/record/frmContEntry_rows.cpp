@@ -64,7 +64,10 @@ bool frmContEntry::EditAddress(int box, const QString& kind, const QString& save
         modChildRows::SaveAddress(kContactRows, m_rsAddress, m_lngShownID, kind,
                                   m_address, m_lngRowMode);
         m_address = {};
-        if (reload) LoadAddressInfo();
+        if (reload) {
+            boxStored(box);  // held now: the reload shows it as the file has it
+            LoadAddressInfo();
+        }
         return true;
     } catch (const std::exception& e) {
         m_rsAddress.abandonEdit();
@@ -138,7 +141,11 @@ bool frmContEntry::EditChildRow(const QString& table, const QString& column, con
 void frmContEntry::DeletePhoneNums(const QString& kind) {
     try {
         modChildRows::DeleteKind("CPhone", m_lngShownID, kind);
-        for (const KindBox& kb : kPhones) setBoxText(kb.box, QString());
+        // The rest of the group keeps what the file does not hold yet (see setBoxText).
+        for (const KindBox& kb : kPhones) {
+            if (kind == kb.kind) clearBox(kb.box);
+            else setBoxText(kb.box, QString());
+        }
         LoadPhoneInfo();
     } catch (const std::exception& e) {
         // Refused: the number stays shown, and the user is told why.
@@ -149,7 +156,11 @@ void frmContEntry::DeletePhoneNums(const QString& kind) {
 void frmContEntry::DeleteEMails(const QString& kind) {
     try {
         modChildRows::DeleteKind("CEMail", m_lngShownID, kind);
-        for (const KindBox& kb : kEMails) setBoxText(kb.box, QString());
+        // The rest of the group keeps what the file does not hold yet (see setBoxText).
+        for (const KindBox& kb : kEMails) {
+            if (kind == kb.kind) clearBox(kb.box);
+            else setBoxText(kb.box, QString());
+        }
         LoadEmailInfo();
     } catch (const std::exception& e) {
         ReportSaveError("frmContEntry.DeleteEMails", e, "An un-known error occurred while deleting the E-Mail!");
