@@ -4,13 +4,11 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
-#include <algorithm>
 #include <memory>
 #include <optional>
 
 #include "contacts/lists/modContactLists.h"
 #include "contacts/lists/modListExport.h"
-#include "foundation/likepattern.h"
 #include "foundation/modGeneral.h"
 #include "widgets/pagedlist.h"
 #include "widgets/reportlist.h"

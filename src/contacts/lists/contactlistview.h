@@ -1,9 +1,9 @@
 #pragma once
-// The contact list of the "Names" window for lists of any length: the list
-// holds only the contacts' keys in list order, and reads the eight columns of
-// the rows being shown, a page of rows at a time, as they are scrolled into
-// view. Memory and the time to the first screen do not grow with the list.
-// Lists of other records derive from the model and read their own columns.
+// The contact list of the "Names" window for lists of any length: the rows of
+// a paged list (widgets/pagedlist.h), counted, whose keys and eight columns are
+// read a page of rows at a time as they are scrolled into view. Memory and the
+// time to the first screen do not grow with the list. Lists of other records
+// derive from the model and read their own columns.
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QElapsedTimer>
