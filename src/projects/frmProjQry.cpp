@@ -60,7 +60,7 @@ frmProjQry::frmProjQry(QWidget* parent) : QWidget(parent) {
     lblSaveAs = modListLayout::NewSaveAsLink(picBanner);
     PlaceOnBanner(lblSaveAs, 10125, 105, 1140, 240, &flow);
 
-    lvResult = NewProjectList(this, "frmProjQry.lvResult");
+    lvResult = NewProjectList(this);
     StackProjectScreen(this, picBanner, lvResult);
 
     connect(cboUserDef, qOverload<int>(&QComboBox::activated), this, [this](int) { cboUserDef_Click(); });
@@ -130,18 +130,19 @@ void frmProjQry::cboValue_KeyPress(int keyAscii) {
     if (keyAscii == 13) RunQuery();
 }
 
-// One query gives the matching projects, each once, in key order. A failure is
-// logged and shown; the window stays usable with an empty list.
+// The matching projects, each once, in key order: counted, their keys and texts read a
+// page at a time as they are shown. A failure is logged and shown; the window stays
+// usable with an empty list.
 void frmProjQry::RunQuery() {
     try {
         SetBusyCursor(true);
         m_strValue = cboValue->currentText();
         lvResult->rows()->clear();
-        const QVector<qlonglong> keys = QueryKeys(m_strField, m_strOperator, m_strValue);
-        if (keys.isEmpty()) {
+        const paged::Source source = QuerySource(m_strField, m_strOperator, m_strValue);
+        if (ContactRowsModel::anyRow(source)) lvResult->rows()->setList(source, "frmProjQry.lvResult");
+        if (lvResult->rowCount() == 0) {
             ShowStatus(QString(), false);
         } else {
-            lvResult->rows()->appendKeys(keys);
             const QString n = QString::number(lvResult->rowCount());
             ShowStatus("Showing: " + n + " Records (of " + n + " total)", false);
         }

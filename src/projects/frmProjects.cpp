@@ -42,7 +42,7 @@ frmProjects::frmProjects(QWidget* parent) : QWidget(parent) {
     lblSaveAs = modListLayout::NewSaveAsLink(picBanner);
     PlaceOnBanner(lblSaveAs, 9300, 105, 1140, 240, &flow);
 
-    lvResult = NewProjectList(this, "frmProjects.lvResult");
+    lvResult = NewProjectList(this);
     StackProjectScreen(this, picBanner, lvResult);
 
     connect(cboView, qOverload<int>(&QComboBox::activated), this, [this](int) { cboView_Click(); });
@@ -84,16 +84,18 @@ void frmProjects::cboView_Click() {
     LoadProjectInfo();
 }
 
-// One query gives the keys in name order; the rows' texts are read as they are shown.
+// The view's projects in name order, counted, their keys and texts read a page at a time
+// as they are shown. The file unreadable (held by another program): said here, the list
+// left empty.
 void frmProjects::LoadProjectInfo() {
     try {
         lvResult->rows()->clear();
-        const QVector<qlonglong> keys = ViewKeys(m_strView);
-        if (keys.isEmpty()) {
+        const paged::Source source = ViewSource(m_strView);
+        if (ContactRowsModel::anyRow(source)) lvResult->rows()->setList(source, "frmProjects.lvResult");
+        if (lvResult->rowCount() == 0) {
             ShowStatus(QString(), false);
         } else {
-            lvResult->rows()->appendKeys(keys);
-            const QString n = QString::number(keys.size());
+            const QString n = QString::number(lvResult->rowCount());
             ShowStatus("Showing: " + n + " Records (of " + n + " total)", false);
         }
     } catch (const std::exception& e) {

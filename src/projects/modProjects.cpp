@@ -28,35 +28,44 @@ const QStringList& ProjectViews() {
     return v;
 }
 
-namespace {
-QVector<qlonglong> keysOf(const QString& sql, const QVariantList& params, const char* column) {
-    dao::Recordset rs = g_dbLocal.openRecordset(sql, params);
-    QVector<qlonglong> keys;
-    keys.reserve(rs.recordCount());
-    for (; !rs.eof(); rs.moveNext()) {
-        const QVariant v = rs.field(column);
-        if (!v.isNull()) keys << v.toLongLong();
+paged::Source ViewSource(const QString& view) {
+    paged::Source s;
+    s.from = QStringLiteral("Projects");
+    if (view != "All Projects") {
+        s.where = QStringLiteral("Setting = ?");
+        s.params = {view};
     }
-    rs.close();
-    return keys;
-}
-}  // namespace
-
-QVector<qlonglong> ViewKeys(const QString& view) {
-    if (view == "All Projects") return keysOf("SELECT ProjID FROM Projects ORDER BY PName, ProjID", {}, "ProjID");
-    return keysOf("SELECT ProjID FROM Projects WHERE Setting = ? ORDER BY PName, ProjID", {view}, "ProjID");
+    s.sort = QStringLiteral("PName");
+    s.key = QStringLiteral("ProjID");
+    s.table = QStringLiteral("Projects");
+    s.sortMayBeNull = true;  // a project without a name comes first, as the list always had it
+    return s;
 }
 
-QVector<qlonglong> QueryKeys(const QString& field, const QString& op, const QString& value) {
+paged::Source QuerySource(const QString& field, const QString& op, const QString& value) {
     // Only these four reach the statement.
     static const QMap<QString, QString> ops = {{"=", "="}, {"<", "<"}, {">", ">"}, {"<>", "<>"}};
     const QString sqlOp = ops.value(op);
     if (sqlOp.isEmpty()) RaiseError(5, "Invalid procedure call or argument");
-    // A project that holds two matching values is listed once.
-    return keysOf("SELECT DISTINCT v.fkProjID AS fkProjID FROM PUFldValues AS v "
-                  "INNER JOIN Projects AS p ON p.ProjID = v.fkProjID "
-                  "WHERE v.fkUserFld = ? AND v.Value " + sqlOp + " ? ORDER BY v.fkProjID",
-                  {field, value}, "fkProjID");
+    paged::Source s;
+    // A project that holds two matching values is one row; value rows of a project that is
+    // gone have none.
+    s.from = QStringLiteral("Projects AS p");
+    s.where = "p.ProjID IN (SELECT v.fkProjID FROM PUFldValues AS v WHERE v.fkUserFld = ? AND v.Value " + sqlOp + " ?)";
+    s.params = {field, value};
+    // In key order: the key is its own sort column.
+    s.sort = QStringLiteral("p.ProjID");
+    s.key = QStringLiteral("p.ProjID");
+    s.table = QStringLiteral("PUFldValues");
+    return s;
+}
+
+QVector<qlonglong> QueryKeys(const QString& field, const QString& op, const QString& value) {
+    const paged::Source s = QuerySource(field, op, value);
+    QVector<qlonglong> keys;
+    g_dbLocal.readKeys("SELECT " + s.key + " FROM " + s.from + " WHERE " + s.where + " ORDER BY " + s.key, keys,
+                       s.params);
+    return keys;
 }
 
 long NextProjectID() {
@@ -287,34 +296,24 @@ void PlaceOnBanner(QWidget* w, double left, double top, double width, double hei
 
 // ---- the rows ------------------------------------------------------------------------
 
-ProjectRowsModel::ProjectRowsModel(const QString& errorSource, QObject* parent)
-    : ContactRowsModel(modProjects::ProjectHeaders(), errorSource, parent) {}
+ProjectRowsModel::ProjectRowsModel(QObject* parent) : ContactRowsModel(modProjects::ProjectHeaders(), parent) {}
 
-QVector<QStringList> ProjectRowsModel::readRows(int from, int count) const {
-    const QVector<qlonglong>& all = keys();
-    from = qMax(0, from);
-    count = qMin(count, rowCount() - from);
-    QVector<QStringList> out(qMax(0, count), QStringList(5));
-    if (count <= 0) return out;
-    const QString in = dao::keyList(all.constData() + from, count);
+QHash<qlonglong, QStringList> ProjectRowsModel::cellsOf(const QVector<qlonglong>& keys) const {
     QHash<qlonglong, QStringList> byKey;
-    byKey.reserve(count);
+    if (keys.isEmpty()) return byKey;
+    byKey.reserve(keys.size());
     dao::Recordset rs = g_dbLocal.openRecordset(
-        "SELECT ProjID, PName, StartDate, EndDate, Status, PrjType FROM Projects WHERE ProjID IN (" + in + ")");
+        "SELECT ProjID, PName, StartDate, EndDate, Status, PrjType FROM Projects WHERE ProjID IN (" +
+        dao::keyList(keys.constData(), keys.size()) + ")");
     for (; !rs.eof(); rs.moveNext())
         byKey.insert(rs.toLong("ProjID"), modProjects::ProjectCells(rs.text("PName"), rs.field("StartDate"),
                                                                     rs.field("EndDate"), rs.text("Status"),
                                                                     rs.text("PrjType")));
-    rs.close();
-    for (int i = 0; i < count; ++i) {
-        auto it = byKey.constFind(all[from + i]);
-        if (it != byKey.constEnd()) out[i] = *it;
-    }
-    return out;
+    return byKey;
 }
 
-ContactListView* NewProjectList(QWidget* parent, const QString& errorSource) {
-    auto* lv = new ContactListView(new ProjectRowsModel(errorSource), parent);
+ContactListView* NewProjectList(QWidget* parent) {
+    auto* lv = new ContactListView(new ProjectRowsModel(), parent);
     lv->setObjectName("lvResult");
     lv->setStripeColor(kStripeProjects);
     lv->setStyleSheet("QTreeView#lvResult { border: 1px solid " + QColor(VbColor(0x00B0C0D6)).name() + "; }");

@@ -1,7 +1,7 @@
 #pragma once
 // What the project list, the project query and the new-project dialog share:
-// the five list columns, the list itself (keys in list order, the rows' texts
-// read as they are shown), the queries that give the keys, and new keys.
+// the five list columns, the list itself (keys read a page at a time, the rows'
+// texts as they are shown), where its rows come from, and new keys.
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -12,6 +12,7 @@
 
 #include "contacts/lists/contactlistview.h"
 #include "contacts/record/ContHistory.h"
+#include "widgets/pagedlist.h"
 
 class QLabel;
 class QWidget;
@@ -25,14 +26,16 @@ extern const double kProjectColumnShares[5];
 // The list window's views: "All Projects", "Default", "Hidden", "Private".
 const QStringList& ProjectViews();
 
-// The projects of a view in name order: all of them for "All Projects", else
-// those whose Setting is the view's word. One query.
-QVector<qlonglong> ViewKeys(const QString& view);
+// The projects of a view as a paged list's rows, in name order: all of them for
+// "All Projects", else those whose Setting is the view's word.
+paged::Source ViewSource(const QString& view);
 
 // The projects that hold a value of the field that compares with the value by
-// the operator ("=", "<", ">" or "<>"; any other raises error 5). Values compare
-// as text, without regard to case ("10" < "9"). Each project once, ascending
-// keys; value rows of projects that are gone are left out. One query.
+// the operator ("=", "<", ">" or "<>"; any other raises error 5), as a paged list's
+// rows. Values compare as text, without regard to case ("10" < "9"). Each project
+// once, ascending keys; value rows of projects that are gone are left out.
+paged::Source QuerySource(const QString& field, const QString& op, const QString& value);
+// Their keys, read at once.
 QVector<qlonglong> QueryKeys(const QString& field, const QString& op, const QString& value);
 
 // The key a new project takes: the largest key plus 1, or 1 for an empty table.
@@ -141,15 +144,18 @@ void PlaceOnBanner(QWidget* w, double left, double top, double width, double hei
 
 }  // namespace modProjects
 
-// The projects' rows for a list of keys (Project Name, Start Date, End Date,
-// Status, Type), read a page at a time with one query.
+// The projects' rows of a paged list (Project Name, Start Date, End Date, Status,
+// Type), read a page at a time with one query.
 class ProjectRowsModel : public ContactRowsModel {
     Q_OBJECT
 public:
-    ProjectRowsModel(const QString& errorSource, QObject* parent = nullptr);
-    QVector<QStringList> readRows(int from, int count) const override;
+    explicit ProjectRowsModel(QObject* parent = nullptr);
+    QHash<qlonglong, QStringList> cellsOf(const QVector<qlonglong>& keys) const override;
+
+protected:
+    QString nameColumn() const override { return QStringLiteral("PName"); }
 };
 
 // The result list of the project list and query windows: the five columns, the
 // projects' stripe colour, framed in &HB0C0D6.
-ContactListView* NewProjectList(QWidget* parent, const QString& errorSource);
+ContactListView* NewProjectList(QWidget* parent);

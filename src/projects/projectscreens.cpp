@@ -10,6 +10,7 @@
 #include "foundation/linkedrows.h"
 #include "foundation/modGeneral.h"
 #include "foundation/unsavedtyping.h"
+#include "widgets/pagedlist.h"
 #include "widgets/reportlist.h"
 #include "foundation/seams.h"
 #include "projects/modProjects.h"
@@ -83,6 +84,10 @@ void OpenChosenProject(ContactListView* list, const char* errorSource, const cha
 
 void ExportProjectList(ContactListView* list, const char* errorSource) {
     ContactRowsModel* rows = list->rows();
+    // The export writes the rows as they are when it begins (a changed table is counted
+    // anew first), and they keep their places until it ends.
+    rows->newChance();
+    const paged::PagedList::Hold hold(rows->list());
     modListExport::ExportRows(list, ProjectHeaders(), rows->rowCount(),
                               [rows](int from, int count) { return rows->readRows(from, count); }, errorSource);
 }

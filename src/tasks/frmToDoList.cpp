@@ -61,7 +61,7 @@ QString frmToDoList::viewSql(const QString& view) {
 // ---- the rows ----------------------------------------------------------------------
 
 ToDoRowsModel::ToDoRowsModel(QObject* parent)
-    : ContactRowsModel({"Subject", "Name", "Project", "Date Due"}, "frmToDoList.lvResult", parent) {}
+    : ContactRowsModel({"Subject", "Name", "Project", "Date Due"}, parent) {}
 
 QHash<qlonglong, QStringList> ToDoRowsModel::cellsOf(const QVector<qlonglong>& keys) const {
     QHash<qlonglong, QStringList> byKey;

@@ -4,13 +4,11 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
-#include <algorithm>
 #include <memory>
 #include <optional>
 
 #include "contacts/lists/modContactLists.h"
 #include "contacts/lists/modListExport.h"
-#include "foundation/likepattern.h"
 #include "foundation/modGeneral.h"
 #include "widgets/pagedlist.h"
 #include "widgets/reportlist.h"
@@ -22,8 +20,8 @@ using namespace modGeneral;
 ContactRowsModel::ContactRowsModel(QObject* parent)
     : QAbstractTableModel(parent), m_headers(modContactLists::ContactHeaders()) {}
 
-ContactRowsModel::ContactRowsModel(const QStringList& headers, const QString& errorSource, QObject* parent)
-    : QAbstractTableModel(parent), m_headers(headers), m_errorSource(errorSource), m_contactRows(false) {}
+ContactRowsModel::ContactRowsModel(const QStringList& headers, QObject* parent)
+    : QAbstractTableModel(parent), m_headers(headers), m_contactRows(false) {}
 
 void ContactRowsModel::clear() {
     beginResetModel();
@@ -31,18 +29,22 @@ void ContactRowsModel::clear() {
     m_keeper = nullptr;
     if (m_list) m_list->disconnect(this);
     m_list.reset();
-    m_keys = {};
-    m_shown = 0;
-    m_pages.clear();
-    m_pageOrder.clear();
-    m_failedAt.clear();
-    ++m_chance;
     m_source = {};
     endResetModel();
 }
 
+bool ContactRowsModel::anyRow(const paged::Source& source) {
+    dao::Recordset rs = g_dbLocal.openRecordset("SELECT EXISTS (SELECT 1 FROM " + source.from +
+                                                    (source.where.isEmpty() ? QString() : " WHERE " + source.where) +
+                                                    ") AS N",
+                                                source.params);
+    return !rs.eof() && rs.toLong("N") != 0;
+}
+
 void ContactRowsModel::setList(const paged::Source& source, const QString& errorSource) {
+    const Source kept = m_source;
     clear();
+    m_source = kept;
     auto list = std::make_shared<paged::PagedList>(
         g_dbLocal, source, [this](const QVector<qlonglong>& keys) { return cellsOf(keys); }, errorSource);
     list->newChance();  // counted before it becomes the rows
@@ -58,55 +60,19 @@ void ContactRowsModel::newChance() {
     if (m_list) m_list->newChance();
 }
 
-qlonglong ContactRowsModel::keyAt(int row) const {
-    if (m_list) return m_list->keyAt(row).value_or(0);
-    return row >= 0 && row < m_shown ? m_keys[row] : 0;
-}
+qlonglong ContactRowsModel::keyAt(int row) const { return m_list ? m_list->keyAt(row).value_or(0) : 0; }
 
-void ContactRowsModel::appendKeys(const QVector<qlonglong>& keys) {
-    const int first = m_shown;
-    if (keys.isEmpty()) return;
-    m_keys += keys;
-    // The last page may have been read while it was short.
-    const int lastPage = first / kPageRows;
-    m_pages.remove(lastPage);
-    m_pageOrder.removeAll(lastPage);
-    beginInsertRows({}, first, int(m_keys.size()) - 1);
-    m_shown = int(m_keys.size());
-    endInsertRows();
-}
+// The list finds the table changed at the chance and is counted anew: the row leaves.
+void ContactRowsModel::dropKey(qlonglong) { newChance(); }
 
-void ContactRowsModel::dropKey(qlonglong key) {
-    if (m_list) {
-        m_list->newChance();
-        return;
-    }
-    const int row = rowOfKey(key);
-    if (row < 0) return;
-    beginRemoveRows({}, row, row);
-    m_keys.remove(row);
-    --m_shown;
-    // The pages from the row on hold other rows now.
-    m_pages.clear();
-    m_pageOrder.clear();
-    m_failedAt.clear();
-    endRemoveRows();
-}
-
-int ContactRowsModel::rowOfKey(qlonglong key) const {
-    if (m_list) return m_list->rowOf(key);
-    const auto end = m_keys.cbegin() + m_shown;
-    const auto it = std::find(m_keys.cbegin(), end, key);
-    return it == end ? -1 : int(it - m_keys.cbegin());
-}
+int ContactRowsModel::rowOfKey(qlonglong key) const { return m_list ? m_list->rowOf(key) : -1; }
 
 int ContactRowsModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) return 0;
-    return m_list ? m_list->size() : m_shown;
+    return m_list ? m_list->size() : 0;
 }
 QModelIndex ContactRowsModel::index(int row, int column, const QModelIndex& parent) const {
-    const int rows = m_list ? m_list->size() : m_shown;
-    if (parent.isValid() || row < 0 || row >= rows || column < 0 || column >= m_headers.size()) return {};
+    if (parent.isValid() || row < 0 || row >= rowCount() || column < 0 || column >= m_headers.size()) return {};
     return createIndex(row, column);
 }
 
@@ -195,40 +161,17 @@ std::function<void(int from, int count, QByteArray& lines)> ContactRowsModel::ex
     };
 }
 
-int ContactRowsModel::firstListed(dao::Recordset& rs) const {
-    for (; !rs.eof(); rs.moveNext()) {
-        const int row = rowOfKey(rs.toLong("ContID"));
-        if (row >= 0) return row;
-    }
-    return -1;
-}
-
 int ContactRowsModel::findByPrefix(const QString& prefix, int from) const {
-    if (prefix.isEmpty() || rowCount() == 0) return -1;
+    if (!m_list || prefix.isEmpty() || rowCount() == 0) return -1;
     from = qBound(0, from, rowCount() - 1);
     try {
-        if (m_list) {
-            QVariantList params;
-            const QString condition = paged::prefixCondition("c.ShownName", prefix, &params);
-            int row = m_list->findFrom(from, condition, params, prefix);
-            if (row < 0 && from > 0) row = m_list->findFrom(0, condition, params, prefix);
-            return row;
-        }
-        QString sql = "SELECT c.ContID AS ContID FROM Contacts AS c WHERE ";
-        if (!m_source.where.isEmpty()) sql += m_source.where + " AND ";
-        sql += "c.ShownName LIKE ?";
-        QVariantList params = m_source.params;
-        params << dao::startsWithPattern(prefix);
-        // From the row `from` on: after its name, or the same name and a key not below its own.
-        const QString fromName = data(index(from, 0)).toString();
-        QVariantList onward = params;
-        onward << fromName << fromName << m_keys[from];
-        dao::Recordset after = g_dbLocal.openRecordset(
-            sql + " AND (c.ShownName > ? OR (c.ShownName = ? AND c.ContID >= ?)) ORDER BY c.ShownName, c.ContID", onward);
-        int row = firstListed(after);
-        if (row >= from) return row;
-        dao::Recordset top = g_dbLocal.openRecordset(sql + " ORDER BY c.ShownName, c.ContID", params);
-        row = firstListed(top);
+        QVariantList params;
+        const QString column = nameColumn();
+        const QString condition = paged::prefixCondition(column, prefix, &params);
+        // A range of the list's own order only when the list is in name order.
+        const QVariant lowest = column == m_list->source().sort ? QVariant(prefix) : QVariant();
+        int row = m_list->findFrom(from, condition, params, lowest);
+        if (row < 0 && from > 0) row = m_list->findFrom(0, condition, params, lowest);
         return row;
     } catch (const std::exception& e) {
         LogErrors("frmNames.lvResult_KeyPress", ErrNumber(e), ErrDescription(e));
@@ -237,54 +180,18 @@ int ContactRowsModel::findByPrefix(const QString& prefix, int from) const {
 }
 
 void ContactRowsModel::showing(int first, int last) {
-    if (m_list) return m_list->showing(first, last);
-    for (int p = qMax(0, first) / kPageRows; p <= last / kPageRows; ++p)
-        if (m_failedAt.contains(p)) {
-            ++m_chance;
-            return;
-        }
-}
-
-const QVector<QStringList>& ContactRowsModel::page(int number) const {
-    auto it = m_pages.constFind(number);
-    if (it != m_pages.constEnd()) return *it;
-    QVector<QStringList> rows;
-    const auto notRead = [&]() -> const QVector<QStringList>& {
-        m_blank = QVector<QStringList>(qMin(kPageRows, m_shown - number * kPageRows), QStringList(m_headers.size()));
-        return m_blank;
-    };
-    // A page that could not be read is tried again at the next chance, not at every paint.
-    if (m_failedAt.value(number, -1) >= m_chance) return notRead();
-    try {
-        rows = readRows(number * kPageRows, kPageRows);
-    } catch (const std::exception& e) {
-        if (m_loggedChance != m_chance) LogErrors(m_errorSource, ErrNumber(e), ErrDescription(e));
-        m_loggedChance = m_chance;
-        m_failedAt[number] = m_chance;
-        return notRead();
-    }
-    m_failedAt.remove(number);
-    if (m_pageOrder.size() >= kKeptPages) m_pages.remove(m_pageOrder.takeFirst());
-    m_pageOrder << number;
-    return *m_pages.insert(number, std::move(rows));
+    if (m_list) m_list->showing(first, last);
 }
 
 QVariant ContactRowsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount() || index.column() >= m_headers.size()) return {};
-    if (m_list) {
-        if (role == KeyRole) {
-            const qlonglong k = keyAt(index.row());
-            return k ? ReportList::idKey(k) : QVariant();
-        }
-        if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
-        const std::optional<QStringList> cells = m_list->cells(index.row());
-        return cells ? cells->value(index.column()) : QString();
+    if (!m_list || !index.isValid() || index.row() >= rowCount() || index.column() >= m_headers.size()) return {};
+    if (role == KeyRole) {
+        const qlonglong k = keyAt(index.row());
+        return k ? ReportList::idKey(k) : QVariant();
     }
-    if (role == KeyRole) return ReportList::idKey(m_keys[index.row()]);
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
-    const QVector<QStringList>& p = page(index.row() / kPageRows);
-    const int r = index.row() % kPageRows;
-    return r < p.size() ? p[r].value(index.column()) : QString();
+    const std::optional<QStringList> cells = m_list->cells(index.row());
+    return cells ? cells->value(index.column()) : QString();
 }
 
 QVariant ContactRowsModel::headerData(int section, Qt::Orientation orientation, int role) const {

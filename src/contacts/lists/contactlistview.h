@@ -1,9 +1,9 @@
 #pragma once
-// The contact list of the "Names" window for lists of any length: the list
-// holds only the contacts' keys in list order, and reads the eight columns of
-// the rows being shown, a page of rows at a time, as they are scrolled into
-// view. Memory and the time to the first screen do not grow with the list.
-// Lists of other records derive from the model and read their own columns.
+// The contact list of the "Names" window for lists of any length: the rows of
+// a paged list (widgets/pagedlist.h), counted, whose keys and eight columns are
+// read a page of rows at a time as they are scrolled into view. Memory and the
+// time to the first screen do not grow with the list. Lists of other records
+// derive from the model and read their own columns.
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QElapsedTimer>
@@ -25,14 +25,13 @@ struct Source;
 class ContactRowsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    static constexpr int kPageRows = 100;
     static constexpr int KeyRole = Qt::UserRole + 1;  // "ID" + ContID, as in ReportList
 
     explicit ContactRowsModel(QObject* parent = nullptr);
 
-    // Where the listed rows come from, so that a row can be found by the start of its
-    // name without reading the rows: a condition on Contacts AS c (empty: every
-    // contact) with its values. The list's order is always name, then key.
+    // Where the listed contacts come from, for an export's one query: a condition on
+    // Contacts AS c (empty: every contact) with its values. The list's order is always
+    // name, then key.
     struct Source {
         QString where;
         QVariantList params;
@@ -41,30 +40,31 @@ public:
 
     // No rows.
     void clear();
-    // The rows of a paged list of `source` instead of keys added, their cells read by
-    // cellsOf: their keys are read a page at a time as they are shown, and the list is
-    // counted again when its table changed (by this program or another), keeping the
-    // current row on its key. A failed read is logged under `errorSource`.
+    // Whether `source` lists any row: one indexed query, which raises when the file cannot
+    // be read (so a window says so before it lists nothing).
+    static bool anyRow(const paged::Source& source);
+    // The rows of a paged list of `source`, their cells read by cellsOf: their keys are
+    // read a page at a time as they are shown, and the list is counted again when its
+    // table changed (by this program or another), keeping the current row on its key. A
+    // failed read is logged under `errorSource`.
     void setList(const paged::Source& source, const QString& errorSource);
     paged::PagedList* list() const { return m_list.get(); }
-    // A chance for a paged list (a typed search): what could not be read is tried again,
-    // and a changed table is counted anew.
+    // A chance for the list (a typed search, a drop): what could not be read is tried
+    // again, and a changed table is counted anew.
     void newChance();
-    // Adds contacts at the end of the list, in order.
-    void appendKeys(const QVector<qlonglong>& keys);
-    // A contact another program deleted leaves the list: a paged list is counted anew.
+    // A row another program deleted leaves the list: it is counted anew.
     void dropKey(qlonglong key);
     // The key of a row; 0 when it could not be read.
-    virtual qlonglong keyAt(int row) const;
-    virtual int rowOfKey(qlonglong key) const;  // -1 when not listed
+    qlonglong keyAt(int row) const;
+    int rowOfKey(qlonglong key) const;  // -1 when not listed
     // The view shows rows [first, last] (scrolled there): a new chance for the rows of
     // theirs that could not be read (a page refused, e.g. by another program's lock, is
     // read again then, not at every paint).
-    virtual void showing(int first, int last);
+    void showing(int first, int last);
 
-    // The eight cells of rows [from, from + count), read with one query, in list
-    // order; cells of a contact that is gone meanwhile are empty.
-    virtual QVector<QStringList> readRows(int from, int count) const;
+    // The cells of rows [from, from + count), in list order; cells of a row that is gone
+    // meanwhile, or whose key could not be read, are empty.
+    QVector<QStringList> readRows(int from, int count) const;
     // The cells of the rows of some keys, with one query; a key whose row is gone is left out.
     virtual QHash<qlonglong, QStringList> cellsOf(const QVector<qlonglong>& keys) const;
 
@@ -92,11 +92,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 protected:
-    // A list of other records: its column headers, and the source a failed read is logged under.
-    ContactRowsModel(const QStringList& headers, const QString& errorSource, QObject* parent);
-    // The listed keys; the first rowCount() of them are rows.
-    const QVector<qlonglong>& keys() const { return m_keys; }
+    // A list of other records, with its column headers.
+    ContactRowsModel(const QStringList& headers, QObject* parent);
 
+    // The column a typed name is looked for in (over the list's source).
+    virtual QString nameColumn() const { return QStringLiteral("c.ShownName"); }
     // The export's one query: every row the list can hold, in list order, with the
     // key column keyColumn(); an empty text when the list has none (then the export
     // reads by keys, a page at a time).
@@ -108,26 +108,10 @@ protected:
     virtual bool leftOut(const dao::Recordset& rs) const;
 
 private:
-    const QVector<QStringList>& page(int number) const;
-
-    // The first listed row of the query's matches (the query in list order), or -1.
-    int firstListed(dao::Recordset& rs) const;
-
-    QVector<qlonglong> m_keys;
-    int m_shown = 0;  // the rows: keys added since are not shown yet
     QStringList m_headers;
     Source m_source;
-    QString m_errorSource = QStringLiteral("frmNames.lvResult");
     bool m_contactRows = true;  // false for a list of other records
-    // Pages read lately; the oldest goes when there are more than kKeptPages.
-    static constexpr int kKeptPages = 40;
-    mutable QHash<int, QVector<QStringList>> m_pages;
-    mutable QVector<int> m_pageOrder;
-    mutable QHash<int, int> m_failedAt;  // page not read -> the chance it failed in
-    int m_chance = 0;
-    mutable int m_loggedChance = -1;     // one failure logged a chance, not one per painted row
-    mutable QVector<QStringList> m_blank;  // the cells of a page not read
-    std::shared_ptr<paged::PagedList> m_list;  // when set, the rows are its rows
+    std::shared_ptr<paged::PagedList> m_list;  // the rows, once a list is set
     paged::RowKeeper* m_keeper = nullptr;
 };
 

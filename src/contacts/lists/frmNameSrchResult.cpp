@@ -13,6 +13,7 @@
 #include "contacts/record/frmContEntry.h"
 #include "widgets/twips.h"
 #include "foundation/modGeneral.h"
+#include "widgets/pagedlist.h"
 #include "widgets/reportlist.h"
 #include "foundation/seams.h"
 #include "foundation/unsavedtyping.h"
@@ -103,17 +104,19 @@ void frmNameSrchResult::LoadContactInfo() {
     try {
         // The typed text is the start of a shown name; it is bound, never spliced into a query.
         const QVariantList term = {m_strTerm + "*"};
-        // The list takes the matches' keys in name order; each row's name, job title, Home
-        // phone, Personal e-mail and Home address are read as the row is shown.
+        // The matches in name order, counted; their keys, and each row's name, job title,
+        // Home phone, Personal e-mail and Home address, are read a page at a time as the
+        // rows are shown. The file unreadable (held by another program): said here.
         lvResult->rows()->clear();
-        lvResult->rows()->setSource({"c.ShownName LIKE ?", term});
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT c.ContID AS ContID FROM Contacts AS c WHERE c.ShownName LIKE ? ORDER BY c.ShownName, c.ContID", term);
-        QVector<qlonglong> keys;
-        for (; !rs.eof(); rs.moveNext()) keys << rs.toLong("ContID");
-        rs.close();
-        lvResult->rows()->appendKeys(keys);
-        ShowStatus("Found: " + QString::number(keys.size()) + " Records", false);
+        paged::Source s;
+        s.from = QStringLiteral("Contacts AS c");
+        s.where = QStringLiteral("c.ShownName LIKE ?");
+        s.params = term;
+        s.sort = QStringLiteral("c.ShownName");
+        s.key = QStringLiteral("c.ContID");
+        s.table = QStringLiteral("Contacts");
+        if (ContactRowsModel::anyRow(s)) lvResult->rows()->setList(s, "frmNameSrchResult.lvResult");
+        ShowStatus("Found: " + QString::number(lvResult->rowCount()) + " Records", false);
         lvResult->finishFill();
     } catch (const std::exception& e) {
         LogErrors("frmNameSrchResult.LoadContactInfo", ErrNumber(e), ErrDescription(e));
