@@ -30,6 +30,7 @@
 #include "foundation/vbformat.h"
 #include "widgets/fillguard.h"
 #include "widgets/lookups.h"
+#include "widgets/pagedlist.h"
 #include "widgets/reportlist.h"
 #include "screens/screens.h"
 
@@ -227,7 +228,8 @@ void fillLazily(ReportList* list, const std::shared_ptr<RowPages>& pages) {
 // layout a general cell needs (which cost more than the rest of the page's paint).
 class PlainTextDelegate : public QStyledItemDelegate {
 public:
-    explicit PlainTextDelegate(ReportList* list) : QStyledItemDelegate(list), m_list(list) {}
+    PlainTextDelegate(QObject* parent, std::function<bool()> gridLines)
+        : QStyledItemDelegate(parent), m_gridLines(std::move(gridLines)) {}
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
@@ -249,7 +251,7 @@ public:
         const QString shown = opt.fontMetrics.elidedText(text, opt.textElideMode, textRect.width());
         p->drawText(textRect, int(opt.displayAlignment) | Qt::TextSingleLine, shown);
         p->restore();
-        if (!m_list->gridLines()) return;
+        if (!m_gridLines()) return;
         p->save();
         p->setPen(QColor(0xC0, 0xC0, 0xC0));
         p->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
@@ -258,7 +260,7 @@ public:
     }
 
 private:
-    ReportList* m_list;
+    std::function<bool()> m_gridLines;
 };
 
 QTreeWidgetItem* makeRow(qlonglong id, QStringList cells, bool grey = false) {
@@ -414,9 +416,7 @@ const char* const frmHome::kProjectsSql = "SELECT ProjID, PName, Status FROM Pro
 // Projects the page lists: all but those whose status is "Complete" or "Closed" as
 // stored ("complete" is still listed). The partial index of the same condition holds
 // just their keys in name order.
-#define HOME_OPEN_PROJECTS "(Status IS NULL OR Status COLLATE BINARY NOT IN ('Complete', 'Closed'))"
-const char* const frmHome::kProjectKeysSql =
-    "SELECT ProjID FROM Projects WHERE " HOME_OPEN_PROJECTS " ORDER BY PName, ProjID";
+#define HOME_OPEN_PROJECTS "Status IS NULL OR Status COLLATE BINARY NOT IN ('Complete', 'Closed')"
 const char* const frmHome::kToDoKeysSql =
     "SELECT RefNum FROM ToDo WHERE Completed = False AND Private = False ORDER BY DueDate DESC, DueTime DESC";
 const char* const frmHome::kToDoSql =
@@ -454,7 +454,7 @@ QRectF frmHome::twips(const QWidget* w) const {
     return QRectF(r.x() * kTwipsPerPixel, r.y() * kTwipsPerPixel, r.width() * kTwipsPerPixel, r.height() * kTwipsPerPixel);
 }
 
-double frmHome::colTwips(QTreeWidget* list, int column) const {
+double frmHome::colTwips(QTreeView* list, int column) const {
     const auto it = m_colTwips.constFind({list, column});
     return it != m_colTwips.constEnd() ? *it : list->columnWidth(column - 1) * kTwipsPerPixel;
 }
@@ -524,7 +524,13 @@ void frmHome::buildControls() {
     setDesign(lvRecNames, 120, 1065, 3990, 3500);
     lblProjects = titleLabel(" All Projects", kTitleBack, this);
     setDesign(lblProjects, 75, 4800, 3990, 240);
-    lvProjects = makeList({"Project", "Status"}, {2600, 1300}, false);
+    lvProjects = makeLongList({"Project", "Status"}, {2600, 1300}, "frmHome.LoadProjects", [](const QVector<qlonglong>& keys) {
+        QHash<qlonglong, QStringList> out;
+        dao::Recordset r = g_dbLocal.openRecordset("SELECT ProjID, PName, Status FROM Projects WHERE ProjID IN (" +
+                                                   dao::keyList(keys.constData(), keys.size()) + ")");
+        for (; !r.eof(); r.moveNext()) out.insert(r.toLong("ProjID"), {r.text("PName"), QStringView(u"* ") % r.text("Status")});
+        return out;
+    });
     setDesign(lvProjects, 75, 5040, 3990, 2000);
 
     // To-dos (top middle).
@@ -614,19 +620,32 @@ void frmHome::buildControls() {
 ReportList* frmHome::makeList(const QStringList& columns, const QList<int>& widths, bool headerShown) {
     auto* list = new ReportList(this);
     for (int c = 0; c < columns.size(); ++c) list->addColumn(columns[c], widths.value(c, 1000));
-    list->setHeaderHidden(!headerShown);
     list->setStripeColor(kStripe);
+    setUpList(list, headerShown, [list] { return list->gridLines(); });
+    return list;
+}
+
+void frmHome::setUpList(QTreeView* list, bool headerShown, const std::function<bool()>& gridLines) {
+    list->setHeaderHidden(!headerShown);
     // One line a row: the view need not measure thousands of rows to size itself.
     list->setUniformRowHeights(true);
-    list->setItemDelegate(new PlainTextDelegate(list));
+    list->setItemDelegate(new PlainTextDelegate(list, gridLines));
     // The lists answer every click, also where there is no row.
     list->viewport()->installEventFilter(this);
+}
+
+HomeListView* frmHome::makeLongList(const QStringList& columns, const QList<int>& widths, const QString& errorSource,
+                                    HomeRowsModel::CellReader cells) {
+    auto* list = new HomeListView(new HomeRowsModel(columns, errorSource, std::move(cells)), this);
+    for (int c = 0; c < columns.size(); ++c) list->setColumnWidthTwips(c, widths.value(c, 1000));
+    list->setStripeColor(kStripe);
+    setUpList(list, false, [list] { return list->gridLines(); });
     return list;
 }
 
 bool frmHome::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
-        for (ReportList* l : {lvRecNames, lvProjects, lvToDo, lvNotes, lvAppts}) {
+        for (QAbstractItemView* l : std::initializer_list<QAbstractItemView*>{lvRecNames, lvProjects, lvToDo, lvNotes, lvAppts}) {
             // The press has already selected the row under the pointer.
             if (l && watched == l->viewport()) {
                 listClicked(l);
@@ -637,7 +656,7 @@ bool frmHome::eventFilter(QObject* watched, QEvent* e) {
     return QWidget::eventFilter(watched, e);
 }
 
-void frmHome::listClicked(ReportList* list) {
+void frmHome::listClicked(QAbstractItemView* list) {
     if (list == lvRecNames) lvRecNames_Click();
     else if (list == lvProjects) lvProjects_Click();
     else if (list == lvToDo) lvToDo_Click();
@@ -670,7 +689,8 @@ void frmHome::Form_Load() {
             else if (what == screens::Refresh::ToDoClosed) LoadToDo();
             else if (what == screens::Refresh::NoteClosed) LoadNotes();
         });
-        for (ReportList* l : {lvAppts, lvNotes, lvProjects, lvRecNames, lvToDo}) l->setGridLines(g_blnGridLines);
+        for (ReportList* l : {lvAppts, lvNotes, lvRecNames, lvToDo}) l->setGridLines(g_blnGridLines);
+        lvProjects->setGridLines(g_blnGridLines);
         SetBusyCursor(false);
         ShowStatus(QString(), false);
     } catch (const std::exception& e) {
@@ -710,20 +730,22 @@ void frmHome::LoadContactInfo() {
     }
 }
 
+// The open projects in name order (those without a name first), counted; their keys and
+// cells are read a page at a time as they are shown (see widgets/pagedlist.h), and the
+// list follows the table when another program changes it.
 void frmHome::LoadProjects() {
     try {
-        // The listed projects' keys in name order, from the index alone; a row's name when shown.
-        QVector<qlonglong> keys;
-        g_dbLocal.readKeys(kProjectKeysSql, keys);
-        auto pages = std::make_shared<RowPages>(std::move(keys), [](const QVector<qlonglong>& page) {
-            QHash<qlonglong, RowPages::Cells> out;
-            dao::Recordset r = g_dbLocal.openRecordset("SELECT ProjID, PName, Status FROM Projects WHERE ProjID IN (" +
-                                                       keyList(page) + ")");
-            for (; !r.eof(); r.moveNext())
-                out.insert(r.toLong("ProjID"), {{r.text("PName"), QStringView(u"* ") % r.text("Status")}});
-            return out;
-        }, "frmHome.LoadProjects");
-        fillLazily(lvProjects, pages);
+        paged::Source s;
+        s.from = QStringLiteral("Projects");
+        s.where = QStringLiteral(HOME_OPEN_PROJECTS);
+        s.sort = QStringLiteral("PName");
+        s.key = QStringLiteral("ProjID");
+        s.table = QStringLiteral("Projects");
+        s.sortMayBeNull = true;
+        lvProjects->rows()->setList(s, "frmHome.LoadProjects");
+        // The first screen's page is read now, with the page, not at its first paint.
+        if (lvProjects->rowCount() > 0) (void)lvProjects->cell(0, 0);
+        lvProjects->finishFill();
     } catch (const std::exception& e) {
         LogErrors("frmHome.LoadProjects", ErrNumber(e), ErrDescription(e));
     }
@@ -1051,13 +1073,13 @@ void frmHome::cmb_Status_Click() { filterChanged("frmHome.cmb_Status_Click"); }
 
 // ---- clicks -------------------------------------------------------------------
 
-bool frmHome::selectedKey(QTreeWidget* list, long* key) {
-    const QList<QTreeWidgetItem*> sel = list->selectedItems();
+bool frmHome::selectedKey(QAbstractItemView* list, long* key) {
+    const QModelIndexList sel = list->selectionModel() ? list->selectionModel()->selectedRows() : QModelIndexList();
     if (sel.isEmpty()) {
         MsgBox(kNothingSelected, vbOKOnly, kAppTitle);
         return false;
     }
-    *key = keyOf(sel.first()->data(0, ReportList::KeyRole).toString());
+    *key = keyOf(sel.first().data(ReportList::KeyRole).toString());
     return true;
 }
 
@@ -1087,7 +1109,11 @@ void frmHome::lvProjects_Click() {
         if (!selectedKey(lvProjects, &key)) return;
         // Until the project record is built the click leaves the screen as it is.
         if (!screens::hasKeyedOpener(screens::kProjectRecord)) return;
-        if (!screens::recordReadable(screens::kProjectRecord, key)) return;
+        if (!screens::recordReadable(screens::kProjectRecord, key)) {
+            // A project another program deleted leaves the list.
+            lvProjects->rows()->dropKey(key);
+            return;
+        }
         if (!unsavedtyping::closeAll()) return;
         (void)screens::openWithKey(screens::kProjectRecord, key);
     } catch (const std::exception& e) {
@@ -1095,7 +1121,7 @@ void frmHome::lvProjects_Click() {
     }
 }
 
-void frmHome::openEntry(QTreeWidget* list, const std::function<void(long)>& opener, const char* source,
+void frmHome::openEntry(QAbstractItemView* list, const std::function<void(long)>& opener, const char* source,
                         const char* failText) {
     try {
         long key = 0;
@@ -1157,7 +1183,7 @@ void frmHome::place(QWidget* w, double left, double top, double width, double he
     w->setGeometry(px(left), px(top), px(width), px(height));
 }
 
-void frmHome::placeCol(QTreeWidget* list, int column, double width) {
+void frmHome::placeCol(QTreeView* list, int column, double width) {
     if (width < 0) RaiseError(380, "Invalid property value");
     // Kept beside the list, not as header data: a change of that lays out every row again.
     m_colTwips[{list, column}] = width;
@@ -1324,7 +1350,8 @@ void frmHome::Form_Resize() {
     // The banner is aligned to the top: as wide as the window.
     step([&] { place(picBanner, 0, 0, W, g(picBanner).height()); });
     // Rows laid out before the first paint: the lists are then painted once, not twice.
-    for (ReportList* l : {lvRecNames, lvProjects, lvToDo, lvAppts, lvNotes}) l->layoutRows();
+    for (ReportList* l : {lvRecNames, lvToDo, lvAppts, lvNotes}) l->layoutRows();
+    lvProjects->layoutRows();
 
     setUpdatesEnabled(true);
 }

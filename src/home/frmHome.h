@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "home/homelist.h"
 #include "screens/screens.h"
 
 
@@ -77,14 +78,13 @@ public:
 
     // Geometry in twips as the layout last set it (or as designed).
     QRectF twips(const QWidget* w) const;
-    double colTwips(QTreeWidget* list, int column) const;  // columns numbered from 1
+    double colTwips(QTreeView* list, int column) const;  // columns numbered from 1
     // Texts of the period list, in order.
     static const QStringList& periods();
 
     // The panels' queries.
     static const char* const kRecNamesSql;
     static const char* const kProjectsSql;
-    static const char* const kProjectKeysSql;  // the keys of the rows listed, in the same order
     static const char* const kToDoSql;
     static const char* const kToDoKeysSql;  // the same rows' keys, in the same order
     static const char* const kNotesSql;
@@ -117,7 +117,7 @@ public:
     QLabel* lblRecNameHdr = nullptr;
     ReportList* lvRecNames = nullptr;
     QLabel* lblProjects = nullptr;
-    ReportList* lvProjects = nullptr;
+    HomeListView* lvProjects = nullptr;
     QLabel* lblToDo = nullptr;
     QLabel* lblToDoSubjHdr = nullptr;
     QLabel* lblToDoDueHdr = nullptr;
@@ -160,18 +160,23 @@ private:
     void display_Consultants();
     void filterChanged(const QString& source);
     // The selected row's record key; false (after the message) when no row is selected.
-    bool selectedKey(QTreeWidget* list, long* key);
+    bool selectedKey(QAbstractItemView* list, long* key);
     // Opens the dialog of the chosen to-do, note or appointment for editing.
-    void openEntry(QTreeWidget* list, const std::function<void(long)>& opener, const char* source, const char* failText);
+    void openEntry(QAbstractItemView* list, const std::function<void(long)>& opener, const char* source,
+                   const char* failText);
     ReportList* makeList(const QStringList& columns, const QList<int>& widths, bool headerShown);
-    void listClicked(ReportList* list);
+    // A long list: its rows are read a page at a time as they are shown.
+    HomeListView* makeLongList(const QStringList& columns, const QList<int>& widths, const QString& errorSource,
+                               HomeRowsModel::CellReader cells);
+    void setUpList(QTreeView* list, bool headerShown, const std::function<bool()>& gridLines);
+    void listClicked(QAbstractItemView* list);
 
     // Placement in twips; a negative width or height is refused (the control keeps its place).
     void place(QWidget* w, double left, double top, double width, double height);
-    void placeCol(QTreeWidget* list, int column, double width);
+    void placeCol(QTreeView* list, int column, double width);
     void shadowRule(ShapeOutline* const* shapes, QWidget* list, QWidget* title, double labelsHeight);
     void setDesign(QWidget* w, double left, double top, double width, double height);
 
     QHash<const QWidget*, QRectF> m_geo;
-    QHash<QPair<const QTreeWidget*, int>, double> m_colTwips;  // (list, column from 1) -> width as last placed
+    QHash<QPair<const QTreeView*, int>, double> m_colTwips;  // (list, column from 1) -> width as last placed
 };

@@ -20,20 +20,42 @@
 #include "foundation/locks.h"
 #include "fillpace.h"
 
+#include <sqlite3.h>
+
 using namespace modGeneral;
 
 namespace {
 void exec(const QString& sql, const QVariantList& params = {}) { g_dbLocal.execute(sql, params); }
 
-QStringList keys(ReportList* list) {
+template <class List>
+QStringList keys(List* list) {
     QStringList out;
     for (int i = 0; i < list->rowCount(); ++i) out << list->key(i);
     return out;
 }
-QStringList column(QTreeWidget* list, int c) {
+template <class List>
+QStringList column(List* list, int c) {
     QStringList out;
-    for (int i = 0; i < list->topLevelItemCount(); ++i) out << list->topLevelItem(i)->text(c);
+    for (int i = 0; i < list->rowCount(); ++i) out << list->cell(i, c);
     return out;
+}
+
+// Counts the rows the connection's statements step through while it is on.
+int onRow(unsigned type, void* ctx, void*, void*) {
+    if (type == SQLITE_TRACE_ROW) ++*static_cast<qint64*>(ctx);
+    return 0;
+}
+
+// `n` open projects "P00001" ... written by another program, every fourth of them closed.
+void addProjects(const QString& path, int n) {
+    otherProgram(path, QString("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                               "INSERT INTO Projects (ProjID, PName, Status) SELECT i, printf('P%05d', i), "
+                               "CASE WHEN i % 4 = 0 THEN 'Closed' ELSE 'Active' END FROM n")
+                           .arg(n));
+}
+
+void settleScroll() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
 
 void addContact(long id, const QString& name, const QString& setting) {
@@ -84,6 +106,9 @@ private slots:
     void openingInTheMainWindowLogsNothing();
     void phoneNumbersShowWhole();
     void startDateOfAnotherYearShowsWhole();
+    void manyProjectsOpenOnAFewPagesOfKeys();
+    void aProjectPageRefusedByALockShowsAtTheNextScroll();
+    void aProjectAddedByAnotherProgramShowsAtTheNextChance();
 
 private:
     TestEnv* env = nullptr;
@@ -126,7 +151,7 @@ void tst_Home::cleanup() {
 void tst_Home::emptyDatabaseOpensQuietly() {
     frmHome* h = openHome();
     QCOMPARE(h->lvRecNames->topLevelItemCount(), 0);
-    QCOMPARE(h->lvProjects->topLevelItemCount(), 0);
+    QCOMPARE(h->lvProjects->rowCount(), 0);
     QCOMPARE(h->lvToDo->topLevelItemCount(), 0);
     QCOMPARE(h->lvNotes->topLevelItemCount(), 0);
     QCOMPARE(h->lvAppts->topLevelItemCount(), 0);
@@ -426,12 +451,12 @@ void tst_Home::reloadsRefillOnlyTheirPanel() {
     QCOMPARE(h->lvRecNames->topLevelItemCount(), 0);
     h->LoadToDo();
     QCOMPARE(h->lvToDo->topLevelItemCount(), 1);
-    QCOMPARE(h->lvProjects->topLevelItemCount(), 0);
+    QCOMPARE(h->lvProjects->rowCount(), 0);
     h->LoadContactInfo();
     QCOMPARE(h->lvRecNames->topLevelItemCount(), 1);
     QCOMPARE(h->lvAppts->topLevelItemCount(), 0);
     h->LoadProjects();
-    QCOMPARE(h->lvProjects->topLevelItemCount(), 1);
+    QCOMPARE(h->lvProjects->rowCount(), 1);
     h->LoadAppts(0);
     QCOMPARE(h->lvAppts->topLevelItemCount(), 1);
     h->LoadToDo();  // twice: no duplicates
@@ -477,11 +502,12 @@ void tst_Home::aRecordThatCannotBeReadKeepsTheHomePage() {
     const screens::Window record = project ? screens::kProjectRecord : screens::kContactRecord;
     screens::registerKeyedOpener(record, [&](long key) { calls << QString("open %1").arg(key); });
     frmHome* h = openHome();
-    ReportList* list = project ? h->lvProjects : h->lvRecNames;
-    QCOMPARE(list->rowCount(), 1);
+    QTreeView* list = project ? static_cast<QTreeView*>(h->lvProjects) : h->lvRecNames;
+    QCOMPARE(list->model()->rowCount(), 1);
     auto click = [list] {
-        list->setCurrentItem(list->topLevelItem(0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+        const QModelIndex first = list->model()->index(0, 0);
+        list->setCurrentIndex(first);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
     };
     dao::setBusyTimeout(30);
     if (deleted) {
@@ -526,10 +552,11 @@ void tst_Home::clicks() {
         screens::registerNewItemOpener(w, [&calls, w](const screens::ItemPreset&, const QString&) { calls << QString(w.name()); });
 
     frmHome* h = openHome();
-    auto clickRow = [](ReportList* list) {
-        QVERIFY(list->rowCount() > 0);
-        list->setCurrentItem(list->topLevelItem(0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+    auto clickRow = [](QTreeView* list) {
+        QVERIFY(list->model()->rowCount() > 0);
+        const QModelIndex first = list->model()->index(0, 0);
+        list->setCurrentIndex(first);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
     };
     clickRow(h->lvToDo);
     clickRow(h->lvNotes);
@@ -562,7 +589,7 @@ void tst_Home::clickWithoutSelectionSays() {
     bool opened = false;
     screens::registerKeyedOpener(screens::kContactRecord, [&](long) { opened = true; });
     frmHome* h = openHome();
-    for (ReportList* list : {h->lvRecNames, h->lvProjects, h->lvToDo, h->lvNotes, h->lvAppts})
+    for (QTreeView* list : std::initializer_list<QTreeView*>{h->lvRecNames, h->lvProjects, h->lvToDo, h->lvNotes, h->lvAppts})
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(env->boxes.size(), 5);
     for (const MsgBoxRequest& b : env->boxes) {
@@ -767,6 +794,68 @@ void tst_Home::openingInTheMainWindowLogsNothing() {
         h->close();
         QApplication::processEvents();
     }
+}
+
+// Twenty thousand projects: the page opens on the first page of their keys, not all of
+// them; the last rows are read when the list is scrolled to its end.
+void tst_Home::manyProjectsOpenOnAFewPagesOfKeys() {
+    addProjects(env->dbPath(), 20000);
+    qint64 rows = 0;
+    sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_ROW, onRow, &rows);
+    frmHome* h = openHome();
+    h->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h));
+    sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
+    QVERIFY2(rows < 1000, qPrintable(QString::number(rows)));
+    QCOMPARE(h->lvProjects->rowCount(), 15000);
+    QCOMPARE(h->lvProjects->cell(0, 0), QString("P00001"));
+    QCOMPARE(h->lvProjects->cell(0, 1), QString("* Active"));
+    h->lvProjects->scrollToBottom();
+    settleScroll();
+    QCOMPARE(h->lvProjects->cell(14999, 0), QString("P19999"));
+    QCOMPARE(h->lvProjects->key(14999), QString("ID19999"));
+}
+
+// A page refused while another program holds the file is read once the lock has gone,
+// at the next scroll to it.
+void tst_Home::aProjectPageRefusedByALockShowsAtTheNextScroll() {
+    addProjects(env->dbPath(), 1000);
+    frmHome* h = openHome();
+    h->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h));
+    QCOMPARE(h->lvProjects->cell(0, 0), QString("P00001"));
+    dao::setBusyTimeout(30);
+    {
+        LockHolder lock(env->dbPath());
+        QVERIFY(lock.held());
+        h->lvProjects->scrollToBottom();
+        settleScroll();
+        QCOMPARE(h->lvProjects->cell(749, 0), QString());
+    }
+    dao::setBusyTimeout(5000);
+    h->lvProjects->scrollToTop();
+    settleScroll();
+    h->lvProjects->scrollToBottom();
+    settleScroll();
+    QCOMPARE(h->lvProjects->cell(749, 0), QString("P00999"));
+    QCOMPARE(h->lvProjects->key(749), QString("ID999"));
+}
+
+// A project another program adds shows in its place at the list's next chance (a
+// letter typed in it), and the letter finds it.
+void tst_Home::aProjectAddedByAnotherProgramShowsAtTheNextChance() {
+    exec("INSERT INTO Projects (ProjID, PName, Status) VALUES (1, 'Alpha', 'Active')");
+    exec("INSERT INTO Projects (ProjID, PName, Status) VALUES (3, 'Charlie', 'Active')");
+    frmHome* h = openHome();
+    h->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h));
+    QCOMPARE(column(h->lvProjects, 0), (QStringList{"Alpha", "Charlie"}));
+    otherProgram(env->dbPath(), "INSERT INTO Projects (ProjID, PName, Status) VALUES (2, 'Bravo', 'On Hold')");
+    h->lvProjects->setFocus();
+    QTest::keyClick(h->lvProjects, Qt::Key_B);
+    QCOMPARE(column(h->lvProjects, 0), (QStringList{"Alpha", "Bravo", "Charlie"}));
+    QCOMPARE(column(h->lvProjects, 1), (QStringList{"* Active", "* On Hold", "* Active"}));
+    QCOMPARE(h->lvProjects->currentKey(), QString("ID2"));
 }
 
 VK_TEST_MAIN(tst_Home)

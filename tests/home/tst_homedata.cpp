@@ -28,6 +28,16 @@ QStringList plan(const QString& sql) {
     return out;
 }
 
+// The plan of a statement as SQLite runs it (no translation).
+QString nativePlan(const QString& sql) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(g_dbLocal.handle(), ("EXPLAIN QUERY PLAN " + sql).toUtf8().constData(), -1, &st, nullptr);
+    QStringList out;
+    while (st && sqlite3_step(st) == SQLITE_ROW) out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+    sqlite3_finalize(st);
+    return out.join('\n');
+}
+
 // The statements run on the connection while it is on, with their values in place.
 int onStatement(unsigned, void* ctx, void* p, void*) {
     char* full = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
@@ -54,6 +64,7 @@ private slots:
     void recentNamesReadTheirPhonesInTheOneQuery();
     void longListsReadTheirRowsAsShown();
     void longListsMakeTheirRowsAsScrolled();
+    void projectListStatementsUseAnIndex();
 };
 
 void tst_HomeData::repeatedSeeksFindEachRow() {
@@ -194,7 +205,7 @@ void tst_HomeData::longListsReadTheirRowsAsShown() {
     QCOMPARE(statements.filter("FROM Projects WHERE ProjID IN (").size(), 1);
     QCOMPARE(h->lvToDo->topLevelItemCount(), 250);
     QCOMPARE(h->lvAppts->topLevelItemCount(), 250);
-    QCOMPARE(h->lvProjects->topLevelItemCount(), 125);
+    QCOMPARE(h->lvProjects->rowCount(), 125);
     statements.clear();
     sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_STMT, onStatement, &statements);
     // Latest due first; newest start first; projects by name, the closed ones left out.
@@ -203,8 +214,8 @@ void tst_HomeData::longListsReadTheirRowsAsShown() {
     QCOMPARE(h->lvToDo->topLevelItem(249)->text(1), vb::Format(Date().addDays(1), "dd mmm"));
     QCOMPARE(h->lvAppts->topLevelItem(150)->text(5), QString("Visit 100"));
     QCOMPARE(h->lvAppts->topLevelItem(150)->data(0, ReportList::KeyRole).toString(), QString("ID100"));
-    QCOMPARE(h->lvProjects->topLevelItem(124)->text(0), QString("P249"));
-    QCOMPARE(h->lvProjects->topLevelItem(124)->text(1), QString("* Active"));
+    QCOMPARE(h->lvProjects->cell(124, 0), QString("P249"));
+    QCOMPARE(h->lvProjects->cell(124, 1), QString("* Active"));
     sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
     QCOMPARE(statements.filter("FROM ToDo WHERE RefNum IN (").size(), 1);
     QCOMPARE(statements.filter("WHERE b.RefNum IN (").size(), 1);
@@ -240,6 +251,42 @@ void tst_HomeData::longListsMakeTheirRowsAsScrolled() {
     h->LoadToDo();
     QVERIFY(h->lvToDo->topLevelItemCount() < n);
     QCOMPARE(h->lvToDo->topLevelItem(0)->text(0), QString("Do %1").arg(n));
+    delete h;
+}
+
+// Every statement the project list runs, to open, to scroll to its end and back, and to
+// follow a changed table, reads through an index: no table walked, nothing sorted.
+void tst_HomeData::projectListStatementsUseAnIndex() {
+    TestEnv env;
+    g_dbLocal.beginTrans();
+    for (int i = 1; i <= 600; ++i)
+        g_dbLocal.execute("INSERT INTO Projects (ProjID, PName, Status) VALUES (?, ?, ?)",
+                          {i, i % 50 ? QVariant(QString("P%1").arg(i, 3, 10, QChar('0'))) : QVariant(),
+                           i % 3 ? "Active" : "Closed"});
+    g_dbLocal.commitTrans();
+    QStringList statements;
+    sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_STMT, onStatement, &statements);
+    frmHome* h = frmHome::open();
+    h->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h));
+    h->lvProjects->scrollToBottom();
+    QApplication::processEvents();
+    g_dbLocal.execute("INSERT INTO Projects (ProjID, PName, Status) VALUES (601, 'P3005', 'Active')");
+    h->lvProjects->setFocus();
+    QTest::keyClick(h->lvProjects, Qt::Key_P);
+    h->lvProjects->scrollToTop();
+    QApplication::processEvents();
+    sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
+    QCOMPARE(h->lvProjects->rowCount(), 401);
+    const QStringList onProjects = statements.filter("FROM Projects");
+    QVERIFY(onProjects.size() >= 4);
+    for (const QString& sql : onProjects) {
+        const QString p = nativePlan(sql);
+        QVERIFY2(!p.isEmpty(), qPrintable(sql));
+        QVERIFY2(!p.contains("TEMP B-TREE"), qPrintable(sql + "\n" + p));
+        for (const QString& line : p.split('\n'))
+            QVERIFY2(!(line.contains("SCAN ") && !line.contains("INDEX")), qPrintable(sql + "\n" + p));
+    }
     delete h;
 }
 
@@ -291,7 +338,6 @@ void tst_HomeData::listKeysComeFromAnIndexAlone_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("index");
     const frmHome::PeriodRange all = frmHome::periodRange("All Appointments", QDate(2026, 3, 9), 30);
-    QTest::newRow("projects") << QString(frmHome::kProjectKeysSql) << "Projects_OpenByName";
     QTest::newRow("to-dos") << QString(frmHome::kToDoKeysSql) << "ToDo_OpenByDue";
     QTest::newRow("appointments") << frmHome::apptKeysSql(all, false, 0, false, 0, 0) << "Appts_PublicByDate";
     QTest::newRow("appointments, a month")

@@ -48,9 +48,10 @@ QStringList rows(ReportList* l) {
     return out;
 }
 
-void clickRow(ReportList* list, int row) {
-    list->setCurrentItem(list->topLevelItem(row));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(row)).center());
+void clickRow(QTreeView* list, int row) {
+    const QModelIndex at = list->model()->index(row, 0);
+    list->setCurrentIndex(at);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(at).center());
     QApplication::processEvents();
 }
 

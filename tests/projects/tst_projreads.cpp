@@ -89,9 +89,9 @@ class TestProjReads : public QObject {
             QVERIFY(h);
             const int row = h->lvProjects->findKey("ID6");
             QVERIFY(row >= 0);
-            h->lvProjects->setCurrentItem(h->lvProjects->topLevelItem(row));
-            QTest::mouseClick(h->lvProjects->viewport(), Qt::LeftButton, {},
-                              h->lvProjects->visualItemRect(h->lvProjects->topLevelItem(row)).center());
+            const QModelIndex at = h->lvProjects->model()->index(row, 0);
+            h->lvProjects->setCurrentIndex(at);
+            QTest::mouseClick(h->lvProjects->viewport(), Qt::LeftButton, {}, h->lvProjects->visualRect(at).center());
         }
         settle();
     }

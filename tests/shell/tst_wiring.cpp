@@ -26,10 +26,11 @@ using namespace modGeneral;
 
 class TstWiring : public QObject {
     Q_OBJECT
-    static void clickFirstRow(ReportList* list) {
-        QVERIFY(list->rowCount() > 0);
-        list->setCurrentItem(list->topLevelItem(0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+    static void clickFirstRow(QTreeView* list) {
+        QVERIFY(list->model()->rowCount() > 0);
+        const QModelIndex first = list->model()->index(0, 0);
+        list->setCurrentIndex(first);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
     }
     static QWidget* shownScreen(frmMain& main) {
         const QList<QMdiSubWindow*> subs = main.mdiArea()->subWindowList();

@@ -1,0 +1,29 @@
+#pragma once
+// The home page's long lists: the rows of a paged list (widgets/pagedlist.h) in the
+// page's report-list look, keyed "ID" + the record key as its short lists are.
+#include <functional>
+
+#include "contacts/lists/contactlistview.h"
+
+class HomeRowsModel : public ContactRowsModel {
+    Q_OBJECT
+public:
+    // The cells of the rows of some keys, in one query; a key whose row is gone is left out.
+    using CellReader = std::function<QHash<qlonglong, QStringList>(const QVector<qlonglong>& keys)>;
+    HomeRowsModel(const QStringList& headers, const QString& errorSource, CellReader cells, QObject* parent = nullptr);
+    QHash<qlonglong, QStringList> cellsOf(const QVector<qlonglong>& keys) const override;
+
+private:
+    CellReader m_cells;
+};
+
+class HomeListView : public ContactListView {
+    Q_OBJECT
+public:
+    HomeListView(HomeRowsModel* rows, QWidget* parent);
+    // A letter typed moves to the next row that starts with it. It is also the list's
+    // chance to read what was refused and to follow a table another program changed.
+    void keyboardSearch(const QString& search) override;
+    // Lays the rows out now rather than at the next paint (which would then paint twice).
+    void layoutRows() { executeDelayedItemsLayout(); }
+};
