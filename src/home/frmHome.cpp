@@ -524,7 +524,7 @@ void frmHome::buildControls() {
     setDesign(lvRecNames, 120, 1065, 3990, 3500);
     lblProjects = titleLabel(" All Projects", kTitleBack, this);
     setDesign(lblProjects, 75, 4800, 3990, 240);
-    lvProjects = makeLongList({"Project", "Status"}, {2600, 1300}, "frmHome.LoadProjects", [](const QVector<qlonglong>& keys) {
+    lvProjects = makeLongList({"Project", "Status"}, {2600, 1300}, [](const QVector<qlonglong>& keys) {
         QHash<qlonglong, QStringList> out;
         dao::Recordset r = g_dbLocal.openRecordset("SELECT ProjID, PName, Status FROM Projects WHERE ProjID IN (" +
                                                    dao::keyList(keys.constData(), keys.size()) + ")");
@@ -634,9 +634,9 @@ void frmHome::setUpList(QTreeView* list, bool headerShown, const std::function<b
     list->viewport()->installEventFilter(this);
 }
 
-HomeListView* frmHome::makeLongList(const QStringList& columns, const QList<int>& widths, const QString& errorSource,
+HomeListView* frmHome::makeLongList(const QStringList& columns, const QList<int>& widths,
                                     HomeRowsModel::CellReader cells) {
-    auto* list = new HomeListView(new HomeRowsModel(columns, errorSource, std::move(cells)), this);
+    auto* list = new HomeListView(new HomeRowsModel(columns, std::move(cells)), this);
     for (int c = 0; c < columns.size(); ++c) list->setColumnWidthTwips(c, widths.value(c, 1000));
     list->setStripeColor(kStripe);
     setUpList(list, false, [list] { return list->gridLines(); });

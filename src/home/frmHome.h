@@ -166,8 +166,7 @@ private:
                    const char* failText);
     ReportList* makeList(const QStringList& columns, const QList<int>& widths, bool headerShown);
     // A long list: its rows are read a page at a time as they are shown.
-    HomeListView* makeLongList(const QStringList& columns, const QList<int>& widths, const QString& errorSource,
-                               HomeRowsModel::CellReader cells);
+    HomeListView* makeLongList(const QStringList& columns, const QList<int>& widths, HomeRowsModel::CellReader cells);
     void setUpList(QTreeView* list, bool headerShown, const std::function<bool()>& gridLines);
     void listClicked(QAbstractItemView* list);
 

@@ -1,7 +1,7 @@
 #include "home/homelist.h"
 
-HomeRowsModel::HomeRowsModel(const QStringList& headers, const QString& errorSource, CellReader cells, QObject* parent)
-    : ContactRowsModel(headers, errorSource, parent), m_cells(std::move(cells)) {}
+HomeRowsModel::HomeRowsModel(const QStringList& headers, CellReader cells, QObject* parent)
+    : ContactRowsModel(headers, parent), m_cells(std::move(cells)) {}
 
 QHash<qlonglong, QStringList> HomeRowsModel::cellsOf(const QVector<qlonglong>& keys) const {
     if (keys.isEmpty()) return {};

@@ -10,7 +10,7 @@ class HomeRowsModel : public ContactRowsModel {
 public:
     // The cells of the rows of some keys, in one query; a key whose row is gone is left out.
     using CellReader = std::function<QHash<qlonglong, QStringList>(const QVector<qlonglong>& keys)>;
-    HomeRowsModel(const QStringList& headers, const QString& errorSource, CellReader cells, QObject* parent = nullptr);
+    HomeRowsModel(const QStringList& headers, CellReader cells, QObject* parent = nullptr);
     QHash<qlonglong, QStringList> cellsOf(const QVector<qlonglong>& keys) const override;
 
 private:
