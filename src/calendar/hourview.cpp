@@ -189,6 +189,12 @@ bool HourView::eventFilter(QObject* o, QEvent* e) {
     return CalView::eventFilter(o, e);
 }
 
+unsavedtyping::Answer HourView::offerToSave() {
+    if (!picQckAdd || !picQckAdd->holdsTyping()) return unsavedtyping::Answer::Nothing;
+    // Yes adds it as "Add It" does; a subject refused or a failed write keeps the view.
+    return unsavedtyping::askToSave(this, "appointment", [this] { return picQckAdd->add(); });
+}
+
 void HourView::closeEvent(QCloseEvent* e) {
     m_rsAppts.close();
     CalView::closeEvent(e);

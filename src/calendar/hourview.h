@@ -11,15 +11,19 @@
 #include "calendar/calframe.h"
 #include "calendar/hourgrid.h"
 #include "foundation/recordset.h"
+#include "foundation/unsavedtyping.h"
 
 class QCalendarWidget;
 class QScrollBar;
 class QToolButton;
 class QuickAddPanel;
 
-class HourView : public CalView {
+class HourView : public CalView, public unsavedtyping::Holder {
     Q_OBJECT
 public:
+    // A subject typed into Quick Add is asked about before a command closes the view.
+    unsavedtyping::Answer offerToSave() override;
+
     // Public reloads, called in this order by the appointment dialog's close.
     virtual void CalculateDates() = 0;
     void DestroyTextBoxArray();

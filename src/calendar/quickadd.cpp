@@ -153,9 +153,12 @@ void QuickAddPanel::Combo1_Click(int index) {
 
 void QuickAddPanel::Text1_Change() { selectText(Combo1[0], "8:00 AM"); }
 
-void QuickAddPanel::cmdAdd_Click() {
-    if (ValidateQuickAdd()) PostEntry();
-}
+void QuickAddPanel::cmdAdd_Click() { (void)add(); }
+
+bool QuickAddPanel::add() { return ValidateQuickAdd() && PostEntry(); }
+
+// Only the user fills the subject (the program only empties it).
+bool QuickAddPanel::holdsTyping() const { return !Text1->text().isEmpty(); }
 
 bool QuickAddPanel::ValidateQuickAdd() {
     if (!Text1->text().isEmpty()) return true;
@@ -164,7 +167,7 @@ bool QuickAddPanel::ValidateQuickAdd() {
     return false;
 }
 
-void QuickAddPanel::PostEntry() {
+bool QuickAddPanel::PostEntry() {
     try {
         SetBusyCursor(true);
         ShowStatus("Posting Appointment Entry", true);
@@ -186,14 +189,15 @@ void QuickAddPanel::PostEntry() {
         // A picked contact or project deleted meanwhile: choose another; the entry stays.
         if (linkedrows::isGone(e)) {
             MsgBox(ErrDescription(e), vbExclamation | vbOKOnly, kAppTitle);
-            return;
+            return false;
         }
         LogCaught(m_host.window + ".PostEntry", e);
         MsgBox("An un-known error occurred while Posting this entry!\nSorry for the inconvenience", vbOKOnly, kAppTitle);
-        return;
+        return false;
     }
     ClearQuickAdd();
     if (m_host.redraw) m_host.redraw();
+    return true;
 }
 
 void QuickAddPanel::ClearQuickAdd() {

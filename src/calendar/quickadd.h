@@ -33,8 +33,12 @@ public:
     void fillTimes();                       // the time lists, then 8:00 AM and 9:00 AM
 
     void cmdAdd_Click();
+    // What "Add It" does; true once the appointment is added (and the panel cleared).
+    bool add();
     bool ValidateQuickAdd();
-    void PostEntry();
+    bool PostEntry();
+    // A subject typed and not yet added.
+    bool holdsTyping() const;
     void ClearQuickAdd();
     void Combo1_Click(int index);
     void Text1_Change();

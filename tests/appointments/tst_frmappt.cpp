@@ -346,7 +346,6 @@ private slots:
         };
         dropAndType(d->Combo1[0], "moss2718");
         QCOMPARE(d->Combo1[0]->currentText(), QString("Moss2718, Zed"));
-        QTest::qWait(QApplication::keyboardInputInterval() + 50);
         dropAndType(d->Combo1[1], "roofi");
         QCOMPARE(d->Combo1[1]->currentText(), QString("Roofing Annex"));
         d->txtSubject->setText("Typed");

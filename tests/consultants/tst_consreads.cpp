@@ -135,7 +135,11 @@ private slots:
         QVERIFY(f);
         QCOMPARE(f->recordKey(), 4L);
         QCOMPARE(f->boxText(1), QString("Dahl, Olof"));
-        if (opener == "switcher") return;  // what it opens is the record's own, checked by the other rows
+        // Typing reaches the record once its window is active: the switcher, a tool window,
+        // had the activation, and with no window manager nothing gives it back. The user's
+        // click on the record does.
+        scr->main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&scr->main));
         cx::type(f, 3, "Dahl AB");
         cx::leave(f, 3);
         QCOMPARE(cx::value("SELECT CompName FROM Consultants WHERE ContID = 4", {}, "CompName"), QString("Dahl AB"));

@@ -32,8 +32,7 @@ class TestDbCheck : public QObject {
         FinishDatabaseCheck(false);
         const double ms = t.nsecsElapsed() / 1e6;
         // Its answer comes with the next events.
-        for (int i = 0; i < 100 && !done; ++i) QTest::qWait(10);
-        return done ? ms : -1;
+        return QTest::qWaitFor([&] { return done; }, 1000) ? ms : -1;
     }
 
     // About 200 MB of pages for the check to read.

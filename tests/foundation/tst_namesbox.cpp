@@ -17,6 +17,7 @@
 #include "foundation/modGeneral.h"
 #include "lockholder.h"
 #include "testenv.h"
+#include "typeahead.h"
 #include "vktest.h"
 #include "widgets/lookups.h"
 #include "widgets/namesbox.h"
@@ -319,8 +320,7 @@ private slots:
         QCOMPARE(b.combo->currentData().toLongLong(), keyOfRow(2345));
         QVERIFY2(namesbox::namesRead() - before <= 500, qPrintable(QString::number(namesbox::namesRead() - before)));
         // On the closed box, a new search (after a pause) goes on from the chosen entry.
-        QTest::qWait(QApplication::keyboardInputInterval() + 50);
-        QTest::keyClicks(b.combo, "name01");
+        typeAfterAPause(b.combo, "name01");
         QCOMPARE(b.combo->currentText(), QString("Name0100, Ann"));
         QCOMPARE(b.combo->currentData().toLongLong(), keyOfRow(100));
     }
@@ -410,8 +410,7 @@ private slots:
         QTest::keyClicks(b.combo, "z");
         QCOMPARE(b.combo->currentText(), QString("Zed"));
         QCOMPARE(b.combo->currentData().toLongLong(), 2);
-        QTest::qWait(QApplication::keyboardInputInterval() + 50);
-        QTest::keyClicks(b.combo, "m");
+        typeAfterAPause(b.combo, "m");
         QCOMPARE(b.combo->currentData().toLongLong(), 3);
     }
     // Another program adds or deletes 100 contacts after the box counted its rows; the list
@@ -448,8 +447,7 @@ private slots:
         const QStringList typed = added ? QStringList{"aaa000", "aaa099", "name0000", "name2850", "name2999"}
                                         : QStringList{"name0100", "name2850", "name2999"};
         for (const QString& t : typed) {
-            QTest::qWait(QApplication::keyboardInputInterval() + 50);
-            QTest::keyClicks(b.combo, t);
+            typeAfterAPause(b.combo, t);
             QVERIFY2(b.combo->currentText().startsWith(t, Qt::CaseInsensitive), qPrintable(t + ": " + b.combo->currentText()));
             QCOMPARE(stored.value(b.combo->currentData().toLongLong()), b.combo->currentText());
         }
@@ -545,10 +543,10 @@ private slots:
         Box b;
         LoadAllNames(b.combo);
         const int interval = QApplication::keyboardInputInterval();
-        QApplication::setKeyboardInputInterval(100);
-        // Each search for a typed name takes longer than the pause.
+        QApplication::setKeyboardInputInterval(50);
+        // Each search for a typed name takes twice the pause.
         auto slow = [](unsigned, void*, void* p, void*) {
-            if (QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(p))).contains("LIKE")) QThread::msleep(250);
+            if (QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(p))).contains("LIKE")) QThread::msleep(100);
             return 0;
         };
         sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_STMT, slow, nullptr);

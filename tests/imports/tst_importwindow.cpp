@@ -20,6 +20,7 @@
 #include "screens/screens.h"
 #include "testenv.h"
 #include "fillpace.h"
+#include "settle.h"
 
 using namespace modGeneral;
 using skype::SimulatedSkype;
@@ -440,7 +441,7 @@ private slots:
         QTRY_VERIFY(picked);
         picker.stop();
         QVERIFY2(tickedBefore > 0 && tickedBefore < 300, qPrintable(QString::number(tickedBefore)));  // mid-way
-        QTest::qWait(50);
+        settle();  // whatever the ticking posted has run
         QCOMPARE(nodeTexts(w->TreeView1), QStringList({"Currently Online Contacts", "Carol Day"}));
         QCOMPARE(root(w)->checkState(0), Qt::Unchecked);
         QCOMPARE(root(w)->child(0)->checkState(0), Qt::Unchecked);

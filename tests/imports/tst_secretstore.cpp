@@ -326,32 +326,43 @@ private slots:
     // Waiting for the service does not hold the window's thread: events run meanwhile,
     // and a waiter that says stop (the window closed) ends the wait at once.
     void waitingLetsEventsRun() {
-        bool ticked = false;
-        QTimer::singleShot(50, [&] { ticked = true; });
-        const auto slow = [] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
-            return std::optional<QString>("pw");
+        // The work answers only once a timer of the window's thread has run: it can run
+        // only while the wait lets events run.
+        auto tick = std::make_shared<std::promise<void>>();
+        const std::shared_future<void> ticked = tick->get_future().share();
+        QTimer::singleShot(0, [tick] { tick->set_value(); });
+        const auto slow = [ticked] {
+            const bool ran = ticked.wait_for(std::chrono::seconds(4)) == std::future_status::ready;
+            return ran ? std::optional<QString>("pw") : std::nullopt;
         };
         const auto events = [] {
             QCoreApplication::processEvents();
             return true;
         };
         QCOMPARE(secretstore::RunWithin(std::chrono::milliseconds(5000), slow, {}, events), std::optional<QString>("pw"));
-        QVERIFY(ticked);
+        QVERIFY(ticked.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
 
-        // The wait ends before the slow work does (it goes on in the background).
+        // The wait ends before the slow work does (it goes on in the background): the work
+        // ends only once the test lets it, after the wait has ended.
         bool cancelCalled = false;
+        auto end = std::make_shared<std::promise<void>>();
+        const std::shared_future<void> mayEnd = end->get_future().share();
         auto workDone = std::make_shared<std::atomic<bool>>(false);
-        const auto slower = [workDone] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        const auto slower = [mayEnd, workDone] {
+            mayEnd.wait_for(std::chrono::seconds(10));
             *workDone = true;
             return std::optional<QString>("pw");
         };
+        QElapsedTimer clock;
+        clock.start();
         QCOMPARE(secretstore::RunWithin(std::chrono::milliseconds(5000), slower, [&] { cancelCalled = true; },
                                         [] { return false; }),
                  std::optional<QString>());
+        QVERIFY2(clock.elapsed() < 2500, qPrintable(QString("the wait took %1 ms").arg(clock.elapsed())));  // not the time limit
         QVERIFY(cancelCalled);
         QVERIFY(!*workDone);
+        end->set_value();
+        QTRY_VERIFY(*workDone);  // it ends on its own
     }
 };
 

@@ -10,6 +10,8 @@
 #include "vktest.h"
 #include "appointments/frmAppt.h"
 #include "appointments/frmEditServices.h"
+#include "calendar/hourview.h"
+#include "calendar/quickadd.h"
 #include "consultants/frmNewConsultant.h"
 #include "contacts/lists/frmAddrDetail.h"
 #include "contacts/lists/frmNewLinkCont.h"
@@ -474,6 +476,63 @@ private slots:
         QVERIFY(!todo || !todo->isVisible());
         QCOMPARE(stored(ToDo), 1);
         QCOMPARE(stored(Note), 0);
+    }
+
+    // A subject typed into the calendar's Quick Add is asked about as a dialog's typing is:
+    // Yes adds the appointment as "Add It" does, No drops it, Cancel keeps the view with it
+    // and stops the command.
+    void quickAddTypingIsAsked_data() {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("answer");
+        for (const char* command : {"exit", "compaction", "another screen"}) {
+            for (int answer : {vbYes, vbNo, vbCancel}) {
+                const char* a = answer == vbYes ? "Yes" : answer == vbNo ? "No" : "Cancel";
+                QTest::newRow(qPrintable(QString("week, %1, %2").arg(command, a))) << "week" << QString(command) << answer;
+            }
+        }
+        QTest::newRow("day, another screen, Yes") << "day" << "another screen" << int(vbYes);
+        QTest::newRow("day, exit, Cancel") << "day" << "exit" << int(vbCancel);
+    }
+    void quickAddTypingIsAsked() {
+        QFETCH(QString, view);
+        QFETCH(QString, command);
+        QFETCH(int, answer);
+        start(Compact);
+        QVERIFY(view == "week" ? screens::open(screens::kCalWeek) : screens::openDayView(true, QDate()));
+        settle();
+        QPointer<HourView> cal;
+        for (QWidget* f : OpenForms())
+            if (auto* h = qobject_cast<HourView*>(f)) cal = h;
+        QVERIFY(cal);
+        QLineEdit* subject = cal->picQckAdd->Text1;
+        subject->setFocus();
+        QTest::keyClicks(subject, kTyped);
+        env->boxes.clear();
+
+        if (command == "exit") run(Exit, answer);
+        if (command == "compaction") run(Compact, answer);
+        if (command == "another screen") {
+            env->answers << answer;
+            main->mnuViewNames->trigger();
+            settle();
+        }
+
+        const QString question = "Save the appointment you typed?";
+        QCOMPARE(env->boxTexts().count(question), 1);
+        for (const MsgBoxRequest& b : env->boxes)
+            if (b.prompt == question) QCOMPARE(b.buttons(), int(vbYesNoCancel));
+        const bool kept = answer == vbCancel;
+        QCOMPARE(bool(cal) && cal->isVisible(), kept);
+        if (kept) QCOMPARE(cal->picQckAdd->Text1->text(), kTyped);
+        bool wentOn = false;
+        if (command == "exit") wentOn = !main->isVisible();
+        if (command == "compaction") wentOn = env->boxTexts().contains("The database was sucessfully compacted");
+        if (command == "another screen")
+            for (QWidget* f : OpenForms()) wentOn = wentOn || f->objectName() == "frmNames";
+        QCOMPARE(wentOn, !kept);
+        if (!g_dbLocal.isOpen()) env->openDatabase();  // the exit closed it
+        QCOMPARE(dbcount("SELECT * FROM Appts WHERE Subject = ?", {kTyped}), answer == vbYes ? 1 : 0);
     }
 
     // Another program holds the file: Restore waits for it before any window is asked

@@ -48,11 +48,15 @@ inline bool clickRowWhileTheListCannotBeRead(QComboBox* combo, int row) {
         combo->showPopup();
         QAbstractItemView* view = combo->view();
         shown = lock.held() && QTest::qWaitFor([view] { return view->isVisible(); });
-        // A release that soon after the drop would be taken for the dropping click's.
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        // A release within the double-click interval after the drop would be taken for the
+        // dropping click's: the interval is cut short for this click rather than waited out.
+        const int doubleClick = QApplication::doubleClickInterval();
+        QApplication::setDoubleClickInterval(1);
+        QTest::qWait(3);
         const QPoint at = view->visualRect(view->model()->index(row, 0)).center();
         QTest::mouseMove(view->viewport(), at);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QApplication::setDoubleClickInterval(doubleClick);
         combo->hidePopup();
     }
     dao::setBusyTimeout(wait);

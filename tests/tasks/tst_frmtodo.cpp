@@ -22,6 +22,7 @@
 #include "widgets/lookups.h"
 #include "lockholder.h"
 #include "namescut.h"
+#include "settle.h"
 #include "foundation/locks.h"
 
 using namespace modGeneral;
@@ -115,7 +116,7 @@ private slots:
             d->m_blnCancelled = true;
             d->close();
         }
-        QTest::qWait(1);
+        settle();
         screens::registerRefresh("CEnt", nullptr, {});
         screen.reset();
         cmprint::setDefaultPrinterHandler({});

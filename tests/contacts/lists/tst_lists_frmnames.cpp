@@ -26,6 +26,7 @@
 #include "testenv.h"
 #include "foundation/locks.h"
 #include "lockholder.h"
+#include "typeahead.h"
 
 using namespace modGeneral;
 
@@ -481,8 +482,7 @@ private slots:
                               nullptr, nullptr, nullptr),
                  SQLITE_OK);
         sqlite3_close(other);
-        QTest::qWait(QApplication::keyboardInputInterval() + 50);
-        QTest::keyClicks(w.lvResult, "Name 2");
+        typeAfterAPause(w.lvResult, "Name 2");
         QCOMPARE(w.lvResult->rowCount(), int(want.size()) + 1);
         QCOMPARE(w.lvResult->key(0), QString("ID6000"));
         QCOMPARE(w.lvResult->cell(w.lvResult->currentRow(), 0), QString(change == "add" ? "Name 201" : "Name 202"));
@@ -578,39 +578,31 @@ private slots:
         w.Form_Load();
         w.show();
         QApplication::setKeyboardInputInterval(150);
-        auto pause = [] { QTest::qWait(QApplication::keyboardInputInterval() + 100); };
         QCOMPARE(names(w).size(), 7);
         QTest::keyClicks(w.lvResult, "be");
         QCOMPARE(w.lvResult->currentKey(), QString("ID7"));
         QTest::keyClicks(w.lvResult, "lla");  // "bella": the letters add up while they come quickly
         QCOMPARE(w.lvResult->currentKey(), QString("ID9"));
-        pause();
-        QTest::keyClicks(w.lvResult, "H");  // a new search; case does not count
+        typeAfterAPause(w.lvResult, "H");  // a new search; case does not count
         QCOMPARE(w.lvResult->currentKey(), QString("ID1"));
-        pause();
-        QTest::keyClicks(w.lvResult, "a");  // past the last row, from the top
+        typeAfterAPause(w.lvResult, "a");  // past the last row, from the top
         QCOMPARE(w.lvResult->currentKey(), QString("ID2"));
-        pause();
-        QTest::keyClicks(w.lvResult, "e");
+        typeAfterAPause(w.lvResult, "e");
         QCOMPARE(w.lvResult->currentKey(), QString("ID11"));
         QTest::keyClicks(w.lvResult, "e");  // the same letter again: the next such row
         QCOMPARE(w.lvResult->currentKey(), QString("ID8"));
         QTest::keyClicks(w.lvResult, "e");  // and round again
         QCOMPARE(w.lvResult->currentKey(), QString("ID11"));
-        pause();
-        w.lvResult->keyboardSearch(QString::fromUtf8("é"));  // an accented letter is its own
+        afterATypingPause([&] { w.lvResult->keyboardSearch(QString::fromUtf8("é")); });  // an accented letter is its own
         QCOMPARE(w.lvResult->currentKey(), QString("ID10"));
-        pause();
-        QTest::keyClicks(w.lvResult, "ev");
+        typeAfterAPause(w.lvResult, "ev");
         QCOMPARE(w.lvResult->currentKey(), QString("ID8"));
         const int eve = w.lvResult->currentRow();
-        pause();
-        QTest::keyClicks(w.lvResult, "x");  // no such row: the selection stays
+        typeAfterAPause(w.lvResult, "x");  // no such row: the selection stays
         QCOMPARE(w.lvResult->currentKey(), QString("ID8"));
         QCOMPARE(w.lvResult->currentRow(), eve);
         // Only the contacts the view lists: "Cole, Cy" is Hidden.
-        pause();
-        QTest::keyClicks(w.lvResult, "c");
+        typeAfterAPause(w.lvResult, "c");
         QCOMPARE(w.lvResult->currentKey(), QString("ID8"));
         chooseView(w, "Hidden");
         QTest::keyClicks(w.lvResult, "c");
@@ -618,11 +610,9 @@ private slots:
         // A group fill: the "Default" contacts whose group text holds the name.
         chooseGroup(w, "Golf");
         QCOMPARE(names(w), (QStringList{"Abbot, Ann", "Eve, Em"}));
-        pause();
-        QTest::keyClicks(w.lvResult, "e");
+        typeAfterAPause(w.lvResult, "e");
         QCOMPARE(w.lvResult->currentKey(), QString("ID8"));
-        pause();
-        QTest::keyClicks(w.lvResult, "h");  // Hale is not in Golf
+        typeAfterAPause(w.lvResult, "h");  // Hale is not in Golf
         QCOMPARE(w.lvResult->currentKey(), QString("ID8"));
         // Clicking is what opens a contact: typing only selects.
         QCOMPARE(frmContEntry::instance(), nullptr);
@@ -644,9 +634,7 @@ private slots:
         QCOMPARE(w.lvResult->cell(w.lvResult->currentRow(), 0), QString("Name 240"));
         const QRect shown = w.lvResult->viewport()->rect();
         QVERIFY(shown.intersects(w.lvResult->visualRect(w.lvResult->model()->index(w.lvResult->currentRow(), 0))));
-        QApplication::setKeyboardInputInterval(150);
-        QTest::qWait(250);
-        QTest::keyClicks(w.lvResult, "name 2*");
+        typeAfterAPause(w.lvResult, "name 2*");
         QCOMPARE(w.lvResult->currentKey(), QString("ID5000"));
     }
 
@@ -672,8 +660,7 @@ private slots:
         dao::setBusyTimeout(before);
         QCOMPARE(w.lvResult->currentRow(), 3);
         QVERIFY(env.boxes.isEmpty());
-        QTest::qWait(QApplication::keyboardInputInterval() + 50);
-        QTest::keyClicks(w.lvResult, "name 24");
+        typeAfterAPause(w.lvResult, "name 24");
         QCOMPARE(w.lvResult->currentKey(), QString("ID760"));  // "Name 240"
     }
 
