@@ -28,6 +28,7 @@
 #include "contacts/lists/frmUserFields.h"
 #include "contacts/record/ContSmsPane.h"
 #include "contacts/record/ContTimeSaver.h"
+#include "dbquery.h"
 #include "integrations/mailclient.h"
 #include "contacts/record/frmContEntry_relcon.h"
 #include "contacts/lists/contactlistview.h"
@@ -48,8 +49,6 @@ QString dump() { return tableRows({"Contacts", "CPhone", "CEMail", "CAddress", "
 
 const QString kInUse = "The file is in use by another program.";
 const QString kGone = "This contact no longer exists.";
-
-void exec(const QString& sql, const QVariantList& params = {}) { g_dbLocal.execute(sql, params); }
 
 // The table's first contact, Smith; the one the windows open, Hale, with a work address,
 // a group, a user field value, a phone, an e-mail and a related contact.

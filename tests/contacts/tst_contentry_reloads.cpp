@@ -9,6 +9,7 @@
 
 #include "consultants/frmConsultantEntry.h"
 #include "contacts/record/frmContEntry.h"
+#include "dbquery.h"
 #include "foundation/locks.h"
 #include "foundation/recordset.h"
 #include "lockholder.h"
@@ -30,15 +31,6 @@ enum class Next { Leave, Close };
 
 // The delete buttons of the Home phone, Mobile, Personal and Work e-mails; the company box (a box of no group).
 constexpr int kHomePhoneDelete = 8, kMobileDelete = 10, kPersonalEMailDelete = 13, kWorkEMailDelete = 14, kElsewhere = 3;
-
-void exec(const QString& sql, const QVariantList& params = {}) { g_dbLocal.execute(sql, params); }
-
-int count(const QString& sql, const QVariantList& params = {}) {
-    dao::Recordset rs = g_dbLocal.openRecordset(sql, params);
-    const int n = rs.recordCount();
-    rs.close();
-    return n;
-}
 
 // Record 1 with a Home phone and a Personal e-mail.
 void seed(Record r) {

@@ -1,6 +1,7 @@
 // The home page: what each panel lists and in which order, the appointment
 // filters, clicks, reloads and the layout at several sizes.
 #include <QCalendarWidget>
+#include "dbquery.h"
 #include "vktest.h"
 #include <QComboBox>
 #include <QPushButton>
@@ -25,7 +26,6 @@
 using namespace modGeneral;
 
 namespace {
-void exec(const QString& sql, const QVariantList& params = {}) { g_dbLocal.execute(sql, params); }
 
 template <class List>
 QStringList keys(List* list) {

@@ -36,7 +36,6 @@
 using namespace modGeneral;
 
 namespace {
-void exec(const QString& sql, const QVariantList& p = {}) { g_dbLocal.execute(sql, p); }
 
 QStringList rows(ReportList* l) {
     QStringList out;

@@ -10,6 +10,7 @@
 
 #include "consultants/frmConsultantEntry.h"
 #include "contacts/record/frmContEntry.h"
+#include "dbquery.h"
 #include "foundation/locks.h"
 #include "lockholder.h"
 #include "modaldriver.h"
@@ -22,15 +23,6 @@ using namespace modGeneral;
 namespace {
 
 enum class Record { Contact, Consultant };
-
-void exec(const QString& sql, const QVariantList& params = {}) { g_dbLocal.execute(sql, params); }
-
-int count(const QString& sql, const QVariantList& params) {
-    dao::Recordset rs = g_dbLocal.openRecordset(sql, params);
-    const int n = rs.recordCount();
-    rs.close();
-    return n;
-}
 
 // Record 1 of the kind, with a Home phone and no address.
 void seed(Record r) {

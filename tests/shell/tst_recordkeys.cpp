@@ -18,6 +18,7 @@
 #include "contacts/lists/frmSwtContact.h"
 #include "contacts/lists/frmSwtContactLoad.h"
 #include "contacts/record/frmContEntry.h"
+#include "dbquery.h"
 #include "foundation/locks.h"
 #include "lockholder.h"
 #include "modalwait.h"
@@ -38,8 +39,6 @@ enum class Path { NewRecord, Switcher, Delete, Close, LinkPrompt };
 
 const QString kNote = "rang about the invoice";
 const QString kBox = "555 0101";  // a phone (contact, consultant) or the budget (project)
-
-void exec(const QString& sql, const QVariantList& params = {}) { g_dbLocal.execute(sql, params); }
 
 QList<long> keys(const QString& sql, const QVariantList& params) {
     QList<long> out;

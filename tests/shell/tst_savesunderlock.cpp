@@ -18,6 +18,7 @@
 #include "contacts/lists/clsRelatePick.h"
 #include "contacts/lists/clsSetting.h"
 #include "contacts/record/frmContEntry.h"
+#include "dbquery.h"
 #include "foundation/locks.h"
 #include "lockholder.h"
 #include "projects/frmProjEntry.h"
@@ -39,15 +40,6 @@ enum class Next { Leave, Close, Again };
 // A message with the cause on a line of its own.
 bool namesTheLock(const QString& text) {
     return text.split(QRegularExpression("\r?\n")).contains("The file is in use by another program.");
-}
-
-void exec(const QString& sql, const QVariantList& params = {}) { g_dbLocal.execute(sql, params); }
-
-int count(const QString& sql, const QVariantList& params = {}) {
-    dao::Recordset rs = g_dbLocal.openRecordset(sql, params);
-    const int n = rs.recordCount();
-    rs.close();
-    return n;
 }
 
 void seed(Record r) {

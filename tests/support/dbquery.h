@@ -5,6 +5,9 @@
 
 #include "foundation/modGeneral.h"
 
+// A statement of the test's own (a seed, another program's change made here).
+inline void exec(const QString& sql, const QVariantList& p = {}) { modGeneral::g_dbLocal.execute(sql, p); }
+
 // The number of rows the query gives.
 inline int count(const QString& sql, const QVariantList& p = {}) {
     dao::Recordset rs = modGeneral::g_dbLocal.openRecordset(sql, p);
