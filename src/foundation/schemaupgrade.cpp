@@ -230,6 +230,8 @@ const KnownIndex kIndexes[] = {
     {"PUserFields", "PrimaryKey", "RefNum", true},
     {"PUFldValues", "PrimaryKey", "RefNum", true}, {"PUFldValues", "fkProjID", "fkProjID", false},
     {"PUFldValues", "fkUserFld", "fkUserFld", false},
+    // The project query: a field's values in order with their projects, from the index alone.
+    {"PUFldValues", "FieldValue", "fkUserFld,Value,fkProjID", false},
     {"RelateProject", "PrimaryKey", "RefNum", true}, {"RelateProject", "fkProjID", "fkProjID", false},
     {"RelateProject", "fkContID", "fkContID", false},
     {"Attach", "PrimaryKey", "RefNum", true}, {"Attach", "fkContID", "fkContID", false},
