@@ -417,8 +417,6 @@ const char* const frmHome::kProjectsSql = "SELECT ProjID, PName, Status FROM Pro
 // stored ("complete" is still listed). The partial index of the same condition holds
 // just their keys in name order.
 #define HOME_OPEN_PROJECTS "Status IS NULL OR Status COLLATE BINARY NOT IN ('Complete', 'Closed')"
-const char* const frmHome::kToDoKeysSql =
-    "SELECT RefNum FROM ToDo WHERE Completed = False AND Private = False ORDER BY DueDate DESC, DueTime DESC";
 const char* const frmHome::kToDoSql =
     "SELECT RefNum, Subject, DueDate, DueTime, Completed, Private FROM ToDo WHERE Completed = False AND Private = False "
     "ORDER BY DueDate DESC, DueTime DESC";
@@ -540,7 +538,16 @@ void frmHome::buildControls() {
     setDesign(lblToDoSubjHdr, 4290, 830, 2435, 240);
     lblToDoDueHdr = titleLabel(" Due:", kHeaderBack, this);
     setDesign(lblToDoDueHdr, 6725, 830, 1065, 240);
-    lvToDo = makeList({"Subject", "Due", "DueTime"}, {1700, 800, 995}, false);
+    lvToDo = makeLongList({"Subject", "Due", "DueTime"}, {1700, 800, 995}, [format = std::make_shared<FormatCache>()](
+                                                                                  const QVector<qlonglong>& keys) {
+        QHash<qlonglong, QStringList> out;
+        dao::Recordset r = g_dbLocal.openRecordset("SELECT RefNum, Subject, DueDate, DueTime FROM ToDo WHERE RefNum IN (" +
+                                                   dao::keyList(keys.constData(), keys.size()) + ")");
+        for (; !r.eof(); r.moveNext())
+            out.insert(r.toLong("RefNum"), {r.text("Subject"), (*format)(r, "DueDate", "dd mmm"),
+                                            (*format)(r, "DueTime", "hh:nn AMPM")});
+        return out;
+    });
     setDesign(lvToDo, 4290, 1070, 3500, 1980);
 
     // Appointments and notes (right of the left column, below the top row).
@@ -689,8 +696,8 @@ void frmHome::Form_Load() {
             else if (what == screens::Refresh::ToDoClosed) LoadToDo();
             else if (what == screens::Refresh::NoteClosed) LoadNotes();
         });
-        for (ReportList* l : {lvAppts, lvNotes, lvRecNames, lvToDo}) l->setGridLines(g_blnGridLines);
-        lvProjects->setGridLines(g_blnGridLines);
+        for (ReportList* l : {lvAppts, lvNotes, lvRecNames}) l->setGridLines(g_blnGridLines);
+        for (HomeListView* l : {lvProjects, lvToDo}) l->setGridLines(g_blnGridLines);
         SetBusyCursor(false);
         ShowStatus(QString(), false);
     } catch (const std::exception& e) {
@@ -751,22 +758,24 @@ void frmHome::LoadProjects() {
     }
 }
 
+// The open public to-dos, latest due first (those without a date or time after their
+// day's others, and last), counted; their keys and cells are read a page at a time as
+// they are shown, as the projects' are.
 void frmHome::LoadToDo() {
     try {
-        // The keys in due order from the index alone; a row's subject and times when shown.
-        QVector<qlonglong> keys;
-        g_dbLocal.readKeys(kToDoKeysSql, keys);
-        auto format = std::make_shared<FormatCache>();
-        auto pages = std::make_shared<RowPages>(std::move(keys), [format](const QVector<qlonglong>& page) {
-            QHash<qlonglong, RowPages::Cells> out;
-            dao::Recordset r = g_dbLocal.openRecordset(
-                "SELECT RefNum, Subject, DueDate, DueTime FROM ToDo WHERE RefNum IN (" + keyList(page) + ")");
-            for (; !r.eof(); r.moveNext())
-                out.insert(r.toLong("RefNum"), {{r.text("Subject"), (*format)(r, "DueDate", "dd mmm"),
-                                                 (*format)(r, "DueTime", "hh:nn AMPM")}});
-            return out;
-        }, "frmHome.LoadToDo");
-        fillLazily(lvToDo, pages);
+        paged::Source s;
+        s.from = QStringLiteral("ToDo");
+        s.where = QStringLiteral("Completed = False AND Private = False");
+        s.sort = QStringLiteral("DueDate");
+        s.thenBy = QStringList{QStringLiteral("DueTime")};
+        s.key = QStringLiteral("RefNum");
+        s.table = QStringLiteral("ToDo");
+        s.sortMayBeNull = true;
+        s.descending = true;
+        lvToDo->rows()->setList(s, "frmHome.LoadToDo");
+        // The first screen's page is read now, with the page, not at its first paint.
+        if (lvToDo->rowCount() > 0) (void)lvToDo->cell(0, 0);
+        lvToDo->finishFill();
     } catch (const std::exception& e) {
         LogErrors("frmHome.LoadToDo", ErrNumber(e), ErrDescription(e));
     }
@@ -1350,8 +1359,8 @@ void frmHome::Form_Resize() {
     // The banner is aligned to the top: as wide as the window.
     step([&] { place(picBanner, 0, 0, W, g(picBanner).height()); });
     // Rows laid out before the first paint: the lists are then painted once, not twice.
-    for (ReportList* l : {lvRecNames, lvToDo, lvAppts, lvNotes}) l->layoutRows();
-    lvProjects->layoutRows();
+    for (ReportList* l : {lvRecNames, lvAppts, lvNotes}) l->layoutRows();
+    for (HomeListView* l : {lvProjects, lvToDo}) l->layoutRows();
 
     setUpdatesEnabled(true);
 }

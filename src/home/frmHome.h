@@ -86,7 +86,6 @@ public:
     static const char* const kRecNamesSql;
     static const char* const kProjectsSql;
     static const char* const kToDoSql;
-    static const char* const kToDoKeysSql;  // the same rows' keys, in the same order
     static const char* const kNotesSql;
     // A period's caption words and its range of start dates (no bound for "Full Listing").
     struct PeriodRange {
@@ -121,7 +120,7 @@ public:
     QLabel* lblToDo = nullptr;
     QLabel* lblToDoSubjHdr = nullptr;
     QLabel* lblToDoDueHdr = nullptr;
-    ReportList* lvToDo = nullptr;
+    HomeListView* lvToDo = nullptr;
     QLabel* lblNotes = nullptr;
     ReportList* lvNotes = nullptr;
     QLabel* lblAppts = nullptr;

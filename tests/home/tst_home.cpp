@@ -54,6 +54,15 @@ void addProjects(const QString& path, int n) {
                            .arg(n));
 }
 
+// `n` to-dos "T00001" ... due a day apart, written by another program, every fourth done.
+void addToDos(const QString& path, int n) {
+    otherProgram(path, QString("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                               "INSERT INTO ToDo (RefNum, Subject, DueDate, DueTime, Completed, Private) SELECT i, "
+                               "printf('T%05d', i), date('2000-01-01', '+' || i || ' days') || ' 00:00:00', "
+                               "'1899-12-30 09:30:00', i % 4 = 0, 0 FROM n")
+                           .arg(n));
+}
+
 void settleScroll() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
@@ -109,6 +118,9 @@ private slots:
     void manyProjectsOpenOnAFewPagesOfKeys();
     void aProjectPageRefusedByALockShowsAtTheNextScroll();
     void aProjectAddedByAnotherProgramShowsAtTheNextChance();
+    void manyToDosOpenOnAFewPagesOfKeys();
+    void aToDoPageRefusedByALockShowsAtTheNextScroll();
+    void toDosWithEqualOrNoDueTimesKeepTheirOrder();
 
 private:
     TestEnv* env = nullptr;
@@ -152,7 +164,7 @@ void tst_Home::emptyDatabaseOpensQuietly() {
     frmHome* h = openHome();
     QCOMPARE(h->lvRecNames->topLevelItemCount(), 0);
     QCOMPARE(h->lvProjects->rowCount(), 0);
-    QCOMPARE(h->lvToDo->topLevelItemCount(), 0);
+    QCOMPARE(h->lvToDo->rowCount(), 0);
     QCOMPARE(h->lvNotes->topLevelItemCount(), 0);
     QCOMPARE(h->lvAppts->topLevelItemCount(), 0);
     QVERIFY(env->boxes.isEmpty());
@@ -404,7 +416,7 @@ void tst_Home::rowsWithMissingValuesDoNotEndTheFill() {
     QCOMPARE(h->lvAppts->topLevelItem(3)->text(0), QString());
     QCOMPARE(h->lvAppts->topLevelItem(3)->text(5), QString("Undated"));
     QCOMPARE(keys(h->lvToDo), (QStringList{"ID1", "ID2", "ID3"}));
-    QCOMPARE(h->lvToDo->topLevelItem(1)->text(0), QString());
+    QCOMPARE(h->lvToDo->cell(1, 0), QString());
     QCOMPARE(keys(h->lvRecNames), (QStringList{"ID3", "ID2", "ID1"}));
     QCOMPARE(keys(h->lvNotes), (QStringList{"ID1", "ID2"}));
     QCOMPARE(keys(h->lvProjects), (QStringList{"ID1", "ID2"}));
@@ -447,10 +459,10 @@ void tst_Home::reloadsRefillOnlyTheirPanel() {
     addAppt(1, 1, "a", QDate(2026, 3, 10), QTime(9, 0));
     h->LoadNotes();
     QCOMPARE(h->lvNotes->topLevelItemCount(), 1);
-    QCOMPARE(h->lvToDo->topLevelItemCount(), 0);
+    QCOMPARE(h->lvToDo->rowCount(), 0);
     QCOMPARE(h->lvRecNames->topLevelItemCount(), 0);
     h->LoadToDo();
-    QCOMPARE(h->lvToDo->topLevelItemCount(), 1);
+    QCOMPARE(h->lvToDo->rowCount(), 1);
     QCOMPARE(h->lvProjects->rowCount(), 0);
     h->LoadContactInfo();
     QCOMPARE(h->lvRecNames->topLevelItemCount(), 1);
@@ -460,7 +472,7 @@ void tst_Home::reloadsRefillOnlyTheirPanel() {
     h->LoadAppts(0);
     QCOMPARE(h->lvAppts->topLevelItemCount(), 1);
     h->LoadToDo();  // twice: no duplicates
-    QCOMPARE(h->lvToDo->topLevelItemCount(), 1);
+    QCOMPARE(h->lvToDo->rowCount(), 1);
 }
 
 void tst_Home::catalogueRefillKeepsTheListAndSelectsNothing() {
@@ -626,7 +638,7 @@ void tst_Home::resizingKeepsTheRowsLaidOut() {
     h.resize(800, 600);
     QTRY_COMPARE(h.colTwips(h.lvToDo, 1), 12000 - 8380 - 1800.0);
     QCOMPARE(headers.count(), 0);
-    QCOMPARE(h.lvToDo->topLevelItemCount(), 30);
+    QCOMPARE(h.lvToDo->rowCount(), 30);
 }
 
 void tst_Home::layoutAtDesignSize() {
@@ -856,6 +868,82 @@ void tst_Home::aProjectAddedByAnotherProgramShowsAtTheNextChance() {
     QCOMPARE(column(h->lvProjects, 0), (QStringList{"Alpha", "Bravo", "Charlie"}));
     QCOMPARE(column(h->lvProjects, 1), (QStringList{"* Active", "* On Hold", "* Active"}));
     QCOMPARE(h->lvProjects->currentKey(), QString("ID2"));
+}
+
+// Twenty thousand open to-dos: the page opens on the first page of their keys, not all
+// of them; the last rows are read when the list is scrolled to its end.
+void tst_Home::manyToDosOpenOnAFewPagesOfKeys() {
+    addToDos(env->dbPath(), 20000);
+    qint64 rows = 0;
+    sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_ROW, onRow, &rows);
+    frmHome* h = openHome();
+    h->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h));
+    sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
+    QVERIFY2(rows < 1000, qPrintable(QString::number(rows)));
+    QCOMPARE(h->lvToDo->rowCount(), 15000);
+    QCOMPARE(h->lvToDo->cell(0, 0), QString("T19999"));
+    QCOMPARE(h->lvToDo->cell(0, 2), QString("09:30 AM"));
+    h->lvToDo->scrollToBottom();
+    settleScroll();
+    QCOMPARE(h->lvToDo->cell(14999, 0), QString("T00001"));
+    QCOMPARE(h->lvToDo->cell(14999, 1), QString("02 Jan"));
+    QCOMPARE(h->lvToDo->key(14999), QString("ID1"));
+}
+
+// A page of to-dos refused while another program holds the file is read once the lock
+// has gone, at the next scroll to it.
+void tst_Home::aToDoPageRefusedByALockShowsAtTheNextScroll() {
+    addToDos(env->dbPath(), 1000);
+    frmHome* h = openHome();
+    h->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h));
+    QCOMPARE(h->lvToDo->cell(0, 0), QString("T00999"));
+    dao::setBusyTimeout(30);
+    {
+        LockHolder lock(env->dbPath());
+        QVERIFY(lock.held());
+        h->lvToDo->scrollToBottom();
+        settleScroll();
+        QCOMPARE(h->lvToDo->cell(749, 0), QString());
+    }
+    dao::setBusyTimeout(5000);
+    h->lvToDo->scrollToTop();
+    settleScroll();
+    h->lvToDo->scrollToBottom();
+    settleScroll();
+    QCOMPARE(h->lvToDo->cell(749, 0), QString("T00001"));
+    QCOMPARE(h->lvToDo->key(749), QString("ID1"));
+}
+
+// To-dos due at the same time, or without a date or a time, stand in one order: latest
+// due first, the undated last, and among equals the latest entered first.
+void tst_Home::toDosWithEqualOrNoDueTimesKeepTheirOrder() {
+    const QString ins = "INSERT INTO ToDo (RefNum, Subject, DueDate, DueTime, Completed, Private) VALUES (?, ?, ?, ?, ?, ?)";
+    const QDate d1(2026, 3, 12), d2(2026, 3, 14);
+    const QTime t1(9, 0), t2(15, 0);
+    exec(ins, {1, "b", d1, t1, false, false});
+    exec(ins, {2, "a", d1, t1, false, false});
+    exec(ins, {3, "c", d1, QVariant(), false, false});
+    exec(ins, {4, "z", QVariant(), t1, false, false});
+    exec(ins, {5, "x", QVariant(), QVariant(), false, false});
+    exec(ins, {6, "y", QVariant(), QVariant(), false, false});
+    exec(ins, {7, "m", d2, t2, false, false});
+    exec(ins, {8, "n", d2, t2, false, false});
+    exec(ins, {9, "l", d2, QVariant(), false, false});
+    exec(ins, {10, "k", d1, t2, false, false});
+    exec(ins, {11, "done", d2, t2, true, false});
+    exec(ins, {12, "secret", d2, t2, false, true});
+    exec(ins, {13, "d", d1, QVariant(), false, false});
+    QStringList expected;
+    dao::Recordset rs = g_dbLocal.openRecordset("SELECT RefNum FROM ToDo WHERE Completed = False AND Private = False "
+                                                "ORDER BY DueDate DESC, DueTime DESC, RefNum DESC");
+    for (; !rs.eof(); rs.moveNext()) expected << "ID" + rs.text("RefNum");
+    rs.close();
+    QCOMPARE(expected.size(), 11);
+    frmHome* h = openHome();
+    QCOMPARE(keys(h->lvToDo), expected);
+    QCOMPARE(column(h->lvToDo, 0), (QStringList{"n", "m", "l", "k", "a", "b", "d", "c", "z", "y", "x"}));
 }
 
 VK_TEST_MAIN(tst_Home)

@@ -11,6 +11,7 @@
 #include "foundation/recordset.h"
 #include "widgets/reportlist.h"
 #include "foundation/vbformat.h"
+#include "widgets/pagedlist.h"
 #include "home/frmHome.h"
 #include "testenv.h"
 
@@ -203,15 +204,15 @@ void tst_HomeData::longListsReadTheirRowsAsShown() {
     QCOMPARE(statements.filter("FROM ToDo WHERE RefNum IN (").size(), 1);
     QCOMPARE(statements.filter("WHERE b.RefNum IN (").size(), 1);
     QCOMPARE(statements.filter("FROM Projects WHERE ProjID IN (").size(), 1);
-    QCOMPARE(h->lvToDo->topLevelItemCount(), 250);
+    QCOMPARE(h->lvToDo->rowCount(), 250);
     QCOMPARE(h->lvAppts->topLevelItemCount(), 250);
     QCOMPARE(h->lvProjects->rowCount(), 125);
     statements.clear();
     sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_STMT, onStatement, &statements);
     // Latest due first; newest start first; projects by name, the closed ones left out.
-    QCOMPARE(h->lvToDo->topLevelItem(0)->text(0), QString("Do 250"));
-    QCOMPARE(h->lvToDo->topLevelItem(249)->text(0), QString("Do 1"));
-    QCOMPARE(h->lvToDo->topLevelItem(249)->text(1), vb::Format(Date().addDays(1), "dd mmm"));
+    QCOMPARE(h->lvToDo->cell(0, 0), QString("Do 250"));
+    QCOMPARE(h->lvToDo->cell(249, 0), QString("Do 1"));
+    QCOMPARE(h->lvToDo->cell(249, 1), vb::Format(Date().addDays(1), "dd mmm"));
     QCOMPARE(h->lvAppts->topLevelItem(150)->text(5), QString("Visit 100"));
     QCOMPARE(h->lvAppts->topLevelItem(150)->data(0, ReportList::KeyRole).toString(), QString("ID100"));
     QCOMPARE(h->lvProjects->cell(124, 0), QString("P249"));
@@ -238,19 +239,17 @@ void tst_HomeData::longListsMakeTheirRowsAsScrolled() {
     frmHome* h = frmHome::open();
     h->show();
     QVERIFY(QTest::qWaitForWindowExposed(h));
-    QVERIFY(h->lvToDo->topLevelItemCount() < n);
-    QCOMPARE(h->lvToDo->topLevelItem(0)->text(0), QString("Do %1").arg(n));
-    for (int turn = 0; turn < 10 && h->lvToDo->topLevelItemCount() < n; ++turn) {
-        h->lvToDo->scrollToBottom();
-        QApplication::processEvents();
-    }
-    QCOMPARE(h->lvToDo->topLevelItemCount(), n);
-    QCOMPARE(h->lvToDo->topLevelItem(n - 1)->text(0), QString("Do 1"));
-    QCOMPARE(h->lvToDo->topLevelItem(n - 1)->data(0, ReportList::KeyRole).toString(), QString("ID1"));
-    // A refill starts again from the first batch.
+    QVERIFY(h->lvToDo->rows()->list()->keysRead() < n);
+    QCOMPARE(h->lvToDo->cell(0, 0), QString("Do %1").arg(n));
+    h->lvToDo->scrollToBottom();
+    for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+    QCOMPARE(h->lvToDo->rowCount(), n);
+    QCOMPARE(h->lvToDo->cell(n - 1, 0), QString("Do 1"));
+    QCOMPARE(h->lvToDo->key(n - 1), QString("ID1"));
+    // A refill starts again from the first page.
     h->LoadToDo();
-    QVERIFY(h->lvToDo->topLevelItemCount() < n);
-    QCOMPARE(h->lvToDo->topLevelItem(0)->text(0), QString("Do %1").arg(n));
+    QVERIFY(h->lvToDo->rows()->list()->keysRead() < n);
+    QCOMPARE(h->lvToDo->cell(0, 0), QString("Do %1").arg(n));
     delete h;
 }
 
@@ -338,7 +337,9 @@ void tst_HomeData::listKeysComeFromAnIndexAlone_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("index");
     const frmHome::PeriodRange all = frmHome::periodRange("All Appointments", QDate(2026, 3, 9), 30);
-    QTest::newRow("to-dos") << QString(frmHome::kToDoKeysSql) << "ToDo_OpenByDue";
+    QTest::newRow("to-dos") << QString("SELECT RefNum FROM ToDo WHERE (Completed = False AND Private = False) ORDER BY "
+                                       "DueDate DESC, DueTime DESC, RefNum DESC LIMIT 101")
+                            << "ToDo_OpenByDue";
     QTest::newRow("appointments") << frmHome::apptKeysSql(all, false, 0, false, 0, 0) << "Appts_PublicByDate";
     QTest::newRow("appointments, a month")
         << frmHome::apptKeysSql(frmHome::periodRange("This Month", QDate(2026, 3, 9), 30), false, 0, false, 0, 0)
