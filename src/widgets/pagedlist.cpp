@@ -140,8 +140,10 @@ int PagedList::checkedCount() const {
 int PagedList::ownCount() const {
     const bool own = !m_source.countSql.isEmpty();
     dao::Recordset rs = m_db.openRecordset(
-        own ? m_source.countSql : "SELECT COUNT(*) AS N FROM " % m_source.from % listWhere({}),
-        own && !m_source.countParams.isEmpty() ? m_source.countParams : m_source.params);
+        own ? m_source.countSql : "SELECT COUNT(*) AS N FROM " % m_source.from % listWhere(bounds(true)),
+        own && !m_source.countParams.isEmpty() ? m_source.countParams
+        : own                                  ? m_source.params
+                                               : listParams() + boundValues());
     return rs.eof() ? 0 : int(rs.toLong("N"));
 }
 
@@ -242,13 +244,29 @@ bool PagedList::complete() const { return m_counted && m_failedAt.isEmpty() && !
 
 // ---- reading keys -----------------------------------------------------------------
 
+QString PagedList::bounds(bool indexed) const {
+    const QString s = indexed ? m_source.sort : "+" % m_source.sort;
+    QStringList terms;
+    if (m_source.sortLowest.isValid()) terms << s % " >= ?";
+    if (m_source.sortHighest.isValid()) terms << s % " <= ?";
+    return terms.join(" AND ");
+}
+
+QVariantList PagedList::boundValues() const {
+    QVariantList out;
+    if (m_source.sortLowest.isValid()) out << m_source.sortLowest;
+    if (m_source.sortHighest.isValid()) out << m_source.sortHighest;
+    return out;
+}
+
+// The rows listed (their bounds tested row by row), and `extra`.
 QString PagedList::listWhere(const QString& extra) const {
-    const QString w = joined(m_source.where, extra);
+    const QString w = joined(joined(m_source.where, bounds(false)), extra);
     return w.isEmpty() ? QString() : " WHERE " % w;
 }
 
 std::optional<PagedList::Bound> PagedList::boundOfKey(qlonglong key, bool listed) const {
-    QVariantList params = listed ? m_source.params : QVariantList();
+    QVariantList params = listed ? listParams() : QVariantList();
     params << key;
     const QString byKey = m_source.key % " = ?";
     QString columns = m_source.sort % " AS S";
@@ -291,12 +309,17 @@ QVector<PagedList::Range> PagedList::rangesBeyond(const Bound& b, bool forwards,
             if (!values[j].isNull()) prefixParams << values[j];
         }
         const QString& c = columns[i];
+        // Beyond a value of the sort column its bounds are the index range too; a list
+        // with bounds has no row without a sort value.
+        const bool bounds0 = i == 0 && bounded();
+        const QString within = bounds0 ? " AND " % bounds(true) : QString();
+        const QVariantList withinValues = bounds0 ? boundValues() : QVariantList();
         if (up) {
-            if (values[i].isNull()) out << Range{prefix % c % " IS NOT NULL", prefixParams};
-            else out << Range{prefix % c % " > ?", prefixParams + QVariantList{values[i]}};
+            if (values[i].isNull()) out << Range{prefix % (bounds0 ? bounds(true) : c % " IS NOT NULL"), prefixParams + withinValues};
+            else out << Range{prefix % c % " > ?" % within, prefixParams + QVariantList{values[i]} + withinValues};
         } else if (!values[i].isNull()) {
-            out << Range{prefix % c % " < ?", prefixParams + QVariantList{values[i]}};
-            out << Range{prefix % c % " IS NULL", prefixParams};
+            out << Range{prefix % c % " < ?" % within, prefixParams + QVariantList{values[i]} + withinValues};
+            if (!bounds0) out << Range{prefix % c % " IS NULL", prefixParams};
         }
     }
     return out;
@@ -315,7 +338,7 @@ int PagedList::rowsBefore(const Bound& b) const {
     int n = 0;
     for (const Range& r : rangesBeyond(b, false, false)) {
         dao::Recordset rs = m_db.openRecordset("SELECT COUNT(*) AS N FROM " % m_source.from % listWhere(r.where),
-                                                    m_source.params + r.params);
+                                                    listParams() + r.params);
         n += rs.eof() ? 0 : int(rs.toLong("N"));
     }
     return n;
@@ -337,10 +360,10 @@ QVector<qlonglong> PagedList::keysAfter(const std::optional<Bound>& after, bool 
         if (rest <= 0) return;
         m_db.readKeys("SELECT " % k % " FROM " % m_source.from % listWhere(joined(range, condition)) % " ORDER BY " %
                                order % " LIMIT " % QString::number(rest),
-                           out, m_source.params + rangeParams + params);
+                           out, listParams() + rangeParams + params);
     };
     if (!oneColumn()) {
-        if (!after) run({}, {}, orderBy(true));
+        if (!after) run(bounds(true), boundValues(), orderBy(true));
         else
             for (const Range& r : rangesBeyond(*after, true, inclusive)) run(r.where, r.params, orderBy(true));
         return out;
@@ -374,10 +397,10 @@ QVector<qlonglong> PagedList::keysBefore(const std::optional<Bound>& before, int
         if (rest <= 0) return;
         m_db.readKeys("SELECT " % k % " FROM " % m_source.from % listWhere(range) % " ORDER BY " % order %
                                " LIMIT " % QString::number(rest),
-                           out, m_source.params + rangeParams);
+                           out, listParams() + rangeParams);
     };
     if (!oneColumn()) {
-        if (!before) run({}, {}, orderBy(false));
+        if (!before) run(bounds(true), boundValues(), orderBy(false));
         else
             for (const Range& r : rangesBeyond(*before, false, false)) run(r.where, r.params, orderBy(false));
         return out;
@@ -410,7 +433,7 @@ int PagedList::rowsBetween(const std::optional<Bound>& from, const Bound& to) co
     const QString& k = m_source.key;
     auto countOf = [&](const QString& range, const QVariantList& p) {
         dao::Recordset rs = m_db.openRecordset("SELECT COUNT(*) AS N FROM " % m_source.from % listWhere(range),
-                                                    m_source.params + p);
+                                                    listParams() + p);
         return rs.eof() ? 0 : int(rs.toLong("N"));
     };
     if (!oneColumn()) return rowsBefore(to) - (from ? rowsBefore(*from) : 0);
@@ -564,7 +587,7 @@ std::optional<qlonglong> PagedList::keyAt(int row) const {
 int PagedList::countUpTo(const QString& range, const QVariantList& params, int cap) const {
     dao::Recordset rs = m_db.openRecordset("SELECT COUNT(*) AS N FROM (SELECT 1 FROM " % m_source.from %
                                                     listWhere(range) % " LIMIT " % QString::number(cap) % ")",
-                                                m_source.params + params);
+                                                listParams() + params);
     return rs.eof() ? 0 : int(rs.toLong("N"));
 }
 

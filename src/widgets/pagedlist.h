@@ -78,6 +78,10 @@ struct Source {
     // The list latest first: `sort`, `thenBy` and `key` all descending, so rows without
     // values come last.
     bool descending = false;
+    // The lowest and highest sort value listed, both included (none: no bound); rows
+    // without one are then not listed. Kept apart from `where`: given there, SQLite reads
+    // that range of the index even where the list fixes the sort column to one value.
+    QVariant sortLowest, sortHighest;
 };
 
 class PagedList : public QObject {
@@ -224,8 +228,16 @@ private:
                                  const QString& condition = {}, const QVariantList& params = {}) const;
     QVector<qlonglong> keysBefore(const std::optional<Bound>& before, int limit) const;
     QString listWhere(const QString& extra) const;
-    // Ordered by `sort` alone, ascending: the one-column reads below serve it.
-    bool oneColumn() const { return m_source.thenBy.isEmpty() && !m_source.descending; }
+    // Ordered by `sort` alone, ascending, unbounded: the one-column reads below serve it.
+    bool oneColumn() const {
+        return m_source.thenBy.isEmpty() && !m_source.descending && !bounded();
+    }
+    bool bounded() const { return m_source.sortLowest.isValid() || m_source.sortHighest.isValid(); }
+    // The sort column's bounds, as a range of the index or (where the sort column is
+    // fixed) as a test of each row; their values.
+    QString bounds(bool indexed) const;
+    QVariantList boundValues() const;
+    QVariantList listParams() const { return m_source.params + boundValues(); }
     QVector<Range> rangesBeyond(const Bound& b, bool forwards, bool inclusive) const;
     QString orderBy(bool forwards) const;
     int rowsBefore(const Bound& b) const;

@@ -19,7 +19,7 @@ using namespace modGeneral;
 
 namespace {
 
-constexpr int kItems = 450;
+constexpr int kItems = 900;
 
 // Rows listed (Kind 1) and not (Kind 0), in a shuffled key order, with few values of A
 // and B (so many ties) and NULLs in both; the index of the list's order.
@@ -36,7 +36,7 @@ void addItems(const QStringList& thenBy) {
     g_dbLocal.commitTrans();
 }
 
-paged::Source sourceOf(const QStringList& thenBy, bool descending) {
+paged::Source sourceOf(const QStringList& thenBy, bool descending, bool bounded) {
     paged::Source s;
     s.from = "Items";
     s.where = "Kind = ?";
@@ -47,16 +47,22 @@ paged::Source sourceOf(const QStringList& thenBy, bool descending) {
     s.sortMayBeNull = true;
     s.thenBy = thenBy;
     s.descending = descending;
+    if (bounded) {
+        s.sortLowest = 2;
+        s.sortHighest = 5;
+    }
     return s;
 }
 
 // The same rows as one plain query orders them.
-QVector<qlonglong> plainOrder(const QStringList& thenBy, bool descending) {
+QVector<qlonglong> plainOrder(const QStringList& thenBy, bool descending, bool bounded) {
     const QString dir = descending ? " DESC" : "";
     QString order = "A" + dir;
     for (const QString& c : thenBy) order += ", " + c + dir;
     QVector<qlonglong> out;
-    g_dbLocal.readKeys("SELECT ID FROM Items WHERE Kind = 1 ORDER BY " + order + ", ID" + dir, out);
+    g_dbLocal.readKeys("SELECT ID FROM Items WHERE Kind = 1" + QString(bounded ? " AND A >= 2 AND A <= 5" : "") +
+                           " ORDER BY " + order + ", ID" + dir,
+                       out);
     return out;
 }
 
@@ -68,8 +74,8 @@ QHash<qlonglong, QStringList> cellsOf(const QVector<qlonglong>& keys) {
     return out;
 }
 
-std::unique_ptr<paged::PagedList> makeList(const QStringList& thenBy, bool descending) {
-    auto list = std::make_unique<paged::PagedList>(g_dbLocal, sourceOf(thenBy, descending), cellsOf, "test");
+std::unique_ptr<paged::PagedList> makeList(const QStringList& thenBy, bool descending, bool bounded) {
+    auto list = std::make_unique<paged::PagedList>(g_dbLocal, sourceOf(thenBy, descending, bounded), cellsOf, "test");
     list->newChance();
     return list;
 }
@@ -113,9 +119,12 @@ private:
     static void orders() {
         QTest::addColumn<QStringList>("thenBy");
         QTest::addColumn<bool>("descending");
-        QTest::newRow("two columns") << QStringList{"B"} << false;
-        QTest::newRow("latest first") << QStringList{} << true;
-        QTest::newRow("two columns, latest first") << QStringList{"B"} << true;
+        QTest::addColumn<bool>("bounded");
+        QTest::newRow("two columns") << QStringList{"B"} << false << false;
+        QTest::newRow("latest first") << QStringList{} << true << false;
+        QTest::newRow("two columns, latest first") << QStringList{"B"} << true << false;
+        QTest::newRow("one column, bounded") << QStringList{} << false << true;
+        QTest::newRow("two columns, latest first, bounded") << QStringList{"B"} << true << true;
     }
 
 private slots:
@@ -124,11 +133,12 @@ private slots:
     void readPageByPage() {
         QFETCH(QStringList, thenBy);
         QFETCH(bool, descending);
+        QFETCH(bool, bounded);
         TestEnv env;
         addItems(thenBy);
-        const QVector<qlonglong> expected = plainOrder(thenBy, descending);
+        const QVector<qlonglong> expected = plainOrder(thenBy, descending, bounded);
         QVERIFY(expected.size() > 4 * paged::PagedList::kPageRows);
-        auto list = makeList(thenBy, descending);
+        auto list = makeList(thenBy, descending, bounded);
         QCOMPARE(list->size(), expected.size());
         QCOMPARE(readForwards(*list), expected);
         QVERIFY(list->complete());
@@ -143,10 +153,11 @@ private slots:
     void readFromTheEnd() {
         QFETCH(QStringList, thenBy);
         QFETCH(bool, descending);
+        QFETCH(bool, bounded);
         TestEnv env;
         addItems(thenBy);
-        const QVector<qlonglong> expected = plainOrder(thenBy, descending);
-        auto list = makeList(thenBy, descending);
+        const QVector<qlonglong> expected = plainOrder(thenBy, descending, bounded);
+        auto list = makeList(thenBy, descending, bounded);
         QVector<qlonglong> got(list->size(), -1);
         for (int row = list->size() - 1; row >= 0; --row) got[row] = list->keyAt(row).value_or(-1);
         QCOMPARE(got, expected);
@@ -159,16 +170,17 @@ private slots:
     void rowOfAKey() {
         QFETCH(QStringList, thenBy);
         QFETCH(bool, descending);
+        QFETCH(bool, bounded);
         TestEnv env;
         addItems(thenBy);
-        const QVector<qlonglong> expected = plainOrder(thenBy, descending);
+        const QVector<qlonglong> expected = plainOrder(thenBy, descending, bounded);
         QRandomGenerator random(7);
-        auto read = makeList(thenBy, descending);
+        auto read = makeList(thenBy, descending, bounded);
         (void)read->keyAt(0);
         (void)read->keyAt(read->size() - 1);
         for (int i = 0; i < 40; ++i) {
             const int row = int(random.bounded(int(expected.size())));
-            QCOMPARE(makeList(thenBy, descending)->rowOf(expected[row]), row);
+            QCOMPARE(makeList(thenBy, descending, bounded)->rowOf(expected[row]), row);
             QCOMPARE(read->rowOf(expected[row]), row);
             QCOMPARE(read->keyAt(row).value_or(-1), expected[row]);
         }
@@ -177,7 +189,7 @@ private slots:
             int want = from;
             while (want < expected.size() && expected[want] % 13 != 0) ++want;
             if (want == expected.size()) want = -1;
-            QCOMPARE(makeList(thenBy, descending)->findFrom(from, "ID % 13 = 0", {}), want);
+            QCOMPARE(makeList(thenBy, descending, bounded)->findFrom(from, "ID % 13 = 0", {}), want);
         }
     }
 
@@ -187,16 +199,17 @@ private slots:
     void followsAnotherProgramsWrites() {
         QFETCH(QStringList, thenBy);
         QFETCH(bool, descending);
+        QFETCH(bool, bounded);
         TestEnv env;
         addItems(thenBy);
-        auto list = makeList(thenBy, descending);
-        QCOMPARE(readForwards(*list), plainOrder(thenBy, descending));
+        auto list = makeList(thenBy, descending, bounded);
+        QCOMPARE(readForwards(*list), plainOrder(thenBy, descending, bounded));
         otherProgram(env.dbPath(),
                      "INSERT INTO Items (ID, Kind, A, B) VALUES (1001, 1, 3, 'q'), (1002, 1, NULL, NULL), "
                      "(1003, 1, 3, NULL), (1004, 1, NULL, 'r'), (1005, 0, 3, 'q'); "
                      "DELETE FROM Items WHERE ID IN (5, 17, 230, 231, 232)");
         list->newChance();
-        const QVector<qlonglong> expected = plainOrder(thenBy, descending);
+        const QVector<qlonglong> expected = plainOrder(thenBy, descending, bounded);
         QCOMPARE(list->size(), expected.size());
         // Placed by key first, then read whole.
         QCOMPARE(list->rowOf(1003), int(expected.indexOf(1003)));
@@ -210,16 +223,17 @@ private slots:
     void everyStatementIsAnIndexRange() {
         QFETCH(QStringList, thenBy);
         QFETCH(bool, descending);
+        QFETCH(bool, bounded);
         TestEnv env;
         addItems(thenBy);
-        const QVector<qlonglong> expected = plainOrder(thenBy, descending);
+        const QVector<qlonglong> expected = plainOrder(thenBy, descending, bounded);
         const QStringList run = statementsOf([&] {
-            auto list = makeList(thenBy, descending);
+            auto list = makeList(thenBy, descending, bounded);
             (void)readForwards(*list);
-            auto fromEnd = makeList(thenBy, descending);
+            auto fromEnd = makeList(thenBy, descending, bounded);
             for (int row = fromEnd->size() - 1; row >= 0; row -= 50) (void)fromEnd->keyAt(row);
-            for (int row : {3, 150, 333, 449}) (void)makeList(thenBy, descending)->rowOf(expected.value(row));
-            (void)makeList(thenBy, descending)->findFrom(120, "ID % 13 = 0", {});
+            for (int row : {3, 150, 333, 449}) (void)makeList(thenBy, descending, bounded)->rowOf(expected.value(row));
+            (void)makeList(thenBy, descending, bounded)->findFrom(120, "ID % 13 = 0", {});
         });
         QSet<QString> seen;
         int ranges = 0;
