@@ -243,8 +243,9 @@ const KnownIndex kIndexes[] = {
     // A contact's open to-dos, and every open public one, in due order: without them a
     // large file reads every open to-do for one contact's record.
     {"ToDo", "ContCompleted", "fkContID,Completed,DueDate", false},
-    // Both also hold the one column more the home page lists, so that it reads them from the index alone.
-    {"ToDo", "OpenByDue", "Completed,Private,DueDate,DueTime,Subject", false},
+    // Both also hold the one column more the home page lists, so that it reads them from the index alone;
+    // the key before it, as the home page pages its to-dos in due order, then by key.
+    {"ToDo", "OpenByDue", "Completed,Private,DueDate,DueTime,RefNum,Subject", false},
     // The to-dos without a subject, which the list counts apart: few, so counted at once.
     {"ToDo", "NoSubject", "RefNum", false, "Subject IS NULL"},
     {"Appts", "PrimaryKey", "RefNum", true}, {"Appts", "fkContID", "fkContID", false},

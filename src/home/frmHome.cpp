@@ -15,7 +15,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollBar>
 #include <QStatusBar>
 #include <QStringBuilder>
 #include <QStyledItemDelegate>
@@ -46,7 +45,6 @@ const QColor kTitleBack(190, 206, 183);
 const QColor kHeaderBack(229, 237, 225);
 const QColor kButtonBack(180, 204, 204);
 const QColor kStripe(240, 244, 238);
-const QColor kGrey(128, 128, 128);
 const QColor kShadow[5] = {QColor(154, 178, 143), QColor(206, 218, 200), QColor(214, 228, 207), QColor(224, 233, 220),
                            QColor(229, 238, 223)};
 const char* kNothingSelected = "There is nothing from the list to select";
@@ -65,163 +63,29 @@ void fitPhoneColumn(QTreeWidget* list, const std::function<void(int, double)>& s
     for (int c = 0; c < 2; ++c) setWidth(c + 1, widths[c]);
 }
 
-// The cells of a long list's rows, read a page of rows with one query when a row of
-// the page is first asked for (painted, or read by code). Only the keys are read
-// when the list is filled.
-class RowPages {
-public:
-    struct Cells {
-        QStringList cells;
-        bool grey = false;
-    };
-    // The cells of the rows with these keys (a key without a row is left out).
-    using Reader = std::function<QHash<qlonglong, Cells>(const QVector<qlonglong>& keys)>;
-    static constexpr int kPage = 100;
-
-    RowPages(QVector<qlonglong> keys, Reader reader, const char* errorSource)
-        : m_keys(std::move(keys)), m_reader(std::move(reader)), m_errorSource(errorSource) {}
-    const QVector<qlonglong>& keys() const { return m_keys; }
-
-    // A row's cells, handed over once (the row keeps them).
-    Cells take(int index) {
-        const int number = index / kPage;
-        auto it = m_pages.find(number);
-        if (it == m_pages.end()) it = m_pages.insert(number, read(number));
-        Cells out;
-        const int at = index % kPage;
-        if (at < it->size()) out = std::move((*it)[at]);
-        // A page every row of which has its cells is let go.
-        if (++m_taken[number] >= it->size()) {
-            m_pages.erase(it);
-            m_taken.remove(number);
-        }
-        return out;
-    }
-
-private:
-    QVector<Cells> read(int number) {
-        const int from = number * kPage;
-        const QVector<qlonglong> keys = m_keys.mid(from, kPage);
-        QVector<Cells> page(keys.size());
-        try {
-            const QHash<qlonglong, Cells> found = m_reader(keys);
-            for (int i = 0; i < keys.size(); ++i) page[i] = found.value(keys[i]);
-        } catch (const std::exception& e) {
-            // The rows stay empty; painting goes on. One failure is logged, not one per page.
-            if (!m_readFailed) LogErrors(m_errorSource, ErrNumber(e), ErrDescription(e));
-            m_readFailed = true;
-        }
-        return page;
-    }
-    QVector<qlonglong> m_keys;
-    Reader m_reader;
-    const char* m_errorSource;
-    QHash<int, QVector<Cells>> m_pages;
-    QHash<int, int> m_taken;
-    bool m_readFailed = false;
-};
-
-// Only the digits of keys enter the text.
-QString keyList(const QVector<qlonglong>& keys) {
-    QString in;
-    in.reserve(keys.size() * 8);
-    for (qlonglong k : keys) {
-        if (!in.isEmpty()) in += u',';
-        in += QString::number(k);
-    }
-    return in;
-}
-
-// A list row not yet in its list: long fills add their rows in one step. The row
-// keeps its cell texts in one list, not one stored value per cell, and a grey row
-// answers its colour for every cell it was made with, without a brush in each. A
-// row of a long list gets its cells from the list's pages when first asked.
+// A list row not yet in its list: fills add their rows in one step. The row keeps its
+// cell texts in one list, not one stored value per cell.
 class HomeRow : public QTreeWidgetItem {
 public:
     // The row key ("ID" and the record key) is made when it is asked for.
-    HomeRow(qlonglong id, QStringList cells, bool grey) : m_texts(std::move(cells)), m_id(id), m_grey(grey) {}
-    HomeRow(qlonglong id, std::shared_ptr<RowPages> pages, int index)
-        : m_id(id), m_pages(std::move(pages)), m_index(index) {}
+    HomeRow(qlonglong id, QStringList cells) : m_texts(std::move(cells)), m_id(id) {}
     QVariant data(int column, int role) const override {
         if (column == 0 && role == ReportList::KeyRole && !m_ownKey) return QString(QStringView(u"ID") % QString::number(m_id));
-        if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::ForegroundRole) load();
-        if (column >= 0 && column < m_texts.size()) {
-            if (role == Qt::DisplayRole || role == Qt::EditRole) return m_texts[column];
-            if (role == Qt::ForegroundRole && m_grey) {
-                QVariant own = QTreeWidgetItem::data(column, role);
-                if (own.isValid()) return own;
-                static const QVariant grey = QVariant::fromValue(QBrush(kGrey));
-                return grey;
-            }
-        }
+        if (column >= 0 && column < m_texts.size() && (role == Qt::DisplayRole || role == Qt::EditRole))
+            return m_texts[column];
         return QTreeWidgetItem::data(column, role);
     }
     void setData(int column, int role, const QVariant& value) override {
-        load();
         if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < m_texts.size())
             m_texts[column] = value.toString();
         if (column == 0 && role == ReportList::KeyRole) m_ownKey = true;
         QTreeWidgetItem::setData(column, role, value);
     }
 private:
-    void load() const {
-        if (!m_pages) return;
-        RowPages::Cells c = m_pages->take(m_index);
-        m_texts = std::move(c.cells);
-        m_grey = c.grey;
-        m_pages.reset();
-    }
-    mutable QStringList m_texts;
+    QStringList m_texts;
     qlonglong m_id;
-    mutable bool m_grey = false;
     bool m_ownKey = false;  // a key set afterwards replaces the one made from m_id
-    mutable std::shared_ptr<RowPages> m_pages;
-    int m_index = 0;
 };
-
-// Gives a long list its rows a batch at a time, the next batch when the list is
-// scrolled to its end: a file with hundreds of thousands of open to-dos makes rows
-// only for what the user scrolls through, not one per key at start-up.
-class RowFeeder : public QObject {
-public:
-    static constexpr int kBatch = 1000;
-    RowFeeder(ReportList* list, std::shared_ptr<RowPages> pages) : QObject(list), m_list(list), m_pages(std::move(pages)) {
-        setObjectName(kName);
-        QScrollBar* bar = list->verticalScrollBar();
-        connect(bar, &QScrollBar::valueChanged, this, [this, bar](int v) {
-            if (v >= bar->maximum()) more();
-        });
-    }
-    static constexpr const char* kName = "vkRowFeeder";
-    void more() {
-        const QVector<qlonglong>& keys = m_pages->keys();
-        const int end = qMin(int(keys.size()), m_next + kBatch);
-        if (m_next >= end) return;
-        QList<QTreeWidgetItem*> items;
-        items.reserve(end - m_next);
-        for (int i = m_next; i < end; ++i) items << new HomeRow(keys[i], m_pages, i);
-        m_next = end;
-        m_list->addTopLevelItems(items);
-    }
-
-private:
-    ReportList* m_list;
-    std::shared_ptr<RowPages> m_pages;
-    int m_next = 0;
-};
-
-// Fills a list with the rows of `pages`, each reading its cells when first asked; the
-// first page is read at once, for the first screen.
-void fillLazily(ReportList* list, const std::shared_ptr<RowPages>& pages) {
-    list->hide();
-    list->clearRows();
-    delete list->findChild<QObject*>(RowFeeder::kName, Qt::FindDirectChildrenOnly);
-    auto* feeder = new RowFeeder(list, pages);
-    feeder->more();
-    for (int i = 0; i < qMin(list->topLevelItemCount(), RowPages::kPage); ++i) list->topLevelItem(i)->text(0);
-    list->show();
-    list->finishFill();
-}
 
 // The home lists hold one line of plain text a cell: drawn as the style draws a
 // row's panel, with the text cut to the cell and an ellipsis, without the text
@@ -263,8 +127,8 @@ private:
     std::function<bool()> m_gridLines;
 };
 
-QTreeWidgetItem* makeRow(qlonglong id, QStringList cells, bool grey = false) {
-    return new HomeRow(id, std::move(cells), grey);
+QTreeWidgetItem* makeRow(qlonglong id, QStringList cells) {
+    return new HomeRow(id, std::move(cells));
 }
 
 int px(double twips) { return int(std::lround(twips / kTwipsPerPixel)); }
@@ -417,8 +281,6 @@ const char* const frmHome::kProjectsSql = "SELECT ProjID, PName, Status FROM Pro
 // stored ("complete" is still listed). The partial index of the same condition holds
 // just their keys in name order.
 #define HOME_OPEN_PROJECTS "Status IS NULL OR Status COLLATE BINARY NOT IN ('Complete', 'Closed')"
-const char* const frmHome::kToDoKeysSql =
-    "SELECT RefNum FROM ToDo WHERE Completed = False AND Private = False ORDER BY DueDate DESC, DueTime DESC";
 const char* const frmHome::kToDoSql =
     "SELECT RefNum, Subject, DueDate, DueTime, Completed, Private FROM ToDo WHERE Completed = False AND Private = False "
     "ORDER BY DueDate DESC, DueTime DESC";
@@ -540,7 +402,16 @@ void frmHome::buildControls() {
     setDesign(lblToDoSubjHdr, 4290, 830, 2435, 240);
     lblToDoDueHdr = titleLabel(" Due:", kHeaderBack, this);
     setDesign(lblToDoDueHdr, 6725, 830, 1065, 240);
-    lvToDo = makeList({"Subject", "Due", "DueTime"}, {1700, 800, 995}, false);
+    lvToDo = makeLongList({"Subject", "Due", "DueTime"}, {1700, 800, 995}, [format = std::make_shared<FormatCache>()](
+                                                                                  const QVector<qlonglong>& keys) {
+        QHash<qlonglong, QStringList> out;
+        dao::Recordset r = g_dbLocal.openRecordset("SELECT RefNum, Subject, DueDate, DueTime FROM ToDo WHERE RefNum IN (" +
+                                                   dao::keyList(keys.constData(), keys.size()) + ")");
+        for (; !r.eof(); r.moveNext())
+            out.insert(r.toLong("RefNum"), {r.text("Subject"), (*format)(r, "DueDate", "dd mmm"),
+                                            (*format)(r, "DueTime", "hh:nn AMPM")});
+        return out;
+    });
     setDesign(lvToDo, 4290, 1070, 3500, 1980);
 
     // Appointments and notes (right of the left column, below the top row).
@@ -548,8 +419,9 @@ void frmHome::buildControls() {
     setDesign(lblAppts, 4290, 3600, 7500, 240);
     lblApptsHdr = titleLabel(QString(), kHeaderBack, this);
     setDesign(lblApptsHdr, 4290, 3840, 7500, 240);
-    lvAppts = makeList({"DateFrom", "DateTo", "TimeFrom", "TimeTo", "Name", "Subject", "Consultant"},
-                       {1000, 1000, 1000, 1000, 1500, 1000, 1500}, true);
+    lvAppts = makeLongList({"DateFrom", "DateTo", "TimeFrom", "TimeTo", "Name", "Subject", "Consultant"},
+                           {1000, 1000, 1000, 1000, 1500, 1000, 1500},
+                           [this](const QVector<qlonglong>& keys) { return apptCells(keys); }, true);
     setDesign(lvAppts, 4290, 3840, 7500, 2000);
     TabStrip1 = new QTabBar(this);
     TabStrip1->setToolTip("Add consultants for linking to appointments go to... Edit->New->Consultant");
@@ -635,11 +507,11 @@ void frmHome::setUpList(QTreeView* list, bool headerShown, const std::function<b
 }
 
 HomeListView* frmHome::makeLongList(const QStringList& columns, const QList<int>& widths,
-                                    HomeRowsModel::CellReader cells) {
+                                    HomeRowsModel::CellReader cells, bool headerShown) {
     auto* list = new HomeListView(new HomeRowsModel(columns, std::move(cells)), this);
     for (int c = 0; c < columns.size(); ++c) list->setColumnWidthTwips(c, widths.value(c, 1000));
     list->setStripeColor(kStripe);
-    setUpList(list, false, [list] { return list->gridLines(); });
+    setUpList(list, headerShown, [list] { return list->gridLines(); });
     return list;
 }
 
@@ -689,8 +561,8 @@ void frmHome::Form_Load() {
             else if (what == screens::Refresh::ToDoClosed) LoadToDo();
             else if (what == screens::Refresh::NoteClosed) LoadNotes();
         });
-        for (ReportList* l : {lvAppts, lvNotes, lvRecNames, lvToDo}) l->setGridLines(g_blnGridLines);
-        lvProjects->setGridLines(g_blnGridLines);
+        for (ReportList* l : {lvNotes, lvRecNames}) l->setGridLines(g_blnGridLines);
+        for (HomeListView* l : {lvProjects, lvToDo, lvAppts}) l->setGridLines(g_blnGridLines);
         SetBusyCursor(false);
         ShowStatus(QString(), false);
     } catch (const std::exception& e) {
@@ -751,22 +623,24 @@ void frmHome::LoadProjects() {
     }
 }
 
+// The open public to-dos, latest due first (those without a date or time after their
+// day's others, and last), counted; their keys and cells are read a page at a time as
+// they are shown, as the projects' are.
 void frmHome::LoadToDo() {
     try {
-        // The keys in due order from the index alone; a row's subject and times when shown.
-        QVector<qlonglong> keys;
-        g_dbLocal.readKeys(kToDoKeysSql, keys);
-        auto format = std::make_shared<FormatCache>();
-        auto pages = std::make_shared<RowPages>(std::move(keys), [format](const QVector<qlonglong>& page) {
-            QHash<qlonglong, RowPages::Cells> out;
-            dao::Recordset r = g_dbLocal.openRecordset(
-                "SELECT RefNum, Subject, DueDate, DueTime FROM ToDo WHERE RefNum IN (" + keyList(page) + ")");
-            for (; !r.eof(); r.moveNext())
-                out.insert(r.toLong("RefNum"), {{r.text("Subject"), (*format)(r, "DueDate", "dd mmm"),
-                                                 (*format)(r, "DueTime", "hh:nn AMPM")}});
-            return out;
-        }, "frmHome.LoadToDo");
-        fillLazily(lvToDo, pages);
+        paged::Source s;
+        s.from = QStringLiteral("ToDo");
+        s.where = QStringLiteral("Completed = False AND Private = False");
+        s.sort = QStringLiteral("DueDate");
+        s.thenBy = QStringList{QStringLiteral("DueTime")};
+        s.key = QStringLiteral("RefNum");
+        s.table = QStringLiteral("ToDo");
+        s.sortMayBeNull = true;
+        s.descending = true;
+        lvToDo->rows()->setList(s, "frmHome.LoadToDo");
+        // The first screen's page is read now, with the page, not at its first paint.
+        if (lvToDo->rowCount() > 0) (void)lvToDo->cell(0, 0);
+        lvToDo->finishFill();
     } catch (const std::exception& e) {
         LogErrors("frmHome.LoadToDo", ErrNumber(e), ErrDescription(e));
     }
@@ -823,56 +697,90 @@ frmHome::PeriodRange frmHome::periodRange(const QString& period, const QDate& to
     return r;
 }
 
-namespace {
-// The period's appointments: every column the list shows with the contact's name, or
-// (keysOnly) just their keys, in the same order.
-QString apptQuery(bool keysOnly, const frmHome::PeriodRange& range, bool service, qlonglong serviceKey, bool status,
-                  qlonglong statusKey, long consultantKey) {
-    // Only keys, dates and False enter the text. The contact's shown name comes with
-    // its row, not from one lookup per row.
-    const QString p = "b.";
-    QString sql = keysOnly ? QString("SELECT b.RefNum FROM ")
-                           : QString("SELECT b.RefNum, b.fkContID, b.Subject, b.DateFrom, b.DateTo, b.TimeFrom, "
-                                     "b.TimeTo, b.Private, b.ConsultantID, c.ShownName AS ContactName FROM ");
-    const QString contacts = keysOnly ? QString() : QString("LEFT JOIN Contacts c ON c.ContID = b.fkContID ");
-    QStringList conds;
-    if (service) {
-        sql += (keysOnly ? "Appts b LEFT JOIN CApptServices s ON b.RefNum = s.ApptRefNum "
-                         : "(Appts b LEFT JOIN CApptServices s ON b.RefNum = s.ApptRefNum) ") +
-               contacts + "WHERE s.ApptCode = " + QString::number(serviceKey) + " ";
-    } else {
-        sql += "Appts b " + contacts;
+// The period's appointments with the filters chosen, latest start first (those without a
+// start last), one row an appointment: a service booked is asked for with EXISTS.
+// What the appointments' cells are made with in one fill.
+struct frmHome::ApptFill {
+    QDate today;
+    QHash<qlonglong, QString> consultants;  // one lookup per consultant and fill
+    FormatCache format;
+    // The start's text and whether it is past, once for each stored start date.
+    QHash<QByteArray, QPair<QString, bool>> starts;
+};
+
+// The cells of some appointments, and a last cell marking those that started before today
+// (shown grey); the contact's shown name comes with its row, not from one lookup per row.
+QHash<qlonglong, QStringList> frmHome::apptCells(const QVector<qlonglong>& keys) const {
+    QHash<qlonglong, QStringList> out;
+    if (!m_apptFill) return out;
+    ApptFill& sh = *m_apptFill;
+    const int year = sh.today.year();
+    dao::Recordset rs = g_dbLocal.openRecordset(
+        "SELECT b.RefNum, b.Subject, b.DateFrom, b.DateTo, b.TimeFrom, b.TimeTo, b.ConsultantID, "
+        "c.ShownName AS ContactName FROM Appts b LEFT JOIN Contacts c ON c.ContID = b.fkContID "
+        "WHERE b.RefNum IN (" + dao::keyList(keys.constData(), keys.size()) + ")");
+    for (; !rs.eof(); rs.moveNext()) {
+        // A row without a contact, or whose contact is gone, shows no name.
+        const QString name = rs.isNull("ContactName") ? QString() : rs.text("ContactName");
+        QString consultant;
+        if (!rs.isNull("ConsultantID")) {
+            const qlonglong cid = rs.toLong("ConsultantID");
+            auto it = sh.consultants.find(cid);
+            if (it == sh.consultants.end()) it = sh.consultants.insert(cid, ConvertConsultantName(long(cid)).toString());
+            consultant = *it;
+        }
+        const QByteArray stored = rs.storedText("DateFrom");
+        auto start = sh.starts.constFind(stored);
+        if (start == sh.starts.constEnd()) {
+            const QDateTime dateFrom = rs.dateTime("DateFrom");
+            QString text;
+            if (dateFrom.isValid())
+                text = sh.format(dateFrom, dateFrom.date().year() != year ? "ddd dd mmm yyyy" : "ddd dd mmm");
+            start = sh.starts.insert(stored, {text, dateFrom.isValid() && dateFrom.date() < sh.today});
+        }
+        out.insert(rs.toLong("RefNum"),
+                   {start->first, sh.format(rs, "DateTo", "ddd dd mmm"), sh.format(rs, "TimeFrom", "hh:nn AMPM"),
+                    sh.format(rs, "TimeTo", "hh:nn AMPM"), name, rs.text("Subject"), consultant,
+                    start->second ? QStringLiteral("grey") : QString()});
     }
+    return out;
+}
+
+paged::Source frmHome::apptSource(const PeriodRange& range, bool service, qlonglong serviceKey, bool status,
+                                  qlonglong statusKey, long consultantKey) {
+    paged::Source s;
+    s.from = QStringLiteral("Appts");
+    QStringList conds{QStringLiteral("Private = False")};
     if (range.bounded) {
-        if (!range.to.isValid()) conds << p + "DateFrom >= " + vb::DateLiteral(range.from);
-        else if (range.from == range.to) conds << p + "DateFrom = " + vb::DateLiteral(range.from);
-        else
-            conds << p + "DateFrom >= " + vb::DateLiteral(range.from) + " AND " + p + "DateFrom <= " +
-                         vb::DateLiteral(range.to);
+        s.sortLowest = range.from;
+        if (range.to.isValid()) s.sortHighest = range.to;
     }
-    if (status) conds << p + "StatusRefNum = " + QString::number(statusKey);
-    conds << p + "Private = False";
-    if (consultantKey >= 1) conds << p + "ConsultantID = " + QString::number(consultantKey);
-    sql += (service ? "AND " : "WHERE ") + conds.join(" AND ");
-    sql += " ORDER BY b.DateFrom DESC, b.TimeFrom DESC";
-    return sql;
-}
-}  // namespace
-
-QString frmHome::apptSql(const PeriodRange& range, bool service, qlonglong serviceKey, bool status, qlonglong statusKey,
-                         long consultantKey) {
-    return apptQuery(false, range, service, serviceKey, status, statusKey, consultantKey);
-}
-
-QString frmHome::apptKeysSql(const PeriodRange& range, bool service, qlonglong serviceKey, bool status,
-                             qlonglong statusKey, long consultantKey) {
-    return apptQuery(true, range, service, serviceKey, status, statusKey, consultantKey);
+    if (status) {
+        conds << QStringLiteral("StatusRefNum = ?");
+        s.params << statusKey;
+    }
+    if (consultantKey >= 1) {
+        conds << QStringLiteral("ConsultantID = ?");
+        s.params << qlonglong(consultantKey);
+    }
+    if (service) {
+        conds << QStringLiteral("EXISTS (SELECT 1 FROM CApptServices s WHERE s.ApptRefNum = Appts.RefNum AND "
+                                "s.ApptCode = ?)");
+        s.params << serviceKey;
+    }
+    s.where = conds.join(QStringLiteral(" AND "));
+    s.sort = QStringLiteral("DateFrom");
+    s.thenBy = QStringList{QStringLiteral("TimeFrom")};
+    s.key = QStringLiteral("RefNum");
+    s.table = QStringLiteral("Appts");
+    s.sortMayBeNull = true;
+    s.descending = true;
+    return s;
 }
 
 void frmHome::LoadAppts(long consultantKey) {
     // A reload that runs while this one lets events run owns the list from then on.
     modGeneral::ListFill fill(lvAppts);
-    bool hidden = false;
     try {
         const QDate today = Date();
         const QString period = cmb_Period->currentIndex() >= 0 ? cmb_Period->currentText() : QString();
@@ -888,74 +796,18 @@ void frmHome::LoadAppts(long consultantKey) {
         if (status) caption += ", " + cmb_Status->currentText() + " ";
         lblAppts->setText(caption);
 
-        const QString sql = apptKeysSql(range, service, cmb_Services->currentData().toLongLong(), status,
-                                        cmb_Status->currentData().toLongLong(), consultantKey);
-        // The list holds the keys of the period's appointments in order; a row's columns
-        // are read with its page of rows when it is first shown. Window events run at most
-        // once (when the read took a while), between reading the keys and filling the
-        // list, not between rows.
-        QVector<qlonglong> keys;
-        bool readFailed = false;
-        int errNumber = 0;
-        QString errText;
-        try {
-            g_dbLocal.readKeys(sql, keys);
-        } catch (const std::exception& e) {
-            if (keys.isEmpty()) throw;  // nothing read: the list stays as it was
-            // The rows read so far are still shown.
-            readFailed = true;
-            errNumber = ErrNumber(e);
-            errText = ErrDescription(e);
-        }
-        struct Shared {
-            QHash<qlonglong, QString> consultants;  // one lookup per consultant and fill
-            FormatCache format;
-            // The start's text and whether it is past, once for each stored start date.
-            QHash<QByteArray, QPair<QString, bool>> starts;
-        };
-        auto shared = std::make_shared<Shared>();
-        auto pages = std::make_shared<RowPages>(std::move(keys), [shared, today](const QVector<qlonglong>& page) {
-            QHash<qlonglong, RowPages::Cells> out;
-            Shared& sh = *shared;
-            const int year = today.year();
-            // The contact's shown name comes with its row, not from one lookup per row.
-            dao::Recordset rs = g_dbLocal.openRecordset(
-                "SELECT b.RefNum, b.Subject, b.DateFrom, b.DateTo, b.TimeFrom, b.TimeTo, b.ConsultantID, "
-                "c.ShownName AS ContactName FROM Appts b LEFT JOIN Contacts c ON c.ContID = b.fkContID "
-                "WHERE b.RefNum IN (" + keyList(page) + ")");
-            for (; !rs.eof(); rs.moveNext()) {
-                // A row without a contact, or whose contact is gone, shows no name.
-                const QString name = rs.isNull("ContactName") ? QString() : rs.text("ContactName");
-                QString consultant;
-                if (!rs.isNull("ConsultantID")) {
-                    const qlonglong cid = rs.toLong("ConsultantID");
-                    auto it = sh.consultants.find(cid);
-                    if (it == sh.consultants.end())
-                        it = sh.consultants.insert(cid, ConvertConsultantName(long(cid)).toString());
-                    consultant = *it;
-                }
-                const QByteArray stored = rs.storedText("DateFrom");
-                auto start = sh.starts.constFind(stored);
-                if (start == sh.starts.constEnd()) {
-                    const QDateTime dateFrom = rs.dateTime("DateFrom");
-                    QString text;
-                    if (dateFrom.isValid())
-                        text = sh.format(dateFrom, dateFrom.date().year() != year ? "ddd dd mmm yyyy" : "ddd dd mmm");
-                    start = sh.starts.insert(stored, {text, dateFrom.isValid() && dateFrom.date() < today});
-                }
-                out.insert(rs.toLong("RefNum"),
-                           {{start->first, sh.format(rs, "DateTo", "ddd dd mmm"), sh.format(rs, "TimeFrom", "hh:nn AMPM"),
-                             sh.format(rs, "TimeTo", "hh:nn AMPM"), name, rs.text("Subject"), consultant},
-                            start->second});
-            }
-            return out;
-        }, "frmHome.LoadAppts");
+        const paged::Source s = apptSource(range, service, cmb_Services->currentData().toLongLong(), status,
+                                           cmb_Status->currentData().toLongLong(), consultantKey);
+        // Window events run at most once a fill, before the list is counted anew.
         if (!fill.yield()) return;  // the window closed, or a newer fill owns the list
-        hidden = true;
-        fillLazily(lvAppts, pages);
-        if (readFailed) LogErrors("frmHome.LoadAppts", errNumber, errText);
+        // Whether a start is past is told against the day the list was filled.
+        m_apptFill = std::make_shared<ApptFill>();
+        m_apptFill->today = today;
+        lvAppts->rows()->setList(s, "frmHome.LoadAppts");
+        // The first screen's page is read now, with the page, not at its first paint.
+        if (lvAppts->rowCount() > 0) (void)lvAppts->cell(0, 0);
+        lvAppts->finishFill();
     } catch (const std::exception& e) {
-        if (hidden && fill.current()) lvAppts->show();
         LogErrors("frmHome.LoadAppts", ErrNumber(e), ErrDescription(e));
     }
 }
@@ -1277,8 +1129,8 @@ void frmHome::Form_Resize() {
     // A date column is as wide as the widest text of its format (the start column shows a
     // date of another year with its year), never narrower than its designed 1000 twips;
     // the subject column gives up the difference.
-    const double start = lvAppts->formatColumnTwips("ddd dd mmm yyyy", 1000);
-    const double end = lvAppts->formatColumnTwips("ddd dd mmm", 1000);
+    const double start = ReportList::formatTwips(lvAppts, "ddd dd mmm yyyy", 1000);
+    const double end = ReportList::formatTwips(lvAppts, "ddd dd mmm", 1000);
     step([&] { placeCol(lvAppts, 1, start); });
     step([&] { placeCol(lvAppts, 2, end); });
     for (int c = 3; c <= 4; ++c) step([&] { placeCol(lvAppts, c, 1000); });
@@ -1350,8 +1202,8 @@ void frmHome::Form_Resize() {
     // The banner is aligned to the top: as wide as the window.
     step([&] { place(picBanner, 0, 0, W, g(picBanner).height()); });
     // Rows laid out before the first paint: the lists are then painted once, not twice.
-    for (ReportList* l : {lvRecNames, lvToDo, lvAppts, lvNotes}) l->layoutRows();
-    lvProjects->layoutRows();
+    for (ReportList* l : {lvRecNames, lvNotes}) l->layoutRows();
+    for (HomeListView* l : {lvProjects, lvToDo, lvAppts}) l->layoutRows();
 
     setUpdatesEnabled(true);
 }

@@ -9,8 +9,10 @@
 #include <QTreeWidget>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "home/homelist.h"
+#include "widgets/pagedlist.h"
 #include "screens/screens.h"
 
 
@@ -86,7 +88,6 @@ public:
     static const char* const kRecNamesSql;
     static const char* const kProjectsSql;
     static const char* const kToDoSql;
-    static const char* const kToDoKeysSql;  // the same rows' keys, in the same order
     static const char* const kNotesSql;
     // A period's caption words and its range of start dates (no bound for "Full Listing").
     struct PeriodRange {
@@ -95,12 +96,9 @@ public:
         QDate from, to;  // `to` invalid: no upper bound
     };
     static PeriodRange periodRange(const QString& period, const QDate& today, double daysBack);
-    // The appointment query for a period, an optional service and status key and a consultant (0: all).
-    static QString apptSql(const PeriodRange& range, bool service, qlonglong serviceKey, bool status,
-                           qlonglong statusKey, long consultantKey);
-    // The same rows' keys, in the same order.
-    static QString apptKeysSql(const PeriodRange& range, bool service, qlonglong serviceKey, bool status,
-                               qlonglong statusKey, long consultantKey);
+    // The appointments listed for a period, an optional service and status key and a consultant (0: all).
+    static paged::Source apptSource(const PeriodRange& range, bool service, qlonglong serviceKey, bool status,
+                                    qlonglong statusKey, long consultantKey);
 
     // Controls.
     QWidget* picBanner = nullptr;
@@ -121,12 +119,12 @@ public:
     QLabel* lblToDo = nullptr;
     QLabel* lblToDoSubjHdr = nullptr;
     QLabel* lblToDoDueHdr = nullptr;
-    ReportList* lvToDo = nullptr;
+    HomeListView* lvToDo = nullptr;
     QLabel* lblNotes = nullptr;
     ReportList* lvNotes = nullptr;
     QLabel* lblAppts = nullptr;
     QLabel* lblApptsHdr = nullptr;
-    ReportList* lvAppts = nullptr;
+    HomeListView* lvAppts = nullptr;
     QTabBar* TabStrip1 = nullptr;
     QWidget* picCal = nullptr;
     QCalendarWidget* CalMain = nullptr;
@@ -166,7 +164,11 @@ private:
                    const char* failText);
     ReportList* makeList(const QStringList& columns, const QList<int>& widths, bool headerShown);
     // A long list: its rows are read a page at a time as they are shown.
-    HomeListView* makeLongList(const QStringList& columns, const QList<int>& widths, HomeRowsModel::CellReader cells);
+    HomeListView* makeLongList(const QStringList& columns, const QList<int>& widths, HomeRowsModel::CellReader cells,
+                               bool headerShown = false);
+    struct ApptFill;
+    std::shared_ptr<ApptFill> m_apptFill;  // the appointments' current fill
+    QHash<qlonglong, QStringList> apptCells(const QVector<qlonglong>& keys) const;
     void setUpList(QTreeView* list, bool headerShown, const std::function<bool()>& gridLines);
     void listClicked(QAbstractItemView* list);
 

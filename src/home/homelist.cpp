@@ -1,11 +1,24 @@
 #include "home/homelist.h"
 
+#include <QBrush>
+
+#include "widgets/pagedlist.h"
+
 HomeRowsModel::HomeRowsModel(const QStringList& headers, CellReader cells, QObject* parent)
     : ContactRowsModel(headers, parent), m_cells(std::move(cells)) {}
 
 QHash<qlonglong, QStringList> HomeRowsModel::cellsOf(const QVector<qlonglong>& keys) const {
     if (keys.isEmpty()) return {};
     return m_cells(keys);
+}
+
+QVariant HomeRowsModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::ForegroundRole) return ContactRowsModel::data(index, role);
+    if (!list() || !index.isValid() || index.row() >= rowCount()) return {};
+    const std::optional<QStringList> cells = list()->cells(index.row());
+    if (!cells || cells->size() <= columnCount() || cells->at(columnCount()).isEmpty()) return {};
+    static const QVariant grey = QVariant::fromValue(QBrush(QColor(128, 128, 128)));
+    return grey;
 }
 
 HomeListView::HomeListView(HomeRowsModel* rows, QWidget* parent) : ContactListView(rows, parent) {

@@ -9,9 +9,11 @@ class HomeRowsModel : public ContactRowsModel {
     Q_OBJECT
 public:
     // The cells of the rows of some keys, in one query; a key whose row is gone is left out.
+    // A row with one cell more than the columns, not empty, is shown grey.
     using CellReader = std::function<QHash<qlonglong, QStringList>(const QVector<qlonglong>& keys)>;
     HomeRowsModel(const QStringList& headers, CellReader cells, QObject* parent = nullptr);
     QHash<qlonglong, QStringList> cellsOf(const QVector<qlonglong>& keys) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
 
 private:
     CellReader m_cells;

@@ -140,8 +140,10 @@ int PagedList::checkedCount() const {
 int PagedList::ownCount() const {
     const bool own = !m_source.countSql.isEmpty();
     dao::Recordset rs = m_db.openRecordset(
-        own ? m_source.countSql : "SELECT COUNT(*) AS N FROM " % m_source.from % listWhere({}),
-        own && !m_source.countParams.isEmpty() ? m_source.countParams : m_source.params);
+        own ? m_source.countSql : "SELECT COUNT(*) AS N FROM " % m_source.from % listWhere(bounds(true)),
+        own && !m_source.countParams.isEmpty() ? m_source.countParams
+        : own                                  ? m_source.params
+                                               : listParams() + boundValues());
     return rs.eof() ? 0 : int(rs.toLong("N"));
 }
 
@@ -242,20 +244,104 @@ bool PagedList::complete() const { return m_counted && m_failedAt.isEmpty() && !
 
 // ---- reading keys -----------------------------------------------------------------
 
+QString PagedList::bounds(bool indexed) const {
+    const QString s = indexed ? m_source.sort : "+" % m_source.sort;
+    QStringList terms;
+    if (m_source.sortLowest.isValid()) terms << s % " >= ?";
+    if (m_source.sortHighest.isValid()) terms << s % " <= ?";
+    return terms.join(" AND ");
+}
+
+QVariantList PagedList::boundValues() const {
+    QVariantList out;
+    if (m_source.sortLowest.isValid()) out << m_source.sortLowest;
+    if (m_source.sortHighest.isValid()) out << m_source.sortHighest;
+    return out;
+}
+
+// The rows listed (their bounds tested row by row), and `extra`.
 QString PagedList::listWhere(const QString& extra) const {
-    const QString w = joined(m_source.where, extra);
+    const QString w = joined(joined(m_source.where, bounds(false)), extra);
     return w.isEmpty() ? QString() : " WHERE " % w;
 }
 
 std::optional<PagedList::Bound> PagedList::boundOfKey(qlonglong key, bool listed) const {
-    QVariantList params = listed ? m_source.params : QVariantList();
+    QVariantList params = listed ? listParams() : QVariantList();
     params << key;
     const QString byKey = m_source.key % " = ?";
-    dao::Recordset rs = m_db.openRecordset("SELECT " % m_source.sort % " AS S FROM " % m_source.from %
+    QString columns = m_source.sort % " AS S";
+    for (int i = 0; i < m_source.thenBy.size(); ++i) columns += ", " % m_source.thenBy[i] % " AS T" % QString::number(i);
+    dao::Recordset rs = m_db.openRecordset("SELECT " % columns % " FROM " % m_source.from %
                                                     (listed ? listWhere(byKey) : " WHERE " % byKey),
                                                 params);
     if (rs.eof()) return std::nullopt;
-    return Bound{key, rs.isNull("S") ? QVariant() : rs.field("S")};
+    Bound b{key, rs.isNull("S") ? QVariant() : rs.field("S"), {}};
+    for (int i = 0; i < m_source.thenBy.size(); ++i) {
+        const QString t = "T" % QString::number(i);
+        b.then << (rs.isNull(t) ? QVariant() : rs.field(t));
+    }
+    return b;
+}
+
+// The rows after `b` in list order (forwards; `inclusive`: `b` too) or before it, as a
+// few ranges of the index, nearest first: each has the columns before one equal to b's
+// and that one beyond b's (NULL is below every value). One range a query keeps each an
+// index range, where one condition of ORs would have SQLite sort the rows.
+QVector<PagedList::Range> PagedList::rangesBeyond(const Bound& b, bool forwards, bool inclusive) const {
+    const QStringList columns = QStringList{m_source.sort} + m_source.thenBy;
+    const QVariantList values = QVariantList{b.sort} + b.then;
+    const bool up = forwards != m_source.descending;
+    QVector<Range> out;
+    QString prefix;
+    QVariantList prefixParams;
+    for (int i = 0; i < columns.size(); ++i) {
+        prefix += columns[i] % (values[i].isNull() ? " IS NULL AND " : " = ? AND ");
+        if (!values[i].isNull()) prefixParams << values[i];
+    }
+    out << Range{prefix % m_source.key % (up ? (inclusive ? " >= ?" : " > ?") : (inclusive ? " <= ?" : " < ?")),
+                 prefixParams + QVariantList{b.key}};
+    for (int i = int(columns.size()) - 1; i >= 0; --i) {
+        // The prefix of the columns before column i.
+        prefix.clear();
+        prefixParams.clear();
+        for (int j = 0; j < i; ++j) {
+            prefix += columns[j] % (values[j].isNull() ? " IS NULL AND " : " = ? AND ");
+            if (!values[j].isNull()) prefixParams << values[j];
+        }
+        const QString& c = columns[i];
+        // Beyond a value of the sort column its bounds are the index range too; a list
+        // with bounds has no row without a sort value.
+        const bool bounds0 = i == 0 && bounded();
+        const QString within = bounds0 ? " AND " % bounds(true) : QString();
+        const QVariantList withinValues = bounds0 ? boundValues() : QVariantList();
+        if (up) {
+            if (values[i].isNull()) out << Range{prefix % (bounds0 ? bounds(true) : c % " IS NOT NULL"), prefixParams + withinValues};
+            else out << Range{prefix % c % " > ?" % within, prefixParams + QVariantList{values[i]} + withinValues};
+        } else if (!values[i].isNull()) {
+            out << Range{prefix % c % " < ?" % within, prefixParams + QVariantList{values[i]} + withinValues};
+            if (!bounds0) out << Range{prefix % c % " IS NULL", prefixParams};
+        }
+    }
+    return out;
+}
+
+// The list's order read forwards, or backwards.
+QString PagedList::orderBy(bool forwards) const {
+    const QString dir = forwards != m_source.descending ? QString() : QStringLiteral(" DESC");
+    QString order;
+    for (const QString& c : QStringList{m_source.sort} + m_source.thenBy) order += c % dir % ", ";
+    return order % m_source.key % dir;
+}
+
+// The rows before a place in list order, a range of the index at a time.
+int PagedList::rowsBefore(const Bound& b) const {
+    int n = 0;
+    for (const Range& r : rangesBeyond(b, false, false)) {
+        dao::Recordset rs = m_db.openRecordset("SELECT COUNT(*) AS N FROM " % m_source.from % listWhere(r.where),
+                                                    listParams() + r.params);
+        n += rs.eof() ? 0 : int(rs.toLong("N"));
+    }
+    return n;
 }
 
 std::optional<QVariant> PagedList::sortValueOf(qlonglong key) const {
@@ -274,8 +360,14 @@ QVector<qlonglong> PagedList::keysAfter(const std::optional<Bound>& after, bool 
         if (rest <= 0) return;
         m_db.readKeys("SELECT " % k % " FROM " % m_source.from % listWhere(joined(range, condition)) % " ORDER BY " %
                                order % " LIMIT " % QString::number(rest),
-                           out, m_source.params + rangeParams + params);
+                           out, listParams() + rangeParams + params);
     };
+    if (!oneColumn()) {
+        if (!after) run(bounds(true), boundValues(), orderBy(true));
+        else
+            for (const Range& r : rangesBeyond(*after, true, inclusive)) run(r.where, r.params, orderBy(true));
+        return out;
+    }
     const bool afterNull = after && after->sort.isNull();
     if (m_source.sortMayBeNull && (!after || afterNull)) {
         QString range = s % " IS NULL";
@@ -305,8 +397,14 @@ QVector<qlonglong> PagedList::keysBefore(const std::optional<Bound>& before, int
         if (rest <= 0) return;
         m_db.readKeys("SELECT " % k % " FROM " % m_source.from % listWhere(range) % " ORDER BY " % order %
                                " LIMIT " % QString::number(rest),
-                           out, m_source.params + rangeParams);
+                           out, listParams() + rangeParams);
     };
+    if (!oneColumn()) {
+        if (!before) run(bounds(true), boundValues(), orderBy(false));
+        else
+            for (const Range& r : rangesBeyond(*before, false, false)) run(r.where, r.params, orderBy(false));
+        return out;
+    }
     const bool beforeNull = before && before->sort.isNull();
     if (!beforeNull) {
         QString range = s % " IS NOT NULL";
@@ -335,9 +433,10 @@ int PagedList::rowsBetween(const std::optional<Bound>& from, const Bound& to) co
     const QString& k = m_source.key;
     auto countOf = [&](const QString& range, const QVariantList& p) {
         dao::Recordset rs = m_db.openRecordset("SELECT COUNT(*) AS N FROM " % m_source.from % listWhere(range),
-                                                    m_source.params + p);
+                                                    listParams() + p);
         return rs.eof() ? 0 : int(rs.toLong("N"));
     };
+    if (!oneColumn()) return rowsBefore(to) - (from ? rowsBefore(*from) : 0);
     const bool fromNull = from && from->sort.isNull();
     int n = 0;
     if (m_source.sortMayBeNull && (!from || fromNull)) {
@@ -488,7 +587,7 @@ std::optional<qlonglong> PagedList::keyAt(int row) const {
 int PagedList::countUpTo(const QString& range, const QVariantList& params, int cap) const {
     dao::Recordset rs = m_db.openRecordset("SELECT COUNT(*) AS N FROM (SELECT 1 FROM " % m_source.from %
                                                     listWhere(range) % " LIMIT " % QString::number(cap) % ")",
-                                                m_source.params + params);
+                                                listParams() + params);
     return rs.eof() ? 0 : int(rs.toLong("N"));
 }
 
@@ -499,7 +598,8 @@ int PagedList::countUpTo(const QString& range, const QVariantList& params, int c
 int PagedList::rowOfBound(const Bound& target, int baseRow, const std::optional<Bound>& base) const {
     const int from = base ? baseRow : 0;
     const bool nulls = target.sort.isNull() || (base && base->sort.isNull());
-    if (nulls || m_source.sortMayBeNull || m_count - from < 4 * kPageRows) return from + rowsBetween(base, target);
+    // A list by more columns, or latest first, counts the rows before the place.
+    if (nulls || m_source.sortMayBeNull || !oneColumn() || m_count - from < 4 * kPageRows) return from + rowsBetween(base, target);
     const QString& s = m_source.sort;
     const QString& k = m_source.key;
     QString forward = s % " IS NOT NULL AND (" % s % ", " % k % ") < (?, ?)";
@@ -604,7 +704,8 @@ int PagedList::findFrom(int from, const QString& condition, const QVariantList& 
     // A row before the rows the condition's range begins at: the search starts there, so
     // that the index range is the condition's, not every row from `from` on.
     bool fromStart = true;
-    if (lowest.isValid() && !start->sort.isNull()) {
+    Q_ASSERT(!lowest.isValid() || oneColumn());
+    if (lowest.isValid() && oneColumn() && !start->sort.isNull()) {
         dao::Recordset rs = m_db.openRecordset("SELECT " % m_source.key % " AS K FROM " % m_source.from % " WHERE " %
                                                         m_source.key % " = ? AND " % m_source.sort % " < ?",
                                                     {*fromKey, lowest});

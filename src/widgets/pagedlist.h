@@ -1,6 +1,6 @@
 #pragma once
-// A long list of records in a fixed order (a sort column, then the key), for lists of
-// any length: the rows are counted, their keys read a page at a time by index range as
+// A long list of records in a fixed order (a sort column, any further columns, then the
+// key; or all of it reversed, latest first), for lists of any length: the rows are counted, their keys read a page at a time by index range as
 // the rows are shown, and the cells of shown rows read by key.
 //
 //   - A page of keys is read from the page next to it: forwards from the last row of
@@ -71,6 +71,17 @@ struct Source {
     QString keptCountSql;
     QString repairSql;
     bool sortMayBeNull = false;  // rows with no sort value come first, ordered by key
+    // Further columns the list is ordered by after `sort`, before the key; each may be
+    // NULL (such rows come first among their equals). One index over the `where`
+    // columns tested equal, `sort`, these and `key` serves every read.
+    QStringList thenBy;
+    // The list latest first: `sort`, `thenBy` and `key` all descending, so rows without
+    // values come last.
+    bool descending = false;
+    // The lowest and highest sort value listed, both included (none: no bound); rows
+    // without one are then not listed. Kept apart from `where`: given there, SQLite reads
+    // that range of the index even where the list fixes the sort column to one value.
+    QVariant sortLowest, sortHighest;
 };
 
 class PagedList : public QObject {
@@ -123,6 +134,7 @@ public:
     // Source::from with its values), found by one indexed query; -1 when none. `lowest`:
     // the sort value the condition's rows begin at, when it is a range of the sort column
     // (a typed prefix): a search from a row before it reads the condition's range only.
+    // `lowest` is for a list by one column ascending; other lists search from `from`.
     int findFrom(int from, const QString& condition, const QVariantList& params, const QVariant& lowest = {}) const;
 
     // The sort value of a key as stored; none when the row is gone. Raises on a failure.
@@ -167,6 +179,13 @@ private:
     struct Bound {
         qlonglong key = 0;
         QVariant sort;
+        QVariantList then;  // the values of Source::thenBy
+    };
+    // Rows of the list within one range of its index: the columns before one equal to a
+    // place's, that one beyond it.
+    struct Range {
+        QString where;
+        QVariantList params;
     };
     struct CellPage {
         QVector<QStringList> cells;
@@ -209,6 +228,19 @@ private:
                                  const QString& condition = {}, const QVariantList& params = {}) const;
     QVector<qlonglong> keysBefore(const std::optional<Bound>& before, int limit) const;
     QString listWhere(const QString& extra) const;
+    // Ordered by `sort` alone, ascending, unbounded: the one-column reads below serve it.
+    bool oneColumn() const {
+        return m_source.thenBy.isEmpty() && !m_source.descending && !bounded();
+    }
+    bool bounded() const { return m_source.sortLowest.isValid() || m_source.sortHighest.isValid(); }
+    // The sort column's bounds, as a range of the index or (where the sort column is
+    // fixed) as a test of each row; their values.
+    QString bounds(bool indexed) const;
+    QVariantList boundValues() const;
+    QVariantList listParams() const { return m_source.params + boundValues(); }
+    QVector<Range> rangesBeyond(const Bound& b, bool forwards, bool inclusive) const;
+    QString orderBy(bool forwards) const;
+    int rowsBefore(const Bound& b) const;
 
     dao::Database& m_db;
     Source m_source;

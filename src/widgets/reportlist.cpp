@@ -163,13 +163,13 @@ int ReportList::columnWidthTwips(int column) const {
     return columnWidth(column) * kTwipsPerPixel;
 }
 
-double ReportList::formatColumnTwips(const char* format, double least) const {
+double ReportList::formatTwips(const QWidget* list, const char* format, double least) {
     // Every layout pass asks: the widest text is measured once per format and font.
     static QHash<QString, int> widestSeen;
-    const QString seenKey = QString::fromLatin1(format) + '|' + font().key();
+    const QString seenKey = QString::fromLatin1(format) + '|' + list->font().key();
     auto it = widestSeen.constFind(seenKey);
     if (it == widestSeen.constEnd()) {
-        const QFontMetrics fm(font());
+        const QFontMetrics fm(list->font());
         int widest = 0;
         for (int month = 1; month <= 12; ++month)
             for (int day = 22; day <= 28; ++day)  // each weekday once, two-digit days
@@ -179,7 +179,7 @@ double ReportList::formatColumnTwips(const char* format, double least) const {
         it = widestSeen.insert(seenKey, widest);
     }
     // The cell's text margins, as the list's painting takes them, on both sides.
-    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
     return qMax(least, double(kTwipsPerPixel) * (*it + 4 * margin));
 }
 

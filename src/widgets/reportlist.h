@@ -48,7 +48,9 @@ public:
     // The width in twips a column needs to show whole, in the list's font and with the
     // cell's margins, every value vb::Format gives in `format` (a date's or a time's):
     // each weekday, month and hour, two-digit days. Never less than `least`.
-    double formatColumnTwips(const char* format, double least = 0) const;
+    double formatColumnTwips(const char* format, double least = 0) const { return formatTwips(this, format, least); }
+    // The same for any list view, in its font and style.
+    static double formatTwips(const QWidget* list, const char* format, double least = 0);
 
     // Rows.
     int rowCount() const { return topLevelItemCount(); }

@@ -147,7 +147,7 @@ private slots:
         frmHome* h = frmHome::open();
         QVERIFY(h);
         QApplication::processEvents();
-        const int before = h->lvAppts->topLevelItemCount();
+        const int before = h->lvAppts->rowCount();
         QVERIFY(before >= 1);
         // The main window's command, as the home page's New Appt runs it.
         screen->main.mnuEditNewAppt_Click();
@@ -158,9 +158,9 @@ private slots:
         d->Combo1[0]->setCurrentIndex(d->Combo1[0]->findData(7));
         d->cmdOpts[3]->click();
         flushDeletes();
-        QCOMPARE(h->lvAppts->topLevelItemCount(), before + 1);
+        QCOMPARE(h->lvAppts->rowCount(), before + 1);
         // A row click opens it for editing.
-        h->lvAppts->setCurrentItem(h->lvAppts->topLevelItem(0));
+        h->lvAppts->selectRow(0);
         h->lvAppts_Click();
         QVERIFY(frmAppt::instance());
         QCOMPARE(frmAppt::instance()->editMode(), 2L);

@@ -163,7 +163,7 @@ private slots:
     // them; one that has its columns already is left alone.
     void anOlderFileGainsTheGrownIndexes() {
         TestEnv env(TestEnv::Db::Current);
-        QCOMPARE(g_dbLocal.indexFields("ToDo", "OpenByDue"), QString("Completed,Private,DueDate,DueTime,Subject"));
+        QCOMPARE(g_dbLocal.indexFields("ToDo", "OpenByDue"), QString("Completed,Private,DueDate,DueTime,RefNum,Subject"));
         QCOMPARE(g_dbLocal.indexFields("Projects", "PNameProjID"), QString("PName,ProjID,Status"));
         QCOMPARE(g_dbLocal.indexFields("Projects", "NoSuchIndex"), QString());
         g_dbLocal.dropIndex("ToDo", "OpenByDue");
@@ -174,7 +174,7 @@ private slots:
         const QString settingBefore = g_dbLocal.indexFields("Projects", "SettingPName");
         UpdateDatabase();
         QVERIFY(env.boxes.isEmpty());
-        QCOMPARE(g_dbLocal.indexFields("ToDo", "OpenByDue"), QString("Completed,Private,DueDate,DueTime,Subject"));
+        QCOMPARE(g_dbLocal.indexFields("ToDo", "OpenByDue"), QString("Completed,Private,DueDate,DueTime,RefNum,Subject"));
         QCOMPARE(g_dbLocal.indexFields("Projects", "PNameProjID"), QString("PName,ProjID,Status"));
         QCOMPARE(g_dbLocal.indexFields("Projects", "SettingPName"), settingBefore);
         QCOMPARE(g_dbLocal.openRecordset("SELECT PName FROM Projects ORDER BY PName").text("PName"), QString("Roof"));

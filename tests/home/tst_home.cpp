@@ -54,6 +54,35 @@ void addProjects(const QString& path, int n) {
                            .arg(n));
 }
 
+// `n` to-dos "T00001" ... due a day apart, written by another program, every fourth done.
+void addToDos(const QString& path, int n) {
+    otherProgram(path, QString("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                               "INSERT INTO ToDo (RefNum, Subject, DueDate, DueTime, Completed, Private) SELECT i, "
+                               "printf('T%05d', i), date('2000-01-01', '+' || i || ' days') || ' 00:00:00', "
+                               "'1899-12-30 09:30:00', i % 4 = 0, 0 FROM n")
+                           .arg(n));
+}
+
+// `n` appointments "A00001" ... over forty days from 20 Feb 2026 and ten hours of them,
+// written by another program, every fourth private.
+void addAppts(const QString& path, int n) {
+    otherProgram(path, QString("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                               "INSERT INTO Appts (RefNum, Subject, DateFrom, DateTo, TimeFrom, Private) SELECT i, "
+                               "printf('A%05d', i), date('2026-02-20', '+' || (i * 40 / %1) || ' days') || ' 00:00:00', "
+                               "date('2026-02-20', '+' || (i * 40 / %1) || ' days') || ' 00:00:00', "
+                               "printf('1899-12-30 %02d:00:00', 8 + i % 10), i % 4 = 0 FROM n")
+                           .arg(n));
+}
+
+// The keys of the public appointments in the list's order, as one query reads them.
+QStringList publicApptKeys(const QString& also = {}) {
+    QStringList out;
+    dao::Recordset rs = g_dbLocal.openRecordset("SELECT RefNum FROM Appts WHERE Private = False" + also +
+                                                " ORDER BY DateFrom DESC, TimeFrom DESC, RefNum DESC");
+    for (; !rs.eof(); rs.moveNext()) out << "ID" + rs.text("RefNum");
+    return out;
+}
+
 void settleScroll() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
@@ -109,6 +138,12 @@ private slots:
     void manyProjectsOpenOnAFewPagesOfKeys();
     void aProjectPageRefusedByALockShowsAtTheNextScroll();
     void aProjectAddedByAnotherProgramShowsAtTheNextChance();
+    void manyToDosOpenOnAFewPagesOfKeys();
+    void aToDoPageRefusedByALockShowsAtTheNextScroll();
+    void toDosWithEqualOrNoDueTimesKeepTheirOrder();
+    void manyAppointmentsOpenOnAFewPagesOfKeys();
+    void anAppointmentPageRefusedByALockShowsAtTheNextScroll();
+    void appointmentsWithEqualOrNoStartsKeepTheirOrderOnceEach();
 
 private:
     TestEnv* env = nullptr;
@@ -152,9 +187,9 @@ void tst_Home::emptyDatabaseOpensQuietly() {
     frmHome* h = openHome();
     QCOMPARE(h->lvRecNames->topLevelItemCount(), 0);
     QCOMPARE(h->lvProjects->rowCount(), 0);
-    QCOMPARE(h->lvToDo->topLevelItemCount(), 0);
+    QCOMPARE(h->lvToDo->rowCount(), 0);
     QCOMPARE(h->lvNotes->topLevelItemCount(), 0);
-    QCOMPARE(h->lvAppts->topLevelItemCount(), 0);
+    QCOMPARE(h->lvAppts->rowCount(), 0);
     QVERIFY(env->boxes.isEmpty());
     QCOMPARE(g_strActiveForm, QString("Home"));
     QCOMPARE(h->cmb_Period->currentText(), QString("All Appointments"));
@@ -299,22 +334,22 @@ void tst_Home::appointmentRowsShowFormatsAndGrey() {
     exec("UPDATE Appts SET DateTo = ? WHERE RefNum = 3", {QDate(2027, 1, 6)});
     frmHome* h = openHome();
     QCOMPARE(keys(h->lvAppts), (QStringList{"ID3", "ID1", "ID2"}));
-    QTreeWidgetItem* next = h->lvAppts->topLevelItem(0);
-    QCOMPARE(next->text(0), QString("Tue 05 Jan 2027"));
-    QCOMPARE(next->text(1), QString("Wed 06 Jan"));
-    QCOMPARE(next->text(2), QString("10:15 AM"));
-    QCOMPARE(next->text(3), QString("11:15 AM"));
-    QCOMPARE(next->text(4), QString());
-    QCOMPARE(next->text(6), QString());
-    QTreeWidgetItem* today = h->lvAppts->topLevelItem(1);
-    QCOMPARE(today->text(0), QString("Mon 09 Mar"));
-    QCOMPARE(today->text(4), QString("Smith, Ann"));
-    QCOMPARE(today->text(5), QString("Checkup"));
-    QCOMPARE(today->text(6), QString("Bob Jones"));
-    QVERIFY(today->foreground(0).color() != QColor(128, 128, 128));
-    QTreeWidgetItem* past = h->lvAppts->topLevelItem(2);
-    for (int c = 0; c < 7; ++c) QCOMPARE(past->foreground(c).color(), QColor(128, 128, 128));
-    QCOMPARE(past->text(6), QString());
+    auto colour = [h](int row, int column) {
+        return h->lvAppts->model()->index(row, column).data(Qt::ForegroundRole).value<QBrush>().color();
+    };
+    QCOMPARE(h->lvAppts->cell(0, 0), QString("Tue 05 Jan 2027"));
+    QCOMPARE(h->lvAppts->cell(0, 1), QString("Wed 06 Jan"));
+    QCOMPARE(h->lvAppts->cell(0, 2), QString("10:15 AM"));
+    QCOMPARE(h->lvAppts->cell(0, 3), QString("11:15 AM"));
+    QCOMPARE(h->lvAppts->cell(0, 4), QString());
+    QCOMPARE(h->lvAppts->cell(0, 6), QString());
+    QCOMPARE(h->lvAppts->cell(1, 0), QString("Mon 09 Mar"));
+    QCOMPARE(h->lvAppts->cell(1, 4), QString("Smith, Ann"));
+    QCOMPARE(h->lvAppts->cell(1, 5), QString("Checkup"));
+    QCOMPARE(h->lvAppts->cell(1, 6), QString("Bob Jones"));
+    QVERIFY(colour(1, 0) != QColor(128, 128, 128));
+    for (int c = 0; c < 7; ++c) QCOMPARE(colour(2, c), QColor(128, 128, 128));
+    QCOMPARE(h->lvAppts->cell(2, 6), QString());
     QVERIFY(!h->lvAppts->isHeaderHidden());
 }
 
@@ -398,13 +433,13 @@ void tst_Home::rowsWithMissingValuesDoNotEndTheFill() {
     frmHome* h = openHome();
     h->cmb_Period->setCurrentText("Full Listing");
     QCOMPARE(keys(h->lvAppts), (QStringList{"ID1", "ID2", "ID3", "ID4"}));
-    QCOMPARE(h->lvAppts->topLevelItem(1)->text(4), QString());
-    QCOMPARE(h->lvAppts->topLevelItem(1)->text(5), QString());
-    QCOMPARE(h->lvAppts->topLevelItem(1)->text(2), QString());
-    QCOMPARE(h->lvAppts->topLevelItem(3)->text(0), QString());
-    QCOMPARE(h->lvAppts->topLevelItem(3)->text(5), QString("Undated"));
+    QCOMPARE(h->lvAppts->cell(1, 4), QString());
+    QCOMPARE(h->lvAppts->cell(1, 5), QString());
+    QCOMPARE(h->lvAppts->cell(1, 2), QString());
+    QCOMPARE(h->lvAppts->cell(3, 0), QString());
+    QCOMPARE(h->lvAppts->cell(3, 5), QString("Undated"));
     QCOMPARE(keys(h->lvToDo), (QStringList{"ID1", "ID2", "ID3"}));
-    QCOMPARE(h->lvToDo->topLevelItem(1)->text(0), QString());
+    QCOMPARE(h->lvToDo->cell(1, 0), QString());
     QCOMPARE(keys(h->lvRecNames), (QStringList{"ID3", "ID2", "ID1"}));
     QCOMPARE(keys(h->lvNotes), (QStringList{"ID1", "ID2"}));
     QCOMPARE(keys(h->lvProjects), (QStringList{"ID1", "ID2"}));
@@ -447,20 +482,20 @@ void tst_Home::reloadsRefillOnlyTheirPanel() {
     addAppt(1, 1, "a", QDate(2026, 3, 10), QTime(9, 0));
     h->LoadNotes();
     QCOMPARE(h->lvNotes->topLevelItemCount(), 1);
-    QCOMPARE(h->lvToDo->topLevelItemCount(), 0);
+    QCOMPARE(h->lvToDo->rowCount(), 0);
     QCOMPARE(h->lvRecNames->topLevelItemCount(), 0);
     h->LoadToDo();
-    QCOMPARE(h->lvToDo->topLevelItemCount(), 1);
+    QCOMPARE(h->lvToDo->rowCount(), 1);
     QCOMPARE(h->lvProjects->rowCount(), 0);
     h->LoadContactInfo();
     QCOMPARE(h->lvRecNames->topLevelItemCount(), 1);
-    QCOMPARE(h->lvAppts->topLevelItemCount(), 0);
+    QCOMPARE(h->lvAppts->rowCount(), 0);
     h->LoadProjects();
     QCOMPARE(h->lvProjects->rowCount(), 1);
     h->LoadAppts(0);
-    QCOMPARE(h->lvAppts->topLevelItemCount(), 1);
+    QCOMPARE(h->lvAppts->rowCount(), 1);
     h->LoadToDo();  // twice: no duplicates
-    QCOMPARE(h->lvToDo->topLevelItemCount(), 1);
+    QCOMPARE(h->lvToDo->rowCount(), 1);
 }
 
 void tst_Home::catalogueRefillKeepsTheListAndSelectsNothing() {
@@ -468,15 +503,15 @@ void tst_Home::catalogueRefillKeepsTheListAndSelectsNothing() {
     addAppt(1, 1, "a", QDate(2026, 3, 10), QTime(9, 0));
     frmHome* h = openHome();
     h->cmb_Services->setCurrentText("Massage");
-    QCOMPARE(h->lvAppts->topLevelItemCount(), 0);
+    QCOMPARE(h->lvAppts->rowCount(), 0);
     exec("INSERT INTO CServices (RefNum, Service) VALUES (2, 'Physio')");
     h->cmb_Services->clear();
     h->LoadServices();
     QCOMPARE(h->cmb_Services->count(), 3);
     QCOMPARE(h->cmb_Services->currentIndex(), -1);
-    QCOMPARE(h->lvAppts->topLevelItemCount(), 0);  // the rows change at the next filter change only
+    QCOMPARE(h->lvAppts->rowCount(), 0);  // the rows change at the next filter change only
     h->cmb_Period->setCurrentText("Full Listing");
-    QCOMPARE(h->lvAppts->topLevelItemCount(), 1);
+    QCOMPARE(h->lvAppts->rowCount(), 1);
 }
 
 // A contact or project clicked on the home page that cannot be read (another program
@@ -626,7 +661,7 @@ void tst_Home::resizingKeepsTheRowsLaidOut() {
     h.resize(800, 600);
     QTRY_COMPARE(h.colTwips(h.lvToDo, 1), 12000 - 8380 - 1800.0);
     QCOMPARE(headers.count(), 0);
-    QCOMPARE(h.lvToDo->topLevelItemCount(), 30);
+    QCOMPARE(h.lvToDo->rowCount(), 30);
 }
 
 void tst_Home::layoutAtDesignSize() {
@@ -709,7 +744,7 @@ void tst_Home::startDateOfAnotherYearShowsWhole() {
     h->resize(800, 600);
     h->show();
     QVERIFY(QTest::qWaitForWindowExposed(h));
-    QCOMPARE(h->lvAppts->topLevelItem(1)->text(0), QString("Thu 07 Jan 2027"));
+    QCOMPARE(h->lvAppts->cell(1, 0), QString("Thu 07 Jan 2027"));
     for (int cell = 0; cell < 4; ++cell) {
         // The text's room as the list paints it: the cell's text area less its margins.
         const QModelIndex index = h->lvAppts->model()->index(cell / 2, cell % 2);
@@ -856,6 +891,164 @@ void tst_Home::aProjectAddedByAnotherProgramShowsAtTheNextChance() {
     QCOMPARE(column(h->lvProjects, 0), (QStringList{"Alpha", "Bravo", "Charlie"}));
     QCOMPARE(column(h->lvProjects, 1), (QStringList{"* Active", "* On Hold", "* Active"}));
     QCOMPARE(h->lvProjects->currentKey(), QString("ID2"));
+}
+
+// Twenty thousand open to-dos: the page opens on the first page of their keys, not all
+// of them; the last rows are read when the list is scrolled to its end.
+void tst_Home::manyToDosOpenOnAFewPagesOfKeys() {
+    addToDos(env->dbPath(), 20000);
+    qint64 rows = 0;
+    sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_ROW, onRow, &rows);
+    frmHome* h = openHome();
+    h->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h));
+    sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
+    QVERIFY2(rows < 1000, qPrintable(QString::number(rows)));
+    QCOMPARE(h->lvToDo->rowCount(), 15000);
+    QCOMPARE(h->lvToDo->cell(0, 0), QString("T19999"));
+    QCOMPARE(h->lvToDo->cell(0, 2), QString("09:30 AM"));
+    h->lvToDo->scrollToBottom();
+    settleScroll();
+    QCOMPARE(h->lvToDo->cell(14999, 0), QString("T00001"));
+    QCOMPARE(h->lvToDo->cell(14999, 1), QString("02 Jan"));
+    QCOMPARE(h->lvToDo->key(14999), QString("ID1"));
+}
+
+// A page of to-dos refused while another program holds the file is read once the lock
+// has gone, at the next scroll to it.
+void tst_Home::aToDoPageRefusedByALockShowsAtTheNextScroll() {
+    addToDos(env->dbPath(), 1000);
+    frmHome* h = openHome();
+    h->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h));
+    QCOMPARE(h->lvToDo->cell(0, 0), QString("T00999"));
+    dao::setBusyTimeout(30);
+    {
+        LockHolder lock(env->dbPath());
+        QVERIFY(lock.held());
+        h->lvToDo->scrollToBottom();
+        settleScroll();
+        QCOMPARE(h->lvToDo->cell(749, 0), QString());
+    }
+    dao::setBusyTimeout(5000);
+    h->lvToDo->scrollToTop();
+    settleScroll();
+    h->lvToDo->scrollToBottom();
+    settleScroll();
+    QCOMPARE(h->lvToDo->cell(749, 0), QString("T00001"));
+    QCOMPARE(h->lvToDo->key(749), QString("ID1"));
+}
+
+// To-dos due at the same time, or without a date or a time, stand in one order: latest
+// due first, the undated last, and among equals the latest entered first.
+void tst_Home::toDosWithEqualOrNoDueTimesKeepTheirOrder() {
+    const QString ins = "INSERT INTO ToDo (RefNum, Subject, DueDate, DueTime, Completed, Private) VALUES (?, ?, ?, ?, ?, ?)";
+    const QDate d1(2026, 3, 12), d2(2026, 3, 14);
+    const QTime t1(9, 0), t2(15, 0);
+    exec(ins, {1, "b", d1, t1, false, false});
+    exec(ins, {2, "a", d1, t1, false, false});
+    exec(ins, {3, "c", d1, QVariant(), false, false});
+    exec(ins, {4, "z", QVariant(), t1, false, false});
+    exec(ins, {5, "x", QVariant(), QVariant(), false, false});
+    exec(ins, {6, "y", QVariant(), QVariant(), false, false});
+    exec(ins, {7, "m", d2, t2, false, false});
+    exec(ins, {8, "n", d2, t2, false, false});
+    exec(ins, {9, "l", d2, QVariant(), false, false});
+    exec(ins, {10, "k", d1, t2, false, false});
+    exec(ins, {11, "done", d2, t2, true, false});
+    exec(ins, {12, "secret", d2, t2, false, true});
+    exec(ins, {13, "d", d1, QVariant(), false, false});
+    QStringList expected;
+    dao::Recordset rs = g_dbLocal.openRecordset("SELECT RefNum FROM ToDo WHERE Completed = False AND Private = False "
+                                                "ORDER BY DueDate DESC, DueTime DESC, RefNum DESC");
+    for (; !rs.eof(); rs.moveNext()) expected << "ID" + rs.text("RefNum");
+    rs.close();
+    QCOMPARE(expected.size(), 11);
+    frmHome* h = openHome();
+    QCOMPARE(keys(h->lvToDo), expected);
+    QCOMPARE(column(h->lvToDo, 0), (QStringList{"n", "m", "l", "k", "a", "b", "d", "c", "z", "y", "x"}));
+}
+
+// Twenty thousand appointments in the period: the page opens on the first page of their
+// keys, not all of them; the last rows are read when the list is scrolled to its end.
+void tst_Home::manyAppointmentsOpenOnAFewPagesOfKeys() {
+    g_varApptDaysBack = 30;
+    addAppts(env->dbPath(), 20000);
+    const QStringList expected = publicApptKeys();
+    QCOMPARE(expected.size(), 15000);
+    qint64 rows = 0;
+    sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_ROW, onRow, &rows);
+    frmHome* h = openHome();
+    h->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h));
+    sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
+    QVERIFY2(rows < 1000, qPrintable(QString::number(rows)));
+    QCOMPARE(h->lvAppts->rowCount(), 15000);
+    QCOMPARE(h->lvAppts->key(0), expected.first());
+    QCOMPARE(h->lvAppts->cell(0, 0), QString("Tue 31 Mar"));
+    h->lvAppts->scrollToBottom();
+    settleScroll();
+    QCOMPARE(h->lvAppts->key(14999), expected.last());
+    QCOMPARE(h->lvAppts->cell(14999, 0), QString("Fri 20 Feb"));
+}
+
+// A page of appointments refused while another program holds the file is read once the
+// lock has gone, at the next scroll to it.
+void tst_Home::anAppointmentPageRefusedByALockShowsAtTheNextScroll() {
+    g_varApptDaysBack = 30;
+    addAppts(env->dbPath(), 1000);
+    const QStringList expected = publicApptKeys();
+    frmHome* h = openHome();
+    h->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h));
+    QCOMPARE(h->lvAppts->key(0), expected.first());
+    dao::setBusyTimeout(30);
+    {
+        LockHolder lock(env->dbPath());
+        QVERIFY(lock.held());
+        h->lvAppts->scrollToBottom();
+        settleScroll();
+        QCOMPARE(h->lvAppts->cell(749, 5), QString());
+    }
+    dao::setBusyTimeout(5000);
+    h->lvAppts->scrollToTop();
+    settleScroll();
+    h->lvAppts->scrollToBottom();
+    settleScroll();
+    QCOMPARE(h->lvAppts->key(749), expected.last());
+    QCOMPARE(h->lvAppts->cell(749, 5), "A" + expected.last().mid(2).rightJustified(5, '0'));
+}
+
+// Appointments that start at the same time, or without a date or a time, stand in one
+// order: latest first, the undated last, among equals the latest entered first; one with
+// a service booked twice shows once under that service.
+void tst_Home::appointmentsWithEqualOrNoStartsKeepTheirOrderOnceEach() {
+    g_varApptDaysBack = 30;
+    const QDate d1(2026, 3, 12), d2(2026, 3, 14);
+    const QTime t1(9, 0), t2(15, 0);
+    addAppt(1, QVariant(), "b", d1, t1);
+    addAppt(2, QVariant(), "a", d1, t1);
+    addAppt(3, QVariant(), "c", d1, QVariant());
+    addAppt(4, QVariant(), "z", QVariant(), t1);
+    addAppt(5, QVariant(), "x", QVariant(), QVariant());
+    addAppt(6, QVariant(), "y", QVariant(), QVariant());
+    addAppt(7, QVariant(), "m", d2, t2);
+    addAppt(8, QVariant(), "n", d2, t2);
+    addAppt(9, QVariant(), "l", d2, QVariant());
+    addAppt(10, QVariant(), "k", d1, t2);
+    addAppt(11, QVariant(), "secret", d2, t2, true);
+    addAppt(12, QVariant(), "d", d1, QVariant());
+    exec("INSERT INTO CServices (RefNum, Service) VALUES (1, 'Massage')");
+    for (int a : {1, 1, 2, 5, 8, 9}) exec("INSERT INTO CApptServices (ApptRefNum, ApptCode) VALUES (?, 1)", {a});
+    frmHome* h = openHome();
+    h->cmb_Period->setCurrentText("Full Listing");
+    QCOMPARE(keys(h->lvAppts), publicApptKeys());
+    QCOMPARE(column(h->lvAppts, 5), (QStringList{"n", "m", "l", "k", "a", "b", "d", "c", "z", "y", "x"}));
+    h->cmb_Services->setCurrentText("Massage");
+    const QStringList booked =
+        publicApptKeys(" AND EXISTS (SELECT 1 FROM CApptServices s WHERE s.ApptRefNum = Appts.RefNum AND s.ApptCode = 1)");
+    QCOMPARE(booked, (QStringList{"ID8", "ID9", "ID2", "ID1", "ID5"}));
+    QCOMPARE(keys(h->lvAppts), booked);
 }
 
 VK_TEST_MAIN(tst_Home)

@@ -5,12 +5,14 @@
 #include "vktest.h"
 
 #include <QtTest>
+#include <QComboBox>
 
 #include "widgets/lookups.h"
 #include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
 #include "widgets/reportlist.h"
 #include "foundation/vbformat.h"
+#include "widgets/pagedlist.h"
 #include "home/frmHome.h"
 #include "testenv.h"
 
@@ -28,6 +30,20 @@ QStringList plan(const QString& sql) {
     return out;
 }
 
+// The first page of keys a paged list reads, its values written in.
+QString firstPage(const paged::Source& s) {
+    QString where = s.where;
+    for (const QVariant& v : s.params) where.replace(where.indexOf('?'), 1, v.toString());
+    auto literal = [](const QVariant& v) {
+        return v.typeId() == QMetaType::QDate ? "'" + dao::toStoredDate(v.toDate()) + "'" : v.toString();
+    };
+    if (s.sortLowest.isValid()) where += " AND " + s.sort + " >= " + literal(s.sortLowest);
+    if (s.sortHighest.isValid()) where += " AND " + s.sort + " <= " + literal(s.sortHighest);
+    QString order;
+    for (const QString& c : QStringList{s.sort} + s.thenBy) order += c + (s.descending ? " DESC, " : ", ");
+    return "SELECT " + s.key + " FROM " + s.from + " WHERE (" + where + ") ORDER BY " + order + s.key +
+           (s.descending ? " DESC" : "") + " LIMIT 101";
+}
 // The plan of a statement as SQLite runs it (no translation).
 QString nativePlan(const QString& sql) {
     sqlite3_stmt* st = nullptr;
@@ -65,6 +81,8 @@ private slots:
     void longListsReadTheirRowsAsShown();
     void longListsMakeTheirRowsAsScrolled();
     void projectListStatementsUseAnIndex();
+    void appointmentListStatementsUseAnIndex_data();
+    void appointmentListStatementsUseAnIndex();
 };
 
 void tst_HomeData::repeatedSeeksFindEachRow() {
@@ -153,9 +171,8 @@ void tst_HomeData::newestContactsNeedNoSort() {
 
 void tst_HomeData::serviceFilterUsesAnIndex() {
     TestEnv env;
-    const QString sql = frmHome::apptSql(frmHome::periodRange("All Appointments", QDate(2026, 3, 9), 30), true, 2,
-                                         false, 0, 0);
-    const QStringList p = plan(sql);
+    const QStringList p = plan(firstPage(
+        frmHome::apptSource(frmHome::periodRange("All Appointments", QDate(2026, 3, 9), 30), true, 2, false, 0, 0)));
     for (const QString& line : p) QVERIFY2(!(line.startsWith("SCAN ") && !line.contains("INDEX")), qPrintable(p.join('\n')));
 }
 
@@ -203,17 +220,17 @@ void tst_HomeData::longListsReadTheirRowsAsShown() {
     QCOMPARE(statements.filter("FROM ToDo WHERE RefNum IN (").size(), 1);
     QCOMPARE(statements.filter("WHERE b.RefNum IN (").size(), 1);
     QCOMPARE(statements.filter("FROM Projects WHERE ProjID IN (").size(), 1);
-    QCOMPARE(h->lvToDo->topLevelItemCount(), 250);
-    QCOMPARE(h->lvAppts->topLevelItemCount(), 250);
+    QCOMPARE(h->lvToDo->rowCount(), 250);
+    QCOMPARE(h->lvAppts->rowCount(), 250);
     QCOMPARE(h->lvProjects->rowCount(), 125);
     statements.clear();
     sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_STMT, onStatement, &statements);
     // Latest due first; newest start first; projects by name, the closed ones left out.
-    QCOMPARE(h->lvToDo->topLevelItem(0)->text(0), QString("Do 250"));
-    QCOMPARE(h->lvToDo->topLevelItem(249)->text(0), QString("Do 1"));
-    QCOMPARE(h->lvToDo->topLevelItem(249)->text(1), vb::Format(Date().addDays(1), "dd mmm"));
-    QCOMPARE(h->lvAppts->topLevelItem(150)->text(5), QString("Visit 100"));
-    QCOMPARE(h->lvAppts->topLevelItem(150)->data(0, ReportList::KeyRole).toString(), QString("ID100"));
+    QCOMPARE(h->lvToDo->cell(0, 0), QString("Do 250"));
+    QCOMPARE(h->lvToDo->cell(249, 0), QString("Do 1"));
+    QCOMPARE(h->lvToDo->cell(249, 1), vb::Format(Date().addDays(1), "dd mmm"));
+    QCOMPARE(h->lvAppts->cell(150, 5), QString("Visit 100"));
+    QCOMPARE(h->lvAppts->key(150), QString("ID100"));
     QCOMPARE(h->lvProjects->cell(124, 0), QString("P249"));
     QCOMPARE(h->lvProjects->cell(124, 1), QString("* Active"));
     sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
@@ -238,19 +255,17 @@ void tst_HomeData::longListsMakeTheirRowsAsScrolled() {
     frmHome* h = frmHome::open();
     h->show();
     QVERIFY(QTest::qWaitForWindowExposed(h));
-    QVERIFY(h->lvToDo->topLevelItemCount() < n);
-    QCOMPARE(h->lvToDo->topLevelItem(0)->text(0), QString("Do %1").arg(n));
-    for (int turn = 0; turn < 10 && h->lvToDo->topLevelItemCount() < n; ++turn) {
-        h->lvToDo->scrollToBottom();
-        QApplication::processEvents();
-    }
-    QCOMPARE(h->lvToDo->topLevelItemCount(), n);
-    QCOMPARE(h->lvToDo->topLevelItem(n - 1)->text(0), QString("Do 1"));
-    QCOMPARE(h->lvToDo->topLevelItem(n - 1)->data(0, ReportList::KeyRole).toString(), QString("ID1"));
-    // A refill starts again from the first batch.
+    QVERIFY(h->lvToDo->rows()->list()->keysRead() < n);
+    QCOMPARE(h->lvToDo->cell(0, 0), QString("Do %1").arg(n));
+    h->lvToDo->scrollToBottom();
+    for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+    QCOMPARE(h->lvToDo->rowCount(), n);
+    QCOMPARE(h->lvToDo->cell(n - 1, 0), QString("Do 1"));
+    QCOMPARE(h->lvToDo->key(n - 1), QString("ID1"));
+    // A refill starts again from the first page.
     h->LoadToDo();
-    QVERIFY(h->lvToDo->topLevelItemCount() < n);
-    QCOMPARE(h->lvToDo->topLevelItem(0)->text(0), QString("Do %1").arg(n));
+    QVERIFY(h->lvToDo->rows()->list()->keysRead() < n);
+    QCOMPARE(h->lvToDo->cell(0, 0), QString("Do %1").arg(n));
     delete h;
 }
 
@@ -290,6 +305,73 @@ void tst_HomeData::projectListStatementsUseAnIndex() {
     delete h;
 }
 
+// Every statement the appointment list runs, with each filter, to open, to scroll to its
+// end and back, and to follow a changed table, reads through an index: no table walked,
+// nothing sorted.
+void tst_HomeData::appointmentListStatementsUseAnIndex_data() {
+    QTest::addColumn<QString>("period");
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<long>("consultant");
+    QTest::newRow("days back") << "All Appointments" << "" << "" << 0L;
+    QTest::newRow("full listing") << "Full Listing" << "" << "" << 0L;
+    QTest::newRow("a month") << "This Month" << "" << "" << 0L;
+    QTest::newRow("a service") << "Full Listing" << "Massage" << "" << 0L;
+    QTest::newRow("a status") << "Full Listing" << "" << "Booked" << 0L;
+    QTest::newRow("a consultant") << "Full Listing" << "" << "" << 3L;
+}
+
+void tst_HomeData::appointmentListStatementsUseAnIndex() {
+    QFETCH(QString, period);
+    QFETCH(QString, service);
+    QFETCH(QString, status);
+    QFETCH(long, consultant);
+    TestEnv env;
+    g_varApptDaysBack = 30;
+    g_dbLocal.execute("INSERT INTO CServices (RefNum, Service) VALUES (1, 'Massage')");
+    g_dbLocal.execute("INSERT INTO CApptStatus (StatusRefNum, Description) VALUES (1, 'Booked')");
+    g_dbLocal.beginTrans();
+    for (int i = 1; i <= 900; ++i) {
+        g_dbLocal.execute("INSERT INTO Appts (RefNum, Subject, DateFrom, DateTo, TimeFrom, Private, ConsultantID, "
+                          "StatusRefNum) VALUES (?, ?, ?, ?, ?, False, ?, ?)",
+                          {i, QString("Visit %1").arg(i), i % 97 ? QVariant(Date().addDays(i / 7 - 60)) : QVariant(),
+                           Date().addDays(i / 7 - 60), i % 5 ? QVariant(QTime(8 + i % 9, 0)) : QVariant(), i % 3 + 1,
+                           i % 2 + 1});
+        if (i % 2) g_dbLocal.execute("INSERT INTO CApptServices (ApptRefNum, ApptCode) VALUES (?, 1)", {i});
+    }
+    g_dbLocal.commitTrans();
+    frmHome* h = frmHome::open();
+    h->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h));
+    QStringList statements;
+    sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_STMT, onStatement, &statements);
+    h->cmb_Period->setCurrentText(period);
+    if (!service.isEmpty()) h->cmb_Services->setCurrentText(service);
+    if (!status.isEmpty()) h->cmb_Status->setCurrentText(status);
+    h->LoadAppts(consultant);
+    QVERIFY(h->lvAppts->rowCount() > 0);
+    h->lvAppts->scrollToBottom();
+    QApplication::processEvents();
+    g_dbLocal.execute("INSERT INTO Appts (RefNum, Subject, DateFrom, DateTo, Private) VALUES (901, 'new', ?, ?, False)",
+                      {Date(), Date()});
+    h->lvAppts->setFocus();
+    QTest::keyClick(h->lvAppts, Qt::Key_V);
+    h->lvAppts->scrollToTop();
+    QApplication::processEvents();
+    (void)h->lvAppts->rows()->list()->rowOf(450);
+    sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
+    const QStringList onAppts = statements.filter("FROM Appts");
+    QVERIFY(onAppts.size() >= 4);
+    for (const QString& sql : onAppts) {
+        const QString p = nativePlan(sql);
+        QVERIFY2(!p.isEmpty(), qPrintable(sql));
+        QVERIFY2(!p.contains("TEMP B-TREE"), qPrintable(sql + "\n" + p));
+        for (const QString& line : p.split('\n'))
+            QVERIFY2(!(line.contains("SCAN ") && !line.contains("INDEX")), qPrintable(sql + "\n" + p));
+    }
+    delete h;
+}
+
 VK_TEST_MAIN(tst_HomeData)
 #include "tst_homedata.moc"
 
@@ -313,22 +395,19 @@ void tst_HomeData::appointmentNamesComeInTheOneQuery() {
     sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_STMT, onStatement, &statements);
     h->LoadAppts(0);
     sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
-    QCOMPARE(h->lvAppts->topLevelItemCount(), 22);
+    QCOMPARE(h->lvAppts->rowCount(), 22);
     // Newest first: "Nobody", "Gone", then the visits from the twentieth contact down.
-    QCOMPARE(h->lvAppts->topLevelItem(0)->text(4), QString());
-    QCOMPARE(h->lvAppts->topLevelItem(1)->text(4), QString());
-    QCOMPARE(h->lvAppts->topLevelItem(2)->text(4), QString("Name 20"));
-    QCOMPARE(h->lvAppts->topLevelItem(21)->text(4), QString("Name 01"));
+    QCOMPARE(h->lvAppts->cell(0, 4), QString());
+    QCOMPARE(h->lvAppts->cell(1, 4), QString());
+    QCOMPARE(h->lvAppts->cell(2, 4), QString("Name 20"));
+    QCOMPARE(h->lvAppts->cell(21, 4), QString("Name 01"));
     // One statement reads the rows with their names; none reads a contact on its own.
     const QStringList onContacts = statements.filter("Contacts");
     QVERIFY2(onContacts.size() == 1, qPrintable(statements.join('\n')));
     QVERIFY2(onContacts.first().contains("Appts"), qPrintable(onContacts.first()));
-    // And it is planned on the contacts' key, with the service filter too.
-    for (bool service : {false, true}) {
-        const QStringList p =
-            plan(frmHome::apptSql(frmHome::periodRange("All Appointments", QDate(2026, 3, 9), 30), service, 2, false, 0, 0));
-        QVERIFY2(p.join('\n').contains("SEARCH c USING INDEX Contacts_PrimaryKey (ContID=?)"), qPrintable(p.join('\n')));
-    }
+    // And it is planned on the contacts' key.
+    const QString p = nativePlan(onContacts.first());
+    QVERIFY2(p.contains("SEARCH c USING INDEX Contacts_PrimaryKey (ContID=?)"), qPrintable(p));
     delete h;
 }
 
@@ -338,13 +417,15 @@ void tst_HomeData::listKeysComeFromAnIndexAlone_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("index");
     const frmHome::PeriodRange all = frmHome::periodRange("All Appointments", QDate(2026, 3, 9), 30);
-    QTest::newRow("to-dos") << QString(frmHome::kToDoKeysSql) << "ToDo_OpenByDue";
-    QTest::newRow("appointments") << frmHome::apptKeysSql(all, false, 0, false, 0, 0) << "Appts_PublicByDate";
+    QTest::newRow("to-dos") << QString("SELECT RefNum FROM ToDo WHERE (Completed = False AND Private = False) ORDER BY "
+                                       "DueDate DESC, DueTime DESC, RefNum DESC LIMIT 101")
+                            << "ToDo_OpenByDue";
+    QTest::newRow("appointments") << firstPage(frmHome::apptSource(all, false, 0, false, 0, 0)) << "Appts_PublicByDate";
     QTest::newRow("appointments, a month")
-        << frmHome::apptKeysSql(frmHome::periodRange("This Month", QDate(2026, 3, 9), 30), false, 0, false, 0, 0)
+        << firstPage(frmHome::apptSource(frmHome::periodRange("This Month", QDate(2026, 3, 9), 30), false, 0, false, 0, 0))
         << "Appts_PublicByDate";
     QTest::newRow("appointments, full listing")
-        << frmHome::apptKeysSql(frmHome::periodRange("Full Listing", QDate(2026, 3, 9), 30), false, 0, false, 0, 0)
+        << firstPage(frmHome::apptSource(frmHome::periodRange("Full Listing", QDate(2026, 3, 9), 30), false, 0, false, 0, 0))
         << "Appts_PublicByDate";
 }
 

@@ -29,7 +29,8 @@
 using namespace modGeneral;
 
 namespace {
-QStringList cells(const ReportList* l, int column) {
+template <class List>
+QStringList cells(const List* l, int column) {
     QStringList out;
     for (int r = 0; r < l->rowCount(); ++r) out << l->cell(r, column);
     return out;

@@ -1,0 +1,256 @@
+// A paged list ordered by more than one column, or latest first: read a page at a time,
+// from either end, or by key, it holds the rows in the order one plain ORDER BY gives,
+// also after another program's writes, and every statement it runs is an index range.
+#include <sqlite3.h>
+
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+#include <functional>
+
+#include "foundation/modGeneral.h"
+#include "otherprogram.h"
+#include "testenv.h"
+#include "vktest.h"
+#include "widgets/pagedlist.h"
+
+using namespace modGeneral;
+
+namespace {
+
+constexpr int kItems = 900;
+
+// Rows listed (Kind 1) and not (Kind 0), in a shuffled key order, with few values of A
+// and B (so many ties) and NULLs in both; the index of the list's order.
+void addItems(const QStringList& thenBy) {
+    g_dbLocal.execute("CREATE TABLE Items (ID INTEGER PRIMARY KEY, Kind INTEGER, A INTEGER, B TEXT)");
+    g_dbLocal.execute("CREATE INDEX ItemsOrder ON Items (" + (QStringList{"Kind", "A"} + thenBy + QStringList{"ID"}).join(", ") + ")");
+    g_dbLocal.beginTrans();
+    for (int i = 0; i < kItems + 50; ++i) {
+        const qlonglong key = 1 + (qlonglong(i) * 211) % (kItems + 50);
+        const QVariant a = i % 9 == 0 ? QVariant() : QVariant(i % 7);
+        const QVariant b = i % 5 == 0 ? QVariant() : QVariant(QString(QChar('p' + i % 3)));
+        g_dbLocal.execute("INSERT INTO Items (ID, Kind, A, B) VALUES (?, ?, ?, ?)", {key, i % 10 == 3 ? 0 : 1, a, b});
+    }
+    g_dbLocal.commitTrans();
+}
+
+paged::Source sourceOf(const QStringList& thenBy, bool descending, bool bounded) {
+    paged::Source s;
+    s.from = "Items";
+    s.where = "Kind = ?";
+    s.params = {1};
+    s.sort = "A";
+    s.key = "ID";
+    s.table = "Items";
+    s.sortMayBeNull = true;
+    s.thenBy = thenBy;
+    s.descending = descending;
+    if (bounded) {
+        s.sortLowest = 2;
+        s.sortHighest = 5;
+    }
+    return s;
+}
+
+// The same rows as one plain query orders them.
+QVector<qlonglong> plainOrder(const QStringList& thenBy, bool descending, bool bounded) {
+    const QString dir = descending ? " DESC" : "";
+    QString order = "A" + dir;
+    for (const QString& c : thenBy) order += ", " + c + dir;
+    QVector<qlonglong> out;
+    g_dbLocal.readKeys("SELECT ID FROM Items WHERE Kind = 1" + QString(bounded ? " AND A >= 2 AND A <= 5" : "") +
+                           " ORDER BY " + order + ", ID" + dir,
+                       out);
+    return out;
+}
+
+QHash<qlonglong, QStringList> cellsOf(const QVector<qlonglong>& keys) {
+    QHash<qlonglong, QStringList> out;
+    dao::Recordset rs = g_dbLocal.openRecordset("SELECT ID, A, B FROM Items WHERE ID IN (" +
+                                                dao::keyList(keys.constData(), keys.size()) + ")");
+    for (; !rs.eof(); rs.moveNext()) out.insert(rs.toLong("ID"), {rs.text("A"), rs.text("B")});
+    return out;
+}
+
+std::unique_ptr<paged::PagedList> makeList(const QStringList& thenBy, bool descending, bool bounded) {
+    auto list = std::make_unique<paged::PagedList>(g_dbLocal, sourceOf(thenBy, descending, bounded), cellsOf, "test");
+    list->newChance();
+    return list;
+}
+
+QVector<qlonglong> readForwards(const paged::PagedList& list) {
+    QVector<qlonglong> out;
+    for (int row = 0; row < list.size(); ++row) out << list.keyAt(row).value_or(-1);
+    return out;
+}
+
+// The statements run while `fn` runs, with their values in place.
+QStringList statementsOf(const std::function<void()>& fn) {
+    QStringList out;
+    auto onStmt = [](unsigned, void* ctx, void* p, void*) {
+        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
+        if (sql) static_cast<QStringList*>(ctx)->append(QString::fromUtf8(sql));
+        sqlite3_free(sql);
+        return 0;
+    };
+    sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_STMT, onStmt, &out);
+    fn();
+    sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
+    return out;
+}
+
+QStringList plan(const QString& nativeSql) {
+    QStringList out;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(g_dbLocal.handle(), ("EXPLAIN QUERY PLAN " + nativeSql).toUtf8().constData(), -1, &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+        out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+    sqlite3_finalize(st);
+    return out;
+}
+
+}  // namespace
+
+class TestPagedOrder : public QObject {
+    Q_OBJECT
+private:
+    static void orders() {
+        QTest::addColumn<QStringList>("thenBy");
+        QTest::addColumn<bool>("descending");
+        QTest::addColumn<bool>("bounded");
+        QTest::newRow("two columns") << QStringList{"B"} << false << false;
+        QTest::newRow("latest first") << QStringList{} << true << false;
+        QTest::newRow("two columns, latest first") << QStringList{"B"} << true << false;
+        QTest::newRow("one column, bounded") << QStringList{} << false << true;
+        QTest::newRow("two columns, latest first, bounded") << QStringList{"B"} << true << true;
+    }
+
+private slots:
+    void readPageByPage_data() { orders(); }
+    // Read from the top a page after another, the rows are the plain query's, cells with them.
+    void readPageByPage() {
+        QFETCH(QStringList, thenBy);
+        QFETCH(bool, descending);
+        QFETCH(bool, bounded);
+        TestEnv env;
+        addItems(thenBy);
+        const QVector<qlonglong> expected = plainOrder(thenBy, descending, bounded);
+        QVERIFY(expected.size() > 4 * paged::PagedList::kPageRows);
+        auto list = makeList(thenBy, descending, bounded);
+        QCOMPARE(list->size(), expected.size());
+        QCOMPARE(readForwards(*list), expected);
+        QVERIFY(list->complete());
+        for (int row : {0, 99, 100, 101, int(expected.size()) - 1}) {
+            const QStringList cells = list->cells(row).value_or(QStringList{"none"});
+            QCOMPARE(cells, cellsOf({expected[row]}).value(expected[row]));
+        }
+    }
+
+    void readFromTheEnd_data() { orders(); }
+    // The last row first, then upwards: the pages are read backwards from the end.
+    void readFromTheEnd() {
+        QFETCH(QStringList, thenBy);
+        QFETCH(bool, descending);
+        QFETCH(bool, bounded);
+        TestEnv env;
+        addItems(thenBy);
+        const QVector<qlonglong> expected = plainOrder(thenBy, descending, bounded);
+        auto list = makeList(thenBy, descending, bounded);
+        QVector<qlonglong> got(list->size(), -1);
+        for (int row = list->size() - 1; row >= 0; --row) got[row] = list->keyAt(row).value_or(-1);
+        QCOMPARE(got, expected);
+        QVERIFY(list->complete());
+    }
+
+    void rowOfAKey_data() { orders(); }
+    // A key's row on a list that has read nothing, and on one that has read other pages;
+    // a row found from a row on with a condition.
+    void rowOfAKey() {
+        QFETCH(QStringList, thenBy);
+        QFETCH(bool, descending);
+        QFETCH(bool, bounded);
+        TestEnv env;
+        addItems(thenBy);
+        const QVector<qlonglong> expected = plainOrder(thenBy, descending, bounded);
+        QRandomGenerator random(7);
+        auto read = makeList(thenBy, descending, bounded);
+        (void)read->keyAt(0);
+        (void)read->keyAt(read->size() - 1);
+        for (int i = 0; i < 40; ++i) {
+            const int row = int(random.bounded(int(expected.size())));
+            QCOMPARE(makeList(thenBy, descending, bounded)->rowOf(expected[row]), row);
+            QCOMPARE(read->rowOf(expected[row]), row);
+            QCOMPARE(read->keyAt(row).value_or(-1), expected[row]);
+        }
+        QCOMPARE(read->rowOf(-5), -1);
+        for (int from : {0, 57, 230, 401}) {
+            int want = from;
+            while (want < expected.size() && expected[want] % 13 != 0) ++want;
+            if (want == expected.size()) want = -1;
+            QCOMPARE(makeList(thenBy, descending, bounded)->findFrom(from, "ID % 13 = 0", {}), want);
+        }
+    }
+
+    void followsAnotherProgramsWrites_data() { orders(); }
+    // Rows another program adds (ties and NULLs among them) and deletes: at the next
+    // chance the list holds the plain query's rows again.
+    void followsAnotherProgramsWrites() {
+        QFETCH(QStringList, thenBy);
+        QFETCH(bool, descending);
+        QFETCH(bool, bounded);
+        TestEnv env;
+        addItems(thenBy);
+        auto list = makeList(thenBy, descending, bounded);
+        QCOMPARE(readForwards(*list), plainOrder(thenBy, descending, bounded));
+        otherProgram(env.dbPath(),
+                     "INSERT INTO Items (ID, Kind, A, B) VALUES (1001, 1, 3, 'q'), (1002, 1, NULL, NULL), "
+                     "(1003, 1, 3, NULL), (1004, 1, NULL, 'r'), (1005, 0, 3, 'q'); "
+                     "DELETE FROM Items WHERE ID IN (5, 17, 230, 231, 232)");
+        list->newChance();
+        const QVector<qlonglong> expected = plainOrder(thenBy, descending, bounded);
+        QCOMPARE(list->size(), expected.size());
+        // Placed by key first, then read whole.
+        QCOMPARE(list->rowOf(1003), int(expected.indexOf(1003)));
+        QCOMPARE(readForwards(*list), expected);
+        QVERIFY(list->complete());
+    }
+
+    void everyStatementIsAnIndexRange_data() { orders(); }
+    // What the list runs (counts, pages from either end, keys placed, a search) is read
+    // by the index: no rows sorted, no table walked whole.
+    void everyStatementIsAnIndexRange() {
+        QFETCH(QStringList, thenBy);
+        QFETCH(bool, descending);
+        QFETCH(bool, bounded);
+        TestEnv env;
+        addItems(thenBy);
+        const QVector<qlonglong> expected = plainOrder(thenBy, descending, bounded);
+        const QStringList run = statementsOf([&] {
+            auto list = makeList(thenBy, descending, bounded);
+            (void)readForwards(*list);
+            auto fromEnd = makeList(thenBy, descending, bounded);
+            for (int row = fromEnd->size() - 1; row >= 0; row -= 50) (void)fromEnd->keyAt(row);
+            for (int row : {3, 150, 333, 449}) (void)makeList(thenBy, descending, bounded)->rowOf(expected.value(row));
+            (void)makeList(thenBy, descending, bounded)->findFrom(120, "ID % 13 = 0", {});
+        });
+        QSet<QString> seen;
+        int ranges = 0;
+        for (const QString& sql : run) {
+            if (!sql.contains("Items") || seen.contains(sql)) continue;
+            seen.insert(sql);
+            const QStringList p = plan(sql);
+            QVERIFY2(!p.isEmpty(), qPrintable(sql));
+            for (const QString& line : p) {
+                QVERIFY2(!line.contains("TEMP B-TREE"), qPrintable(sql + "\n" + p.join("\n")));
+                QVERIFY2(!line.contains(QRegularExpression("^SCAN Items\\b")), qPrintable(sql + "\n" + p.join("\n")));
+            }
+            if (sql.contains(" > ") || sql.contains(" < ")) ++ranges;
+        }
+        QVERIFY(ranges > 0);
+    }
+};
+
+VK_TEST_MAIN(TestPagedOrder)
+#include "tst_pagedorder.moc"
