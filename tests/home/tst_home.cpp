@@ -135,14 +135,12 @@ private slots:
     void openingInTheMainWindowLogsNothing();
     void phoneNumbersShowWhole();
     void startDateOfAnotherYearShowsWhole();
-    void manyProjectsOpenOnAFewPagesOfKeys();
-    void aProjectPageRefusedByALockShowsAtTheNextScroll();
+    void manyRowsOpenOnAFewPagesOfKeys_data();
+    void manyRowsOpenOnAFewPagesOfKeys();
+    void aPageRefusedByALockShowsAtTheNextScroll_data();
+    void aPageRefusedByALockShowsAtTheNextScroll();
     void aProjectAddedByAnotherProgramShowsAtTheNextChance();
-    void manyToDosOpenOnAFewPagesOfKeys();
-    void aToDoPageRefusedByALockShowsAtTheNextScroll();
     void toDosWithEqualOrNoDueTimesKeepTheirOrder();
-    void manyAppointmentsOpenOnAFewPagesOfKeys();
-    void anAppointmentPageRefusedByALockShowsAtTheNextScroll();
     void appointmentsWithEqualOrNoStartsKeepTheirOrderOnceEach();
 
 private:
@@ -831,10 +829,50 @@ void tst_Home::openingInTheMainWindowLogsNothing() {
     }
 }
 
-// Twenty thousand projects: the page opens on the first page of their keys, not all of
-// them; the last rows are read when the list is scrolled to its end.
-void tst_Home::manyProjectsOpenOnAFewPagesOfKeys() {
-    addProjects(env->dbPath(), 20000);
+// Which long list of the page a row of a table is about, its rows written by another
+// program: 20,000 (or 1,000) of them, three in four listed.
+enum class LongList { Projects, ToDos, Appts };
+Q_DECLARE_METATYPE(LongList)
+
+namespace {
+void addRows(LongList list, const QString& path, int n) {
+    if (list == LongList::Projects) addProjects(path, n);
+    else if (list == LongList::ToDos) addToDos(path, n);
+    else addAppts(path, n);
+}
+HomeListView* listOf(frmHome* h, LongList list) {
+    return list == LongList::Projects ? h->lvProjects : list == LongList::ToDos ? h->lvToDo : h->lvAppts;
+}
+// The key a row's text names ("P00999" -> "ID999"); the appointments' from one query.
+QString keyOf(LongList list, const QString& text, bool last) {
+    if (list != LongList::Appts) return "ID" + QString::number(text.mid(1).toInt());
+    const QStringList keys = publicApptKeys();
+    return last ? keys.last() : keys.first();
+}
+void longListRows() {
+    QTest::addColumn<LongList>("list");
+    QTest::addColumn<int>("column");  // the column the texts are in
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+}
+}  // namespace
+
+void tst_Home::manyRowsOpenOnAFewPagesOfKeys_data() {
+    longListRows();
+    QTest::newRow("projects") << LongList::Projects << 0 << "P00001" << "P19999";
+    QTest::newRow("to-dos, latest due first") << LongList::ToDos << 0 << "T19999" << "T00001";
+    QTest::newRow("appointments, latest first") << LongList::Appts << 0 << "Tue 31 Mar" << "Fri 20 Feb";
+}
+
+// Twenty thousand rows: the page opens on the first page of their keys, not all of them;
+// the last rows are read when the list is scrolled to its end.
+void tst_Home::manyRowsOpenOnAFewPagesOfKeys() {
+    QFETCH(LongList, list);
+    QFETCH(int, column);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    g_varApptDaysBack = 30;
+    addRows(list, env->dbPath(), 20000);
     qint64 rows = 0;
     sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_ROW, onRow, &rows);
     frmHome* h = openHome();
@@ -842,38 +880,60 @@ void tst_Home::manyProjectsOpenOnAFewPagesOfKeys() {
     QVERIFY(QTest::qWaitForWindowExposed(h));
     sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
     QVERIFY2(rows < 1000, qPrintable(QString::number(rows)));
-    QCOMPARE(h->lvProjects->rowCount(), 15000);
-    QCOMPARE(h->lvProjects->cell(0, 0), QString("P00001"));
-    QCOMPARE(h->lvProjects->cell(0, 1), QString("* Active"));
-    h->lvProjects->scrollToBottom();
+    HomeListView* l = listOf(h, list);
+    QCOMPARE(l->rowCount(), 15000);
+    QCOMPARE(l->cell(0, column), first);
+    if (list == LongList::Projects) QCOMPARE(l->cell(0, 1), QString("* Active"));
+    if (list == LongList::ToDos) QCOMPARE(l->cell(0, 2), QString("09:30 AM"));
+    if (list == LongList::Appts) QCOMPARE(l->key(0), keyOf(list, first, false));
+    l->scrollToBottom();
     settleScroll();
-    QCOMPARE(h->lvProjects->cell(14999, 0), QString("P19999"));
-    QCOMPARE(h->lvProjects->key(14999), QString("ID19999"));
+    QCOMPARE(l->cell(14999, column), last);
+    if (list == LongList::ToDos) QCOMPARE(l->cell(14999, 1), QString("02 Jan"));
+    QCOMPARE(l->key(14999), keyOf(list, last, true));
+}
+
+void tst_Home::aPageRefusedByALockShowsAtTheNextScroll_data() {
+    longListRows();
+    QTest::newRow("projects") << LongList::Projects << 0 << "P00001" << "P00999";
+    QTest::newRow("to-dos") << LongList::ToDos << 0 << "T00999" << "T00001";
+    QTest::newRow("appointments") << LongList::Appts << 5 << "" << "";
 }
 
 // A page refused while another program holds the file is read once the lock has gone,
 // at the next scroll to it.
-void tst_Home::aProjectPageRefusedByALockShowsAtTheNextScroll() {
-    addProjects(env->dbPath(), 1000);
+void tst_Home::aPageRefusedByALockShowsAtTheNextScroll() {
+    QFETCH(LongList, list);
+    QFETCH(int, column);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    g_varApptDaysBack = 30;
+    addRows(list, env->dbPath(), 1000);
+    if (list == LongList::Appts) {  // the subject ("A00999") of the first and last keys
+        const QStringList keys = publicApptKeys();
+        first = "A" + keys.first().mid(2).rightJustified(5, '0');
+        last = "A" + keys.last().mid(2).rightJustified(5, '0');
+    }
     frmHome* h = openHome();
     h->show();
     QVERIFY(QTest::qWaitForWindowExposed(h));
-    QCOMPARE(h->lvProjects->cell(0, 0), QString("P00001"));
+    HomeListView* l = listOf(h, list);
+    QCOMPARE(l->cell(0, column), first);
     dao::setBusyTimeout(30);
     {
         LockHolder lock(env->dbPath());
         QVERIFY(lock.held());
-        h->lvProjects->scrollToBottom();
+        l->scrollToBottom();
         settleScroll();
-        QCOMPARE(h->lvProjects->cell(749, 0), QString());
+        QCOMPARE(l->cell(749, column), QString());
     }
     dao::setBusyTimeout(5000);
-    h->lvProjects->scrollToTop();
+    l->scrollToTop();
     settleScroll();
-    h->lvProjects->scrollToBottom();
+    l->scrollToBottom();
     settleScroll();
-    QCOMPARE(h->lvProjects->cell(749, 0), QString("P00999"));
-    QCOMPARE(h->lvProjects->key(749), QString("ID999"));
+    QCOMPARE(l->cell(749, column), last);
+    QCOMPARE(l->key(749), list == LongList::Appts ? publicApptKeys().last() : keyOf(list, last, true));
 }
 
 // A project another program adds shows in its place at the list's next chance (a
@@ -891,52 +951,6 @@ void tst_Home::aProjectAddedByAnotherProgramShowsAtTheNextChance() {
     QCOMPARE(column(h->lvProjects, 0), (QStringList{"Alpha", "Bravo", "Charlie"}));
     QCOMPARE(column(h->lvProjects, 1), (QStringList{"* Active", "* On Hold", "* Active"}));
     QCOMPARE(h->lvProjects->currentKey(), QString("ID2"));
-}
-
-// Twenty thousand open to-dos: the page opens on the first page of their keys, not all
-// of them; the last rows are read when the list is scrolled to its end.
-void tst_Home::manyToDosOpenOnAFewPagesOfKeys() {
-    addToDos(env->dbPath(), 20000);
-    qint64 rows = 0;
-    sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_ROW, onRow, &rows);
-    frmHome* h = openHome();
-    h->show();
-    QVERIFY(QTest::qWaitForWindowExposed(h));
-    sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
-    QVERIFY2(rows < 1000, qPrintable(QString::number(rows)));
-    QCOMPARE(h->lvToDo->rowCount(), 15000);
-    QCOMPARE(h->lvToDo->cell(0, 0), QString("T19999"));
-    QCOMPARE(h->lvToDo->cell(0, 2), QString("09:30 AM"));
-    h->lvToDo->scrollToBottom();
-    settleScroll();
-    QCOMPARE(h->lvToDo->cell(14999, 0), QString("T00001"));
-    QCOMPARE(h->lvToDo->cell(14999, 1), QString("02 Jan"));
-    QCOMPARE(h->lvToDo->key(14999), QString("ID1"));
-}
-
-// A page of to-dos refused while another program holds the file is read once the lock
-// has gone, at the next scroll to it.
-void tst_Home::aToDoPageRefusedByALockShowsAtTheNextScroll() {
-    addToDos(env->dbPath(), 1000);
-    frmHome* h = openHome();
-    h->show();
-    QVERIFY(QTest::qWaitForWindowExposed(h));
-    QCOMPARE(h->lvToDo->cell(0, 0), QString("T00999"));
-    dao::setBusyTimeout(30);
-    {
-        LockHolder lock(env->dbPath());
-        QVERIFY(lock.held());
-        h->lvToDo->scrollToBottom();
-        settleScroll();
-        QCOMPARE(h->lvToDo->cell(749, 0), QString());
-    }
-    dao::setBusyTimeout(5000);
-    h->lvToDo->scrollToTop();
-    settleScroll();
-    h->lvToDo->scrollToBottom();
-    settleScroll();
-    QCOMPARE(h->lvToDo->cell(749, 0), QString("T00001"));
-    QCOMPARE(h->lvToDo->key(749), QString("ID1"));
 }
 
 // To-dos due at the same time, or without a date or a time, stand in one order: latest
@@ -967,56 +981,6 @@ void tst_Home::toDosWithEqualOrNoDueTimesKeepTheirOrder() {
     frmHome* h = openHome();
     QCOMPARE(keys(h->lvToDo), expected);
     QCOMPARE(column(h->lvToDo, 0), (QStringList{"n", "m", "l", "k", "a", "b", "d", "c", "z", "y", "x"}));
-}
-
-// Twenty thousand appointments in the period: the page opens on the first page of their
-// keys, not all of them; the last rows are read when the list is scrolled to its end.
-void tst_Home::manyAppointmentsOpenOnAFewPagesOfKeys() {
-    g_varApptDaysBack = 30;
-    addAppts(env->dbPath(), 20000);
-    const QStringList expected = publicApptKeys();
-    QCOMPARE(expected.size(), 15000);
-    qint64 rows = 0;
-    sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_ROW, onRow, &rows);
-    frmHome* h = openHome();
-    h->show();
-    QVERIFY(QTest::qWaitForWindowExposed(h));
-    sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
-    QVERIFY2(rows < 1000, qPrintable(QString::number(rows)));
-    QCOMPARE(h->lvAppts->rowCount(), 15000);
-    QCOMPARE(h->lvAppts->key(0), expected.first());
-    QCOMPARE(h->lvAppts->cell(0, 0), QString("Tue 31 Mar"));
-    h->lvAppts->scrollToBottom();
-    settleScroll();
-    QCOMPARE(h->lvAppts->key(14999), expected.last());
-    QCOMPARE(h->lvAppts->cell(14999, 0), QString("Fri 20 Feb"));
-}
-
-// A page of appointments refused while another program holds the file is read once the
-// lock has gone, at the next scroll to it.
-void tst_Home::anAppointmentPageRefusedByALockShowsAtTheNextScroll() {
-    g_varApptDaysBack = 30;
-    addAppts(env->dbPath(), 1000);
-    const QStringList expected = publicApptKeys();
-    frmHome* h = openHome();
-    h->show();
-    QVERIFY(QTest::qWaitForWindowExposed(h));
-    QCOMPARE(h->lvAppts->key(0), expected.first());
-    dao::setBusyTimeout(30);
-    {
-        LockHolder lock(env->dbPath());
-        QVERIFY(lock.held());
-        h->lvAppts->scrollToBottom();
-        settleScroll();
-        QCOMPARE(h->lvAppts->cell(749, 5), QString());
-    }
-    dao::setBusyTimeout(5000);
-    h->lvAppts->scrollToTop();
-    settleScroll();
-    h->lvAppts->scrollToBottom();
-    settleScroll();
-    QCOMPARE(h->lvAppts->key(749), expected.last());
-    QCOMPARE(h->lvAppts->cell(749, 5), "A" + expected.last().mid(2).rightJustified(5, '0'));
 }
 
 // Appointments that start at the same time, or without a date or a time, stand in one
