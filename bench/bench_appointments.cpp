@@ -26,7 +26,7 @@ namespace {
 constexpr int kAppts = 200000, kReminders = 100000, kDays = 730;
 const QDate kToday(2026, 3, 9);
 const QTime kNow(10, 30);
-const char* kGeneration = "appointments-v1";
+const char* kGeneration = "appointments-v2";
 
 using benchkit::Stmt;
 using benchkit::storedDay;
@@ -40,6 +40,11 @@ void generate(const QString& file) {
     std::mt19937 rng(20260309);
     std::uniform_int_distribution<int> dayOf(-kDays / 2, kDays / 2), slot(28, 76), lead(0, 14);
     benchkit::execRaw(h, "BEGIN");
+    // The contacts the appointments are for: the program refuses an item of a contact it
+    // does not hold.
+    benchkit::execRaw(h, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                         "INSERT INTO Contacts (ContID, ShownName, Setting) SELECT i, printf('Contact %05d', i), "
+                         "'Default' FROM n");
     {
         Stmt ap(h, "INSERT INTO Appts (Subject, fkContID, DateFrom, DateTo, TimeFrom, TimeTo, Remind, RemAmt, ConsultantID) "
                 "VALUES (?,?,?,?,?,?,?,?,0)");
