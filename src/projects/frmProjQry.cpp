@@ -138,8 +138,8 @@ void frmProjQry::RunQuery() {
         SetBusyCursor(true);
         m_strValue = cboValue->currentText();
         lvResult->rows()->clear();
-        const paged::Source source = QuerySource(m_strField, m_strOperator, m_strValue);
-        if (ContactRowsModel::anyRow(source)) lvResult->rows()->setList(source, "frmProjQry.lvResult");
+        if (QueryHasRows(m_strField, m_strOperator, m_strValue))
+            lvResult->rows()->setList(QuerySource(m_strField, m_strOperator, m_strValue), "frmProjQry.lvResult");
         if (lvResult->rowCount() == 0) {
             ShowStatus(QString(), false);
         } else {

@@ -42,22 +42,37 @@ paged::Source ViewSource(const QString& view) {
     return s;
 }
 
-paged::Source QuerySource(const QString& field, const QString& op, const QString& value) {
-    // Only these four reach the statement.
+namespace {
+// The value rows that match: only these four operators reach the statement.
+QString matchingValues(const QString& op) {
     static const QMap<QString, QString> ops = {{"=", "="}, {"<", "<"}, {">", ">"}, {"<>", "<>"}};
     const QString sqlOp = ops.value(op);
     if (sqlOp.isEmpty()) RaiseError(5, "Invalid procedure call or argument");
+    return "v.fkUserFld = ? AND v.Value " + sqlOp + " ?";
+}
+}  // namespace
+
+paged::Source QuerySource(const QString& field, const QString& op, const QString& value) {
     paged::Source s;
     // A project that holds two matching values is one row; value rows of a project that is
     // gone have none.
     s.from = QStringLiteral("Projects AS p");
-    s.where = "p.ProjID IN (SELECT v.fkProjID FROM PUFldValues AS v WHERE v.fkUserFld = ? AND v.Value " + sqlOp + " ?)";
+    s.where = "p.ProjID IN (SELECT v.fkProjID FROM PUFldValues AS v WHERE " + matchingValues(op) + ")";
     s.params = {field, value};
     // In key order: the key is its own sort column.
     s.sort = QStringLiteral("p.ProjID");
     s.key = QStringLiteral("p.ProjID");
     s.table = QStringLiteral("PUFldValues");
     return s;
+}
+
+bool QueryHasRows(const QString& field, const QString& op, const QString& value) {
+    // The first matching value of a listed project ends it: no list of every match is built.
+    dao::Recordset rs = g_dbLocal.openRecordset(
+        "SELECT EXISTS (SELECT 1 FROM PUFldValues AS v JOIN Projects AS p ON p.ProjID = v.fkProjID WHERE " +
+            matchingValues(op) + ") AS N",
+        {field, value});
+    return !rs.eof() && rs.toLong("N") != 0;
 }
 
 QVector<qlonglong> QueryKeys(const QString& field, const QString& op, const QString& value) {

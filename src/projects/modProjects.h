@@ -35,6 +35,8 @@ paged::Source ViewSource(const QString& view);
 // rows. Values compare as text, without regard to case ("10" < "9"). Each project
 // once, ascending keys; value rows of projects that are gone are left out.
 paged::Source QuerySource(const QString& field, const QString& op, const QString& value);
+// Whether any project holds such a value (raises when the file cannot be read).
+bool QueryHasRows(const QString& field, const QString& op, const QString& value);
 // Their keys, read at once.
 QVector<qlonglong> QueryKeys(const QString& field, const QString& op, const QString& value);
 
