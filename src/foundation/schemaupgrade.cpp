@@ -209,8 +209,12 @@ const KnownIndex kIndexes[] = {
     {"Contacts", "SettingShownName", "Setting,ShownName,ContID", false},
     {"Contacts", "ShownNameContID", "ShownName,ContID", false},
     {"CAddress", "PrimaryKey", "RefNum", true}, {"CAddress", "fkContID", "fkContID", false},
+    // A contact's first phone and e-mail of a kind (the record's related contacts, the home
+    // page's names), one look-up each from the index alone.
     {"CPhone", "PrimaryKey", "RefNum", true}, {"CPhone", "fkContID", "fkContID", false},
+    {"CPhone", "ByKind", "fkContID,fkLookup,RefNum,PhoneNum", false},
     {"CEMail", "PrimaryKey", "RefNum", true}, {"CEMail", "fkContID", "fkContID", false},
+    {"CEMail", "ByKind", "fkContID,fkLookup,RefNum,Email", false},
     {"CComments", "PrimaryKey", "RefNum", true}, {"CComments", "fkContID", "fkContID", false},
     {"CUserFields", "PrimaryKey", "RefNum", true},
     {"CUFldValues", "PrimaryKey", "RefNum", true}, {"CUFldValues", "fkContID", "fkContID", false},

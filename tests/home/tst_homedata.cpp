@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include "vktest.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 #include <QComboBox>
 
@@ -509,8 +510,9 @@ void tst_HomeData::recentNamesReadTheirPhonesInTheOneQuery() {
     QCOMPARE(h->lvRecNames->topLevelItem(120 - 119)->text(1), QString("H119"));
     QCOMPARE(h->lvRecNames->topLevelItem(120 - 115)->text(1), QString());
     QCOMPARE(h->lvRecNames->topLevelItem(120 - 118)->text(1), QString());
-    // The phones are found through the phones' contact index, not by reading the table.
+    // The phones are found through an index on their contact, not by reading the table.
     const QStringList p = plan(frmHome::kRecNamesSql);
-    QVERIFY2(p.join('\n').contains("USING INDEX CPhone_fkContID (fkContID=?)"), qPrintable(p.join('\n')));
+    QVERIFY2(p.join('\n').contains(QRegularExpression(R"(SEARCH CPhone USING (COVERING )?INDEX CPhone_\w+ \(fkContID=\?)")),
+             qPrintable(p.join('\n')));
     delete h;
 }
