@@ -16,6 +16,7 @@
 #include "foundation/locks.h"
 #include "foundation/modGeneral.h"
 #include "lockholder.h"
+#include "sqltrace.h"
 #include "testenv.h"
 #include "typeahead.h"
 #include "vktest.h"
@@ -48,28 +49,6 @@ struct BusyTimeout {
     int before;
 };
 
-// The statements run while `fn` runs, with their values in place.
-QStringList statementsOf(const std::function<void()>& fn) {
-    QStringList out;
-    auto onStmt = [](unsigned, void* ctx, void* p, void*) {
-        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
-        if (sql) static_cast<QStringList*>(ctx)->append(QString::fromUtf8(sql));
-        sqlite3_free(sql);
-        return 0;
-    };
-    sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_STMT, onStmt, &out);
-    fn();
-    sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
-    return out;
-}
-QStringList plan(const QString& nativeSql) {
-    QStringList out;
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(g_dbLocal.handle(), ("EXPLAIN QUERY PLAN " + nativeSql).toUtf8().constData(), -1, &st, nullptr);
-    while (st && sqlite3_step(st) == SQLITE_ROW) out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
-    sqlite3_finalize(st);
-    return out;
-}
 
 // Another program's own connection to the file.
 struct OtherProgram {
@@ -358,7 +337,7 @@ private slots:
         });
         QVERIFY(sql.filter("FROM " + table).size() >= 4);
         for (const QString& s : sql.filter("FROM " + table)) {
-            const QStringList p = plan(s);
+            const QStringList p = queryPlan(s);
             for (const QString& step : p)
                 QVERIFY2(!step.startsWith("SCAN") || step.contains("INDEX") || step == "SCAN CONSTANT ROW" ||
                              step.startsWith("SCAN (subquery"),
@@ -606,7 +585,7 @@ private slots:
         QVERIFY2(sql.filter("COUNT(").isEmpty(), qPrintable(sql.filter("COUNT(").join("\n")));
         QCOMPARE(sql.filter("NamedRows").size(), 2);
         for (const QString& s : sql.filter("NamedRows"))
-            QVERIFY2(plan(s).join(" ").contains("USING INDEX NamedRows_PrimaryKey"), qPrintable(s + " / " + plan(s).join(" / ")));
+            QVERIFY2(queryPlan(s).join(" ").contains("USING INDEX NamedRows_PrimaryKey"), qPrintable(s + " / " + queryPlan(s).join(" / ")));
     }
 
     // Rows read past the first screen, then a page of keys refused by another program's

@@ -11,6 +11,7 @@
 
 #include "foundation/modGeneral.h"
 #include "otherprogram.h"
+#include "sqltrace.h"
 #include "testenv.h"
 #include "vktest.h"
 #include "widgets/pagedlist.h"
@@ -86,30 +87,6 @@ QVector<qlonglong> readForwards(const paged::PagedList& list) {
     return out;
 }
 
-// The statements run while `fn` runs, with their values in place.
-QStringList statementsOf(const std::function<void()>& fn) {
-    QStringList out;
-    auto onStmt = [](unsigned, void* ctx, void* p, void*) {
-        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
-        if (sql) static_cast<QStringList*>(ctx)->append(QString::fromUtf8(sql));
-        sqlite3_free(sql);
-        return 0;
-    };
-    sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_STMT, onStmt, &out);
-    fn();
-    sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
-    return out;
-}
-
-QStringList plan(const QString& nativeSql) {
-    QStringList out;
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(g_dbLocal.handle(), ("EXPLAIN QUERY PLAN " + nativeSql).toUtf8().constData(), -1, &st, nullptr);
-    while (st && sqlite3_step(st) == SQLITE_ROW)
-        out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
-    sqlite3_finalize(st);
-    return out;
-}
 
 }  // namespace
 
@@ -240,7 +217,7 @@ private slots:
         for (const QString& sql : run) {
             if (!sql.contains("Items") || seen.contains(sql)) continue;
             seen.insert(sql);
-            const QStringList p = plan(sql);
+            const QStringList p = queryPlan(sql);
             QVERIFY2(!p.isEmpty(), qPrintable(sql));
             for (const QString& line : p) {
                 QVERIFY2(!line.contains("TEMP B-TREE"), qPrintable(sql + "\n" + p.join("\n")));

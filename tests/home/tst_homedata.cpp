@@ -2,6 +2,7 @@
 // repeated seeks, table names kept between queries, stored dates, and the
 // indexes that keep the home queries from sorting or scanning whole tables.
 #include <sqlite3.h>
+#include "sqltrace.h"
 #include "vktest.h"
 
 #include <QRegularExpression>
@@ -22,13 +23,7 @@ using namespace modGeneral;
 namespace {
 QStringList plan(const QString& sql) {
     QVariantList none;
-    const QString native = dao::translateSql(sql, none);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(g_dbLocal.handle(), ("EXPLAIN QUERY PLAN " + native).toUtf8().constData(), -1, &st, nullptr);
-    QStringList out;
-    while (st && sqlite3_step(st) == SQLITE_ROW) out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
-    sqlite3_finalize(st);
-    return out;
+    return queryPlan(dao::translateSql(sql, none));
 }
 
 // The first page of keys a paged list reads, its values written in.
@@ -46,13 +41,18 @@ QString firstPage(const paged::Source& s) {
            (s.descending ? " DESC" : "") + " LIMIT 101";
 }
 // The plan of a statement as SQLite runs it (no translation).
-QString nativePlan(const QString& sql) {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(g_dbLocal.handle(), ("EXPLAIN QUERY PLAN " + sql).toUtf8().constData(), -1, &st, nullptr);
-    QStringList out;
-    while (st && sqlite3_step(st) == SQLITE_ROW) out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
-    sqlite3_finalize(st);
-    return out.join('\n');
+QString nativePlan(const QString& sql) { return queryPlan(sql).join('\n'); }
+
+// The first of the statements that has no plan, sorts its rows or reads a table without
+// an index, with its plan; empty when every one reads an index range.
+QString firstUnindexed(const QStringList& statements) {
+    for (const QString& sql : statements) {
+        const QString p = nativePlan(sql);
+        if (p.isEmpty() || p.contains("TEMP B-TREE")) return sql + "\n" + p;
+        for (const QString& line : p.split('\n'))
+            if (line.contains("SCAN ") && !line.contains("INDEX")) return sql + "\n" + p;
+    }
+    return {};
 }
 
 // The statements run on the connection while it is on, with their values in place.
@@ -296,13 +296,8 @@ void tst_HomeData::projectListStatementsUseAnIndex() {
     QCOMPARE(h->lvProjects->rowCount(), 401);
     const QStringList onProjects = statements.filter("FROM Projects");
     QVERIFY(onProjects.size() >= 4);
-    for (const QString& sql : onProjects) {
-        const QString p = nativePlan(sql);
-        QVERIFY2(!p.isEmpty(), qPrintable(sql));
-        QVERIFY2(!p.contains("TEMP B-TREE"), qPrintable(sql + "\n" + p));
-        for (const QString& line : p.split('\n'))
-            QVERIFY2(!(line.contains("SCAN ") && !line.contains("INDEX")), qPrintable(sql + "\n" + p));
-    }
+    const QString unindexed = firstUnindexed(onProjects);
+    QVERIFY2(unindexed.isEmpty(), qPrintable(unindexed));
     delete h;
 }
 
@@ -363,13 +358,8 @@ void tst_HomeData::appointmentListStatementsUseAnIndex() {
     sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
     const QStringList onAppts = statements.filter("FROM Appts");
     QVERIFY(onAppts.size() >= 4);
-    for (const QString& sql : onAppts) {
-        const QString p = nativePlan(sql);
-        QVERIFY2(!p.isEmpty(), qPrintable(sql));
-        QVERIFY2(!p.contains("TEMP B-TREE"), qPrintable(sql + "\n" + p));
-        for (const QString& line : p.split('\n'))
-            QVERIFY2(!(line.contains("SCAN ") && !line.contains("INDEX")), qPrintable(sql + "\n" + p));
-    }
+    const QString unindexed = firstUnindexed(onAppts);
+    QVERIFY2(unindexed.isEmpty(), qPrintable(unindexed));
     delete h;
 }
 

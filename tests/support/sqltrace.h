@@ -1,0 +1,37 @@
+#pragma once
+// What the program's connection runs: the statements of a piece of work, with their
+// values in place, and how SQLite plans one (to see that it reads through an index).
+#include <sqlite3.h>
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "foundation/modGeneral.h"
+
+// The statements run while `fn` runs, with their values in place.
+inline QStringList statementsOf(const std::function<void()>& fn) {
+    QStringList out;
+    auto onStmt = [](unsigned, void* ctx, void* p, void*) {
+        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
+        if (sql) static_cast<QStringList*>(ctx)->append(QString::fromUtf8(sql));
+        sqlite3_free(sql);
+        return 0;
+    };
+    sqlite3_trace_v2(modGeneral::g_dbLocal.handle(), SQLITE_TRACE_STMT, onStmt, &out);
+    fn();
+    sqlite3_trace_v2(modGeneral::g_dbLocal.handle(), 0, nullptr, nullptr);
+    return out;
+}
+
+// The lines of EXPLAIN QUERY PLAN for a statement in SQLite's own dialect.
+inline QStringList queryPlan(const QString& nativeSql) {
+    QStringList out;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(modGeneral::g_dbLocal.handle(), ("EXPLAIN QUERY PLAN " + nativeSql).toUtf8().constData(), -1,
+                       &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+        out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+    sqlite3_finalize(st);
+    return out;
+}
