@@ -291,23 +291,20 @@ QVector<PagedList::Range> PagedList::rangesBeyond(const Bound& b, bool forwards,
     const QStringList columns = QStringList{m_source.sort} + m_source.thenBy;
     const QVariantList values = QVariantList{b.sort} + b.then;
     const bool up = forwards != m_source.descending;
-    QVector<Range> out;
-    QString prefix;
-    QVariantList prefixParams;
+    // prefixes[i]: the columns before column i equal to b's, with their values.
+    QVector<Range> prefixes{Range{}};
     for (int i = 0; i < columns.size(); ++i) {
-        prefix += columns[i] % (values[i].isNull() ? " IS NULL AND " : " = ? AND ");
-        if (!values[i].isNull()) prefixParams << values[i];
+        Range next = prefixes.last();
+        next.where += columns[i] % (values[i].isNull() ? " IS NULL AND " : " = ? AND ");
+        if (!values[i].isNull()) next.params << values[i];
+        prefixes << next;
     }
-    out << Range{prefix % m_source.key % (up ? (inclusive ? " >= ?" : " > ?") : (inclusive ? " <= ?" : " < ?")),
-                 prefixParams + QVariantList{b.key}};
+    QVector<Range> out;
+    out << Range{prefixes.last().where % m_source.key % (up ? (inclusive ? " >= ?" : " > ?") : (inclusive ? " <= ?" : " < ?")),
+                 prefixes.last().params + QVariantList{b.key}};
     for (int i = int(columns.size()) - 1; i >= 0; --i) {
-        // The prefix of the columns before column i.
-        prefix.clear();
-        prefixParams.clear();
-        for (int j = 0; j < i; ++j) {
-            prefix += columns[j] % (values[j].isNull() ? " IS NULL AND " : " = ? AND ");
-            if (!values[j].isNull()) prefixParams << values[j];
-        }
+        const QString& prefix = prefixes[i].where;
+        const QVariantList& prefixParams = prefixes[i].params;
         const QString& c = columns[i];
         // Beyond a value of the sort column its bounds are the index range too; a list
         // with bounds has no row without a sort value.

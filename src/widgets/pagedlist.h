@@ -1,7 +1,8 @@
 #pragma once
 // A long list of records in a fixed order (a sort column, any further columns, then the
-// key; or all of it reversed, latest first), for lists of any length: the rows are counted, their keys read a page at a time by index range as
-// the rows are shown, and the cells of shown rows read by key.
+// key; or all of it reversed, latest first), for lists of any length: the rows are
+// counted, their keys read a page at a time by index range as the rows are shown, and
+// the cells of shown rows read by key.
 //
 //   - A page of keys is read from the page next to it: forwards from the last row of
 //     the page before, backwards from the first row of the page after (or from the top,
