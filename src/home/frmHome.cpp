@@ -614,10 +614,7 @@ void frmHome::LoadProjects() {
         s.key = QStringLiteral("ProjID");
         s.table = QStringLiteral("Projects");
         s.sortMayBeNull = true;
-        lvProjects->rows()->setList(s, "frmHome.LoadProjects");
-        // The first screen's page is read now, with the page, not at its first paint.
-        if (lvProjects->rowCount() > 0) (void)lvProjects->cell(0, 0);
-        lvProjects->finishFill();
+        lvProjects->fill(s, "frmHome.LoadProjects");
     } catch (const std::exception& e) {
         LogErrors("frmHome.LoadProjects", ErrNumber(e), ErrDescription(e));
     }
@@ -637,10 +634,7 @@ void frmHome::LoadToDo() {
         s.table = QStringLiteral("ToDo");
         s.sortMayBeNull = true;
         s.descending = true;
-        lvToDo->rows()->setList(s, "frmHome.LoadToDo");
-        // The first screen's page is read now, with the page, not at its first paint.
-        if (lvToDo->rowCount() > 0) (void)lvToDo->cell(0, 0);
-        lvToDo->finishFill();
+        lvToDo->fill(s, "frmHome.LoadToDo");
     } catch (const std::exception& e) {
         LogErrors("frmHome.LoadToDo", ErrNumber(e), ErrDescription(e));
     }
@@ -803,10 +797,7 @@ void frmHome::LoadAppts(long consultantKey) {
         // Whether a start is past is told against the day the list was filled.
         m_apptFill = std::make_shared<ApptFill>();
         m_apptFill->today = today;
-        lvAppts->rows()->setList(s, "frmHome.LoadAppts");
-        // The first screen's page is read now, with the page, not at its first paint.
-        if (lvAppts->rowCount() > 0) (void)lvAppts->cell(0, 0);
-        lvAppts->finishFill();
+        lvAppts->fill(s, "frmHome.LoadAppts");
     } catch (const std::exception& e) {
         LogErrors("frmHome.LoadAppts", ErrNumber(e), ErrDescription(e));
     }

@@ -30,3 +30,9 @@ void HomeListView::keyboardSearch(const QString& search) {
     if (!search.isEmpty()) rows()->newChance();
     QTreeView::keyboardSearch(search);
 }
+
+void HomeListView::fill(const paged::Source& source, const QString& errorSource) {
+    rows()->setList(source, errorSource);
+    if (rowCount() > 0) (void)cell(0, 0);
+    finishFill();
+}

@@ -28,4 +28,7 @@ public:
     void keyboardSearch(const QString& search) override;
     // Lays the rows out now rather than at the next paint (which would then paint twice).
     void layoutRows() { executeDelayedItemsLayout(); }
+    // The rows of `source`, counted, with the first screen's page read now, with the page,
+    // not at its first paint.
+    void fill(const paged::Source& source, const QString& errorSource);
 };
