@@ -23,12 +23,16 @@ ContactRowsModel::ContactRowsModel(QObject* parent)
 ContactRowsModel::ContactRowsModel(const QStringList& headers, QObject* parent)
     : QAbstractTableModel(parent), m_headers(headers), m_contactRows(false) {}
 
-void ContactRowsModel::clear() {
-    beginResetModel();
+void ContactRowsModel::dropList() {
     delete m_keeper;
     m_keeper = nullptr;
     if (m_list) m_list->disconnect(this);
     m_list.reset();
+}
+
+void ContactRowsModel::clear() {
+    beginResetModel();
+    dropList();
     m_source = {};
     endResetModel();
 }
@@ -41,10 +45,11 @@ bool ContactRowsModel::anyRow(const paged::Source& source) {
     return !rs.eof() && rs.toLong("N") != 0;
 }
 
+// The export's source (setSource) stays with the new list.
 void ContactRowsModel::setList(const paged::Source& source, const QString& errorSource) {
-    const Source kept = m_source;
-    clear();
-    m_source = kept;
+    beginResetModel();
+    dropList();
+    endResetModel();
     auto list = std::make_shared<paged::PagedList>(
         g_dbLocal, source, [this](const QVector<qlonglong>& keys) { return cellsOf(keys); }, errorSource);
     list->newChance();  // counted before it becomes the rows

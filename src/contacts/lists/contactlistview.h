@@ -108,6 +108,8 @@ protected:
     virtual bool leftOut(const dao::Recordset& rs) const;
 
 private:
+    void dropList();
+
     QStringList m_headers;
     Source m_source;
     bool m_contactRows = true;  // false for a list of other records
