@@ -118,11 +118,7 @@ void frmConsultantEntry::DeletePhoneNums(const QString& kind) {
         ReportSaveError("frmConsultantEntry.DeletePhoneNums", *err, "An un-known error occurred while Deleting the record!");
         return;
     }
-    // The rest of the group keeps what the file does not hold yet (see setBoxText).
-    for (const BoxRow& r : kPhones) {
-        if (kind == r.kind) clearBox(r.box);
-        else setBoxText(r.box, QString());
-    }
+    for (const BoxRow& r : kPhones) emptyBox(r.box, kind == r.kind);
     LoadPhoneInfo();
 }
 
@@ -131,10 +127,6 @@ void frmConsultantEntry::DeleteEMails(const QString& kind) {
         ReportSaveError("frmConsultantEntry.DeleteEMails", *err, "An un-known error occurred while Deleting the record!");
         return;
     }
-    // The rest of the group keeps what the file does not hold yet (see setBoxText).
-    for (const BoxRow& r : kEMails) {
-        if (kind == r.kind) clearBox(r.box);
-        else setBoxText(r.box, QString());
-    }
+    for (const BoxRow& r : kEMails) emptyBox(r.box, kind == r.kind);
     LoadEmailInfo();
 }

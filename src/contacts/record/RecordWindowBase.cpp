@@ -186,8 +186,8 @@ void RecordWindowBase::setBoxText(int index, const QString& text) {
     boxStored(index);
 }
 
-void RecordWindowBase::clearBox(int index) {
-    boxStored(index);  // the typing is no longer to be saved
+void RecordWindowBase::emptyBox(int index, bool deleted) {
+    if (deleted) boxStored(index);  // the typing is no longer to be saved
     setBoxText(index, QString());
 }
 

@@ -127,8 +127,10 @@ protected:
     // keeps the typing on screen, unsaved against what the file holds now, so leaving
     // the box or closing the window still saves it.
     void setBoxText(int index, const QString& text);
-    // The box's own row deleted by the user: its typing goes with it, and it shows empty.
-    void clearBox(int index);
+    // Empties a box of a group about to be read again. When the user deleted the box's own
+    // row (`deleted`) its typing goes with it; otherwise it keeps what the file does not
+    // hold yet, as setBoxText does.
+    void emptyBox(int index, bool deleted);
     void setBoxLocked(int index, bool locked);
     int boxIndexOf(QObject* o) const;
 

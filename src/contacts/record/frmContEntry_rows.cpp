@@ -141,11 +141,7 @@ bool frmContEntry::EditChildRow(const QString& table, const QString& column, con
 void frmContEntry::DeletePhoneNums(const QString& kind) {
     try {
         modChildRows::DeleteKind("CPhone", m_lngShownID, kind);
-        // The rest of the group keeps what the file does not hold yet (see setBoxText).
-        for (const KindBox& kb : kPhones) {
-            if (kind == kb.kind) clearBox(kb.box);
-            else setBoxText(kb.box, QString());
-        }
+        for (const KindBox& kb : kPhones) emptyBox(kb.box, kind == kb.kind);
         LoadPhoneInfo();
     } catch (const std::exception& e) {
         // Refused: the number stays shown, and the user is told why.
@@ -156,11 +152,7 @@ void frmContEntry::DeletePhoneNums(const QString& kind) {
 void frmContEntry::DeleteEMails(const QString& kind) {
     try {
         modChildRows::DeleteKind("CEMail", m_lngShownID, kind);
-        // The rest of the group keeps what the file does not hold yet (see setBoxText).
-        for (const KindBox& kb : kEMails) {
-            if (kind == kb.kind) clearBox(kb.box);
-            else setBoxText(kb.box, QString());
-        }
+        for (const KindBox& kb : kEMails) emptyBox(kb.box, kind == kb.kind);
         LoadEmailInfo();
     } catch (const std::exception& e) {
         ReportSaveError("frmContEntry.DeleteEMails", e, "An un-known error occurred while deleting the E-Mail!");
