@@ -93,8 +93,8 @@ struct Kept {
     const void* connection = nullptr;
 };
 Kept& kept(Kind kind) {
-    static Kept each[3];
-    return each[kind == Kind::Contacts ? 0 : kind == Kind::Projects ? 1 : 2];
+    static Kept each[int(Kind::Consultants) + 1];
+    return each[int(kind)];
 }
 
 // The shared list of a kind; a new box is a new chance for what it could not read.
