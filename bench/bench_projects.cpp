@@ -157,7 +157,7 @@ void settle() {
 // Reads the cells of the rows the list shows, as its painting does (the drawing
 // itself is left out: it is no database work and the raw side has none).
 void firstScreen(ContactListView* lv) {
-    const int shown = qMin(lv->rowCount(), lv->viewport()->height() / qMax(1, lv->sizeHintForRow(0)) + 1);
+    const int shown = qMin(lv->rowCount(), lv->viewport()->height() / qMax(1, lv->rowHeight(0)) + 1);
     volatile size_t sink = 0;
     for (int r = 0; r < shown; ++r)
         for (int c = 0; c < 5; ++c) sink = sink + size_t(lv->cell(r, c).size());

@@ -28,6 +28,7 @@
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
 #include "widgets/fillguard.h"
+#include "widgets/gridlines.h"
 #include "widgets/lookups.h"
 #include "widgets/pagedlist.h"
 #include "widgets/reportlist.h"
@@ -316,9 +317,9 @@ QRectF frmHome::twips(const QWidget* w) const {
     return QRectF(r.x() * kTwipsPerPixel, r.y() * kTwipsPerPixel, r.width() * kTwipsPerPixel, r.height() * kTwipsPerPixel);
 }
 
-double frmHome::colTwips(QTreeView* list, int column) const {
+double frmHome::colTwips(QAbstractItemView* list, int column) const {
     const auto it = m_colTwips.constFind({list, column});
-    return it != m_colTwips.constEnd() ? *it : list->columnWidth(column - 1) * kTwipsPerPixel;
+    return it != m_colTwips.constEnd() ? *it : ColumnHeader(list)->sectionSize(column - 1) * kTwipsPerPixel;
 }
 
 void frmHome::buildControls() {
@@ -497,10 +498,8 @@ ReportList* frmHome::makeList(const QStringList& columns, const QList<int>& widt
     return list;
 }
 
-void frmHome::setUpList(QTreeView* list, bool headerShown, const std::function<bool()>& gridLines) {
-    list->setHeaderHidden(!headerShown);
-    // One line a row: the view need not measure thousands of rows to size itself.
-    list->setUniformRowHeights(true);
+void frmHome::setUpList(QAbstractItemView* list, bool headerShown, const std::function<bool()>& gridLines) {
+    ColumnHeader(list)->setHidden(!headerShown);
     list->setItemDelegate(new PlainTextDelegate(list, gridLines));
     // The lists answer every click, also where there is no row.
     list->viewport()->installEventFilter(this);
@@ -1026,11 +1025,11 @@ void frmHome::place(QWidget* w, double left, double top, double width, double he
     w->setGeometry(px(left), px(top), px(width), px(height));
 }
 
-void frmHome::placeCol(QTreeView* list, int column, double width) {
+void frmHome::placeCol(QAbstractItemView* list, int column, double width) {
     if (width < 0) RaiseError(380, "Invalid property value");
     // Kept beside the list, not as header data: a change of that lays out every row again.
     m_colTwips[{list, column}] = width;
-    list->setColumnWidth(column - 1, px(width));
+    ColumnHeader(list)->resizeSection(column - 1, px(width));
 }
 
 void frmHome::shadowRule(ShapeOutline* const* shapes, QWidget* list, QWidget* title, double labelsHeight) {

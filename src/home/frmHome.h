@@ -80,7 +80,7 @@ public:
 
     // Geometry in twips as the layout last set it (or as designed).
     QRectF twips(const QWidget* w) const;
-    double colTwips(QTreeView* list, int column) const;  // columns numbered from 1
+    double colTwips(QAbstractItemView* list, int column) const;  // columns numbered from 1
     // Texts of the period list, in order.
     static const QStringList& periods();
 
@@ -169,15 +169,15 @@ private:
     struct ApptFill;
     std::shared_ptr<ApptFill> m_apptFill;  // the appointments' current fill
     QHash<qlonglong, QStringList> apptCells(const QVector<qlonglong>& keys) const;
-    void setUpList(QTreeView* list, bool headerShown, const std::function<bool()>& gridLines);
+    void setUpList(QAbstractItemView* list, bool headerShown, const std::function<bool()>& gridLines);
     void listClicked(QAbstractItemView* list);
 
     // Placement in twips; a negative width or height is refused (the control keeps its place).
     void place(QWidget* w, double left, double top, double width, double height);
-    void placeCol(QTreeView* list, int column, double width);
+    void placeCol(QAbstractItemView* list, int column, double width);
     void shadowRule(ShapeOutline* const* shapes, QWidget* list, QWidget* title, double labelsHeight);
     void setDesign(QWidget* w, double left, double top, double width, double height);
 
     QHash<const QWidget*, QRectF> m_geo;
-    QHash<QPair<const QTreeView*, int>, double> m_colTwips;  // (list, column from 1) -> width as last placed
+    QHash<QPair<const QAbstractItemView*, int>, double> m_colTwips;  // (list, column from 1) -> width as last placed
 };

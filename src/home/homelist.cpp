@@ -28,7 +28,7 @@ HomeListView::HomeListView(HomeRowsModel* rows, QWidget* parent) : ContactListVi
 
 void HomeListView::keyboardSearch(const QString& search) {
     if (!search.isEmpty()) rows()->newChance();
-    QTreeView::keyboardSearch(search);
+    QTableView::keyboardSearch(search);
 }
 
 void HomeListView::fill(const paged::Source& source, const QString& errorSource) {

@@ -331,6 +331,6 @@ ContactListView* NewProjectList(QWidget* parent) {
     auto* lv = new ContactListView(new ProjectRowsModel(), parent);
     lv->setObjectName("lvResult");
     lv->setStripeColor(kStripeProjects);
-    lv->setStyleSheet("QTreeView#lvResult { border: 1px solid " + QColor(VbColor(0x00B0C0D6)).name() + "; }");
+    lv->setStyleSheet("QTableView#lvResult { border: 1px solid " + QColor(VbColor(0x00B0C0D6)).name() + "; }");
     return lv;
 }

@@ -97,7 +97,7 @@ bool ToDoListView::selectKey(const QString& key) {
 
 QTreeWidgetItem* ToDoListView::headerItem() const { return m_header.get(); }
 
-void ToDoListView::keyboardSearch(const QString& search) { QTreeView::keyboardSearch(search); }
+void ToDoListView::keyboardSearch(const QString& search) { QTableView::keyboardSearch(search); }
 
 // ---- the window ----------------------------------------------------------------------
 
@@ -153,7 +153,7 @@ frmToDoList::frmToDoList(QWidget* parent) : QWidget(parent) {
     lvResult->setObjectName("lvResult");
     for (int c = 0; c < 4; ++c) lvResult->setColumnWidthTwips(c, 2000);
     lvResult->setStripeColor(kStripeToDo);
-    lvResult->setStyleSheet("QTreeView#lvResult { border: 1px solid " + QColor(VbColor(0x00CCCCB4)).name() + "; }");
+    lvResult->setStyleSheet("QTableView#lvResult { border: 1px solid " + QColor(VbColor(0x00CCCCB4)).name() + "; }");
     modListLayout::StackBannerAndList(this, picBanner, lvResult);
 
     connect(cboView, qOverload<int>(&QComboBox::activated), this, [this](int) { cboView_Click(); });

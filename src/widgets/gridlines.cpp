@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QTreeView>
 
 void GridLinesDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& idx) const {
@@ -15,16 +17,56 @@ void GridLinesDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt, cons
     p->restore();
 }
 
-void SetUpReportView(QTreeView* view, std::function<bool()> gridLines) {
-    view->setRootIsDecorated(false);
-    view->setItemsExpandable(false);
-    view->setUniformRowHeights(true);
+void SetUpReportView(QAbstractItemView* view, std::function<bool()> gridLines) {
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setAllColumnsShowFocus(true);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setSortingEnabled(false);
-    view->header()->setStretchLastSection(false);
-    view->header()->setSectionsClickable(false);
+    view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    if (auto* tree = qobject_cast<QTreeView*>(view)) {
+        tree->setRootIsDecorated(false);
+        tree->setItemsExpandable(false);
+        tree->setUniformRowHeights(true);
+        tree->setAllColumnsShowFocus(true);
+        tree->setSortingEnabled(false);
+    } else if (auto* table = qobject_cast<QTableView*>(view)) {
+        table->setSortingEnabled(false);
+        table->setShowGrid(false);
+        table->setWordWrap(false);
+        table->setTabKeyNavigation(false);
+        table->setCornerButtonEnabled(false);
+        QHeaderView* rows = table->verticalHeader();
+        rows->hide();
+        rows->setSectionResizeMode(QHeaderView::Fixed);
+        rows->setMinimumSectionSize(1);
+        rows->setDefaultSectionSize(LineRowHeight(table));
+        QHeaderView* columns = table->horizontalHeader();
+        columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        columns->setHighlightSections(false);
+        columns->setSectionsMovable(true);
+        columns->setFirstSectionMovable(false);
+    }
+    QHeaderView* header = ColumnHeader(view);
+    header->setStretchLastSection(false);
+    header->setSectionsClickable(false);
     view->setItemDelegate(new GridLinesDelegate(view, std::move(gridLines)));
+}
+
+QHeaderView* ColumnHeader(const QAbstractItemView* view) {
+    if (auto* tree = qobject_cast<const QTreeView*>(view)) return tree->header();
+    if (auto* table = qobject_cast<const QTableView*>(view)) return table->horizontalHeader();
+    return nullptr;
+}
+
+int LineRowHeight(const QAbstractItemView* view) {
+    // What the item delegate asks of the style for a cell of text.
+    QStyleOptionViewItem opt;
+    opt.initFrom(view);
+    opt.font = view->font();
+    opt.fontMetrics = view->fontMetrics();
+    opt.widget = view;
+    opt.features |= QStyleOptionViewItem::HasDisplay;
+    opt.text = QStringLiteral("Xg");
+    opt.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    opt.textElideMode = view->textElideMode();
+    return view->style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), view).height();
 }

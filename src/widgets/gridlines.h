@@ -4,7 +4,8 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
-class QTreeView;
+class QAbstractItemView;
+class QHeaderView;
 
 class GridLinesDelegate : public QStyledItemDelegate {
 public:
@@ -18,4 +19,13 @@ private:
 
 // The report lists' look: whole rows picked one at a time, no editing, no
 // sorting, a header that neither stretches nor takes clicks, and the grid lines.
-void SetUpReportView(QTreeView* view, std::function<bool()> gridLines);
+// A table view is made to look and move as the tree of the shorter lists: one line
+// a row, no grid of its own, no row header, Tab leaves the list.
+void SetUpReportView(QAbstractItemView* view, std::function<bool()> gridLines);
+
+// The header over a list's columns, a tree's or a table's.
+QHeaderView* ColumnHeader(const QAbstractItemView* view);
+
+// The height of a row of one line of text in the view's font and style, as the
+// tree gives its rows.
+int LineRowHeight(const QAbstractItemView* view);

@@ -1,4 +1,5 @@
 #include "widgets/modListLayout.h"
+#include "widgets/gridlines.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -9,7 +10,8 @@
 #include <QLabel>
 #include <QMetaObject>
 #include <QPushButton>
-#include <QTreeView>
+#include <QAbstractItemView>
+#include <QHeaderView>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -26,7 +28,7 @@ namespace {
 // waits until the pending events are done.
 class ColumnSizer : public QObject {
 public:
-    ColumnSizer(QTreeView* list, const double* shares, int count)
+    ColumnSizer(QAbstractItemView* list, const double* shares, int count)
         : QObject(list), m_list(list), m_shares(shares), m_count(count) {
         list->installEventFilter(this);
     }
@@ -35,22 +37,22 @@ public:
             QMetaObject::invokeMethod(this, [this] { size(m_list, m_shares, m_count); }, Qt::QueuedConnection);
         return false;
     }
-    static void size(QTreeView* list, const double* shares, int count) {
+    static void size(QAbstractItemView* list, const double* shares, int count) {
         const int w = list->viewport()->width() * 15;  // twips
         for (int i = 0; i < count; ++i) {
             int tw = int(w * shares[i]);
             if (i == count - 1) tw -= 265;
-            list->setColumnWidth(i, qMax(tw, 150) / 15);
+            ColumnHeader(list)->resizeSection(i, qMax(tw, 150) / 15);
         }
     }
 private:
-    QTreeView* m_list;
+    QAbstractItemView* m_list;
     const double* m_shares;
     int m_count;
 };
 }  // namespace
 
-void SizeColumns(QTreeView* list, const double* shares, int count) {
+void SizeColumns(QAbstractItemView* list, const double* shares, int count) {
     if (!list->property("vkColumnSizer").toBool()) {
         list->setProperty("vkColumnSizer", true);
         new ColumnSizer(list, shares, count);

@@ -12,13 +12,13 @@ class QDialog;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
-class QTreeView;
+class QAbstractItemView;
 class QWidget;
 
 namespace modListLayout {
 
 // Column widths by shares of the list width; the last one less 265 twips.
-void SizeColumns(QTreeView* list, const double* shares, int count);
+void SizeColumns(QAbstractItemView* list, const double* shares, int count);
 
 // The dark band over the contact list windows (&H666633, white text), and
 // its bold Tahoma font.

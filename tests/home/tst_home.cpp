@@ -4,6 +4,7 @@
 #include "dbquery.h"
 #include "vktest.h"
 #include <QComboBox>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QLabel>
 #include <QTabBar>
@@ -348,7 +349,7 @@ void tst_Home::appointmentRowsShowFormatsAndGrey() {
     QVERIFY(colour(1, 0) != QColor(128, 128, 128));
     for (int c = 0; c < 7; ++c) QCOMPARE(colour(2, c), QColor(128, 128, 128));
     QCOMPARE(h->lvAppts->cell(2, 6), QString());
-    QVERIFY(!h->lvAppts->isHeaderHidden());
+    QVERIFY(!h->lvAppts->horizontalHeader()->isHidden());
 }
 
 void tst_Home::filtersCombine() {
@@ -535,7 +536,7 @@ void tst_Home::aRecordThatCannotBeReadKeepsTheHomePage() {
     const screens::Window record = project ? screens::kProjectRecord : screens::kContactRecord;
     screens::registerKeyedOpener(record, [&](long key) { calls << QString("open %1").arg(key); });
     frmHome* h = openHome();
-    QTreeView* list = project ? static_cast<QTreeView*>(h->lvProjects) : h->lvRecNames;
+    QAbstractItemView* list = project ? static_cast<QAbstractItemView*>(h->lvProjects) : h->lvRecNames;
     QCOMPARE(list->model()->rowCount(), 1);
     auto click = [list] {
         const QModelIndex first = list->model()->index(0, 0);
@@ -585,7 +586,7 @@ void tst_Home::clicks() {
         screens::registerNewItemOpener(w, [&calls, w](const screens::ItemPreset&, const QString&) { calls << QString(w.name()); });
 
     frmHome* h = openHome();
-    auto clickRow = [](QTreeView* list) {
+    auto clickRow = [](QAbstractItemView* list) {
         QVERIFY(list->model()->rowCount() > 0);
         const QModelIndex first = list->model()->index(0, 0);
         list->setCurrentIndex(first);
@@ -622,7 +623,7 @@ void tst_Home::clickWithoutSelectionSays() {
     bool opened = false;
     screens::registerKeyedOpener(screens::kContactRecord, [&](long) { opened = true; });
     frmHome* h = openHome();
-    for (QTreeView* list : std::initializer_list<QTreeView*>{h->lvRecNames, h->lvProjects, h->lvToDo, h->lvNotes, h->lvAppts})
+    for (QAbstractItemView* list : std::initializer_list<QAbstractItemView*>{h->lvRecNames, h->lvProjects, h->lvToDo, h->lvNotes, h->lvAppts})
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(env->boxes.size(), 5);
     for (const MsgBoxRequest& b : env->boxes) {

@@ -47,7 +47,7 @@ QStringList rows(ReportList* l) {
     return out;
 }
 
-void clickRow(QTreeView* list, int row) {
+void clickRow(QAbstractItemView* list, int row) {
     const QModelIndex at = list->model()->index(row, 0);
     list->setCurrentIndex(at);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(at).center());

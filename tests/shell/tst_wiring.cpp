@@ -26,7 +26,7 @@ using namespace modGeneral;
 
 class TstWiring : public QObject {
     Q_OBJECT
-    static void clickFirstRow(QTreeView* list) {
+    static void clickFirstRow(QAbstractItemView* list) {
         QVERIFY(list->model()->rowCount() > 0);
         const QModelIndex first = list->model()->index(0, 0);
         list->setCurrentIndex(first);

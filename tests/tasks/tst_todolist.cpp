@@ -1,6 +1,7 @@
 // The to-do list window: its four views, the names in one query, the count,
 // opening a to-do, the reload after the dialog and the exported file.
 #include <QCheckBox>
+#include <QHeaderView>
 #include <sqlite3.h>
 #include <QSet>
 #include "vktest.h"
@@ -186,8 +187,9 @@ private slots:
         const qlonglong base = first.toLong("RefNum");
         first.close();
         frmToDoList* w = openList();
-        QVERIFY(w->lvResult->uniformRowHeights());  // no layout pass measures every row
         QCOMPARE(w->lvResult->rowCount(), n);
+        // No layout pass measures every row.
+        QCOMPARE(w->lvResult->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
         choose(w, "All To Do's");
         QCOMPARE(main->statusText(), QString("Found: %1 Records").arg(n + 1));
         QCOMPARE(w->lvResult->rowCount(), n);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <memory>
 #include <optional>
@@ -208,12 +209,12 @@ QVariant ContactRowsModel::headerData(int section, Qt::Orientation orientation, 
 
 ContactListView::ContactListView(QWidget* parent) : ContactListView(new ContactRowsModel(nullptr), parent) {}
 
-ContactListView::ContactListView(ContactRowsModel* rows, QWidget* parent) : QTreeView(parent), m_rows(rows) {
+ContactListView::ContactListView(ContactRowsModel* rows, QWidget* parent) : QTableView(parent), m_rows(rows) {
     m_rows->setParent(this);
     setModel(m_rows);
     SetUpReportView(this, [this] { return gridLines(); });
     m_gridLines = g_blnGridLines;
-    connect(this, &QTreeView::clicked, this, [this](const QModelIndex& i) {
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
         if (i.isValid()) emit rowClicked(key(i.row()));
     });
 }
@@ -291,13 +292,43 @@ void ContactListView::keyboardSearch(const QString& search) {
     if (row >= 0) selectRow(row);
 }
 
+void ContactListView::reset() {
+    QTableView::reset();
+    executeDelayedItemsLayout();
+}
+
 void ContactListView::scrollContentsBy(int dx, int dy) {
-    QTreeView::scrollContentsBy(dx, dy);
+    QTableView::scrollContentsBy(dx, dy);
     if (dy == 0 || !isVisible()) return;
     const QModelIndex top = indexAt(QPoint(1, 1));
     if (!top.isValid()) return;
     const QModelIndex bottom = indexAt(QPoint(1, viewport()->height() - 2));
     m_rows->showing(top.row(), bottom.isValid() ? bottom.row() : top.row() + 50);
+}
+
+QModelIndex ContactListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex current = currentIndex();
+    const int column = current.isValid() ? current.column() : 0;
+    switch (action) {
+    case MoveHome:
+        return rowCount() > 0 ? m_rows->index(0, column) : QModelIndex();
+    case MoveEnd:
+        return rowCount() > 0 ? m_rows->index(rowCount() - 1, column) : QModelIndex();
+    case MoveLeft:
+    case MoveRight: {
+        QScrollBar* bar = horizontalScrollBar();
+        bar->setValue(bar->value() + (action == MoveLeft ? -bar->singleStep() : bar->singleStep()));
+        return current;
+    }
+    default:
+        return QTableView::moveCursor(action, modifiers);
+    }
+}
+
+void ContactListView::changeEvent(QEvent* e) {
+    QTableView::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+        verticalHeader()->setDefaultSectionSize(LineRowHeight(this));
 }
 
 void ContactListView::finishFill() {

@@ -9,7 +9,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QStringList>
-#include <QTreeView>
+#include <QTableView>
 #include <QVector>
 #include <functional>
 #include <memory>
@@ -117,7 +117,9 @@ private:
     paged::RowKeeper* m_keeper = nullptr;
 };
 
-class ContactListView : public QTreeView {
+// A table, not a tree: a tree lays out every row at each fill, a million steps for
+// "All Contacts". It looks and moves as the report lists' trees do.
+class ContactListView : public QTableView {
     Q_OBJECT
 public:
     explicit ContactListView(QWidget* parent = nullptr);
@@ -148,6 +150,9 @@ public:
     // letters add up while they come quickly, and the same letter again moves on
     // to the next such row. Found through the database, not by reading the rows.
     void keyboardSearch(const QString& search) override;
+    // The rows laid out at once, not by a timer after the first paint (which would then
+    // paint the list twice).
+    void reset() override;
 
 signals:
     void rowClicked(const QString& key);
@@ -155,6 +160,10 @@ signals:
 protected:
     // Rows scrolled into view are told to the model (see ContactRowsModel::showing).
     void scrollContentsBy(int dx, int dy) override;
+    // Home and End go to the first and last row, Left and Right scroll: as in a tree.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    // Rows stay one line high when the font or style changes.
+    void changeEvent(QEvent* e) override;
 
 private:
     ContactRowsModel* m_rows;

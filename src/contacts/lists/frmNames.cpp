@@ -38,7 +38,7 @@ frmNames::frmNames(QWidget* parent) : QWidget(parent) {
     lvResult = new ContactListView(this);
     lvResult->setObjectName("lvResult");
     lvResult->setStripeColor(kStripeContacts);
-    lvResult->setStyleSheet("QTreeView#lvResult { border: 1px solid #B4CCCC; }");
+    lvResult->setStyleSheet("QTableView#lvResult { border: 1px solid #B4CCCC; }");
 
     StackBannerAndList(this, banner, lvResult);
 

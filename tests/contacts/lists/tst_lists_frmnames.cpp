@@ -6,6 +6,7 @@
 #include "vktest.h"
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QMap>
@@ -381,7 +382,6 @@ private slots:
         seedMany();
         fx::contact(5, QVariant(), "Default");  // counted, not listed
         frmNames w;
-        QVERIFY(w.lvResult->uniformRowHeights());
         w.resize(800, 400);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -390,6 +390,15 @@ private slots:
         paged::PagedList* list = w.lvResult->rows()->list();
         QVERIFY(list);
         QCOMPARE(w.lvResult->rowCount(), 250);
+        // Rows are one line high, as a short list's, and never measured one by one.
+        QCOMPARE(w.lvResult->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+        ReportList shortList(&w);
+        shortList.addColumn("Name", 1500);
+        shortList.addRow("ID1", {"Name 001"});
+        shortList.show();
+        shortList.layoutRows();
+        QCOMPARE(w.lvResult->rowHeight(0), shortList.visualRect(shortList.model()->index(0, 0)).height());
+        QCOMPARE(w.lvResult->rowHeight(249), w.lvResult->rowHeight(0));
         QCOMPARE(main.status, QString("Found: 251 Records"));
         QCOMPARE(w.lvResult->cell(0, 0), QString("Name 001"));
         QVERIFY2(list->keysRead() <= 101, qPrintable(QString::number(list->keysRead())));
@@ -402,6 +411,16 @@ private slots:
         QVERIFY2(list->keysRead() <= 202, qPrintable(QString::number(list->keysRead())));
         QCOMPARE(w.lvResult->findKey("ID850"), 149);
         QCOMPARE(w.lvResult->cell(149, 0), QString("Name 150"));
+        // Home goes back to the first row, as in the short lists.
+        QTest::keyClick(w.lvResult, Qt::Key_Home);
+        QCOMPARE(w.lvResult->currentIndex().row(), 0);
+        // Tab leaves the list rather than stepping through the cells of its row.
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.lvResult->setFocus();
+        QVERIFY(w.lvResult->hasFocus());
+        QTest::keyClick(w.lvResult, Qt::Key_Tab);
+        QVERIFY(!w.lvResult->hasFocus());
     }
 
     // Another program adds or deletes contacts after the list was counted and its end was
@@ -422,6 +441,7 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.Form_Load();
+        QApplication::processEvents();  // the first screen shown
         QTest::keyClick(w.lvResult, Qt::Key_End);
         QApplication::processEvents();
         QCOMPARE(w.lvResult->key(249), QString("ID750"));
