@@ -26,8 +26,8 @@ QVector<ListRow> ViewRows(dao::Database& db, const QString& view, int* counted) 
     QVariantList params;
     const QString sql = ViewSql(view, params);
     dao::Recordset rs = db.openRecordset(sql, params);
+    // Read as it streams: counting first would keep every row in the record set as well.
     QVector<ListRow> rows;
-    rows.reserve(rs.recordCount());
     int n = 0;
     for (; !rs.eof(); rs.moveNext()) {
         ++n;

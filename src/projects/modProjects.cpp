@@ -158,9 +158,9 @@ const char* columnName(Column c) {
 
 QVector<ProjectName> DefaultProjects(dao::Database& db) {
     dao::Recordset rs =
-        db.openRecordset("SELECT ProjID, PName, Setting FROM Projects WHERE Setting = 'Default' ORDER BY PName");
+        db.openRecordset("SELECT ProjID, PName FROM Projects WHERE Setting = 'Default' ORDER BY PName");
+    // Read as it streams: counting first would keep every row in the record set as well.
     QVector<ProjectName> out;
-    out.reserve(rs.recordCount());
     for (; !rs.eof(); rs.moveNext()) out.append({long(rs.toLong("ProjID")), rs.text("PName")});
     rs.close();
     return out;
