@@ -949,9 +949,10 @@ void partWeekAndDay() {
     delete week;
 }
 
-// "All Contacts" saved as a file: the whole export, the raw statements it ran, and
-// the longest time the window's event loop went without a turn meanwhile.
-void partExport(TestEnv& env) {
+// "All Contacts" saved as a file: the whole export, the raw statements it ran and the
+// file's bytes written, and the longest time the window's event loop went without a turn
+// meanwhile. Window and raw take turns (runs of each), the best of each counting.
+void partExport(TestEnv& env, int runs) {
     auto* w = new frmNames();
     w->resize(1280, 860);
     modListLayout::ShowListScreen(w);
@@ -961,40 +962,58 @@ void partExport(TestEnv& env) {
     w->cboView_Click();
     settle();
     const QString path = QDir::tempPath() + "/bench_scale_export_" + QString::number(QCoreApplication::applicationPid()) + ".csv";
-    env.fileAnswers = {path};
+    const QString rawPath = path + ".raw";
     Capture cap;
     traceInto(&cap);
-    double worstGap = 0;
-    QElapsedTimer sinceTick;
-    QTimer tick;
-    tick.setInterval(5);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        worstGap = std::max(worstGap, sinceTick.nsecsElapsed() / 1e6);
+    double worstGap = 0, best = 1e18, rawBestMs = 1e18, peak = 0;
+    QByteArray bytes;
+    for (int r = 0; r < runs; ++r) {
+        env.fileAnswers = {path};
+        double gap = 0;
+        QElapsedTimer sinceTick;
+        QTimer tick;
+        tick.setInterval(5);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            gap = std::max(gap, sinceTick.nsecsElapsed() / 1e6);
+            sinceTick.start();
+        });
+        if (r == 0) resetPeak();
+        cap.on = r == 0;  // the statements of the first turn; the later ones run untraced
+        QElapsedTimer t;
+        t.start();
         sinceTick.start();
-    });
-    resetPeak();
-    cap.on = true;
-    QElapsedTimer t;
-    t.start();
-    sinceTick.start();
-    tick.start();
-    w->lblSaveAs_Click();
-    const double ms = t.nsecsElapsed() / 1e6;
-    worstGap = std::max(worstGap, sinceTick.nsecsElapsed() / 1e6);
-    tick.stop();
-    cap.on = false;
-    const double peak = statusMb("VmHWM:");
-    // The raw side: the same statements, and the same bytes written.
-    QElapsedTimer r;
-    r.start();
-    replay(cap);
-    const double rawMs = r.nsecsElapsed() / 1e6;
-    put("export.window", ms);
-    put("export.raw", rawMs);
+        tick.start();
+        w->lblSaveAs_Click();
+        best = std::min(best, t.nsecsElapsed() / 1e6);
+        gap = std::max(gap, sinceTick.nsecsElapsed() / 1e6);
+        tick.stop();
+        cap.on = false;
+        worstGap = std::max(worstGap, gap);
+        if (r == 0) {
+            peak = statusMb("VmHWM:");
+            QFile f(path);
+            if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
+        }
+        // The raw side: the same statements, and the same bytes written.
+        QElapsedTimer raw;
+        raw.start();
+        replay(cap);
+        QFile out(rawPath);
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            out.write(bytes);
+            out.flush();
+            ::fsync(out.handle());  // as the window's file is put in place
+        }
+        out.close();
+        rawBestMs = std::min(rawBestMs, raw.nsecsElapsed() / 1e6);
+    }
+    put("export.window", best);
+    put("export.raw", rawBestMs);
     put("export.gap", worstGap);
     put("export.hwm", peak);
-    put("export.bytes", QFileInfo(path).size());
+    put("export.bytes", bytes.size());
     QFile::remove(path);
+    QFile::remove(rawPath);
     delete w;
 }
 
@@ -1017,7 +1036,7 @@ int runPart(const QString& part, const QString& dbFile, int runs, int contacts) 
     else if (part == "todo") partToDoList(runs);
     else if (part == "appts") partApptList(runs);
     else if (part == "calendar") partCalendar(runs);
-    else if (part == "export") partExport(session.env());
+    else if (part == "export") partExport(session.env(), runs);
     else if (part == "weekopen") partOpening("weekopen", runs, openWeek, true);
     else if (part == "dayopen") partOpening("dayopen", runs, openDay);
     else if (part == "apptopen") partOpening("apptopen", runs, openNewAppt, true);
@@ -1160,8 +1179,9 @@ int main(int argc, char** argv) {
     for (const char* part : {"home", "record", "list", "search", "consultant", "related", "todo", "appts", "calendar", "weekopen", "dayopen",
                              "apptopen", "todoopen", "drop", "typed", "weekday"})
         if (!runChild(part, childArgs)) return 1;
-    // The export runs once: at a million contacts it takes a minute.
-    if (!runChild("export", {"--size", size.name, "--runs", "1"})) return 1;
+    // At a million contacts an export takes half a minute: it runs once there.
+    const int exportRuns = size.contacts >= 1000000 ? 1 : std::min(runs, 3);
+    if (!runChild("export", {"--size", size.name, "--runs", QString::number(exportRuns)})) return 1;
     const QString loadAfter = benchkit::loadAverage();
 
     const bool big = size.contacts >= 1000000;
