@@ -393,7 +393,7 @@ void frmHome::buildControls() {
                                                    dao::keyList(keys.constData(), keys.size()) + ")");
         for (; !r.eof(); r.moveNext()) out.insert(r.toLong("ProjID"), {r.text("PName"), QStringView(u"* ") % r.text("Status")});
         return out;
-    });
+    }, false, QStringLiteral("PName"));
     setDesign(lvProjects, 75, 5040, 3990, 2000);
 
     // To-dos (top middle).
@@ -412,7 +412,7 @@ void frmHome::buildControls() {
             out.insert(r.toLong("RefNum"), {r.text("Subject"), (*format)(r, "DueDate", "dd mmm"),
                                             (*format)(r, "DueTime", "hh:nn AMPM")});
         return out;
-    });
+    }, false, QStringLiteral("Subject"));
     setDesign(lvToDo, 4290, 1070, 3500, 1980);
 
     // Appointments and notes (right of the left column, below the top row).
@@ -506,8 +506,8 @@ void frmHome::setUpList(QAbstractItemView* list, bool headerShown, const std::fu
 }
 
 HomeListView* frmHome::makeLongList(const QStringList& columns, const QList<int>& widths,
-                                    HomeRowsModel::CellReader cells, bool headerShown) {
-    auto* list = new HomeListView(new HomeRowsModel(columns, std::move(cells)), this);
+                                    HomeRowsModel::CellReader cells, bool headerShown, const QString& nameColumn) {
+    auto* list = new HomeListView(new HomeRowsModel(columns, std::move(cells), nameColumn), this);
     for (int c = 0; c < columns.size(); ++c) list->setColumnWidthTwips(c, widths.value(c, 1000));
     list->setStripeColor(kStripe);
     setUpList(list, headerShown, [list] { return list->gridLines(); });

@@ -165,7 +165,7 @@ private:
     ReportList* makeList(const QStringList& columns, const QList<int>& widths, bool headerShown);
     // A long list: its rows are read a page at a time as they are shown.
     HomeListView* makeLongList(const QStringList& columns, const QList<int>& widths, HomeRowsModel::CellReader cells,
-                               bool headerShown = false);
+                               bool headerShown = false, const QString& nameColumn = QString());
     struct ApptFill;
     std::shared_ptr<ApptFill> m_apptFill;  // the appointments' current fill
     QHash<qlonglong, QStringList> apptCells(const QVector<qlonglong>& keys) const;

@@ -4,8 +4,8 @@
 
 #include "widgets/pagedlist.h"
 
-HomeRowsModel::HomeRowsModel(const QStringList& headers, CellReader cells, QObject* parent)
-    : ContactRowsModel(headers, parent), m_cells(std::move(cells)) {}
+HomeRowsModel::HomeRowsModel(const QStringList& headers, CellReader cells, const QString& nameColumn, QObject* parent)
+    : ContactRowsModel(headers, parent), m_cells(std::move(cells)), m_nameColumn(nameColumn) {}
 
 QHash<qlonglong, QStringList> HomeRowsModel::cellsOf(const QVector<qlonglong>& keys) const {
     if (keys.isEmpty()) return {};
@@ -27,6 +27,7 @@ HomeListView::HomeListView(HomeRowsModel* rows, QWidget* parent) : ContactListVi
 }
 
 void HomeListView::keyboardSearch(const QString& search) {
+    if (!static_cast<HomeRowsModel*>(rows())->nameColumn().isEmpty()) return ContactListView::keyboardSearch(search);
     if (!search.isEmpty()) rows()->newChance();
     QTableView::keyboardSearch(search);
 }

@@ -11,20 +11,26 @@ public:
     // The cells of the rows of some keys, in one query; a key whose row is gone is left out.
     // A row with one cell more than the columns, not empty, is shown grey.
     using CellReader = std::function<QHash<qlonglong, QStringList>(const QVector<qlonglong>& keys)>;
-    HomeRowsModel(const QStringList& headers, CellReader cells, QObject* parent = nullptr);
+    // `nameColumn`: the column of the source a typed name is looked for in (see
+    // ContactListView::keyboardSearch); none: typing looks at the rows as shown.
+    HomeRowsModel(const QStringList& headers, CellReader cells, const QString& nameColumn = QString(),
+                  QObject* parent = nullptr);
+    QString nameColumn() const override { return m_nameColumn; }
     QHash<qlonglong, QStringList> cellsOf(const QVector<qlonglong>& keys) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
     CellReader m_cells;
+    QString m_nameColumn;
 };
 
 class HomeListView : public ContactListView {
     Q_OBJECT
 public:
     HomeListView(HomeRowsModel* rows, QWidget* parent);
-    // A letter typed moves to the next row that starts with it. It is also the list's
-    // chance to read what was refused and to follow a table another program changed.
+    // A letter typed moves to the next row that starts with it, found through the database
+    // when the list has a name column. It is also the list's chance to read what was
+    // refused and to follow a table another program changed.
     void keyboardSearch(const QString& search) override;
     // Lays the rows out now rather than at the next paint (which would then paint twice).
     void layoutRows() { executeDelayedItemsLayout(); }

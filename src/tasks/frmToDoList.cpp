@@ -97,8 +97,6 @@ bool ToDoListView::selectKey(const QString& key) {
 
 QTreeWidgetItem* ToDoListView::headerItem() const { return m_header.get(); }
 
-void ToDoListView::keyboardSearch(const QString& search) { QTableView::keyboardSearch(search); }
-
 // ---- the window ----------------------------------------------------------------------
 
 frmToDoList::frmToDoList(QWidget* parent) : QWidget(parent) {

@@ -17,6 +17,8 @@ class ToDoRowsModel : public ContactRowsModel {
 public:
     explicit ToDoRowsModel(QObject* parent = nullptr);
     QHash<qlonglong, QStringList> cellsOf(const QVector<qlonglong>& keys) const override;
+    // Typing finds a row by its subject, through the database.
+    QString nameColumn() const override { return QStringLiteral("t.Subject"); }
 };
 
 // The list of the window: rows as the report list numbers and keys them.
@@ -29,8 +31,6 @@ public:
     bool selectKey(const QString& key);
     // The column titles, as the report list's header item gives them.
     QTreeWidgetItem* headerItem() const;
-    // Typing finds a row by its subject, as in any list.
-    void keyboardSearch(const QString& search) override;
 
 private:
     std::unique_ptr<QTreeWidgetItem> m_header;

@@ -21,6 +21,7 @@
 #include "otherprogram.h"
 #include "foundation/locks.h"
 #include "fillpace.h"
+#include "typeahead.h"
 
 #include <sqlite3.h>
 
@@ -892,6 +893,27 @@ void tst_Home::manyRowsOpenOnAFewPagesOfKeys() {
     QCOMPARE(l->cell(14999, column), last);
     if (list == LongList::ToDos) QCOMPARE(l->cell(14999, 1), QString("02 Jan"));
     QCOMPARE(l->key(14999), keyOf(list, last, true));
+    // A letter no name or subject starts with is looked for in the database, not in every
+    // row read in turn. (The appointments' first column is a date: looked for as shown.)
+    if (list != LongList::Appts) {
+        l->selectRow(0);
+        rows = 0;
+        sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_ROW, onRow, &rows);
+        typeAfterAPause(l, "q");
+        sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
+        QCOMPARE(l->currentRow(), 0);
+        QVERIFY2(rows < 1000, qPrintable(QString::number(rows)));
+        // Letters that start only rows near the end find the first of them.
+        const QString far = list == LongList::Projects ? "P19" : "T0000";
+        rows = 0;
+        sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_ROW, onRow, &rows);
+        typeAfterAPause(l, far);
+        sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
+        QVERIFY2(l->cell(l->currentRow(), 0).startsWith(far), qPrintable(l->cell(l->currentRow(), 0)));
+        QVERIFY(l->currentRow() > 14000);
+        QVERIFY(!l->cell(l->currentRow() - 1, 0).startsWith(far));
+        QVERIFY2(rows < 1000, qPrintable(QString::number(rows)));
+    }
 }
 
 void tst_Home::aPageRefusedByALockShowsAtTheNextScroll_data() {

@@ -22,6 +22,8 @@
 #include "tasks/frmToDo.h"
 #include "tasks/frmToDoList.h"
 #include "testenv.h"
+#include "widgets/pagedlist.h"
+#include "typeahead.h"
 
 using namespace modGeneral;
 
@@ -238,6 +240,33 @@ private slots:
         const QRect shown = w->lvResult->viewport()->rect();
         QCOMPARE(w->lvResult->indexAt(QPoint(5, shown.bottom() - 2)).row(), 459);
         for (int r = 459; r >= 400; --r) QCOMPARE(w->lvResult->cell(r, 0), expected[r]);
+    }
+
+    // A letter typed in a long list finds its to-do through the database: one far down the
+    // list is chosen, and a letter no subject starts with leaves the choice, neither reading
+    // the rows between.
+    void typedLettersFindAToDoWithoutReadingTheRows() {
+        g_dbLocal.execute("DELETE FROM ToDo");
+        constexpr int n = 3000;
+        g_dbLocal.beginTrans();
+        for (int i = 0; i < n; ++i) todo("T" + QString::number(i), 0, 0, QDate(2026, 1, 1).addDays(i % 30), false, false, false);
+        todo("Zeta", 0, 0, QDate(2026, 1, 20), false, false, false);  // the last of its day
+        g_dbLocal.commitTrans();
+        const qlonglong zeta = g_dbLocal.openRecordset("SELECT RefNum FROM ToDo WHERE Subject = 'Zeta'").toLong("RefNum");
+        frmToDoList* w = openList();
+        choose(w, "All To Do's");
+        QCOMPARE(w->lvResult->rowCount(), n + 1);
+        w->lvResult->setFocus();
+        QTest::keyClick(w->lvResult, Qt::Key_Down);  // the first row current
+        QCOMPARE(w->lvResult->currentRow(), 0);
+        paged::PagedList* list = w->lvResult->rows()->list();
+        const int before = list->keysRead();
+        typeAfterAPause(w->lvResult, "q");
+        QCOMPARE(w->lvResult->currentRow(), 0);
+        typeAfterAPause(w->lvResult, "z");
+        QCOMPARE(w->lvResult->currentKey(), "ID" + QString::number(zeta));
+        QCOMPARE(w->lvResult->currentRow(), 20 * (n / 30));  // after the to-dos of the 19 days before and its own
+        QVERIFY2(list->keysRead() - before <= 300, qPrintable(QString::number(list->keysRead() - before)));
     }
 
     // Another program adds and deletes to-dos after the list has read its first screen and
