@@ -75,14 +75,6 @@ bool QueryHasRows(const QString& field, const QString& op, const QString& value)
     return !rs.eof() && rs.toLong("N") != 0;
 }
 
-QVector<qlonglong> QueryKeys(const QString& field, const QString& op, const QString& value) {
-    const paged::Source s = QuerySource(field, op, value);
-    QVector<qlonglong> keys;
-    g_dbLocal.readKeys("SELECT " + s.key + " FROM " + s.from + " WHERE " + s.where + " ORDER BY " + s.key, keys,
-                       s.params);
-    return keys;
-}
-
 long NextProjectID() {
     dao::Recordset rs = g_dbLocal.openRecordset("SELECT MAX(ProjID) AS MaxID FROM Projects");
     const long next = rs.eof() || rs.isNull("MaxID") ? 1 : long(rs.toLong("MaxID")) + 1;

@@ -37,8 +37,6 @@ paged::Source ViewSource(const QString& view);
 paged::Source QuerySource(const QString& field, const QString& op, const QString& value);
 // Whether any project holds such a value (raises when the file cannot be read).
 bool QueryHasRows(const QString& field, const QString& op, const QString& value);
-// Their keys, read at once.
-QVector<qlonglong> QueryKeys(const QString& field, const QString& op, const QString& value);
 
 // The key a new project takes: the largest key plus 1, or 1 for an empty table.
 long NextProjectID();

@@ -113,7 +113,7 @@ int PagedList::countRows(bool* kept) const {
 double PagedList::mostRows() const {
     const QString& k = m_source.key;
     dao::Recordset rs = m_db.openRecordset("SELECT (SELECT MAX(" % k % ") FROM " % m_source.from % ") - (SELECT MIN(" %
-                                                k % ") FROM " % m_source.from % ") + 1 AS N");
+                                           k % ") FROM " % m_source.from % ") + 1 AS N");
     return rs.eof() || rs.isNull("N") ? 0 : rs.field("N").toDouble();
 }
 
@@ -272,8 +272,8 @@ std::optional<PagedList::Bound> PagedList::boundOfKey(qlonglong key, bool listed
     QString columns = m_source.sort % " AS S";
     for (int i = 0; i < m_source.thenBy.size(); ++i) columns += ", " % m_source.thenBy[i] % " AS T" % QString::number(i);
     dao::Recordset rs = m_db.openRecordset("SELECT " % columns % " FROM " % m_source.from %
-                                                    (listed ? listWhere(byKey) : " WHERE " % byKey),
-                                                params);
+                                               (listed ? listWhere(byKey) : " WHERE " % byKey),
+                                           params);
     if (rs.eof()) return std::nullopt;
     Bound b{key, rs.isNull("S") ? QVariant() : rs.field("S"), {}};
     for (int i = 0; i < m_source.thenBy.size(); ++i) {
@@ -330,14 +330,17 @@ QString PagedList::orderBy(bool forwards) const {
     return order % m_source.key % dir;
 }
 
+// The listed rows of one range of the index.
+int PagedList::countIn(const QString& range, const QVariantList& params) const {
+    dao::Recordset rs =
+        m_db.openRecordset("SELECT COUNT(*) AS N FROM " % m_source.from % listWhere(range), listParams() + params);
+    return rs.eof() ? 0 : int(rs.toLong("N"));
+}
+
 // The rows before a place in list order, a range of the index at a time.
 int PagedList::rowsBefore(const Bound& b) const {
     int n = 0;
-    for (const Range& r : rangesBeyond(b, false, false)) {
-        dao::Recordset rs = m_db.openRecordset("SELECT COUNT(*) AS N FROM " % m_source.from % listWhere(r.where),
-                                                    listParams() + r.params);
-        n += rs.eof() ? 0 : int(rs.toLong("N"));
-    }
+    for (const Range& r : rangesBeyond(b, false, false)) n += countIn(r.where, r.params);
     return n;
 }
 
@@ -356,8 +359,8 @@ QVector<qlonglong> PagedList::keysAfter(const std::optional<Bound>& after, bool 
         const qsizetype rest = limit - out.size();
         if (rest <= 0) return;
         m_db.readKeys("SELECT " % k % " FROM " % m_source.from % listWhere(joined(range, condition)) % " ORDER BY " %
-                               order % " LIMIT " % QString::number(rest),
-                           out, listParams() + rangeParams + params);
+                          order % " LIMIT " % QString::number(rest),
+                      out, listParams() + rangeParams + params);
     };
     if (!oneColumn()) {
         if (!after) run(bounds(true), boundValues(), orderBy(true));
@@ -393,8 +396,8 @@ QVector<qlonglong> PagedList::keysBefore(const std::optional<Bound>& before, int
         const qsizetype rest = limit - out.size();
         if (rest <= 0) return;
         m_db.readKeys("SELECT " % k % " FROM " % m_source.from % listWhere(range) % " ORDER BY " % order %
-                               " LIMIT " % QString::number(rest),
-                           out, listParams() + rangeParams);
+                          " LIMIT " % QString::number(rest),
+                      out, listParams() + rangeParams);
     };
     if (!oneColumn()) {
         if (!before) run(bounds(true), boundValues(), orderBy(false));
@@ -428,11 +431,6 @@ QVector<qlonglong> PagedList::keysBefore(const std::optional<Bound>& before, int
 int PagedList::rowsBetween(const std::optional<Bound>& from, const Bound& to) const {
     const QString& s = m_source.sort;
     const QString& k = m_source.key;
-    auto countOf = [&](const QString& range, const QVariantList& p) {
-        dao::Recordset rs = m_db.openRecordset("SELECT COUNT(*) AS N FROM " % m_source.from % listWhere(range),
-                                                    listParams() + p);
-        return rs.eof() ? 0 : int(rs.toLong("N"));
-    };
     if (!oneColumn()) return rowsBefore(to) - (from ? rowsBefore(*from) : 0);
     const bool fromNull = from && from->sort.isNull();
     int n = 0;
@@ -447,7 +445,7 @@ int PagedList::rowsBetween(const std::optional<Bound>& from, const Bound& to) co
             range += " AND " % k % " < ?";
             p << to.key;
         }
-        n += countOf(range, p);
+        n += countIn(range, p);
     }
     if (!to.sort.isNull()) {
         QString range = s % " IS NOT NULL AND (" % s % ", " % k % ") < (?, ?)";
@@ -456,7 +454,7 @@ int PagedList::rowsBetween(const std::optional<Bound>& from, const Bound& to) co
             range += " AND (" % s % ", " % k % ") >= (?, ?)";
             p << from->sort << from->key;
         }
-        n += countOf(range, p);
+        n += countIn(range, p);
     }
     return n;
 }
@@ -583,8 +581,8 @@ std::optional<qlonglong> PagedList::keyAt(int row) const {
 // The rows of one range of the index, counted no further than `cap`.
 int PagedList::countUpTo(const QString& range, const QVariantList& params, int cap) const {
     dao::Recordset rs = m_db.openRecordset("SELECT COUNT(*) AS N FROM (SELECT 1 FROM " % m_source.from %
-                                                    listWhere(range) % " LIMIT " % QString::number(cap) % ")",
-                                                listParams() + params);
+                                               listWhere(range) % " LIMIT " % QString::number(cap) % ")",
+                                           listParams() + params);
     return rs.eof() ? 0 : int(rs.toLong("N"));
 }
 
@@ -704,8 +702,8 @@ int PagedList::findFrom(int from, const QString& condition, const QVariantList& 
     Q_ASSERT(!lowest.isValid() || oneColumn());
     if (lowest.isValid() && oneColumn() && !start->sort.isNull()) {
         dao::Recordset rs = m_db.openRecordset("SELECT " % m_source.key % " AS K FROM " % m_source.from % " WHERE " %
-                                                        m_source.key % " = ? AND " % m_source.sort % " < ?",
-                                                    {*fromKey, lowest});
+                                                   m_source.key % " = ? AND " % m_source.sort % " < ?",
+                                               {*fromKey, lowest});
         fromStart = rs.eof();
     }
     const QVector<qlonglong> found = fromStart ? keysAfter(start, true, 1, condition, params)

@@ -18,8 +18,21 @@
 #include "shell/frmMain.h"
 #include "screens/screens.h"
 #include "testenv.h"
+#include "widgets/pagedlist.h"
 
 using namespace modGeneral;
+
+namespace {
+// The keys the query's rows are, as its list reads them.
+QVector<qlonglong> queryKeys(const QString& field, const QString& op, const QString& value) {
+    paged::PagedList list(g_dbLocal, modProjects::QuerySource(field, op, value),
+                          [](const QVector<qlonglong>&) { return QHash<qlonglong, QStringList>{}; }, "test");
+    list.newChance();
+    QVector<qlonglong> keys;
+    for (int row = 0; row < list.size(); ++row) keys << list.keyAt(row).value_or(-1);
+    return keys;
+}
+}  // namespace
 
 class TestProjectQuery : public QObject {
     Q_OBJECT
@@ -142,8 +155,8 @@ private slots:
     void lessThanNineIsTextOrder() {
         TestEnv env;
         seed();
-        QCOMPARE(modProjects::QueryKeys("Size", "<", "9"), (QVector<qlonglong>{6}));
-        QCOMPARE(modProjects::QueryKeys("size", "=", "ABC"), (QVector<qlonglong>{1, 4}));
+        QCOMPARE(queryKeys("Size", "<", "9"), (QVector<qlonglong>{6}));
+        QCOMPARE(queryKeys("size", "=", "ABC"), (QVector<qlonglong>{1, 4}));
     }
 
     void pickingAValueRunsTheQueryAndApostrophesWork() {
