@@ -11,6 +11,7 @@
 
 #include "foundation/modGeneral.h"
 #include "otherprogram.h"
+#include "pagedkeys.h"
 #include "sqltrace.h"
 #include "testenv.h"
 #include "vktest.h"
@@ -80,13 +81,6 @@ std::unique_ptr<paged::PagedList> makeList(const QStringList& thenBy, bool desce
     list->newChance();
     return list;
 }
-
-QVector<qlonglong> readForwards(const paged::PagedList& list) {
-    QVector<qlonglong> out;
-    for (int row = 0; row < list.size(); ++row) out << list.keyAt(row).value_or(-1);
-    return out;
-}
-
 
 }  // namespace
 

@@ -18,7 +18,7 @@
 #include "shell/frmMain.h"
 #include "screens/screens.h"
 #include "testenv.h"
-#include "widgets/pagedlist.h"
+#include "pagedkeys.h"
 
 using namespace modGeneral;
 
@@ -28,9 +28,7 @@ QVector<qlonglong> queryKeys(const QString& field, const QString& op, const QStr
     paged::PagedList list(g_dbLocal, modProjects::QuerySource(field, op, value),
                           [](const QVector<qlonglong>&) { return QHash<qlonglong, QStringList>{}; }, "test");
     list.newChance();
-    QVector<qlonglong> keys;
-    for (int row = 0; row < list.size(); ++row) keys << list.keyAt(row).value_or(-1);
-    return keys;
+    return readForwards(list);
 }
 }  // namespace
 
