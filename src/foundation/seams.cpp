@@ -16,6 +16,8 @@
 #include <QSettings>
 #include <QUrl>
 
+#include "foundation/modGeneral.h"
+
 const QString kAppTitle = QStringLiteral("Velkor Contact Manager");
 
 namespace {
@@ -29,7 +31,17 @@ seams::SettingsBackend g_settings;
 std::function<bool(const QString&)> g_shellOpen;
 std::function<int(FileStep, const QString&)> g_fileFault;
 
-QWidget* dialogParent() { return QApplication::activeWindow(); }
+// The window a box is centred on: the active one, which asks. One hidden or not yet shown
+// (a dialog on its way out stays the active window until the window manager activates
+// another) would put the box in the screen's corner: the main window takes its place, and
+// with that one hidden too (in the tray) the box is centred on the screen.
+QWidget* dialogParent() {
+    QWidget* active = QApplication::activeWindow();
+    if (active && active->isVisible()) return active;
+    QWidget* main = modGeneral::MainWindow() ? modGeneral::MainWindow()->mainWidget() : nullptr;
+    if (main && main->isVisible()) return main->window();
+    return nullptr;
+}
 
 // A message box sizes itself for its text alone (and whenever its layout is redone):
 // it is widened after that for its caption.
@@ -99,7 +111,12 @@ public:
 
 bool CaptionedMessageBox::event(QEvent* e) {
     const bool done = QMessageBox::event(e);
-    if (e->type() == QEvent::Show || e->type() == QEvent::LayoutRequest) CaptionFitter::widen(this);
+    if (e->type() == QEvent::Show || e->type() == QEvent::LayoutRequest) {
+        const int before = width();
+        CaptionFitter::widen(this);
+        // Centred for its text alone as it was shown: centred again at the width it now has.
+        if (e->type() == QEvent::Show && width() != before) adjustPosition(parentWidget());
+    }
     return done;
 }
 

@@ -1,6 +1,9 @@
 // Window utilities: apostrophes, whole-text selection, flat borders, drop-down
 // height, the responsive wait, the guard of fills that yield and the notification icon.
 #include <QComboBox>
+#include <QDialog>
+#include <QScopeGuard>
+#include <QScreen>
 #include "vktest.h"
 #include <QDateEdit>
 #include <QElapsedTimer>
@@ -237,6 +240,79 @@ private slots:
         QCOMPARE(shownTitle, title);
         const int need = captionRoom(title);
         QVERIFY2(width >= need, qPrintable(QString("%1 < %2").arg(width).arg(need)));
+    }
+
+    // A box is centred on the window that asks; when that one is hidden (a dialog on its way
+    // out is still the active window until another is activated) it is centred on the main
+    // window, and on the screen when the main window is hidden too (in the tray).
+    void boxIsCentredOnAShownWindow_data() {
+        QTest::addColumn<bool>("input");
+        QTest::addColumn<bool>("askerShown");
+        QTest::addColumn<bool>("mainShown");
+        QTest::addColumn<QString>("centredOn");
+        for (const bool input : {false, true}) {
+            const char* kind = input ? "input box, " : "message box, ";
+            QTest::newRow(QByteArray(kind) + "asker shown") << input << true << true << "asker";
+            QTest::newRow(QByteArray(kind) + "asker hidden") << input << false << true << "main";
+            QTest::newRow(QByteArray(kind) + "asker and main hidden") << input << false << false << "screen";
+        }
+    }
+    void boxIsCentredOnAShownWindow() {
+        QFETCH(bool, input);
+        QFETCH(bool, askerShown);
+        QFETCH(bool, mainShown);
+        QFETCH(QString, centredOn);
+        struct Main : MainWindowLink {
+            QWidget w;
+            QWidget* mainWidget() override { return &w; }
+            void setStatusText(const QString&) override {}
+            QString statusText() const override { return QString(); }
+            void setRecordCommandsEnabled(bool) override {}
+            void saveWindowSettings() override {}
+        } main;
+        SetMainWindowLink(&main);
+        const auto unlink = qScopeGuard([] { SetMainWindowLink(nullptr); });
+        main.w.setGeometry(QRect(20, 30, 400, 300));
+        main.w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main.w));
+        QDialog asker(&main.w);
+        asker.setGeometry(QRect(400, 300, 300, 200));
+        asker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&asker));
+        asker.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &asker);
+        if (!mainShown) main.w.hide();
+        if (!askerShown) asker.hide();
+        // What the user meets: a box that really opens and takes the keyboard.
+        QRect box;
+        bool focused = false;
+        const auto look = [&](QWidget* w) {
+            focused = QTest::qWaitFor([w] { return QApplication::activeWindow() == w; });
+            box = w->frameGeometry();
+        };
+        if (input) {
+            whenModal<QInputDialog>(this, [&](QInputDialog* d) {
+                look(d);
+                d->reject();
+            });
+            QCOMPARE(InputBox("Enter the new Related Contact Memo", "Edit Related Contact Memo"), QString());
+        } else {
+            whenModal<QMessageBox>(this, [&](QMessageBox* b) {
+                look(b);
+                b->button(QMessageBox::Ok)->click();
+            });
+            QCOMPARE(MsgBox("Backup completed", vbOKOnly, "Velkor Database Backup"), int(vbOK));
+        }
+        QVERIFY(box.isValid());
+        const QRect on = centredOn == "asker" ? asker.frameGeometry()
+                         : centredOn == "main" ? main.w.frameGeometry()
+                                               : QGuiApplication::primaryScreen()->availableGeometry();
+        const QPoint off = box.center() - on.center();
+        QVERIFY2(qAbs(off.x()) <= 2 && qAbs(off.y()) <= 2,
+                 qPrintable(QString("box at %1,%2 %3x%4, %5 off by %6,%7")
+                                .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())
+                                .arg(centredOn).arg(off.x()).arg(off.y())));
+        QVERIFY(focused);
     }
 
     void dropDownHeight_data() {
