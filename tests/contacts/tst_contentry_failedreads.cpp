@@ -26,6 +26,7 @@
 #include "contacts/lists/frmSwtContact.h"
 #include "contacts/lists/frmSwtContactLoad.h"
 #include "contacts/lists/frmUserFields.h"
+#include "contacts/record/ContProfileImage.h"
 #include "contacts/record/ContSmsPane.h"
 #include "contacts/record/ContTimeSaver.h"
 #include "dbquery.h"
@@ -408,12 +409,12 @@ private slots:
             QTest::keyClick(u->txtValue, Qt::Key_Return);
             shown = [u] { return u->txtValue->text(); };
         } else if (write == "related memo") {
-            typed = "her brother";
-            env->inputAnswers << typed;
+            // A contact that is gone takes no memo: the memo is asked for once, not offered again.
+            env->inputAnswers << "her brother";
             f->m_relCon->m_lngRelContID = 4;
             f->m_relCon->m_strOldRCMemo = QString();
             f->m_relCon->mnuRCMemoPopEdit_Click();
-            shown = [typed] { return typed; };
+            QCOMPARE(env->inputs.size(), 1);
         } else if (write == "profile picture") {
             env->fileAnswers << "/nowhere/other.jpg";
             f->picPop[18]->click();
@@ -500,8 +501,10 @@ private slots:
                 frmAddrDetail::instance()->cmdOpts[2]->click();
                 stillShown = [f] { return f->boxText(6).startsWith("1 Work St"); };
             } else if (removal == "profile picture") {
+                // The fixture's picture file is missing: the default picture stands for it.
+                QVERIFY(f->m_picture->showsDefault() && f->m_picture->ImgScale->isVisible());
                 f->picPop[17]->click();
-                stillShown = [] { return true; };
+                stillShown = [f] { return f->m_picture->showsDefault() && f->m_picture->ImgScale->isVisible(); };
             }
             settle();
         }
