@@ -61,7 +61,19 @@ frmNames* frmNames::ShowScreen() {
 namespace {
 }
 
+void frmNames::ReportReadError(const QString& source, const std::exception& e) {
+    SetBusyCursor(false);
+    if (m_blnLoadReported) {
+        LogErrors(source, ErrNumber(e), ErrDescription(e));
+        return;
+    }
+    m_blnLoadReported = m_blnLoading;
+    ReportError(source, e, Apology("An un-known error occurred while loading the Contact List!"));
+}
+
 void frmNames::Form_Load() {
+    m_blnLoading = true;
+    m_blnLoadReported = false;
     try {
         SetBusyCursor(true);
         ShowStatus(" Loading Names List", true);
@@ -80,11 +92,10 @@ void frmNames::Form_Load() {
         lvResult->setGridLines(g_blnGridLines);
         SetBusyCursor(false);
     } catch (const std::exception& e) {
-        LogErrors("frmNames.Form_Load", ErrNumber(e), ErrDescription(e));
-        ShowError(ErrNumber(e), ErrDescription(e));
-        SetBusyCursor(false);
+        ReportReadError("frmNames.Form_Load", e);
         ShowStatus(QString(), false);
     }
+    m_blnLoading = false;
 }
 
 void frmNames::cboView_Click() {
@@ -195,9 +206,7 @@ void frmNames::ShowContacts(const Fill& fill, const QString& source) {
             ShowStatus("Found: " + QString::number(total) + " Records", false);
         }
     } catch (const std::exception& e) {
-        SetBusyCursor(false);
-        LogErrors(source, ErrNumber(e), ErrDescription(e));
-        ShowError(ErrNumber(e), ErrDescription(e));
+        ReportReadError(source, e);
     }
     m_blnFilling = false;
     SetBusyCursor(false);
@@ -212,8 +221,7 @@ void frmNames::LoadAllGroups() {
             if (!rs.isNull("Description")) cboGroup->addItem(rs.text("Description"));
         rs.close();
     } catch (const std::exception& e) {
-        LogErrors("frmNames.LoadAllGroups", ErrNumber(e), ErrDescription(e));
-        ShowError(ErrNumber(e), ErrDescription(e));
+        ReportReadError("frmNames.LoadAllGroups", e);
     }
 }
 

@@ -54,7 +54,12 @@ private:
     };
     void ShowContacts(const Fill& fill, const QString& source);
     void LoadAllGroups();
+    // A read of the screen that failed: logged, and the apology with its cause said once
+    // while the screen loads (its groups and its list meet the same lock).
+    void ReportReadError(const QString& source, const std::exception& e);
 
     bool m_blnFilling = false;
+    bool m_blnLoading = false;
+    bool m_blnLoadReported = false;
     bool m_blnCloseAfterFill = false;
 };

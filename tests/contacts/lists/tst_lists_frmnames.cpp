@@ -107,6 +107,10 @@ private:
     }
     static constexpr const char* kHeaderLine = "\"Name\",\"Job Title\",\"Phone\",\"E-Mail\",\"Address\",\"City\",\"St.\",\"ZIP\"\r\n";
 
+    static constexpr const char* kListRefused =
+        "An un-known error occurred while loading the Contact List!\nThe file is in use by another program.\n"
+        "Sorry for the inconvenience";
+
 private slots:
     void opensOnDefaultSortedWithCount() {
         TestEnv env;
@@ -555,14 +559,33 @@ private slots:
             chooseView(w, "All Contacts");
         }
         dao::setBusyTimeout(before);
-        QCOMPARE(env.boxes.size(), 1);
-        QVERIFY2(env.boxTexts().first().startsWith("The following Error occurred"), qPrintable(env.boxTexts().first()));
+        QCOMPARE(env.boxTexts(), QStringList{kListRefused});
         QCOMPARE(w.lvResult->rowCount(), 0);
         QVERIFY(!w.filling());
         chooseView(w, "Default");
         QCOMPARE(w.lvResult->rowCount(), 250);
         QCOMPARE(w.lvResult->cell(149, 0), QString("Name 150"));
         QCOMPARE(main.status, QString("Found: 250 Records"));
+    }
+
+    // The list opened while another program holds the file: one apology with its cause,
+    // and the list reads its contacts once the file is free.
+    void aListOpenedWhileTheFileIsHeldSaysWhyOnce() {
+        TestEnv env;
+        fx::FakeMain main;
+        seedMany();
+        frmNames w;
+        const int before = dao::busyTimeout();
+        dao::setBusyTimeout(50);
+        {
+            LockHolder lock(g_dbLocal.path());
+            QVERIFY(lock.held());
+            w.Form_Load();
+        }
+        dao::setBusyTimeout(before);
+        QCOMPARE(env.boxTexts(), QStringList{kListRefused});
+        chooseView(w, "Default");
+        QCOMPARE(w.lvResult->rowCount(), 250);
     }
 
     void rowsAreReadAsTheyAreShown() {
