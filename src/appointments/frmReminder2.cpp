@@ -199,7 +199,7 @@ void frmReminder2::Form_Unload() {
         else if (m_strType == modReminders::kToDo) (void)screens::openWithKey(screens::kToDo, m_lngToDoID);
         else if (m_strType == modReminders::kConsultantToDo) (void)screens::openWithKey(screens::kToDoConsultants, m_lngToDoID);
     } catch (const std::exception& e) {
-        LogErrors("frmReminder2.Form_Unload", ErrNumber(e), ErrDescription(e));
-        ShowError(ErrNumber(e), ErrDescription(e));
+        // Not marked done (the file held by another program): the reminder stays pending.
+        ReportError("frmReminder2.Form_Unload", e, Apology("An un-known error occurred while closing the Reminder!"));
     }
 }

@@ -9,6 +9,8 @@
 #include "appointments/frmAppt.h"
 #include "appointments/frmReminder2.h"
 #include "appointments/modAppts.h"
+#include "foundation/locks.h"
+#include "lockholder.h"
 #include "modalwait.h"
 
 using namespace modGeneral;
@@ -225,6 +227,27 @@ private slots:
         QVERIFY(completed(ref));
         QVERIFY(frmAppt::instance());
         QCOMPARE(frmAppt::instance()->apptID(), 55L);
+    }
+
+    // Close while another program holds the file: the reminder stays pending, and the user is
+    // told why in the apology with its cause; no dialog opens.
+    void closeWhileTheFileIsHeld() {
+        TestEnv env;
+        g_dbLocal.execute("INSERT INTO Remind (RemDate, RemTime, fkApptID, Type, Completed) VALUES (#03/09/2026#, #10:30 AM#, 55, 'AP', False)");
+        const long ref = lastRemind();
+        const int before = dao::busyTimeout();
+        dao::setBusyTimeout(30);
+        {
+            LockHolder lock(env.dbPath());
+            QVERIFY(lock.held());
+            whenModal<frmReminder2>(this, [&](frmReminder2* w) { clickClose(w); });
+            QVERIFY(screens::openReminder({ref, 55, 0, "AP"}));
+        }
+        dao::setBusyTimeout(before);
+        QCOMPARE(env.boxTexts(), QStringList{"An un-known error occurred while closing the Reminder!\n"
+                                             "The file is in use by another program.\nSorry for the inconvenience"});
+        QVERIFY(!completed(ref));
+        QVERIFY(!frmAppt::instance());
     }
 
     // The timer: every reminder due since the last examined minute, one window after the other.
