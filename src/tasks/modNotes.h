@@ -35,7 +35,7 @@ struct Entry {
     bool priv = false;
 };
 // Adds a note (key 0) or edits the note of that key, and returns its key.
-// Raises NoCurrentRecord (3021) when the note to edit is no longer there, and 3201
+// Raises RecordDeleted (3167) when the note to edit is no longer there, and 3201
 // (linkedrows) when a linked contact, project or consultant is gone; nothing is
 // written then.
 long Save(const Table& table, long key, const Entry& entry);

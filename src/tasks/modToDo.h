@@ -48,7 +48,7 @@ struct Entry {
 // Adds a to-do (key 0) or edits the to-do of that key, with its reminder, in one
 // transaction, and returns its key. With `remind` set the to-do's one reminder
 // row falls `remAmt` before the due moment and is pending again; without it the
-// to-do keeps no reminder row. Raises NoCurrentRecord (3021) when the to-do to
+// to-do keeps no reminder row. Raises RecordDeleted (3167) when the to-do to
 // edit is gone, 5 when `remind` is set without a valid lead word, and 3201
 // (linkedrows) when a linked contact, project or consultant is gone; nothing is
 // written then.

@@ -312,10 +312,6 @@ TaskDialog::Posted TaskDialog::postAndClose(const QString& busyText, const QStri
             MsgBox(e.description, vbExclamation | vbOKOnly, kAppTitle);
             return Posted::Failed;
         }
-        if (e.number == vberr::NoCurrentRecord) {
-            MsgBox("Error Posting Record", vbOKOnly, "Posting Error");
-            return Posted::Failed;
-        }
         ReportError(source("PostEntry"), e, Apology(failText));
         return Posted::Failed;
     } catch (const std::exception& e) {

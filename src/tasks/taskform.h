@@ -194,10 +194,10 @@ protected:
     enum class Posted { Closed, Refused, Failed };
     // The OK button's save: the busy pointer and `busyText` while `write` runs; the
     // dialog then closes. `write` returns false when it refuses the entries (nothing
-    // written): Refused, the dialog stays, for the caller to say why. A record gone
-    // meanwhile says "Error Posting Record", a linked row gone says so (linkedrows);
-    // any other error is logged under
-    // "PostEntry" and shows `failText`: Failed, the dialog stays.
+    // written): Refused, the dialog stays, for the caller to say why. A linked row gone
+    // says so (linkedrows); any other error (the item itself deleted by another program
+    // meanwhile among them) is logged under "PostEntry" and shows `failText` with its
+    // cause: Failed, the dialog stays.
     Posted postAndClose(const QString& busyText, const QString& failText, const std::function<bool()>& write);
     // The Delete button: asks (an <item> item), deletes and closes. An error is logged
     // under "DeleteCurrentRecord" and shows `failText`; the dialog stays.

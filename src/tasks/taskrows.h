@@ -19,13 +19,14 @@ inline bool SeekKey(dao::Recordset& table, long key) {
 }
 
 // Starts the write of a save: a new row for key 0, else an edit of the row of that
-// key. Raises NoCurrentRecord (3021) when that row is no longer there.
+// key. Raises RecordDeleted (3167) when that row is no longer there (another program
+// deleted it since the window read it).
 inline void EditOrAdd(dao::Recordset& table, long key) {
     if (key == 0) {
         table.addNew();
         return;
     }
-    if (!SeekKey(table, key)) RaiseError(vberr::NoCurrentRecord, "No current record.");
+    if (!SeekKey(table, key)) RaiseError(vberr::RecordDeleted, "Record is deleted.");
     table.edit();
 }
 

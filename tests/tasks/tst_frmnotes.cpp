@@ -270,7 +270,8 @@ private slots:
         QVERIFY(!d->cmdOpts[1]->isEnabled() && !d->cmdOpts[2]->isEnabled());
         d->Text1->setPlainText("Ghost");
         d->cmdOpts[3]->click();
-        QCOMPARE(env->boxes.last().prompt, QString("Error Posting Record"));
+        QCOMPARE(env->boxes.last().prompt, QString("An un-known error occurred while Posting the information!\n"
+                                                    "It was deleted by another program.\nSorry for the inconvenience"));
         QCOMPARE(rows("SELECT RefNum FROM Attach"), 0);
     }
 

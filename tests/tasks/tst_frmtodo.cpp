@@ -21,6 +21,7 @@
 #include "testenv.h"
 #include "widgets/lookups.h"
 #include "lockholder.h"
+#include "otherprogram.h"
 #include "namescut.h"
 #include "settle.h"
 #include "foundation/locks.h"
@@ -404,9 +405,25 @@ private slots:
         QVERIFY(env->boxTexts().contains("An un-known error occurred while loading the records!\nSorry for the inconvenience"));
         d->txtSubject->setText("Ghost");
         d->cmdOpts[3]->click();
-        QCOMPARE(env->boxes.last().prompt, QString("Error Posting Record"));
-        QCOMPARE(env->boxes.last().title, QString("Posting Error"));
+        QCOMPARE(env->boxes.last().prompt, QString("An un-known error occurred while Posting the records!\n"
+                                                    "It was deleted by another program.\nSorry for the inconvenience"));
         QVERIFY(frmToDo::instance());
+        QCOMPARE(rows("SELECT RefNum FROM ToDo"), 0);
+    }
+
+    // A to-do another program deleted while it was open: OK says why in the apology, stores
+    // nothing and keeps the dialog with what was typed.
+    void toDoDeletedWhileOpen() {
+        const long key = addToDo("Keep", QTime(9, 0));
+        frmToDo* d = openEdit(key);
+        QVERIFY(env->boxes.isEmpty());
+        otherProgram(env->dbPath(), "DELETE FROM ToDo");
+        d->txtSubject->setText("Ghost");
+        d->cmdOpts[3]->click();
+        QCOMPARE(env->boxTexts(), QStringList{"An un-known error occurred while Posting the records!\n"
+                                              "It was deleted by another program.\nSorry for the inconvenience"});
+        QCOMPARE(frmToDo::instance(), d);
+        QCOMPARE(d->txtSubject->text(), QString("Ghost"));
         QCOMPARE(rows("SELECT RefNum FROM ToDo"), 0);
     }
 

@@ -153,7 +153,7 @@ private slots:
             modToDo::Save(modToDo::kToDo, key, entry("Gone", QDate(2026, 4, 2), QTime(9, 0), "5 Min"));
             QFAIL("no error");
         } catch (const VbError& e) {
-            QCOMPARE(e.number, 3021);
+            QCOMPARE(e.number, 3167);  // deleted by another program
         }
         QCOMPARE(rows("SELECT RefNum FROM ToDo"), 0);
         QCOMPARE(reminders(key), QStringList());
