@@ -315,6 +315,11 @@ void frmConsultantEntry::LoadConsultantCombo() {
     cboContList->setEditText(shown);
 }
 
+void frmConsultantEntry::ShowOwnNameInSwitcher() {
+    cboContList->setCurrentIndex(-1);
+    cboContList->setEditText(boxText(17) == "Default" ? boxText(1) : QString());
+}
+
 void frmConsultantEntry::cboContList_Click(int index) {
     try {
         if (index < 0) return;

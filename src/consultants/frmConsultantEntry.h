@@ -54,6 +54,8 @@ public:
     // ---- public loaders other windows call ----
     void LoadMainConsultantInfo();
     void LoadConsultantCombo();
+    // The switcher names the record shown again (a pick of it was not loaded).
+    void ShowOwnNameInSwitcher();
     void LoadJobTitles() override;
     void LoadAddressInfo() override;
     void LoadPhoneInfo();

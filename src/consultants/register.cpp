@@ -34,7 +34,10 @@ long runModal() {
 void registerWindows() {
     screens::registerKeyedOpener(screens::kConsultantRecord, [](long key) { frmConsultantEntry::ShowRecord(key); });
     screens::registerRecordReadCheck(screens::kConsultantRecord, [](long key) {
-        return modConsultantDialogs::ConsultantReadable(key, "frmConsultantEntry.Form_Load");
+        const bool read = modConsultantDialogs::ConsultantReadable(key, "frmConsultantEntry.Form_Load");
+        // A consultant picked in the shown record's switcher that is not loaded: it names the shown one again.
+        if (frmConsultantEntry* shown = frmConsultantEntry::instance(); shown && !read) shown->ShowOwnNameInSwitcher();
+        return read;
     });
     screens::registerOpener(screens::kConsultants, [] { frmConsultants::ShowScreen(); });
     screens::registerOpener(screens::kNewConsultant, [] { frmNewConsultant::ShowDialog(); });

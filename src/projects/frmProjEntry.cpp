@@ -329,6 +329,11 @@ void frmProjEntry::FillProjectSwitcher() {
     cboProjList->setEditText(shown);
 }
 
+void frmProjEntry::ShowOwnNameInSwitcher() {
+    cboProjList->setCurrentIndex(-1);
+    cboProjList->setEditText(boxText(Setting) == "Default" ? boxText(Name) : QString());
+}
+
 void frmProjEntry::cboProjList_Click(int index) {
     try {
         const QVariant id = cboProjList->itemData(index, Qt::UserRole);

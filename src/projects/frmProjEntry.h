@@ -60,6 +60,8 @@ public:
     void LoadRelContactInfo();
     // Reads the switcher's list now when it was asked for since the last read.
     void FillProjectSwitcher();
+    // The switcher names the record shown again (a pick of it was not loaded).
+    void ShowOwnNameInSwitcher();
 
     // RecordWindow: what the shared dialogs reload.
     // A reload asked for by a dialog: what cannot be read is logged, the boxes stay as they are.

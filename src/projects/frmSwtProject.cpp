@@ -68,11 +68,14 @@ void frmSwtProject::closeEvent(QCloseEvent* e) {
     m_blnLoadProject = false;
     try {
         const long id = m_lngProjectID;
-        // The record shown stays when the picked project cannot be read; one another
-        // program deleted leaves the record's switcher.
+        // The record shown stays when the picked project cannot be read, and its switcher
+        // names it again; one another program deleted leaves the switcher's list.
         bool gone = false;
         if (!modProjects::ProjectReadable(id, "frmSwtProject.Form_Unload", &gone)) {
-            if (frmProjEntry* record = frmProjEntry::instance(); record && gone) record->LoadProjectCombo();
+            if (frmProjEntry* record = frmProjEntry::instance()) {
+                if (gone) record->LoadProjectCombo();
+                record->ShowOwnNameInSwitcher();
+            }
             return;
         }
         if (!unsavedtyping::closeAll()) return;

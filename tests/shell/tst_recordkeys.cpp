@@ -378,6 +378,44 @@ private slots:
         QVERIFY(env.boxes.isEmpty());
     }
 
+    // A picked record that another program's lock keeps from being read is not loaded, and
+    // the switcher names again the record the window shows.
+    void switcherNamesTheShownRecordWhenAPickCannotBeRead_data() {
+        QTest::addColumn<Record>("record");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("contact") << Record::Contact << "Adams, Kim";
+        QTest::newRow("project") << Record::Project << "Roof Repair";
+        QTest::newRow("consultant") << Record::Consultant << "Cole, Max";
+    }
+    void switcherNamesTheShownRecordWhenAPickCannotBeRead() {
+        QFETCH(Record, record);
+        QFETCH(QString, name);
+        TestEnv env;
+        frmMain main;
+        QVERIFY(showWithRecords(main, record));
+        Shown a = openRecord(record, 1);
+        QVERIFY(a.window && a.switcher);
+        QCOMPARE(a.switcher->currentText(), name);
+        pickInSwitcher(a.switcher, 2);
+        QPushButton* ok = record == Record::Project ? frmSwtProject::instance()->cmdOpts[0]
+                                                    : frmSwtContactLoad::instance()->cmdOpts[0];
+        const int before = dao::busyTimeout();
+        dao::setBusyTimeout(30);
+        {
+            LockHolder lock(env.dbPath());
+            QVERIFY(lock.held());
+            ok->click();
+            settle();
+        }
+        dao::setBusyTimeout(before);
+        QCOMPARE(env.boxes.size(), 1);
+        QVERIFY2(env.boxTexts().first().contains("The file is in use by another program."), qPrintable(env.boxTexts().first()));
+        Shown b = shown(record);
+        QCOMPARE(b.window, a.window);
+        QCOMPARE(dynamic_cast<RecordWindow*>(b.window)->recordKey(), 1L);
+        QCOMPARE(b.switcher->currentText(), name);
+    }
+
     // Tab leaves every typed-into text of a record for the next box, as in the dialogs:
     // a keyboard user is never kept in the note or the comments.
     void tabLeavesTheRecordsTexts_data() {

@@ -302,8 +302,9 @@ bool frmContEntry::ReadBeforeOpening(long key, bool* gone) {
         if (rs.eof()) linkedrows::raiseGone(linkedrows::Kind::Contact);
     }, &missing);
     if (gone) *gone = missing;
-    // The record's own switcher lists it no more.
+    // The record's own switcher lists it no more, and names again the contact shown.
     if (frmContEntry* shown = instance(); shown && missing) shown->LoadContactCombo();
+    if (frmContEntry* shown = instance(); shown && !read) shown->ShowOwnNameInSwitcher();
     return read;
 }
 
@@ -543,6 +544,12 @@ void frmContEntry::FillContactSwitcher() {
     static_cast<RecordListModel*>(cboContList->model())->reset(std::move(names), std::move(ids));
     cboContList->setCurrentIndex(-1);
     cboContList->setEditText(shown);
+}
+
+void frmContEntry::ShowOwnNameInSwitcher() {
+    // The switcher lists the "Default" contacts: another one is named by none of its rows.
+    cboContList->setCurrentIndex(-1);
+    cboContList->setEditText(boxText(17) == "Default" ? boxText(1) : QString());
 }
 
 // ---------------------------------------------------------------------------

@@ -67,6 +67,8 @@ public:
     void LoadContactCombo();
     // Reads the switcher's list now when LoadContactCombo has asked for it since the last read.
     void FillContactSwitcher();
+    // The switcher names the record shown again (a pick of it was not loaded).
+    void ShowOwnNameInSwitcher();
     void LoadAddressInfo() override;
     void LoadPhoneInfo();
     void LoadEmailInfo();
