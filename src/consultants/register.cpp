@@ -33,8 +33,8 @@ long runModal() {
 
 void registerWindows() {
     screens::registerKeyedOpener(screens::kConsultantRecord, [](long key) { frmConsultantEntry::ShowRecord(key); });
-    screens::registerRecordReadCheck(screens::kConsultantRecord, [](long key) {
-        const bool read = modConsultantDialogs::ConsultantReadable(key, "frmConsultantEntry.Form_Load");
+    screens::registerRecordReadCheck(screens::kConsultantRecord, [](long key, bool* gone) {
+        const bool read = modConsultantDialogs::ConsultantReadable(key, "frmConsultantEntry.Form_Load", gone);
         // A consultant picked in the shown record's switcher that is not loaded: it names the shown one again.
         if (frmConsultantEntry* shown = frmConsultantEntry::instance(); shown && !read) shown->ShowOwnNameInSwitcher();
         return read;

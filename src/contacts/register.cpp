@@ -21,7 +21,7 @@ static_assert(int(screens::LinkChoice::Closed) == frmSwtContact::Closed &&
 void registerWindows() {
     screens::registerKeyedOpener(screens::kContactRecord, [](long key) { frmContEntry::ShowRecord(key); });
     screens::registerRecordReadCheck(screens::kContactRecord,
-                                     [](long key) { return frmContEntry::ReadBeforeOpening(key); });
+                                     [](long key, bool* gone) { return frmContEntry::ReadBeforeOpening(key, gone); });
     screens::setNameSearchResultsOpener([](const QString& term) { frmNameSrchResult::ShowResults(term); });
     screens::registerOpener(screens::kNewName, [] { frmNewName::ShowDialog(); });
     screens::registerOpener(screens::kNames, [] { frmNames::ShowScreen(); });

@@ -936,8 +936,16 @@ void frmHome::lvRecNames_Click() {
     try {
         long key = 0;
         if (!selectedKey(lvRecNames, &key)) return;
-        // A contact that cannot be read leaves the home page as it is.
-        if (!screens::recordReadable(screens::kContactRecord, key)) return;
+        // A contact that cannot be read leaves the home page as it is; one another program
+        // deleted leaves the list.
+        bool gone = false;
+        if (!screens::recordReadable(screens::kContactRecord, key, &gone)) {
+            if (gone) {
+                const QModelIndexList sel = lvRecNames->selectionModel()->selectedRows();
+                if (!sel.isEmpty()) lvRecNames->removeRow(sel.first().row());
+            }
+            return;
+        }
         if (!unsavedtyping::closeAll()) return;
         (void)screens::openContactRecord(key);
     } catch (const std::exception& e) {
@@ -951,9 +959,10 @@ void frmHome::lvProjects_Click() {
         if (!selectedKey(lvProjects, &key)) return;
         // Until the project record is built the click leaves the screen as it is.
         if (!screens::hasKeyedOpener(screens::kProjectRecord)) return;
-        if (!screens::recordReadable(screens::kProjectRecord, key)) {
+        bool gone = false;
+        if (!screens::recordReadable(screens::kProjectRecord, key, &gone)) {
             // A project another program deleted leaves the list.
-            lvProjects->rows()->dropKey(key);
+            if (gone) lvProjects->rows()->dropKey(key);
             return;
         }
         if (!unsavedtyping::closeAll()) return;

@@ -22,8 +22,8 @@ void registerWindows() {
     // Opened by the lists, the home page, the contact record's related projects and
     // the new-project and switch dialogs; a key other than 0 names the project.
     screens::registerKeyedOpener(screens::kProjectRecord, [](long key) { frmProjEntry::ShowRecord(key); });
-    screens::registerRecordReadCheck(screens::kProjectRecord, [](long key) {
-        return modProjects::ProjectReadable(key, "frmProjEntry.Form_Load");
+    screens::registerRecordReadCheck(screens::kProjectRecord, [](long key, bool* gone) {
+        return modProjects::ProjectReadable(key, "frmProjEntry.Form_Load", gone);
     });
     screens::registerKeyedOpener(screens::kSwtProject, [](long key) { frmSwtProject::Open(key); });
     screens::registerOpener(screens::kNewProject, [] { frmNewProject::Open(); });

@@ -157,9 +157,10 @@ void registerRecordReadCheck(Window window, RecordReadCheck fn) {
     else readChecks().remove(window.toString());
 }
 
-bool recordReadable(Window window, long key) {
+bool recordReadable(Window window, long key, bool* gone) {
+    if (gone) *gone = false;
     const RecordReadCheck fn = readChecks().value(window.toString());
-    return !fn || fn(key);
+    return !fn || fn(key, gone);
 }
 
 void setNameSearchResultsOpener(std::function<void(const QString&)> fn) {

@@ -255,10 +255,11 @@ bool hasKeyedOpener(Window window);
 // The read a record window makes first when it opens (kContactRecord, kProjectRecord):
 // an opener that closes the screens shown before opening asks it first, so that a
 // record that cannot be read (held by another program, or deleted) leaves them as
-// they are; the check has told the user why. True when none is registered.
-using RecordReadCheck = std::function<bool(long key)>;
+// they are; the check has told the user why. True when none is registered. `gone`, when
+// given, says whether the record was found deleted (an opener's list drops its row).
+using RecordReadCheck = std::function<bool(long key, bool* gone)>;
 void registerRecordReadCheck(Window window, RecordReadCheck fn);
-[[nodiscard]] bool recordReadable(Window window, long key);
+[[nodiscard]] bool recordReadable(Window window, long key, bool* gone = nullptr);
 // openWithKey(kAppt, key).
 [[nodiscard]] bool openAppt(long key);
 // A new appointment whose description box then holds `text` (the records'

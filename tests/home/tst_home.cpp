@@ -531,14 +531,16 @@ void tst_Home::aRecordThatCannotBeReadKeepsTheHomePage() {
     QFETCH(bool, deleted);
     QFETCH(QString, cause);
     addContact(7, "Seven, Sam", "Default");
+    addContact(6, "Six, Sue", "Default");  // listed after Seven: the newest first
     exec("INSERT INTO Projects (ProjID, PName, Status, Setting) VALUES (4, 'Four', 'Open', 'Default')");
+    exec("INSERT INTO Projects (ProjID, PName, Status, Setting) VALUES (5, 'Zed', 'Open', 'Default')");
     QStringList calls;
     frmMain main;
     const screens::Window record = project ? screens::kProjectRecord : screens::kContactRecord;
     screens::registerKeyedOpener(record, [&](long key) { calls << QString("open %1").arg(key); });
     frmHome* h = openHome();
     QAbstractItemView* list = project ? static_cast<QAbstractItemView*>(h->lvProjects) : h->lvRecNames;
-    QCOMPARE(list->model()->rowCount(), 1);
+    QCOMPARE(list->model()->rowCount(), 2);
     auto click = [list] {
         const QModelIndex first = list->model()->index(0, 0);
         list->setCurrentIndex(first);
@@ -546,7 +548,7 @@ void tst_Home::aRecordThatCannotBeReadKeepsTheHomePage() {
     };
     dao::setBusyTimeout(30);
     if (deleted) {
-        otherProgram(env->dbPath(), project ? "DELETE FROM Projects" : "DELETE FROM Contacts");
+        otherProgram(env->dbPath(), project ? "DELETE FROM Projects WHERE ProjID = 4" : "DELETE FROM Contacts WHERE ContID = 7");
         click();
     } else {
         LockHolder lock(env->dbPath());
@@ -558,6 +560,11 @@ void tst_Home::aRecordThatCannotBeReadKeepsTheHomePage() {
     QCOMPARE(frmHome::instance(), h);  // not closed for a record that does not open
     QCOMPARE(env->boxes.size(), 1);
     QVERIFY2(env->boxTexts().first().contains(cause), qPrintable(env->boxTexts().first()));
+    // A record another program deleted leaves the list with its apology; one held stays.
+    settleScroll();
+    QCOMPARE(list->model()->rowCount(), deleted ? 1 : 2);
+    QCOMPARE(list->model()->index(0, 0).data().toString(), QString(deleted ? (project ? "Zed" : "Six, Sue")
+                                                                           : (project ? "Four" : "Seven, Sam")));
     if (!deleted) {
         click();
         QCOMPARE(calls, QStringList{QString("open %1").arg(project ? 4 : 7)});
