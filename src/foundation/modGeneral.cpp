@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QWidget>
 
 #include "foundation/dbcheck.h"
@@ -136,6 +137,13 @@ QString ErrorCause(int number, const QString& description) {
     // The owner checks and the key checks word their own cause ("This contact no longer exists.").
     if (number == linkedrows::kGoneError) return description;
     if (number == vberr::RecordDeleted) return "It was deleted by another program.";
+    // A text longer than its column: the record-set layer names the column's size.
+    if (number == vberr::FieldTooSmall) {
+        static const QRegularExpression most(R"(\(at most (\d+) characters\))");
+        const QRegularExpressionMatch m = most.match(description);
+        return m.hasMatch() ? "The text is too long: the file keeps at most " + m.captured(1) + " characters there."
+                            : QStringLiteral("The text is too long for the file.");
+    }
     // Every write of a name fails while the triggers that keep its count find no table.
     if (number == vberr::TableNotFound && description.contains("NamedRows'"))
         return "The table NamedRows, which counts the names, was removed by another program. Restart Velkor Contact "

@@ -379,10 +379,15 @@ public:
         // The owner checks (linkedrows::installOwnerChecks) say who is gone in their own words.
         if (ext == SQLITE_CONSTRAINT_TRIGGER && linkedrows::isOwnerGoneMessage(msg))
             RaiseError(linkedrows::kGoneError, msg);
-        if (ext == SQLITE_CONSTRAINT_CHECK)
+        if (ext == SQLITE_CONSTRAINT_CHECK) {
+            // The file's own check of a column's size: 'CHECK constraint failed: length("Zip") <= 10'.
+            static const QRegularExpression sizeCheck(R"re(length\("?[^)"]*"?\)\s*<=\s*(\d+))re");
+            const QRegularExpressionMatch m = sizeCheck.match(msg);
             RaiseError(vberr::FieldTooSmall,
                        "The field is too small to accept the amount of data you attempted to add.  Try inserting "
-                       "or pasting less data.");
+                       "or pasting less data." +
+                           (m.hasMatch() ? QString(" (at most %1 characters)").arg(m.captured(1)) : QString()));
+        }
         if (msg.startsWith("no such table")) {
             const QString t = msg.section(':', 1).trimmed();
             RaiseError(vberr::TableNotFound, "The Microsoft Jet database engine cannot find the input table or query '" +
@@ -529,7 +534,7 @@ static QVariant toStorage(const ColMeta& c, const QVariant& v) {
         if (c.kind == FieldType::Text && characterCount(s) > c.size)
             RaiseError(vberr::FieldTooSmall,
                        "The field is too small to accept the amount of data you attempted to add.  Try inserting or "
-                       "pasting less data.");
+                       "pasting less data. (at most " + QString::number(c.size) + " characters)");
         return s;
     }
     case FieldType::Long:

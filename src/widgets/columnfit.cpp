@@ -14,10 +14,14 @@ namespace columnfit {
 
 namespace {
 
-// May the edit from `before` to `after` stand? A text that held more than fits
-// (one the program set) may be edited, but not made longer.
-bool mayStand(const QString& before, const QString& after, const std::function<bool(const QString&)>& fits) {
-    return fits(after) || (!fits(before) && dao::characterCount(after) <= dao::characterCount(before));
+// May the edit from `before` to `after` stand? A text that holds more than fits (one the
+// program set, or what is left of it) may be edited, shortened and typed into again, but
+// not made longer than the text the program set (`ceiling` characters; 0 when that one fit).
+bool mayStand(const QString& before, const QString& after, const std::function<bool(const QString&)>& fits,
+              int ceiling) {
+    if (fits(after)) return true;
+    const int n = dao::characterCount(after);
+    return (!fits(before) && n <= dao::characterCount(before)) || n <= ceiling;
 }
 
 // A line box's limit. QLineEdit's own maxLength counts UTF-16 units and cuts the
@@ -30,10 +34,13 @@ public:
     int size;
 
     State validate(QString& input, int& pos) const override {
-        if (m_box->isUndoAvailable() && input != m_before) {
-            const auto fits = [this](const QString& t) { return dao::characterCount(t) <= size; };
-            if (!mayStand(m_before, input, fits)) {
-                const Kept kept = keepTyped(m_before, input, pos, [&](const QString& t) { return mayStand(m_before, t, fits); });
+        const auto fits = [this](const QString& t) { return dao::characterCount(t) <= size; };
+        if (!m_box->isUndoAvailable()) {
+            m_ceiling = fits(input) ? 0 : dao::characterCount(input);
+        } else if (input != m_before) {
+            if (!mayStand(m_before, input, fits, m_ceiling)) {
+                const Kept kept = keepTyped(m_before, input, pos,
+                                            [&](const QString& t) { return mayStand(m_before, t, fits, m_ceiling); });
                 // Nothing of it fits: the box takes the key back, its undo history kept.
                 if (kept.text == m_before) return Invalid;
                 input = kept.text;
@@ -46,7 +53,8 @@ public:
 
 private:
     QLineEdit* m_box;
-    mutable QString m_before;  // the box's text before the edit being validated
+    mutable QString m_before;   // the box's text before the edit being validated
+    mutable int m_ceiling = 0;  // characters of a text the program set longer than fits
 };
 
 // The same for a box of several lines, after the edit: what went in past the limit
@@ -55,17 +63,21 @@ class TextLimit : public QObject {
 public:
     TextLimit(QPlainTextEdit* box, int size, std::function<bool(const QString&)> fits)
         : QObject(box), size(size), m_box(box), m_fits(std::move(fits)), m_before(box->toPlainText()) {
+        m_ceiling = ceilingOf(m_before);
         connect(box, &QPlainTextEdit::textChanged, this, [this] { changed(); });
     }
     int size;  // 0: the rule is the window's own
 
 private:
     bool fits(const QString& t) const { return m_fits ? m_fits(t) : dao::characterCount(t) <= size; }
+    int ceilingOf(const QString& t) const { return fits(t) ? 0 : dao::characterCount(t); }
     void changed() {
         const QString now = m_box->toPlainText();
         if (m_cutting || now == m_before) return;
+        // A text the program set (its undo history cleared) is taken whole, however long.
+        if (!m_box->document()->isUndoAvailable()) m_ceiling = ceilingOf(now);
         const auto mayStandHere = [this](const QString& t) {
-            return mayStand(m_before, t, [this](const QString& x) { return fits(x); });
+            return mayStand(m_before, t, [this](const QString& x) { return fits(x); }, m_ceiling);
         };
         if (m_box->document()->isUndoAvailable() && !mayStandHere(now)) {
             const Kept kept = keepTyped(m_before, now, m_box->textCursor().position(), mayStandHere);
@@ -87,6 +99,7 @@ private:
     QPlainTextEdit* m_box;
     std::function<bool(const QString&)> m_fits;
     QString m_before;
+    int m_ceiling = 0;  // characters of a text the program set that does not fit
     bool m_cutting = false;
 };
 

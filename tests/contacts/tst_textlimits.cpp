@@ -6,6 +6,7 @@
 #include "vktest.h"
 
 #include "contactfixture.h"
+#include "otherprogram.h"
 
 using namespace modGeneral;
 
@@ -40,6 +41,15 @@ void store(const Box& b, const QString& value) {
     else
         g_dbLocal.execute(QString("INSERT INTO %1 (fkContID, fkLookup, %2) VALUES (5, ?, ?)").arg(b.table, b.column),
                           {b.kind, value});
+}
+
+// Written by another tool that does not keep to the column's size (nor to the file's checks of it).
+void storeLong(const Box& b, const QString& path, const QString& value) {
+    const QString unchecked = "PRAGMA ignore_check_constraints = ON; ";
+    if (!*b.kind) otherProgram(path, unchecked + "UPDATE Contacts SET CompName = '" + value + "' WHERE ContID = 5");
+    else
+        otherProgram(path, unchecked + QString("INSERT INTO %1 (fkContID, fkLookup, %2) VALUES (5, '%3', '%4')")
+                               .arg(b.table, b.column, b.kind, value));
 }
 
 // Each key as one event, its text a character as shown (as a keyboard or an input method sends it).
@@ -88,6 +98,54 @@ private slots:
         fx::leave(f, box.index);
         QCOMPARE(env.boxTexts(), QStringList());
         QCOMPARE(stored(box), after);
+    }
+
+    // A value stored longer than its column (another tool wrote it) is shown whole and cut
+    // by nothing: a letter typed after deleting one goes in, a save while it stays too long
+    // is refused once with its cause (not again when the record closes), and an edit that
+    // makes it fit is stored.
+    void storedValueLongerThanItsColumn_data() {
+        QTest::addColumn<Box>("box");
+        QTest::addColumn<bool>("fitted");  // the edit brings it within the column
+        QTest::newRow("phone, still too long") << kPhone << false;
+        QTest::newRow("phone, made to fit") << kPhone << true;
+        QTest::newRow("company, still too long") << kCompany << false;
+    }
+    void storedValueLongerThanItsColumn() {
+        QFETCH(Box, box);
+        QFETCH(bool, fitted);
+        TestEnv env;
+        fx::Screen s;
+        fx::addContact(5, "I", "Berg, Anna");
+        const int size = box.index == kPhone.index ? 25 : 100;
+        const QString value = kSmile + QString(size + 4, '1');
+        storeLong(box, env.dbPath(), value);
+        frmContEntry* f = openOn(box);
+        QCOMPARE(f->boxText(box.index), value);
+        auto* w = qobject_cast<QLineEdit*>(f->Text1[box.index]);
+        QVERIFY(w);
+        QTest::keyClick(w, Qt::Key_End);
+        QTest::keyClick(w, Qt::Key_Backspace);
+        QTest::keyClick(w, Qt::Key_2);
+        const QString edited = value.chopped(1) + "2";
+        QCOMPARE(w->text(), edited);
+        if (fitted) {
+            for (int i = 0; i < 5; ++i) QTest::keyClick(w, Qt::Key_Backspace);
+            fx::leave(f, box.index);
+            QCOMPARE(env.boxTexts(), QStringList());
+            QCOMPARE(stored(box), edited.chopped(5));
+            return;
+        }
+        fx::leave(f, box.index);
+        QCOMPARE(env.boxes.size(), 1);
+        const QString cause = QString("The text is too long: the file keeps at most %1 characters there.").arg(size);
+        QVERIFY2(env.boxTexts().first().contains("\n" + cause + "\n"), qPrintable(env.boxTexts().first()));
+        QCOMPARE(w->text(), edited);  // kept as typed
+        QCOMPARE(stored(box), value);
+        f->close();
+        QApplication::processEvents();
+        QCOMPARE(env.boxes.size(), 1);
+        QCOMPARE(stored(box), value);
     }
 
     // Typing past the column's size stops where a character as shown ends: one that

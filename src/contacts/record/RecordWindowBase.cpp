@@ -126,6 +126,10 @@ void RecordWindowBase::loadShowingStatus(const QString& status, const QColor& st
 }
 
 void RecordWindowBase::ReportSaveError(const QString& source, const std::exception& e, const QString& failText) {
+    // A box's text longer than its column is refused with its cause once: closing the
+    // window does not offer the same text again (it stays in view until then).
+    if (modGeneral::ErrNumber(e) == vberr::FieldTooSmall && m_intSavingBox >= 0)
+        m_tooLongTexts.insert(m_intSavingBox, boxText(m_intSavingBox));
     if (!linkedrows::rowGone(e)) {
         modGeneral::ReportError(source, e, modGeneral::Apology(failText));
         return;
@@ -229,8 +233,20 @@ void RecordWindowBase::boxEntered(int index) {
 
 void RecordWindowBase::saveUnstoredBoxes() {
     if (m_blnGone) return;  // said once already: nothing of it can be stored
-    for (int i = 0; i < m_boxes.size(); ++i)
-        if (boxText(i) != storedText(i)) boxLeft(i);
+    for (int i = 0; i < m_boxes.size(); ++i) {
+        const QString text = boxText(i);
+        if (text == storedText(i)) continue;
+        if (const auto refused = m_tooLongTexts.constFind(i); refused != m_tooLongTexts.constEnd() && *refused == text)
+            continue;
+        saveBox(i);
+    }
+}
+
+void RecordWindowBase::saveBox(int index) {
+    const int was = m_intSavingBox;
+    m_intSavingBox = index;
+    boxLeft(index);
+    m_intSavingBox = was;
 }
 
 // The focus given to a box while the window was inactive (behind a message box, say)
@@ -245,7 +261,7 @@ void RecordWindowBase::enterBox(int index) {
 void RecordWindowBase::leaveBox(int index) {
     if (index != m_intEnteredBox) return;
     m_intEnteredBox = -1;
-    boxLeft(index);
+    saveBox(index);
 }
 
 bool RecordWindowBase::refuseTypingIntoLocked(int index, QKeyEvent* ke, std::initializer_list<int> locked) {

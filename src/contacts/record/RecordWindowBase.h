@@ -189,8 +189,12 @@ private:
     void watchBoxList(const QList<QWidget*>& boxes);
     void enterBox(int index);
     void leaveBox(int index);
+    // Leaving a box saves it (boxLeft); a save refused as too long is kept in m_tooLongTexts.
+    void saveBox(int index);
     QList<QWidget*> m_boxes;
     int m_intEnteredBox = -1;  // the box the user is in; -1 none
+    int m_intSavingBox = -1;   // the box whose save is running; -1 none
+    QHash<int, QString> m_tooLongTexts;  // per box, the text last refused as longer than its column
     QHash<int, QString> m_storedTexts;  // box -> the text the file holds for it
     QTabBar* m_tabs = nullptr;
     QList<QPair<QWidget*, std::function<void(QMouseEvent*)>>> m_releaseWatches;
