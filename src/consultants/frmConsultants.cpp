@@ -17,6 +17,7 @@
 #include "widgets/reportlist.h"
 #include "foundation/seams.h"
 #include "widgets/fillguard.h"
+#include "widgets/statuscount.h"
 #include "widgets/winutil.h"
 #include "screens/screens.h"
 
@@ -47,6 +48,12 @@ frmConsultants::frmConsultants(QWidget* parent) : QWidget(parent) {
     connect(lvResult, &ReportList::rowClicked, this, [this](const QString&) { lvResult_Click(); });
     listclick::OnBlankClick(lvResult, [this] { lvResult_Click(); });
     connect(lblSaveAs, &QLabel::linkActivated, this, [this](const QString&) { lblSaveAs_Click(); });
+    // A consultant another program deleted leaves the list, and the count with it.
+    m_count = new StatusCount(lvResult->model(), [this] {
+        const int n = lvResult->rowCount() + m_unlisted;
+        return n == 0 ? QString() : "Found: " + QString::number(n) + " Records";
+    }, this);
+    ListTakesFocus(lvResult);
 }
 
 QPointer<frmConsultants> frmConsultants::ShowScreen() {
@@ -94,13 +101,15 @@ void frmConsultants::LoadContactInfo() {
     QPointer<frmConsultants> self(this);
     modGeneral::ListFill fill(lvResult, QEventLoop::ExcludeUserInputEvents);
     m_blnFilling = true;
+    m_count->stop();
     try {
         SetBusyCursor(true);
         int n = 0;
         const QVector<modConsultants::ListRow> found = modConsultants::ViewRows(g_dbLocal, m_strView, &n);
         lvResult->clearRows();
+        m_unlisted = qMax(0, n - int(found.size()));
         if (n == 0) {
-            ShowStatus(QString(), false);
+            m_count->show();
         } else {
             for (qsizetype from = 0; from < found.size(); from += kBatch) {
                 const qsizetype to = qMin(found.size(), from + kBatch);
@@ -121,7 +130,7 @@ void frmConsultants::LoadContactInfo() {
                 }
             }
             lvResult->finishFill();
-            ShowStatus("Found: " + QString::number(n) + " Records", false);
+            m_count->show();
             SetStatusCounter(QString());
         }
     } catch (const std::exception& e) {

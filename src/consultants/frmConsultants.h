@@ -8,6 +8,7 @@
 class QComboBox;
 class QLabel;
 class ReportList;
+class StatusCount;
 
 class frmConsultants : public QWidget {
     Q_OBJECT
@@ -37,4 +38,6 @@ private:
 
     bool m_blnFilling = false;
     bool m_blnCloseAfterFill = false;
+    int m_unlisted = 0;  // consultants without a name: counted, not listed
+    StatusCount* m_count = nullptr;  // the status line's count of the list
 };

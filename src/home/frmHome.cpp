@@ -27,6 +27,7 @@
 #include "foundation/recordset.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
+#include "widgets/listclick.h"
 #include "widgets/fillguard.h"
 #include "widgets/gridlines.h"
 #include "widgets/lookups.h"
@@ -420,9 +421,18 @@ void frmHome::buildControls() {
     setDesign(lblAppts, 4290, 3600, 7500, 240);
     lblApptsHdr = titleLabel(QString(), kHeaderBack, this);
     setDesign(lblApptsHdr, 4290, 3840, 7500, 240);
-    lvAppts = makeLongList({"DateFrom", "DateTo", "TimeFrom", "TimeTo", "Name", "Subject", "Consultant"},
-                           {1000, 1000, 1000, 1000, 1500, 1000, 1500},
-                           [this](const QVector<qlonglong>& keys) { return apptCells(keys); }, true);
+    // A typed letter finds the next appointment whose contact's name starts with it, as
+    // the other lists find a name: the rows start with a date, which no one types.
+    lvAppts = makeLongList(
+        {1000, 1000, 1000, 1000, 1500, 1000, 1500},
+        new HomeRowsModel(
+            {"DateFrom", "DateTo", "TimeFrom", "TimeTo", "Name", "Subject", "Consultant"},
+            [this](const QVector<qlonglong>& keys) { return apptCells(keys); },
+            [](const QString& prefix, QVariantList* params) {
+                return "Appts.fkContID IN (SELECT c.ContID FROM Contacts AS c WHERE " +
+                       paged::prefixCondition(QStringLiteral("c.ShownName"), prefix, params) + ")";
+            }),
+        true);
     setDesign(lvAppts, 4290, 3840, 7500, 2000);
     TabStrip1 = new QTabBar(this);
     TabStrip1->setToolTip("Add consultants for linking to appointments go to... Edit->New->Consultant");
@@ -501,14 +511,19 @@ ReportList* frmHome::makeList(const QStringList& columns, const QList<int>& widt
 void frmHome::setUpList(QAbstractItemView* list, bool headerShown, const std::function<bool()>& gridLines) {
     ColumnHeader(list)->setHidden(!headerShown);
     list->setItemDelegate(new PlainTextDelegate(list, gridLines));
-    // The lists answer every click, also where there is no row.
+    // The lists answer every click, also where there is no row; Enter opens the chosen row.
     list->viewport()->installEventFilter(this);
+    listclick::OnEnter(list, this, [this, list] { listClicked(list); });
 }
 
 HomeListView* frmHome::makeLongList(const QStringList& columns, const QList<int>& widths,
                                     HomeRowsModel::CellReader cells, bool headerShown, const QString& nameColumn) {
-    auto* list = new HomeListView(new HomeRowsModel(columns, std::move(cells), nameColumn), this);
-    for (int c = 0; c < columns.size(); ++c) list->setColumnWidthTwips(c, widths.value(c, 1000));
+    return makeLongList(widths, new HomeRowsModel(columns, std::move(cells), nameColumn), headerShown);
+}
+
+HomeListView* frmHome::makeLongList(const QList<int>& widths, HomeRowsModel* rows, bool headerShown) {
+    auto* list = new HomeListView(rows, this);
+    for (int c = 0; c < rows->columnCount(); ++c) list->setColumnWidthTwips(c, widths.value(c, 1000));
     list->setStripeColor(kStripe);
     setUpList(list, headerShown, [list] { return list->gridLines(); });
     return list;

@@ -166,6 +166,7 @@ private:
     // A long list: its rows are read a page at a time as they are shown.
     HomeListView* makeLongList(const QStringList& columns, const QList<int>& widths, HomeRowsModel::CellReader cells,
                                bool headerShown = false, const QString& nameColumn = QString());
+    HomeListView* makeLongList(const QList<int>& widths, HomeRowsModel* rows, bool headerShown);
     struct ApptFill;
     std::shared_ptr<ApptFill> m_apptFill;  // the appointments' current fill
     QHash<qlonglong, QStringList> apptCells(const QVector<qlonglong>& keys) const;

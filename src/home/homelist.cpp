@@ -7,6 +7,13 @@
 HomeRowsModel::HomeRowsModel(const QStringList& headers, CellReader cells, const QString& nameColumn, QObject* parent)
     : ContactRowsModel(headers, parent), m_cells(std::move(cells)), m_nameColumn(nameColumn) {}
 
+HomeRowsModel::HomeRowsModel(const QStringList& headers, CellReader cells, TypedCondition typed, QObject* parent)
+    : ContactRowsModel(headers, parent), m_cells(std::move(cells)), m_typed(std::move(typed)) {}
+
+QString HomeRowsModel::typedCondition(const QString& prefix, QVariantList* params) const {
+    return m_typed ? m_typed(prefix, params) : ContactRowsModel::typedCondition(prefix, params);
+}
+
 QHash<qlonglong, QStringList> HomeRowsModel::cellsOf(const QVector<qlonglong>& keys) const {
     if (keys.isEmpty()) return {};
     return m_cells(keys);
@@ -27,7 +34,7 @@ HomeListView::HomeListView(HomeRowsModel* rows, QWidget* parent) : ContactListVi
 }
 
 void HomeListView::keyboardSearch(const QString& search) {
-    if (!static_cast<HomeRowsModel*>(rows())->nameColumn().isEmpty()) return ContactListView::keyboardSearch(search);
+    if (static_cast<HomeRowsModel*>(rows())->typedInDatabase()) return ContactListView::keyboardSearch(search);
     if (!search.isEmpty()) rows()->newChance();
     QTableView::keyboardSearch(search);
 }

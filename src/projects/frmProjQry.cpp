@@ -8,6 +8,7 @@
 #include <QStyle>
 
 #include "widgets/modListLayout.h"
+#include "widgets/statuscount.h"
 #include "contacts/lists/modUserFieldQuery.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
@@ -66,6 +67,7 @@ frmProjQry::frmProjQry(QWidget* parent) : QWidget(parent) {
     connect(cboUserDef, qOverload<int>(&QComboBox::activated), this, [this](int) { cboUserDef_Click(); });
     connect(cboValue, qOverload<int>(&QComboBox::activated), this, [this](int) { cboValue_Click(); });
     connect(lvResult, &ContactListView::rowClicked, this, [this](const QString&) { lvResult_Click(); });
+    m_count = new StatusCount(lvResult->rows(), [this] { return modProjects::ShowingText(lvResult->rowCount()); }, this);
     connect(lblSaveAs, &QLabel::linkActivated, this, [this](const QString&) { lblSaveAs_Click(); });
 }
 
@@ -137,15 +139,11 @@ void frmProjQry::RunQuery() {
     try {
         SetBusyCursor(true);
         m_strValue = cboValue->currentText();
+        m_count->stop();
         lvResult->rows()->clear();
         if (QueryHasRows(m_strField, m_strOperator, m_strValue))
             lvResult->rows()->setList(QuerySource(m_strField, m_strOperator, m_strValue), "frmProjQry.lvResult");
-        if (lvResult->rowCount() == 0) {
-            ShowStatus(QString(), false);
-        } else {
-            const QString n = QString::number(lvResult->rowCount());
-            ShowStatus("Showing: " + n + " Records (of " + n + " total)", false);
-        }
+        m_count->show();
     } catch (const std::exception& e) {
         ReportError("frmProjQry.RunQuery", e, Details());
     }

@@ -7,6 +7,7 @@
 class ContactListView;
 class QComboBox;
 class QLabel;
+class StatusCount;
 class QRadioButton;
 
 class frmProjQry : public QWidget {
@@ -45,4 +46,5 @@ private:
     void LoadAllFields();
     void LoadFieldValues();
     void RunQuery();
+    StatusCount* m_count = nullptr;  // the status line's count of the list
 };

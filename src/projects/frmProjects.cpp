@@ -5,6 +5,7 @@
 #include <QStyle>
 
 #include "widgets/modListLayout.h"
+#include "widgets/statuscount.h"
 #include "contacts/lists/modListExport.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
@@ -47,6 +48,8 @@ frmProjects::frmProjects(QWidget* parent) : QWidget(parent) {
 
     connect(cboView, qOverload<int>(&QComboBox::activated), this, [this](int) { cboView_Click(); });
     connect(lvResult, &ContactListView::rowClicked, this, [this](const QString&) { lvResult_Click(); });
+    m_count = new StatusCount(lvResult->rows(), [this] { return modProjects::ShowingText(lvResult->rowCount()); }, this);
+    modListLayout::ListTakesFocus(lvResult);
     connect(lblSaveAs, &QLabel::linkActivated, this, [this](const QString&) { lblSaveAs_Click(); });
 }
 
@@ -89,15 +92,11 @@ void frmProjects::cboView_Click() {
 // left empty.
 void frmProjects::LoadProjectInfo() {
     try {
+        m_count->stop();
         lvResult->rows()->clear();
         const paged::Source source = ViewSource(m_strView);
         if (ContactRowsModel::anyRow(source)) lvResult->rows()->setList(source, "frmProjects.lvResult");
-        if (lvResult->rowCount() == 0) {
-            ShowStatus(QString(), false);
-        } else {
-            const QString n = QString::number(lvResult->rowCount());
-            ShowStatus("Showing: " + n + " Records (of " + n + " total)", false);
-        }
+        m_count->show();
     } catch (const std::exception& e) {
         ReportError("frmProjects.LoadProjectInfo", e, Details());
     }

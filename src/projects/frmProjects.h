@@ -6,6 +6,7 @@
 class ContactListView;
 class QComboBox;
 class QLabel;
+class StatusCount;
 
 class frmProjects : public QWidget {
     Q_OBJECT
@@ -35,4 +36,5 @@ protected:
 
 private:
     void LoadProjectInfo();
+    StatusCount* m_count = nullptr;  // the status line's count of the list
 };

@@ -52,6 +52,12 @@ void StackProjectScreen(QWidget* form, QWidget* banner, QWidget* list) {
     modListLayout::StackBannerAndList(form, banner, list);
 }
 
+QString ShowingText(int rows) {
+    if (rows == 0) return QString();
+    const QString n = QString::number(rows);
+    return "Showing: " + n + " Records (of " + n + " total)";
+}
+
 bool ProjectReadable(long key, const QString& errorSource, bool* gone) {
     return FirstRead(errorSource, [key] {
         if (!Load(g_dbLocal, key)) linkedrows::raiseGone(linkedrows::Kind::Project);

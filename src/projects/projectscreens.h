@@ -21,6 +21,9 @@ QLabel* NewBannerIcon(QWidget* banner, const QIcon& icon);
 QComboBox* NewBannerCombo(QWidget* banner, QRgb color, bool editable);
 // The band above the list, which takes the rest of the window 15 twips in.
 void StackProjectScreen(QWidget* form, QWidget* banner, QWidget* list);
+// The status line of a project list of `rows` rows: "Showing: n Records (of n total)";
+// empty ("Ready...") for none.
+QString ShowingText(int rows);
 
 // Opens the project of the chosen row in the project record, as the main screen
 // (opened with its key, every other window closed). No row chosen: "There is

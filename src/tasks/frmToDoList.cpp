@@ -14,6 +14,7 @@
 #include "foundation/modGeneral.h"
 #include "widgets/pagedlist.h"
 #include "widgets/reportlist.h"
+#include "widgets/statuscount.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
 #include "widgets/winutil.h"
@@ -157,6 +158,8 @@ frmToDoList::frmToDoList(QWidget* parent) : QWidget(parent) {
     connect(cboView, qOverload<int>(&QComboBox::activated), this, [this](int) { cboView_Click(); });
     connect(lvResult, &ContactListView::rowClicked, this, [this](const QString&) { lvResult_Click(); });
     connect(lblSaveAs, &QLabel::linkActivated, this, [this](const QString&) { lblSaveAs_Click(); });
+    m_count = new StatusCount(lvResult->rows(), [this] { return FoundText(); }, this);
+    modListLayout::ListTakesFocus(lvResult);
     g_open = this;
     screens::registerRefresh(screens::kCodeToDoList, this, [this](screens::Refresh what, long) {
         if (what == screens::Refresh::ToDoClosed) LoadToDoInfo();
@@ -207,6 +210,7 @@ void frmToDoList::cboView_Click() {
 // every to-do of the view, those without a subject too.
 void frmToDoList::LoadToDoInfo() {
     ContactRowsModel* rows = lvResult->rows();
+    m_count->stop();
     try {
         rows->clear();
         const QString view = viewCondition(m_strView);
@@ -215,7 +219,8 @@ void frmToDoList::LoadToDoInfo() {
         // counts with its rows (the list's own count holds the view's whole count once). The
         // file unreadable (held by another program): said here, the list left empty.
         dao::Recordset c = g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM ToDo AS t WHERE " + and_ + "t.Subject IS NULL");
-        const long unlisted = c.eof() ? 0 : long(c.toLong("N"));
+        m_unlisted = c.eof() ? 0 : long(c.toLong("N"));
+        m_countedView = m_strView;
         c.close();
         paged::Source s;
         s.from = QStringLiteral("ToDo AS t");
@@ -231,11 +236,30 @@ void frmToDoList::LoadToDoInfo() {
         // against over a second when the view was left to lay them out as it painted.
         lvResult->doItemsLayout();
         lvResult->finishFill();
-        ShowStatus("Found: " + QString::number(rows->rowCount() + unlisted) + " Records", false);
+        m_count->show();
     } catch (const std::exception& e) {
         LogErrors("frmToDoList.LoadToDoInfo", ErrNumber(e), ErrDescription(e));
         ShowError(ErrNumber(e), ErrDescription(e));
     }
+}
+
+QString frmToDoList::FoundText() {
+    long unlisted = 0;
+    if (m_unlisted) {
+        unlisted = *m_unlisted;
+        m_unlisted.reset();
+    } else {
+        try {
+            const QString view = viewCondition(m_countedView);
+            dao::Recordset c = g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM ToDo AS t WHERE " +
+                                                       (view.isEmpty() ? QString() : view + " AND ") + "t.Subject IS NULL");
+            unlisted = c.eof() ? 0 : long(c.toLong("N"));
+        } catch (const std::exception& e) {
+            LogErrors("frmToDoList.FoundText", ErrNumber(e), ErrDescription(e));
+            return StatusText();  // not known now: the line stays as it is
+        }
+    }
+    return "Found: " + QString::number(lvResult->rowCount() + unlisted) + " Records";
 }
 
 void frmToDoList::lvResult_Click() {

@@ -4,12 +4,14 @@
 // list. A main screen with the screen code "ToDo".
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "contacts/lists/contactlistview.h"
 
 class QComboBox;
 class QLabel;
 class QTreeWidgetItem;
+class StatusCount;
 
 // The to-dos listed, as keys in list order; a page of rows is read when shown.
 class ToDoRowsModel : public ContactRowsModel {
@@ -73,4 +75,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+
+private:
+    // "Found: N Records": the rows listed and the view's to-dos without a subject.
+    QString FoundText();
+
+    QString m_countedView;        // the view the list holds
+    std::optional<long> m_unlisted;  // its to-dos without a subject, until the list is counted again
+    StatusCount* m_count = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "widgets/modListLayout.h"
+#include "widgets/focusframe.h"
 #include "widgets/gridlines.h"
 
 #include <QComboBox>
@@ -120,12 +121,16 @@ QLabel* EndBannerRow(QHBoxLayout* row) {
 }
 
 void StackBannerAndList(QWidget* form, QWidget* banner, QWidget* list) {
+    // The band's lists show the focus plainly: their own mark is faint on its dark colour.
+    focusframe::follow(banner);
     auto* vl = new QVBoxLayout(form);
     vl->setContentsMargins(1, 0, 1, 1);
     vl->setSpacing(1);
     vl->addWidget(banner);
     vl->addWidget(list, 1);
 }
+
+void ListTakesFocus(QWidget* list) { list->setFocus(Qt::OtherFocusReason); }
 
 void ShowListScreen(QWidget* form) {
     modGeneral::ShowMainScreen(form);

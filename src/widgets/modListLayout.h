@@ -34,8 +34,12 @@ QComboBox* AddBannerPicker(QHBoxLayout* row, const QString& caption, const char*
                            int minChars);
 // Ends the band's row: the "Save File As ..." link at its right end.
 QLabel* EndBannerRow(QHBoxLayout* row);
-// The band above the result list, which takes the rest of the window.
+// The band above the result list, which takes the rest of the window. A list on the
+// band that has the focus is framed (focusframe).
 void StackBannerAndList(QWidget* form, QWidget* banner, QWidget* list);
+// The list has the keyboard when its screen opens: Up and Down move in it, not through
+// the choices of the band's lists.
+void ListTakesFocus(QWidget* list);
 // Shows a list window as the main screen; without a main window, maximised on its own.
 void ShowListScreen(QWidget* form);
 // The main window's status strip colour and its counter label, when it has them.

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
-#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QHash>
 #include <QAbstractItemView>
 #include <QPainter>
@@ -19,6 +19,7 @@
 #include "foundation/changestamp.h"
 #include "foundation/likepattern.h"
 #include "foundation/modGeneral.h"
+#include "widgets/typedsearch.h"
 
 using namespace modGeneral;
 
@@ -321,12 +322,27 @@ namespace {
 // at a point, is a product, and nothing walks every row (a million of them) when the
 // list is dropped, gets a new font or new rows. Scrolls a row at a time. Otherwise as
 // the box's own list: the box's font, the whole row marked when chosen.
+// The closed box's key presses, whose letters the box looks for through its list: their
+// times for the list's typed search.
+class KeyTimes : public QObject {
+public:
+    KeyTimes(QObject* parent, TypedSearch* search) : QObject(parent), m_search(search) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) m_search->keyPressed(static_cast<QKeyEvent*>(e));
+        return false;
+    }
+
+private:
+    TypedSearch* m_search;
+};
+
 class DropList : public QAbstractItemView {
 public:
     explicit DropList(QComboBox* combo) : m_combo(combo) {
         setSelectionBehavior(QAbstractItemView::SelectRows);
         setSelectionMode(QAbstractItemView::SingleSelection);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        if (combo) combo->installEventFilter(new KeyTimes(this, &m_typed));
     }
 
     int rowHeight() const {
@@ -365,27 +381,31 @@ public:
     }
 
     // Typing the start of a name, in the dropped list or the closed box (which searches
-    // through its list): letters typed while a search runs join it, since the pause that
-    // starts a new search is counted from the end of the last one.
+    // through its list): letters add up while they come quickly (timed by the key presses,
+    // see TypedSearch), however long each search takes.
     void keyboardSearch(const QString& search) override {
         QAbstractItemModel* m = model();
         if (search.isEmpty() || !m || m->rowCount() == 0) return;
-        const bool fresh = !m_typedAt.isValid() || m_typedAt.elapsed() > QApplication::keyboardInputInterval();
-        m_typed = fresh ? search : m_typed + search;
+        const bool fresh = m_typed.add(search);
+        const QString typed = m_typed.typed();
         // The same letter again moves on to the next name with it.
-        const bool sameKey = m_typed.size() > 1 && m_typed.count(m_typed.back()) == m_typed.size();
+        const bool sameKey = typed.size() > 1 && typed.count(typed.back()) == typed.size();
         QModelIndex start = currentIndex().isValid() ? currentIndex() : m->index(0, 0);
         if (fresh || sameKey) start = m->index(start.row() + 1 < m->rowCount() ? start.row() + 1 : 0, 0);
-        const QModelIndexList found = m->match(start, Qt::DisplayRole, sameKey ? m_typed.right(1) : m_typed, 1,
+        const QModelIndexList found = m->match(start, Qt::DisplayRole, sameKey ? typed.right(1) : typed, 1,
                                                Qt::MatchStartsWith | Qt::MatchWrap);
         if (!found.isEmpty() && found.first().isValid() && (m->flags(found.first()) & Qt::ItemIsEnabled)) {
             setCurrentIndex(found.first());
             scrollTo(found.first());
         }
-        m_typedAt.start();
     }
 
 protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        m_typed.keyPressed(e);
+        QAbstractItemView::keyPressEvent(e);
+        m_typed.keyHandled();
+    }
     int horizontalOffset() const override { return 0; }
     int verticalOffset() const override { return firstShown() * rowHeight(); }
     bool isIndexHidden(const QModelIndex&) const override { return false; }
@@ -488,8 +508,7 @@ protected:
 
 private:
     QPointer<QComboBox> m_combo;
-    QString m_typed;
-    QElapsedTimer m_typedAt;
+    TypedSearch m_typed;
 };
 
 // The box's list becomes a DropList, with the box's own way of drawing its rows.

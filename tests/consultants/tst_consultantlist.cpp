@@ -92,6 +92,23 @@ private slots:
         QCOMPARE(g_strActiveForm, QString());
     }
 
+    // A consultant another program deleted leaves the list when it is chosen; the status
+    // line's count follows.
+    void theCountShownFollowsARowThatLeft() {
+        TestEnv env;
+        fx::FakeMain main;
+        seed();
+        frmConsultants w;
+        w.Form_Load();
+        QCOMPARE(main.status, QString("Found: 4 Records"));
+        g_dbLocal.execute("DELETE FROM Consultants WHERE ContID = 1");
+        w.lvResult->setCurrentItem(w.lvResult->topLevelItem(w.lvResult->findKey("ID1")));
+        w.lvResult_Click();
+        QCOMPARE(w.lvResult->findKey("ID1"), -1);
+        QCOMPARE(w.lvResult->rowCount(), 1);
+        QCOMPARE(main.status, QString("Found: 3 Records"));
+    }
+
     void headersAndItems() {
         TestEnv env;
         fx::FakeMain main;

@@ -270,7 +270,7 @@ private slots:
         } else if (chance == "key") {
             QCOMPARE(b.combo->findData(refused == "page" ? firstKey : lastKey), refused == "page" ? 1 : kContacts);
         } else {
-            QTest::keyClicks(b.combo, "name2999");
+            typeAfterAPause(b.combo, "name2999");
             QCOMPARE(b.combo->currentData().toLongLong(), lastKey);
         }
         QCOMPARE(reader->count(), kContacts + 1);
@@ -292,7 +292,7 @@ private slots:
         b.combo->setFocus();
         b.combo->showPopup();
         QTRY_VERIFY(b.combo->view()->isVisible());
-        QTest::keyClicks(b.combo->view(), "name2345");
+        typeAfterAPause(b.combo->view(), "name2345");
         QTest::keyClick(b.combo->view(), Qt::Key_Return);
         QTRY_VERIFY(!b.combo->view()->isVisible());
         QCOMPARE(b.combo->currentText(), QString("Name2345, Ann"));
@@ -386,7 +386,7 @@ private slots:
         g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName) VALUES (3, 'Mills')");
         Box b;
         LoadAllNames(b.combo);
-        QTest::keyClicks(b.combo, "z");
+        typeAfterAPause(b.combo, "z");
         QCOMPARE(b.combo->currentText(), QString("Zed"));
         QCOMPARE(b.combo->currentData().toLongLong(), 2);
         typeAfterAPause(b.combo, "m");
@@ -512,8 +512,9 @@ private slots:
         b.combo->hidePopup();
     }
 
-    // Letters typed while a search runs (longer than the pause that starts a new search)
-    // join it: "mop" finds Mop, not Mills, then Oak, then Park.
+    // Letters typed quickly join however long each search runs (longer than the pause that
+    // starts a new search): "mop" finds Mop, not Mills, then Oak, then Park. The pause is
+    // timed by the keys' own times.
     void lettersTypedDuringASearchJoinIt() {
         TestEnv env;
         int key = 1;
@@ -529,7 +530,7 @@ private slots:
             return 0;
         };
         sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_STMT, slow, nullptr);
-        QTest::keyClicks(b.combo, "mop");
+        typeAfterAPause(b.combo, "mop");
         sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
         QApplication::setKeyboardInputInterval(interval);
         QCOMPARE(b.combo->currentText(), QString("Mop, Ann"));

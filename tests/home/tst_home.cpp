@@ -117,12 +117,14 @@ private slots:
     void weekFollowsTheFirstDayOfTheWeek_data();
     void weekFollowsTheFirstDayOfTheWeek();
     void appointmentRowsShowFormatsAndGrey();
+    void aTypedLetterFindsAnAppointmentByItsName();
     void filtersCombine();
     void consultantTabs();
     void rowsWithMissingValuesDoNotEndTheFill();
     void reloadsRefillOnlyTheirPanel();
     void reloadDuringAFillOwnsTheList();
     void catalogueRefillKeepsTheListAndSelectsNothing();
+    void clicks_data();
     void clicks();
     void clickWithoutSelectionSays();
     void aRecordThatCannotBeReadKeepsTheHomePage_data();
@@ -353,6 +355,32 @@ void tst_Home::appointmentRowsShowFormatsAndGrey() {
     QVERIFY(!h->lvAppts->horizontalHeader()->isHidden());
 }
 
+// A typed letter finds the next appointment whose contact's name starts with it, found in
+// the database; the dates the rows start with are not what is typed.
+void tst_Home::aTypedLetterFindsAnAppointmentByItsName() {
+    addContact(7, "Smith, Ann", "Default");
+    addContact(8, "Brown, Bo", "Default");
+    addAppt(21, 7, "a", QDate(2026, 3, 10), QTime(9, 0));
+    addAppt(22, 8, "b", QDate(2026, 3, 12), QTime(9, 0));
+    addAppt(23, 7, "c", QDate(2026, 3, 14), QTime(9, 0));
+    addAppt(24, QVariant(), "d", QDate(2026, 3, 16), QTime(9, 0));
+    frmHome* h = openHome();
+    HomeListView* l = h->lvAppts;
+    QCOMPARE(keys(l), (QStringList{"ID24", "ID23", "ID22", "ID21"}));
+    l->setFocus();
+    l->selectRow(0);
+    typeAfterAPause(l, "b");
+    QCOMPARE(l->currentKey(), QString("ID22"));
+    typeAfterAPause(l, "s");  // on from the chosen row
+    QCOMPARE(l->currentKey(), QString("ID21"));
+    typeQuickly(l, "s");  // the same letter again: the next such row, round from the top
+    QCOMPARE(l->currentKey(), QString("ID23"));
+    typeAfterAPause(l, "smith, a");
+    QCOMPARE(l->currentKey(), QString("ID21"));
+    typeAfterAPause(l, "m");  // "Mon 16 Mar" is a date, not a name: nothing moves
+    QCOMPARE(l->currentKey(), QString("ID21"));
+}
+
 void tst_Home::filtersCombine() {
     exec("INSERT INTO CServices (RefNum, Service) VALUES (1, 'Massage')");
     exec("INSERT INTO CServices (RefNum, Service) VALUES (2, 'Physio')");
@@ -572,7 +600,20 @@ void tst_Home::aRecordThatCannotBeReadKeepsTheHomePage() {
     screens::registerKeyedOpener(record, {});
 }
 
+void tst_Home::clicks_data() {
+    QTest::addColumn<int>("key");  // 0: a click
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("click") << 0 << 0;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << 0;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("Space") << int(Qt::Key_Space) << 0;
+}
+
+// A click on a row opens it; so do Enter, keypad Enter and Space on the row chosen with
+// the arrow keys.
 void tst_Home::clicks() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
     addContact(7, "Smith, Ann", "Default");
     exec("INSERT INTO Projects (ProjID, PName, Status) VALUES (4, 'Roof', 'Active')");
     exec("INSERT INTO ToDo (RefNum, Subject) VALUES (12, 'Call back')");
@@ -594,9 +635,16 @@ void tst_Home::clicks() {
         screens::registerNewItemOpener(w, [&calls, w](const screens::ItemPreset&, const QString&) { calls << QString(w.name()); });
 
     frmHome* h = openHome();
-    auto clickRow = [](QAbstractItemView* list) {
+    auto clickRow = [key, modifiers](QAbstractItemView* list) {
         QVERIFY(list->model()->rowCount() > 0);
         const QModelIndex first = list->model()->index(0, 0);
+        if (key) {
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Home);
+            QCOMPARE(list->currentIndex().row(), 0);
+            keyAfterAPause(list, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            return;
+        }
         list->setCurrentIndex(first);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
     };
@@ -901,15 +949,15 @@ void tst_Home::manyRowsOpenOnAFewPagesOfKeys() {
     if (list == LongList::ToDos) QCOMPARE(l->cell(14999, 1), QString("02 Jan"));
     QCOMPARE(l->key(14999), keyOf(list, last, true));
     // A letter no name or subject starts with is looked for in the database, not in every
-    // row read in turn. (The appointments' first column is a date: looked for as shown.)
+    // row read in turn.
+    l->selectRow(0);
+    rows = 0;
+    sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_ROW, onRow, &rows);
+    typeAfterAPause(l, "q");
+    sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
+    QCOMPARE(l->currentRow(), 0);
+    QVERIFY2(rows < 1000, qPrintable(QString::number(rows)));
     if (list != LongList::Appts) {
-        l->selectRow(0);
-        rows = 0;
-        sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_ROW, onRow, &rows);
-        typeAfterAPause(l, "q");
-        sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
-        QCOMPARE(l->currentRow(), 0);
-        QVERIFY2(rows < 1000, qPrintable(QString::number(rows)));
         // Letters that start only rows near the end find the first of them.
         const QString far = list == LongList::Projects ? "P19" : "T0000";
         rows = 0;

@@ -19,6 +19,7 @@
 #include "tasks/frmToDo.h"
 #include "errorlog.h"
 #include "testenv.h"
+#include "typeahead.h"
 #include "widgets/lookups.h"
 #include "lockholder.h"
 #include "otherprogram.h"
@@ -213,7 +214,7 @@ private slots:
         QVERIFY(d);
         d->Combo1[0]->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(d->Combo1[0]->hasFocus());
-        for (char c : {'S', 'm', 'i'}) QTest::keyClick(d->Combo1[0], c);
+        typeAfterAPause(d->Combo1[0], "Smi");
         QCOMPARE(d->Combo1[0]->currentText(), QString("Smith, Anna"));
         d->txtSubject->setText("Typed");
         d->cmdOpts[3]->click();

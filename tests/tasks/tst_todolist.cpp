@@ -24,6 +24,7 @@
 #include "testenv.h"
 #include "widgets/pagedlist.h"
 #include "typeahead.h"
+#include "otherprogram.h"
 
 using namespace modGeneral;
 
@@ -144,6 +145,50 @@ private slots:
         w->lvResult_Click();
         QCOMPARE(env->boxes.last().prompt, QString("There is nothing from the list to select"));
         QVERIFY(!frmToDo::instance());
+    }
+
+    // The list has the keyboard when the window opens: Down moves in it, the view stays;
+    // Enter, keypad Enter or Space opens the chosen to-do as a click does.
+    void keysMoveInTheListAndOpenTheChosenToDo_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << 0;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        QTest::newRow("Space") << int(Qt::Key_Space) << 0;
+    }
+    void keysMoveInTheListAndOpenTheChosenToDo() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        frmToDoList* w = openList();
+        QVERIFY(w);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->lvResult));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(w->cboView->currentText(), QString("All To Do's"));
+        QCOMPARE(w->lvResult->currentRow(), 1);
+        QVERIFY(!frmToDo::instance());
+        keyAfterAPause(w->lvResult, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(frmToDo::instance());
+        QCOMPARE(frmToDo::instance()->txtSubject->text(), QString("=Ghost link"));
+        frmToDo::instance()->cmdOpts[4]->click();
+    }
+
+    // To-dos added while the list is open: once the list has counted them (at the next typed
+    // search), the status line counts them too, those without a subject with them.
+    void theCountShownFollowsTheList() {
+        frmToDoList* w = openList();
+        choose(w, "All To Do's");
+        QCOMPARE(main->statusText(), QString("Found: 5 Records"));
+        otherProgram(env->dbPath(), "INSERT INTO ToDo (Subject, DueDate) VALUES ('Later 1', '2026-05-01 00:00:00'), "
+                                    "('Later 2', '2026-05-02 00:00:00'), (NULL, '2026-05-03 00:00:00')");
+        w->lvResult->setFocus();
+        typeAfterAPause(w->lvResult, "later 2");
+        QApplication::processEvents();
+        QCOMPARE(w->lvResult->rowCount(), 6);
+        QCOMPARE(w->lvResult->currentKey(), QString("ID%1").arg(g_dbLocal.openRecordset(
+                                                                    "SELECT RefNum FROM ToDo WHERE Subject = 'Later 2'")
+                                                                    .toLong("RefNum")));
+        QCOMPARE(main->statusText(), QString("Found: 8 Records"));
     }
 
     // The banner as laid out: icon, title, view box, the link's picture and the link at

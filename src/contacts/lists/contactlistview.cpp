@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -172,10 +173,9 @@ int ContactRowsModel::findByPrefix(const QString& prefix, int from) const {
     from = qBound(0, from, rowCount() - 1);
     try {
         QVariantList params;
-        const QString column = nameColumn();
-        const QString condition = paged::prefixCondition(column, prefix, &params);
+        const QString condition = typedCondition(prefix, &params);
         // A range of the list's own order only when the list is in name order.
-        const QVariant lowest = column == m_list->source().sort ? QVariant(prefix) : QVariant();
+        const QVariant lowest = nameColumn() == m_list->source().sort ? QVariant(prefix) : QVariant();
         int row = m_list->findFrom(from, condition, params, lowest);
         if (row < 0 && from > 0) row = m_list->findFrom(0, condition, params, lowest);
         return row;
@@ -183,6 +183,10 @@ int ContactRowsModel::findByPrefix(const QString& prefix, int from) const {
         LogErrors("frmNames.lvResult_KeyPress", ErrNumber(e), ErrDescription(e));
         return -1;
     }
+}
+
+QString ContactRowsModel::typedCondition(const QString& prefix, QVariantList* params) const {
+    return paged::prefixCondition(nameColumn(), prefix, params);
 }
 
 void ContactRowsModel::showing(int first, int last) {
@@ -272,24 +276,36 @@ void ContactListView::keyboardSearch(const QString& search) {
     // The list placed anew first, if its table changed: the current row is then in its new place.
     m_rows->newChance();
     if (rowCount() == 0) return;
-    const bool fresh = !m_typedAt.isValid() || m_typedAt.elapsed() > QApplication::keyboardInputInterval();
-    m_typedAt.start();
+    const bool fresh = m_typed.add(search);
+    const QString typed = m_typed.typed();
     const int current = currentIndex().isValid() ? currentIndex().row() : -1;
     // A new search starts after the current row; more letters go on from it.
-    bool skip = false;
-    if (fresh) {
-        m_typed = search;
-        skip = current >= 0;
-    } else {
-        m_typed += search;
-    }
+    bool skip = fresh && current >= 0;
     // The same letter typed again steps through the rows that start with it.
-    const bool sameLetter = m_typed.size() > 1 && m_typed.count(m_typed.back()) == m_typed.size();
+    const bool sameLetter = typed.size() > 1 && typed.count(typed.back()) == typed.size();
     if (sameLetter) skip = true;
     int from = qMax(0, current);
     if (skip && current >= 0) from = current + 1 < rowCount() ? current + 1 : 0;
-    const int row = m_rows->findByPrefix(sameLetter ? QString(m_typed.front()) : m_typed, from);
+    const int row = m_rows->findByPrefix(sameLetter ? QString(typed.front()) : typed, from);
     if (row >= 0) selectRow(row);
+}
+
+void ContactListView::keyPressEvent(QKeyEvent* e) {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    const bool space = e->key() == Qt::Key_Space && !m_typed.joins(e);
+    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if ((enter || space) && plain) {
+        const int row = currentRow();
+        if (row >= 0) {
+            e->accept();
+            m_typed.clear();
+            emit rowClicked(key(row));
+            return;
+        }
+    }
+    m_typed.keyPressed(e);
+    QTableView::keyPressEvent(e);
+    m_typed.keyHandled();
 }
 
 void ContactListView::reset() {

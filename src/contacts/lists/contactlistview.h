@@ -6,7 +6,6 @@
 // derive from the model and read their own columns.
 #include <QAbstractTableModel>
 #include <QColor>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QStringList>
 #include <QTableView>
@@ -15,6 +14,7 @@
 #include <memory>
 
 #include "foundation/recordset.h"
+#include "widgets/typedsearch.h"
 
 namespace paged {
 class PagedList;
@@ -97,6 +97,9 @@ protected:
 
     // The column a typed name is looked for in (over the list's source).
     virtual QString nameColumn() const { return QStringLiteral("c.ShownName"); }
+    // The rows a typed `prefix` finds (SQL over the list's source, its values appended):
+    // those whose nameColumn() starts with it.
+    virtual QString typedCondition(const QString& prefix, QVariantList* params) const;
     // The export's one query: every row the list can hold, in list order, with the
     // key column keyColumn(); an empty text when the list has none (then the export
     // reads by keys, a page at a time).
@@ -147,8 +150,9 @@ public:
 
     // Typing the start of a name moves to the first row with that name from the
     // current row on, as the list did before it read its rows on demand: typed
-    // letters add up while they come quickly, and the same letter again moves on
-    // to the next such row. Found through the database, not by reading the rows.
+    // letters add up while they come quickly (timed by the key presses, see
+    // TypedSearch), and the same letter again moves on to the next such row. Found
+    // through the database, not by reading the rows.
     void keyboardSearch(const QString& search) override;
     // The rows laid out at once, not by a timer after the first paint (which would then
     // paint the list twice).
@@ -158,6 +162,9 @@ signals:
     void rowClicked(const QString& key);
 
 protected:
+    // Enter, keypad Enter and Space (when no name is being typed) open the chosen row as
+    // a click does (rowClicked); a key press times the letters it brings.
+    void keyPressEvent(QKeyEvent* e) override;
     // Rows scrolled into view are told to the model (see ContactRowsModel::showing).
     void scrollContentsBy(int dx, int dy) override;
     // Home and End go to the first and last row, Left and Right scroll: as in a tree.
@@ -169,6 +176,5 @@ private:
     ContactRowsModel* m_rows;
     QColor m_stripe;
     bool m_gridLines = false;
-    QString m_typed;         // the letters typed so far
-    QElapsedTimer m_typedAt; // when the last one came
+    TypedSearch m_typed;  // the letters typed so far
 };

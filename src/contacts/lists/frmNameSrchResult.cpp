@@ -11,6 +11,8 @@
 
 #include "contacts/lists/contactlistview.h"
 #include "contacts/record/frmContEntry.h"
+#include "widgets/listclick.h"
+#include "widgets/statuscount.h"
 #include "widgets/twips.h"
 #include "foundation/modGeneral.h"
 #include "widgets/pagedlist.h"
@@ -61,6 +63,9 @@ frmNameSrchResult::frmNameSrchResult(QWidget* parent) : QWidget(parent) {
     lvResult->setStripeColor(kStripe);
     lvResult->setObjectName("lvResult");
     lvResult->viewport()->installEventFilter(this);
+    listclick::OnEnter(lvResult, this, [this] { lvResult_Click(); });
+    m_count = new StatusCount(
+        lvResult->rows(), [this] { return "Found: " + QString::number(lvResult->rowCount()) + " Records"; }, this);
     // Initialise: the backdrop spans the window.
     twips::place(Image2, 0, 0, twips::W(this), 465);
     g_instance = this;
@@ -107,6 +112,7 @@ void frmNameSrchResult::LoadContactInfo() {
         // The matches in name order, counted; their keys, and each row's name, job title,
         // Home phone, Personal e-mail and Home address, are read a page at a time as the
         // rows are shown. The file unreadable (held by another program): said here.
+        m_count->stop();
         lvResult->rows()->clear();
         paged::Source s;
         s.from = QStringLiteral("Contacts AS c");
@@ -116,7 +122,7 @@ void frmNameSrchResult::LoadContactInfo() {
         s.key = QStringLiteral("c.ContID");
         s.table = QStringLiteral("Contacts");
         if (ContactRowsModel::anyRow(s)) lvResult->rows()->setList(s, "frmNameSrchResult.lvResult");
-        ShowStatus("Found: " + QString::number(lvResult->rowCount()) + " Records", false);
+        m_count->show();
         lvResult->finishFill();
     } catch (const std::exception& e) {
         LogErrors("frmNameSrchResult.LoadContactInfo", ErrNumber(e), ErrDescription(e));

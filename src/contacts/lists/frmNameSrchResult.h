@@ -6,6 +6,7 @@
 class QLabel;
 class QFrame;
 class ContactListView;
+class StatusCount;
 
 class frmNameSrchResult : public QWidget {
     Q_OBJECT
@@ -38,4 +39,5 @@ private:
     void Form_Resize();
 
     QString m_strTerm;  // the typed text the list is for
+    StatusCount* m_count = nullptr;  // the status line's count of the list
 };

@@ -16,6 +16,7 @@
 #include "widgets/pagedlist.h"
 #include "foundation/modGeneral.h"
 #include "widgets/reportlist.h"
+#include "widgets/statuscount.h"
 #include "widgets/winutil.h"
 #include "foundation/seams.h"
 #include "screens/screens.h"
@@ -46,7 +47,8 @@ frmNames::frmNames(QWidget* parent) : QWidget(parent) {
     connect(cboGroup, qOverload<int>(&QComboBox::activated), this, [this](int) { cboGroup_Click(); });
     connect(lvResult, &ContactListView::rowClicked, this, [this](const QString&) { lvResult_Click(); });
     connect(lblSaveAs, &QLabel::linkActivated, this, [this](const QString&) { lblSaveAs_Click(); });
-
+    m_count = new StatusCount(lvResult->rows(), [this] { return FoundText(); }, this);
+    ListTakesFocus(lvResult);
 }
 
 frmNames::~frmNames() = default;
@@ -179,13 +181,15 @@ void frmNames::LoadFilteredNamesList() {
 // (foundListed: nothing for foundSql) the status is "Ready...".
 void frmNames::ShowContacts(const Fill& fill, const QString& source) {
     m_blnFilling = true;
+    m_count->stop();
     ContactRowsModel* rows = lvResult->rows();
     try {
         SetBusyCursor(true);
         rows->clear();
+        m_fill = fill;
         // The file unreadable (held by another program): said here, the list left empty.
         dao::Recordset found = g_dbLocal.openRecordset(fill.foundSql, fill.foundParams);
-        const long beside = found.eof() ? 0 : long(found.toLong("N"));
+        m_beside = found.eof() ? 0 : long(found.toLong("N"));
         found.close();
         paged::Source s;
         s.from = QStringLiteral("Contacts AS c");
@@ -198,19 +202,36 @@ void frmNames::ShowContacts(const Fill& fill, const QString& source) {
         s.countParams = fill.countParams;
         rows->setSource({fill.where, fill.params});
         rows->setList(s, "frmNames.lvResult");
-        const long total = rows->rowCount() + (fill.foundListed ? 0 : beside);
-        if (fill.foundListed ? beside == 0 : total == 0) {
-            ShowStatus(QString(), false);
-        } else {
-            lvResult->finishFill();
-            ShowStatus("Found: " + QString::number(total) + " Records", false);
-        }
+        if (rows->rowCount() > 0) lvResult->finishFill();
+        m_count->show();
     } catch (const std::exception& e) {
         ReportReadError(source, e);
     }
     m_blnFilling = false;
     SetBusyCursor(false);
     if (m_blnCloseAfterFill) modRecordWindow::CloseScreen(this);
+}
+
+// The rows listed and, unless foundListed, the contacts foundSql counts beside them; with
+// nothing to count (foundListed: nothing for foundSql) the line is "Ready...". Counted
+// again when the list is: another program may have added or deleted contacts.
+QString frmNames::FoundText() {
+    long beside = 0;
+    if (m_beside) {
+        beside = *m_beside;
+        m_beside.reset();
+    } else {
+        try {
+            dao::Recordset found = g_dbLocal.openRecordset(m_fill.foundSql, m_fill.foundParams);
+            beside = found.eof() ? 0 : long(found.toLong("N"));
+        } catch (const std::exception& e) {
+            LogErrors("frmNames.FoundText", ErrNumber(e), ErrDescription(e));
+            return StatusText();  // not known now: the line stays as it is
+        }
+    }
+    const long total = lvResult->rowCount() + (m_fill.foundListed ? 0 : beside);
+    if (m_fill.foundListed ? beside == 0 : total == 0) return QString();
+    return "Found: " + QString::number(total) + " Records";
 }
 
 void frmNames::LoadAllGroups() {

@@ -4,11 +4,13 @@
 // the contacts' keys in order and the rows' texts as they are shown.
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 
 class ContactListView;
 class QComboBox;
 class QLabel;
+class StatusCount;
 
 class frmNames : public QWidget {
     Q_OBJECT
@@ -53,11 +55,17 @@ private:
         bool foundListed = false;  // the status line counts the rows listed; foundSql only tells whether any
     };
     void ShowContacts(const Fill& fill, const QString& source);
+    // The status line for the rows listed now: "Found: N Records", or empty for "Ready...".
+    // The contacts counted beside the rows are read again after the fill's own count.
+    QString FoundText();
     void LoadAllGroups();
     // A read of the screen that failed: logged, and the apology with its cause said once
     // while the screen loads (its groups and its list meet the same lock).
     void ReportReadError(const QString& source, const std::exception& e);
 
+    Fill m_fill;  // the last fill's counts
+    std::optional<long> m_beside;  // what its foundSql counted, until the list is counted again
+    StatusCount* m_count = nullptr;
     bool m_blnFilling = false;
     bool m_blnLoading = false;
     bool m_blnLoadReported = false;

@@ -28,6 +28,8 @@
 #include "foundation/locks.h"
 #include "lockholder.h"
 #include "typeahead.h"
+#include "widgets/focusframe.h"
+#include <QThread>
 
 using namespace modGeneral;
 
@@ -274,6 +276,137 @@ private slots:
         QTRY_VERIFY(rec.isNull());
     }
 
+    // Enter, keypad Enter and Space open the contact chosen with the arrow keys, as a click
+    // does; a Space typed within a name is part of the name.
+    void aKeyOpensTheChosenContact_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << 0;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        QTest::newRow("Space") << int(Qt::Key_Space) << 0;
+    }
+    void aKeyOpensTheChosenContact() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        TestEnv env;
+        fx::FakeMain main;
+        seed();
+        fx::contact(9, "Gray Ann, Jo", "Default");
+        QPointer<frmNames> w = new frmNames;
+        w->Form_Load();
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+        // "gray a" with its Space finds Gray Ann, Jo; it opens nothing.
+        typeAfterAPause(w->lvResult, "gray a");
+        QCOMPARE(w->lvResult->currentKey(), QString("ID9"));
+        QCOMPARE(frmContEntry::instance(), nullptr);
+        QTest::keyClick(w->lvResult, Qt::Key_Home);
+        for (int i = 0; i < 4; ++i) QTest::keyClick(w->lvResult, Qt::Key_Down);
+        QCOMPARE(w->lvResult->currentKey(), QString("ID1"));  // Abbot, Bell, Eve, Gray, Hale
+        keyAfterAPause(w->lvResult, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QPointer<frmContEntry> rec = frmContEntry::instance();
+        QVERIFY(rec);
+        QCOMPARE(rec->recordKey(), 1L);
+        QTRY_VERIFY(w.isNull());  // closed with the other windows
+        rec->close();
+        QTRY_VERIFY(rec.isNull());
+    }
+
+    // Letters join a search while their key presses come within the interval of each other,
+    // whenever the program gets round to them: a slow search does not split a word typed
+    // quickly, and keys pressed apart start anew however quickly they are handled.
+    void typedSearchIsTimedByTheKeys_data() {
+        QTest::addColumn<bool>("slowSearch");
+        QTest::addColumn<QStringList>("words");  // each typed after a pause
+        QTest::addColumn<QString>("found");
+        QTest::newRow("quick keys, slow search") << true << QStringList{"mop"} << "ID12";
+        QTest::newRow("keys apart, handled at once") << false << QStringList{"m", "o"} << "ID13";
+    }
+    void typedSearchIsTimedByTheKeys() {
+        QFETCH(bool, slowSearch);
+        QFETCH(QStringList, words);
+        QFETCH(QString, found);
+        TestEnv env;
+        fx::FakeMain main;
+        int key = 11;
+        for (const char* n : {"Mills, Ann", "Mop, Ann", "Oak, Ann", "Park, Ann"}) fx::contact(key++, n, "Default");
+        frmNames w;
+        w.Form_Load();
+        w.show();
+        const int interval = QApplication::keyboardInputInterval();
+        QApplication::setKeyboardInputInterval(50);
+        // Each search for typed letters takes twice the interval.
+        auto slow = [](unsigned, void*, void* p, void*) {
+            if (QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(p))).contains("LIKE")) QThread::msleep(100);
+            return 0;
+        };
+        if (slowSearch) sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_STMT, slow, nullptr);
+        for (const QString& word : words) typeAfterAPause(w.lvResult, word);
+        sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
+        QApplication::setKeyboardInputInterval(interval);
+        QCOMPARE(w.lvResult->currentKey(), found);
+    }
+
+    // Another program adds contacts while the list is open: once the list has counted them
+    // (at the next typed search), the status line counts them too.
+    void theCountShownFollowsTheList() {
+        TestEnv env;
+        fx::FakeMain main;
+        seed();
+        frmNames w;
+        w.Form_Load();
+        w.show();
+        QCOMPARE(main.status, QString("Found: 6 Records"));
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(env.dbPath()).constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other,
+                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                              "INSERT INTO Contacts (ContID, ShownName, Setting) "
+                              "SELECT 100 + i, printf('Zed %04d', i), 'Default' FROM n; "
+                              "INSERT INTO Contacts (ContID, ShownName, Setting) VALUES (5000, NULL, 'Default')",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(other);
+        w.lvResult->setFocus();
+        typeAfterAPause(w.lvResult, "zed 2000");
+        QApplication::processEvents();
+        QCOMPARE(w.lvResult->rowCount(), 2004);
+        QCOMPARE(w.lvResult->currentRow(), 2003);
+        QCOMPARE(main.status, QString("Found: 2007 Records"));  // the contact without a name too
+        // Another text on the line is left alone.
+        ShowStatus("Printing", false);
+        sqlite3_open(QFile::encodeName(env.dbPath()).constData(), &other);
+        sqlite3_exec(other, "DELETE FROM Contacts WHERE ContID > 100", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        typeAfterAPause(w.lvResult, "a");
+        QApplication::processEvents();
+        QCOMPARE(w.lvResult->rowCount(), 4);
+        QCOMPARE(main.status, QString("Printing"));
+    }
+
+    // The list has the keyboard when the window opens: Down moves in it and leaves the view
+    // as it is. The view box, once it has the focus, is framed.
+    void theListHasTheKeyboardAtOpening() {
+        TestEnv env;
+        frmMain main;
+        main.resize(1024, 700);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        seed();
+        QVERIFY(screens::open(screens::kNames));
+        frmNames* w = main.findChild<frmNames*>();
+        QVERIFY(w);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->lvResult));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(w->cboView->currentText(), QString("Default"));
+        QCOMPARE(w->lvResult->currentRow(), 1);
+        QCOMPARE(focusframe::framed(w->cboView->parentWidget()), nullptr);
+        w->cboView->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(w->cboView->hasFocus());
+        QCOMPARE(focusframe::framed(w->cboView->parentWidget()), static_cast<QWidget*>(w->cboView));
+    }
+
     void theMainWindowOpensItByName() {
         TestEnv env;
         fx::FakeMain main;
@@ -497,7 +630,7 @@ private slots:
         QCOMPARE(w.lvResult->rowCount(), int(want.size()));
         // Typed: the first contact the table holds under the letters is found.
         w.lvResult->setFocus();
-        QTest::keyClicks(w.lvResult, "Name 2");
+        typeAfterAPause(w.lvResult, "Name 2");
         QCOMPARE(w.lvResult->cell(w.lvResult->currentRow(), 0), QString(change == "add" ? "Name 200" : "Name 201"));
         // One more contact sorting first: the next typed search finds the table changed, places
         // the list anew and goes on from the chosen contact, none skipped.
@@ -622,9 +755,9 @@ private slots:
         w.show();
         QApplication::setKeyboardInputInterval(150);
         QCOMPARE(names(w).size(), 7);
-        QTest::keyClicks(w.lvResult, "be");
+        typeAfterAPause(w.lvResult, "be");
         QCOMPARE(w.lvResult->currentKey(), QString("ID7"));
-        QTest::keyClicks(w.lvResult, "lla");  // "bella": the letters add up while they come quickly
+        typeQuickly(w.lvResult, "lla");  // "bella": the letters add up while they come quickly
         QCOMPARE(w.lvResult->currentKey(), QString("ID9"));
         typeAfterAPause(w.lvResult, "H");  // a new search; case does not count
         QCOMPARE(w.lvResult->currentKey(), QString("ID1"));
@@ -632,11 +765,11 @@ private slots:
         QCOMPARE(w.lvResult->currentKey(), QString("ID2"));
         typeAfterAPause(w.lvResult, "e");
         QCOMPARE(w.lvResult->currentKey(), QString("ID11"));
-        QTest::keyClicks(w.lvResult, "e");  // the same letter again: the next such row
+        typeQuickly(w.lvResult, "e");  // the same letter again: the next such row
         QCOMPARE(w.lvResult->currentKey(), QString("ID8"));
-        QTest::keyClicks(w.lvResult, "e");  // and round again
+        typeQuickly(w.lvResult, "e");  // and round again
         QCOMPARE(w.lvResult->currentKey(), QString("ID11"));
-        afterATypingPause([&] { w.lvResult->keyboardSearch(QString::fromUtf8("é")); });  // an accented letter is its own
+        typeAfterAPause(w.lvResult, QString::fromUtf8("é"));  // an accented letter is its own
         QCOMPARE(w.lvResult->currentKey(), QString("ID10"));
         typeAfterAPause(w.lvResult, "ev");
         QCOMPARE(w.lvResult->currentKey(), QString("ID8"));
@@ -648,7 +781,7 @@ private slots:
         typeAfterAPause(w.lvResult, "c");
         QCOMPARE(w.lvResult->currentKey(), QString("ID8"));
         chooseView(w, "Hidden");
-        QTest::keyClicks(w.lvResult, "c");
+        typeAfterAPause(w.lvResult, "c");
         QCOMPARE(w.lvResult->currentKey(), QString("ID3"));
         // A group fill: the "Default" contacts whose group text holds the name.
         chooseGroup(w, "Golf");
@@ -672,7 +805,7 @@ private slots:
         w.resize(800, 400);
         w.Form_Load();
         w.show();
-        QTest::keyClicks(w.lvResult, "name 24");
+        typeAfterAPause(w.lvResult, "name 24");
         QCOMPARE(w.lvResult->currentKey(), QString("ID760"));  // "Name 240"
         QCOMPARE(w.lvResult->cell(w.lvResult->currentRow(), 0), QString("Name 240"));
         const QRect shown = w.lvResult->viewport()->rect();
@@ -698,7 +831,7 @@ private slots:
         {
             LockHolder lock(g_dbLocal.path());
             QVERIFY(lock.held());
-            QTest::keyClicks(w.lvResult, "name 24");
+            typeAfterAPause(w.lvResult, "name 24");
         }
         dao::setBusyTimeout(before);
         QCOMPARE(w.lvResult->currentRow(), 3);

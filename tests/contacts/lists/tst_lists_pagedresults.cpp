@@ -15,12 +15,15 @@
 #include "foundation/locks.h"
 #include "lockholder.h"
 #include "otherprogram.h"
+#include "contacts/record/frmContEntry.h"
+#include "projects/frmProjEntry.h"
 #include "projects/frmProjQry.h"
 #include "projects/frmProjects.h"
 #include "screens/screens.h"
 #include "settle.h"
 #include "shell/frmMain.h"
 #include "testenv.h"
+#include "typeahead.h"
 #include "vktest.h"
 
 using namespace modGeneral;
@@ -180,10 +183,68 @@ private slots:
         QFETCH(QString, window);
         ContactListView* lv = open(window);
         QVERIFY(lv);
-        QTest::keyClicks(lv, name(window, 12345).toLower());
+        typeAfterAPause(lv, name(window, 12345).toLower());
         settle();
         QCOMPARE(lv->currentRow(), 12344);
         QCOMPARE(lv->key(12344), QString("ID12345"));
+    }
+
+    // Enter, keypad Enter and Space open the row chosen with the arrow keys, as a click does.
+    void aKeyOpensTheChosenRow_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        for (const char* w : {"project list", "project query", "name search"}) {
+            QTest::addRow("%s, Enter", w) << QString(w) << int(Qt::Key_Return) << 0;
+            QTest::addRow("%s, keypad Enter", w) << QString(w) << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+            QTest::addRow("%s, Space", w) << QString(w) << int(Qt::Key_Space) << 0;
+        }
+    }
+    void aKeyOpensTheChosenRow() {
+        QFETCH(QString, window);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        ContactListView* lv = open(window);
+        QVERIFY(lv);
+        QTest::keyClick(lv, Qt::Key_Home);
+        QTest::keyClick(lv, Qt::Key_Down);
+        QTest::keyClick(lv, Qt::Key_Down);
+        QCOMPARE(lv->currentKey(), QString("ID3"));
+        keyAfterAPause(lv, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        settle();
+        if (window == "name search") {
+            QVERIFY(frmContEntry::instance());
+            QCOMPARE(frmContEntry::instance()->recordKey(), 3L);
+        } else {
+            QVERIFY(frmProjEntry::instance());
+            QCOMPARE(frmProjEntry::instance()->projectKey(), 3L);
+        }
+    }
+
+    // Another program adds rows while the list is open: once the list has counted them
+    // (End reaches the last), the status line counts them too.
+    void theCountShownFollowsTheList_data() { windows(); }
+    void theCountShownFollowsTheList() {
+        QFETCH(QString, window);
+        ContactListView* lv = open(window);
+        QVERIFY(lv);
+        const QString n = QString::number(kRows + 100);
+        otherProgram(env->dbPath(),
+                     window == "name search"
+                         ? QString("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+                                   "INSERT INTO Contacts (ContID, ShownName, Setting, CTYPE) "
+                                   "SELECT 30000 + i, printf('Smith, 3%04d', i), 'Default', 'I' FROM n")
+                         : QString("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+                                   "INSERT INTO Projects (ProjID, PName, Setting) "
+                                   "SELECT 30000 + i, printf('Project 3%04d', i), 'Default' FROM n; "
+                                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+                                   "INSERT INTO PUFldValues (fkProjID, fkUserFld, Value) "
+                                   "SELECT 30000 + i, 'Phase', 'one' FROM n"));
+        QTest::keyClick(lv, Qt::Key_End);
+        settle();
+        QCOMPARE(lv->rowCount(), kRows + 100);
+        QCOMPARE(main->statusText(), window == "name search" ? "Found: " + n + " Records"
+                                                             : "Showing: " + n + " Records (of " + n + " total)");
     }
 
     // Rows another program's lock kept from being read show nothing and pick nothing; the
