@@ -86,7 +86,7 @@ frmAppt::frmAppt(long editMode, long apptKey, QWidget* parent, const screens::It
     g_instance = this;
     RegisterForm(this);
     Form_Load();
-    m_typedBaseline = typedTexts();
+    keepBaseline();
 }
 
 frmAppt::~frmAppt() {
@@ -668,7 +668,12 @@ void frmAppt::ClearScreen() {
     cmdOpts[2]->setEnabled(false);
     txtSubject->setFocus();
     m_blnLoading = false;
+    keepBaseline();
+}
+
+void frmAppt::keepBaseline() {
     m_typedBaseline = typedTexts();
+    m_choicesBaseline = unsavedtyping::Choices(this);
 }
 
 QStringList frmAppt::typedTexts() const {
@@ -677,7 +682,9 @@ QStringList frmAppt::typedTexts() const {
 }
 
 unsavedtyping::Answer frmAppt::offerToSave() {
-    if (m_blnUnloaded || typedTexts() == m_typedBaseline) return unsavedtyping::Answer::Nothing;
+    if (m_blnUnloaded ||
+        (typedTexts() == m_typedBaseline && !m_choicesBaseline.changedIn(unsavedtyping::Choices(this))))
+        return unsavedtyping::Answer::Nothing;
     // Saved, OK has closed the dialog; a refused or failed save keeps it.
     return unsavedtyping::askToSave(this, "appointment", [this] {
         cmdOpts_Click(3);

@@ -136,4 +136,7 @@ private:
     // The subject and description as loaded or cleared, and No to the question above.
     QStringList typedTexts() const;
     QStringList m_typedBaseline;
+    unsavedtyping::Choices m_choicesBaseline;
+    // Keeps what the boxes and choices show now as what the dialog opened with.
+    void keepBaseline();
 };

@@ -29,8 +29,19 @@ namespace calframe {
 
 QColor bannerColor() { return QColor(VbColor(0x4A4A4A)); }
 
+namespace {
+// A window kept with its changes keeps the view: its tab strip shows it again.
+void stayOnShownView() {
+    for (QWidget* w : OpenForms())
+        if (auto* view = qobject_cast<CalView*>(w)) view->selectOwnTab();
+}
+}  // namespace
+
 void OpenNow(Kind kind) {
-    if (!unsavedtyping::closeAll()) return;
+    if (!unsavedtyping::closeAll()) {
+        stayOnShownView();
+        return;
+    }
     switch (kind) {
     case Kind::Day: frmCalDay::open(true, QDate()); break;
     case Kind::Week: frmCalWeek::open(); break;

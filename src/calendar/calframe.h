@@ -75,12 +75,12 @@ public:
     virtual void Form_Activate() = 0;
     // The tab strip's click: another view's tab opens that view.
     void tbsMain_Click(int index);
+    // Selects the view's own tab (which does nothing).
+    void selectOwnTab();
 
 protected:
     // Hourglass, busy status text and the status strip colour.
     void beginLoad(const QString& statusText);
-    // Selects the view's own tab (which does nothing).
-    void selectOwnTab();
     // Shows a loaded view maximised in the main window (alone when there is none)
     // and activates it.
     static void showView(CalView* view);

@@ -5,6 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <sqlite3.h>
 
 #include "foundation/fileio.h"
@@ -44,8 +51,53 @@ void waitForFile(dao::Database& db) {
     db.executeNative("COMMIT");
 }
 
+WorkLock::~WorkLock() { release(); }
+
+bool WorkLock::take(const QString& copy) {
+    release();
+    const QString path = copy + ".lock";
+    const QByteArray name = QFile::encodeName(path);
+    // A holder letting go removes the file while it still holds it: a lock taken on a file
+    // no longer under that name is no lock, and the name is tried again.
+    for (int tries = 0; tries < 16; ++tries) {
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0) RaiseFileError(errno, "making", path);
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int err = errno;
+            ::close(fd);
+            if (err == EWOULDBLOCK || err == EINTR) return false;
+            RaiseFileError(err, "locking", path);
+        }
+        struct stat held{}, named{};
+        if (::fstat(fd, &held) == 0 && ::stat(name.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino) {
+            m_fd = fd;
+            m_path = path;
+            return true;
+        }
+        ::close(fd);
+    }
+    return false;
+}
+
+void WorkLock::release() {
+    if (m_fd < 0) return;
+    ::unlink(QFile::encodeName(m_path).constData());
+    ::close(m_fd);
+    m_fd = -1;
+    m_path.clear();
+}
+
 void RemoveLeftovers() {
     for (const QString& copy : {AppPath() + "/Data/velkor.mdb.restore", AppPath() + "/Backup/velkor.mdb.part"}) {
+        // Another copy of the program restoring or backing up holds the lock: its files stay.
+        WorkLock lock;
+        try {
+            if (!lock.take(copy)) continue;
+        } catch (const std::exception& e) {
+            modGeneral::LogCaught("modGeneral.RemoveLeftovers", e);
+            continue;
+        }
         // The copy before its journals: a restore under way elsewhere on a shared folder
         // then cannot open the copy at all, rather than open it without its journal.
         for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
@@ -84,7 +136,10 @@ void checkRestoreCandidate(const QString& path, const QString& chosen) {
         cand = dao::Database::open(path);
     } catch (const VbError& e) {
         if (e.number == vberr::DatabaseDamaged) RaiseError(e.number, "The file '" + shown + "' is damaged.");
-        RaiseError(vberr::NotADatabase, "The file '" + shown + "' is not a Velkor Contact Manager database.");
+        if (e.number == vberr::NotADatabase)
+            RaiseError(vberr::NotADatabase, "The file '" + shown + "' is not a Velkor Contact Manager database.");
+        // The copy could not be read: that is the cause, not the chosen file.
+        throw;
     }
     try {
         if (!cand.integrityOk()) RaiseError(vberr::DatabaseDamaged, "The file '" + shown + "' is damaged.");
@@ -172,6 +227,9 @@ CopyOutcome BackupData() {
     ShowStatus("Backing Up Data Files", true);
     const QString dbPath = AppPath() + "/Data/velkor.mdb";
     QString part;
+    // Held while the copy is written and checked: a second copy of the program starting
+    // leaves it alone.
+    dbfiles::WorkLock lock;
     try {
         const QString defaultFolder = AppPath() + "/Backup";
         if (!FolderExists(defaultFolder)) QDir().mkpath(defaultFolder);
@@ -183,6 +241,10 @@ CopyOutcome BackupData() {
         // Replacing the database file itself would lose every later change.
         if (QFileInfo(dest).canonicalFilePath() == QFileInfo(dbPath).canonicalFilePath() && QFileInfo::exists(dest))
             RaiseError(75, "The backup folder is the database's own folder. Please choose another folder.");
+        if (!lock.take(dest + ".part"))
+            RaiseError(vberr::PathFileAccess, "Another copy of the program is making a backup in the folder '" +
+                                                  QDir::toNativeSeparators(folder) +
+                                                  "'. Please try again when it is done.");
         part = dest + ".part";
         fileio::removeLeftover(part);
         // A connection of its own: VACUUM INTO copies one consistent image of the file. A
@@ -327,6 +389,9 @@ CopyOutcome RestoreData() {
     const QString dbPath = dataDir + "/velkor.mdb";
     const QString part = dataDir + "/velkor.mdb.restore";
     bool madePart = false;
+    // Held while the copy is written and checked: a second copy of the program starting
+    // leaves it alone.
+    dbfiles::WorkLock lock;
     try {
         const QString source = g_strRestoreFile;
         if (source.isEmpty() || !QFileInfo(source).isFile())
@@ -346,6 +411,9 @@ CopyOutcome RestoreData() {
             }
         }
         if (!QDir().mkpath(dataDir)) RaiseError(vberr::PathNotFound, "The folder '" + QDir::toNativeSeparators(dataDir) + "' could not be made.");
+        if (!lock.take(part))
+            RaiseError(vberr::PathFileAccess,
+                       "Another copy of the program is restoring a backup. Please try again when it is done.");
         fileio::removeLeftover(part);
         madePart = true;
         // Checked below. A failure to write names the copy in the Data folder, not the backup.

@@ -55,9 +55,28 @@ void checkCandidate(const QString& path, const QMap<QString, qlonglong>& expecte
 // Checks a copy about to be restored: a database, not damaged, and holding the tables of
 // this program's database (an older release's is fine). The messages name the chosen file.
 void checkRestoreCandidate(const QString& path, const QString& chosen);
+// The lock a restore or backup holds on its working copy while it writes and checks
+// it: an advisory lock on "<copy>.lock", which the system lets go of when the process
+// ends, however it ends. The file goes when the lock is let go.
+class WorkLock {
+public:
+    WorkLock() = default;
+    ~WorkLock();
+    WorkLock(const WorkLock&) = delete;
+    WorkLock& operator=(const WorkLock&) = delete;
+    // Takes the lock of `copy` without waiting; false while another holds it. Raises when
+    // the lock file cannot be made.
+    bool take(const QString& copy);
+    void release();
+
+private:
+    int m_fd = -1;
+    QString m_path;
+};
 // Removes what a restore or backup cut short left (a full copy of the database, with
-// SQLite's journals of it) in the Data and default Backup folders; at start-up. A
-// failure is logged only.
+// SQLite's journals of it) in the Data and default Backup folders; at start-up. A copy
+// whose lock another copy of the program holds is under way and stays. A failure is
+// logged only.
 void RemoveLeftovers();
 // Called with each copy just written, before it is checked (tests damage it here).
 void SetCandidateHook(std::function<void(const QString&)> fn);

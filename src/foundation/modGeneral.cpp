@@ -1,6 +1,7 @@
 #include "foundation/modGeneral.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiSubWindow>
@@ -77,11 +78,19 @@ void CloseProgram() {
     g_dbLocal = dao::Database();
 }
 
+namespace {
+// The log's failure last said, while no line has been written since.
+QString g_logFailureSaid;
+}  // namespace
+
 void LogErrors(const QString& source, int number, const QString& description) {
     const QString path = AppPath() + "/velkor_errors.log";
     try {
         if (QFileInfo(path).exists() && QFileInfo(path).size() > 32000) {
-            if (!QFile::remove(path)) RaiseError(vberr::PathFileAccess, "Path/File access error");
+            QFile old(path);
+            if (!old.remove())
+                RaiseError(vberr::PathFileAccess, "Path/File access error while removing '" +
+                                                      QDir::toNativeSeparators(path) + "' (" + old.errorString() + ")");
         }
         const QDateTime now = Now();
         const QString num = number < 0 ? QString::number(number) : " " + QString::number(number);
@@ -89,9 +98,14 @@ void LogErrors(const QString& source, int number, const QString& description) {
                              source + "\",\"" + num + "\",\"" + description + "\"\r\n";
         // Unbuffered, with the write and the close checked: a full disk is reported, not lost.
         fileio::appendFile(path, line.toUtf8());
+        g_logFailureSaid.clear();
     } catch (const VbError& e) {
+        // Said once (again for another cause, or after a line was written), naming the file
+        // and the cause. The windows and the database stay: closing them here would throw
+        // away what the user typed.
+        if (e.description == g_logFailureSaid) return;
+        g_logFailureSaid = e.description;
         MsgBox(QString::number(e.number) + ": " + e.description, vbCritical | vbOKOnly, kAppTitle);
-        CloseProgram();
     }
 }
 

@@ -93,7 +93,8 @@ void OpenLocalDBRaising();
 // Saves the window placement, closes every window but the main one and the database.
 void CloseProgram();
 
-// Appends one line to "velkor_errors.log" in the program folder.
+// Appends one line to "velkor_errors.log" in the program folder. A line that cannot be
+// written is said once (the file and the cause); nothing closes.
 void LogErrors(const QString& source, int number, const QString& description);
 // The error box for the error just caught.
 void ShowError(int number, const QString& description);

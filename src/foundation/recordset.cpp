@@ -1414,7 +1414,11 @@ static std::shared_ptr<Connection> openConnection(const QString& path, int flags
         c->closeDb();
         if ((probe & 0xff) == SQLITE_CORRUPT) raiseDamaged(path, probe, msg);
         if (isLock(probe)) raiseFileInUse(path);
-        RaiseError(vberr::NotADatabase, "Unrecognized database format '" + path + "'.");
+        if ((probe & 0xff) == SQLITE_NOTADB)
+            RaiseError(vberr::NotADatabase, "Unrecognized database format '" + path + "'.");
+        // A file that could not be read (gone meanwhile, a disk error) says so, not that it is foreign.
+        RaiseError(vberr::GeneralDbError,
+                   "The file '" + QDir::toNativeSeparators(path) + "' could not be read (" + msg + ").");
     }
     // SQLite's 2 MB page cache is far too small for a file of a hundred thousand
     // contacts and their history; a memory map saves copying pages it reads. Both

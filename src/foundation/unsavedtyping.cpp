@@ -1,7 +1,14 @@
 #include "foundation/unsavedtyping.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QEvent>
 #include <QHash>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextDocument>
@@ -15,22 +22,75 @@ namespace unsavedtyping {
 
 namespace {
 
-// The typing of a watched dialog: per box, the text the program last set into it.
+// The choice each control inside `w` shows, by control; a window opened over it (a dialog
+// of its own) is left out. A pick list, a calendar or a date box is one choice, its inner
+// boxes are not looked into.
+void collectChoices(const QWidget* w, QHash<const QObject*, QString>& out) {
+    for (QObject* o : w->children()) {
+        auto* c = qobject_cast<QWidget*>(o);
+        if (!c || c->isWindow()) continue;
+        if (auto* b = qobject_cast<QAbstractButton*>(c)) {
+            if (b->isCheckable()) out.insert(b, b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        } else if (auto* box = qobject_cast<QComboBox*>(c)) {
+            out.insert(box, box->currentText());
+        } else if (auto* cal = qobject_cast<QCalendarWidget*>(c)) {
+            out.insert(cal, cal->selectedDate().toString(Qt::ISODate));
+        } else if (auto* dt = qobject_cast<QDateTimeEdit*>(c)) {
+            out.insert(dt, dt->dateTime().toString(Qt::ISODateWithMs));
+        } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(c)) {
+            out.insert(spin, spin->text());
+        } else if (auto* list = qobject_cast<QListWidget*>(c)) {
+            // The rows ticked, by their text: a row the program adds unticked changes nothing.
+            QStringList ticked;
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->flags() & Qt::ItemIsUserCheckable && list->item(i)->checkState() != Qt::Unchecked)
+                    ticked << list->item(i)->text();
+            ticked.sort();
+            out.insert(list, ticked.join(QChar(0x1f)));
+        } else {
+            collectChoices(c, out);
+        }
+    }
+}
+
+// A box of the dialog itself, not of a dialog opened over it (that one is asked itself).
+bool ownBox(const QWidget* box, const QWidget* dialog) { return box->window() == dialog; }
+
+// The changes of a watched dialog: per box, the text the program last set into it; the
+// choices it showed when it opened.
 class Watch : public QObject, public Holder {
 public:
     Watch(QWidget* dialog, const QString& item, std::function<bool()> save)
         : QObject(dialog), m_dialog(dialog), m_item(item), m_save(std::move(save)) {
         follow();
+        // What it opened with: a dialog fills its controls before it shows.
+        if (dialog->isVisible()) keepChoices();
+        else dialog->installEventFilter(this);
     }
 
     Answer offerToSave() override {
-        if (!typed()) return Answer::Nothing;
+        if (!typed() && !chosen()) return Answer::Nothing;
         const Answer answer = askToSave(m_dialog, m_item, m_save);
         if (answer == Answer::Saved) settle();
         return answer;
     }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_dialog && event->type() == QEvent::Show && !m_opened) {
+            keepChoices();
+            m_dialog->removeEventFilter(this);
+        }
+        return false;
+    }
+
 private:
+    void keepChoices() {
+        m_choices = Choices(m_dialog);
+        m_opened = true;
+    }
+    bool chosen() const { return m_dialog && m_opened && m_choices.changedIn(Choices(m_dialog)); }
+
     // A text set while the box is not marked as typed into is the program's.
     void note(const QObject* box, const QString& text, bool modified) {
         if (!modified) m_set.insert(box, text);
@@ -60,16 +120,21 @@ private:
     bool typed() const {
         if (!m_dialog) return false;
         for (const QLineEdit* b : m_dialog->findChildren<QLineEdit*>())
-            if (!b->isReadOnly() && typedInto(b, b->isModified(), b->text())) return true;
+            if (ownBox(b, m_dialog) && !b->isReadOnly() && typedInto(b, b->isModified(), b->text())) return true;
         for (const QPlainTextEdit* b : m_dialog->findChildren<QPlainTextEdit*>())
-            if (!b->isReadOnly() && typedInto(b->document(), b->document()->isModified(), b->toPlainText())) return true;
+            if (ownBox(b, m_dialog) && !b->isReadOnly() &&
+                typedInto(b->document(), b->document()->isModified(), b->toPlainText()))
+                return true;
         for (const QTextEdit* b : m_dialog->findChildren<QTextEdit*>())
-            if (!b->isReadOnly() && typedInto(b->document(), b->document()->isModified(), b->toPlainText())) return true;
+            if (ownBox(b, m_dialog) && !b->isReadOnly() &&
+                typedInto(b->document(), b->document()->isModified(), b->toPlainText()))
+                return true;
         return false;
     }
     // What the boxes hold once saved counts as set by the program.
     void settle() {
         if (!m_dialog) return;
+        keepChoices();
         for (QLineEdit* b : m_dialog->findChildren<QLineEdit*>()) {
             b->setModified(false);
             note(b, b->text(), false);
@@ -88,6 +153,8 @@ private:
     QString m_item;
     std::function<bool()> m_save;
     QHash<const QObject*, QString> m_set;
+    Choices m_choices;
+    bool m_opened = false;
 };
 
 // The windows answered No in the command under way, and how many commands are under way.
@@ -127,6 +194,18 @@ bool askAll(const QWidget* except) {
 }
 
 }  // namespace
+
+Choices::Choices(const QWidget* window) {
+    if (window) collectChoices(window, m_values);
+}
+
+bool Choices::changedIn(const Choices& now) const {
+    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) {
+        const auto there = now.m_values.constFind(it.key());
+        if (there != now.m_values.cend() && there.value() != it.value()) return true;
+    }
+    return false;
+}
 
 Answer askToSave(QWidget* window, const QString& item, const std::function<bool()>& save) {
     window->raise();

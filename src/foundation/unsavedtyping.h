@@ -1,13 +1,16 @@
 #pragma once
 // Closing every window but the main window has one owner. Before a command closes
-// them (another screen, compaction, restore, exit, a record's own links, the end of
-// a delete), each window holding typing not yet stored is asked, newest first, whether
-// to save it ("Save the note you typed?" Yes / No / Cancel): Yes saves as the window's
-// OK does, No drops the typing, Cancel (or a save refused or failed) keeps the window
-// and stops the command before it has changed anything.
+// them (another screen, a calendar view, compaction, restore, exit, a record's own
+// links, the end of a delete), each window holding changes not yet stored (typing, or
+// a tick, option, pick, date or time changed) is asked, newest first, whether to save
+// them ("Save the note you typed?" Yes / No / Cancel): Yes saves as the window's OK
+// does, No drops them, Cancel (or a save refused or failed) keeps the window and stops
+// the command before it has changed anything.
+#include <QHash>
+#include <QString>
 #include <functional>
 
-class QString;
+class QObject;
 class QWidget;
 
 namespace unsavedtyping {
@@ -32,14 +35,30 @@ protected:
     ~Holder() = default;
 };
 
+// What a window's choices are: each tick and option, each pick of a list, each date,
+// time and number, and the ticked rows of a list. A box's text is typing (see watch);
+// a window inside the window (a dialog it opened) keeps its own.
+class Choices {
+public:
+    Choices() = default;
+    explicit Choices(const QWidget* window);
+    // True when a control both know of differs: one made later counts from when it is
+    // first seen.
+    [[nodiscard]] bool changedIn(const Choices& now) const;
+
+private:
+    QHash<const QObject*, QString> m_values;
+};
+
 // The question "Save the <item> you typed?" of `window`, brought to the front first. Yes
 // runs `save`, which says whether the typing is stored.
 Answer askToSave(QWidget* window, const QString& item, const std::function<bool()>& save);
 
-// Makes `dialog` a window holding typing without code of its own: typing is text the user
-// typed into one of its boxes since the program last set that box (or since `save` stored
-// it); a box only emptied holds none. `item` names it in the question; `save` stores the
-// typing as OK does and says whether it did.
+// Makes `dialog` a window holding changes without code of its own: typing is text the
+// user typed into one of its boxes since the program last set that box (or since `save`
+// stored it), a box only emptied holding none; a choice changed is one that differs from
+// what the dialog showed when it opened (or when `save` stored it). `item` names it in
+// the question; `save` stores the changes as OK does and says whether it did.
 void watch(QWidget* dialog, const QString& item, std::function<bool()> save);
 
 // For a command that asks before it changes anything and closes the windows afterwards:

@@ -241,7 +241,9 @@ void TaskDialog::cmdOpts_Click(int index) {
 }
 
 unsavedtyping::Answer TaskDialog::offerToSave() {
-    if (m_blnUnloaded || typedTexts() == m_typedBaseline) return unsavedtyping::Answer::Nothing;
+    if (m_blnUnloaded ||
+        (typedTexts() == m_typedBaseline && !m_choicesBaseline.changedIn(unsavedtyping::Choices(this))))
+        return unsavedtyping::Answer::Nothing;
     const QString item = m_closed == screens::Refresh::ToDoClosed ? QStringLiteral("to-do") : QStringLiteral("note");
     // Saved, OK has closed the dialog; a refused or failed save keeps it.
     return unsavedtyping::askToSave(this, item, [this] {

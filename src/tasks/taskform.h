@@ -203,10 +203,14 @@ protected:
     // under "DeleteCurrentRecord" and shows `failText`; the dialog stays.
     void deleteAndClose(const QString& item, const QString& failText, const std::function<void()>& remove);
 
-    // The texts typed in the dialog's boxes, as they would be stored; what they were
-    // when the dialog was loaded or cleared is kept by keepTypedBaseline().
+    // The texts typed in the dialog's boxes, as they would be stored; what they and the
+    // choices (ticks, options, picks, dates) were when the dialog was loaded or cleared is
+    // kept by keepTypedBaseline().
     virtual QStringList typedTexts() const = 0;
-    void keepTypedBaseline() { m_typedBaseline = typedTexts(); }
+    void keepTypedBaseline() {
+        m_typedBaseline = typedTexts();
+        m_choicesBaseline = unsavedtyping::Choices(this);
+    }
 
     // The steps of the buttons.
     virtual void ClearScreen() = 0;
@@ -221,6 +225,7 @@ private:
     Frame m_frame;
     screens::Refresh m_closed;
     QStringList m_typedBaseline;
+    unsavedtyping::Choices m_choicesBaseline;
     QString m_printPrompt;
 };
 

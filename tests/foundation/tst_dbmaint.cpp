@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QProcess>
 
 #include "foundation/dbcheck.h"
 #include "foundation/dbmaint.h"
@@ -202,6 +203,9 @@ private slots:
     void restoreCountsTheNamesAgain();
     void compactionOnAFullDiskSaysWhy();
     void backupHoldsTheFileWhileItCopies();
+    void restoreHoldsTheChosenFileWhileItCopies();
+    void secondCopyStartingLeavesTheWorkAlone_data();
+    void secondCopyStartingLeavesTheWorkAlone();
 
 private:
     FakeMain* m_main = nullptr;
@@ -982,5 +986,134 @@ void tst_DbMaint::backupHoldsTheFileWhileItCopies() {
     QCOMPARE(countsOf(g_strBackupPath + "/velkor.mdb").value("Security"), 25);
 }
 
-VK_TEST_MAIN(tst_DbMaint)
+void tst_DbMaint::restoreHoldsTheChosenFileWhileItCopies() {
+    TestEnv env;
+    addRows(2);
+    const QString chosen = savedDatabase(env.dir() + "/saved/chosen.mdb");
+    {
+        // More than one read of the copy: another writer may try between two of them.
+        RawConnection saved(chosen);
+        QCOMPARE(saved.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+                            "INSERT INTO Security (UserName, [Password]) SELECT 'saved ' || i, 'x' FROM n"),
+                 SQLITE_OK);
+    }
+    QVERIFY(QFileInfo(chosen).size() > (1 << 20));
+    g_dbLocal.close();
+    g_dbLocal = dao::Database();
+    // Another program commits to the chosen file as the copy is made, if the file lets it:
+    // when the copy begins and after its first part is written.
+    RawConnection other(chosen);
+    QList<int> tries;
+    seams::setFileFault([&](FileStep step, const QString& path) {
+        if ((step == FileStep::Open || step == FileStep::Write) && path.endsWith("velkor.mdb.restore") && tries.size() < 2)
+            tries << other.exec(QString("INSERT INTO Security (UserName, [Password]) VALUES ('between %1', 'x')")
+                                    .arg(tries.size()));
+        return 0;
+    });
+    g_strRestoreFile = chosen;
+    const modAPI::CopyOutcome out = modAPI::RestoreData();
+    seams::setFileFault({});
+    QVERIFY2(out.ok, qPrintable(out.message));
+    QCOMPARE(tries, (QList<int>{SQLITE_BUSY, SQLITE_BUSY}));
+    env.openDatabase();
+    QCOMPARE(usersLike("saved *"), 40000);
+    QCOMPARE(usersLike("between *"), 0);
+    QVERIFY(g_dbLocal.integrityOk());
+    // The copy done, the chosen file is free again.
+    QCOMPARE(other.exec("INSERT INTO Security (UserName, [Password]) VALUES ('after', 'x')"), SQLITE_OK);
+}
+
+namespace {
+// The program's start-up clean-up, run by a second process on the same program folder.
+const char kStartUpCleanUp[] = "--start-up-clean-up";
+
+int startUpCleanUp(const char* folder) {
+    seams::setAppPath(QString::fromLocal8Bit(folder));
+    dbfiles::RemoveLeftovers();
+    return 0;
+}
+
+// Starts a second copy of the program's start-up on `folder` and waits for it to end.
+bool secondCopyStarts(const QString& folder) {
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), {QString(kStartUpCleanUp), folder});
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+}  // namespace
+
+void tst_DbMaint::secondCopyStartingLeavesTheWorkAlone_data() {
+    QTest::addColumn<QString>("work");
+    QTest::addColumn<QString>("when");
+    QTest::newRow("restore, while it copies") << "restore" << "copy";
+    QTest::newRow("restore, while it checks") << "restore" << "check";
+    QTest::newRow("backup, while it checks") << "backup" << "check";
+}
+
+void tst_DbMaint::secondCopyStartingLeavesTheWorkAlone() {
+    QFETCH(QString, work);
+    QFETCH(QString, when);
+    TestEnv env;
+    addRows(7);
+    g_strBackupPath = env.dir() + "/Backup";
+    const QString copy = work == "restore" ? env.dir() + "/Data/velkor.mdb.restore" : g_strBackupPath + "/velkor.mdb.part";
+    bool started = false, there = false, survived = false;
+    const auto secondCopy = [&] {
+        there = QFileInfo::exists(copy);
+        started = secondCopyStarts(env.dir());
+        survived = QFileInfo::exists(copy);
+    };
+    if (when == "check") {
+        dbfiles::SetCandidateHook([&](const QString& path) {
+            if (path == copy && !started) secondCopy();
+        });
+    } else {
+        seams::setFileFault([&](FileStep step, const QString& path) {
+            if (step == FileStep::Write && path == copy && !started) secondCopy();
+            return 0;
+        });
+    }
+    modAPI::CopyOutcome out;
+    if (work == "restore") {
+        const QString chosen = savedDatabase(env.dir() + "/saved/chosen.mdb");
+        g_dbLocal.close();
+        g_dbLocal = dao::Database();
+        g_strRestoreFile = chosen;
+        out = modAPI::RestoreData();
+    } else {
+        out = modAPI::BackupData();
+    }
+    seams::setFileFault({});
+    dbfiles::SetCandidateHook({});
+    QVERIFY(started);
+    QVERIFY(there);
+    QVERIFY(survived);
+    QVERIFY2(out.ok, qPrintable(out.message));
+    if (!g_dbLocal.isOpen()) env.openDatabase();
+    if (work == "restore") {
+        QCOMPARE(usersLike("from the backup"), 1);
+        QCOMPARE(usersLike("user *"), 0);
+        QCOMPARE(QDir(env.dir() + "/Data").entryList(QDir::Files), QStringList{"velkor.mdb"});
+    } else {
+        QCOMPARE(countsOf(g_strBackupPath + "/velkor.mdb").value("Security"), 7);
+        QCOMPARE(QDir(g_strBackupPath).entryList(QDir::Files), QStringList{"velkor.mdb"});
+    }
+    // A copy nobody is writing any more (its program ended) is removed by the next start-up.
+    writeFile(copy, "cut short");
+    writeFile(copy + "-journal", "cut short");
+    QVERIFY(secondCopyStarts(env.dir()));
+    QVERIFY(!QFileInfo::exists(copy));
+    QVERIFY(!QFileInfo::exists(copy + "-journal"));
+}
+
+// The test program is also the second copy of the program that starts on the same folder.
+int main(int argc, char* argv[]) {
+    if (argc == 3 && qstrcmp(argv[1], kStartUpCleanUp) == 0) return startUpCleanUp(argv[2]);
+    shell::registerAll();
+    ActionApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    QApplication::setKeyboardInputInterval(150);
+    tst_DbMaint tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_dbmaint.moc"

@@ -68,7 +68,10 @@ private slots:
         if (restarted) QVERIFY(log.startsWith("\"09 Mar 2026\""));
     }
 
-    void unwritableLogClosesEverything() {
+    // A log line that cannot be written is said once, with the file and the cause; the
+    // windows and the database stay. Said again only for another cause or once a line was
+    // written in between.
+    void unwritableLogIsSaidOnceAndClosesNothing() {
         TestEnv env;
         frmMain main;
         main.show();
@@ -80,14 +83,31 @@ private slots:
         // A folder where the log file should be makes it unwritable.
         QDir().mkpath(logPath(env));
         LogErrors("frmX.Proc", 5, "lost");
+        LogErrors("frmX.Proc", 6, "lost again");
         QCOMPARE(env.boxes.size(), 1);
         QCOMPARE(env.boxes[0].icon(), int(vbCritical));
-        QVERIFY(env.boxes[0].prompt.contains(": "));
+        // The cause in the system's words.
+        const QString said = env.boxes[0].prompt;
+        QVERIFY2(said.startsWith("75: Path/File access error while opening '" + QDir::toNativeSeparators(logPath(env)) +
+                                 "' (") &&
+                     said.endsWith(")") && !said.endsWith("()"),
+                 qPrintable(said));
         QCOMPARE(env.boxes[0].title, QString("Velkor Contact Manager"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(guard.isNull());
-        QVERIFY(!g_dbLocal.isOpen());
+        QVERIFY(guard && guard->isVisible());
+        QVERIFY(g_dbLocal.isOpen());
         QVERIFY(main.isVisible());
+        // Written again, a later failure is said again.
+        QVERIFY(QDir().rmdir(logPath(env)));
+        LogErrors("frmX.Proc", 7, "kept");
+        QVERIFY(readLog(env).contains("kept"));
+        QVERIFY(QFile::remove(logPath(env)));
+        QDir().mkpath(logPath(env));
+        LogErrors("frmX.Proc", 8, "lost");
+        QCOMPARE(env.boxes.size(), 2);
+        QVERIFY(guard && guard->isVisible());
+        QVERIFY(g_dbLocal.isOpen());
+        delete guard.data();
     }
 
     void fullDiskIsReported_data() {
@@ -120,8 +140,8 @@ private slots:
         QVERIFY2(env.boxes[0].prompt.startsWith(says), qPrintable(env.boxes[0].prompt));
         QVERIFY(env.boxes[0].prompt.contains(QDir::toNativeSeparators(logPath(env))));
         QVERIFY(env.boxes[0].prompt.startsWith(QString::number(number) + ": "));
-        // As for any log failure: the database is closed, the main window stays.
-        QVERIFY(!g_dbLocal.isOpen());
+        // As for any log failure: the database stays open, and so does the main window.
+        QVERIFY(g_dbLocal.isOpen());
         QVERIFY(main.isVisible());
     }
 

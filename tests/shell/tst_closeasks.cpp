@@ -1,19 +1,35 @@
 // Every command that closes the open windows asks first about each window holding
 // typing not yet stored, newest first: Yes saves as its OK does, No drops the typing,
 // Cancel keeps the window and stops the command before it has changed anything.
+#include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTableView>
 #include <QtTest>
 
 #include "vktest.h"
 #include "appointments/frmAppt.h"
 #include "appointments/frmEditServices.h"
+#include "calendar/frmCalDay.h"
+#include "calendar/frmCalList.h"
+#include "calendar/frmCalMnth.h"
+#include "calendar/frmCalWeek.h"
 #include "calendar/hourview.h"
 #include "calendar/quickadd.h"
 #include "consultants/frmNewConsultant.h"
+#include "contacts/lists/frmAddGroup.h"
 #include "contacts/lists/frmAddrDetail.h"
+#include "contacts/lists/frmNameDetail.h"
+#include "contacts/lists/frmSelectGrp.h"
+#include "contacts/lists/frmSetting.h"
+#include "contacts/lists/frmUserFields.h"
 #include "contacts/lists/frmNewLinkCont.h"
 #include "contacts/lists/frmSetPrefix.h"
 #include "home/frmHome.h"
@@ -25,6 +41,7 @@
 #include "contacts/record/frmContEntry.h"
 #include "foundation/dbmaint.h"
 #include "foundation/locks.h"
+#include "errorlog.h"
 #include "lockholder.h"
 #include "projects/frmNewProject.h"
 #include "projects/frmProjEntry.h"
@@ -557,6 +574,333 @@ private slots:
         QCOMPARE(shownTyping(ToDo), kTyped);
         QCOMPARE(screens::shownRecord(screens::kCodeContactRecord), 7L);
         QCOMPARE(users("from the backup"), 0);
+    }
+
+private:
+    // The records the changes below are made to: an existing to-do and appointment of the
+    // shown contact, its name parts and groups, a prefix, a user field and a consultant.
+    void seedItems() {
+        g_dbLocal.execute("UPDATE Contacts SET FName = 'Ann', LName = 'Lee', [Group] = 'Chess' WHERE ContID = 7");
+        for (const char* g : {"Chess", "Golf"})
+            g_dbLocal.execute("INSERT INTO Lookup (ItemID, Description) VALUES ('GRP', ?)", {QString(g)});
+        g_dbLocal.execute("INSERT INTO Lookup (ItemID, Description) VALUES ('PRE', 'Mr.')");
+        g_dbLocal.execute("INSERT INTO CUserFields (Description) VALUES ('Birthday')");
+        g_dbLocal.execute("INSERT INTO Consultants (ContID, ShownName) VALUES (4, 'Best, Bo')");
+        g_dbLocal.execute("INSERT INTO ToDo (RefNum, fkContID, Subject, DueDate, Private, Urgent, Completed) "
+                          "VALUES (50, 7, 'Lease', ?, False, False, False)",
+                          {QDate(2026, 3, 9)});
+        g_dbLocal.execute("INSERT INTO Appts (RefNum, Subject, DateFrom, DateTo, TimeFrom, TimeTo, fkContID, ConsultantID) "
+                          "VALUES (60, 'Visit', ?, ?, ?, ?, 7, 0)",
+                          {QDate(2026, 3, 20), QDate(2026, 3, 20), QTime(10, 0), QTime(11, 0)});
+    }
+    // The dialog a change is made in, opened as its button or command opens it.
+    QPointer<QWidget> openFor(const QString& change) {
+        auto* record = frmContEntry::instance();
+        if (change.startsWith("to-do")) {
+            if (!screens::openWithKey(screens::kToDo, 50)) return nullptr;
+            return frmToDo::instance();
+        }
+        if (change.startsWith("appointment")) {
+            if (!screens::openAppt(60)) return nullptr;
+            return frmAppt::instance();
+        }
+        if (!record) return nullptr;
+        if (change.startsWith("name")) {
+            record->picPop[0]->click();
+            settle();
+            return frmNameDetail::instance();
+        }
+        if (change.startsWith("groups") || change.startsWith("new group")) {
+            record->picPop[1]->click();
+            settle();
+            if (change.startsWith("groups")) return frmSelectGrp::instance();
+            if (!frmSelectGrp::instance()) return nullptr;
+            QTest::mouseClick(frmSelectGrp::instance()->cmdOpts[0], Qt::LeftButton);
+            settle();
+            return frmAddGroup::instance();
+        }
+        if (change.startsWith("visibility")) {
+            record->picPop[7]->click();
+            settle();
+            return frmSetting::instance();
+        }
+        if (change.startsWith("user field")) {
+            record->cmdUserFld->click();
+            settle();
+            return frmUserFields::instance();
+        }
+        return nullptr;
+    }
+    // The change, made as the user makes it.
+    void make(const QString& change) {
+        const auto type = [](QWidget* box, const QString& text) {
+            box->setFocus();
+            QTest::keyClicks(box, text);
+        };
+        if (change == "to-do, Private and Urgent ticked") {
+            QTest::mouseClick(frmToDo::instance()->Check1[1], Qt::LeftButton);
+            QTest::mouseClick(frmToDo::instance()->Check1[2], Qt::LeftButton);
+        } else if (change == "to-do, due date") {
+            QDateEdit* date = frmToDo::instance()->dtpDate;
+            date->setFocus();
+            QTest::keyClick(date, Qt::Key_Up);
+        } else if (change == "appointment, consultant picked and No Time") {
+            type(frmAppt::instance()->Combo1[5], "B");
+            QTest::mouseClick(frmAppt::instance()->optTime[1], Qt::LeftButton);
+        } else if (change == "appointment, start time") {
+            frmAppt::instance()->Combo1[2]->setFocus();
+            QTest::keyClick(frmAppt::instance()->Combo1[2], Qt::Key_Down);
+        } else if (change == "name, prefix picked") {
+            type(frmNameDetail::instance()->Combo1[0], "M");
+        } else if (change == "name, first name typed") {
+            QLineEdit* first = frmNameDetail::instance()->Text1[0];
+            first->selectAll();
+            type(first, "Anna");
+        } else if (change == "groups, Golf ticked") {
+            QListWidget* list = frmSelectGrp::instance()->lstGroup;
+            const QList<QListWidgetItem*> golf = list->findItems("Golf", Qt::MatchExactly);
+            QVERIFY(golf.size() == 1);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(golf[0]).center());
+            QTest::keyClick(list, Qt::Key_Space);
+            QCOMPARE(golf[0]->checkState(), Qt::Checked);
+        } else if (change == "new group typed") {
+            type(frmAddGroup::instance()->Text1, "Bowls");
+        } else if (change == "visibility, Private chosen") {
+            // The ticked option has the focus; Down moves the choice on.
+            frmSetting::instance()->optSet[1]->setFocus();
+            QTest::keyClick(frmSetting::instance()->optSet[1], Qt::Key_Down);
+            QVERIFY(frmSetting::instance()->optSet[2]->isChecked());
+        } else if (change == "user field value typed") {
+            QListWidget* list = frmUserFields::instance()->lstUserFld;
+            const QList<QListWidgetItem*> field = list->findItems("Birthday", Qt::MatchExactly);
+            QVERIFY(field.size() == 1);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(field[0]).center());
+            type(frmUserFields::instance()->txtValue, "May");
+        }
+    }
+    static QString questionFor(const QString& change) {
+        if (change.startsWith("to-do")) return "Save the to-do you typed?";
+        if (change.startsWith("appointment")) return "Save the appointment you typed?";
+        if (change.startsWith("name")) return "Save the name you typed?";
+        if (change.startsWith("groups")) return "Save the groups you typed?";
+        if (change.startsWith("new group")) return "Save the group you typed?";
+        if (change.startsWith("visibility")) return "Save the setting you typed?";
+        return "Save the user field value you typed?";
+    }
+    // Whether the change is stored.
+    static bool storedChange(const QString& change) {
+        if (change == "to-do, Private and Urgent ticked")
+            return dbcount("SELECT * FROM ToDo WHERE RefNum = 50 AND Private <> 0 AND Urgent <> 0") == 1;
+        if (change == "to-do, due date")
+            return dbcount("SELECT * FROM ToDo WHERE RefNum = 50 AND DueDate = ?", {QDate(2026, 3, 9)}) == 0;
+        if (change == "appointment, consultant picked and No Time")
+            return dbcount("SELECT * FROM Appts WHERE RefNum = 60 AND ConsultantID = 4 AND NoTime <> 0") == 1;
+        if (change == "appointment, start time")
+            return dbcount("SELECT * FROM Appts WHERE RefNum = 60 AND TimeFrom = ?", {QTime(10, 0)}) == 0;
+        if (change == "name, prefix picked") return dbcount("SELECT * FROM Contacts WHERE ContID = 7 AND Prefix = 'Mr.'") == 1;
+        if (change == "name, first name typed")
+            return dbcount("SELECT * FROM Contacts WHERE ContID = 7 AND FName = 'Anna'") == 1;
+        if (change == "groups, Golf ticked")
+            return dbcount("SELECT * FROM Contacts WHERE ContID = 7 AND [Group] = 'Chess,Golf'") == 1;
+        if (change == "new group typed")
+            return dbcount("SELECT * FROM Lookup WHERE ItemID = 'GRP' AND Description = 'Bowls'") == 1;
+        if (change == "visibility, Private chosen")
+            return dbcount("SELECT * FROM Contacts WHERE ContID = 7 AND Setting = 'Private'") == 1;
+        return dbcount("SELECT * FROM CUFldValues WHERE fkContID = 7 AND Value = 'May'") == 1;
+    }
+
+private slots:
+    // A change that is not typed text (a tick, an option, a pick, a date, a time) is asked
+    // about as typing is, by every dialog: the record's own dialogs (name, groups, a new
+    // group, visibility, user field values) and the item dialogs.
+    void everyChangeIsAsked_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("answer");
+        const char* changes[] = {"to-do, Private and Urgent ticked",
+                                 "to-do, due date",
+                                 "appointment, consultant picked and No Time",
+                                 "appointment, start time",
+                                 "name, prefix picked",
+                                 "name, first name typed",
+                                 "groups, Golf ticked",
+                                 "new group typed",
+                                 "visibility, Private chosen",
+                                 "user field value typed"};
+        for (const char* change : changes) {
+            for (int answer : {vbYes, vbNo, vbCancel}) {
+                const char* a = answer == vbYes ? "Yes" : answer == vbNo ? "No" : "Cancel";
+                QTest::newRow(qPrintable(QString("%1, another screen, %2").arg(change, a)))
+                    << QString(change) << "another screen" << answer;
+            }
+        }
+        for (const char* change : {"to-do, Private and Urgent ticked", "appointment, consultant picked and No Time"})
+            for (int answer : {vbYes, vbCancel})
+                QTest::newRow(qPrintable(QString("%1, compaction, %2").arg(change, answer == vbYes ? "Yes" : "Cancel")))
+                    << QString(change) << "compaction" << answer;
+    }
+    void everyChangeIsAsked() {
+        QFETCH(QString, change);
+        QFETCH(QString, command);
+        QFETCH(int, answer);
+        start(Compact);
+        seedItems();
+        QPointer<QWidget> w = openFor(change);
+        QVERIFY(w && w->isVisible());
+        make(change);
+        if (QTest::currentTestFailed()) return;
+        env->boxes.clear();
+        env->answers << answer;
+
+        if (command == "compaction") main->mnuFileCompDB->trigger();
+        else main->mnuViewHome->trigger();
+        settle();
+
+        const QString question = questionFor(change);
+        QCOMPARE(env->boxTexts().count(question), 1);
+        QCOMPARE(env->boxes.value(0).prompt, question);
+        QCOMPARE(env->boxes.value(0).buttons(), int(vbYesNoCancel));
+        const bool kept = answer == vbCancel;
+        QCOMPARE(bool(w) && w->isVisible(), kept);
+        if (command == "compaction")
+            QCOMPARE(env->boxTexts().contains("The database was sucessfully compacted"), !kept);
+        else
+            QCOMPARE(bool(frmHome::instance()), !kept);
+        QCOMPARE(storedChange(change), answer == vbYes);
+        if (answer == vbNo) QCOMPARE(env->boxes.size(), 1);
+    }
+
+    // Dialogs opened and left as they opened hold no changes: nothing is asked.
+    void openedAsTheyWereAskNothing() {
+        start(Compact);
+        seedItems();
+        QList<QPointer<QWidget>> open;
+        for (const char* change : {"to-do", "appointment", "name", "groups", "visibility", "user field"}) {
+            open << openFor(change);
+            QVERIFY2(open.last() && open.last()->isVisible(), change);
+        }
+        env->boxes.clear();
+        main->mnuViewHome->trigger();
+        settle();
+        QVERIFY2(env->boxes.isEmpty(), qPrintable(env->boxTexts().join(" | ")));
+        for (const QPointer<QWidget>& w : open) QVERIFY(!w || !w->isVisible());
+        QVERIFY(frmHome::instance());
+    }
+
+    // The calendar views' own commands (their tabs, a day clicked in the week view's
+    // calendar) close the windows as any screen does: each asks first, and Cancel keeps
+    // the view shown, on its own tab, with the typing.
+    void calendarCommandsAsk_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("answer");
+        const struct {
+            calframe::Kind from;
+            const char* command;
+            calframe::Kind to;
+        } rows[] = {{calframe::Kind::Month, "week tab", calframe::Kind::Week},
+                    {calframe::Kind::Month, "day tab", calframe::Kind::Day},
+                    {calframe::Kind::Month, "list tab", calframe::Kind::List},
+                    {calframe::Kind::Week, "month tab", calframe::Kind::Month},
+                    {calframe::Kind::List, "week tab", calframe::Kind::Week},
+                    {calframe::Kind::Week, "a day clicked", calframe::Kind::Day}};
+        for (const auto& r : rows)
+            for (int answer : {vbYes, vbCancel})
+                QTest::newRow(qPrintable(QString("from %1, %2, %3")
+                                             .arg(int(r.from))
+                                             .arg(r.command, answer == vbYes ? "Yes" : "Cancel")))
+                    << int(r.from) << QString(r.command) << int(r.to) << answer;
+    }
+    void calendarCommandsAsk() {
+        QFETCH(int, from);
+        QFETCH(QString, command);
+        QFETCH(int, to);
+        QFETCH(int, answer);
+        start(Compact);
+        const auto shownViews = [] {
+            QList<CalView*> views;
+            for (QWidget* f : OpenForms())
+                if (auto* v = qobject_cast<CalView*>(f); v && v->isVisible()) views << v;
+            return views;
+        };
+        switch (calframe::Kind(from)) {
+        case calframe::Kind::Month: QVERIFY(screens::open(screens::kCalMnth)); break;
+        case calframe::Kind::Week: QVERIFY(screens::open(screens::kCalWeek)); break;
+        case calframe::Kind::List: QVERIFY(screens::open(screens::kCalList)); break;
+        case calframe::Kind::Day: QVERIFY(screens::openDayView(true, QDate())); break;
+        }
+        settle();
+        QCOMPARE(shownViews().size(), 1);
+        QPointer<CalView> view = shownViews().first();
+        QCOMPARE(int(view->kind()), from);
+        QPointer<QWidget> todo = openTyped(ToDo);
+        QVERIFY(todo);
+        env->boxes.clear();
+        env->answers << answer;
+
+        if (command == "a day clicked") {
+            auto* cal = static_cast<HourView*>(view.data())->mvwCal;
+            auto* grid = cal->findChild<QTableView*>();
+            QVERIFY(grid);
+            const QRect cell = grid->visualRect(grid->model()->index(3, 3));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        } else {
+            const int tab = int(to) - 1;
+            QTest::mouseClick(view->tbsMain, Qt::LeftButton, {}, view->tbsMain->tabRect(tab).center());
+        }
+        for (int i = 0; i < 3; ++i) settle();
+
+        QCOMPARE(env->boxTexts().count(question(ToDo)), 1);
+        const bool kept = answer == vbCancel;
+        QCOMPARE(bool(todo) && todo->isVisible(), kept);
+        QCOMPARE(stored(ToDo), answer == vbYes ? 1 : 0);
+        const QList<CalView*> now = shownViews();
+        QCOMPARE(now.size(), 1);
+        if (kept) {
+            QCOMPARE(now.first(), view.data());
+            QCOMPARE(shownTyping(ToDo), kTyped);
+            QCOMPARE(view->tbsMain->currentIndex(), from - 1);
+        } else {
+            QCOMPARE(int(now.first()->kind()), to);
+        }
+    }
+
+    // The error log that cannot be written is said once, with the file and the cause; nothing
+    // closes: a note whose save was refused keeps its typing, the database stays open.
+    void unwritableLogClosesNothing() {
+        start(Compact);
+        QPointer<QWidget> note = openTyped(Note);
+        QVERIFY(note);
+        const QString log = env->dir() + "/velkor_errors.log";
+        QVERIFY(QDir().mkpath(log));  // a folder where the log file should be
+        env->boxes.clear();
+        dao::setBusyTimeout(50);
+        {
+            LockHolder other(env->dbPath(), LockHolder::Hold::WritesOnly);
+            QVERIFY(other.held());
+            for (int i = 0; i < 2 && frmNotes::instance(); ++i) {
+                QTest::mouseClick(frmNotes::instance()->cmdOpts[3], Qt::LeftButton);
+                settle();
+            }
+        }
+        dao::setBusyTimeout(5000);
+        QStringList said;
+        for (const MsgBoxRequest& b : env->boxes)
+            if (b.prompt.contains(QDir::toNativeSeparators(log))) said << b.prompt;
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said[0].contains("while opening '" + QDir::toNativeSeparators(log) + "' ("), qPrintable(said[0]));
+        QVERIFY(env->boxes.size() > 1);  // the refusal was said too
+        QVERIFY(note && note->isVisible());
+        QCOMPARE(shownTyping(Note), kTyped);
+        QVERIFY(g_dbLocal.isOpen());
+        QCOMPARE(screens::shownRecord(screens::kCodeContactRecord), 7L);
+        QCOMPARE(stored(Note), 0);
+        // The file free again, OK stores the note.
+        QTest::mouseClick(frmNotes::instance()->cmdOpts[3], Qt::LeftButton);
+        settle();
+        QCOMPARE(stored(Note), 1);
+        QVERIFY(!note || !note->isVisible());
     }
 };
 

@@ -59,6 +59,10 @@ clsSelectGrp::clsSelectGrp(const Side& side, RecordWindow* opener, QWidget* pare
     cmdOpts[2]->setDefault(true);
     connect(lstGroup, &QListWidget::itemClicked, this, [this](QListWidgetItem*) { lstGroup_Click(); });
     Form_Load();
+    unsavedtyping::watch(this, "groups", [this] {
+        cmdOpts_Click(2);
+        return m_blnUnloaded;
+    });
 }
 
 QString clsSelectGrp::source(const char* procedure) const { return QString(m_side.objectName) + "." + procedure; }

@@ -9,6 +9,7 @@
 #include "contacts/lists/modContactLists.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
+#include "foundation/unsavedtyping.h"
 
 using namespace modGeneral;
 using namespace modContactLists;
@@ -37,6 +38,10 @@ clsSetting::clsSetting(const Texts& texts, RecordWindow* opener, QWidget* parent
     vl->addWidget(NewEtchedLine(this));
     vl->addLayout(NewOkCancelRow(this, cmdOpts, [this](int i) { cmdOpts_Click(i); }));
     Form_Load();
+    unsavedtyping::watch(this, "setting", [this] {
+        cmdOpts_Click(0);
+        return m_blnUnloaded;
+    });
 }
 
 QString clsSetting::source(const char* procedure) const { return QString(m_texts.objectName) + "." + procedure; }
