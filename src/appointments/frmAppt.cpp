@@ -309,37 +309,41 @@ void frmAppt::buildWindow() {
 // ---- Loading -----------------------------------------------------------------
 
 void frmAppt::Form_Load() {
-    // A stored appointment is read before anything else: one that could not be read is not shown.
+    // The appointment is read whole before it shows, as one read of the file: one any
+    // part of which could not be read is not shown (its OK would write what it did not read).
     QVariantHash row;
     bool found = false;
-    if (m_lngEditMode == 2 && !FirstRead("frmAppt.PopulateFields", [&] { found = ReadStored(row); })) {
+    if (!FirstRead("frmAppt.PopulateFields", [&] {
+            if (m_lngEditMode == 2) found = ReadStored(row);
+            try {
+                const QDate today = Date();
+                dtpDate[0]->setDate(today);
+                dtpDate[1]->setDate(today);
+                m_varDateFrom = m_varDateTo = today;
+                m_blnLoading = true;
+                for (int i : {0, 1, 5}) Combo1[i]->addItem(" ", 0);
+                reminderControls::FillLeadTimes(Combo1[4]);
+                m_blnLoading = false;
+                for (int i : {0, 1, 2, 3, 4}) modAPI::FlatBorder(Combo1[i]);
+                modAPI::FlatBorder(txtSubject);
+                modAPI::FlatBorder(txtDescription);
+                for (QDateEdit* d : dtpDate) modAPI::FlatBorder(d);
+                txtDescription->setPlainText(kPlaceholder);
+                setDescriptionColour();
+                // Without an increment the start list stays empty; loading goes on, so
+                // that a stored appointment is still shown and saved in place.
+                LoadApptTimes(Combo1[2]);
+                LoadApptTimes(Combo1[3]);
+                selectTime(Combo1[2], QTime(8, 0));
+                selectTime(Combo1[3], QTime(9, 0));
+                InitializeScreen(found ? &row : nullptr);
+            } catch (...) {
+                m_blnLoading = false;
+                throw;
+            }
+        })) {
         m_blnReadFailed = true;
         return;
-    }
-    try {
-        const QDate today = Date();
-        dtpDate[0]->setDate(today);
-        dtpDate[1]->setDate(today);
-        m_varDateFrom = m_varDateTo = today;
-        m_blnLoading = true;
-        for (int i : {0, 1, 5}) Combo1[i]->addItem(" ", 0);
-        reminderControls::FillLeadTimes(Combo1[4]);
-        m_blnLoading = false;
-        for (int i : {0, 1, 2, 3, 4}) modAPI::FlatBorder(Combo1[i]);
-        modAPI::FlatBorder(txtSubject);
-        modAPI::FlatBorder(txtDescription);
-        for (QDateEdit* d : dtpDate) modAPI::FlatBorder(d);
-        txtDescription->setPlainText(kPlaceholder);
-        setDescriptionColour();
-        // Without an increment the start list stays empty; loading goes on, so
-        // that a stored appointment is still shown and saved in place.
-        LoadApptTimes(Combo1[2]);
-        LoadApptTimes(Combo1[3]);
-        selectTime(Combo1[2], QTime(8, 0));
-        selectTime(Combo1[3], QTime(9, 0));
-        InitializeScreen(found ? &row : nullptr);
-    } catch (const std::exception& e) {
-        ReportError("frmAppt.Form_Load", e, Apology("An un-known error occurred during load!", "\r\n"));
     }
     m_blnCancelled = false;
     m_blnServicesChanged = false;
@@ -371,8 +375,8 @@ void frmAppt::InitializeScreen(const QVariantHash* row) {
         LoadStatus();
         showAppointmentPage();
         ShowCallButtons();
-    } catch (const std::exception& e) {
-        LogErrors("frmAppt.InitializeScreen", ErrNumber(e), ErrDescription(e));
+    } catch (...) {
+        PartUnread("frmAppt.InitializeScreen", LogOnly());
     }
 }
 
@@ -443,9 +447,9 @@ bool frmAppt::PopulateFields(const QVariantHash* row) {
         if (field("Private").toBool()) Check1[1]->setChecked(true);
         m_storedStatus = field("StatusRefNum");
         return true;
-    } catch (const std::exception& e) {
+    } catch (...) {
         m_blnLoading = false;
-        ReportError("frmAppt.PopulateFields", e, Apology("An un-known error occurred loading the information!", "\r\n"));
+        PartUnread("frmAppt.PopulateFields", Apology("An un-known error occurred loading the information!", "\r\n"));
         return false;
     }
 }
@@ -484,7 +488,7 @@ void frmAppt::LoadServices() {
         }
         m_servicesUnread = false;
     } catch (const std::exception& e) {
-        LogErrors("frmAppt.LoadServices", ErrNumber(e), ErrDescription(e));
+        PartUnread("frmAppt.LoadServices", LogOnly());
         m_servicesUnread = sayWhyEmpty(e);
     }
     SetBusyCursor(false);
@@ -515,7 +519,7 @@ void frmAppt::LoadStatus() {
         m_statusUnread = false;
         cmb_Status->lineEdit()->setPlaceholderText(QString());
     } catch (const std::exception& e) {
-        LogErrors("frmAppt.LoadStatus", ErrNumber(e), ErrDescription(e));
+        PartUnread("frmAppt.LoadStatus", LogOnly());
         m_statusUnread = sayWhyEmpty(e);
         if (m_statusUnread && cmb_Status->count() <= 1) {
             // The box shows why its list is empty instead of a status to pick.

@@ -281,11 +281,8 @@ void frmConsultantEntry::Form_Unload() {
 // The consultant row and the switcher
 
 void frmConsultantEntry::LoadMainInfo() {
-    try {
-        LoadMainConsultantInfo();
-    } catch (...) {
-        ReportCurrentError("frmConsultantEntry.LoadMainConsultantInfo", LogOnly());
-    }
+    readPart("frmConsultantEntry.LoadMainConsultantInfo", boxes({0, 1, 2, 3, 4, 17}),
+             [this] { LoadMainConsultantInfo(); });
 }
 
 // A consultant that could not be read, or that no row has (another program deleted it),
@@ -309,7 +306,7 @@ void frmConsultantEntry::LoadConsultantCombo() {
         // A consultant without a shown name has nothing to list: it is left out, the rest still come.
         for (const auto& n : names) cboContList->addItem(n.shownName, qlonglong(n.key));
     } catch (...) {
-        ReportCurrentError("frmConsultantEntry.LoadConsultantCombo", LogOnly());
+        PartUnread("frmConsultantEntry.LoadConsultantCombo", LogOnly());
     }
     cboContList->setCurrentIndex(-1);
     cboContList->setEditText(shown);
@@ -447,14 +444,13 @@ void frmConsultantEntry::picPop_Click(int index) {
 // Job titles
 
 void frmConsultantEntry::LoadJobTitles() {
-    lstJobTitle->clear();
-    lstJobTitle->addItem("<Add Field...>");
-    lstJobTitle->addItem(" ");
-    try {
-        lstJobTitle->addItems(modConsultants::JobTitles(g_dbLocal));
-    } catch (...) {
-        ReportCurrentError("frmConsultantEntry.LoadJobTitles", LogOnly());
-    }
+    readPart("frmConsultantEntry.LoadJobTitles", {lstJobTitle}, [this] {
+        const QStringList titles = modConsultants::JobTitles(g_dbLocal);
+        lstJobTitle->clear();
+        lstJobTitle->addItem("<Add Field...>");
+        lstJobTitle->addItem(" ");
+        lstJobTitle->addItems(titles);
+    });
 }
 
 void frmConsultantEntry::lstJobTitle_Click(QListWidgetItem* item) {

@@ -77,7 +77,7 @@ void frmConsultantEntry::LoadHistory() {
             contrecord::setRowImage(lvHist, row, h.kind == "C" ? 2 : 1);
         }
     } catch (...) {
-        ReportCurrentError("frmConsultantEntry.LoadHistory", LogOnly());
+        PartUnread("frmConsultantEntry.LoadHistory", LogOnly());
     }
     lvHist->finishFill();
 }
@@ -145,7 +145,7 @@ void frmConsultantEntry::LoadApptsInfo() {
             if (appts[r].dateFrom.toDateTime().date() < today)
                 for (int c = 0; c < 6; ++c) lvAppts->row(r)->setForeground(c, kPastColour);
     } catch (...) {
-        ReportCurrentError("frmConsultantEntry.LoadApptsInfo", LogOnly());
+        PartUnread("frmConsultantEntry.LoadApptsInfo", LogOnly());
     }
     lvAppts->finishFill();
 }
@@ -157,7 +157,7 @@ void frmConsultantEntry::LoadToDoInfo() {
             lvToDo->addRow(ReportList::idKey(t.key),
                            {t.subject, shortDate(t.dueDate), vb::Format(t.dueTime, "hh:nn AMPM")});
     } catch (...) {
-        ReportCurrentError("frmConsultantEntry.LoadToDoInfo", LogOnly());
+        PartUnread("frmConsultantEntry.LoadToDoInfo", LogOnly());
     }
     lvToDo->finishFill();
 }
@@ -213,7 +213,7 @@ void frmConsultantEntry::LoadRelConsultInfo() {
         for (const modConsultants::LinkedContact& l : links)
             rows.push_back({ReportList::idKey(l.contact), {l.shownName, l.memo, l.homePhone, l.personalEmail}});
     } catch (...) {
-        ReportCurrentError("frmConsultantEntry.LoadRelConsultInfo", LogOnly());
+        PartUnread("frmConsultantEntry.LoadRelConsultInfo", LogOnly());
     }
     // One batch: a long list costs no work per row on the widget's side.
     lvRelCon->addRows(rows);
@@ -322,7 +322,7 @@ void frmConsultantEntry::LoadUserDefInfo() {
         for (const modConsultants::FieldValue& v : modConsultants::FieldValues(g_dbLocal, m_lngShownID))
             lvUserDef->addRow(ReportList::idKey(v.key), {v.field, v.value});
     } catch (...) {
-        ReportCurrentError("frmConsultantEntry.LoadUserDefInfo", LogOnly());
+        PartUnread("frmConsultantEntry.LoadUserDefInfo", LogOnly());
     }
     lvUserDef->finishFill();
 }

@@ -38,6 +38,13 @@ const BoxRow kEMails[] = {
     {16, "Other", "EditOtherEmail", "An un-known error occurred while editing the Other E-Mail!"},
 };
 
+template <std::size_t N>
+QList<int> indexesOf(const BoxRow (&rows)[N]) {
+    QList<int> out;
+    for (const BoxRow& r : rows) out << r.box;
+    return out;
+}
+
 }  // namespace
 
 void frmConsultantEntry::ParseStrAddr(const QString& text) {
@@ -47,7 +54,7 @@ void frmConsultantEntry::ParseStrAddr(const QString& text) {
 }
 
 void frmConsultantEntry::LoadAddressInfo() {
-    try {
+    readPart("frmConsultantEntry.LoadAddressInfo", boxes(indexesOf(kAddresses)), [this] {
         for (const BoxRow& r : kAddresses) setBoxText(r.box, QString());
         for (const auto& [kind, text] : modConsultants::Addresses(m_lngShownID)) {
             for (const BoxRow& r : kAddresses) {
@@ -56,9 +63,7 @@ void frmConsultantEntry::LoadAddressInfo() {
                 setBoxLocked(r.box, true);
             }
         }
-    } catch (...) {
-        ReportCurrentError("frmConsultantEntry.LoadAddressInfo", LogOnly());
-    }
+    });
 }
 
 bool frmConsultantEntry::EditAddress(int box, long mode) {
@@ -93,23 +98,19 @@ bool frmConsultantEntry::EditChildValue(int box, long mode) {
 }
 
 void frmConsultantEntry::LoadPhoneInfo() {
-    try {
+    readPart("frmConsultantEntry.LoadPhoneInfo", boxes(indexesOf(kPhones)), [this] {
         for (const auto& [kind, value] : modConsultants::Numbers(Channel::Phone, m_lngShownID))
             for (const BoxRow& r : kPhones)
                 if (kind == r.kind) setBoxText(r.box, value);
-    } catch (...) {
-        ReportCurrentError("frmConsultantEntry.LoadPhoneInfo", LogOnly());
-    }
+    });
 }
 
 void frmConsultantEntry::LoadEmailInfo() {
-    try {
+    readPart("frmConsultantEntry.LoadEmailInfo", boxes(indexesOf(kEMails)), [this] {
         for (const auto& [kind, value] : modConsultants::Numbers(Channel::EMail, m_lngShownID))
             for (const BoxRow& r : kEMails)
                 if (kind == r.kind) setBoxText(r.box, value);
-    } catch (...) {
-        ReportCurrentError("frmConsultantEntry.LoadEmailInfo", LogOnly());
-    }
+    });
 }
 
 // A delete that failed neither empties nor reloads the boxes, and says why.

@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QThread>
 #include <QWidget>
 
 #include "foundation/dbcheck.h"
@@ -165,8 +166,35 @@ QString ErrorCause(int number, const QString& description) {
     return QString();
 }
 
+namespace {
+// The event-loop depth of each opening in progress on the window thread, innermost last.
+QList<int>& openings() {
+    static QList<int> levels;
+    return levels;
+}
+int loopLevel() { return QThread::currentThread()->loopLevel(); }
+}  // namespace
+
+Opening::Opening() {
+    if (g_dbLocal.isOpen()) m_read = std::make_unique<dao::ReadTransaction>(g_dbLocal);
+    openings().append(loopLevel());
+}
+Opening::~Opening() { openings().removeLast(); }
+// What runs in a loop the opening let run (behind a message box it shows) is no part of it.
+bool Opening::running() { return !openings().isEmpty() && openings().last() == loopLevel(); }
+
+void PartUnread(const QString& source, const ErrorBox& box) {
+    if (Opening::running()) throw;
+    if (box.kind != ErrorBox::LogOnly) SetBusyCursor(false);
+    ReportCurrentError(source, box);
+}
+void PartUnread(const QString& source) {
+    PartUnread(source, Apology("An un-known error occurred loading the information!"));
+}
+
 bool FirstRead(const QString& source, const std::function<void()>& read, const QString& what) {
     try {
+        const Opening opening;
         read();
         return true;
     } catch (...) {

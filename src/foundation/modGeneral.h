@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 #include "foundation/recordset.h"
 
@@ -139,7 +140,34 @@ void ReportError(const QString& source, const std::exception& e, const ErrorBox&
 // something that is no std::exception logs as error 5 "Unknown exception").
 void ReportCurrentError(const QString& source, const ErrorBox& box);
 
-// A window's first read of the row it shows (a record, an item, a dialog of a record).
+// A window's opening: every part it shows is read within it, as one read of the file
+// (dao::ReadTransaction on g_dbLocal), so another program can neither change the file
+// between its parts nor take it from under them; the only lock an opening can meet is
+// as it begins, which raises what any read raises. While one is in scope, PartUnread
+// passes a part's failure on: a window opens only once every part it shows is read.
+class Opening {
+public:
+    Opening();
+    ~Opening();
+    Opening(const Opening&) = delete;
+    Opening& operator=(const Opening&) = delete;
+    // Whether a window is opening (on the window thread).
+    static bool running();
+
+private:
+    std::unique_ptr<dao::ReadTransaction> m_read;
+};
+
+// For a loader's catch block: the part it reads could not be read. While a window opens,
+// the failure goes on, so the window does not open. Read again later (after a save, a
+// delete, a reload), it is logged under `source` and shown as `box` (the apology
+// "An un-known error occurred loading the information!" with its cause, unless given);
+// the loader then leaves its part marked unread, never blank as if it held no rows.
+void PartUnread(const QString& source, const ErrorBox& box);
+void PartUnread(const QString& source);
+
+// A window's first read of the row it shows (a record, an item, a dialog of a record),
+// and of every other part it shows: `read` runs as an Opening.
 // What `read` raises is logged under `source` and shown as the apology `what` with its
 // cause ("The file is in use by another program.", "This contact no longer exists.");
 // false then: the window must not open, since it would hold nothing true to write and

@@ -420,7 +420,9 @@ public:
         return textCols.contains(l) && !otherCols.contains(l);
     }
 
+    std::function<void(const QString&)> statementHook;
     Statement prepare(const QString& sql) {
+        if (statementHook) statementHook(sql);
         sqlite3_stmt* st = nullptr;
         const QByteArray u = sql.toUtf8();
         const int rc = sqlite3_prepare_v2(db, u.constData(), u.size(), &st, nullptr);
@@ -1610,6 +1612,7 @@ void Database::rollback() {
     cn.transDepth = inner;
     cn.invalidate();
 }
+void Database::setStatementHook(std::function<void(const QString& sql)> hook) { live().statementHook = std::move(hook); }
 bool Database::inTransaction() const {
     if (!conn || !conn->db) return false;
     conn->syncDepth();
@@ -1641,6 +1644,46 @@ void Transaction::commit() {
         RaiseError(3034, "You tried to commit or rollback a transaction without first beginning a transaction.");
     m_db.commitTrans();
     m_done = true;
+}
+
+ReadTransaction::ReadTransaction(Database& db) : m_db(db) {
+    Connection& cn = m_db.live();
+    cn.syncDepth();
+    if (cn.transDepth > 0) return;  // already one view of the file
+    cn.exec("BEGIN DEFERRED", {});
+    m_level = ++cn.transDepth;
+    try {
+        // BEGIN takes no lock: the first read does. Taken here, so a lock is met before
+        // anything is shown, and none after.
+        cn.exec("PRAGMA main.schema_version", {});
+    } catch (...) {
+        m_db.rollback();
+        throw;
+    }
+}
+ReadTransaction::~ReadTransaction() {
+    if (m_level == 0) return;
+    try {
+        while (m_db.conn && m_db.conn->db) {
+            m_db.conn->syncDepth();
+            if (m_db.conn->transDepth < m_level) return;
+            // An inner transaction left open is undone, as its own guard would.
+            if (m_db.conn->transDepth > m_level) {
+                m_db.rollback();
+                continue;
+            }
+            // A read ends with COMMIT as well as with ROLLBACK; COMMIT keeps what a write
+            // made meanwhile (a savepoint released within it) and lets forward reads go on.
+            try {
+                m_db.commitTrans();
+            } catch (...) {
+                m_db.rollback();
+            }
+            return;
+        }
+    } catch (...) {
+        // SQLite's own state stands; the depth already follows it.
+    }
 }
 
 MemoryTempStore::MemoryTempStore(Database& db) : m_db(db) {

@@ -172,11 +172,16 @@ public:
     void interrupt();
     // True when changes cannot be written (opened read-only, or the file is write-protected).
     bool isReadOnly() const;
+    // Called with each statement's SQL as this connection is about to prepare it, on the
+    // connection's own thread: lets a test act (another program taking the file, say) at
+    // a given statement of a piece of work. None by default.
+    void setStatementHook(std::function<void(const QString& sql)> hook);
 
     sqlite3* handle() const;
 
 private:
     friend class Transaction;
+    friend class ReadTransaction;
     friend class MemoryTempStore;
     explicit Database(std::shared_ptr<Connection> c);
     std::shared_ptr<Connection> conn;
@@ -205,6 +210,26 @@ private:
     Database m_db;
     int m_level = 0;  // the depth this guard opened
     bool m_done = false;
+};
+
+// Makes a window's opening one read of the file: the reads while it is in scope see
+// the file as it was at the first of them, and another program can neither commit
+// between them nor take the file from under them. The file is read at once (under
+// the lock wait of any read), so the only lock an opening can meet is where this
+// begins; what it raises there is what any read raises. Within a transaction already
+// open it does nothing more. A write made meanwhile is kept when it ends.
+//     dao::ReadTransaction opening(g_dbLocal);
+//     ... reads ...
+class ReadTransaction {
+public:
+    explicit ReadTransaction(Database& db);  // raises like the layer's other calls
+    ~ReadTransaction();                      // never throws
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    Database m_db;
+    int m_level = 0;  // the depth this guard opened; 0 when it opened none
 };
 
 // Keeps SQLite's temporary storage (what a nested transaction needs to undo itself,

@@ -321,7 +321,7 @@ void frmProjEntry::FillProjectSwitcher() {
             ids << p.key;
         }
     } catch (...) {
-        ReportCurrentError("frmProjEntry.LoadProjectCombo", LogOnly());
+        PartUnread("frmProjEntry.LoadProjectCombo", LogOnly());
     }
     const QString shown = cboProjList->currentText();
     static_cast<RecordListModel*>(cboProjList->model())->reset(std::move(names), std::move(ids));
@@ -350,11 +350,8 @@ void frmProjEntry::cboProjList_Click(int index) {
 // The profile
 
 void frmProjEntry::LoadMainInfo() {
-    try {
-        LoadMainProjectInfo();
-    } catch (...) {
-        ReportCurrentError("frmProjEntry.LoadMainProjectInfo", LogOnly());
-    }
+    readPart("frmProjEntry.LoadMainProjectInfo", QList<QWidget*>(Text1.begin(), Text1.end()),
+             [this] { LoadMainProjectInfo(); });
 }
 
 // A project that could not be read raises, and one no row has (another program deleted
@@ -469,15 +466,13 @@ void frmProjEntry::picPop_Click(int index) {
 }
 
 void frmProjEntry::loadPickList(QListWidget* list, const QString& kind, const QString& source) {
-    try {
+    readPart("frmProjEntry." + source, {list}, [list, kind] {
         const QStringList words = PickListWords(g_dbLocal, kind);
         list->clear();
         list->addItem("<Add Field...>");
         list->addItem(" ");
         list->addItems(words);
-    } catch (...) {
-        ReportCurrentError("frmProjEntry." + source, LogOnly());
-    }
+    });
 }
 
 void frmProjEntry::LoadStatusItems() { loadPickList(lstStatus, "PSTAT", "LoadStatusItems"); }

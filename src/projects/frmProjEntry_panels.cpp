@@ -265,7 +265,7 @@ void frmProjEntry::LoadProjectHistory() {
         contrecord::FillNotesInfo(lvHist, contrecord::HistoryOwner::Project, m_lngShownID, false);
     } catch (...) {
         lvHist->finishFill();
-        ReportCurrentError("frmProjEntry.LoadProjectHistory", LogOnly());
+        PartUnread("frmProjEntry.LoadProjectHistory", LogOnly());
     }
 }
 
@@ -279,7 +279,7 @@ void frmProjEntry::LoadToDoInfo() {
         lvToDo->finishFill();
     } catch (...) {
         lvToDo->finishFill();
-        ReportCurrentError("frmProjEntry.LoadToDoInfo", LogOnly());
+        PartUnread("frmProjEntry.LoadToDoInfo", LogOnly());
     }
 }
 
@@ -293,7 +293,7 @@ void frmProjEntry::LoadApptsInfo() {
         lvAppts->finishFill();
     } catch (...) {
         lvAppts->finishFill();
-        ReportCurrentError("frmProjEntry.LoadApptsInfo", LogOnly());
+        PartUnread("frmProjEntry.LoadApptsInfo", LogOnly());
     }
 }
 
@@ -307,7 +307,7 @@ void frmProjEntry::LoadRelContactInfo() {
         lvRelCon->finishFill();
     } catch (...) {
         lvRelCon->finishFill();
-        ReportCurrentError("frmProjEntry.LoadRelContactInfo", LogOnly());
+        PartUnread("frmProjEntry.LoadRelContactInfo", LogOnly());
     }
 }
 
@@ -321,7 +321,7 @@ void frmProjEntry::LoadUserDefInfo() {
         lvUserDef->finishFill();
     } catch (...) {
         lvUserDef->finishFill();
-        ReportCurrentError("frmProjEntry.LoadUserDefInfo", LogOnly());
+        PartUnread("frmProjEntry.LoadUserDefInfo", LogOnly());
     }
 }
 
@@ -473,7 +473,7 @@ void frmProjEntry::tbsMain_Click(int index) {
 }
 
 void frmProjEntry::LoadComments() {
-    try {
+    readPart("frmProjEntry.LoadComments", {txtComments}, [this] {
         const modProjects::Comments c = modProjects::LoadComments(g_dbLocal, m_lngShownID);
         m_blnNoComments = !c.found;
         if (c.found) {
@@ -486,13 +486,11 @@ void frmProjEntry::LoadComments() {
             }
             m_blnCommentsDirty = false;
         }
-    } catch (...) {
-        m_blnFilling = false;
-        ReportCurrentError("frmProjEntry.LoadComments", LogOnly());
-    }
+    });
 }
 
 bool frmProjEntry::PostCommentEntry() {
+    if (partUnread("frmProjEntry.LoadComments")) return false;  // what the file holds is not known
     SetBusyCursor(true);
     ShowStatus("Posting Project Comments", true);
     // The project's comments row is updated once it exists, else added; an emptied
@@ -547,7 +545,7 @@ void frmProjEntry::LoadNotesCallsHistory() {
     try {
         contrecord::AddNotesCallsRows(lvHistPane, contrecord::HistoryOwner::Project, m_lngShownID, !m_blnAllItems);
     } catch (...) {
-        ReportCurrentError("frmProjEntry.LoadNotesCallsHistory", LogOnly());
+        PartUnread("frmProjEntry.LoadNotesCallsHistory", LogOnly());
     }
 }
 
@@ -555,7 +553,7 @@ void frmProjEntry::LoadToDoHistory() {
     try {
         contrecord::AddToDoRows(lvHistPane, contrecord::HistoryOwner::Project, m_lngShownID, !m_blnAllItems);
     } catch (...) {
-        ReportCurrentError("frmProjEntry.LoadToDoHistory", LogOnly());
+        PartUnread("frmProjEntry.LoadToDoHistory", LogOnly());
     }
 }
 
@@ -563,7 +561,7 @@ void frmProjEntry::LoadApptsHistory() {
     try {
         contrecord::AddApptRows(lvHistPane, contrecord::HistoryOwner::Project, m_lngShownID, !m_blnAllItems);
     } catch (...) {
-        ReportCurrentError("frmProjEntry.LoadApptsHistory", LogOnly());
+        PartUnread("frmProjEntry.LoadApptsHistory", LogOnly());
     }
 }
 

@@ -81,29 +81,26 @@ void clsNotes::build() {
 }
 
 void clsNotes::Form_Load() {
-    // A stored note is read before anything else: one that could not be read is not shown.
+    // The note is read whole before it shows, as one read of the file: one any part of
+    // which could not be read is not shown (its OK would write what it did not read).
     modNotes::Stored row;
     bool found = false;
-    if (m_lngEditMode == 2 &&
-        !FirstRead(source("PopulateFields"), [&] { found = modNotes::Load(*m_side.table, m_lngNoteID, row); },
-                   "An un-known error occurred while Loading the information!")) {
-        m_blnReadFailed = true;
-        return;
-    }
-    try {
-        m_strNoteType = "N";
-        for (QComboBox* c : Combo1)
-            if (c) {
-                c->addItem(" ", qlonglong(0));
-                modAPI::FlatBorder(c);
-            }
-        modAPI::FlatBorder(Text1);
-        InitializeScreen(found ? &row : nullptr);
-        m_blnCancelled = false;
-    } catch (const std::exception& e) {
-        LogErrors(source("Form_Load"), ErrNumber(e), ErrDescription(e));
-        ShowError(ErrNumber(e), ErrDescription(e));
-    }
+    const bool read = FirstRead(
+        source("PopulateFields"),
+        [&] {
+            if (m_lngEditMode == 2) found = modNotes::Load(*m_side.table, m_lngNoteID, row);
+            m_strNoteType = "N";
+            for (QComboBox* c : Combo1)
+                if (c) {
+                    c->addItem(" ", qlonglong(0));
+                    modAPI::FlatBorder(c);
+                }
+            modAPI::FlatBorder(Text1);
+            InitializeScreen(found ? &row : nullptr);
+            m_blnCancelled = false;
+        },
+        "An un-known error occurred while Loading the information!");
+    if (!read) m_blnReadFailed = true;
 }
 
 void clsNotes::InitializeScreen(const modNotes::Stored* row) {
@@ -125,8 +122,8 @@ void clsNotes::InitializeScreen(const modNotes::Stored* row) {
             cmdOpts[1]->setEnabled(true);
             cmdOpts[2]->setEnabled(true);
         }
-    } catch (const std::exception& e) {
-        LogErrors(source("InitializeScreen"), ErrNumber(e), ErrDescription(e));
+    } catch (...) {
+        PartUnread(source("InitializeScreen"), LogOnly());
     }
 }
 
@@ -148,8 +145,8 @@ void clsNotes::PopulateFields(const modNotes::Stored& row) {
         Check1[0]->setChecked(row.fav.toBool());
         Check1[1]->setChecked(row.priv.toBool());
         m_vDateStamp = row.dateStamp;
-    } catch (const std::exception& e) {
-        ReportError(source("PopulateFields"), e, Apology("An un-known error occurred while Loading the information!"));
+    } catch (...) {
+        PartUnread(source("PopulateFields"), Apology("An un-known error occurred while Loading the information!"));
     }
 }
 

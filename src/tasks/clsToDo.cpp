@@ -135,52 +135,51 @@ void clsToDo::setDescriptionColour(const QColor& c) {
 }
 
 void clsToDo::Form_Load() {
-    // A stored to-do is read before anything else: one that could not be read is not shown.
+    // The to-do is read whole before it shows, as one read of the file: one any part of
+    // which could not be read is not shown (its OK would write what it did not read).
     modToDo::Stored row;
     bool found = false;
-    if (m_lngEditMode == 2 &&
-        !FirstRead(source("PopulateFields"),
-                   [&] {
-                       found = modToDo::Load(*m_side.table, m_lngToDoID, row);
-                       if (found && row.remind.toBool())
-                           m_lngRemindRef = modToDo::ReminderRef(*m_side.table, m_lngToDoID);
-                   },
-                   "An un-known error occurred while loading the records!")) {
-        m_blnReadFailed = true;
-        return;
-    }
-    try {
-        dtpDate->setDate(Date());
-        m_blnLoading = true;
-        Combo1[0]->addItem(" ", qlonglong(0));
-        if (Combo1[1]) Combo1[1]->addItem(" ", qlonglong(0));
-        reminderControls::FillLeadTimes(Combo1[3]);
-        for (QComboBox* c : Combo1)
-            if (c) modAPI::FlatBorder(c);
-        modAPI::FlatBorder(txtSubject);
-        modAPI::FlatBorder(txtDescription);
-        modAPI::FlatBorder(dtpDate);
-        for (QComboBox* c : Combo1)
-            if (c) taskform::setBackColour(c, c == Combo1[2] || c == Combo1[3] ? taskform::kButtonFace : QColor(Qt::white));
-        txtDescription->setPlainText(kPlaceholder);
-        if (consultants()) {
-            // The consultant's list is designed with the day's half hours, which the
-            // increment's times replace; with no increment set they stay.
-            for (int m = 0; m < 24 * 60; m += 30)
-                Combo1[2]->addItem(vb::Format(QTime(m / 60, m % 60), "h:nn AMPM"));
-        }
-        LoadApptTimes(Combo1[2]);
-        Combo1[2]->addItem(kSelect);
-        taskform::fitEntries(Combo1[2]);
-        Combo1[2]->setCurrentIndex(Combo1[2]->count() - 1);
-        InitializeScreen(found ? &row : nullptr);
-        m_blnLoading = false;
-        m_blnCancelled = false;
-    } catch (const std::exception& e) {
-        m_blnLoading = false;
-        LogErrors(source("Form_Load"), ErrNumber(e), ErrDescription(e));
-        ShowError(ErrNumber(e), ErrDescription(e));
-    }
+    const bool read = FirstRead(
+        source("PopulateFields"),
+        [&] {
+            if (m_lngEditMode == 2) {
+                found = modToDo::Load(*m_side.table, m_lngToDoID, row);
+                if (found && row.remind.toBool()) m_lngRemindRef = modToDo::ReminderRef(*m_side.table, m_lngToDoID);
+            }
+            try {
+                dtpDate->setDate(Date());
+                m_blnLoading = true;
+                Combo1[0]->addItem(" ", qlonglong(0));
+                if (Combo1[1]) Combo1[1]->addItem(" ", qlonglong(0));
+                reminderControls::FillLeadTimes(Combo1[3]);
+                for (QComboBox* c : Combo1)
+                    if (c) modAPI::FlatBorder(c);
+                modAPI::FlatBorder(txtSubject);
+                modAPI::FlatBorder(txtDescription);
+                modAPI::FlatBorder(dtpDate);
+                for (QComboBox* c : Combo1)
+                    if (c) taskform::setBackColour(c, c == Combo1[2] || c == Combo1[3] ? taskform::kButtonFace : QColor(Qt::white));
+                txtDescription->setPlainText(kPlaceholder);
+                if (consultants()) {
+                    // The consultant's list is designed with the day's half hours, which the
+                    // increment's times replace; with no increment set they stay.
+                    for (int m = 0; m < 24 * 60; m += 30)
+                        Combo1[2]->addItem(vb::Format(QTime(m / 60, m % 60), "h:nn AMPM"));
+                }
+                LoadApptTimes(Combo1[2]);
+                Combo1[2]->addItem(kSelect);
+                taskform::fitEntries(Combo1[2]);
+                Combo1[2]->setCurrentIndex(Combo1[2]->count() - 1);
+                InitializeScreen(found ? &row : nullptr);
+                m_blnLoading = false;
+                m_blnCancelled = false;
+            } catch (...) {
+                m_blnLoading = false;
+                throw;
+            }
+        },
+        "An un-known error occurred while loading the records!");
+    if (!read) m_blnReadFailed = true;
 }
 
 void clsToDo::InitializeScreen(const modToDo::Stored* row) {
@@ -207,8 +206,8 @@ void clsToDo::InitializeScreen(const modToDo::Stored* row) {
             cmdOpts[1]->setEnabled(true);
             cmdOpts[2]->setEnabled(true);
         }
-    } catch (const std::exception& e) {
-        LogErrors(source("InitializeScreen"), ErrNumber(e), ErrDescription(e));
+    } catch (...) {
+        PartUnread(source("InitializeScreen"), LogOnly());
     }
 }
 
@@ -239,8 +238,8 @@ void clsToDo::PopulateFields(const modToDo::Stored& row) {
         Check1[1]->setChecked(row.priv.toBool());
         Check1[2]->setChecked(row.urgent.toBool());
         Check1[3]->setChecked(row.completed.toBool());
-    } catch (const std::exception& e) {
-        ReportError(source("PopulateFields"), e, Apology("An un-known error occurred while loading the records!"));
+    } catch (...) {
+        PartUnread(source("PopulateFields"), Apology("An un-known error occurred while loading the records!"));
     }
 }
 

@@ -465,6 +465,46 @@ private slots:
         QCOMPARE(env->boxes.size(), boxes);
     }
 
+    // A part read again that fails (another program taking the file as the phones are
+    // read after a removal) is marked unread: its boxes say so and take no typing, the
+    // user is told why, and nothing typed there becomes a second row of the part.
+    void aPartReadAgainThatFailsIsMarkedUnread() {
+        exec("INSERT INTO CPhone (fkContID, fkLookup, PhoneNum) VALUES (3, 'Work', '555 0200')");
+        frmContEntry* f = fx::open(3);
+        QVERIFY(f);
+        QCOMPARE(f->boxText(10), QString("555 0200"));
+        std::unique_ptr<LockHolder> lock;
+        bool removed = false;
+        g_dbLocal.setStatementHook([&](const QString& sql) {
+            if (!sql.contains("CPhone", Qt::CaseInsensitive)) return;
+            if (sql.startsWith("DELETE", Qt::CaseInsensitive)) removed = true;
+            else if (removed && !lock) lock = std::make_unique<LockHolder>(env->dbPath());
+        });
+        f->picPop[8]->click();  // the Home number removed, after Yes
+        settle();
+        g_dbLocal.setStatementHook(nullptr);
+        QVERIFY(lock && lock->held());
+        lock.reset();
+        QCOMPARE(fx::count("SELECT RefNum FROM CPhone WHERE fkContID = 3 AND fkLookup = 'Home'"), 0);
+        QVERIFY2(env->boxes.last().prompt.contains(kInUse), qPrintable(env->boxTexts().join("\n---\n")));
+        QCOMPARE(f->boxText(10), QString());
+        QVERIFY(qobject_cast<QLineEdit*>(f->Text1[10]));
+        QCOMPARE(qobject_cast<QLineEdit*>(f->Text1[10])->placeholderText(), QString("Could not be read"));
+        QVERIFY(f->boxLocked(10));
+        const QString before = dump();
+        fx::type(f, 10, "555 0200");
+        fx::leave(f, 10);
+        UnloadAllForms();
+        settle();
+        QCOMPARE(dump(), before);
+        QCOMPARE(fx::count("SELECT RefNum FROM CPhone WHERE fkContID = 3 AND fkLookup = 'Work'"), 1);
+        // Opened again with the file free, the record shows the part as stored.
+        f = fx::open(3);
+        QVERIFY(f);
+        QCOMPARE(f->boxText(10), QString("555 0200"));
+        QVERIFY(!f->boxLocked(10));
+    }
+
     // A removal another program's lock refused leaves its row shown and says why; the
     // file keeps it.
     void aRefusedRemovalKeepsItsRow_data() {

@@ -223,6 +223,78 @@ private slots:
         QVERIFY(modGeneral::FirstRead("test.Form_Load", [] {}));
         QVERIFY(env->boxes.isEmpty());
     }
+
+    // A window's opening is one read: once its first statement has read the file, another
+    // program can neither take the file nor commit a change until the opening ends, so
+    // every part reads what the first did. The file taken before that first statement
+    // refuses the opening there, as any read; a part failing within it ends the opening
+    // (PartUnread passes it on), while a part read again later is only said to be unread.
+    void anOpeningIsOneRead() {
+        bool opened = modGeneral::FirstRead("test.Form_Load", [this] {
+            QCOMPARE(shownName(1), QString("Contact 1"));
+            LockHolder lock(env->dbPath());
+            QVERIFY(!lock.held());  // the opening holds the file
+            sqlite3* other = nullptr;
+            QCOMPARE(sqlite3_open_v2(QFile::encodeName(env->dbPath()).constData(), &other, SQLITE_OPEN_READWRITE,
+                                     nullptr),
+                     SQLITE_OK);
+            QVERIFY(sqlite3_exec(other, "UPDATE Contacts SET ShownName = 'Changed' WHERE ContID = 2", nullptr, nullptr,
+                                 nullptr) != SQLITE_OK);
+            sqlite3_close(other);
+            QCOMPARE(shownName(2), QString("Contact 2"));
+        });
+        QVERIFY(opened);
+        QVERIFY(env->boxes.isEmpty());
+        QVERIFY(!g_dbLocal.inTransaction());
+        {
+            LockHolder lock(env->dbPath());  // free again once it has ended
+            QVERIFY(lock.held());
+        }
+
+        // Taken as the opening begins: refused at its first statement, said once.
+        int statement = 0;
+        std::unique_ptr<LockHolder> lock;
+        g_dbLocal.setStatementHook([&](const QString&) {
+            if (++statement == 1) lock = std::make_unique<LockHolder>(env->dbPath());
+        });
+        bool partRead = false;
+        opened = modGeneral::FirstRead("test.Form_Load", [&] {
+            (void)shownName(1);
+            partRead = true;
+        });
+        g_dbLocal.setStatementHook(nullptr);
+        QVERIFY(lock && lock->held());
+        lock.reset();
+        QVERIFY(!opened);
+        QVERIFY(!partRead);
+        QCOMPARE(env->boxes.size(), 1);
+        QVERIFY(!g_dbLocal.inTransaction());
+        env->boxes.clear();
+
+        // A part that cannot be read ends the opening; read again later, it is said.
+        const auto part = [] {
+            try {
+                RaiseError(vberr::Locked, "Couldn't update; currently locked.");
+            } catch (...) {
+                modGeneral::PartUnread("test.LoadPart");
+            }
+        };
+        QVERIFY(!modGeneral::FirstRead("test.Form_Load", part));
+        QCOMPARE(env->boxes.size(), 1);
+        env->boxes.clear();
+        part();
+        QCOMPARE(env->boxTexts(), QStringList{"An un-known error occurred loading the information!\n"
+                                              "The file is in use by another program.\nSorry for the inconvenience"});
+
+        // A write made within an opening is kept when it ends.
+        QVERIFY(modGeneral::FirstRead("test.Form_Load", [] {
+            dao::Transaction t(g_dbLocal);
+            g_dbLocal.execute("UPDATE Contacts SET ShownName = 'Written' WHERE ContID = 3");
+            t.commit();
+        }));
+        QCOMPARE(shownName(3), QString("Written"));
+        QVERIFY(!g_dbLocal.inTransaction());
+    }
 };
 
 VK_TEST_MAIN(TestFailedReads)

@@ -291,8 +291,8 @@ QString ContHistory::newNoteText() const {
 void ContHistory::LoadContactHistory() {
     try {
         contrecord::FillNotesInfo(lvHist, contrecord::HistoryOwner::Contact, m_lngContactID, true);
-    } catch (const std::exception& e) {
-        LogCaught("frmContEntry.LoadContactHistory", e);
+    } catch (...) {
+        PartUnread("frmContEntry.LoadContactHistory", LogOnly());
     }
 }
 
@@ -374,8 +374,8 @@ void ContHistory::LoadNotesCallsHistory() {
     try {
         contrecord::AddNotesCallsRows(lvHistPane, contrecord::HistoryOwner::Contact, m_lngContactID, !m_blnAllHistoryItems);
         lvHistPane->finishFill();
-    } catch (const std::exception& e) {
-        LogCaught("frmContEntry.LoadNotesCallsHistory", e);
+    } catch (...) {
+        PartUnread("frmContEntry.LoadNotesCallsHistory", LogOnly());
     }
 }
 
@@ -383,8 +383,8 @@ void ContHistory::LoadToDoHistory() {
     try {
         contrecord::AddToDoRows(lvHistPane, contrecord::HistoryOwner::Contact, m_lngContactID, !m_blnAllHistoryItems);
         lvHistPane->finishFill();
-    } catch (const std::exception& e) {
-        LogCaught("frmContEntry.LoadToDoHistory", e);
+    } catch (...) {
+        PartUnread("frmContEntry.LoadToDoHistory", LogOnly());
     }
 }
 
@@ -392,8 +392,8 @@ void ContHistory::LoadApptsHistory() {
     try {
         contrecord::AddApptRows(lvHistPane, contrecord::HistoryOwner::Contact, m_lngContactID, !m_blnAllHistoryItems);
         lvHistPane->finishFill();
-    } catch (const std::exception& e) {
-        LogCaught("frmContEntry.LoadApptsHistory", e);
+    } catch (...) {
+        PartUnread("frmContEntry.LoadApptsHistory", LogOnly());
     }
 }
 

@@ -101,8 +101,8 @@ void ContProfileImage::LoadProfileImage() {
                                                     {qlonglong(m_lngContactID)});
         if (!rs.eof() && rs.flag("Active")) ScaleIMG(rs.text("PathToImage"));
         rs.close();
-    } catch (const std::exception& e) {
-        LogCaught("frmContEntry.LoadProfileImage", e);
+    } catch (...) {
+        PartUnread("frmContEntry.LoadProfileImage", LogOnly());
     }
 }
 

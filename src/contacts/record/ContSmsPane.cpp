@@ -174,8 +174,8 @@ void ContSmsPane::LoadActiveSMSTemplates() {
             txtNewSMS(local);
         else if (haveGlobal)
             txtNewSMS(globalDefault);
-    } catch (const std::exception& e) {
-        LogCaught("frmContEntry.LoadActiveSMSTemplates", e);
+    } catch (...) {
+        PartUnread("frmContEntry.LoadActiveSMSTemplates", LogOnly());
     }
 }
 
@@ -255,8 +255,8 @@ void ContSmsPane::LoadSMSHistory() {
         }
         rs.close();
         LvSMSPane->finishFill();
-    } catch (const std::exception& e) {
-        LogCaught("frmContEntry.LoadSMSHistory", e);
+    } catch (...) {
+        PartUnread("frmContEntry.LoadSMSHistory", LogOnly());
     }
     SetBusyCursor(false);
 }

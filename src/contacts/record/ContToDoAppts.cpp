@@ -62,8 +62,8 @@ void ContToDoAppts::LoadToDoInfo() {
         }
         lvToDo->finishFill();
         rs.close();
-    } catch (const std::exception& e) {
-        LogCaught("frmContEntry.LoadToDoInfo", e);
+    } catch (...) {
+        PartUnread("frmContEntry.LoadToDoInfo", LogOnly());
     }
 }
 
@@ -91,8 +91,8 @@ void ContToDoAppts::LoadApptsInfo() {
         }
         lvAppts->finishFill();
         rs.close();
-    } catch (const std::exception& e) {
-        LogCaught("frmContEntry.LoadApptsInfo", e);
+    } catch (...) {
+        PartUnread("frmContEntry.LoadApptsInfo", LogOnly());
     }
 }
 

@@ -111,18 +111,80 @@ void RecordWindowBase::loadShowingStatus(const QString& status, const QColor& st
         modGeneral::SetBusyCursor(true);
         modGeneral::ShowStatus(status, true);
         if (modGeneral::MainWindowLink* m = modGeneral::MainWindow()) m->setStatusColor(stripColour);
+        m_opening = std::make_unique<modGeneral::Opening>();
         load();
         modGeneral::SetBusyCursor(false);
         modGeneral::ShowStatus(QString(), false);
     } catch (...) {
+        m_opening.reset();
         m_blnLoadFailed = true;
         modGeneral::SetBusyCursor(false);
         modGeneral::ShowStatus(QString(), false);
-        // The record itself unread: the window does not open, and the user is told why.
+        // A part unread: the window does not open, and the user is told why.
         modGeneral::ReportCurrentError(objectName() + ".Form_Load",
-                                       m_blnRecordRead ? modGeneral::Details()
-                                                       : modGeneral::Apology("An un-known error occurred loading the information!"));
+                                       modGeneral::Apology("An un-known error occurred loading the information!"));
     }
+}
+
+bool RecordWindowBase::readPart(const QString& source, const QList<QWidget*>& shows,
+                                const std::function<void()>& read) {
+    try {
+        read();
+    } catch (...) {
+        const bool was = m_blnFilling;
+        m_blnFilling = false;
+        // Goes on while the window opens; said unless the record is known gone or closing.
+        if (m_blnGone || m_blnUnloaded) modGeneral::PartUnread(source, modGeneral::LogOnly());
+        else modGeneral::PartUnread(source);
+        m_blnFilling = was;
+        if (!m_unreadParts.contains(source)) {
+            m_unreadParts.insert(source);
+            for (QWidget* w : shows)
+                if (w && m_unreadShows[w]++ == 0) markUnread(w, true);
+        }
+        return false;
+    }
+    if (m_unreadParts.remove(source))
+        for (QWidget* w : shows)
+            if (w && --m_unreadShows[w] == 0) {
+                m_unreadShows.remove(w);
+                markUnread(w, false);
+            }
+    return true;
+}
+
+bool RecordWindowBase::boxUnread(int index) const { return m_unreadShows.value(box(index)) > 0; }
+
+void RecordWindowBase::markUnread(QWidget* w, bool unread) {
+    auto* le = qobject_cast<QLineEdit*>(w);
+    auto* te = qobject_cast<QPlainTextEdit*>(w);
+    if (!le && !te) {
+        w->setEnabled(!unread);
+        return;
+    }
+    const int index = m_boxes.indexOf(w);
+    if (unread) {
+        m_lockedBefore.insert(w, le ? le->isReadOnly() : te->isReadOnly());
+        // What the file held is not known now; typing it did not take stays in view.
+        if (index < 0 || boxText(index) == storedText(index)) {
+            const bool was = m_blnFilling;
+            m_blnFilling = true;
+            if (le) le->clear();
+            if (te) te->clear();
+            m_blnFilling = was;
+            if (index >= 0) boxStored(index);
+        }
+    }
+    const QString says = unread ? QStringLiteral("Could not be read") : QString();
+    if (le) {
+        le->setReadOnly(unread || m_lockedBefore.value(w));
+        le->setPlaceholderText(says);
+    }
+    if (te) {
+        te->setReadOnly(unread || m_lockedBefore.value(w));
+        te->setPlaceholderText(says);
+    }
+    if (!unread) m_lockedBefore.remove(w);
 }
 
 void RecordWindowBase::ReportSaveError(const QString& source, const std::exception& e, const QString& failText) {
@@ -196,6 +258,7 @@ void RecordWindowBase::emptyBox(int index, bool deleted) {
 }
 
 void RecordWindowBase::pickIntoBox(int index, const QString& text) {
+    if (boxUnread(index)) return;
     const bool was = m_blnFilling;
     m_blnFilling = true;
     if (auto* le = qobject_cast<QLineEdit*>(box(index))) le->setText(text);
@@ -212,6 +275,10 @@ bool RecordWindowBase::boxLocked(int index) const {
 }
 
 void RecordWindowBase::setBoxLocked(int index, bool locked) {
+    if (m_lockedBefore.contains(box(index))) {
+        m_lockedBefore.insert(box(index), locked);  // taken up once the box is read
+        return;
+    }
     if (auto* le = qobject_cast<QLineEdit*>(box(index))) le->setReadOnly(locked);
     if (auto* te = qobject_cast<QPlainTextEdit*>(box(index))) te->setReadOnly(locked);
 }
@@ -235,7 +302,7 @@ void RecordWindowBase::saveUnstoredBoxes() {
     if (m_blnGone) return;  // said once already: nothing of it can be stored
     for (int i = 0; i < m_boxes.size(); ++i) {
         const QString text = boxText(i);
-        if (text == storedText(i)) continue;
+        if (text == storedText(i) || boxUnread(i)) continue;
         if (const auto refused = m_tooLongTexts.constFind(i); refused != m_tooLongTexts.constEnd() && *refused == text)
             continue;
         saveBox(i);
@@ -261,6 +328,7 @@ void RecordWindowBase::enterBox(int index) {
 void RecordWindowBase::leaveBox(int index) {
     if (index != m_intEnteredBox) return;
     m_intEnteredBox = -1;
+    if (boxUnread(index)) return;  // nothing of an unread part is saved
     saveBox(index);
 }
 

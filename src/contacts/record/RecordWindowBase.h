@@ -5,13 +5,16 @@
 // its own texts, panes and what leaving a box writes.
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QWidget>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 
 #include "contacts/lists/RecordWindow.h"
 #include "contacts/lists/modRecordWindow.h"
 #include "foundation/linkedrows.h"
+#include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
 #include "foundation/unsavedtyping.h"
 
@@ -59,14 +62,14 @@ protected:
     virtual linkedrows::Kind recordKind() const = 0;
 
     // A load under the busy pointer and the status text `status`, with the main window's
-    // status strip in the record's colour. What `load` raises puts the pointer and
-    // "Ready..." back. Raised before the load called recordRead (the record or its tables
-    // could not be read: another program holding the file, or the record deleted), it is
-    // shown as "An un-known error occurred loading the information!" with its cause and
-    // the opener closes the window instead of showing it; after, it is reported as the
-    // window's Form_Load error and the window stays with what was loaded. A loader reads
-    // the record's row first, raising what that read meets (linkedrows::raiseGone for no
-    // row), and calls recordRead once it has it.
+    // status strip in the record's colour: the window's opening (modGeneral::Opening), held
+    // until the window is shown, so every part of it is read as one read of the file. What
+    // `load` raises (the record or any part of it could not be read: another program
+    // holding the file, or the record deleted) puts the pointer and "Ready..." back, is
+    // shown as "An un-known error occurred loading the information!" with its cause, and
+    // the opener closes the window instead of showing it. A loader reads the record's row
+    // first, raising what that read meets (linkedrows::raiseGone for no row), and calls
+    // recordRead once it has it.
     void loadShowingStatus(const QString& status, const QColor& stripColour, const std::function<void()>& load);
     // The record is the main screen of code `screenCode`: its lists take the grid-line
     // setting, and the main window's Print and Delete Item act on it.
@@ -86,12 +89,13 @@ protected:
         auto* f = new Record();
         RecordWindowBase* base = f;
         base->Form_Load(key);
-        if (base->m_blnLoadFailed && !base->m_blnRecordRead) {
+        if (base->m_blnLoadFailed) {
             base->m_blnUnloaded = true;  // nothing of it to save
             delete f;
             return nullptr;
         }
         modRecordWindow::ShowAsMainScreen(f, [base] { base->Form_Activate(); });
+        base->m_opening.reset();  // shown and activated: the opening's read ends
         return f;
     }
 
@@ -122,6 +126,11 @@ protected:
     template <class Boxes>
     void watchBoxes(const Boxes& boxes) { watchBoxList(QList<QWidget*>(boxes.begin(), boxes.end())); }
     QWidget* box(int index) const { return m_boxes.value(index); }
+    QList<QWidget*> boxes(const QList<int>& indexes) const {
+        QList<QWidget*> out;
+        for (int i : indexes) out << box(i);
+        return out;
+    }
     // Fills a box with what the file holds for it; the change is not the user's. A box
     // showing typing the file does not hold (its save refused, or the box not left yet)
     // keeps the typing on screen, unsaved against what the file holds now, so leaving
@@ -133,6 +142,15 @@ protected:
     void emptyBox(int index, bool deleted);
     void setBoxLocked(int index, bool locked);
     int boxIndexOf(QObject* o) const;
+
+    // A part of the record (its phones, its pick lists, ...) read by `read`, which fills
+    // `shows` (profile boxes or other text boxes). While the window opens, a failure ends
+    // the opening. Read again later, a failure is said (modGeneral::PartUnread) and marks
+    // the part unread: its boxes say so, take no typing and save nothing (a box left
+    // empty is no "no row yet") until a read of the part succeeds. True when read.
+    bool readPart(const QString& source, const QList<QWidget*>& shows, const std::function<void()>& read);
+    bool partUnread(const QString& source) const { return m_unreadParts.contains(source); }
+    bool boxUnread(int index) const;
 
     // The user entering and leaving a box (another program, a menu or a pop-up taking
     // the focus is neither), and a key typed into it (true: the key is taken). A box is
@@ -191,6 +209,11 @@ private:
     void leaveBox(int index);
     // Leaving a box saves it (boxLeft); a save refused as too long is kept in m_tooLongTexts.
     void saveBox(int index);
+    void markUnread(QWidget* w, bool unread);
+    std::unique_ptr<modGeneral::Opening> m_opening;  // while the window opens
+    QSet<QString> m_unreadParts;                     // parts whose last read failed
+    QHash<QWidget*, int> m_unreadShows;              // their boxes -> how many unread parts fill each
+    QHash<QWidget*, bool> m_lockedBefore;            // an unread box's read-only state before
     QList<QWidget*> m_boxes;
     int m_intEnteredBox = -1;  // the box the user is in; -1 none
     int m_intSavingBox = -1;   // the box whose save is running; -1 none

@@ -511,11 +511,9 @@ void frmContEntry::LoadMainContactInfo() {
 }
 
 void frmContEntry::LoadMainInfo() {
-    try {
+    readPart("frmContEntry.LoadMainContactInfo", {box(0), box(1), box(2), box(3), box(4), box(17)}, [this] {
         LoadMainContactInfo();
-    } catch (const std::exception& e) {
-        LogErrors("frmContEntry.LoadMainContactInfo", ErrNumber(e), ErrDescription(e));
-    }
+    });
 }
 
 // The list is read when the switcher is first used after this (see SwitcherBox).
@@ -537,8 +535,8 @@ void frmContEntry::FillContactSwitcher() {
             rs.moveNext();
         }
         rs.close();
-    } catch (const std::exception& e) {
-        LogErrors("frmContEntry.LoadContactCombo", ErrNumber(e), ErrDescription(e));
+    } catch (...) {
+        PartUnread("frmContEntry.LoadContactCombo", LogOnly());
     }
     const QString shown = cboContList->currentText();
     static_cast<RecordListModel*>(cboContList->model())->reset(std::move(names), std::move(ids));
@@ -556,15 +554,13 @@ void frmContEntry::ShowOwnNameInSwitcher() {
 // Job titles
 
 void frmContEntry::LoadJobTitles() {
-    try {
+    readPart("frmContEntry.LoadJobTitles", {lstJobTitle}, [this] {
         const QStringList titles = PickListWords(g_dbLocal, "TITLE");
         lstJobTitle->clear();
         lstJobTitle->addItem("<Add Field...>");
         lstJobTitle->addItem(" ");
         lstJobTitle->addItems(titles);
-    } catch (const std::exception& e) {
-        LogErrors("frmContEntry.LoadJobTitles", ErrNumber(e), ErrDescription(e));
-    }
+    });
 }
 
 void frmContEntry::lstJobTitle_Click(QListWidgetItem* item) {

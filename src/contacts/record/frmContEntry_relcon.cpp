@@ -142,8 +142,8 @@ void RelatedContactsPanel::LoadRelContactInfo() {
                              rs.text("PersonalEmail")}});
         }
         rs.close();
-    } catch (const std::exception& e) {
-        LogErrors("frmContEntry.LoadRelContactInfo", ErrNumber(e), ErrDescription(e));
+    } catch (...) {
+        PartUnread("frmContEntry.LoadRelContactInfo", LogOnly());
     }
     // The rows read before a failure still show.
     lvRelCon->addRows(rows);

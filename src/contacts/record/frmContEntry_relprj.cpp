@@ -75,8 +75,8 @@ void RelatedProjectsPanel::LoadRelatedProjects() {
             rows.push_back({ReportList::idKey(id), {rs.text("PName"), "* " + rs.text("Status")}});
         }
         rs.close();
-    } catch (const std::exception& e) {
-        LogErrors("frmContEntry.LoadRelatedProjects", ErrNumber(e), ErrDescription(e));
+    } catch (...) {
+        PartUnread("frmContEntry.LoadRelatedProjects", LogOnly());
     }
     lvRelPrj->addRows(rows);
     lvRelPrj->finishFill();

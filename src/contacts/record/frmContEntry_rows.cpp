@@ -36,7 +36,7 @@ void frmContEntry::ParseStrAddr(const QString& text) {
 }
 
 void frmContEntry::LoadAddressInfo() {
-    try {
+    readPart("frmContEntry.LoadAddressInfo", {box(5), box(6), box(7), box(8)}, [this] {
         for (int i : {5, 6, 7, 8}) setBoxText(i, QString());
         dao::Recordset rs = g_dbLocal.openRecordset(
             "SELECT fkContID, fkLookup, Street, City, State, Zip, Country FROM CAddress WHERE fkContID = ?",
@@ -54,9 +54,7 @@ void frmContEntry::LoadAddressInfo() {
             rs.moveNext();
         }
         rs.close();
-    } catch (const std::exception& e) {
-        LogErrors("frmContEntry.LoadAddressInfo", ErrNumber(e), ErrDescription(e));
-    }
+    });
 }
 
 bool frmContEntry::EditAddress(int box, const QString& kind, const QString& saver, const QString& failWhat, bool reload) {
@@ -89,7 +87,7 @@ const KindBox kEMails[] = {{"Personal", 14}, {"Work", 15}, {"Other", 16}};
 }  // namespace
 
 void frmContEntry::LoadPhoneInfo() {
-    try {
+    readPart("frmContEntry.LoadPhoneInfo", {box(9), box(10), box(11), box(12), box(13), box(18)}, [this] {
         dao::Recordset rs = g_dbLocal.openRecordset("SELECT fkContID, fkLookup, PhoneNum FROM CPhone WHERE fkContID = ?",
                                                     {qlonglong(m_lngShownID)});
         while (!rs.eof()) {
@@ -101,13 +99,11 @@ void frmContEntry::LoadPhoneInfo() {
             rs.moveNext();
         }
         rs.close();
-    } catch (const std::exception& e) {
-        LogErrors("frmContEntry.LoadPhoneInfo", ErrNumber(e), ErrDescription(e));
-    }
+    });
 }
 
 void frmContEntry::LoadEmailInfo() {
-    try {
+    readPart("frmContEntry.LoadEmailInfo", {box(14), box(15), box(16)}, [this] {
         dao::Recordset rs = g_dbLocal.openRecordset("SELECT fkContID, fkLookup, Email FROM CEMail WHERE fkContID = ?",
                                                     {qlonglong(m_lngShownID)});
         while (!rs.eof()) {
@@ -119,9 +115,7 @@ void frmContEntry::LoadEmailInfo() {
             rs.moveNext();
         }
         rs.close();
-    } catch (const std::exception& e) {
-        LogErrors("frmContEntry.LoadEmailInfo", ErrNumber(e), ErrDescription(e));
-    }
+    });
 }
 
 bool frmContEntry::EditChildRow(const QString& table, const QString& column, const QString& kind, int box,

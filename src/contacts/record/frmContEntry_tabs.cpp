@@ -35,7 +35,7 @@ void frmContEntry::tbsMain_Click(int index) {
 }
 
 void frmContEntry::LoadComments() {
-    try {
+    readPart("frmContEntry.LoadComments", {txtComments}, [this] {
         const contrecord::StoredComments c = contrecord::ReadComments(g_dbLocal, "CComments", "fkContID", m_lngShownID);
         m_blnNoComments = !c.found;
         if (c.found) {
@@ -44,12 +44,11 @@ void frmContEntry::LoadComments() {
             if (!c.text.isEmpty()) txtComments->setPlainText(c.text);
             m_blnCommentsDirty = false;
         }
-    } catch (const std::exception& e) {
-        LogErrors("frmContEntry.LoadComments", ErrNumber(e), ErrDescription(e));
-    }
+    });
 }
 
 bool frmContEntry::PostCommentEntry() {
+    if (partUnread("frmContEntry.LoadComments")) return false;  // what the file holds is not known
     try {
         SetBusyCursor(true);
         ShowStatus("Posting Contact Comments", true);
@@ -91,7 +90,7 @@ bool frmContEntry::PostCommentEntry() {
 // User-defined fields
 
 void frmContEntry::LoadUserDefInfo() {
-    try {
+    readPart("frmContEntry.LoadUserDefInfo", {lvUserDef}, [this] {
         dao::Recordset rs = g_dbLocal.openRecordset(
             "SELECT RefNum, fkContID, fkUserFld, Value FROM CUFldValues WHERE fkContID = ? ORDER BY fkUserFld",
             {qlonglong(m_lngShownID)});
@@ -103,9 +102,7 @@ void frmContEntry::LoadUserDefInfo() {
         }
         lvUserDef->finishFill();
         rs.close();
-    } catch (const std::exception& e) {
-        LogErrors("frmContEntry.LoadUserDefInfo", ErrNumber(e), ErrDescription(e));
-    }
+    });
 }
 
 void frmContEntry::lvUserDef_MouseUp(const QPoint& globalPos) {
