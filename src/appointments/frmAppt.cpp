@@ -354,12 +354,11 @@ void frmAppt::InitializeScreen(const QVariantHash* row) {
         LoadConsultantNames(Combo1[5]);
         LoadServices();
         if (m_lngEditMode == 0) {
-            // The appointment is for the contact, project or consultant it was asked for
-            // from, as a to-do or note is, even one the list lacks: one another program
-            // deleted is refused at OK, never stored linked to nobody.
+            // A preset that no entry has is no preset: unlike a stored key, it is not kept.
+            // One a names box has not read yet (its list was cut short) is kept.
             auto preset = [this](QComboBox* combo, long key, long& member) {
                 selectByKey(combo, key);
-                member = key;
+                if (combo->currentIndex() < 0 && !namesbox::notReadToTheEnd(combo)) member = 0;
             };
             if (m_preset.contact) preset(Combo1[0], m_preset.contact, m_lngContID);
             else if (m_preset.project) preset(Combo1[1], m_preset.project, m_lngProjID);

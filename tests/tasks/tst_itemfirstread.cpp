@@ -288,9 +288,12 @@ private slots:
             const auto row = [before](const char* name) {
                 return &QTest::newRow(qPrintable(QString(name) + (before ? ", gone before opening" : "")));
             };
-            *row("appointment, contact") << "appointment" << "Contacts" << contact << before;
-            *row("appointment, project") << "appointment" << "Projects" << project << before;
-            *row("appointment, consultant") << "appointment" << "Consultants" << consultant << before;
+            if (!before) {
+                // A new appointment's preset in no list links nothing (its own tests pin that).
+                *row("appointment, contact") << "appointment" << "Contacts" << contact << before;
+                *row("appointment, project") << "appointment" << "Projects" << project << before;
+                *row("appointment, consultant") << "appointment" << "Consultants" << consultant << before;
+            }
             *row("to-do, contact") << "to-do" << "Contacts" << contact << before;
             *row("to-do, project") << "to-do" << "Projects" << project << before;
             *row("consultant to-do") << "consultant to-do" << "Consultants" << consultant << before;
