@@ -234,7 +234,7 @@ int main(int argc, char** argv) {
 
     sqlite3* h = nullptr;
     sqlite3_open(env.dbPath().toUtf8().constData(), &h);
-    benchkit::execRaw(h, "PRAGMA temp_store = MEMORY");  // as the import's batch has it
+    benchkit::execRaw(h, "PRAGMA temp_store = MEMORY");  // as the program's connection has it
     const double raw = rawWrite(h, 10000);
     sqlite3_close(h);
 

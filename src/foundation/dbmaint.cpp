@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include "foundation/fileio.h"
+#include "foundation/linkedrows.h"
 #include "foundation/locks.h"
 #include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
@@ -183,6 +184,8 @@ void CompactDB() {
         // and journal, so another connection's commit is kept and it goes on working, and
         // the indexes are rebuilt in this program's order of text.
         db.executeNative("VACUUM");
+        // The owner checks live on the connection: confirmed there (made again if not).
+        if (!db.isReadOnly()) linkedrows::installOwnerChecks(db);
         done = true;
     } catch (const std::exception& e) {
         LogErrors("modGeneral.CompactDB", ErrNumber(e), ErrDescription(e));

@@ -3,6 +3,7 @@
 #include "foundation/vberror.h"
 
 #include <QSet>
+#include <QStringList>
 
 namespace linkedrows {
 
@@ -40,12 +41,6 @@ QString ownerGoneMessage(Kind kind) {
     return QStringLiteral("This contact no longer exists.");
 }
 
-bool isOwnerGoneMessage(const QString& text) {
-    for (Kind k : {Kind::Contact, Kind::Project, Kind::Consultant})
-        if (text == ownerGoneMessage(k)) return true;
-    return false;
-}
-
 void raiseGone(Kind kind) { RaiseError(kGoneError, ownerGoneMessage(kind)); }
 
 bool rowGone(const std::exception& e) {
@@ -54,84 +49,142 @@ bool rowGone(const std::exception& e) {
 }
 
 namespace {
+// The words of a check whose column is the other side of a link: "this contact" in a
+// contact's own record is the record itself.
+const char* const kRelatedGone = "The related contact no longer exists.";
+
 struct OwnerColumn {
     const char* table;
     const char* column;
     Kind kind;
-    // A row of the owner's own (a phone, a link): every change is checked. An item
-    // (appointment, to-do, note) is checked when added, or when its key changes.
-    bool owned;
+    const char* refusal = nullptr;  // the owner's own sentence (ownerGoneMessage) when null
 };
 
 constexpr OwnerColumn kOwnerColumns[] = {
-    {"CAddress", "fkContID", Kind::Contact, true},
-    {"CPhone", "fkContID", Kind::Contact, true},
-    {"CEMail", "fkContID", Kind::Contact, true},
-    {"CComments", "fkContID", Kind::Contact, true},
-    {"CUFldValues", "fkContID", Kind::Contact, true},
-    {"CProfileImage", "fkContID", Kind::Contact, true},
-    {"RelateCont", "MasterContID", Kind::Contact, true},
-    {"RelateCont", "SubContID", Kind::Contact, true},
-    {"SMSHistory", "ContID", Kind::Contact, true},
-    {"RelateProject", "fkContID", Kind::Contact, true},
-    {"RelateProject", "fkProjID", Kind::Project, true},
-    {"PComments", "fkProjID", Kind::Project, true},
-    {"PUFldValues", "fkProjID", Kind::Project, true},
-    {"RelateConsult", "MasterConsultID", Kind::Consultant, true},
-    {"RelateConsult", "SubConsultID", Kind::Contact, true},
-    {"ConsCUFldValues", "fkContID", Kind::Consultant, true},
-    {"CAddressConsult", "fkContID", Kind::Consultant, true},
-    {"CEmailConsult", "fkContID", Kind::Consultant, true},
-    {"CPhoneConsult", "fkContID", Kind::Consultant, true},
-    {"ConsSchedule", "fkContID", Kind::Consultant, true},
-    {"Attach", "fkContID", Kind::Contact, false},
-    {"Attach", "fkProjID", Kind::Project, false},
-    {"AttachConsult", "fkContID", Kind::Consultant, false},
-    {"ToDo", "fkContID", Kind::Contact, false},
-    {"ToDo", "fkProjID", Kind::Project, false},
-    {"ToDoConsultants", "fkContID", Kind::Consultant, false},
-    {"ToDoConsultants", "fkProjID", Kind::Project, false},
-    {"Appts", "fkContID", Kind::Contact, false},
-    {"Appts", "fkProjID", Kind::Project, false},
-    {"Appts", "ConsultantID", Kind::Consultant, false},
+    {"CAddress", "fkContID", Kind::Contact},
+    {"CPhone", "fkContID", Kind::Contact},
+    {"CEMail", "fkContID", Kind::Contact},
+    {"CComments", "fkContID", Kind::Contact},
+    {"CUFldValues", "fkContID", Kind::Contact},
+    {"CProfileImage", "fkContID", Kind::Contact},
+    {"RelateCont", "MasterContID", Kind::Contact},
+    {"RelateCont", "SubContID", Kind::Contact, kRelatedGone},
+    {"SMSHistory", "ContID", Kind::Contact},
+    {"RelateProject", "fkContID", Kind::Contact},
+    {"RelateProject", "fkProjID", Kind::Project},
+    {"PComments", "fkProjID", Kind::Project},
+    {"PUFldValues", "fkProjID", Kind::Project},
+    {"RelateConsult", "MasterConsultID", Kind::Consultant},
+    {"RelateConsult", "SubConsultID", Kind::Contact, kRelatedGone},
+    {"ConsCUFldValues", "fkContID", Kind::Consultant},
+    {"CAddressConsult", "fkContID", Kind::Consultant},
+    {"CEmailConsult", "fkContID", Kind::Consultant},
+    {"CPhoneConsult", "fkContID", Kind::Consultant},
+    {"ConsSchedule", "fkContID", Kind::Consultant},
+    {"Attach", "fkContID", Kind::Contact},
+    {"Attach", "fkProjID", Kind::Project},
+    {"AttachConsult", "fkContID", Kind::Consultant},
+    {"ToDo", "fkContID", Kind::Contact},
+    {"ToDo", "fkProjID", Kind::Project},
+    {"ToDoConsultants", "fkContID", Kind::Consultant},
+    {"ToDoConsultants", "fkProjID", Kind::Project},
+    {"Appts", "fkContID", Kind::Contact},
+    {"Appts", "fkProjID", Kind::Project},
+    {"Appts", "ConsultantID", Kind::Consultant},
 };
 
-QString ownerExists(Kind kind, const QString& key) {
+QString refusalOf(const OwnerColumn& o) {
+    return o.refusal ? QString::fromLatin1(o.refusal) : ownerGoneMessage(o.kind);
+}
+
+const char* ownerTable(Kind kind) {
     switch (kind) {
-    case Kind::Project: return "EXISTS (SELECT 1 FROM main.Projects WHERE ProjID = " + key + ")";
-    case Kind::Consultant: return "EXISTS (SELECT 1 FROM main.Consultants WHERE ContID = " + key + ")";
+    case Kind::Project: return "Projects";
+    case Kind::Consultant: return "Consultants";
     case Kind::Contact: break;
     }
-    return "EXISTS (SELECT 1 FROM main.Contacts WHERE ContID = " + key + ")";
+    return "Contacts";
+}
+
+QString ownerExists(Kind kind, const QString& key) {
+    return QString("EXISTS (SELECT 1 FROM main.%1 WHERE %2 = %3)")
+        .arg(QLatin1String(ownerTable(kind)), kind == Kind::Project ? "ProjID" : "ContID", key);
+}
+
+QString triggerName(const OwnerColumn& o, const char* which) {
+    return QString("vk_owner_%1_%2_%3").arg(o.table, o.column, which);
+}
+
+// The checks the file's tables call for: those of owners and columns it has.
+QStringList expectedChecks(dao::Database& db) {
+    bool present[3];
+    for (Kind k : {Kind::Contact, Kind::Project, Kind::Consultant}) present[int(k)] = db.tableExists(ownerTable(k));
+    QStringList out;
+    for (const OwnerColumn& o : kOwnerColumns)
+        if (present[int(o.kind)] && db.fieldExists(o.table, o.column)) out << triggerName(o, "add") << triggerName(o, "change");
+    return out;
+}
+
+QSet<QString> madeChecks(dao::Database& db) {
+    QSet<QString> made;
+    dao::Recordset rs = db.openRecordset("SELECT name FROM temp.sqlite_master WHERE type = 'trigger'");
+    for (; !rs.eof(); rs.moveNext()) made.insert(rs.text("name"));
+    return made;
 }
 }  // namespace
 
+bool isOwnerGoneMessage(const QString& text) {
+    for (Kind k : {Kind::Contact, Kind::Project, Kind::Consultant})
+        if (text == ownerGoneMessage(k)) return true;
+    return text == QLatin1String(kRelatedGone);
+}
+
+bool exists(dao::Database& db, Kind kind, long key) {
+    const QString sql = QString("SELECT %2 FROM %1 WHERE %2 = ?")
+                            .arg(QLatin1String(ownerTable(kind)), kind == Kind::Project ? "ProjID" : "ContID");
+    dao::Recordset rs = db.openRecordset(sql, {qlonglong(key)});
+    const bool found = !rs.eof();
+    rs.close();
+    return found;
+}
+
+void requireOwner(dao::Database& db, Kind kind, long key) {
+    if (!exists(db, kind, key)) raiseGone(kind);
+}
+
 void installOwnerChecks(dao::Database& db) {
-    const QString owners[] = {"Contacts", "Projects", "Consultants"};
-    bool present[3];
-    for (int i = 0; i < 3; ++i) present[i] = db.tableExists(owners[i]);
-    // Called at open and again after the upgrade: only what is missing is made, so a
-    // second call changes nothing on the connection (its statements stay prepared).
-    QSet<QString> made;
-    {
-        dao::Recordset rs = db.openRecordset("SELECT name FROM temp.sqlite_master WHERE type = 'trigger'");
-        for (; !rs.eof(); rs.moveNext()) made.insert(rs.text("name"));
-    }
+    // Called at open, after the upgrade and after a compaction: only what is missing is
+    // made, so a call that finds them all changes nothing on the connection (its
+    // statements stay prepared).
+    const QSet<QString> made = madeChecks(db);
+    const QStringList expected = expectedChecks(db);
     QString sql;
     for (const OwnerColumn& o : kOwnerColumns) {
-        const QString name = QString("vk_owner_%1_%2").arg(o.table, o.column);
-        if (made.contains(name + "_add") && made.contains(name + "_change")) continue;
-        if (!present[int(o.kind)] || !db.fieldExists(o.table, o.column)) continue;
+        const QString add = triggerName(o, "add"), change = triggerName(o, "change");
+        if ((made.contains(add) && made.contains(change)) || !expected.contains(add)) continue;
         const QString col = QString("NEW.\"%1\"").arg(o.column);
-        const QString refuse = " BEGIN SELECT RAISE(ABORT, '" + ownerGoneMessage(o.kind) + "'); END;\n";
-        sql += "CREATE TEMP TRIGGER IF NOT EXISTS " + name + "_add BEFORE INSERT ON main.\"" + o.table + "\" WHEN " +
-               col + " > 0 AND NOT " + ownerExists(o.kind, col) + refuse;
-        sql += "CREATE TEMP TRIGGER IF NOT EXISTS " + name + "_change BEFORE UPDATE ON main.\"" + o.table +
-               "\" WHEN " + col + " > 0 AND " +
-               (o.owned ? QString() : col + " IS NOT OLD.\"" + QString(o.column) + "\" AND ") + "NOT " +
+        const QString refuse = " BEGIN SELECT RAISE(ABORT, '" + refusalOf(o) + "'); END;\n";
+        // A row added for an owner that is not there; a change that moves a row to one.
+        // A change that leaves the column as it is stores whatever else it changes: a
+        // link's memo is kept though the contact at its other end is gone.
+        sql += "CREATE TEMP TRIGGER IF NOT EXISTS " + add + " BEFORE INSERT ON main.\"" + o.table + "\" WHEN " + col +
+               " > 0 AND NOT " + ownerExists(o.kind, col) + refuse;
+        sql += "CREATE TEMP TRIGGER IF NOT EXISTS " + change + " BEFORE UPDATE OF \"" + o.column + "\" ON main.\"" +
+               o.table + "\" WHEN " + col + " > 0 AND " + col + " IS NOT OLD.\"" + o.column + "\" AND NOT " +
                ownerExists(o.kind, col) + refuse;
     }
-    if (!sql.isEmpty()) db.executeNative(sql);
+    if (sql.isEmpty()) return;
+    db.executeNative(sql);
+    const QSet<QString> now = madeChecks(db);
+    for (const QString& name : expected)
+        if (!now.contains(name)) RaiseError(vberr::GeneralDbError, "The check " + name + " of the database could not be made.");
+}
+
+bool ownerChecksMade(dao::Database& db) {
+    const QSet<QString> made = madeChecks(db);
+    for (const QString& name : expectedChecks(db))
+        if (!made.contains(name)) return false;
+    return true;
 }
 
 }  // namespace linkedrows

@@ -32,6 +32,8 @@ bool isGone(const std::exception& e);
 // "This contact no longer exists." (project, consultant alike): the cause of a write
 // refused because the row it belongs to is gone.
 QString ownerGoneMessage(Kind kind);
+// An owner check's sentence: ownerGoneMessage(), or "The related contact no longer
+// exists." for the contact at a link's other end.
 bool isOwnerGoneMessage(const QString& text);
 // Raises kGoneError with ownerGoneMessage(kind): a window's read of its own row found none.
 [[noreturn]] void raiseGone(Kind kind);
@@ -40,13 +42,27 @@ bool isOwnerGoneMessage(const QString& text);
 // another program deleted after it was read (3167).
 bool rowGone(const std::exception& e);
 
-// Makes the checks, on this connection only, that no row belonging to a contact, project
-// or consultant is written for one that is not there: a phone, e-mail, address, comment,
-// user field value, history or SMS row, link, picture or schedule added or changed, and an
-// item (appointment, to-do, note) added or moved to a key, raise kGoneError with
-// ownerGoneMessage(). An item already stored keeps a key whose row is gone and can still
-// be saved. The checks are TEMP triggers: the file is not changed and other programs
-// never see them. Tables the file lacks are left out; call again once they are made.
+// Whether the contact, project or consultant of that key has its row (raises what the
+// read meets: a lock is unknown, not gone).
+bool exists(dao::Database& db, Kind kind, long key);
+// Raises raiseGone(kind) when the row of that key is not there: a change of a row that
+// belongs to it (a phone, a link's memo) is for a record that is gone. Call it inside the
+// save's transaction, before its write.
+void requireOwner(dao::Database& db, Kind kind, long key);
+
+// Makes the checks, on this connection only, that no row is written for a contact,
+// project or consultant that is not there: a phone, e-mail, address, comment, user field
+// value, history or SMS row, link, picture, schedule or item (appointment, to-do, note)
+// added for a key whose row is gone, or changed to one, raises kGoneError with
+// ownerGoneMessage() (a link's other end: "The related contact no longer exists.").
+// A change that leaves the key as it is stores the rest: a row already stored keeps a
+// key whose row is gone and can still be saved. The checks are TEMP triggers: the file
+// is not changed and other programs never see them. The layer keeps the connection's
+// temporary storage as it was set at open, so they last as long as it does. Tables the
+// file lacks are left out; call again once they are made (the upgrade does). Raises
+// when a check could not be made.
 void installOwnerChecks(dao::Database& db);
+// Whether every check the file's tables call for is there.
+bool ownerChecksMade(dao::Database& db);
 
 }  // namespace linkedrows

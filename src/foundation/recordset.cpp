@@ -205,6 +205,22 @@ void registerAll(sqlite3* db) {
     for (const F& f : fns) sqlite3_create_function_v2(db, f.name, f.argc, f.flags, nullptr, f.fn, nullptr, nullptr, nullptr);
 }
 
+// SQLite's temporary storage in memory, set once, before anything is made in it: what a
+// nested transaction needs to undo itself then costs no file writes (an import's batch
+// of small nested writes above all). Changing it later deletes every TEMP object of the
+// connection, the owner checks (linkedrows) among them, so the connection refuses to.
+int refuseTempStoreChange(void*, int action, const char* name, const char* value, const char*, const char*) {
+    if (action != SQLITE_PRAGMA || !name || !value) return SQLITE_OK;
+    return sqlite3_stricmp(name, "temp_store") == 0 || sqlite3_stricmp(name, "temp_store_directory") == 0
+               ? SQLITE_DENY
+               : SQLITE_OK;
+}
+
+void keepTempStorage(sqlite3* db) {
+    sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+    sqlite3_set_authorizer(db, refuseTempStoreChange, nullptr);
+}
+
 }  // namespace
 
 // ---- column descriptions ---------------------------------------------------
@@ -1407,6 +1423,7 @@ static std::shared_ptr<Connection> openConnection(const QString& path, int flags
     c->lockWait.install(c->db, !c->readOnly);
     sqlite3_extended_result_codes(c->db, 1);
     registerAll(c->db);
+    keepTempStorage(c->db);
     // A file that is not a database is refused here rather than at the first query.
     char* err = nullptr;
     const int probe = sqlite3_exec(c->db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err);
@@ -1683,22 +1700,6 @@ ReadTransaction::~ReadTransaction() {
         }
     } catch (...) {
         // SQLite's own state stands; the depth already follows it.
-    }
-}
-
-MemoryTempStore::MemoryTempStore(Database& db) : m_db(db) {
-    Connection& cn = m_db.live();
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(cn.db, "PRAGMA temp_store", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        m_previous = sqlite3_column_int(st, 0);
-    sqlite3_finalize(st);
-    m_db.executeNative("PRAGMA temp_store = MEMORY");
-}
-MemoryTempStore::~MemoryTempStore() {
-    try {
-        if (m_db.conn && m_db.conn->db) m_db.executeNative(QStringLiteral("PRAGMA temp_store = %1").arg(m_previous));
-    } catch (...) {
-        // The connection keeps memory storage; nothing is lost by that.
     }
 }
 

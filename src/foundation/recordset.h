@@ -182,7 +182,6 @@ public:
 private:
     friend class Transaction;
     friend class ReadTransaction;
-    friend class MemoryTempStore;
     explicit Database(std::shared_ptr<Connection> c);
     std::shared_ptr<Connection> conn;
     Connection& live() const;  // raises 91 when no database is open
@@ -230,23 +229,6 @@ public:
 private:
     Database m_db;
     int m_level = 0;  // the depth this guard opened; 0 when it opened none
-};
-
-// Keeps SQLite's temporary storage (what a nested transaction needs to undo itself,
-// sort space) in memory while it is in scope, instead of in temporary files: a long
-// batch of small nested writes then costs no file writes of its own. The setting it
-// found comes back when it goes out of scope.
-//     dao::MemoryTempStore mem(g_dbLocal);
-class MemoryTempStore {
-public:
-    explicit MemoryTempStore(Database& db);  // raises like the layer's other calls
-    ~MemoryTempStore();                      // never throws
-    MemoryTempStore(const MemoryTempStore&) = delete;
-    MemoryTempStore& operator=(const MemoryTempStore&) = delete;
-
-private:
-    Database m_db;
-    int m_previous = 0;  // 0 default, 1 file, 2 memory
 };
 
 // Builds a database from a schema file: blocks of "TABLE name", one "column Type[(size)] [DEFAULT expr]"

@@ -257,12 +257,10 @@ ImportBatch::~ImportBatch() {
     }
 }
 
-// Each contact's own transaction nests in the batch; SQLite keeps what it needs to
-// undo one in a temporary file unless temporary storage is in memory, which costs
-// dozens of writes a contact. The batch keeps it in memory while it is open.
+// Each contact's own transaction nests in the batch; what SQLite needs to undo one is
+// kept in the connection's temporary storage, which the layer keeps in memory.
 void ImportBatch::open() {
     if (m_trans) return;
-    m_memory.emplace(g_dbLocal);
     m_trans.emplace(g_dbLocal);
     m_clock.start();
 }
@@ -292,13 +290,11 @@ void ImportBatch::commit() {
         m_trans->commit();
     } catch (...) {
         m_trans.reset();  // rolled back, the rows added to the lists with it
-        m_memory.reset();
         m_listsRead = false;
         m_nextKey = 0;
         throw;
     }
     m_trans.reset();
-    m_memory.reset();
     // The pages a batch wrote stay in SQLite's cache (up to 32 MB); a long run gives
     // them back as it goes, so its memory does not grow with the number of contacts.
     g_dbLocal.executeNative("PRAGMA shrink_memory");

@@ -93,7 +93,6 @@ private:
     long m_nextKey = 0;
     QHash<QString, QSet<QString>> m_lists;  // kind -> the texts' keys
     QList<std::pair<QString, QString>> m_pending;
-    std::optional<dao::MemoryTempStore> m_memory;  // opened before the transaction, closed after it
     std::optional<dao::Transaction> m_trans;
     QElapsedTimer m_clock;
 };

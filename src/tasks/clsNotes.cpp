@@ -107,10 +107,12 @@ void clsNotes::InitializeScreen(const modNotes::Stored* row) {
     try {
         fillLinkLists(Combo1[0], Combo1[1]);
         if (m_lngEditMode == 0) {
-            // A consultant note is linked only by choosing its consultant; a key the
-            // list lacks links nothing.
-            if (!consultants() && m_preset.contact) presetLink(Combo1[0], m_preset.contact, m_lngContID, false);
-            else if (!consultants() && m_preset.project) presetLink(Combo1[1], m_preset.project, m_lngProjID, false);
+            // A consultant note is linked only by choosing its consultant. A new note is
+            // linked to the contact or project it was asked for from, as a to-do is, even
+            // one the list lacks: one another program deleted is refused at OK, never
+            // stored linked to nobody.
+            if (!consultants() && m_preset.contact) presetLink(Combo1[0], m_preset.contact, m_lngContID, true);
+            else if (!consultants() && m_preset.project) presetLink(Combo1[1], m_preset.project, m_lngProjID, true);
         } else if (m_lngEditMode == 2) {
             if (!row) {
                 // The note went since its list was filled: nothing to show, delete or print.

@@ -261,6 +261,82 @@ private slots:
         QCOMPARE(count("SELECT " + column + " FROM " + table + " WHERE RefNum = 1"), contact ? 7 : 4);
     }
 
+    // A row stored with a contact, project or consultant that another program deleted
+    // since: it is the row's own link, not a new pick, so an edit of its text is stored
+    // and the row keeps the key it held.
+    void aStoredLinkWhoseRowWentStillSaves_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("deletion");
+        const QString contact = "DELETE FROM Contacts WHERE ContID = 8";
+        const QString project = "DELETE FROM Projects WHERE ProjID = 3";
+        const QString consultant = "DELETE FROM Consultants WHERE ContID = 5";
+        QTest::newRow("appointment, contact") << "Appts" << "fkContID" << contact;
+        QTest::newRow("appointment, project") << "Appts" << "fkProjID" << project;
+        QTest::newRow("appointment, consultant") << "Appts" << "ConsultantID" << consultant;
+        QTest::newRow("to-do, contact") << "ToDo" << "fkContID" << contact;
+        QTest::newRow("to-do, project") << "ToDo" << "fkProjID" << project;
+        QTest::newRow("note, contact") << "Attach" << "fkContID" << contact;
+        QTest::newRow("note, project") << "Attach" << "fkProjID" << project;
+    }
+    void aStoredLinkWhoseRowWentStillSaves() {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QString, deletion);
+        // Every row is linked to contact 8, project 3 and (an appointment) consultant 5.
+        QPushButton* ok = nullptr;
+        QPointer<QWidget> dialog;
+        QString stored;
+        if (table == "Appts") {
+            addAppt(1, "Site visit", QDate(2012, 12, 5), QTime(10, 0), QTime(11, 0), 8, 3);
+            exec("UPDATE Appts SET ConsultantID = 5 WHERE RefNum = 1");
+            QVERIFY(deleteElsewhere(env->dbPath(), deletion));
+            QVERIFY(screens::openWithKey(screens::kAppt, 1));
+            frmAppt* d = frmAppt::instance();
+            QVERIFY(d);
+            d->txtSubject->selectAll();
+            QTest::keyClicks(d->txtSubject, "Site visit moved");
+            ok = d->cmdOpts[3];
+            dialog = d;
+            stored = "SELECT Subject FROM Appts WHERE RefNum = 1";
+        } else if (table == "ToDo") {
+            exec("INSERT INTO ToDo (RefNum, Subject, fkContID, fkProjID, DueDate, Completed) "
+                 "VALUES (1, 'Site visit', 8, 3, ?, False)",
+                 {QDate(2012, 12, 5)});
+            QVERIFY(deleteElsewhere(env->dbPath(), deletion));
+            QVERIFY(screens::openWithKey(screens::kToDo, 1));
+            frmToDo* d = frmToDo::instance();
+            QVERIFY(d);
+            d->txtSubject->selectAll();
+            QTest::keyClicks(d->txtSubject, "Site visit moved");
+            ok = d->cmdOpts[3];
+            dialog = d;
+            stored = "SELECT Subject FROM ToDo WHERE RefNum = 1";
+        } else {
+            exec("INSERT INTO Attach (RefNum, TextBody, NType, fkContID, fkProjID, Fav, Priv, DateStamp) "
+                 "VALUES (1, 'Site visit', 'N', 8, 3, False, False, ?)",
+                 {QDateTime(QDate(2012, 12, 5), QTime(9, 0))});
+            QVERIFY(deleteElsewhere(env->dbPath(), deletion));
+            QVERIFY(screens::openWithKey(screens::kNotes, 1));
+            frmNotes* d = frmNotes::instance();
+            QVERIFY(d);
+            d->Text1->selectAll();
+            QTest::keyClicks(d->Text1, "Site visit moved");
+            ok = d->cmdOpts[3];
+            dialog = d;
+            stored = "SELECT TextBody FROM Attach WHERE RefNum = 1";
+        }
+        ok->click();
+        settle();
+        QCOMPARE(env->boxTexts(), QStringList{});
+        QVERIFY(!dialog || !dialog->isVisible());
+        dao::Recordset rs = g_dbLocal.openRecordset(stored);
+        QCOMPARE(rs.text(rs.fieldNames().first()), QString("Site visit moved"));
+        rs.close();
+        const long held = column == "fkProjID" ? 3 : column == "ConsultantID" ? 5 : 8;
+        QCOMPARE(count("SELECT " + column + " FROM " + table + " WHERE RefNum = 1"), int(held));
+    }
+
     // The table logic alone: the check runs inside the save's transaction.
     void theCheckAlone() {
         QVERIFY(deleteElsewhere(env->dbPath(), "DELETE FROM Contacts WHERE ContID = 8"));

@@ -28,6 +28,8 @@
 #include "widgets/twips.h"
 #include "errorlog.h"
 #include "modalwait.h"
+#include "otherprogram.h"
+#include "settle.h"
 
 using namespace modGeneral;
 
@@ -150,6 +152,7 @@ private slots:
         TestEnv env;
         cx::Screen s;
         cx::addConsultant(3, "Berg, Anna");
+        cx::addConsultant(4, "Other, Olga");
         cx::addChild("CPhoneConsult", "PhoneNum", 4, "Home", "other consultant");
         frmConsultantEntry* f = cx::open(3);
         cx::type(f, 9, "555 1000");
@@ -623,6 +626,36 @@ private slots:
             QCOMPARE(f->lvRelCon->cell(0, 1), QString("old friend"));
             QCOMPARE(errorLog(env), QString());
         }
+    }
+
+    // A linked contact another program deleted (its link row left): the memo of the link
+    // is stored, nothing is said, and the consultant's record goes on working.
+    void aLinkWhoseContactWentKeepsTheRecordWorking() {
+        TestEnv env;
+        cx::Screen s;
+        cx::addConsultant(3, "Berg, Anna");
+        cx::addContact(20, "Smith, John");
+        g_dbLocal.execute("INSERT INTO RelateConsult (MasterConsultID, LinkMemo, SubConsultID, SubConsultShowName) "
+                          "VALUES (3, 'old friend', 20, 'Smith, John')");
+        env.checkOwners();
+        frmConsultantEntry* f = cx::open(3);
+        QVERIFY(f);
+        otherProgram(env.dbPath(), "DELETE FROM Contacts WHERE ContID = 20");
+        env.inputAnswers << "cousin";
+        f->lvRelCon->selectRow(0);
+        clickRow(f->lvRelCon, 0, Qt::RightButton);
+        QTRY_COMPARE(env.inputs.size(), 1);
+        settle();
+        QCOMPARE(env.boxTexts(), QStringList{});
+        QCOMPARE(cx::value("SELECT LinkMemo FROM RelateConsult WHERE MasterConsultID = 3", {}, "LinkMemo"),
+                 QString("cousin"));
+        QVERIFY(!f->RecordGone());
+        QVERIFY(f->txtNewNote->isEnabled());
+        f->txtNewNote->setPlainText("Rang about the roster");
+        f->cmdHist->click();
+        QCOMPARE(env.boxTexts(), QStringList{});
+        QCOMPARE(cx::value("SELECT TextBody FROM AttachConsult WHERE fkContID = 3", {}, "TextBody"),
+                 QString("Rang about the roster"));
     }
 
     void quickNoteStampedWithTheDayAndKeptWhenItFails() {

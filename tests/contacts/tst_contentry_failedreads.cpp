@@ -309,6 +309,33 @@ private slots:
         QCOMPARE(env->boxes.size(), 1);
     }
 
+    // A related contact another program deleted (the link row left, as a file edited
+    // outside the program may hold): the link's memo is stored, nothing is said, the
+    // record goes on working and a note typed afterwards is stored.
+    void aLinkWhoseOtherEndWentKeepsTheRecordWorking() {
+        env->checkOwners();
+        frmContEntry* f = fx::open(3);
+        QVERIFY(f);
+        otherProgram(env->dbPath(), "DELETE FROM Contacts WHERE ContID = 4");
+        env->inputAnswers << "her brother";
+        f->m_relCon->m_lngRelContID = 4;
+        f->m_relCon->m_strOldRCMemo = QString();
+        f->m_relCon->mnuRCMemoPopEdit_Click();
+        settle();
+        QCOMPARE(env->boxTexts(), QStringList{});
+        QCOMPARE(fx::value("SELECT LinkMemo FROM RelateCont WHERE MasterContID = 3 AND SubContID = 4", {}, "LinkMemo"),
+                 QString("her brother"));
+        QVERIFY(!f->RecordGone());
+        QVERIFY(f->txtNewNote->isEnabled());
+        f->txtNewNote->setFocus();
+        QTest::keyClicks(f->txtNewNote, "rang about the invoice");
+        f->cmdHist->click();
+        settle();
+        QCOMPARE(env->boxTexts(), QStringList{});
+        QCOMPARE(fx::value("SELECT TextBody FROM Attach WHERE fkContID = 3", {}, "TextBody"),
+                 QString("rang about the invoice"));
+    }
+
     // Every write of the record for a contact another program deleted: nothing is stored,
     // the user is told once that the contact no longer exists, and what was typed stays.
     void writesForADeletedContactStoreNothing_data() {

@@ -36,6 +36,8 @@ class TestContProfileImage : public QObject {
 private slots:
     void init() {
         env = std::make_unique<TestEnv>();
+        // The contact the pictures belong to.
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, CTYPE, Setting, ShownName) VALUES (7, 'I', 'Default', 'Lee, Ann')");
         host = std::make_unique<QWidget>();
         host->resize(400, 400);
         pic = new ContProfileImage(host.get());

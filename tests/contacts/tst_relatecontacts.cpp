@@ -353,6 +353,7 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(QString, memo);
         TestEnv env;
+        addPerson(1, "Anna", "Smith");
         addPerson(2, "Bob", "Smithers");
         addLink(1, 2, "Bob Smithers", "brother");
         addLink(5, 2, "Bob Smithers", "other contact's link");
@@ -387,6 +388,7 @@ private slots:
         QFETCH(int, length);
         QFETCH(bool, stored);
         TestEnv env;
+        addPerson(1, "Anna", "Smith");
         addPerson(2, "Bob", "Smithers");
         addLink(1, 2, "Bob Smithers", "brother");
         RelatedContactsPanel panel;

@@ -125,8 +125,8 @@ private slots:
     }
 
     // Rows of a contact, project or consultant that is gone are refused with the owner's
-    // sentence; those of one that is there are stored. An item stored before its contact
-    // went keeps its key and can still be saved, but is not moved to a gone key.
+    // sentence; those of one that is there are stored. A row stored before its contact
+    // went keeps its key and can still be changed, but is not moved to a gone key.
     void rowsOfAGoneOwnerAreRefused_data() {
         QTest::addColumn<QString>("write");
         QTest::addColumn<QString>("refusal");  // empty: stored
@@ -141,14 +141,17 @@ private slots:
         QTest::newRow("general note") << "INSERT INTO Attach (fkContID, fkProjID, NType, TextBody) VALUES (0, 0, 'N', 'x')" << "";
         QTest::newRow("project note") << "INSERT INTO Attach (fkContID, fkProjID, NType, TextBody) VALUES (0, 9, 'N', 'x')" << project;
         QTest::newRow("SMS history") << "INSERT INTO SMSHistory (ContID) VALUES (9)" << contact;
-        QTest::newRow("related contact") << "INSERT INTO RelateCont (MasterContID, SubContID) VALUES (1, 9)" << contact;
+        QTest::newRow("related contact") << "INSERT INTO RelateCont (MasterContID, SubContID) VALUES (1, 9)"
+                                         << "The related contact no longer exists.";
         QTest::newRow("related project") << "INSERT INTO RelateProject (fkProjID, fkContID) VALUES (9, 1)" << project;
         QTest::newRow("project comments") << "INSERT INTO PComments (fkProjID) VALUES (9)" << project;
         QTest::newRow("consultant phone") << "INSERT INTO CPhoneConsult (fkContID, PhoneNum) VALUES (9, '1')" << consultant;
-        QTest::newRow("consultant's contact") << "INSERT INTO RelateConsult (MasterConsultID, SubConsultID) VALUES (1, 9)" << contact;
+        QTest::newRow("consultant's contact") << "INSERT INTO RelateConsult (MasterConsultID, SubConsultID) VALUES (1, 9)"
+                                              << "The related contact no longer exists.";
         QTest::newRow("new appointment") << "INSERT INTO Appts (Subject, fkContID, fkProjID, ConsultantID) VALUES ('x', 1, 0, 9)" << consultant;
         QTest::newRow("new to-do") << "INSERT INTO ToDo (Subject, fkContID, fkProjID) VALUES ('x', 9, 0)" << contact;
-        QTest::newRow("orphan phone changed") << "UPDATE CPhone SET PhoneNum = '2' WHERE fkContID = 8" << contact;
+        QTest::newRow("orphan phone moved") << "UPDATE CPhone SET fkContID = 9 WHERE fkContID = 8" << contact;
+        QTest::newRow("orphan phone changed") << "UPDATE CPhone SET PhoneNum = '2' WHERE fkContID = 8" << "";
         QTest::newRow("stored appointment saved") << "UPDATE Appts SET Subject = 'y' WHERE fkContID = 8" << "";
         QTest::newRow("stored appointment moved") << "UPDATE Appts SET fkContID = 9 WHERE fkContID = 8" << contact;
     }
@@ -173,6 +176,122 @@ private slots:
         }
         // Another program's connection has no such checks: the file is its own.
         otherProgram(env->dbPath(), "INSERT INTO CPhone (fkContID, fkLookup, PhoneNum) VALUES (9, 'Home', '1')");
+    }
+
+    // Every owner column of every table: a row added for an owner that is gone, or a
+    // change that sets the column to one, is refused with the check's sentence; a change
+    // that leaves the column as it is, or moves the row off a gone owner, is stored.
+    void ownerChecksGuardOnlyWhatAWriteSets_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("owner");   // the owner table whose row 8 another program deleted
+        QTest::addColumn<QString>("write");   // its SQL
+        QTest::addColumn<QString>("refusal");  // empty: stored
+        struct Col {
+            const char* table;
+            const char* column;
+            char kind;  // C contact, P project, S consultant
+            const char* data;  // a column that is no owner
+            const char* refusal = nullptr;
+        };
+        const Col cols[] = {
+            {"CAddress", "fkContID", 'C', "Street"},
+            {"CPhone", "fkContID", 'C', "PhoneNum"},
+            {"CEMail", "fkContID", 'C', "Email"},
+            {"CComments", "fkContID", 'C', "Comments"},
+            {"CUFldValues", "fkContID", 'C', "Value"},
+            {"CProfileImage", "fkContID", 'C', "PathToImage"},
+            {"RelateCont", "MasterContID", 'C', "LinkMemo"},
+            {"RelateCont", "SubContID", 'C', "LinkMemo", "The related contact no longer exists."},
+            {"SMSHistory", "ContID", 'C', "smstext"},
+            {"RelateProject", "fkContID", 'C', "ContShowName"},
+            {"RelateProject", "fkProjID", 'P', "ContShowName"},
+            {"PComments", "fkProjID", 'P', "Comments"},
+            {"PUFldValues", "fkProjID", 'P', "Value"},
+            {"RelateConsult", "MasterConsultID", 'S', "LinkMemo"},
+            {"RelateConsult", "SubConsultID", 'C', "LinkMemo", "The related contact no longer exists."},
+            {"ConsCUFldValues", "fkContID", 'S', "Value"},
+            {"CAddressConsult", "fkContID", 'S', "Street"},
+            {"CEmailConsult", "fkContID", 'S', "Email"},
+            {"CPhoneConsult", "fkContID", 'S', "PhoneNum"},
+            {"ConsSchedule", "fkContID", 'S', "Mon1"},
+            {"Attach", "fkContID", 'C', "TextBody"},
+            {"Attach", "fkProjID", 'P', "TextBody"},
+            {"AttachConsult", "fkContID", 'S', "TextBody"},
+            {"ToDo", "fkContID", 'C', "Subject"},
+            {"ToDo", "fkProjID", 'P', "Subject"},
+            {"ToDoConsultants", "fkContID", 'S', "Subject"},
+            {"ToDoConsultants", "fkProjID", 'P', "Subject"},
+            {"Appts", "fkContID", 'C', "Subject"},
+            {"Appts", "fkProjID", 'P', "Subject"},
+            {"Appts", "ConsultantID", 'S', "Subject"},
+        };
+        for (const Col& c : cols) {
+            const QString owner = c.kind == 'C' ? "Contacts" : c.kind == 'P' ? "Projects" : "Consultants";
+            const QString refusal = c.refusal ? QString(c.refusal)
+                                    : c.kind == 'C' ? "This contact no longer exists."
+                                    : c.kind == 'P' ? "This project no longer exists."
+                                                    : "This consultant no longer exists.";
+            const QString name = QString("%1.%2, ").arg(c.table, c.column);
+            const auto row = [&](const char* what, const QString& sql, const QString& refused) {
+                QTest::newRow(qPrintable(name + what)) << c.table << c.column << owner << sql << refused;
+            };
+            // Row 8 of the owner is gone; row 7 is there. The table holds a row whose owner
+            // columns are all 8, and one whose are all 7.
+            row("insert for the gone owner", QString("INSERT INTO %1 (%2) VALUES (8)").arg(c.table, c.column), refusal);
+            row("insert for a living owner", QString("INSERT INTO %1 (%2) VALUES (7)").arg(c.table, c.column), "");
+            row("update setting the gone owner",
+                QString("UPDATE %1 SET %2 = 8 WHERE %2 = 7").arg(c.table, c.column), refusal);
+            row("update setting an owner never there",
+                QString("UPDATE %1 SET %2 = 9 WHERE %2 = 7").arg(c.table, c.column), refusal);
+            row("update moving off the gone owner",
+                QString("UPDATE %1 SET %2 = 7 WHERE %2 = 8").arg(c.table, c.column), "");
+            row("update of another column, owner gone",
+                QString("UPDATE %1 SET %2 = '1' WHERE %3 = 8").arg(c.table, c.data, c.column), "");
+            row("update of another column, the same owner set again",
+                QString("UPDATE %1 SET %2 = '1', %3 = 8 WHERE %3 = 8").arg(c.table, c.data, c.column), "");
+        }
+    }
+    void ownerChecksGuardOnlyWhatAWriteSets() {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QString, owner);
+        QFETCH(QString, write);
+        QFETCH(QString, refusal);
+        env->checkOwners();
+        for (int key : {7, 8}) {
+            g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName) VALUES (?, 'Owner')", {key});
+            g_dbLocal.execute("INSERT INTO Projects (ProjID, PName) VALUES (?, 'Owner')", {key});
+            g_dbLocal.execute("INSERT INTO Consultants (ContID, ShownName) VALUES (?, 'Owner')", {key});
+        }
+        // The table's owner columns, as the program's checks know them.
+        QStringList owners;
+        {
+            dao::Recordset rs = g_dbLocal.openRecordset("SELECT name FROM temp.sqlite_master WHERE type = 'trigger'");
+            for (; !rs.eof(); rs.moveNext()) {
+                const QStringList parts = rs.text("name").split('_');  // vk, owner, table, column, add or change
+                if (parts.size() == 5 && parts[2] == table && parts[4] == "add") owners << parts[3];
+            }
+        }
+        QVERIFY2(owners.contains(column), qPrintable(owners.join(',')));
+        for (int key : {8, 7}) {
+            QStringList values;
+            for (int i = 0; i < owners.size(); ++i) values << QString::number(key);
+            g_dbLocal.execute(QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, owners.join(", "), values.join(", ")));
+        }
+        otherProgram(env->dbPath(), QString("DELETE FROM %1 WHERE %2 = 8").arg(owner, owner == "Projects" ? "ProjID" : "ContID"));
+        const QString before = tableRows({qPrintable(table)}).join('\n');
+        try {
+            g_dbLocal.execute(write);
+            QVERIFY2(refusal.isEmpty(), "a row was stored for an owner that is gone");
+            QVERIFY(tableRows({qPrintable(table)}).join('\n') != before);
+        } catch (const VbError& e) {
+            QVERIFY2(!refusal.isEmpty(), qPrintable(e.description));
+            QCOMPARE(e.number, linkedrows::kGoneError);
+            QCOMPARE(e.description, refusal);
+            QCOMPARE(modGeneral::ErrorCause(e.number, e.description), refusal);
+            QCOMPARE(tableRows({qPrintable(table)}).join('\n'), before);
+        }
     }
 
     // The checks are made at open and by the upgrade: the program's own connection

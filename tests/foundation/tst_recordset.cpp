@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include "foundation/modGeneral.h"
+#include "foundation/linkedrows.h"
 #include "foundation/recordset.h"
 #include "testenv.h"
 
@@ -483,7 +484,10 @@ private slots:
         QVERIFY(!g_dbLocal.inTransaction());
     }
 
-    void memoryTempStoreLastsItsScope() {
+    // Temporary storage is in memory from the open on (a nested transaction's undo costs
+    // no file writes), and stays so: changing it would delete every TEMP object of the
+    // connection, the owner checks among them.
+    void temporaryStorageIsSetOnce() {
         const auto tempStore = [] {
             sqlite3_stmt* st = nullptr;
             sqlite3_prepare_v2(g_dbLocal.handle(), "PRAGMA temp_store", -1, &st, nullptr);
@@ -491,24 +495,30 @@ private slots:
             sqlite3_finalize(st);
             return v;
         };
-        QCOMPARE(tempStore(), 0);
-        {
-            dao::MemoryTempStore mem(g_dbLocal);
+        const auto checks = [] {
+            dao::Recordset rs = g_dbLocal.openRecordset("SELECT COUNT(*) AS n FROM temp.sqlite_master WHERE type = 'trigger'");
+            return int(rs.toLong("n"));
+        };
+        QCOMPARE(tempStore(), 2);
+        env->checkOwners();
+        const int made = checks();
+        QVERIFY(made >= 60);
+        QVERIFY(linkedrows::ownerChecksMade(g_dbLocal));
+        for (const char* change : {"PRAGMA temp_store = FILE", "PRAGMA temp_store = DEFAULT", "PRAGMA temp_store = 2",
+                                   "PRAGMA temp_store_directory = '/tmp'"}) {
+            QVERIFY_THROWS_EXCEPTION(VbError, g_dbLocal.executeNative(change));
             QCOMPARE(tempStore(), 2);
-            dao::Transaction t(g_dbLocal);
+            QCOMPARE(checks(), made);
+        }
+        {
+            dao::Transaction outer(g_dbLocal);
+            dao::Transaction inner(g_dbLocal);
             addContact(50, "In Memory");
-            t.commit();
+            inner.commit();
+            outer.commit();
         }
-        QCOMPARE(tempStore(), 0);
-        // A setting the connection had before comes back, not the default.
-        g_dbLocal.executeNative("PRAGMA temp_store = FILE");
-        {
-            dao::MemoryTempStore mem(g_dbLocal);
-            QCOMPARE(tempStore(), 2);
-        }
-        QCOMPARE(tempStore(), 1);
-        g_dbLocal.executeNative("PRAGMA temp_store = DEFAULT");
         QCOMPARE(shownNames("SELECT ShownName FROM Contacts WHERE ContID = 50"), QStringList{"In Memory"});
+        QCOMPARE(checks(), made);
     }
 
     void prefixSearchUsesTheIndex() {

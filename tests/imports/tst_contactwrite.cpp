@@ -110,9 +110,17 @@ private slots:
                  QStringList({"41|A", "42|B", "43|C"}));
     }
 
-    void batchKeepsTemporaryStorageInMemoryWhileOpen() {
+    // The batch's nested writes keep their undo in memory, as the connection has it from
+    // its open: the batch changes no setting, and the owner checks outlast it.
+    void batchLeavesTheConnectionAsItWas() {
+        env->checkOwners();
         const auto tempStore = [] { return rows("PRAGMA temp_store").value(0); };
-        QCOMPARE(tempStore(), QString("0"));
+        const auto checks = [] {
+            return rows("SELECT name FROM temp.sqlite_master WHERE type = 'trigger' ORDER BY name");
+        };
+        const QStringList made = checks();
+        QVERIFY(made.size() >= 60);
+        QCOMPARE(tempStore(), QString("2"));
         {
             modImportContact::ImportBatch batch;
             for (const char* n : {"A", "B"}) {
@@ -124,14 +132,16 @@ private slots:
             }
             batch.commit();
             QVERIFY(!g_dbLocal.inTransaction());
-            QCOMPARE(tempStore(), QString("0"));
+            QCOMPARE(checks(), made);
             ImportedContact c = person("C");
             QCOMPARE(modImportContact::WriteImportedContact(c, false, "frmImportContacts", &batch), WriteResult::Written);
-            QCOMPARE(tempStore(), QString("2"));
         }  // the batch commits as it ends
         QVERIFY(!g_dbLocal.inTransaction());
-        QCOMPARE(tempStore(), QString("0"));
+        QCOMPARE(tempStore(), QString("2"));
+        QCOMPARE(checks(), made);
         QCOMPARE(rows("SELECT LName FROM Contacts ORDER BY ContID"), QStringList({"A", "B", "C"}));
+        QVERIFY_THROWS_EXCEPTION(VbError,
+                                 g_dbLocal.execute("INSERT INTO CPhone (fkContID, PhoneNum) VALUES (99, '1')"));
     }
 
     void firstKeyIsOneAndEmptyFieldsStayNull() {

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "errorlog.h"
+#include "foundation/linkedrows.h"
 #include "foundation/modGeneral.h"
 #include "imports/frmImportContacts.h"
 #include "imports/importedcontact.h"
@@ -19,6 +20,7 @@
 #include "shell/frmMain.h"
 #include "screens/screens.h"
 #include "testenv.h"
+#include "otherprogram.h"
 #include "fillpace.h"
 #include "settle.h"
 
@@ -362,6 +364,38 @@ private slots:
         QCOMPARE(main->Label2->text(), QString("Contacts Imported From Outlook:  3"));
         QCOMPARE(env->boxTexts().last(), QString("Process Completed.  3 Outlook contacts imported."));
         QCOMPARE(homeReloads, 1);
+    }
+
+    // After File > Import the program's owner checks still guard the file: a phone,
+    // note or link written for a contact another program deleted is refused.
+    void importLeavesTheOwnerChecksOn_data() {
+        QTest::addColumn<QString>("write");
+        QTest::newRow("phone") << "INSERT INTO CPhone (fkContID, fkLookup, PhoneNum) VALUES (10, 'Home', '1')";
+        QTest::newRow("note") << "INSERT INTO Attach (fkContID, fkProjID, NType, TextBody) VALUES (10, 0, 'N', 'x')";
+        QTest::newRow("link") << "INSERT INTO RelateCont (MasterContID, SubContID) VALUES (11, 10)";
+        QTest::newRow("phone moved") << "UPDATE CPhone SET fkContID = 10 WHERE fkContID = 11";
+    }
+    void importLeavesTheOwnerChecksOn() {
+        QFETCH(QString, write);
+        env->checkOwners();
+        env->fileAnswers << cardFolder();
+        frmImportContacts* w = openFromMenu();
+        w->Option1[1]->click();
+        root(w)->setCheckState(0, Qt::Checked);
+        env->answers << vbYes;
+        QTest::mouseClick(w->Command1, Qt::LeftButton);
+        QCOMPARE(env->boxTexts().last(), QString("Process Completed.  3 Outlook contacts imported."));
+        g_dbLocal.execute("INSERT INTO CPhone (fkContID, fkLookup, PhoneNum) VALUES (11, 'Work', '2')");
+        otherProgram(env->dbPath(), "DELETE FROM Contacts WHERE ContID = 10");
+        const QStringList before = tableRows({"CPhone", "Attach", "RelateCont"});
+        try {
+            g_dbLocal.execute(write);
+            QFAIL("a row of a deleted contact was stored after the import");
+        } catch (const VbError& e) {
+            QCOMPARE(e.number, linkedrows::kGoneError);
+            QVERIFY(linkedrows::isOwnerGoneMessage(e.description));
+        }
+        QCOMPARE(tableRows({"CPhone", "Attach", "RelateCont"}), before);
     }
 
     // One card per file, as a phone or a mail program saves them: the files directly in

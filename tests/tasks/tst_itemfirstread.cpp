@@ -274,31 +274,45 @@ private slots:
     }
 
     // A new item for a contact, project or consultant that another program deleted
-    // after the dialog opened: OK stores nothing, says so once, and the dialog stays
-    // with what was typed.
+    // after the dialog opened, or before (it was asked for from a list read earlier):
+    // OK stores nothing, says so once, and the dialog stays with what was typed.
     void newItemForAnOwnerGone_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("owner");  // Contacts, Projects or Consultants
         QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("beforeOpening");
         const QString contact = "This contact no longer exists. Please choose another.";
         const QString project = "This project no longer exists. Please choose another.";
         const QString consultant = "This consultant no longer exists. Please choose another.";
-        QTest::newRow("appointment, contact") << "appointment" << "Contacts" << contact;
-        QTest::newRow("appointment, project") << "appointment" << "Projects" << project;
-        QTest::newRow("appointment, consultant") << "appointment" << "Consultants" << consultant;
-        QTest::newRow("to-do, contact") << "to-do" << "Contacts" << contact;
-        QTest::newRow("to-do, project") << "to-do" << "Projects" << project;
-        QTest::newRow("consultant to-do") << "consultant to-do" << "Consultants" << consultant;
-        QTest::newRow("note, contact") << "note" << "Contacts" << contact;
-        QTest::newRow("note, project") << "note" << "Projects" << project;
-        QTest::newRow("consultant note") << "consultant note" << "Consultants" << consultant;
+        for (bool before : {false, true}) {
+            const auto row = [before](const char* name) {
+                return &QTest::newRow(qPrintable(QString(name) + (before ? ", gone before opening" : "")));
+            };
+            if (!before) {
+                // A new appointment's preset in no list links nothing (its own tests pin that).
+                *row("appointment, contact") << "appointment" << "Contacts" << contact << before;
+                *row("appointment, project") << "appointment" << "Projects" << project << before;
+                *row("appointment, consultant") << "appointment" << "Consultants" << consultant << before;
+            }
+            *row("to-do, contact") << "to-do" << "Contacts" << contact << before;
+            *row("to-do, project") << "to-do" << "Projects" << project << before;
+            *row("consultant to-do") << "consultant to-do" << "Consultants" << consultant << before;
+            *row("note, contact") << "note" << "Contacts" << contact << before;
+            *row("note, project") << "note" << "Projects" << project << before;
+            // Linked only by picking from the list, which lacks a consultant gone before.
+            if (!before) *row("consultant note") << "consultant note" << "Consultants" << consultant << before;
+        }
     }
     void newItemForAnOwnerGone() {
         QFETCH(QString, kind);
         QFETCH(QString, owner);
         QFETCH(QString, message);
+        QFETCH(bool, beforeOpening);
         g_dbLocal.execute("INSERT INTO Projects (ProjID, PName, Setting) VALUES (1, 'Roof', 'Default')");
         env->checkOwners();
+        const QString deletion =
+            QString("DELETE FROM %1 WHERE %2 = 1").arg(owner, owner == "Projects" ? "ProjID" : "ContID");
+        if (beforeOpening) otherProgram(env->dbPath(), deletion);
         const Item it = item(kind);
         screens::ItemPreset preset;
         (owner == "Contacts" ? preset.contact : owner == "Projects" ? preset.project : preset.consultant) = 1;
@@ -317,7 +331,7 @@ private slots:
         QVERIFY(d);
         typeOver(it.textBox(d), "Typed for the gone");
         const QString before = dump();
-        otherProgram(env->dbPath(), QString("DELETE FROM %1 WHERE %2 = 1").arg(owner, owner == "Projects" ? "ProjID" : "ContID"));
+        if (!beforeOpening) otherProgram(env->dbPath(), deletion);
         it.button(d, 3)->click();
         flushDeletes();
         QCOMPARE(env->boxTexts(), QStringList{message});

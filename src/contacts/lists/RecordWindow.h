@@ -40,9 +40,10 @@ public:
     virtual void LoadRelatedProjects() {}
     // A write for the record failed (the record's own, a pane's or a dialog's): shown as
     // the apology `failText` with its cause. One that found the record gone (another
-    // program deleted it) is said once, in the record's own words ("This contact no
-    // longer exists."); the record then keeps what it shows, typing included, and takes
-    // no more input, so nothing further is written for it.
+    // program deleted it: a read of the record's own row finds none) is said once, in the
+    // record's own words ("This contact no longer exists."); the record then keeps what it
+    // shows, typing included, and takes no more input, so nothing further is written for
+    // it. Any other refusal leaves the record working, its typing kept.
     virtual void ReportSaveError(const QString& source, const std::exception& e, const QString& failText) {
         modGeneral::ReportError(source, e, modGeneral::Apology(failText));
     }

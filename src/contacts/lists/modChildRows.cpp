@@ -81,15 +81,25 @@ dao::Recordset storedRow(const QString& table, const QString& columns, long owne
                                    {qlonglong(owner), kind});
 }
 
+// A stored row changed: its owner is read first, in the same transaction (the row of an
+// owner another program deleted takes no more changes; its record is gone).
+template <class Write>
+void change(const Side& side, dao::Recordset& rs, long owner, Write write) {
+    dao::Transaction tx(g_dbLocal);
+    linkedrows::requireOwner(g_dbLocal, side.owner, owner);
+    rs.edit();
+    write(rs);
+    rs.update();
+    tx.commit();
+}
+
 template <class Write>
 void save(const Side& side, dao::Recordset& adder, const QString& table, const QString& columns, long owner,
           const QString& kind, long mode, Write write) {
     if (mode == kAdd && side.addIntoStoredRow) {
         dao::Recordset rs = storedRow(table, columns, owner, kind);
         if (!rs.eof()) {
-            rs.edit();
-            write(rs);
-            rs.update();
+            change(side, rs, owner, write);
             rs.close();
             return;
         }
@@ -109,9 +119,7 @@ void save(const Side& side, dao::Recordset& adder, const QString& table, const Q
     } else if (mode == kUpdate) {
         // With no stored row the edit fails: there is nothing to update.
         dao::Recordset rs = storedRow(table, columns, owner, kind);
-        rs.edit();
-        write(rs);
-        rs.update();
+        change(side, rs, owner, write);
         rs.close();
     }
 }

@@ -114,6 +114,8 @@ void ContProfileImage::writeProfileImage(const QString& profile_Image_Path) {
             rs.addNew();
             rs.set("fkContID", qlonglong(m_lngContactID));
         } else {
+            // The picture of a contact another program deleted is not changed.
+            linkedrows::requireOwner(g_dbLocal, linkedrows::Kind::Contact, m_lngContactID);
             rs.edit();
         }
         rs.set("PathToImage", profile_Image_Path);

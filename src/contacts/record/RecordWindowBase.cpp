@@ -192,7 +192,18 @@ void RecordWindowBase::ReportSaveError(const QString& source, const std::excepti
     // window does not offer the same text again (it stays in view until then).
     if (modGeneral::ErrNumber(e) == vberr::FieldTooSmall && m_intSavingBox >= 0)
         m_tooLongTexts.insert(m_intSavingBox, boxText(m_intSavingBox));
-    if (!linkedrows::rowGone(e)) {
+    // A refusal that something is gone is the record's own only when its row is gone: a
+    // link whose other end went, a row another program deleted, is said with its cause
+    // and the record goes on. A read that fails leaves it unknown: not gone.
+    bool ownRowGone = false;
+    if (linkedrows::rowGone(e) && !m_blnGone) {
+        try {
+            ownRowGone = !linkedrows::exists(modGeneral::g_dbLocal, recordKind(), m_lngShownID);
+        } catch (const std::exception& read) {
+            modGeneral::LogCaught(source, read);
+        }
+    }
+    if (!m_blnGone && !ownRowGone) {
         modGeneral::ReportError(source, e, modGeneral::Apology(failText));
         return;
     }
