@@ -214,6 +214,8 @@ void ReportList::addRows(const QVector<Row>& rows) {
         // Set before the item joins the list: no change is announced per row.
         if (!row.icon.isNull()) it->setIcon(0, row.icon);
         if (row.dataRole) it->setData(0, row.dataRole, row.data);
+        if (row.foreground.isValid())
+            for (int c = 0; c < columnCount(); ++c) it->setForeground(c, row.foreground);
         items << it;
     }
     addTopLevelItems(items);

@@ -64,6 +64,7 @@ public:
         QIcon icon;            // the first cell's small picture, if any
         int dataRole = 0;      // a value kept in the first cell under this role (0: none)
         QVariant data;
+        QColor foreground;     // every cell's text colour, if valid
     };
     void addRows(const QVector<Row>& rows);
 
