@@ -27,6 +27,8 @@
 #include <QKeyEvent>
 #include <QProcess>
 #include <QScrollBar>
+#include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
@@ -61,11 +63,14 @@ using benchkit::execRaw;
 
 namespace {
 
-const char* kGeneration = "scale-v2";
-// The consultant with ten thousand linked contacts, and the contact with ten thousand
-// related contacts and two thousand related projects.
+const char* kGeneration = "scale-v3";
+// The consultant with ten thousand linked contacts and seven thousand appointments of its
+// own in the weeks its record lists, the contact with ten thousand related contacts and two
+// thousand related projects, and the contact with a long history (5,000 notes and calls,
+// 100 phones).
 constexpr long kLinkedConsultant = 1;
 constexpr long kHubContact = 7;
+constexpr long kHistoryContact = 11;
 
 struct Size {
     QString name;
@@ -170,6 +175,20 @@ void generate(const QString& path, int n) {
     execRaw(h, "INSERT INTO RelateCont (MasterContID, LinkMemo, SubContID, SubContShowName) "
                "SELECT 7, 'Related ' || ContID, ContID, ShownName FROM Contacts WHERE ContID BETWEEN 20 AND 10019");
     execRaw(h, "INSERT INTO RelateProject (fkProjID, fkContID) SELECT ProjID, 7 FROM Projects WHERE ProjID <= 2000");
+    execRaw(h, "WITH RECURSIVE q(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM q WHERE i < 5000) "
+               "INSERT INTO Attach (fkContID, fkProjID, NType, TextBody, Fav, Priv, DateStamp) "
+               "SELECT 11, 0, CASE WHEN i % 3 = 0 THEN 'C' ELSE 'N' END, 'Long history entry ' || i || "
+               "', about the account and the next visit.', 0, 0, datetime('2012-01-01', '+' || (i * 20) || ' hours') FROM q");
+    execRaw(h, "WITH RECURSIVE q(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM q WHERE i < 100) "
+               "INSERT INTO CPhone (fkContID, fkLookup, PhoneNum) SELECT 11, 'Work', '02 7' || (1000000 + i) FROM q");
+    // Consultant 1's own busy weeks: 7,000 appointments from 25 days back to 60 ahead.
+    execRaw(h, "WITH RECURSIVE q(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM q WHERE i < 7000) "
+               "INSERT INTO Appts (Subject, fkContID, fkProjID, DateFrom, DateTo, TimeFrom, TimeTo, TextBody, NoTime, "
+               "AllDay, Remind, Private, ConsultantID, StatusRefNum) "
+               "SELECT 'Session ' || i, 100 + i % 10000, 0, date('2026-03-09', printf('%+d days', i % 85 - 25)) || ' 00:00:00', "
+               "date('2026-03-09', printf('%+d days', i % 85 - 25)) || ' 00:00:00', "
+               "'1899-12-30 ' || printf('%02d:%02d:00', 8 + i % 10, (i % 4) * 15), "
+               "'1899-12-30 ' || printf('%02d:%02d:00', 8 + i % 10, (i % 4) * 15 + 14), 'Notes', 0, 0, 0, 0, 1, 1 FROM q");
     execRaw(h, "DELETE FROM Company");
     execRaw(h, "INSERT INTO Company (CompName, TradingName, Increment) VALUES ('Bench Practice', 'Bench Practice', 15)");
     execRaw(h, "COMMIT");
@@ -564,9 +583,10 @@ void partSearch(int runs) {
 }
 
 // A record window with a long linked list: opened, painted, closed; the first opening warms.
+// With `cold`, also openings after coldStart(), beside their statements replayed cold.
 template <typename Window>
 void partLinkedRecord(const char* key, int runs, const std::function<long()>& choose,
-                      const std::function<void(Window*)>& reload) {
+                      const std::function<void(Window*)>& reload, bool cold = false) {
     double first = 1e18;
     auto once = [&] {
         QElapsedTimer clock;
@@ -593,6 +613,7 @@ void partLinkedRecord(const char* key, int runs, const std::function<long()>& ch
         window = std::min(window, once());
         raw = std::min(raw, rawBest(1, cap));
     }
+    const double warmFirst = first;
     // The long lists' own fill, on the open window, against its statements.
     Window* f = Window::ShowRecord(choose());
     untilReady();
@@ -612,8 +633,22 @@ void partLinkedRecord(const char* key, int runs, const std::function<long()>& ch
     }
     f->close();
     delete f;
+    if (cold) {
+        double coldFirst = 1e18, coldReady = 1e18, coldRaw = 1e18;
+        for (int i = 0; i < coldRuns(runs); ++i) {
+            coldStart();
+            first = 1e18;
+            coldReady = std::min(coldReady, once());
+            coldFirst = std::min(coldFirst, first);
+            coldStart();
+            coldRaw = std::min(coldRaw, rawBest(1, cap));
+        }
+        benchkit::warmFile(g_dbFile);
+        std::printf("%s.cold.first %.3f\n%s.cold.window %.3f\n%s.cold.raw %.3f\n", key, coldFirst, key, coldReady, key,
+                    coldRaw);
+    }
     std::printf("%s.window %.3f\n%s.first %.3f\n%s.raw %.3f\n%s.hwm %.3f\n%s.fill %.3f\n%s.fillraw %.3f\n", key,
-                window, key, first, key, raw, key, peak, key, fill, key, fillRaw);
+                window, key, warmFirst, key, raw, key, peak, key, fill, key, fillRaw);
     for (const QString& p : planProblems(cap.sql)) std::printf("plan %s %s\n", key, qPrintable(p));
 }
 
@@ -640,6 +675,57 @@ Opening openToFirstScreen(QWidget* w, QAbstractItemView* list, const std::functi
     return o;
 }
 
+Opening openToFirstScreenReady(QWidget* w, QAbstractItemView* list, const std::function<void()>& load, Capture& cap,
+                               bool capture) {
+    Fill fill;
+    QElapsedTimer clock;
+    FirstPaint probe(list->viewport(), list->model(), clock, fill, cap);
+    cap.clear();
+    cap.on = capture;
+    clock.start();
+    load();
+    Opening o;
+    o.full = untilReady(clock);
+    cap.on = false;
+    list->viewport()->removeEventFilter(&probe);
+    o.firstScreen = fill.firstScreen;
+    (void)w;
+    return o;
+}
+
+// The contact list opened in a new window, the first, second and third time of the session
+// (a process of its own): each to its first screen and to ready. Raw: the statements of a
+// first opening (the table written just before, so that its rows are counted anew) and
+// of a later one.
+void partListOpenings(int runs) {
+    Capture cap;
+    traceInto(&cap);
+    auto open = [&](bool capture, double* firstScreen) {
+        auto* w = new frmNames();
+        w->resize(1280, 860);
+        modListLayout::ShowListScreen(w);
+        const Opening o = openToFirstScreenReady(w, w->lvResult, [w] { w->Form_Load(); }, cap, capture);
+        *firstScreen = o.firstScreen;
+        delete w;
+        untilReady();
+        return o.full;
+    };
+    double first[3], ready[3];
+    for (int i = 0; i < 3; ++i) ready[i] = open(false, &first[i]);
+    put("listopen.1.first", first[0]);
+    put("listopen.1.window", ready[0]);
+    put("listopen.2.first", first[1]);
+    put("listopen.2.window", ready[1]);
+    put("listopen.3.first", first[2]);
+    put("listopen.3.window", ready[2]);
+    double f = 0;
+    g_dbLocal.execute("UPDATE Contacts SET JobTitle = JobTitle WHERE ContID = 1");
+    open(true, &f);
+    put("listopen.1.raw", rawBest(runs, cap));
+    open(true, &f);
+    put("listopen.2.raw", rawBest(runs, cap));
+}
+
 void partToDoList(int runs) {
     Capture cap;
     traceInto(&cap);
@@ -655,6 +741,10 @@ void partToDoList(int runs) {
             first = std::min(first, o.firstScreen);
             firstRaw = std::min(firstRaw, o.firstRaw);
             full = std::min(full, o.full);
+        } else {
+            put("todo.session.first", o.firstScreen);
+            put("todo.session.full", o.full);
+            put("todo.session.raw", o.firstRaw);
         }
         // Scrolled to its end and painted: the rows shown there are read too.
         w->lvResult->scrollToBottom();
@@ -1027,12 +1117,19 @@ int runPart(const QString& part, const QString& dbFile, int runs, int contacts) 
     else if (part == "search") partSearch(runs);
     else if (part == "consultant")
         partLinkedRecord<frmConsultantEntry>("consultant", runs, [] { return kLinkedConsultant; },
-                                             [](frmConsultantEntry* f) { f->LoadRelConsultInfo(); });
+                                             [](frmConsultantEntry* f) {
+                                                 f->LoadRelConsultInfo();
+                                                 f->LoadApptsInfo();
+                                             }, true);
     else if (part == "related")
         partLinkedRecord<frmContEntry>("related", runs, [] { return kHubContact; }, [](frmContEntry* f) {
             f->LoadRelContactInfo();
             f->LoadRelatedProjects();
         });
+    else if (part == "history")
+        partLinkedRecord<frmContEntry>("history", runs, [] { return kHistoryContact; },
+                                       [](frmContEntry* f) { f->LoadContactHistory(); }, true);
+    else if (part == "listopen") partListOpenings(runs);
     else if (part == "todo") partToDoList(runs);
     else if (part == "appts") partApptList(runs);
     else if (part == "calendar") partCalendar(runs);
@@ -1076,15 +1173,22 @@ bool runChild(const QString& part, const QStringList& baseArgs) {
 // Runs the real program with --startup-time from a folder that holds the database; best of runs, in ms.
 // Last, cold runs: the database file's pages dropped from the OS cache before each;
 // *coldReady is their best time from the splash's end to ready.
+// `display`: an X display to run it on (as the user meets it: the window system's first
+// map and paints), else offscreen.
 double startUp(const QString& folder, int runs, double* inside, double* afterSplash, double* quit, double* ready,
-               double* coldReady) {
+               double* coldReady, const QString& display = {}) {
     const QString program = QCoreApplication::applicationDirPath() + "/program/velkor";
     const QString exe = folder + "/velkor";
     QFile::remove(exe);
     if (::link(QFile::encodeName(program).constData(), QFile::encodeName(exe).constData()) != 0 && !QFile::copy(program, exe))
         return -1;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (display.isEmpty()) {
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+    } else {
+        env.remove("QT_QPA_PLATFORM");
+        env.insert("DISPLAY", display);
+    }
     env.insert("XDG_CONFIG_HOME", folder + "/config");
     env.insert("XDG_RUNTIME_DIR", folder + "/runtime");
     QDir().mkpath(folder + "/config");
@@ -1144,6 +1248,35 @@ double startUp(const QString& folder, int runs, double* inside, double* afterSpl
     return best;
 }
 
+// A virtual X display of this run (Xvfb from PATH), ended with the object; none when
+// Xvfb is missing.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+        if (xvfb.isEmpty()) return;
+        int d = 120;
+        while (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(d)) || QFile::exists(QString("/tmp/.X%1-lock").arg(d))) ++d;
+        m_x.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_x.start(xvfb, {QString(":%1").arg(d), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
+        if (!m_x.waitForStarted(5000)) return;
+        QElapsedTimer t;
+        t.start();
+        while (!QFile::exists(QString("/tmp/.X11-unix/X%1").arg(d)) && t.elapsed() < 10000) QThread::msleep(50);
+        if (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(d))) m_name = QString(":%1").arg(d);
+    }
+    ~VirtualDisplay() {
+        if (m_x.state() == QProcess::NotRunning) return;
+        m_x.terminate();
+        if (!m_x.waitForFinished(5000)) m_x.kill();
+    }
+    QString name() const { return m_name; }
+
+private:
+    QProcess m_x;
+    QString m_name;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1176,7 +1309,14 @@ int main(int argc, char** argv) {
     struct rusage usage {};
     const double startPeak = getrusage(RUSAGE_CHILDREN, &usage) == 0 ? usage.ru_maxrss / 1024.0 : -1;
     if (start < 0) return 1;
-    for (const char* part : {"home", "record", "list", "search", "consultant", "related", "todo", "appts", "calendar", "weekopen", "dayopen",
+    // The same on a display, as the user meets it.
+    double xStart = -1, xInside = 0, xAfterSplash = 0, xQuit = 0, xReady = -1, xCold = -1;
+    {
+        VirtualDisplay x;
+        if (x.name().isEmpty()) std::printf("no Xvfb: start-up on a display is not timed (apt-get install xvfb)\n");
+        else xStart = startUp(folder, std::min(runs, 3), &xInside, &xAfterSplash, &xQuit, &xReady, &xCold, x.name());
+    }
+    for (const char* part : {"home", "record", "history", "list", "listopen", "search", "consultant", "related", "todo", "appts", "calendar", "weekopen", "dayopen",
                              "apptopen", "todoopen", "drop", "typed", "weekday"})
         if (!runChild(part, childArgs)) return 1;
     // At a million contacts an export takes half a minute: it runs once there.
@@ -1219,6 +1359,11 @@ int main(int argc, char** argv) {
     row("start-up after the splash, to the paint", big ? "1.37 s" : "340 ms", afterSplash, homeRaw, " ms",
         big ? 500 : 300, big ? "< 500 ms" : "< 300 ms");
     row("start-up after the splash, ready", big ? "1.3 s" : "1.0 s", startReady, homeRaw, " ms", 500, "< 500 ms");
+    if (xStart >= 0) {
+        row("on a display (Xvfb): after the splash, painted", "", xAfterSplash, homeRaw, " ms", 0, "");
+        rowPlus("on a display (Xvfb): after the splash, ready", "230-358 ms", xReady, homeRaw);
+        rowPlus("on a display (Xvfb), cold: after the splash, ready", "", xCold, F("home.cold.raw"));
+    }
     row("quit just after start-up, to exit", big ? "15 s" : "2.3 s", quit, -1, " ms", 500, "< 500 ms");
     row("home page open, first screen", big ? "1.45 s" : "107 ms", F("home.first"), homeRaw, " ms", big ? 150 : 100,
         big ? "< 150 ms" : "< 100 ms");
@@ -1227,10 +1372,16 @@ int main(int argc, char** argv) {
     row("contact record open", big ? "1384 ms" : "117 ms", F("record.window"), F("record.raw"), " ms", big ? 60 : 50,
         big ? "< 60 ms" : "< 50 ms", F("record.hwm"));
     row("  record: growth while opening", "", F("record.growth"), -1, " MB", 16, "< 16 MB, any size");
-    row("consultant record, 10,000 linked, first screen", "", F("consultant.first"), F("consultant.raw"), " ms", 0, "");
-    rowPlus("consultant record, 10,000 linked, ready", big ? "0.54 s" : "0.46 s", F("consultant.window"),
+    row("consultant record, 10,000 linked + 7,000 appts, first screen", "", F("consultant.first"), F("consultant.raw"), " ms", 0, "");
+    rowPlus("  ready", big ? "181 ms" : "67 ms", F("consultant.window"),
             F("consultant.raw"), F("consultant.hwm"));
-    row("  of which its linked contacts' fill", "", F("consultant.fill"), F("consultant.fillraw"), " ms", 0, "");
+    row("  of which its linked contacts' and appointments' fill", "", F("consultant.fill"), F("consultant.fillraw"), " ms", 0, "");
+    row("contact, 5,000 history rows + 100 phones, first screen", "", F("history.first"), F("history.raw"), " ms", 0, "");
+    rowPlus("  ready", big ? "193 ms" : "", F("history.window"), F("history.raw"), F("history.hwm"));
+    row("  of which its history fill", "", F("history.fill"), F("history.fillraw"), " ms", 0, "");
+    row("  cold: first screen", "", F("history.cold.first"), F("history.cold.raw"), " ms", 0, "");
+    rowPlus("  cold: ready", "", F("history.cold.window"), F("history.cold.raw"));
+    rowPlus("consultant record, cold: ready", "", F("consultant.cold.window"), F("consultant.cold.raw"));
     row("contact record, 10,000 related + 2,000 proj.", "", F("related.first"), F("related.raw"), " ms", 0, "");
     row("  ready", big ? "7.3 s" : "", F("related.window"), F("related.raw"),
         " ms", 100, "< 100 ms; 2x raw >= 25 ms", F("related.hwm"), 2);
@@ -1239,6 +1390,16 @@ int main(int argc, char** argv) {
         F("list.first.raw"), " ms", big ? 200 : 100, big ? "< 200 ms" : "< 100 ms");
     rowPlus("contact list (\"Default\"), ready", big ? "4.5 s" : "0.57 s", F("list.default.window"),
             F("list.default.raw"));
+    // A new list window each time: the first opening of the session counts the rows, the
+    // second and third find the count kept.
+    for (int i = 1; i <= 3; ++i) {
+        const QByteArray k = "listopen." + QByteArray::number(i);
+        const double raw = F(i == 1 ? "listopen.1.raw" : "listopen.2.raw");
+        const char* names[] = {"", "contact list opened, 1st of the session: first screen",
+                               "contact list opened a 2nd time: first screen", "contact list opened a 3rd time: first screen"};
+        row(names[i], i == 1 ? (big ? "153 ms" : "") : "", F(k + ".first"), raw, " ms", 0, "");
+        rowPlus("  ready", "", F(k + ".window"), raw);
+    }
     row("contact list \"All Contacts\": first screen", "", F("list.all.first.window"), F("list.all.first.raw"), " ms",
         big ? 200 : 100, big ? "< 200 ms" : "< 100 ms");
     rowPlus("  \"All Contacts\", ready", big ? "5.2 s" : "0.72 s", F("list.all.full.window"), F("list.all.full.raw"));
@@ -1250,6 +1411,9 @@ int main(int argc, char** argv) {
         big ? "< 25 ms" : "");
     row("to-do list \"All To Do's\", first screen", big ? "40.7 s" : "3.1 s", F("todo.first.window"),
         F("todo.first.raw"), " ms", big ? 200 : 100, big ? "< 200 ms" : "< 100 ms", F("todo.hwm"));
+    row("  to-do list, 1st of the session: first screen", big ? "74 ms" : "", F("todo.session.first"),
+        F("todo.session.raw"), " ms", 0, "");
+    rowPlus("  1st of the session: ready", "", F("todo.session.full"), F("todo.session.raw"));
     row("  to-do list: whole fill", big ? "20.8 s" : "1.07 s", F("todo.full.window"), -1, " ms", 0, "");
     row("  to-do list: peak memory (VmHWM)", big ? "1.27 GB" : "203 MB", F("todo.hwm"), -1, " MB", big ? 300 : 150,
         big ? "< 300 MB" : "< 150 MB");

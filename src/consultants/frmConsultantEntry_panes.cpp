@@ -136,14 +136,16 @@ void frmConsultantEntry::LoadApptsInfo() {
         FormatOnce times([](const QVariant& v) { return vb::Format(v, "hh:nn AMPM"); });
         QVector<ReportList::Row> rows;
         rows.reserve(appts.size());
+        // Appointments of days gone by are greyed (set as the rows are made: no change per cell).
         for (const modConsultants::Appointment& a : appts)
-            rows.push_back({ReportList::idKey(a.key), {dateFrom(a.dateFrom), dateTo(a.dateTo), times(a.timeFrom),
-                                                       times(a.timeTo), a.contactName, a.subject}});
+            rows.push_back({ReportList::idKey(a.key),
+                            {dateFrom(a.dateFrom), dateTo(a.dateTo), times(a.timeFrom), times(a.timeTo), a.contactName,
+                             a.subject},
+                            {},
+                            0,
+                            {},
+                            a.dateFrom.toDateTime().date() < today ? kPastColour : QColor()});
         lvAppts->addRows(rows);
-        // Appointments of days gone by are greyed.
-        for (int r = 0; r < appts.size(); ++r)
-            if (appts[r].dateFrom.toDateTime().date() < today)
-                for (int c = 0; c < 6; ++c) lvAppts->row(r)->setForeground(c, kPastColour);
     } catch (...) {
         PartUnread("frmConsultantEntry.LoadApptsInfo", LogOnly());
     }

@@ -62,4 +62,9 @@ ChangeStamp tableChangeStamp(Database& db, const QString& table) {
     return s;
 }
 
+qint64 connectionWrites(Database& db) {
+    sqlite3* h = db.isOpen() ? db.handle() : nullptr;
+    return h ? qint64(sqlite3_total_changes64(h)) : -1;
+}
+
 }  // namespace dao

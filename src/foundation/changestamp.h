@@ -19,4 +19,8 @@ struct ChangeStamp {
 // connection; an invalid stamp (never equal to another) when the database is closed.
 ChangeStamp tableChangeStamp(Database& db, const QString& table);
 
+// The rows written through the connection so far, in any table (SQLite's total
+// changes): equal twice, with an equal table stamp, means the file is as it was.
+qint64 connectionWrites(Database& db);
+
 }  // namespace dao

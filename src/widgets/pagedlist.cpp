@@ -137,14 +137,63 @@ int PagedList::checkedCount() const {
     return m_recounted.value_or(m_count);
 }
 
+namespace {
+// Counts of lists, kept while the file is as it was when they were counted: a list opened
+// again (or a second list of the same rows) does not count its rows again.
+struct KeptListCount {
+    dao::ChangeStamp stamp;  // of the list's table
+    qint64 writes = -1;      // every row the connection had written
+    int rows = 0;
+};
+QHash<QString, KeptListCount>& keptListCounts() {
+    static QHash<QString, KeptListCount> counts;
+    return counts;
+}
+}  // namespace
+
+// The statement and values of the list's count, as one text.
+QString PagedList::countKey() const {
+    const bool own = !m_source.countSql.isEmpty();
+    QString key = own ? m_source.countSql : "SELECT COUNT(*) AS N FROM " % m_source.from % listWhere(bounds(true));
+    const QVariantList values = own && !m_source.countParams.isEmpty() ? m_source.countParams
+                                : own                                  ? m_source.params
+                                                                       : listParams() + boundValues();
+    for (const QVariant& v : values) key += QChar(0x1f) % QString::fromLatin1(v.typeName()) % QChar(0x1e) % v.toString();
+    return key;
+}
+
 int PagedList::ownCount() const {
+    // Known to be right: counted on this connection with nothing written anywhere in the
+    // file since (by this program or another).
+    const bool keep = !m_source.table.isEmpty() && sameConnection();
+    const QString key = keep ? countKey() : QString();
+    dao::ChangeStamp stamp;
+    qint64 writes = -1;
+    if (keep) {
+        stamp = dao::tableChangeStamp(m_db, m_source.table);
+        writes = dao::connectionWrites(m_db);
+        const auto it = keptListCounts().constFind(key);
+        if (it != keptListCounts().constEnd() && it->stamp == stamp && it->writes == writes && stamp.outside >= 0)
+            return it->rows;
+    }
     const bool own = !m_source.countSql.isEmpty();
     dao::Recordset rs = m_db.openRecordset(
         own ? m_source.countSql : "SELECT COUNT(*) AS N FROM " % m_source.from % listWhere(bounds(true)),
         own && !m_source.countParams.isEmpty() ? m_source.countParams
         : own                                  ? m_source.params
                                                : listParams() + boundValues());
-    return rs.eof() ? 0 : int(rs.toLong("N"));
+    const int n = rs.eof() ? 0 : int(rs.toLong("N"));
+    rs.close();
+    if (keep && stamp.outside >= 0) {
+        // A few lists' counts: a long session keeps no more than these.
+        if (keptListCounts().size() >= 64) keptListCounts().clear();
+        keptListCounts().insert(key, {stamp, writes, n});
+    }
+    return n;
+}
+
+void PagedList::forgetKeptCount() const {
+    if (!m_source.table.isEmpty()) keptListCounts().remove(countKey());
 }
 
 PagedList::Hold::Hold(PagedList* list) : m_list(list) {
@@ -163,6 +212,9 @@ PagedList::Hold::~Hold() {
 // since it was counted, it was the kept count that was wrong: the rows are counted.
 void PagedList::pagesFoundTheCountWrong() const {
     if (!m_source.keptCountSql.isEmpty() && !m_keptCountWrong && !stale()) m_keptCountWrong = true;
+    // A count kept from before is not used again (the list's rows may depend on a table
+    // whose writes it does not see).
+    forgetKeptCount();
     scheduleReplace();
 }
 

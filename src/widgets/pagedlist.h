@@ -16,6 +16,10 @@
 //   - At each chance and before a page of keys is read, the list checks whether its
 //     table changed (dao::ChangeStamp). If so it counts again and drops its pages: a
 //     model over the list maps its rows by key (replacing() / replaced()).
+//   - A count is kept (for the process) with the change stamp of the list's table and the
+//     rows the connection has written: a list of the same rows made again while nothing in
+//     the file changed finds its count there, not counting again. Pages that find a count
+//     wrong drop it.
 //   - The count follows what the pages find: a last page that comes back shorter or
 //     longer than counted adjusts the count (announced as a replace). A count the
 //     database keeps (Source::keptCountSql) is read first, as a hint: another program
@@ -199,6 +203,8 @@ private:
     bool stale() const;
     int countRows(bool* kept) const;
     int ownCount() const;
+    QString countKey() const;
+    void forgetKeptCount() const;
     double mostRows() const;
     int checkedCount() const;
     void mendKeptCount(int counted) const;

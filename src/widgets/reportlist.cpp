@@ -209,7 +209,15 @@ void ReportList::addRows(const QVector<Row>& rows) {
     const QVector<int> aligns = columnAligns();
     QList<QTreeWidgetItem*> items;
     items.reserve(rows.size());
-    for (const Row& row : rows) items << makeItem(row.key, row.cells, aligns);
+    for (const Row& row : rows) {
+        QTreeWidgetItem* it = makeItem(row.key, row.cells, aligns);
+        // Set before the item joins the list: no change is announced per row.
+        if (!row.icon.isNull()) it->setIcon(0, row.icon);
+        if (row.dataRole) it->setData(0, row.dataRole, row.data);
+        if (row.foreground.isValid())
+            for (int c = 0; c < columnCount(); ++c) it->setForeground(c, row.foreground);
+        items << it;
+    }
     addTopLevelItems(items);
 }
 

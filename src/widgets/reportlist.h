@@ -26,6 +26,7 @@
 #include <QColor>
 #include <QHash>
 #include <QStringList>
+#include <QIcon>
 #include <QTreeWidget>
 
 class ReportList : public QTreeWidget {
@@ -60,6 +61,10 @@ public:
     struct Row {
         QString key;
         QStringList cells;
+        QIcon icon;            // the first cell's small picture, if any
+        int dataRole = 0;      // a value kept in the first cell under this role (0: none)
+        QVariant data;
+        QColor foreground;     // every cell's text colour, if valid
     };
     void addRows(const QVector<Row>& rows);
 

@@ -4,6 +4,8 @@
 
 #include "contacts/record/ContHistory.h"
 #include "foundation/modGeneral.h"
+#include "otherprogram.h"
+#include "sqltrace.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -169,6 +171,41 @@ private slots:
         QCOMPARE(keys(h->lvHistPane), expected);
         QCOMPARE(h->m_blnAllHistoryItems, view == "All Items");
         QCOMPARE(h->cboHistFilter->currentText(), view);
+    }
+
+    // Opening the record fills the Info list and the History tab's "All Items" from one
+    // read of the notes and calls; a write (here or by another program) is read again.
+    // Every row of a kind shows the same picture, drawn once.
+    void notesAndCallsReadOncePerChange() {
+        seedHistory();
+        auto reads = [](const QStringList& sql) {
+            return int(std::count_if(sql.begin(), sql.end(), [](const QString& s) { return s.contains("FROM Attach"); }));
+        };
+        QCOMPARE(reads(statementsOf([this] {
+                     h->LoadContactHistory();
+                     h->showView("All Items");
+                 })),
+                 1);
+        QCOMPARE(keys(h->lvHistPane).mid(0, 3), notesCalls);
+        QCOMPARE(h->lvHist->rowCount(), 4);  // with the e-mail
+        const qint64 note = h->lvHist->row(0)->icon(0).cacheKey();
+        const qint64 call = h->lvHist->row(2)->icon(0).cacheKey();  // newest first: note, e-mail, call, note
+        QVERIFY(!h->lvHist->row(0)->icon(0).isNull());
+        QVERIFY(note != call);
+        QCOMPARE(h->lvHist->row(3)->icon(0).cacheKey(), note);
+        QCOMPARE(h->lvHist->row(1)->icon(0).cacheKey(), note);
+        QCOMPARE(h->lvHistPane->row(0)->icon(0).cacheKey(), note);
+        QCOMPARE(h->lvHistPane->row(2)->icon(0).cacheKey(), note);
+
+        const long added = this->note("C", "just now", at(2026, 7, 1));
+        QCOMPARE(reads(statementsOf([this] { h->showView("Notes & Calls"); })), 1);
+        QCOMPARE(h->lvHistPane->key(0), "CA" + QString::number(added));
+        QCOMPARE(h->lvHistPane->row(0)->icon(0).cacheKey(), call);
+        otherProgram(env->dbPath(), "DELETE FROM Attach WHERE RefNum = " + QString::number(added));
+        h->LoadContactHistory();
+        QCOMPARE(h->lvHist->rowCount(), 4);
+        QCOMPARE(reads(statementsOf([this] { h->showView("Notes & Calls"); })), 0);
+        QCOMPARE(keys(h->lvHistPane), notesCalls);
     }
 
     void historyCells() {

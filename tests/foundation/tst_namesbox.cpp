@@ -810,6 +810,31 @@ private slots:
         b.combo->hidePopup();
     }
 
+    // A kept count above what the table's keys can number is wrong for certain: the list is
+    // counted at once, and its size is the table's from the start, before any page is read.
+    void aKeptCountAboveTheTableIsNeverTheListsSize_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("five above") << "UPDATE NamedRows SET Named = Named + 5 WHERE TableName = 'Contacts'";
+        QTest::newRow("far above") << "UPDATE NamedRows SET Named = 2000000000 WHERE TableName = 'Contacts'";
+    }
+    void aKeptCountAboveTheTableIsNeverTheListsSize() {
+        QFETCH(QString, change);
+        TestEnv env;
+        addContacts();
+        g_dbLocal.executeNative(change);
+        paged::Source src{.from = "Contacts", .where = "ShownName IS NOT NULL", .sort = "ShownName", .key = "ContID",
+                          .table = "Contacts"};
+        src.keptCountSql = "SELECT Named AS N FROM NamedRows WHERE TableName = 'Contacts'";
+        auto list = std::make_unique<paged::PagedList>(
+            g_dbLocal, src, [](const QVector<qlonglong>&) { return QHash<qlonglong, QStringList>(); }, "test");
+        list->newChance();
+        QCOMPARE(list->keysRead(), qint64(0));
+        QCOMPARE(list->size(), kContacts);
+        Box b;
+        LoadAllNames(b.combo);
+        QCOMPARE(b.combo->count(), kContacts + 1);
+    }
+
     // A kept count made wrong behind the triggers' back (too high, too low) or missing (a
     // file from before it): the list still holds every contact once, and the count is set
     // right again.

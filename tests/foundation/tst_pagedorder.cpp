@@ -188,6 +188,44 @@ private slots:
         QVERIFY(list->complete());
     }
 
+    // A list opened again (a new list of the same rows) finds their count kept while the
+    // file is as it was; a write here (to any table) or by another program has the rows
+    // counted again, and the count is then right.
+    void countedOncePerChangeOfTheFile() {
+        TestEnv env;
+        addItems({"B"});
+        auto counts = [](const QStringList& sql) {
+            return int(std::count_if(sql.begin(), sql.end(), [](const QString& s) { return s.contains("COUNT(*)"); }));
+        };
+        const int rows = int(plainOrder({"B"}, false, false).size());
+        int size = -1;
+        auto open = [&] { size = makeList({"B"}, false, false)->size(); };
+        QCOMPARE(counts(statementsOf(open)), 1);
+        QCOMPARE(size, rows);
+        QCOMPARE(counts(statementsOf(open)), 0);
+        QCOMPARE(size, rows);
+        QCOMPARE(counts(statementsOf(open)), 0);
+        // Another list (other values) counts its own rows.
+        auto other = std::make_unique<paged::PagedList>(g_dbLocal, [] {
+            paged::Source s = sourceOf({"B"}, false, false);
+            s.params = {0};
+            return s;
+        }(), cellsOf, "test");
+        QCOMPARE(counts(statementsOf([&] { other->newChance(); })), 1);
+        QCOMPARE(other->size(), kItems + 50 - rows);
+
+        g_dbLocal.execute("INSERT INTO Items (ID, Kind, A, B) VALUES (5001, 1, 2, 'p')");
+        QCOMPARE(counts(statementsOf(open)), 1);
+        QCOMPARE(size, rows + 1);
+        g_dbLocal.execute("CREATE TABLE Other (ID INTEGER PRIMARY KEY)");
+        g_dbLocal.execute("INSERT INTO Other (ID) VALUES (1)");
+        QCOMPARE(counts(statementsOf(open)), 1);
+        QCOMPARE(counts(statementsOf(open)), 0);
+        otherProgram(env.dbPath(), "DELETE FROM Items WHERE ID = 5001");
+        QCOMPARE(counts(statementsOf(open)), 1);
+        QCOMPARE(size, rows);
+    }
+
     void everyStatementIsAnIndexRange_data() { orders(); }
     // What the list runs (counts, pages from either end, keys placed, a search) is read
     // by the index: no rows sorted, no table walked whole.

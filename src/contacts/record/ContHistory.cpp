@@ -48,11 +48,19 @@ QIcon makeIcon(int image) {
 }
 }  // namespace
 
+const QIcon& rowIcon(int image) {
+    // Drawn once per kind: a long history would otherwise draw one per row.
+    static QHash<int, QIcon> drawn;
+    auto it = drawn.constFind(image);
+    if (it == drawn.constEnd()) it = drawn.insert(image, makeIcon(image));
+    return *it;
+}
+
 void setRowImage(ReportList* list, int row, int image) {
     QTreeWidgetItem* it = list ? list->row(row) : nullptr;
     if (!it) return;
     it->setData(0, ImageRole, image);
-    it->setIcon(0, makeIcon(image));
+    it->setIcon(0, rowIcon(image));
 }
 
 int rowImage(const ReportList* list, int row) {
@@ -80,35 +88,74 @@ dao::Recordset openHistory(const char* columns, const char* table, const char* o
 QString dateCell(const dao::Recordset& rs, const char* column) { return vb::Format(rs.field(column), "dd mmm yyyy"); }
 }  // namespace
 
-void AddNotesCallsRows(ReportList* list, HistoryOwner owner, qlonglong key, bool replace) {
+QVector<NoteRow> ReadNotesCalls(HistoryOwner owner, qlonglong key) {
     dao::Recordset rs = openHistory("RefNum, %1, NType, TextBody, DateStamp", "Attach", "DateStamp", owner, key);
-    if (replace) list->clearRows();
+    QVector<NoteRow> out;
     for (; !rs.eof(); rs.moveNext()) {
-        const QString type = rs.text("NType");
         if (rs.isNull("RefNum") || rs.isNull("DateStamp")) continue;
-        if (type != "C" && type != "N") continue;
-        const bool call = type == "C";
-        const int r = list->addRow((call ? "CA" : "NT") + QString::number(rs.toLong("RefNum")),
-                                   {dateCell(rs, "DateStamp"), call ? "Call" : "Note", TextCell(rs.text("TextBody"))});
-        setRowImage(list, r, call ? 2 : 1);
+        out.append({rs.toLong("RefNum"), rs.text("NType"), rs.field("DateStamp"), rs.text("TextBody")});
     }
     rs.close();
+    return out;
+}
+
+namespace {
+// A long history repeats its days: each stamp is formatted once per fill.
+class DayCells {
+public:
+    explicit DayCells(const char* format) : m_format(format) {}
+    QString operator()(const QVariant& stamp) {
+        const QDate day = stamp.toDateTime().date();
+        if (!day.isValid()) return vb::Format(stamp, m_format);
+        auto it = m_done.constFind(day);
+        if (it == m_done.constEnd()) it = m_done.insert(day, vb::Format(stamp, m_format));
+        return *it;
+    }
+
+private:
+    const char* m_format;
+    QHash<QDate, QString> m_done;
+};
+}  // namespace
+
+void AddNotesCallsRows(ReportList* list, const QVector<NoteRow>& notes, bool replace) {
+    QVector<ReportList::Row> rows;
+    rows.reserve(notes.size());
+    DayCells day("dd mmm yyyy");
+    for (const NoteRow& n : notes) {
+        if (n.type != "C" && n.type != "N") continue;
+        const bool call = n.type == "C";
+        const int image = call ? 2 : 1;
+        rows.push_back({(call ? "CA" : "NT") + QString::number(n.ref), {day(n.stamp), call ? "Call" : "Note", TextCell(n.text)},
+                        rowIcon(image), ImageRole, image});
+    }
+    if (replace) list->clearRows();
+    list->addRows(rows);
+}
+
+void AddNotesCallsRows(ReportList* list, HistoryOwner owner, qlonglong key, bool replace) {
+    AddNotesCallsRows(list, ReadNotesCalls(owner, key), replace);
+}
+
+void FillNotesInfo(ReportList* list, const QVector<NoteRow>& notes, bool withEmails) {
+    QVector<ReportList::Row> rows;
+    rows.reserve(notes.size());
+    DayCells day("dd mmm");
+    for (const NoteRow& n : notes) {
+        const bool shown = n.type == "C" || n.type == "N" || (withEmails && n.type == "E");
+        if (!shown) continue;
+        // A record without text shows an empty cell; the rows after it still show.
+        const int image = n.type == "C" ? 2 : 1;
+        rows.push_back({ReportList::idKey(n.ref), {day(n.stamp), TextCell(n.text)}, rowIcon(image), ImageRole, image});
+    }
+    list->clearRows();
+    list->addRows(rows);
+    list->finishFill();
 }
 
 void FillNotesInfo(ReportList* list, HistoryOwner owner, qlonglong key, bool withEmails) {
-    dao::Recordset rs = openHistory("RefNum, %1, NType, TextBody, DateStamp", "Attach", "DateStamp", owner, key);
     list->clearRows();
-    for (; !rs.eof(); rs.moveNext()) {
-        const QString type = rs.text("NType");
-        const bool shown = type == "C" || type == "N" || (withEmails && type == "E");
-        if (rs.isNull("RefNum") || rs.isNull("DateStamp") || !shown) continue;
-        // A record without text shows an empty cell; the rows after it still show.
-        const int r = list->addRow(ReportList::idKey(rs.toLong("RefNum")),
-                                   {vb::Format(rs.field("DateStamp"), "dd mmm"), TextCell(rs.text("TextBody"))});
-        setRowImage(list, r, type == "C" ? 2 : 1);
-    }
-    list->finishFill();
-    rs.close();
+    FillNotesInfo(list, ReadNotesCalls(owner, key), withEmails);
 }
 
 void AddToDoRows(ReportList* list, HistoryOwner owner, qlonglong key, bool replace) {
@@ -294,9 +341,22 @@ QString ContHistory::newNoteText() const {
 
 // ---- Info tab ----
 
+// The notes and calls as read last, while Attach is unchanged since; else read now.
+const QVector<contrecord::NoteRow>& ContHistory::notesCalls() {
+    const dao::ChangeStamp stamp = dao::tableChangeStamp(g_dbLocal, "Attach");
+    if (!m_notesRead || m_notesOf != m_lngContactID || stamp != m_notesStamp) {
+        m_notesRead = false;
+        m_notes = contrecord::ReadNotesCalls(contrecord::HistoryOwner::Contact, m_lngContactID);
+        m_notesRead = true;
+        m_notesOf = m_lngContactID;
+        m_notesStamp = stamp;
+    }
+    return m_notes;
+}
+
 void ContHistory::LoadContactHistory() {
     try {
-        contrecord::FillNotesInfo(lvHist, contrecord::HistoryOwner::Contact, m_lngContactID, true);
+        contrecord::FillNotesInfo(lvHist, notesCalls(), true);
     } catch (...) {
         PartUnread("frmContEntry.LoadContactHistory", LogOnly());
     }
@@ -378,7 +438,7 @@ void ContHistory::showView(const QString& view) {
 
 void ContHistory::LoadNotesCallsHistory() {
     try {
-        contrecord::AddNotesCallsRows(lvHistPane, contrecord::HistoryOwner::Contact, m_lngContactID, !m_blnAllHistoryItems);
+        contrecord::AddNotesCallsRows(lvHistPane, notesCalls(), !m_blnAllHistoryItems);
         lvHistPane->finishFill();
     } catch (...) {
         PartUnread("frmContEntry.LoadNotesCallsHistory", LogOnly());

@@ -23,6 +23,7 @@
 #include <functional>
 
 #include "contacts/lists/RecordWindow.h"
+#include "foundation/changestamp.h"
 #include "foundation/recordset.h"
 #include "widgets/reportlist.h"
 
@@ -41,6 +42,20 @@ enum class HistoryOwner { Contact, Project };
 // calls (keys "NT"/"CA" + RefNum), to-dos ("TD") or appointments ("AP"). replace: the
 // list is emptied first, once the rows have been read. Errors reach the caller.
 void AddNotesCallsRows(ReportList* list, HistoryOwner owner, qlonglong key, bool replace);
+// An owner's notes, calls and e-mails (Attach) as read, newest first; rows without key or
+// date are left out. Errors reach the caller.
+struct NoteRow {
+    qlonglong ref = 0;
+    QString type;  // NType
+    QVariant stamp;
+    QString text;
+};
+QVector<NoteRow> ReadNotesCalls(HistoryOwner owner, qlonglong key);
+// The same fills from rows read once (ReadNotesCalls).
+void AddNotesCallsRows(ReportList* list, const QVector<NoteRow>& notes, bool replace);
+void FillNotesInfo(ReportList* list, const QVector<NoteRow>& notes, bool withEmails);
+// The small picture of a kind (1 note, 2 call, 4 to-do, 6 appointment), drawn once.
+const QIcon& rowIcon(int image);
 void AddToDoRows(ReportList* list, HistoryOwner owner, qlonglong key, bool replace);
 void AddApptRows(ReportList* list, HistoryOwner owner, qlonglong key, bool replace);
 // Fills the Info tab's notes list ("Date", text) with the owner's notes and calls, newest
@@ -151,5 +166,11 @@ public:
     long contactKey() const { return m_lngContactID; }
 
 private:
+    const QVector<contrecord::NoteRow>& notesCalls();
     long m_lngContactID = 0;
+    // The notes and calls read last, for both lists: one read per change of Attach.
+    QVector<contrecord::NoteRow> m_notes;
+    bool m_notesRead = false;
+    long m_notesOf = 0;
+    dao::ChangeStamp m_notesStamp;
 };
