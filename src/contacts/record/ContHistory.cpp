@@ -154,7 +154,6 @@ void FillNotesInfo(ReportList* list, const QVector<NoteRow>& notes, bool withEma
 }
 
 void FillNotesInfo(ReportList* list, HistoryOwner owner, qlonglong key, bool withEmails) {
-    list->clearRows();
     FillNotesInfo(list, ReadNotesCalls(owner, key), withEmails);
 }
 
