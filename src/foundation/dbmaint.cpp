@@ -91,6 +91,10 @@ void WorkLock::release() {
 
 void RemoveLeftovers() {
     for (const QString& copy : {AppPath() + "/Data/velkor.mdb.restore", AppPath() + "/Backup/velkor.mdb.part"}) {
+        bool left = false;
+        for (const char* suffix : {"", "-journal", "-wal", "-shm", ".lock"})
+            left = left || QFileInfo::exists(copy + suffix);
+        if (!left) continue;
         // Another copy of the program restoring or backing up holds the lock: its files stay.
         WorkLock lock;
         try {
