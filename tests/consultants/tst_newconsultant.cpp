@@ -111,7 +111,8 @@ private slots:
         frmNewConsultant* d = typeName("Abcdefghijklmnopqrstuvwxyzabcdefgh Hale");
         QVERIFY(d);
         QCOMPARE(env.boxTexts(),
-                 QStringList{"An un-known error occurred while Posting the information!\nSorry for the inconvenience"});
+                 QStringList{"An un-known error occurred while Posting the information!\n"
+                             "The text is too long: the file keeps at most 30 characters there.\nSorry for the inconvenience"});
         QCOMPARE(cfx::count("SELECT * FROM Consultants"), 0);
         QVERIFY(probe.opened.isEmpty());
         d->close();
