@@ -51,9 +51,10 @@ class TestApptOpeners : public QObject {
     std::unique_ptr<TestEnv> env;
     std::unique_ptr<fx::Screen> screen;
 private:
-    // New Appointment clicked on contact 7's record while another program holds the file;
-    // `whileHeld` checks the dialog before the file is let go (the lock wait short).
-    void newAppointmentUnderALock(frmAppt*& d, const std::function<void(frmAppt*)>& whileHeld) {
+    // New Appointment clicked on contact 7's record while another program holds the file
+    // (the lock wait short): nothing of it could be read, so it does not open and says why;
+    // clicked again once the file is free, it opens.
+    void newAppointmentUnderALock(frmAppt*& d) {
         frmContEntry* f = fx::open(7);
         QVERIFY(f);
         const int wait = dao::busyTimeout();
@@ -62,12 +63,16 @@ private:
             LockHolder lock(g_dbLocal.path());
             QVERIFY(lock.held());
             QTest::mouseClick(f->cmdAppts, Qt::LeftButton);
-            d = frmAppt::instance();
-            QVERIFY(d);
-            whileHeld(d);
+            QVERIFY(!frmAppt::instance() || !frmAppt::instance()->isVisible());
+            QVERIFY(env->boxTexts().join("\n").contains("The file is in use by another program."));
         }
         dao::setBusyTimeout(wait);
         env->boxes.clear();
+        flushDeletes();
+        QTest::mouseClick(f->cmdAppts, Qt::LeftButton);
+        d = frmAppt::instance();
+        QVERIFY(d);
+        QVERIFY(env->boxes.isEmpty());
     }
 
 private slots:
@@ -223,10 +228,7 @@ private slots:
     // the contact once it can be read (its list dropped).
     void presetShownOnceTheFileIsFree() {
         frmAppt* d = nullptr;
-        newAppointmentUnderALock(d, [](frmAppt* opened) {
-            QCOMPARE(opened->Combo1[0]->currentIndex(), -1);
-            QCOMPARE(opened->Combo1[0]->placeholderText(), namesbox::inUseText());
-        });
+        newAppointmentUnderALock(d);
         if (QTest::currentTestFailed()) return;
         d->Combo1[0]->showPopup();
         QTRY_VERIFY(d->Combo1[0]->view()->isVisible());
@@ -235,20 +237,13 @@ private slots:
         QCOMPARE(d->Combo1[0]->currentData().toLongLong(), 7);
     }
 
-    // The services and status lists of a dialog opened under a lock: the status line says
-    // why they are empty, the status box too; each is read once the file is free, at its
-    // next use (the Services tab, the status list dropped).
+    // The services and status lists of a dialog asked for under a lock: it opens once the
+    // file is free, with both read (the Services tab, the status list dropped).
     void servicesAndStatusSayWhyEmpty() {
         g_dbLocal.execute("INSERT INTO CServices (Service, ServiceDescription) VALUES ('Massage', 'Half an hour')");
         g_dbLocal.execute("INSERT INTO CApptStatus (Description) VALUES ('Confirmed')");
         frmAppt* d = nullptr;
-        newAppointmentUnderALock(d, [this](frmAppt* opened) {
-            QCOMPARE(opened->ListView1->topLevelItemCount(), 0);
-            QCOMPARE(opened->cmb_Status->findText("Confirmed"), -1);
-            QCOMPARE(screen->main.statusText(), namesbox::inUseText());
-            QCOMPARE(opened->cmb_Status->lineEdit()->placeholderText(), namesbox::inUseText());
-            QCOMPARE(opened->cmb_Status->currentText(), QString());
-        });
+        newAppointmentUnderALock(d);
         if (QTest::currentTestFailed()) return;
         QTabBar* tabs = d->findChild<QTabBar*>();
         QVERIFY(tabs);
@@ -262,15 +257,13 @@ private slots:
         QCOMPARE(d->cmb_Status->currentText(), QString("<Status>"));
     }
 
-    // The consultant list of a dialog opened under a lock is read once the file is free,
-    // when it is dropped: the consultant picked then is stored.
+    // The consultant list of a dialog asked for under a lock is read once the file is free:
+    // the consultant picked then is stored.
     void consultantListReadOnceTheFileIsFree() {
         g_dbLocal.execute("INSERT INTO Consultants (ContID, ShownName) VALUES (4, 'Best, Bo')");
         g_dbLocal.execute("INSERT INTO Consultants (ContID, ShownName) VALUES (5, 'Cole, Cy')");
         frmAppt* d = nullptr;
-        newAppointmentUnderALock(d, [](frmAppt* opened) {
-            QCOMPARE(opened->Combo1[5]->count(), 1);  // its blank entry
-        });
+        newAppointmentUnderALock(d);
         if (QTest::currentTestFailed()) return;
         QComboBox* box = d->Combo1[5];
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 5, box->height() / 2));
@@ -306,10 +299,16 @@ private slots:
             QVERIFY(lock.held());
             screens::ItemPreset preset;
             preset.consultant = 4;
-            QVERIFY(screens::openNewItem(screens::kAppt, preset));
+            (void)screens::openNewItem(screens::kAppt, preset);
+            QVERIFY(!frmAppt::instance() || !frmAppt::instance()->isVisible());
         }
         dao::setBusyTimeout(wait);
+        QVERIFY(env->boxTexts().join("\n").contains("The file is in use by another program."));
         env->boxes.clear();
+        flushDeletes();
+        screens::ItemPreset preset;
+        preset.consultant = 4;
+        QVERIFY(screens::openNewItem(screens::kAppt, preset));
         frmAppt* d = frmAppt::instance();
         QVERIFY(d);
         QComboBox* box = d->Combo1[5];
@@ -324,12 +323,11 @@ private slots:
         QCOMPARE(fx::value("SELECT ConsultantID FROM Appts WHERE Subject = 'For Bo'", {}, "ConsultantID"), QString("4"));
     }
 
-    // New Appointment opened from a contact's record while another program holds the file:
-    // its names box cannot be read, but the contact stays with the appointment, which is
-    // stored with it once the file is free.
+    // New Appointment asked for from a contact's record while another program holds the
+    // file: once the file is free it opens for that contact and stores the appointment with it.
     void presetKeptInABoxMadeUnderALock() {
         frmAppt* d = nullptr;
-        newAppointmentUnderALock(d, [](frmAppt* opened) { QVERIFY(namesbox::notReadToTheEnd(opened->Combo1[0])); });
+        newAppointmentUnderALock(d);
         if (QTest::currentTestFailed()) return;
         QTest::keyClicks(d->txtSubject, "Under the lock");
         QTest::mouseClick(d->cmdOpts[3], Qt::LeftButton);

@@ -225,14 +225,12 @@ private slots:
         QVERIFY(!d->cmdOpts[1]->isEnabled() && !d->cmdOpts[2]->isEnabled());
     }
 
-    // An appointment that no longer exists cannot be deleted or printed.
-    void failedSeekKeepsPrintAndDeleteDisabled() {
-        frmAppt* d = open(4242);
-        QVERIFY(d);
-        QCOMPARE(env->boxTexts(), QStringList({"An un-known error occurred loading the information!\r\nSorry for the "
-                                               "inconvenience"}));
-        QVERIFY(!d->cmdOpts[1]->isEnabled());
-        QVERIFY(!d->cmdOpts[2]->isEnabled());
+    // An appointment that no longer exists does not open: nothing of it can be printed,
+    // deleted or written over.
+    void goneAppointmentDoesNotOpen() {
+        QVERIFY(!open(4242));
+        QVERIFY(!frmAppt::instance() || !frmAppt::instance()->isVisible());
+        QVERIFY(!env->boxes.isEmpty());
     }
 };
 

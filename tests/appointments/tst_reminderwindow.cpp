@@ -212,7 +212,8 @@ private slots:
         QVERIFY(completed(ref));
     }
 
-    // The item is gone: only the title shows; closing still completes and opens its dialog.
+    // The item is gone: only the title shows; closing still completes the reminder, and
+    // its dialog, with nothing to show, does not open.
     void missingItem() {
         TestEnv env;
         g_dbLocal.execute("INSERT INTO Remind (RemDate, RemTime, fkApptID, Type, Completed) VALUES (#03/09/2026#, #10:30 AM#, 55, 'AP', False)");
@@ -225,8 +226,7 @@ private slots:
         QVERIFY(screens::openReminder({ref, 55, 0, "AP"}));
         QCOMPARE(got, QStringList({"", "", "", "", "", ""}));
         QVERIFY(completed(ref));
-        QVERIFY(frmAppt::instance());
-        QCOMPARE(frmAppt::instance()->apptID(), 55L);
+        QVERIFY(!frmAppt::instance() || !frmAppt::instance()->isVisible());
     }
 
     // Close while another program holds the file: the reminder stays pending, and the user is
