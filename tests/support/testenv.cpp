@@ -120,7 +120,6 @@ void TestEnv::openDatabase() {
     };
     seams::setMsgBoxHandler(handler);
     modGeneral::OpenLocalDB();
-    dropOwnerChecks();
 }
 
 void TestEnv::checkOwners() { linkedrows::installOwnerChecks(modGeneral::g_dbLocal); }

@@ -20,12 +20,12 @@ public:
     QString dbPath() const { return dir() + "/Data/velkor.mdb"; }
     // Builds a database from the schema file; Current also runs the upgrade on it.
     static void makeDatabase(const QString& path, Db kind);
-    // Opens the folder's database as g_dbLocal (through OpenLocalDB). The fixtures write
-    // rows for contact, project and consultant keys no row has, so the program's owner
-    // checks are taken off again; a test of what they refuse puts them back with
-    // checkOwners(), as the program has them.
+    // Opens the folder's database as g_dbLocal (through OpenLocalDB), with the program's
+    // owner checks on: a fixture seeds the owner of every row it writes first.
     void openDatabase();
+    // Makes what is missing of the owner checks (after a test took them off).
     void checkOwners();
+    // Only for a test of what makes them again.
     static void dropOwnerChecks();
 
     // Message boxes shown, and the answers to give (first button when the queue is empty).
