@@ -33,6 +33,7 @@ private slots:
         fx::addChild("CPhone", "PhoneNum", 7, "Home", "555 1000");
         fx::addChild("CPhone", "PhoneNum", 7, "Skype", "+61 400 000");
         fx::addChild("CEMail", "Email", 7, "Work", "nora@work.example");
+        fx::addContact(8, "I", "Other, Ann");
         fx::addChild("CPhone", "PhoneNum", 8, "Home", "other contact");
         frmContEntry* f = fx::open(7);
         QCOMPARE(f->boxText(0), QString("Nora Hale"));
@@ -477,6 +478,7 @@ private slots:
         };
         addValue(5, "Shoe size", "38");
         addValue(5, "Birthday", "1 May");
+        fx::addContact(6, "I", "Other, Ann");
         addValue(6, "Birthday", "2 June");
         frmContEntry* f = fx::open(5);
         QCOMPARE(f->lvUserDef->topLevelItemCount(), 2);

@@ -69,6 +69,9 @@ class TestContHistory : public QObject {
 private slots:
     void init() {
         env = std::make_unique<TestEnv>();
+        for (long k : {7, 8})
+            g_dbLocal.execute("INSERT INTO Contacts (ContID, CTYPE, Setting, ShownName) VALUES (?, 'I', 'Default', ?)",
+                              {qlonglong(k), QString("Contact %1").arg(k)});
         g_blnAltColors = false;
         host = std::make_unique<QWidget>();
         h = new ContHistory(host.get());

@@ -523,6 +523,7 @@ private slots:
         add(QVariant(), env->now, true, 1);
         add("failed", env->now, false, 2);  // Booleans are never Null here
         add("odd type", env->now, true, 3);
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, CTYPE, ShownName) VALUES (8, 'I', 'Other, Ann')");
         add("other contact", env->now, true, 1, 8);
         g_blnAltColors = true;
         ContSmsPane p;

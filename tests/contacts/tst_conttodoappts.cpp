@@ -50,6 +50,9 @@ private slots:
     void init() {
         env = std::make_unique<TestEnv>();
         env->now = QDateTime(QDate(2026, 3, 9), QTime(10, 30));
+        for (long k : {7, 8})
+            g_dbLocal.execute("INSERT INTO Contacts (ContID, CTYPE, Setting, ShownName) VALUES (?, 'I', 'Default', ?)",
+                              {qlonglong(k), QString("Contact %1").arg(k)});
         g_blnAltColors = false;
         g_varApptDaysBack = 30;
         host = std::make_unique<QWidget>();

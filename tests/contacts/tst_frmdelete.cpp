@@ -51,11 +51,22 @@ struct Seeded {
     long toDo = 0, appt = 0;
 };
 
-// A contact with a row in every table that hangs on a contact.
+// A contact row, unless the number has one already.
+void ensureContact(long id) {
+    if (count("SELECT * FROM Contacts WHERE ContID = ?", {qlonglong(id)}) > 0) return;
+    g_dbLocal.execute("INSERT INTO Contacts (ContID, CTYPE, ShownName, FullName, Setting) VALUES (?, 'I', ?, ?, 'Default')",
+                      {qlonglong(id), QString("Person %1").arg(id), QString("P %1").arg(id)});
+}
+
+// A contact with a row in every table that hangs on a contact; the other contact, project 30
+// and consultant 50 it is linked to are made when missing.
 Seeded seedContact(long id, long other) {
     auto ex = [](const QString& sql, const QVariantList& p) { g_dbLocal.execute(sql, p); };
-    ex("INSERT INTO Contacts (ContID, CTYPE, ShownName, FullName, Setting) VALUES (?, 'I', ?, ?, 'Default')",
-       {qlonglong(id), QString("Person %1").arg(id), QString("P %1").arg(id)});
+    ensureContact(id);
+    ensureContact(other);
+    if (count("SELECT * FROM Projects WHERE ProjID = 30") == 0) ex("INSERT INTO Projects (ProjID, PName) VALUES (30, 'Roof')", {});
+    if (count("SELECT * FROM Consultants WHERE ContID = 50") == 0)
+        ex("INSERT INTO Consultants (ContID, ShownName) VALUES (50, 'Consultant fifty')", {});
     for (const QString& kind : {"Home", "Work"})
         ex("INSERT INTO CAddress (fkContID, fkLookup, Street) VALUES (?, ?, '1 Main St')", {qlonglong(id), kind});
     for (const QString& kind : {"Home", "Mobile", "Other"})
@@ -320,6 +331,7 @@ private slots:
         auto ex = [](const QString& sql) { g_dbLocal.execute(sql); };
         ex("INSERT INTO Projects (ProjID, PName) VALUES (30, 'Roof')");
         ex("INSERT INTO Projects (ProjID, PName) VALUES (31, 'Porch')");
+        ex("INSERT INTO Contacts (ContID, ShownName) VALUES (5, 'Contact five')");
         ex("INSERT INTO PComments (fkProjID, Comments) VALUES (30, 'c')");
         ex("INSERT INTO PUFldValues (fkProjID, fkUserFld, [Value]) VALUES (30, 'f', 'v')");
         ex("INSERT INTO Attach (fkContID, fkProjID, NType, TextBody) VALUES (5, 30, 'N', 'both keys')");
@@ -360,6 +372,7 @@ private slots:
         auto ex = [](const QString& sql) { g_dbLocal.execute(sql); };
         ex("INSERT INTO Consultants (ContID, ShownName) VALUES (4, 'Doc')");
         ex("INSERT INTO Contacts (ContID, ShownName) VALUES (4, 'Contact four')");
+        ex("INSERT INTO Contacts (ContID, ShownName) VALUES (9, 'Contact nine')");
         ex("INSERT INTO CAddressConsult (fkContID, fkLookup) VALUES (4, 'Home')");
         ex("INSERT INTO CPhoneConsult (fkContID, fkLookup) VALUES (4, 'Home')");
         ex("INSERT INTO CEMailConsult (fkContID, fkLookup) VALUES (4, 'Work')");
@@ -382,7 +395,7 @@ private slots:
             QVERIFY2(count("SELECT * FROM " + t) == 0, qPrintable(t));
         QCOMPARE(count("SELECT * FROM Remind WHERE Type = 'TD'"), 1);
         QCOMPARE(count("SELECT * FROM Remind"), 1);
-        QCOMPARE(count("SELECT * FROM Contacts"), 1);
+        QCOMPARE(count("SELECT * FROM Contacts"), 2);  // the contacts 4 and 9 are no consultant's rows
         QCOMPARE(count("SELECT * FROM Appts WHERE ConsultantID = 4"), 1);
     }
 
@@ -393,7 +406,8 @@ private slots:
         frmDelete* w = frmDelete::Open(0, 7);
         w->Timer1_Timer();
         QVERIFY(env.boxes.isEmpty());
-        QCOMPARE(count("SELECT * FROM Contacts"), 1);
+        QCOMPARE(count("SELECT * FROM Contacts WHERE ContID = 7"), 1);
+        QCOMPARE(count("SELECT * FROM Contacts"), 2);
         w->close();
     }
 };

@@ -74,11 +74,16 @@ private slots:
         g_dbLocal.execute("INSERT INTO CPhone (fkContID, fkLookup, PhoneNum) VALUES (8, 'Home', '5550202')");
         g_dbLocal.execute("INSERT INTO RelateCont (MasterContID, LinkMemo, SubContID, SubContShowName) "
                           "VALUES (7, 'Husband', 8, 'Bob Lee')");
+        // Links whose other side another program deleted later: contact 9 and project 44.
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, CTYPE, FullName, ShownName) VALUES (9, 'I', 'Anna Ash', 'Ash, Anna')");
         g_dbLocal.execute("INSERT INTO RelateCont (MasterContID, LinkMemo, SubContID, SubContShowName) "
                           "VALUES (7, Null, 9, 'Anna Ash')");
         g_dbLocal.execute("INSERT INTO Projects (ProjID, PName, Status) VALUES (3, 'Clinic Fitout', 'Open')");
+        g_dbLocal.execute("INSERT INTO Projects (ProjID, PName) VALUES (44, 'Gone')");
         g_dbLocal.execute("INSERT INTO RelateProject (fkProjID, fkContID, ContShowName) VALUES (3, 7, 'Lee, Ann')");
         g_dbLocal.execute("INSERT INTO RelateProject (fkProjID, fkContID, ContShowName) VALUES (44, 7, 'Lee, Ann')");
+        g_dbLocal.execute("DELETE FROM Contacts WHERE ContID = 9");
+        g_dbLocal.execute("DELETE FROM Projects WHERE ProjID = 44");
     }
     void cleanup() {
         delete dlg.data();

@@ -42,6 +42,13 @@ void addLink(long master, long sub, const QVariant& name, const QVariant& memo =
     g_dbLocal.execute("INSERT INTO RelateCont (MasterContID, LinkMemo, SubContID, SubContShowName) VALUES (?, ?, ?, ?)",
                       {qlonglong(master), memo, qlonglong(sub), name});
 }
+// A link to a contact another program deleted afterwards.
+void addGoneLink(long master, long sub, const QVariant& name, const QVariant& memo) {
+    g_dbLocal.execute("INSERT INTO Contacts (ContID, CTYPE, ShownName, Setting) VALUES (?, 'I', 'Gone', 'Default')",
+                      {qlonglong(sub)});
+    addLink(master, sub, name, memo);
+    g_dbLocal.execute("DELETE FROM Contacts WHERE ContID = ?", {qlonglong(sub)});
+}
 int count(const QString& sql, const QVariantList& p = {}) { return g_dbLocal.openRecordset(sql, p).recordCount(); }
 
 using fx::links;
@@ -236,7 +243,7 @@ private slots:
         addLink(1, 2, "Bob Smithers", "brother");
         addLink(1, 3, "Mary Jones");
         addLink(1, 2, "Bob Smithers", "twice");       // a duplicate pair
-        addLink(1, 77, "Zoe Gone", "was deleted");    // a contact that no longer exists
+        addGoneLink(1, 77, "Zoe Gone", "was deleted");  // a contact that no longer exists
         addLink(1, 3, QVariant());                    // no stored name: skipped
         addLink(2, 1, "Anna Smith");                  // another contact's link
         RelatedContactsPanel panel;
@@ -330,6 +337,9 @@ private slots:
 
     void unlinkOnlyTheSelectedKey() {
         TestEnv env;
+        addPerson(1, "Anna", "Smith");
+        addPerson(2, "Bob", "Smithers");
+        addPerson(3, "Mary", "Jones");
         addLink(1, 2, "B");
         addLink(1, 3, "C");
         RelatedContactsPanel panel;
@@ -355,6 +365,7 @@ private slots:
         TestEnv env;
         addPerson(1, "Anna", "Smith");
         addPerson(2, "Bob", "Smithers");
+        addPerson(5, "Carl", "Other");
         addLink(1, 2, "Bob Smithers", "brother");
         addLink(5, 2, "Bob Smithers", "other contact's link");
         RelatedContactsPanel panel;

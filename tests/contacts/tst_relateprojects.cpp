@@ -46,12 +46,16 @@ private slots:
         ex("INSERT INTO Projects (ProjID, PName, Status) VALUES (30, 'Roof', 'Open')");
         ex("INSERT INTO Projects (ProjID, PName) VALUES (31, 'Porch')");
         ex("INSERT INTO Projects (ProjID, Status) VALUES (32, 'Open')");  // no name
+        addContact(5, "Lee, Ann", "Default");
+        addContact(6, "Ash, Bo", "Default");
+        ex("INSERT INTO Projects (ProjID, PName) VALUES (99, 'Gone')");
         ex("INSERT INTO RelateProject (fkProjID, fkContID) VALUES (31, 5)");
         ex("INSERT INTO RelateProject (fkProjID, fkContID) VALUES (30, 5)");
-        ex("INSERT INTO RelateProject (fkProjID, fkContID) VALUES (99, 5)");  // project gone
+        ex("INSERT INTO RelateProject (fkProjID, fkContID) VALUES (99, 5)");  // project gone (deleted below)
         ex("INSERT INTO RelateProject (fkProjID, fkContID) VALUES (32, 5)");
         ex("INSERT INTO RelateProject (fkProjID, fkContID) VALUES (31, 5)");  // related twice
         ex("INSERT INTO RelateProject (fkProjID, fkContID) VALUES (30, 6)");  // another contact's
+        ex("DELETE FROM Projects WHERE ProjID = 99");
         RelatedProjectsPanel panel;
         panel.setContact(5);
         panel.LoadRelatedProjects();
@@ -68,6 +72,7 @@ private slots:
         TestEnv env;
         frmMain main;
         main.show();
+        addContact(5, "Lee, Ann", "Default");
         g_dbLocal.execute("INSERT INTO Projects (ProjID, PName) VALUES (30, 'Roof')");
         g_dbLocal.execute("INSERT INTO RelateProject (fkProjID, fkContID) VALUES (30, 5)");
         QList<long> opened;

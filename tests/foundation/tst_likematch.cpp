@@ -192,6 +192,9 @@ private slots:
         TestEnv env;
         g_dbLocal.executeNative(
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+            "INSERT INTO Contacts (ContID, CTYPE, Setting, ShownName) SELECT i, 'I', 'Default', 'Person ' || i FROM n");
+        g_dbLocal.executeNative(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
             "INSERT INTO CComments (fkContID, Comments) "
             "SELECT i, 'Called back on the ' || i || CASE WHEN i % 2 THEN 'th' ELSE '. Rückruf' END FROM n");
         const QString opens(1000, '[');

@@ -82,6 +82,8 @@ private slots:
     void phonesAndMail() {
         TestEnv env;
         contact(1, "A");
+        contact(2, "B");
+        contact(3, "C");
         phone(1, "Work", "111");
         phone(1, "Skype", "+44 20 7946 0000");
         phone(2, "Home", "222");
@@ -103,6 +105,7 @@ private slots:
 
     void twoHomePhonesGiveOne() {
         TestEnv env;
+        contact(4, "D");
         phone(4, "Home", "first");
         phone(4, "Home", "second");
         const QString n = GetPhoneNum(4);
@@ -111,6 +114,7 @@ private slots:
 
     void skypeKeyThatIsNoNumberIsLoggedNotRun() {
         TestEnv env;
+        contact(1, "A");
         phone(1, "Skype", "123");
         QCOMPARE(GetSkypeVoiceCallNum(QString("1 OR 1=1")), QString(""));
         QVERIFY(logText(env).contains("\"modGeneral.GetSkypeVoiceCallNum\""));

@@ -92,8 +92,16 @@ void settleScroll() {
 void addContact(long id, const QString& name, const QString& setting) {
     exec("INSERT INTO Contacts (ContID, ShownName, Setting) VALUES (?, ?, ?)", {qlonglong(id), name, setting});
 }
+// A row another program deleted after the rows that name it were written.
+void deleteRow(const QString& table, const QString& keyColumn, long id) {
+    exec("DELETE FROM " + table + " WHERE " + keyColumn + " = ?", {qlonglong(id)});
+}
+// An appointment; its contact is made (without a name) when the test has not made it.
 void addAppt(long id, const QVariant& contact, const QVariant& subject, const QVariant& from, const QVariant& timeFrom,
              bool priv = false, const QVariant& consultant = QVariant(), const QVariant& status = QVariant()) {
+    if (!contact.isNull() && contact.toLongLong() > 0 &&
+        g_dbLocal.openRecordset("SELECT ContID FROM Contacts WHERE ContID = ?", {contact}).eof())
+        exec("INSERT INTO Contacts (ContID, Setting) VALUES (?, 'Default')", {contact});
     exec("INSERT INTO Appts (RefNum, fkContID, Subject, DateFrom, DateTo, TimeFrom, TimeTo, Private, ConsultantID, "
          "StatusRefNum) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
          {qlonglong(id), contact, subject, from, from, timeFrom,
@@ -254,6 +262,8 @@ void tst_Home::toDosAreOpenAndPublicLatestFirst() {
 
 void tst_Home::notesAreGeneralNotesOnly() {
     const QString ins = "INSERT INTO Attach (RefNum, fkContID, fkProjID, NType, TextBody, Priv) VALUES (?, ?, ?, ?, ?, ?)";
+    addContact(7, "Smith, Ann", "Default");
+    exec("INSERT INTO Projects (ProjID, PName) VALUES (4, 'Roof')");
     exec(ins, {1, 0, 0, "N", "General note", false});
     exec(ins, {2, 7, 0, "N", "Contact note", false});
     exec(ins, {3, 0, 4, "N", "Project note", false});
@@ -331,8 +341,11 @@ void tst_Home::appointmentRowsShowFormatsAndGrey() {
     addContact(1, "Smith, Ann", "Default");
     exec("INSERT INTO Consultants (ContID, FName, LName) VALUES (3, 'Bob', 'Jones')");
     addAppt(1, 1, "Checkup", QDate(2026, 3, 9), QTime(8, 0), false, 3);      // today, time passed
+    exec("INSERT INTO Consultants (ContID, FName, LName) VALUES (9, 'Gone', 'Soon')");
     addAppt(2, 1, "Earlier", QDate(2026, 3, 8), QTime(14, 0), false, 9);      // yesterday, unknown consultant
     addAppt(3, 99, "Next year", QDate(2027, 1, 5), QTime(10, 15));            // unknown contact, no consultant
+    deleteRow("Consultants", "ContID", 9);
+    deleteRow("Contacts", "ContID", 99);
     exec("UPDATE Appts SET DateTo = ? WHERE RefNum = 3", {QDate(2027, 1, 6)});
     frmHome* h = openHome();
     QCOMPARE(keys(h->lvAppts), (QStringList{"ID3", "ID1", "ID2"}));

@@ -184,6 +184,8 @@ void tst_HomeData::generalNotesReadOnlyTheirOwnRows() {
     // row whose project key is 0; they come in the order they were written.
     const QStringList p = plan(frmHome::kNotesSql);
     QVERIFY2(p.join('\n').contains("USING INDEX Attach_GeneralNotes (NType=?)"), qPrintable(p.join('\n')));
+    g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName, Setting) VALUES (5, 'x', 'Default')");
+    g_dbLocal.execute("INSERT INTO Projects (ProjID, PName) VALUES (3, 'Roof')");
     g_dbLocal.execute("INSERT INTO Attach (fkContID, fkProjID, NType, TextBody) VALUES (0, 0, 'N', 'general')");
     g_dbLocal.execute("INSERT INTO Attach (fkContID, fkProjID, NType, TextBody) VALUES (5, 0, 'N', 'contact')");
     g_dbLocal.execute("INSERT INTO Attach (fkContID, fkProjID, NType, TextBody) VALUES (0, 3, 'N', 'project')");
@@ -326,6 +328,8 @@ void tst_HomeData::appointmentListStatementsUseAnIndex() {
     g_varApptDaysBack = 30;
     g_dbLocal.execute("INSERT INTO CServices (RefNum, Service) VALUES (1, 'Massage')");
     g_dbLocal.execute("INSERT INTO CApptStatus (StatusRefNum, Description) VALUES (1, 'Booked')");
+    for (int c = 1; c <= 3; ++c)
+        g_dbLocal.execute("INSERT INTO Consultants (ContID, ShownName) VALUES (?, ?)", {c, QString("Consultant %1").arg(c)});
     g_dbLocal.beginTrans();
     for (int i = 1; i <= 900; ++i) {
         g_dbLocal.execute("INSERT INTO Appts (RefNum, Subject, DateFrom, DateTo, TimeFrom, Private, ConsultantID, "
@@ -377,8 +381,10 @@ void tst_HomeData::appointmentNamesComeInTheOneQuery() {
                           "VALUES (?, ?, 'Visit', ?, ?, ?, False)",
                           {i, i, Date().addDays(i), Date().addDays(i), QTime(9, 0)});
     }
+    g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName, Setting) VALUES (99, 'Gone', 'Default')");
     g_dbLocal.execute("INSERT INTO Appts (RefNum, fkContID, Subject, DateFrom, DateTo, Private) VALUES (21, 99, 'Gone', ?, ?, False)",
                       {Date().addDays(30), Date().addDays(30)});
+    g_dbLocal.execute("DELETE FROM Contacts WHERE ContID = 99");  // by another program, later
     g_dbLocal.execute("INSERT INTO Appts (RefNum, Subject, DateFrom, DateTo, Private) VALUES (22, 'Nobody', ?, ?, False)",
                       {Date().addDays(31), Date().addDays(31)});
     frmHome* h = frmHome::open();

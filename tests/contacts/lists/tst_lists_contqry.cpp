@@ -35,7 +35,9 @@ private:
         fx::userValue(2, "Size", "9");
         fx::userValue(3, "Size", "100");
         fx::userValue(5, "Size", QVariant());        // Null value: matches nothing
-        fx::userValue(99, "Size", "10");             // contact gone: counted, not listed
+        fx::contact(99, "Gone, Z");
+        fx::userValue(99, "Size", "10");             // contact gone (deleted below): counted, not listed
+        g_dbLocal.execute("DELETE FROM Contacts WHERE ContID = 99");
         fx::userValue(1, "Nick's name", "O'Brien");
         fx::userValue(2, "Nick's name", "O'Brien");
         fx::userValue(2, "Nick's name", "O'Brien");  // twice: listed once, counted twice

@@ -179,6 +179,7 @@ private slots:
         TestEnv env;
         fx::FakeMain main;
         fx::contact(1, "Hale, Nora");
+        if (consultant) g_dbLocal.execute("INSERT INTO Consultants (ContID, ShownName) VALUES (1, 'Hale, Nora')");
         const QString table = consultant ? "CAddressConsult" : "CAddress";
         g_dbLocal.execute("INSERT INTO " + table +
                               " (fkContID, fkLookup, Street, City, State, Zip, Country) VALUES (1, 'Home', "
@@ -233,6 +234,7 @@ private slots:
         TestEnv env;
         fx::FakeMain main;
         fx::contact(1, "Hale, Nora");
+        if (consultant) g_dbLocal.execute("INSERT INTO Consultants (ContID, ShownName) VALUES (1, 'Hale, Nora')");
         const QString table = consultant ? "CAddressConsult" : "CAddress";
         g_dbLocal.execute("INSERT INTO " + table + " (fkContID, fkLookup, Street, City) VALUES (1, 'Home', '1 High St', 'Leeds')");
         FakeRecord::shownKey = 1;
@@ -263,6 +265,7 @@ private slots:
         TestEnv env;
         fx::FakeMain main;
         fx::contact(1, "Hale, Nora");
+        if (consultant) g_dbLocal.execute("INSERT INTO Consultants (ContID, ShownName) VALUES (1, 'Hale, Nora')");
         const QString table = consultant ? "CAddressConsult" : "CAddress";
         const QString street = QString::fromUtf8("\xF0\x9F\x98\x80").repeated(45);
         const QString accented = QString::fromUtf8("e\xCC\x81");  // e and its mark: two characters, one shown
@@ -379,6 +382,7 @@ private slots:
         fx::contact(1, "Hale, Nora");
         fx::userField("Size");
         fx::userField("Colour");
+        fx::contact(2, "Berg, Anna");
         fx::userValue(2, "Size", "10");  // another contact uses it
         FakeRecord::shownKey = 1;
         FakeRecord rec;
