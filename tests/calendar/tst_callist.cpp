@@ -12,6 +12,7 @@
 #include "calfixture.h"
 #include "widgets/twips.h"
 #include "errorlog.h"
+#include "otherprogram.h"
 #include "foundation/vbformat.h"
 
 using namespace modGeneral;
@@ -102,7 +103,11 @@ void tst_CalList::rowTexts() {
     addContact(7, "Smith, Ann");
     addProject(4, "Roof");
     addAppt(10, "Linked", QDate(2026, 5, 2), QTime(9, 0), QVariant(), 7, 4, QString(), QDate(2026, 5, 3));
+    addContact(99, "Gone, Gary");
+    addProject(98, "Torn down");
     addAppt(11, "Gone", QDate(2026, 5, 1), QTime(9, 0), QVariant(), 99, 98);
+    // Its contact and project deleted since, by another program.
+    otherProgram(env->dbPath(), "DELETE FROM Contacts WHERE ContID = 99; DELETE FROM Projects WHERE ProjID = 98");
     exec("UPDATE Appts SET Private = True WHERE RefNum = 11");
     frmCalList* l = openList();
     auto cell = [l](int r, int c) { return l->model()->index(r, c).data().toString(); };

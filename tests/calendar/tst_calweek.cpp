@@ -24,6 +24,7 @@
 #include "errorlog.h"
 #include "foundation/locks.h"
 #include "lockholder.h"
+#include "otherprogram.h"
 
 using namespace modGeneral;
 using namespace calfixture;
@@ -194,7 +195,9 @@ void tst_CalWeek::boxesOverTheirHours() {
     addProject(4, "Roof");
     addAppt(1, "Review", QDate(2012, 12, 5), QTime(8, 0), QTime(9, 0), 7, 4);
     addAppt(2, "Half", QDate(2012, 12, 5), QTime(8, 30), QTime(9, 30), 0, 0, "not shown in the week");
-    addAppt(3, "Sunday", QDate(2012, 12, 9), QTime(8, 0), QTime(8, 30), 99);  // a contact that is gone
+    addContact(99, "Gone, Gary");
+    addAppt(3, "Sunday", QDate(2012, 12, 9), QTime(8, 0), QTime(8, 30), 99);
+    otherProgram(env->dbPath(), "DELETE FROM Contacts WHERE ContID = 99");  // its contact is gone since
     addAppt(4, "Last week", QDate(2012, 12, 2), QTime(8, 0), QTime(9, 0), 0, 0, QString(), QDate(2012, 12, 4));
     addAppt(5, "Long", QDate(2012, 12, 3), QTime(10, 0), QTime(11, 0), 0, 0, QString(), QDate(2012, 12, 6));
     exec("UPDATE Appts SET Private = True WHERE RefNum = 5");

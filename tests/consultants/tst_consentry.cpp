@@ -708,6 +708,7 @@ private slots:
         cx::Screen s;
         g_varApptDaysBack = 30;
         cx::addConsultant(3, "Berg, Anna");
+        cx::addConsultant(4, "Cole, Ben");
         cx::addContact(20, "Smith, John");
         auto appt = [](const QDate& d, long contact, long consultant, const QString& subject) {
             g_dbLocal.execute("INSERT INTO Appts (fkContID, Subject, DateFrom, DateTo, TimeFrom, TimeTo, ConsultantID) "
@@ -833,6 +834,7 @@ private slots:
         TestEnv env;
         cx::Screen s;
         cx::addConsultant(3, "Berg, Anna");
+        cx::addContact(20, "Smith, John");
         cx::addChild("CPhoneConsult", "PhoneNum", 3, "Home", "555");
         g_dbLocal.execute("INSERT INTO ConsSchedule (fkContID, Mon1, Mon2) VALUES (3, '09:00 AM', '05:00 PM')");
         g_dbLocal.execute("INSERT INTO RelateConsult (MasterConsultID, LinkMemo, SubConsultID, SubConsultShowName) "

@@ -27,6 +27,7 @@ class TestConsultantLink : public QObject {
         fx::email(2, "Personal", "bob@x.org");
         fx::address(2, "Home", "1 Elm", "Deal", "KS", "66000");
         // A consultant's rows under the same key are not the contact's.
+        cfx::consultant(1, "Carter, Cy");
         cfx::child("CPhoneConsult", 1, "Home", "PhoneNum", "consultant phone");
     }
     // The link command of the consultant record: search, then the pick list for several.

@@ -51,6 +51,7 @@ private:
         g_dbLocal.execute("INSERT INTO CAddressConsult (fkContID, fkLookup, Street, City, State, Zip) "
                           "VALUES (1, 'Home', '1 High St', 'Zürich', 'ZH', '8000')");
         // A contact with the same key has rows that are not the consultant's.
+        fx::contact(2, "Finch, Fay");
         g_dbLocal.execute("INSERT INTO CPhone (fkContID, fkLookup, PhoneNum) VALUES (2, 'Home', 'contact phone')");
         // Ann's own row columns show where she has no child rows.
         g_dbLocal.execute("UPDATE Consultants SET Phone = '555', City = 'Deal' WHERE ContID = 2");

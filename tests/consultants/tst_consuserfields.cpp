@@ -267,7 +267,9 @@ private slots:
         cx::addConsultant(4, "Dahl, Olof");  // the consultant shown
         field("Room");
         field("Car's plate");
+        cx::addConsultant(9, "Ek, Per");
         value(9, "Room", "other consultant's");
+        cx::addContact(4, "Dahl, Olof");  // a contact under the same key
         g_dbLocal.execute("INSERT INTO CUFldValues (fkContID, fkUserFld, Value) VALUES (4, 'Car''s plate', 'x')");
         frmConsUserFields* d = openFor(&rec);
         choose(d, "Room");

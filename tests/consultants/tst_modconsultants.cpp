@@ -76,7 +76,10 @@ private slots:
         TestEnv env;
         QCOMPARE(modConsultants::NextConsultantKey(g_dbLocal), 1L);
         cfx::consultant(4, "Old, One");
+        // A consultant deleted since: the delete leaves the appointments booked with them.
+        cfx::consultant(9, "Gone, Gil");
         g_dbLocal.execute("INSERT INTO Appts (Subject, ConsultantID) VALUES ('x', 9)");
+        g_dbLocal.execute("DELETE FROM Consultants WHERE ContID = 9");
         const long key = modConsultants::AddConsultant(
             g_dbLocal, {"Dr", "Jane", "", "Doe", "PhD", "Dr Jane Doe PhD", "Doe, Jane"});
         QCOMPARE(key, 10L);
@@ -244,6 +247,8 @@ private slots:
     void appointmentsFromADay() {
         TestEnv env;
         g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName) VALUES (20, 'Smith, John')");
+        cfx::consultant(3, "Berg, Anna");
+        cfx::consultant(4, "Cole, Ben");
         const char* rows[][4] = {{"3", "2026-02-06", "09:00", "too early"}, {"3", "2026-02-07", "09:00", "first day"},
                                  {"3", "2026-03-20", "08:00", "later, early"}, {"3", "2026-03-20", "14:00", "later, late"},
                                  {"4", "2026-03-01", "09:00", "someone else's"}};

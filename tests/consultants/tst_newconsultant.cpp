@@ -10,6 +10,7 @@
 #include "errorlog.h"
 #include "foundation/locks.h"
 #include "lockholder.h"
+#include "otherprogram.h"
 #include "consultants/frmNewConsultant.h"
 #include "screens/screens.h"
 #include "testenv.h"
@@ -125,8 +126,12 @@ private slots:
         fx::FakeMain main;
         cfx::RecordOpenerProbe probe;
         cfx::consultant(3, "Able, Bob");
+        cfx::consultant(7, "Gone, Gil");
+        cfx::consultant(9, "Gone, Gus");
         g_dbLocal.execute("INSERT INTO ConsSchedule (fkContID, Mon1) VALUES (7, '9:00 AM')");
         g_dbLocal.execute("INSERT INTO Appts (Subject, ConsultantID) VALUES ('booked', 9)");
+        // Both deleted since by another program, which left their rows behind.
+        otherProgram(env.dbPath(), "DELETE FROM Consultants WHERE ContID IN (7, 9)");
         typeName("Nora Hale");
         QCOMPARE(probe.opened, QList<long>{10});
     }

@@ -52,6 +52,11 @@ private slots:
 
     void relatedContactsByName() {
         TestEnv env;
+        g_dbLocal.execute("INSERT INTO Projects (ProjID, PName, Setting) VALUES (1, 'Roof', 'Default')");
+        g_dbLocal.execute("INSERT INTO Projects (ProjID, PName, Setting) VALUES (2, 'Annex', 'Default')");
+        for (const auto& [key, name] : {std::pair{10, "Abe"}, {20, "Zed"}, {30, "Other"}})
+            g_dbLocal.execute("INSERT INTO Contacts (ContID, CTYPE, ShownName, Setting) VALUES (?, 'I', ?, 'Default')",
+                              {qlonglong(key), QString(name)});
         g_dbLocal.execute("INSERT INTO RelateProject (fkProjID, fkContID, ContShowName) VALUES (1, 20, 'Zed')");
         g_dbLocal.execute("INSERT INTO RelateProject (fkProjID, fkContID, ContShowName) VALUES (1, 10, 'Abe')");
         g_dbLocal.execute("INSERT INTO RelateProject (fkProjID, fkContID, ContShowName) VALUES (2, 30, 'Other')");
@@ -125,6 +130,7 @@ private slots:
     void newRowsGiveTheirOwnKey() {
         TestEnv env;
         g_dbLocal.execute("INSERT INTO Projects (ProjID, PName, Setting) VALUES (3, 'Roof', 'Default')");
+        g_dbLocal.execute("INSERT INTO Projects (ProjID, PName, Setting) VALUES (8, 'Annex', 'Default')");
         g_dbLocal.executeNative("CREATE TRIGGER echo_attach AFTER INSERT ON Attach WHEN NEW.fkProjID = 3 BEGIN "
                                 "INSERT INTO Attach (RefNum, fkProjID, NType, TextBody) VALUES (NEW.RefNum + 100, 8, 'N', 'echo'); END");
         g_dbLocal.executeNative("CREATE TRIGGER echo_comments AFTER INSERT ON PComments WHEN NEW.fkProjID = 3 BEGIN "

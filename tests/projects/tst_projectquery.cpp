@@ -12,6 +12,7 @@
 
 #include "contacts/lists/modListExport.h"
 #include "errorlog.h"
+#include "otherprogram.h"
 #include "projectfixture.h"
 #include "projects/frmProjQry.h"
 #include "projects/modProjects.h"
@@ -52,7 +53,9 @@ private:
         pfx::userValue(1, "Size", "ABC");
         pfx::userValue(4, "Size", "abc");
         pfx::userValue(4, "Size", "Abc");  // two matching values: listed once
-        pfx::userValue(99, "Size", "10");  // its project is gone
+        pfx::project(99, "Gone", "Default");
+        pfx::userValue(99, "Size", "10");
+        otherProgram(g_dbLocal.path(), "DELETE FROM Projects WHERE ProjID = 99");  // its project is gone since
         pfx::userValue(5, "Owner's", "O'Brien");
         pfx::userValue(5, "Size", QVariant());
     }

@@ -149,6 +149,7 @@ private slots:
         fx::FakeMain main;
         pfx::project(4, "Roof");
         pfx::userField("Size");
+        pfx::project(9, "Annex");
         pfx::userValue(9, "Size", "other project's");
         FakeProjectRecord rec;
         FakeProjectRecord::shownKey = 4;
@@ -198,7 +199,9 @@ private slots:
         fx::FakeMain main;
         pfx::userField("Size");
         pfx::userField("Colour");
+        pfx::project(2, "Barn");
         pfx::userValue(2, "Size", "10");  // another project uses it
+        fx::contact(1, "Shed, Sam");
         fx::userValue(1, "Colour", "red");  // a contact's field of the same name does not count
         FakeProjectRecord rec;
         FakeProjectRecord::shownKey = 1;
@@ -224,10 +227,10 @@ private slots:
         TestEnv env;
         fx::FakeMain main;
         pfx::userField("Size");
+        g_dbLocal.execute("INSERT INTO Projects (ProjID, PName) VALUES (4, 'Annex')");  // the project shown
         pfx::userValue(4, "Size", "10");
         FakeProjectRecord rec;
         FakeProjectRecord::shownKey = 4;
-        g_dbLocal.execute("INSERT INTO Projects (ProjID, PName) VALUES (4, 'Annex')");  // the project shown
         frmUserPrjFields* d = frmUserPrjFields::Open(&rec);
         choose(d, "Size");
         g_dbLocal.execute("DELETE FROM PUFldValues");  // the project record deleted it meanwhile

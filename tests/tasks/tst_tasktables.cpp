@@ -187,6 +187,7 @@ private slots:
         QVERIFY(s.dateStamp.toDateTime().isValid());
         QCOMPARE(s.nType.toString(), QString("C"));
         // An edit with an empty text and no links keeps them; an e-mail row stays one.
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, CTYPE, ShownName, Setting) VALUES (7, 'I', 'Smith, Ann', 'Default')");
         g_dbLocal.execute("UPDATE Attach SET fkContID = 7, NType = 'E' WHERE RefNum = ?", {qlonglong(general)});
         modNotes::Entry edit;
         edit.nType = "E";

@@ -67,8 +67,13 @@ private slots:
         todo("Call, \"urgent\"", 7, 3, QDate(2026, 3, 20), false, true, false);
         todo("Done thing", 7, 0, QDate(2026, 3, 1), false, false, true);
         todo("Private done", 0, 3, QDate(2026, 3, 25), true, true, true);
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, CTYPE, ShownName, Setting) VALUES (99, 'I', 'Gone, Gary', 'Default')");
+        g_dbLocal.execute("INSERT INTO Projects (ProjID, PName, Setting) VALUES (98, 'Torn down', 'Default')");
         todo("=Ghost link", 99, 98, QDate(2026, 3, 10), false, false, false);
+        // Its contact and project deleted since, by another program.
+        otherProgram(env->dbPath(), "DELETE FROM Contacts WHERE ContID = 99; DELETE FROM Projects WHERE ProjID = 98");
         todo(QString(), 7, 3, QDate(2026, 3, 5), false, false, false);  // no subject: counted, not listed
+        g_dbLocal.execute("INSERT INTO Consultants (ContID, ShownName, Setting) VALUES (1, 'Berg, Anna', 'Default')");
         g_dbLocal.execute("INSERT INTO ToDoConsultants (Subject, fkContID, DueDate, Completed) VALUES ('Staff only', 1, ?, False)",
                           {QDate(2026, 3, 2)});
     }
