@@ -637,7 +637,6 @@ private slots:
         cx::addContact(20, "Smith, John");
         g_dbLocal.execute("INSERT INTO RelateConsult (MasterConsultID, LinkMemo, SubConsultID, SubConsultShowName) "
                           "VALUES (3, 'old friend', 20, 'Smith, John')");
-        env.checkOwners();
         frmConsultantEntry* f = cx::open(3);
         QVERIFY(f);
         otherProgram(env.dbPath(), "DELETE FROM Contacts WHERE ContID = 20");

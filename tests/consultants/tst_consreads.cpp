@@ -243,7 +243,6 @@ private slots:
     void writesForADeletedConsultantStoreNothing() {
         QFETCH(QString, write);
         QFETCH(QString, failText);
-        env->checkOwners();
         cx::addContact(21, "Smith, Jane");
         frmConsultantEntry* f = cx::open(4);
         QVERIFY(f);

@@ -221,7 +221,6 @@ private slots:
     }
     void aDeletedContactDoesNotOpenAndLeavesTheList() {
         QFETCH(Opener, how);
-        env->checkOwners();
         std::unique_ptr<frmNames> names;
         showOpener(how, names);
         if (QTest::currentTestFailed()) return;
@@ -313,7 +312,6 @@ private slots:
     // outside the program may hold): the link's memo is stored, nothing is said, the
     // record goes on working and a note typed afterwards is stored.
     void aLinkWhoseOtherEndWentKeepsTheRecordWorking() {
-        env->checkOwners();
         frmContEntry* f = fx::open(3);
         QVERIFY(f);
         otherProgram(env->dbPath(), "DELETE FROM Contacts WHERE ContID = 4");
@@ -347,7 +345,6 @@ private slots:
     }
     void writesForADeletedContactStoreNothing() {
         QFETCH(QString, write);
-        env->checkOwners();
         mailer = std::make_shared<RecordingMail>();
         mail::setMailClient(mailer);
         struct NoMail {

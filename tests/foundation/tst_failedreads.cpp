@@ -163,7 +163,6 @@ private slots:
         g_dbLocal.execute("INSERT INTO CPhone (fkContID, fkLookup, PhoneNum) VALUES (8, 'Home', '1')");
         g_dbLocal.execute("INSERT INTO Appts (Subject, fkContID, fkProjID) VALUES ('x', 8, 0)");
         otherProgram(env->dbPath(), "DELETE FROM Contacts WHERE ContID = 8");
-        env->checkOwners();
         try {
             g_dbLocal.execute(write);
             QVERIFY2(refusal.isEmpty(), "a row of a gone owner was stored");
@@ -258,7 +257,6 @@ private slots:
         QFETCH(QString, owner);
         QFETCH(QString, write);
         QFETCH(QString, refusal);
-        env->checkOwners();
         for (int key : {7, 8}) {
             g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName) VALUES (?, 'Owner')", {key});
             g_dbLocal.execute("INSERT INTO Projects (ProjID, PName) VALUES (?, 'Owner')", {key});

@@ -500,7 +500,6 @@ private slots:
             return int(rs.toLong("n"));
         };
         QCOMPARE(tempStore(), 2);
-        env->checkOwners();
         const int made = checks();
         QVERIFY(made >= 60);
         QVERIFY(linkedrows::ownerChecksMade(g_dbLocal));

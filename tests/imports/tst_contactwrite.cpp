@@ -113,7 +113,6 @@ private slots:
     // The batch's nested writes keep their undo in memory, as the connection has it from
     // its open: the batch changes no setting, and the owner checks outlast it.
     void batchLeavesTheConnectionAsItWas() {
-        env->checkOwners();
         const auto tempStore = [] { return rows("PRAGMA temp_store").value(0); };
         const auto checks = [] {
             return rows("SELECT name FROM temp.sqlite_master WHERE type = 'trigger' ORDER BY name");

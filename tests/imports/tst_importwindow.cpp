@@ -377,7 +377,6 @@ private slots:
     }
     void importLeavesTheOwnerChecksOn() {
         QFETCH(QString, write);
-        env->checkOwners();
         env->fileAnswers << cardFolder();
         frmImportContacts* w = openFromMenu();
         w->Option1[1]->click();

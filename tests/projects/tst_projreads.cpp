@@ -232,7 +232,6 @@ private slots:
     void writesForADeletedProjectStoreNothing() {
         QFETCH(QString, write);
         QFETCH(QString, failText);
-        env->checkOwners();
         QVERIFY(screens::openWithKey(screens::kProjectRecord, 6));
         settle();
         QPointer<frmProjEntry> f = frmProjEntry::instance();

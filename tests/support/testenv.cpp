@@ -1,6 +1,5 @@
 #include "testenv.h"
 
-#include "foundation/linkedrows.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,8 +120,6 @@ void TestEnv::openDatabase() {
     seams::setMsgBoxHandler(handler);
     modGeneral::OpenLocalDB();
 }
-
-void TestEnv::checkOwners() { linkedrows::installOwnerChecks(modGeneral::g_dbLocal); }
 
 void TestEnv::dropOwnerChecks() {
     if (!modGeneral::g_dbLocal.isOpen()) return;

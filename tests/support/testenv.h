@@ -23,8 +23,6 @@ public:
     // Opens the folder's database as g_dbLocal (through OpenLocalDB), with the program's
     // owner checks on: a fixture seeds the owner of every row it writes first.
     void openDatabase();
-    // Makes what is missing of the owner checks (after a test took them off).
-    void checkOwners();
     // Only for a test of what makes them again.
     static void dropOwnerChecks();
 

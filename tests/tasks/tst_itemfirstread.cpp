@@ -309,7 +309,6 @@ private slots:
         QFETCH(QString, message);
         QFETCH(bool, beforeOpening);
         g_dbLocal.execute("INSERT INTO Projects (ProjID, PName, Setting) VALUES (1, 'Roof', 'Default')");
-        env->checkOwners();
         const QString deletion =
             QString("DELETE FROM %1 WHERE %2 = 1").arg(owner, owner == "Projects" ? "ProjID" : "ContID");
         if (beforeOpening) otherProgram(env->dbPath(), deletion);
