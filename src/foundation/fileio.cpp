@@ -62,6 +62,10 @@ void closeChecked(int fd, const QString& path) {
 
 }  // namespace
 
+void startWriteBack(int fd) {
+    if (fd >= 0) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 void appendFile(const QString& path, const QByteArray& bytes) {
     const int fd = openChecked(path, O_WRONLY | O_APPEND | O_CREAT, "opening");
     writeAll(fd, bytes.constData(), bytes.size(), path);

@@ -16,6 +16,9 @@ void copyFile(const QString& from, const QString& to);
 // Flushes a file's contents, or a folder's entries, to the disk.
 void syncFile(const QString& path);
 void syncFolder(const QString& folder);
+// Starts writing an open file's bytes to the disk without waiting for them: a long file
+// flushed at its end then waits only for the rest. Nothing is checked (the flush is).
+void startWriteBack(int fd);
 // Puts a finished file in place of another so that a power cut leaves one or the other
 // whole: flush the file, rename() it over the other, flush the folder.
 void replaceFile(const QString& from, const QString& to);

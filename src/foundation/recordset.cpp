@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -349,6 +350,7 @@ public:
 
     ~Connection() { closeDb(); }
     void closeDb() {
+        kept.clear();
         if (db) {
             sqlite3_close_v2(db);
             db = nullptr;
@@ -371,6 +373,7 @@ public:
     };
     QHash<QString, Translated> translated;
     void invalidate() {
+        kept.clear();
         translated.clear();
         ++schemaGeneration;
         meta.clear();
@@ -437,8 +440,10 @@ public:
     }
 
     std::function<void(const QString&)> statementHook;
+    qint64 prepared = 0;
     Statement prepare(const QString& sql) {
         if (statementHook) statementHook(sql);
+        ++prepared;
         sqlite3_stmt* st = nullptr;
         const QByteArray u = sql.toUtf8();
         const int rc = sqlite3_prepare_v2(db, u.constData(), u.size(), &st, nullptr);
@@ -469,13 +474,44 @@ public:
         sqlite3_bind_text(st, idx, u.constData(), u.size(), SQLITE_TRANSIENT);
     }
 
+    // Writes repeat a few statements (an import's inserts, a transaction's begin and end):
+    // they are kept prepared, reset, for the next time. Preparing a write also builds the
+    // triggers of its table (the owner checks), which costs more than the write itself.
+    struct Kept {
+        QString sql;
+        Statement st;
+        quint64 used = 0;
+    };
+    static constexpr int kKeptStatements = 24;
+    std::vector<Kept> kept;
+    quint64 execs = 0;
+    Statement takeKept(const QString& sql) {
+        for (auto it = kept.begin(); it != kept.end(); ++it)
+            if (it->sql == sql) {
+                if (statementHook) statementHook(sql);
+                Statement st = std::move(it->st);
+                kept.erase(it);
+                return st;
+            }
+        return prepare(sql);
+    }
+    void keep(const QString& sql, Statement st) {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        if (int(kept.size()) >= kKeptStatements)
+            kept.erase(std::min_element(kept.begin(), kept.end(),
+                                        [](const Kept& a, const Kept& b) { return a.used < b.used; }));
+        kept.push_back({sql, std::move(st), ++execs});
+    }
+
     int exec(const QString& sql, const QVariantList& params) {
-        Statement st = prepare(sql);
+        Statement st = takeKept(sql);
         bind(st, params);
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
         if (rc != SQLITE_DONE) fail(rc, sql);
         changes = sqlite3_changes(db);
+        keep(sql, std::move(st));
         return changes;
     }
 
@@ -1629,6 +1665,7 @@ void Database::rollback() {
     cn.transDepth = inner;
     cn.invalidate();
 }
+qint64 Database::statementsPrepared() const { return live().prepared; }
 void Database::setStatementHook(std::function<void(const QString& sql)> hook) { live().statementHook = std::move(hook); }
 bool Database::inTransaction() const {
     if (!conn || !conn->db) return false;

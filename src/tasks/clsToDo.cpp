@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <functional>
 
 #include "appointments/modReminders.h"
 #include "appointments/remindercontrols.h"
@@ -26,6 +27,32 @@
 using namespace modGeneral;
 using taskform::failBox;
 using taskform::place;
+
+namespace {
+// Calls `picked` when a date is picked from the edit's calendar. The calendar is made as it
+// first drops, not with the dialog: making one costs a good part of the dialog's opening.
+class CalendarPick : public QObject {
+public:
+    CalendarPick(QDateTimeEdit* edit, std::function<void()> picked)
+        : QObject(edit), m_edit(edit), m_picked(std::move(picked)) {
+        edit->installEventFilter(this);
+    }
+    // The calendar's popup, made with its calendar, is polished as it first shows.
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::ChildPolished)
+            if (auto* calendar = m_edit->findChild<QCalendarWidget*>()) {
+                m_edit->removeEventFilter(this);
+                connect(calendar, &QCalendarWidget::clicked, this, [this](const QDate&) { m_picked(); });
+                connect(calendar, &QCalendarWidget::activated, this, [this](const QDate&) { m_picked(); });
+            }
+        return false;
+    }
+
+private:
+    QDateTimeEdit* m_edit;
+    std::function<void()> m_picked;
+};
+}  // namespace
 
 const QString clsToDo::kPlaceholder = QStringLiteral(" [enter description / notes]");
 
@@ -88,8 +115,7 @@ void clsToDo::build() {
     dtpDate->setDisplayFormat("dd MMM yyyy");
     project ? place(dtpDate, 900, 1875, 1365, 315) : place(dtpDate, 720, 1680, 1365, 315);
     // A date picked from the calendar enables the due time; a typed date does not.
-    connect(dtpDate->calendarWidget(), &QCalendarWidget::clicked, this, [this](const QDate&) { dtpDate_CloseUp(); });
-    connect(dtpDate->calendarWidget(), &QCalendarWidget::activated, this, [this](const QDate&) { dtpDate_CloseUp(); });
+    new CalendarPick(dtpDate, [this] { dtpDate_CloseUp(); });
 
     lblBanner[1] = taskform::banner(this, " Settings");
     project ? place(lblBanner[1], 150, 2400, 3840, 240) : place(lblBanner[1], 75, 2325, 3840, 240);

@@ -520,6 +520,31 @@ private slots:
         QCOMPARE(checks(), made);
     }
 
+    // A write run again reuses its statement, prepared once (preparing a write also builds
+    // its table's triggers, the owner checks among them); the kept statement still checks,
+    // and a refused one is not kept half run.
+    void repeatedWritesArePreparedOnce() {
+        env->checkOwners();
+        addContact(17, "Owner");
+        addContact(18, "Other");
+        const QString sql = "INSERT INTO CPhone (fkContID, fkLookup, PhoneNum) VALUES (?, 'Home', ?)";
+        g_dbLocal.execute(sql, {17, "0"});
+        const qint64 before = g_dbLocal.statementsPrepared();
+        for (int i = 1; i <= 20; ++i) g_dbLocal.execute(sql, {i % 2 ? 17 : 18, QString::number(i)});
+        QCOMPARE(g_dbLocal.statementsPrepared(), before);
+        g_dbLocal.execute("DELETE FROM Contacts WHERE ContID = 17");
+        try {
+            g_dbLocal.execute(sql, {17, "21"});
+            QFAIL("a phone was stored for a contact that is gone");
+        } catch (const VbError& e) {
+            QCOMPARE(e.number, linkedrows::kGoneError);
+        }
+        g_dbLocal.execute(sql, {18, "22"});
+        QCOMPARE(shownNames("SELECT PhoneNum AS ShownName FROM CPhone WHERE fkContID = 18 ORDER BY RefNum"),
+                 QStringList({"2", "4", "6", "8", "10", "12", "14", "16", "18", "20", "22"}));
+        QCOMPARE(shownNames("SELECT PhoneNum AS ShownName FROM CPhone WHERE PhoneNum = '21'"), QStringList());
+    }
+
     void prefixSearchUsesTheIndex() {
         QVariantList params{"smi*"};
         const QString sql = dao::translateSql("SELECT ContID FROM Contacts WHERE ShownName LIKE ?", params);

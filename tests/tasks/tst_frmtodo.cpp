@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QtTest>
 
 #include "foundation/seams.h"
@@ -308,6 +309,8 @@ private slots:
 
     void dueTimeAndLeadRules() {
         frmToDo* d = openNew();
+        // The due date's calendar is made when it first drops, not with the dialog.
+        QVERIFY(!d->dtpDate->findChild<QCalendarWidget*>());
         // Delete on a new to-do.
         d->cmdOpts[1]->click();
         QCOMPARE(env->boxes.last().prompt, QString("There is no current record to delete."));
@@ -332,7 +335,12 @@ private slots:
         QCOMPARE(env->boxes.size(), before + 1);
         QCOMPARE(env->boxes.last().prompt, QString("You must select a Due Time first"));
         QVERIFY(!d->Combo1[2]->isEnabled());
-        emit d->dtpDate->calendarWidget()->clicked(QDate(2026, 5, 2));
+        // The calendar dropped (a click on the box's arrow) and a date picked in it (Return).
+        QTest::mouseClick(d->dtpDate, Qt::LeftButton, {}, QPoint(d->dtpDate->width() - 6, d->dtpDate->height() / 2));
+        QCalendarWidget* calendar = nullptr;
+        QTRY_VERIFY((calendar = d->dtpDate->findChild<QCalendarWidget*>()) && calendar->isVisible());
+        QVERIFY(!d->Combo1[2]->isEnabled());
+        QTest::keyClick(calendar->findChild<QTableView*>(), Qt::Key_Return);
         QVERIFY(d->Combo1[2]->isEnabled());
         d->Check1[0]->click();
         QVERIFY(d->Check1[0]->isChecked() && d->Combo1[3]->isEnabled());

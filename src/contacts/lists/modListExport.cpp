@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <memory>
 
+#include "foundation/fileio.h"
 #include "foundation/locks.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
@@ -19,13 +20,18 @@ namespace modListExport {
 namespace {
 QString g_lastPath;
 constexpr int kSlice = 500;       // rows a reader of rows gets at a time (a query each, as a rule)
-constexpr int kStreamSlice = 100; // rows a reader of lines gets at a time (one pass: only the window's turns count)
+// Rows a reader of lines gets at a time (one pass: only the window's turns count). Few: a
+// row of a large file read cold waits for the disk, and the window's turns come between slices.
+constexpr int kStreamSlice = 20;
 // The window gets a turn after the first slice and then whenever this long has
 // passed since its last one: often enough to answer input at once, seldom enough
 // that the turns cost little of the export.
 constexpr qint64 kTurnNs = 20 * 1000 * 1000;
 // The bar moves less often: drawing it is most of what a turn costs.
 constexpr qint64 kBarNs = 100 * 1000 * 1000;
+// The file's bytes go to the disk as it grows, so that putting it in place at the end
+// (which waits for all of them) is short.
+constexpr qint64 kWriteBackBytes = 4 * 1024 * 1024;
 }
 
 QString LastExportPath() { return g_lastPath; }
@@ -134,8 +140,15 @@ bool exportSlices(QAbstractItemView* list, const QStringList& headers, int rows,
             if (file.error() == QFileDevice::PermissionsError) RaiseError(70, "Permission denied");
             RaiseError(75, "Path/File access error");
         }
-        auto write = [&file](const QByteArray& bytes) {
+        qint64 unsent = 0;
+        auto write = [&file, &unsent](const QByteArray& bytes) {
             if (file.write(bytes) != bytes.size()) RaiseError(61, "Disk full");
+            unsent += bytes.size();
+            if (unsent >= kWriteBackBytes) {
+                if (!file.flush()) RaiseError(61, "Disk full");
+                fileio::startWriteBack(int(file.handle()));
+                unsent = 0;
+            }
         };
         write(CsvLine(headers).toUtf8());
         // A long list is written in slices with a progress bar and Cancel; the window
