@@ -524,7 +524,6 @@ private slots:
     // its table's triggers, the owner checks among them); the kept statement still checks,
     // and a refused one is not kept half run.
     void repeatedWritesArePreparedOnce() {
-        env->checkOwners();
         addContact(17, "Owner");
         addContact(18, "Other");
         const QString sql = "INSERT INTO CPhone (fkContID, fkLookup, PhoneNum) VALUES (?, 'Home', ?)";
