@@ -269,6 +269,39 @@ QVector<Appointment> AppointmentsFrom(dao::Database& db, long consultant, const 
     return out;
 }
 
+paged::Source AppointmentsSource(long consultant, const QDate& from) {
+    paged::Source s;
+    s.from = QStringLiteral("Appts");
+    s.where = QStringLiteral("ConsultantID = ?");
+    s.params = {qlonglong(consultant)};
+    s.sort = QStringLiteral("DateFrom");
+    s.thenBy = QStringList{QStringLiteral("TimeFrom")};
+    s.key = QStringLiteral("RefNum");
+    s.table = QStringLiteral("Appts");
+    s.sortMayBeNull = true;
+    s.descending = true;
+    s.sortLowest = from;
+    return s;
+}
+
+QHash<qlonglong, Appointment> AppointmentsOf(dao::Database& db, const QVector<qlonglong>& keys) {
+    QHash<qlonglong, Appointment> out;
+    if (keys.isEmpty()) return out;
+    // The contact's shown name comes with its row, not from one lookup per row.
+    dao::Recordset rs = db.openRecordset(
+        "SELECT a.RefNum, a.Subject, a.DateFrom, a.DateTo, a.TimeFrom, a.TimeTo, c.ShownName FROM Appts AS a "
+        "LEFT JOIN Contacts AS c ON c.ContID = a.fkContID WHERE a.RefNum IN (" +
+        dao::keyList(keys.constData(), keys.size()) + ")");
+    out.reserve(keys.size());
+    for (; !rs.eof(); rs.moveNext()) {
+        const long key = long(rs.toLong("RefNum"));
+        out.insert(key, {key, rs.field("DateFrom"), rs.field("DateTo"), rs.field("TimeFrom"), rs.field("TimeTo"),
+                         rs.isNull("ShownName") ? QString() : rs.text("ShownName"), rs.text("Subject")});
+    }
+    rs.close();
+    return out;
+}
+
 QVector<OpenToDo> OpenToDos(dao::Database& db, long consultant) {
     dao::Recordset rs = db.openRecordset(
         "SELECT RefNum, Subject, fkContID, DueDate, Completed, DueTime FROM ToDoConsultants WHERE fkContID = ? "
@@ -303,6 +336,48 @@ QVector<LinkedContact> LinkedContacts(dao::Database& db, long consultant) {
         listed.insert(contact);
         out.append({long(contact), rs.text("SubConsultShowName"), rs.text("LinkMemo"), rs.text("HomePhone"),
                     rs.text("PersonalEmail")});
+    }
+    rs.close();
+    return out;
+}
+
+namespace {
+// A link listed: it has a contact and a name, and is the contact's first such link.
+const char* const kListedLink =
+    "r.SubConsultID IS NOT NULL AND r.SubConsultShowName IS NOT NULL AND NOT EXISTS (SELECT 1 FROM "
+    "RelateConsult AS d WHERE d.SubConsultID = r.SubConsultID AND d.MasterConsultID = r.MasterConsultID "
+    "AND d.SubConsultShowName IS NOT NULL AND d.RefNum < r.RefNum)";
+}  // namespace
+
+paged::Source LinkedContactsSource(long consultant) {
+    paged::Source s;
+    s.from = QStringLiteral("RelateConsult AS r");
+    s.where = QStringLiteral("r.MasterConsultID = ? AND ") + QLatin1String(kListedLink);
+    s.params = {qlonglong(consultant)};
+    s.sort = QStringLiteral("r.SubConsultShowName");
+    s.key = QStringLiteral("r.SubConsultID");
+    s.table = QStringLiteral("RelateConsult");
+    return s;
+}
+
+QHash<qlonglong, LinkedContact> LinkedContactsOf(dao::Database& db, long consultant, const QVector<qlonglong>& contacts) {
+    QHash<qlonglong, LinkedContact> out;
+    if (contacts.isEmpty()) return out;
+    // The home phone and personal e-mail come with the link: one query for the page.
+    dao::Recordset rs = db.openRecordset(
+        "SELECT r.SubConsultID, r.SubConsultShowName, r.LinkMemo, "
+        "(SELECT TOP 1 PhoneNum FROM CPhone WHERE CPhone.fkContID = r.SubConsultID "
+        "AND CPhone.fkLookup = 'Home') AS HomePhone, "
+        "(SELECT TOP 1 Email FROM CEMail WHERE CEMail.fkContID = r.SubConsultID "
+        "AND CEMail.fkLookup = 'Personal') AS PersonalEmail "
+        "FROM RelateConsult AS r WHERE r.SubConsultID IN (" + dao::keyList(contacts.constData(), contacts.size()) +
+            ") AND r.MasterConsultID = ? AND " + QLatin1String(kListedLink),
+        {qlonglong(consultant)});
+    out.reserve(contacts.size());
+    for (; !rs.eof(); rs.moveNext()) {
+        const long contact = long(rs.toLong("SubConsultID"));
+        out.insert(contact, {contact, rs.text("SubConsultShowName"), rs.text("LinkMemo"), rs.text("HomePhone"),
+                             rs.text("PersonalEmail")});
     }
     rs.close();
     return out;
