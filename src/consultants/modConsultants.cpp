@@ -1,7 +1,6 @@
 #include "consultants/modConsultants.h"
 
 #include <QHash>
-#include <QSet>
 #include <QStringList>
 
 #include "consultants/modConsultantDialogs.h"
@@ -241,34 +240,6 @@ Added AddHistoryItem(dao::Database& db, long consultant, const QString& kind, co
     return a;
 }
 
-QString AppointmentsSql(const QDate& from) {
-    // The contact's shown name comes with the row: one query for the list.
-    return "SELECT Appts.RefNum, Appts.fkContID, Appts.Subject, Appts.DateFrom, Appts.DateTo, Appts.TimeFrom, "
-           "Appts.TimeTo, Contacts.ShownName FROM Appts LEFT JOIN Contacts ON Appts.fkContID = Contacts.ContID "
-           "WHERE Appts.ConsultantID = ? AND Appts.DateFrom >= " +
-           vb::DateLiteral(from) + " ORDER BY Appts.DateFrom DESC, Appts.TimeFrom DESC";
-}
-
-QVector<Appointment> AppointmentsFrom(dao::Database& db, long consultant, const QDate& from) {
-    dao::Recordset rs = db.openRecordset(AppointmentsSql(from), {qlonglong(consultant)});
-    // A long list repeats a few days and times: each stored text is read as a date once.
-    QHash<QByteArray, QVariant> dates;
-    auto date = [&](const char* column) {
-        const QByteArray stored = rs.storedText(column);
-        auto it = dates.constFind(stored);
-        if (it == dates.constEnd()) it = dates.insert(stored, rs.field(column));
-        return *it;
-    };
-    QVector<Appointment> out;
-    for (; !rs.eof(); rs.moveNext()) {
-        if (rs.isNull("RefNum")) continue;
-        out.append({long(rs.toLong("RefNum")), date("DateFrom"), date("DateTo"), date("TimeFrom"), date("TimeTo"),
-                    rs.text("ShownName"), rs.text("Subject")});
-    }
-    rs.close();
-    return out;
-}
-
 paged::Source AppointmentsSource(long consultant, const QDate& from) {
     paged::Source s;
     s.from = QStringLiteral("Appts");
@@ -311,31 +282,6 @@ QVector<OpenToDo> OpenToDos(dao::Database& db, long consultant) {
     for (; !rs.eof(); rs.moveNext()) {
         if (rs.isNull("RefNum") || rs.isNull("Subject")) continue;
         out.append({long(rs.toLong("RefNum")), rs.text("Subject"), rs.field("DueDate"), rs.field("DueTime")});
-    }
-    rs.close();
-    return out;
-}
-
-QVector<LinkedContact> LinkedContacts(dao::Database& db, long consultant) {
-    // The home phone and personal e-mail come with the link: one query for the list.
-    dao::Recordset rs = db.openRecordset(
-        "SELECT LinkMemo, SubConsultID, SubConsultShowName, "
-        "(SELECT TOP 1 PhoneNum FROM CPhone WHERE CPhone.fkContID = RelateConsult.SubConsultID "
-        "AND CPhone.fkLookup = 'Home') AS HomePhone, "
-        "(SELECT TOP 1 Email FROM CEMail WHERE CEMail.fkContID = RelateConsult.SubConsultID "
-        "AND CEMail.fkLookup = 'Personal') AS PersonalEmail "
-        "FROM RelateConsult WHERE MasterConsultID = ? ORDER BY SubConsultShowName",
-        {qlonglong(consultant)});
-    QVector<LinkedContact> out;
-    QSet<qlonglong> listed;
-    for (; !rs.eof(); rs.moveNext()) {
-        if (rs.isNull("SubConsultID") || rs.isNull("SubConsultShowName")) continue;
-        const qlonglong contact = rs.toLong("SubConsultID");
-        // The list holds one row per contact: a second link to the same contact is not listed.
-        if (listed.contains(contact)) continue;
-        listed.insert(contact);
-        out.append({long(contact), rs.text("SubConsultShowName"), rs.text("LinkMemo"), rs.text("HomePhone"),
-                    rs.text("PersonalEmail")});
     }
     rs.close();
     return out;

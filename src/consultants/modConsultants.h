@@ -109,18 +109,15 @@ struct Added {
 };
 Added AddHistoryItem(dao::Database& db, long consultant, const QString& kind, const QString& text, const QDate& day);
 
-// The consultant's appointments from `from` on, latest first, each with the shown name of
-// its contact (empty when it has none or the contact is gone).
+// An appointment of the consultant's, with the shown name of its contact (empty when it
+// has none or the contact is gone).
 struct Appointment {
     long key = 0;
     QVariant dateFrom, dateTo, timeFrom, timeTo;
     QString contactName, subject;
 };
-QVector<Appointment> AppointmentsFrom(dao::Database& db, long consultant, const QDate& from);
-// Its query; the consultant's key is its one value.
-QString AppointmentsSql(const QDate& from);
-// The same appointments as a list read as it is shown (widgets/pagedlist.h): latest
-// start first, then latest start time, then latest key.
+// The consultant's appointments from `from` on, as a list read as it is shown
+// (widgets/pagedlist.h): latest start first, then latest start time, then latest key.
 paged::Source AppointmentsSource(long consultant, const QDate& from);
 // The appointments of some keys, with one query; a key whose row is gone is left out.
 QHash<qlonglong, Appointment> AppointmentsOf(dao::Database& db, const QVector<qlonglong>& keys);
@@ -133,15 +130,14 @@ struct OpenToDo {
 };
 QVector<OpenToDo> OpenToDos(dao::Database& db, long consultant);
 
-// The contacts linked to the consultant, by the name stored with the link, each once,
-// with the contact's home phone and personal e-mail; one query.
+// A contact linked to the consultant, by the name stored with the link, with the
+// contact's home phone and personal e-mail.
 struct LinkedContact {
     long contact = 0;
     QString shownName, memo, homePhone, personalEmail;
 };
-QVector<LinkedContact> LinkedContacts(dao::Database& db, long consultant);
-// The same contacts as a list read as it is shown, keyed by the contact: a contact
-// linked twice is listed by its first link.
+// The consultant's linked contacts in name order, as a list read as it is shown, keyed
+// by the contact: a contact linked twice is listed by its first link.
 paged::Source LinkedContactsSource(long consultant);
 // The links of some contacts (their first links), with one query; a contact no longer
 // linked is left out.
