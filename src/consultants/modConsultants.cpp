@@ -11,6 +11,14 @@
 
 namespace modConsultants {
 
+namespace {
+// A link listed: it has a contact and a name, and is the contact's first such link.
+const char* const kListedLink =
+    "r.SubConsultID IS NOT NULL AND r.SubConsultShowName IS NOT NULL AND NOT EXISTS (SELECT 1 FROM "
+    "RelateConsult AS d WHERE d.SubConsultID = r.SubConsultID AND d.MasterConsultID = r.MasterConsultID "
+    "AND d.SubConsultShowName IS NOT NULL AND d.RefNum < r.RefNum)";
+}  // namespace
+
 QString ViewSql(const QString& view, QVariantList& params) {
     QString sql = "SELECT " + modConsultantDialogs::ConsultantColumnsSelect() + "FROM Consultants AS c " +
                   modConsultantDialogs::ConsultantColumnsJoins();
@@ -287,14 +295,6 @@ QVector<OpenToDo> OpenToDos(dao::Database& db, long consultant) {
     return out;
 }
 
-namespace {
-// A link listed: it has a contact and a name, and is the contact's first such link.
-const char* const kListedLink =
-    "r.SubConsultID IS NOT NULL AND r.SubConsultShowName IS NOT NULL AND NOT EXISTS (SELECT 1 FROM "
-    "RelateConsult AS d WHERE d.SubConsultID = r.SubConsultID AND d.MasterConsultID = r.MasterConsultID "
-    "AND d.SubConsultShowName IS NOT NULL AND d.RefNum < r.RefNum)";
-}  // namespace
-
 paged::Source LinkedContactsSource(long consultant) {
     paged::Source s;
     s.from = QStringLiteral("RelateConsult AS r");
@@ -369,9 +369,10 @@ Failure UnlinkContact(dao::Database& db, long consultant, long contact) {
 }
 
 std::optional<Link> LinkOf(dao::Database& db, long consultant, long contact) {
+    // The link the record lists for the contact.
     dao::Recordset rs = db.openRecordset(
-        "SELECT RefNum, LinkMemo, SubConsultShowName FROM RelateConsult WHERE MasterConsultID = ? AND "
-        "SubConsultID = ? ORDER BY SubConsultShowName",
+        "SELECT r.RefNum, r.LinkMemo, r.SubConsultShowName FROM RelateConsult AS r WHERE r.MasterConsultID = ? AND "
+        "r.SubConsultID = ? AND " + QLatin1String(kListedLink),
         {qlonglong(consultant), qlonglong(contact)});
     std::optional<Link> out;
     if (!rs.eof()) out = Link{long(rs.toLong("RefNum")), rs.text("LinkMemo"), rs.text("SubConsultShowName")};

@@ -126,6 +126,9 @@ private slots:
         frmConsultantEntry* f = nullptr;
         const Traced opening = trace([&] { f = cx::open(3); });
         QVERIFY2(f, qPrintable(env->boxTexts().join(" | ") + errorLog(*env)));
+        // A first screen's rows: one page.
+        QVERIFY2(opening.apptRows <= 100, qPrintable(QString::number(opening.apptRows)));
+        QVERIFY2(opening.linkRows <= 100, qPrintable(QString::number(opening.linkRows)));
         QCOMPARE(f->lvAppts->rowCount(), kFuture + kPast);
         QCOMPARE(f->lvRelCon->rowCount(), kLinks);
         QCOMPARE(f->lvAppts->cell(0, 5), subject(kFuture - 1));
@@ -135,9 +138,6 @@ private slots:
         QCOMPARE(f->lvRelCon->findKey("ID2005"), 5);
         QCOMPARE(f->lvRelCon->cell(0, 1), QString("memo 0"));
         QCOMPARE(f->lvRelCon->key(0), QString("ID2000"));
-        // A first screen's rows: one page.
-        QVERIFY2(opening.apptRows <= 100, qPrintable(QString::number(opening.apptRows)));
-        QVERIFY2(opening.linkRows <= 100, qPrintable(QString::number(opening.linkRows)));
         for (const QString& sql : opening.statements) {
             if (!sql.contains("Appts") && !sql.contains("RelateConsult")) continue;
             const QStringList plan = queryPlan(sql);
@@ -183,6 +183,25 @@ private slots:
         const long expected = long(cx::value("SELECT RefNum FROM Appts WHERE Subject = ?", {subject(-11)}, "RefNum").toLong());
         screens::registerKeyedOpener(screens::kAppt, nullptr);
         QCOMPARE(opened, QList<long>{expected});
+    }
+
+    // A linked contact far down the list takes a new memo on a right click, and the list
+    // shows it; a contact linked twice has the memo of the link it lists.
+    void aMemoIsEditedFarDownTheList() {
+        frmConsultantEntry* f = cx::open(3);
+        QVERIFY(f);
+        for (const int row : {kLinks - 10, 5}) {
+            const QString memo = QString("new memo %1").arg(row);
+            env->inputAnswers << memo;
+            scrollToRow(f->lvRelCon, row);
+            f->lvRelCon->selectRow(row);
+            QTest::mouseClick(f->lvRelCon->viewport(), Qt::RightButton, Qt::NoModifier,
+                              f->lvRelCon->visualRect(f->lvRelCon->model()->index(row, 0)).center());
+            QTRY_COMPARE(f->lvRelCon->cell(row, 1), memo);
+            QCOMPARE(cx::value("SELECT LinkMemo FROM RelateConsult WHERE SubConsultID = ? ORDER BY RefNum",
+                               {qlonglong(2000 + row)}, "LinkMemo"),
+                     memo);
+        }
     }
 
     // A page another program's lock refused while the list was scrolled is not shown as
