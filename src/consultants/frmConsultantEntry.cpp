@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "consultants/consultantrows.h"
 #include "consultants/modConsultants.h"
 #include "foundation/vberror.h"
 #include "widgets/listclick.h"
@@ -38,6 +39,15 @@ ReportList* panelList(QWidget* parent, const char* name, const QStringList& colu
     l->setObjectName(name);
     for (const QString& c : columns) l->addColumn(c, 1000);
     l->setHeaderHidden(!headerVisible);
+    l->setStripeColor(kStripeContacts);
+    return l;
+}
+
+ConsultantListView* longList(QWidget* parent, const char* name, ConsultantRowsModel* rows, bool headerVisible) {
+    auto* l = new ConsultantListView(rows, parent);
+    l->setObjectName(name);
+    for (int c = 0; c < rows->columnCount(); ++c) l->setColumnWidthTwips(c, 1000);
+    l->horizontalHeader()->setVisible(headerVisible);
     l->setStripeColor(kStripeContacts);
     return l;
 }
@@ -150,7 +160,10 @@ void frmConsultantEntry::buildPanes() {
     lblAppts = label(this, " Consultants Appointments", 0, 0, 100, 240, kPersonTitleBack, true);
     cmdAppts = button(this, "New Appt ...", 0, 0, 1065, 240);
     cmdAppts->setObjectName("cmdAppts");
-    lvAppts = panelList(this, "lvAppts", {"DateFrom", "DateTo", "TimeFrom", "TimeTo", "Contact Name", "Subject"}, true);
+    lvAppts = longList(this, "lvAppts",
+                       new ConsultantRowsModel({"DateFrom", "DateTo", "TimeFrom", "TimeTo", "Contact Name", "Subject"},
+                                               [this](const QVector<qlonglong>& keys) { return apptCells(keys); }),
+                       true);
     shpAppts = shape(this);
     connect(cmdAppts, &QPushButton::clicked, this, &frmConsultantEntry::cmdAppts_Click);
 
@@ -165,7 +178,11 @@ void frmConsultantEntry::buildPanes() {
     }
     const QString relTip = "Left click to display the Contact. Right click to edit the Contact memo.";
     lblRelConHdr[1]->setToolTip(relTip);
-    lvRelCon = panelList(this, "lvRelCon", {"Name", "Memo", "Phone", "E-Mail"}, false);
+    lvRelCon = longList(this, "lvRelCon",
+                        new ConsultantRowsModel({"Name", "Memo", "Phone", "E-Mail"},
+                                                [this](const QVector<qlonglong>& keys) { return linkCells(keys); },
+                                                QStringLiteral("r.SubConsultShowName")),
+                        false);
     lvRelCon->setToolTip(relTip);
     lvRelCon->viewport()->installEventFilter(this);
     shpRelCon = shape(this);
@@ -199,7 +216,7 @@ void frmConsultantEntry::buildPanes() {
         b->setFont(f);
     }
     connect(lvHist, &ReportList::rowClicked, this, [this](const QString&) { lvHist_Click(); });
-    connect(lvAppts, &ReportList::rowClicked, this, [this](const QString&) { lvAppts_Click(); });
+    connect(lvAppts, &ConsultantListView::rowClicked, this, [this](const QString&) { lvAppts_Click(); });
     connect(lvToDo, &ReportList::rowClicked, this, [this](const QString&) { lvToDo_Click(); });
     listclick::OnBlankClick(lvHist, [this] { lvHist_Click(); });
     listclick::OnBlankClick(lvAppts, [this] { lvAppts_Click(); });
@@ -244,7 +261,9 @@ void frmConsultantEntry::Form_Load(long key) {
         LoadEmailInfo();
         // The schedule runs last: its failure ends the load.
         LoadConsultantSchedule();
-        showAsRecordScreen(screens::kCodeConsultantRecord, {lvAppts, lvHist, lvRelCon, lvToDo, lvUserDef});
+        showAsRecordScreen(screens::kCodeConsultantRecord, {lvHist, lvToDo, lvUserDef});
+        lvAppts->setGridLines(g_blnGridLines);
+        lvRelCon->setGridLines(g_blnGridLines);
         enableDialogButtons();
         // The dialogs reload this record when they close (the appointment dialog
         // while this is the active screen, the consultant to-do and note dialogs always).

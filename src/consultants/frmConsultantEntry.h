@@ -8,6 +8,8 @@
 // Opened through the screens registry (screens::kConsultantRecord) with the
 // consultant's key, which it keeps: everything it and its dialogs save goes to
 // that consultant. The shared record dialogs reach it through RecordWindow.
+#include <QDate>
+#include <QHash>
 #include <QWidget>
 #include <array>
 
@@ -27,13 +29,21 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
+namespace paged {
+struct Source;
+}
+
 namespace modConsultants {
 enum class Column;
 }
 
+class ConsultantListView;
+
 class frmConsultantEntry : public RecordWindowBase,
                            public contrecord::ProfileControls<QWidget, 19, 17>,
-                           public contrecord::InfoPanelsControls {
+                           public contrecord::HistoryPanelControls,
+                           public contrecord::ToDoPanelControls,
+                           public contrecord::UserFieldsPanelControls {
     Q_OBJECT
 public:
     // Number of profile boxes (Text1 0 to 18) and green buttons (picPop 0 to 16).
@@ -113,11 +123,15 @@ public:
     QLabel* ConsSchedHdr = nullptr;
     ReportList* lvConsSchedule = nullptr;
 
-    // Linked contacts
+    // Appointments and linked contacts: long lists, their rows read as they are shown.
+    QLabel* lblAppts = nullptr;
+    QPushButton* cmdAppts = nullptr;
+    ConsultantListView* lvAppts = nullptr;
+    QFrame* shpAppts = nullptr;
     QLabel* lblRelCon = nullptr;
     QPushButton* cmdRelCon = nullptr;
     std::array<QLabel*, 4> lblRelConHdr{};
-    ReportList* lvRelCon = nullptr;
+    ConsultantListView* lvRelCon = nullptr;
     QFrame* shpRelCon = nullptr;
 
     // To do
@@ -177,4 +191,10 @@ private:
 
     // The address typed last, split into its parts for its save.
     modChildRows::AddressParts m_address;
+    // The day the appointment list was filled on: those starting before it are grey.
+    QDate m_apptsDay;
+    QHash<qlonglong, QStringList> apptCells(const QVector<qlonglong>& keys) const;
+    QHash<qlonglong, QStringList> linkCells(const QVector<qlonglong>& keys) const;
+    // A long list's fill; one that fails leaves the list marked unread (disabled).
+    void fillLongList(ConsultantListView* list, const paged::Source& source, const QString& errorSource);
 };

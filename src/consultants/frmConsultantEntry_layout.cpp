@@ -17,6 +17,7 @@
 #include <QScrollBar>
 
 #include "consultants/frmConsultantEntry.h"
+#include "consultants/consultantrows.h"
 #include "contacts/record/modRecordParts.h"
 #include "widgets/twips.h"
 
@@ -28,6 +29,14 @@ void columns(ReportList* lv, std::initializer_list<double> widths) {
     int c = 0;
     for (double w : widths) {
         if (w >= 0 && c < lv->columnCount()) lv->setColumnWidth(c, px(w));
+        ++c;
+    }
+}
+
+void columns(ConsultantListView* lv, std::initializer_list<double> widths) {
+    int c = 0;
+    for (double w : widths) {
+        if (w >= 0 && c < lv->model()->columnCount()) lv->setColumnWidth(c, px(w));
         ++c;
     }
 }
@@ -81,9 +90,9 @@ void frmConsultantEntry::Form_Resize() {
     if (place(lvAppts, L(lblAppts), T(lblAppts) + 240, W(lblAppts), H(lvHist) + 240)) frame(shpAppts, lvAppts);
     {
         // The dates and times whole (a start date of another year with its year).
-        const double from = lvAppts->formatColumnTwips("ddd dd mmm yyyy", 1125);
-        const double to = lvAppts->formatColumnTwips("ddd dd mmm", 1125);
-        const double time = lvAppts->formatColumnTwips("hh:nn AMPM", 1125);
+        const double from = ReportList::formatTwips(lvAppts, "ddd dd mmm yyyy", 1125);
+        const double to = ReportList::formatTwips(lvAppts, "ddd dd mmm", 1125);
+        const double time = ReportList::formatTwips(lvAppts, "hh:nn AMPM", 1125);
         // The contact name and the subject share what is left; the name takes no more than its 2000.
         const double rest = W(lvAppts) - from - to - 2 * time - 50;
         const double name = qMin(2000.0, rest / 2);

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "consultants/frmConsultantEntry.h"
+#include "consultants/consultantrows.h"
 #include "consultants/modConsultants.h"
 #include "contacts/record/ContHistory.h"
 #include "foundation/linkedrows.h"
@@ -21,8 +22,6 @@
 using namespace modGeneral;
 
 namespace {
-
-const QColor kPastColour(128, 128, 128);
 
 // "ddd dd mmm", with the year only when it is not this year's.
 QString shortDate(const QVariant& v) {
@@ -53,7 +52,8 @@ private:
 
 // The key of a list's selected row without its leading "ID"; false (after the
 // message) when no row is selected.
-bool chosenKey(ReportList* list, long& key) {
+template <class List>
+bool chosenKey(List* list, long& key) {
     const QString k = list->currentKey();
     if (k.isEmpty()) {
         MsgBox("There is nothing from the list to select", vbOKOnly, kAppTitle);
@@ -125,31 +125,38 @@ void frmConsultantEntry::lvHist_Click() {
 // ---------------------------------------------------------------------------
 // Appointments and to-dos
 
+// The appointments from the days back on, latest first, read as they are shown: the
+// first page within the opening's read, the rest as the list is scrolled.
 void frmConsultantEntry::LoadApptsInfo() {
-    lvAppts->clearRows();
+    m_apptsDay = Date();
+    fillLongList(lvAppts, modConsultants::AppointmentsSource(m_lngShownID, m_apptsDay.addDays(-qint64(g_varApptDaysBack))),
+                 "frmConsultantEntry.LoadApptsInfo");
+}
+
+// A page of the appointment list: the cells, and a last one marking those that start
+// before the day the list was filled on (shown grey).
+QHash<qlonglong, QStringList> frmConsultantEntry::apptCells(const QVector<qlonglong>& keys) const {
+    const QHash<qlonglong, modConsultants::Appointment> appts = modConsultants::AppointmentsOf(g_dbLocal, keys);
+    FormatOnce dateFrom(shortDate);
+    FormatOnce dateTo([](const QVariant& v) { return vb::Format(v, "ddd dd mmm"); });
+    FormatOnce times([](const QVariant& v) { return vb::Format(v, "hh:nn AMPM"); });
+    QHash<qlonglong, QStringList> out;
+    out.reserve(appts.size());
+    for (const modConsultants::Appointment& a : appts)
+        out.insert(a.key, {dateFrom(a.dateFrom), dateTo(a.dateTo), times(a.timeFrom), times(a.timeTo), a.contactName,
+                           a.subject, a.dateFrom.toDateTime().date() < m_apptsDay ? QStringLiteral("grey") : QString()});
+    return out;
+}
+
+void frmConsultantEntry::fillLongList(ConsultantListView* list, const paged::Source& source, const QString& errorSource) {
     try {
-        const QDate today = Date();
-        const QDate from = today.addDays(-qint64(g_varApptDaysBack));
-        const QVector<modConsultants::Appointment> appts = modConsultants::AppointmentsFrom(g_dbLocal, m_lngShownID, from);
-        FormatOnce dateFrom(shortDate);
-        FormatOnce dateTo([](const QVariant& v) { return vb::Format(v, "ddd dd mmm"); });
-        FormatOnce times([](const QVariant& v) { return vb::Format(v, "hh:nn AMPM"); });
-        QVector<ReportList::Row> rows;
-        rows.reserve(appts.size());
-        // Appointments of days gone by are greyed (set as the rows are made: no change per cell).
-        for (const modConsultants::Appointment& a : appts)
-            rows.push_back({ReportList::idKey(a.key),
-                            {dateFrom(a.dateFrom), dateTo(a.dateTo), times(a.timeFrom), times(a.timeTo), a.contactName,
-                             a.subject},
-                            {},
-                            0,
-                            {},
-                            a.dateFrom.toDateTime().date() < today ? kPastColour : QColor()});
-        lvAppts->addRows(rows);
+        list->fill(source, errorSource);
+        list->setEnabled(true);
     } catch (...) {
-        PartUnread("frmConsultantEntry.LoadApptsInfo", LogOnly());
+        PartUnread(errorSource, LogOnly());
+        // Not known now: the list takes no clicks until it is read again.
+        list->setEnabled(false);
     }
-    lvAppts->finishFill();
 }
 
 void frmConsultantEntry::LoadToDoInfo() {
@@ -206,20 +213,19 @@ void frmConsultantEntry::cmdToDo_Click() {
 // ---------------------------------------------------------------------------
 // Linked contacts
 
+// The linked contacts in name order, read as they are shown.
 void frmConsultantEntry::LoadRelConsultInfo() {
-    lvRelCon->clearRows();
-    QVector<ReportList::Row> rows;
-    try {
-        const QVector<modConsultants::LinkedContact> links = modConsultants::LinkedContacts(g_dbLocal, m_lngShownID);
-        rows.reserve(links.size());
-        for (const modConsultants::LinkedContact& l : links)
-            rows.push_back({ReportList::idKey(l.contact), {l.shownName, l.memo, l.homePhone, l.personalEmail}});
-    } catch (...) {
-        PartUnread("frmConsultantEntry.LoadRelConsultInfo", LogOnly());
-    }
-    // One batch: a long list costs no work per row on the widget's side.
-    lvRelCon->addRows(rows);
-    lvRelCon->finishFill();
+    fillLongList(lvRelCon, modConsultants::LinkedContactsSource(m_lngShownID), "frmConsultantEntry.LoadRelConsultInfo");
+}
+
+QHash<qlonglong, QStringList> frmConsultantEntry::linkCells(const QVector<qlonglong>& keys) const {
+    QHash<qlonglong, QStringList> out;
+    const QHash<qlonglong, modConsultants::LinkedContact> links =
+        modConsultants::LinkedContactsOf(g_dbLocal, m_lngShownID, keys);
+    out.reserve(links.size());
+    for (const modConsultants::LinkedContact& l : links)
+        out.insert(l.contact, {l.shownName, l.memo, l.homePhone, l.personalEmail});
+    return out;
 }
 
 void frmConsultantEntry::cmdRelCon_Click() {
@@ -289,8 +295,8 @@ void frmConsultantEntry::unlink_Contact(long lng_Contact_Unlink) {
                         "An un-known error occurred while unlinking the Contact!");
         return;
     }
-    const int row = lvRelCon->findKey(key);
-    if (row >= 0) lvRelCon->removeRow(row);
+    // The list finds its table changed and is counted anew: the row leaves.
+    lvRelCon->rows()->dropKey(lng_Contact_Unlink);
 }
 
 void frmConsultantEntry::relateContactPopup(long lngContID) {
@@ -308,8 +314,8 @@ void frmConsultantEntry::relateContactPopup(long lngContID) {
             ReportSaveError("frmConsultantEntry.relateContactPopup", *err, failText);
             return;
         }
-        const int row = lvRelCon->findKey(ReportList::idKey(lngContID));
-        if (row >= 0) lvRelCon->setCell(row, 1, stored);
+        // The list finds its table changed: the row is read again with its new memo.
+        lvRelCon->rows()->newChance();
     } catch (...) {
         ReportCurrentError("frmConsultantEntry.relateContactPopup", failed);
     }

@@ -1,7 +1,6 @@
 #include "consultants/modConsultants.h"
 
 #include <QHash>
-#include <QSet>
 #include <QStringList>
 
 #include "consultants/modConsultantDialogs.h"
@@ -11,6 +10,14 @@
 #include "foundation/vbformat.h"
 
 namespace modConsultants {
+
+namespace {
+// A link listed: it has a contact and a name, and is the contact's first such link.
+const char* const kListedLink =
+    "r.SubConsultID IS NOT NULL AND r.SubConsultShowName IS NOT NULL AND NOT EXISTS (SELECT 1 FROM "
+    "RelateConsult AS d WHERE d.SubConsultID = r.SubConsultID AND d.MasterConsultID = r.MasterConsultID "
+    "AND d.SubConsultShowName IS NOT NULL AND d.RefNum < r.RefNum)";
+}  // namespace
 
 QString ViewSql(const QString& view, QVariantList& params) {
     QString sql = "SELECT " + modConsultantDialogs::ConsultantColumnsSelect() + "FROM Consultants AS c " +
@@ -241,29 +248,34 @@ Added AddHistoryItem(dao::Database& db, long consultant, const QString& kind, co
     return a;
 }
 
-QString AppointmentsSql(const QDate& from) {
-    // The contact's shown name comes with the row: one query for the list.
-    return "SELECT Appts.RefNum, Appts.fkContID, Appts.Subject, Appts.DateFrom, Appts.DateTo, Appts.TimeFrom, "
-           "Appts.TimeTo, Contacts.ShownName FROM Appts LEFT JOIN Contacts ON Appts.fkContID = Contacts.ContID "
-           "WHERE Appts.ConsultantID = ? AND Appts.DateFrom >= " +
-           vb::DateLiteral(from) + " ORDER BY Appts.DateFrom DESC, Appts.TimeFrom DESC";
+paged::Source AppointmentsSource(long consultant, const QDate& from) {
+    paged::Source s;
+    s.from = QStringLiteral("Appts");
+    s.where = QStringLiteral("ConsultantID = ?");
+    s.params = {qlonglong(consultant)};
+    s.sort = QStringLiteral("DateFrom");
+    s.thenBy = QStringList{QStringLiteral("TimeFrom")};
+    s.key = QStringLiteral("RefNum");
+    s.table = QStringLiteral("Appts");
+    s.sortMayBeNull = true;
+    s.descending = true;
+    s.sortLowest = from;
+    return s;
 }
 
-QVector<Appointment> AppointmentsFrom(dao::Database& db, long consultant, const QDate& from) {
-    dao::Recordset rs = db.openRecordset(AppointmentsSql(from), {qlonglong(consultant)});
-    // A long list repeats a few days and times: each stored text is read as a date once.
-    QHash<QByteArray, QVariant> dates;
-    auto date = [&](const char* column) {
-        const QByteArray stored = rs.storedText(column);
-        auto it = dates.constFind(stored);
-        if (it == dates.constEnd()) it = dates.insert(stored, rs.field(column));
-        return *it;
-    };
-    QVector<Appointment> out;
+QHash<qlonglong, Appointment> AppointmentsOf(dao::Database& db, const QVector<qlonglong>& keys) {
+    QHash<qlonglong, Appointment> out;
+    if (keys.isEmpty()) return out;
+    // The contact's shown name comes with its row, not from one lookup per row.
+    dao::Recordset rs = db.openRecordset(
+        "SELECT a.RefNum, a.Subject, a.DateFrom, a.DateTo, a.TimeFrom, a.TimeTo, c.ShownName FROM Appts AS a "
+        "LEFT JOIN Contacts AS c ON c.ContID = a.fkContID WHERE a.RefNum IN (" +
+        dao::keyList(keys.constData(), keys.size()) + ")");
+    out.reserve(keys.size());
     for (; !rs.eof(); rs.moveNext()) {
-        if (rs.isNull("RefNum")) continue;
-        out.append({long(rs.toLong("RefNum")), date("DateFrom"), date("DateTo"), date("TimeFrom"), date("TimeTo"),
-                    rs.text("ShownName"), rs.text("Subject")});
+        const long key = long(rs.toLong("RefNum"));
+        out.insert(key, {key, rs.field("DateFrom"), rs.field("DateTo"), rs.field("TimeFrom"), rs.field("TimeTo"),
+                         rs.isNull("ShownName") ? QString() : rs.text("ShownName"), rs.text("Subject")});
     }
     rs.close();
     return out;
@@ -283,26 +295,35 @@ QVector<OpenToDo> OpenToDos(dao::Database& db, long consultant) {
     return out;
 }
 
-QVector<LinkedContact> LinkedContacts(dao::Database& db, long consultant) {
-    // The home phone and personal e-mail come with the link: one query for the list.
+paged::Source LinkedContactsSource(long consultant) {
+    paged::Source s;
+    s.from = QStringLiteral("RelateConsult AS r");
+    s.where = QStringLiteral("r.MasterConsultID = ? AND ") + QLatin1String(kListedLink);
+    s.params = {qlonglong(consultant)};
+    s.sort = QStringLiteral("r.SubConsultShowName");
+    s.key = QStringLiteral("r.SubConsultID");
+    s.table = QStringLiteral("RelateConsult");
+    return s;
+}
+
+QHash<qlonglong, LinkedContact> LinkedContactsOf(dao::Database& db, long consultant, const QVector<qlonglong>& contacts) {
+    QHash<qlonglong, LinkedContact> out;
+    if (contacts.isEmpty()) return out;
+    // The home phone and personal e-mail come with the link: one query for the page.
     dao::Recordset rs = db.openRecordset(
-        "SELECT LinkMemo, SubConsultID, SubConsultShowName, "
-        "(SELECT TOP 1 PhoneNum FROM CPhone WHERE CPhone.fkContID = RelateConsult.SubConsultID "
+        "SELECT r.SubConsultID, r.SubConsultShowName, r.LinkMemo, "
+        "(SELECT TOP 1 PhoneNum FROM CPhone WHERE CPhone.fkContID = r.SubConsultID "
         "AND CPhone.fkLookup = 'Home') AS HomePhone, "
-        "(SELECT TOP 1 Email FROM CEMail WHERE CEMail.fkContID = RelateConsult.SubConsultID "
+        "(SELECT TOP 1 Email FROM CEMail WHERE CEMail.fkContID = r.SubConsultID "
         "AND CEMail.fkLookup = 'Personal') AS PersonalEmail "
-        "FROM RelateConsult WHERE MasterConsultID = ? ORDER BY SubConsultShowName",
+        "FROM RelateConsult AS r WHERE r.SubConsultID IN (" + dao::keyList(contacts.constData(), contacts.size()) +
+            ") AND r.MasterConsultID = ? AND " + QLatin1String(kListedLink),
         {qlonglong(consultant)});
-    QVector<LinkedContact> out;
-    QSet<qlonglong> listed;
+    out.reserve(contacts.size());
     for (; !rs.eof(); rs.moveNext()) {
-        if (rs.isNull("SubConsultID") || rs.isNull("SubConsultShowName")) continue;
-        const qlonglong contact = rs.toLong("SubConsultID");
-        // The list holds one row per contact: a second link to the same contact is not listed.
-        if (listed.contains(contact)) continue;
-        listed.insert(contact);
-        out.append({long(contact), rs.text("SubConsultShowName"), rs.text("LinkMemo"), rs.text("HomePhone"),
-                    rs.text("PersonalEmail")});
+        const long contact = long(rs.toLong("SubConsultID"));
+        out.insert(contact, {contact, rs.text("SubConsultShowName"), rs.text("LinkMemo"), rs.text("HomePhone"),
+                             rs.text("PersonalEmail")});
     }
     rs.close();
     return out;
@@ -348,9 +369,10 @@ Failure UnlinkContact(dao::Database& db, long consultant, long contact) {
 }
 
 std::optional<Link> LinkOf(dao::Database& db, long consultant, long contact) {
+    // The link the record lists for the contact.
     dao::Recordset rs = db.openRecordset(
-        "SELECT RefNum, LinkMemo, SubConsultShowName FROM RelateConsult WHERE MasterConsultID = ? AND "
-        "SubConsultID = ? ORDER BY SubConsultShowName",
+        "SELECT r.RefNum, r.LinkMemo, r.SubConsultShowName FROM RelateConsult AS r WHERE r.MasterConsultID = ? AND "
+        "r.SubConsultID = ? AND " + QLatin1String(kListedLink),
         {qlonglong(consultant), qlonglong(contact)});
     std::optional<Link> out;
     if (!rs.eof()) out = Link{long(rs.toLong("RefNum")), rs.text("LinkMemo"), rs.text("SubConsultShowName")};

@@ -5,6 +5,7 @@
 // except the child rows (addresses, phones, e-mails), which go through the
 // child-row store the contact record shares, on the program's open database.
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -15,6 +16,7 @@
 #include "contacts/lists/modChildRows.h"
 #include "foundation/recordset.h"
 #include "foundation/vberror.h"
+#include "widgets/pagedlist.h"
 
 namespace modConsultants {
 
@@ -107,16 +109,18 @@ struct Added {
 };
 Added AddHistoryItem(dao::Database& db, long consultant, const QString& kind, const QString& text, const QDate& day);
 
-// The consultant's appointments from `from` on, latest first, each with the shown name of
-// its contact (empty when it has none or the contact is gone).
+// An appointment of the consultant's, with the shown name of its contact (empty when it
+// has none or the contact is gone).
 struct Appointment {
     long key = 0;
     QVariant dateFrom, dateTo, timeFrom, timeTo;
     QString contactName, subject;
 };
-QVector<Appointment> AppointmentsFrom(dao::Database& db, long consultant, const QDate& from);
-// Its query; the consultant's key is its one value.
-QString AppointmentsSql(const QDate& from);
+// The consultant's appointments from `from` on, as a list read as it is shown
+// (widgets/pagedlist.h): latest start first, then latest start time, then latest key.
+paged::Source AppointmentsSource(long consultant, const QDate& from);
+// The appointments of some keys, with one query; a key whose row is gone is left out.
+QHash<qlonglong, Appointment> AppointmentsOf(dao::Database& db, const QVector<qlonglong>& keys);
 
 // The consultant's open to-dos, latest due date first; one without a subject is left out.
 struct OpenToDo {
@@ -126,13 +130,18 @@ struct OpenToDo {
 };
 QVector<OpenToDo> OpenToDos(dao::Database& db, long consultant);
 
-// The contacts linked to the consultant, by the name stored with the link, each once,
-// with the contact's home phone and personal e-mail; one query.
+// A contact linked to the consultant, by the name stored with the link, with the
+// contact's home phone and personal e-mail.
 struct LinkedContact {
     long contact = 0;
     QString shownName, memo, homePhone, personalEmail;
 };
-QVector<LinkedContact> LinkedContacts(dao::Database& db, long consultant);
+// The consultant's linked contacts in name order, as a list read as it is shown, keyed
+// by the contact: a contact linked twice is listed by its first link.
+paged::Source LinkedContactsSource(long consultant);
+// The links of some contacts (their first links), with one query; a contact no longer
+// linked is left out.
+QHash<qlonglong, LinkedContact> LinkedContactsOf(dao::Database& db, long consultant, const QVector<qlonglong>& contacts);
 // Links a contact to the consultant under the contact's shown name of now, with an empty
 // memo; a contact linked already keeps its one link (key 0 then). A consultant or contact
 // deleted meanwhile is the error 3201 of linkedrows (nothing written).

@@ -261,6 +261,8 @@ const KnownIndex kIndexes[] = {
     {"Appts", "ConsultantID", "ConsultantID", false}, {"Appts", "StatusRefNum", "StatusRefNum", false},
     // A consultant's appointments from a day on, latest first, read from the index alone.
     {"Appts", "ConsultantDate", "ConsultantID,DateFrom,TimeFrom,TimeTo,DateTo,fkContID,Subject", false},
+    // The consultant record's appointments, read a page at a time latest first, then by key.
+    {"Appts", "ConsultantByStart", "ConsultantID,DateFrom,TimeFrom,RefNum", false},
     {"Remind", "PrimaryKey", "RefNum", true}, {"Remind", "RemDate", "RemDate", false},
     {"Remind", "fkToDoID", "fkToDoID", false}, {"Remind", "fkApptID", "fkApptID", false},
     {"Remind", "fkToDoCons", "fkToDoCons", false},
@@ -272,6 +274,8 @@ const KnownIndex kIndexes[] = {
     {"Consultants", "ShownNameContID", "ShownName,ContID", false},
     {"RelateConsult", "PrimaryKey", "RefNum", true}, {"RelateConsult", "MasterConsultID", "MasterConsultID", false},
     {"RelateConsult", "RefNum", "RefNum", false}, {"RelateConsult", "SubConsultID", "SubConsultID", false},
+    // The consultant record's linked contacts, read a page at a time in name order.
+    {"RelateConsult", "MasterByName", "MasterConsultID,SubConsultShowName,SubConsultID", false},
     {"CProfileImage", "PrimaryKey", "RefNum", true}, {"CProfileImage", "fkContID", "fkContID", false},
     {"CProfileImage", "RefNum", "RefNum", false},
     {"ConsCUFldValues", "PrimaryKey", "RefNum", true}, {"ConsCUFldValues", "RefNum", "RefNum", false},

@@ -286,10 +286,18 @@ void PagedList::scheduleReplace() const {
 }
 
 void PagedList::failed(const std::exception& e) const {
+    // Called where the failure is caught: what it raised is kept for a caller to pass on.
+    m_lastFailure = std::current_exception();
     // One line for the failures of one chance, not one per shown page.
     if (!m_logged) LogErrors(m_errorSource, ErrNumber(e), ErrDescription(e));
     m_logged = true;
     m_lockRefused = ErrNumber(e) == vberr::Locked || ErrNumber(e) == vberr::FileInUse;
+}
+
+bool PagedList::refused(int row) const {
+    if (row < 0 || row >= m_count) return false;
+    const int page = row / kPageRows;
+    return (page < pages() && m_pages[page] == Page::Failed) || m_cellsFailedAt.contains(page);
 }
 
 bool PagedList::complete() const { return m_counted && m_failedAt.isEmpty() && !m_lookupFailed; }

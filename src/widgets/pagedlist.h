@@ -47,6 +47,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <exception>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -123,6 +124,10 @@ public:
     bool refusedByLock() const { return m_lockRefused; }
     // The last key looked for (rowOf) could not be found or placed now: it may have a row.
     bool lookupFailed() const { return m_lookupFailed; }
+    // The row's key or cells were refused at their last read (read again at a later chance).
+    bool refused(int row) const;
+    // What the last failed read raised (none before one failed).
+    std::exception_ptr lastFailure() const { return m_lastFailure; }
 
     // The key of a row, its page read if need be; none when it could not be read.
     std::optional<qlonglong> keyAt(int row) const;
@@ -273,6 +278,7 @@ private:
     mutable QVector<int> m_cellOrder;        // least lately used first
     mutable bool m_logged = false;
     mutable bool m_lockRefused = false;
+    mutable std::exception_ptr m_lastFailure;
     mutable qint64 m_keysRead = 0;
     int m_holds = 0;
 };

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include "consultants/consultantrows.h"
 #include "consultants/frmConsultantEntry.h"
 #include "foundation/modGeneral.h"
 #include "shell/frmMain.h"

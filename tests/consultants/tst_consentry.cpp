@@ -52,6 +52,11 @@ void clickRow(ReportList* list, int row, Qt::MouseButton button = Qt::LeftButton
     const QRect r = list->visualItemRect(list->row(row));
     QTest::mouseClick(list->viewport(), button, Qt::NoModifier, r.center());
 }
+void clickRow(ConsultantListView* list, int row, Qt::MouseButton button = Qt::LeftButton) {
+    const QModelIndex i = list->model()->index(row, 0);
+    list->scrollTo(i);
+    QTest::mouseClick(list->viewport(), button, Qt::NoModifier, list->visualRect(i).center());
+}
 
 // A registration for a test only: the earlier opener comes back afterwards.
 struct TempOpener {
@@ -729,8 +734,11 @@ private slots:
         QCOMPARE(f->lvAppts->cell(0, 0), QString("Tue 13 Apr 2027"));
         QCOMPARE(f->lvAppts->cell(1, 4), QString());
         QCOMPARE(f->lvAppts->cell(2, 4), QString("Smith, John"));
-        QCOMPARE(f->lvAppts->row(2)->foreground(0).color(), QColor(128, 128, 128));
-        QVERIFY(f->lvAppts->row(1)->foreground(0).color() != QColor(128, 128, 128));
+        auto colour = [f](int row) {
+            return f->lvAppts->model()->data(f->lvAppts->model()->index(row, 0), Qt::ForegroundRole).value<QBrush>().color();
+        };
+        QCOMPARE(colour(2), QColor(128, 128, 128));
+        QVERIFY(colour(1) != QColor(128, 128, 128));
         QCOMPARE(f->lvToDo->rowCount(), 1);
         QCOMPARE(f->lvToDo->cell(0, 0), QString("open"));
         QCOMPARE(f->lvToDo->cell(0, 1), QString("Mon 09 Mar"));
@@ -746,8 +754,8 @@ private slots:
         cx::addConsultant(3, "Berg, Anna");
         frmConsultantEntry* f = cx::open(3);
         QStringList expected;
-        for (ReportList* l : {f->lvHist, f->lvAppts, f->lvToDo}) {
-            QCOMPARE(l->rowCount(), 0);
+        for (QAbstractItemView* l : std::initializer_list<QAbstractItemView*>{f->lvHist, f->lvAppts, f->lvToDo}) {
+            QCOMPARE(l->model()->rowCount(), 0);
             QTest::mouseClick(l->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
             QApplication::processEvents();
             expected << "There is nothing from the list to select";

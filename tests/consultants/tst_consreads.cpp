@@ -40,6 +40,12 @@ void clickRow(ReportList* list, int row, Qt::MouseButton button = Qt::LeftButton
     QTest::mouseClick(list->viewport(), button, Qt::NoModifier, list->visualItemRect(list->row(row)).center());
     QApplication::processEvents();
 }
+void clickRow(ConsultantListView* list, int row, Qt::MouseButton button = Qt::LeftButton) {
+    const QModelIndex i = list->model()->index(row, 0);
+    list->scrollTo(i);
+    QTest::mouseClick(list->viewport(), button, Qt::NoModifier, list->visualRect(i).center());
+    QApplication::processEvents();
+}
 
 // The link search of the record's "Add Related Contact" for a test only: it finds `key`.
 struct FoundContact {

@@ -6,6 +6,8 @@
 
 #include "consfixture.h"
 #include "consultants/modConsultants.h"
+#include "pagedkeys.h"
+#include "sqltrace.h"
 #include "foundation/linkedrows.h"
 #include "foundation/schemaupgrade.h"
 #include "testenv.h"
@@ -31,6 +33,20 @@ void echoInserts(const QString& table, const QString& marker, const QString& val
 QStringList names(const QVector<modConsultants::ListRow>& rows) {
     QStringList out;
     for (const auto& r : rows) out << r.shownName;
+    return out;
+}
+}  // namespace
+
+namespace {
+// The consultant's linked contacts as the record lists them, in list order.
+QVector<modConsultants::LinkedContact> linkedContacts(long consultant) {
+    paged::PagedList list(g_dbLocal, modConsultants::LinkedContactsSource(consultant), {}, "test");
+    list.newChance();
+    const QVector<qlonglong> keys = readForwards(list);
+    const QHash<qlonglong, modConsultants::LinkedContact> links =
+        modConsultants::LinkedContactsOf(g_dbLocal, consultant, keys);
+    QVector<modConsultants::LinkedContact> out;
+    for (qlonglong k : keys) out << links.value(k);
     return out;
 }
 }  // namespace
@@ -201,7 +217,7 @@ private slots:
         QCOMPARE(cfx::count("SELECT * FROM RelateConsult WHERE MasterConsultID = 3"), 2);
         g_dbLocal.execute("UPDATE Contacts SET ShownName = 'Smith, Johnny' WHERE ContID = 20");
 
-        const QVector<modConsultants::LinkedContact> links = modConsultants::LinkedContacts(g_dbLocal, 3);
+        const QVector<modConsultants::LinkedContact> links = linkedContacts(3);
         QCOMPARE(links.size(), 2);
         QCOMPARE(links[0].shownName, QString("Adams, Zoe"));
         QCOMPARE(links[0].homePhone, QString());
@@ -215,7 +231,7 @@ private slots:
         const std::optional<modConsultants::Link> link = modConsultants::LinkOf(g_dbLocal, 3, 20);
         QVERIFY(link);
         QCOMPARE(modConsultants::SetLinkMemo(g_dbLocal, link->key, "friend"), std::nullopt);
-        QCOMPARE(modConsultants::LinkedContacts(g_dbLocal, 3)[1].memo, QString("friend"));
+        QCOMPARE(linkedContacts(3)[1].memo, QString("friend"));
         QCOMPARE(modConsultants::LinkOf(g_dbLocal, 3, 99), std::nullopt);
 
         QCOMPARE(modConsultants::UnlinkContact(g_dbLocal, 3, 20), std::nullopt);
@@ -257,20 +273,23 @@ private slots:
                               {QString(r[0]).toLongLong(), QDateTime(QDate::fromString(r[1], Qt::ISODate), QTime(0, 0)),
                                QDateTime(QDate(1899, 12, 30), QTime::fromString(r[2], "hh:mm")), QString(r[3])});
         QStringList subjects;
-        for (const auto& a : modConsultants::AppointmentsFrom(g_dbLocal, 3, QDate(2026, 2, 7))) {
-            subjects << a.subject;
-            QCOMPARE(a.contactName, QString("Smith, John"));
-        }
+        QStringList statements = statementsOf([&] {
+            paged::PagedList list(g_dbLocal, modConsultants::AppointmentsSource(3, QDate(2026, 2, 7)), {}, "test");
+            list.newChance();
+            const QVector<qlonglong> keys = readForwards(list);
+            const QHash<qlonglong, modConsultants::Appointment> appts = modConsultants::AppointmentsOf(g_dbLocal, keys);
+            for (qlonglong k : keys) {
+                subjects << appts.value(k).subject;
+                QCOMPARE(appts.value(k).contactName, QString("Smith, John"));
+            }
+        });
         QCOMPARE(subjects, (QStringList{"later, late", "later, early", "first day"}));
-
-        QVariantList params{qlonglong(3)};
-        const QString sql = dao::translateSql(modConsultants::AppointmentsSql(QDate(2026, 2, 7)), params);
-        dao::Recordset rs = g_dbLocal.openRecordset("EXPLAIN QUERY PLAN " + sql, params);
-        QStringList plan;
-        for (; !rs.eof(); rs.moveNext()) plan << rs.text("detail");
-        QVERIFY2(plan.value(0).contains("Appts USING COVERING INDEX Appts_ConsultantDate (ConsultantID=? AND DateFrom>?)"),
-                 qPrintable(plan.join(" / ")));
-        QVERIFY2(!plan.join(" ").contains("TEMP B-TREE"), qPrintable(plan.join(" / ")));
+        for (const QString& sql : statements) {
+            const QString plan = queryPlan(sql).join(" / ");
+            if (sql.contains("WHERE ConsultantID"))
+                QVERIFY2(plan.contains("USING COVERING INDEX Appts_ConsultantByStart (ConsultantID=?"), qPrintable(plan));
+            QVERIFY2(!plan.contains("TEMP B-TREE") && !plan.contains("SCAN Appts"), qPrintable(sql + ": " + plan));
+        }
     }
 
     // A file given the consultant's appointment index with its first three columns only

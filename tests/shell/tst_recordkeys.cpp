@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QtTest>
 
+#include "consultants/consultantrows.h"
 #include "consultants/frmConsultantEntry.h"
 #include "consultants/frmNewConsultant.h"
 #include "contacts/lists/frmDelete.h"
@@ -86,7 +87,7 @@ struct Shown {
     QPlainTextEdit* note = nullptr;
     QWidget* box = nullptr;
     QComboBox* switcher = nullptr;
-    ReportList* linked = nullptr;
+    QAbstractItemView* linked = nullptr;
 };
 
 Shown shown(Record r) {
@@ -125,10 +126,10 @@ Shown openRecord(Record r, long key) {
     return shown(r);
 }
 
-void clickRow(ReportList* list, int row) {
-    QTreeWidgetItem* item = list->topLevelItem(row);
-    list->scrollToItem(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+void clickRow(QAbstractItemView* list, int row) {
+    const QModelIndex item = list->model()->index(row, 0);
+    list->scrollTo(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
 }
 
 // The switcher focused and its list dropped; the row of `key` in it (-1 when missing).
@@ -268,7 +269,7 @@ private slots:
             // The project record opens a linked contact at once; the others ask first.
             if (record != Record::Project)
                 whenModal<frmSwtContact>(waits, [](frmSwtContact* d) { d->cmdOpts[0]->click(); });
-            QCOMPARE(a.linked->rowCount(), 1);
+            QCOMPARE(a.linked->model()->rowCount(), 1);
             clickRow(a.linked, 0);
             QTRY_VERIFY(first.isNull() || !first->isVisible());
             break;
