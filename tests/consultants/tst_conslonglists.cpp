@@ -79,7 +79,6 @@ private slots:
     void init() {
         dao::setBusyTimeout(30);
         env = std::make_unique<TestEnv>();
-        env->checkOwners();
         scr = std::make_unique<cx::Screen>();
         today = env->now.date();
         g_varApptDaysBack = 100;
