@@ -1296,6 +1296,24 @@ int main(int argc, char** argv) {
     const int runs = args.runs(5);
     const QString folder = QCoreApplication::applicationDirPath() + "/bench-data/scale-" + size.name;
     const QString dbFile = folder + "/Data/velkor.mdb";
+    if (args.value("--part") == "startup") {
+        // Start-up alone, offscreen and as the user meets it on a display: after the splash
+        // to the home page's first paint, and to ready; the cold runs to ready.
+        double inside = 0, afterSplash = 0, quit = 0, ready = 0, cold = 0;
+        if (startUp(folder, runs, &inside, &afterSplash, &quit, &ready, &cold) < 0) return 1;
+        std::printf("startup.offscreen.painted %.1f\nstartup.offscreen.ready %.1f\nstartup.offscreen.cold %.1f\n"
+                    "startup.offscreen.quit %.1f\n",
+                    afterSplash, ready, cold, quit);
+        VirtualDisplay x;
+        if (x.name().isEmpty()) {
+            std::printf("no Xvfb: start-up on a display is not timed (apt-get install xvfb)\n");
+            return 0;
+        }
+        if (startUp(folder, runs, &inside, &afterSplash, &quit, &ready, &cold, x.name()) < 0) return 1;
+        std::printf("startup.x.painted %.1f\nstartup.x.ready %.1f\nstartup.x.cold %.1f\nstartup.x.quit %.1f\n",
+                    afterSplash, ready, cold, quit);
+        return 0;
+    }
     if (args.has("--part")) return runPart(args.value("--part"), dbFile, runs, size.contacts);
 
     std::printf("%d contacts with ten history rows each\n", size.contacts);

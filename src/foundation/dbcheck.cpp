@@ -5,9 +5,13 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <optional>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "foundation/fileio.h"
 #include "foundation/locks.h"
@@ -33,6 +37,15 @@ struct CheckState {
     // the check's statement runs would be lost on sqlite3_interrupt alone.
     std::atomic<bool> stop{false};
 };
+
+// The calling thread behind every other for the processor and the disk: the check reads
+// the whole file, and the user's work (and its first reads of a cold file) go first.
+void yieldToTheUser() {
+    const auto tid = pid_t(::syscall(SYS_gettid));
+    ::setpriority(PRIO_PROCESS, id_t(tid), 19);
+    constexpr int kWhoProcess = 1, kClassIdle = 3, kClassShift = 13;
+    ::syscall(SYS_ioprio_set, kWhoProcess, tid, kClassIdle << kClassShift);
+}
 
 int stopRequested(void* state) { return static_cast<CheckState*>(state)->stop.load() ? 1 : 0; }
 CheckState& checkState() {
@@ -228,6 +241,7 @@ void StartDatabaseCheck(std::function<void(bool ok)> done) {
     auto result = std::make_shared<CheckResult>();
     QThread* t = QThread::create([path, result] {
         CheckState& st = checkState();
+        yieldToTheUser();
         try {
             dao::Database db = dao::Database::openReadOnly(path);
             sqlite3_progress_handler(db.handle(), 1000, stopRequested, &st);
@@ -278,6 +292,13 @@ void StartDatabaseCheck(std::function<void(bool ok)> done) {
         if (done) done(result->ok);
     });
     t->start(QThread::LowPriority);
+}
+
+void StartDatabaseCheckAfterStartUp(QObject* owner, int afterMs) {
+    QTimer::singleShot(afterMs, owner, [] {
+        // A check already under way (or the file closed meanwhile) leaves nothing to start.
+        if (!checkState().thread && g_dbLocal.isOpen()) StartDatabaseCheck();
+    });
 }
 
 }  // namespace modGeneral

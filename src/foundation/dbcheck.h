@@ -3,6 +3,7 @@
 // and whether it can be written; once the home page shows, every page of it, off the
 // window thread; and whenever SQLite finds it damaged later on.
 #include <QString>
+#include <QObject>
 #include <functional>
 
 namespace modGeneral {
@@ -27,6 +28,10 @@ StartupDatabase OpenDatabaseAtStartup();
 // window thread. When the file is damaged, every window but the main one and the
 // database close and the user is told. `done` runs on the window thread with the outcome.
 void StartDatabaseCheck(std::function<void(bool ok)> done = {});
+// The same once start-up is over: `afterMs` after it (its first screen painted and its
+// lists counted by then), unless `owner` has gone. The check runs behind the user's work
+// for the processor and the disk.
+void StartDatabaseCheckAfterStartUp(QObject* owner, int afterMs = 1000);
 // Waits for a check under way, stopping it first when `stop` (the program is ending).
 void FinishDatabaseCheck(bool stop);
 

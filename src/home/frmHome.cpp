@@ -628,6 +628,7 @@ void frmHome::LoadProjects() {
         s.key = QStringLiteral("ProjID");
         s.table = QStringLiteral("Projects");
         s.sortMayBeNull = true;
+        s.countAfterShown = true;  // the first screen needs no count
         lvProjects->fill(s, "frmHome.LoadProjects");
     } catch (const std::exception& e) {
         LogErrors("frmHome.LoadProjects", ErrNumber(e), ErrDescription(e));
@@ -648,6 +649,7 @@ void frmHome::LoadToDo() {
         s.table = QStringLiteral("ToDo");
         s.sortMayBeNull = true;
         s.descending = true;
+        s.countAfterShown = true;
         lvToDo->fill(s, "frmHome.LoadToDo");
     } catch (const std::exception& e) {
         LogErrors("frmHome.LoadToDo", ErrNumber(e), ErrDescription(e));
@@ -783,6 +785,7 @@ paged::Source frmHome::apptSource(const PeriodRange& range, bool service, qlongl
     s.table = QStringLiteral("Appts");
     s.sortMayBeNull = true;
     s.descending = true;
+    s.countAfterShown = true;
     return s;
 }
 

@@ -559,8 +559,8 @@ bool frmMain::MDIForm_Load() {
         CheckReminderList();  // 11
         LoadAppSettings();    // 12
         LoadHomePage();       // 13
-        // Every page of the file is read off the window thread while the user goes on.
-        StartDatabaseCheck();
+        // Every page of the file is read off the window thread, once the first screen is up.
+        StartDatabaseCheckAfterStartUp(this);
         if (g_intApptIncrement == 0) {  // 14
             MsgBox("Please set your appointment time increments.\n"
                    "Available appointment times will be then set for selection.\n"

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QStringBuilder>
+#include <QTimer>
 #include <algorithm>
 
 #include "foundation/likepattern.h"
@@ -47,7 +48,8 @@ void PagedList::newChance() {
     // A list never counted tries (a closed file fails, and says so in the log).
     if (!m_counted) return replace();
     if (!sameConnection() || lockMetInThisAction()) return;
-    if (m_staleKnown || stale()) replace();
+    if (m_provisional) countNow();
+    else if (m_staleKnown || stale()) replace();
     // Pages of keys refused before are read again now, so that the list is whole again.
     QList<int> refused = m_failedAt.keys();
     std::sort(refused.begin(), refused.end());
@@ -85,9 +87,12 @@ bool PagedList::stale() const {
     return m_source.table.isEmpty() ? false : dao::tableChangeStamp(m_db, m_source.table) != m_stamp;
 }
 
-// The kept count when it can be used (`kept` set), else the rows counted.
-int PagedList::countRows(bool* kept) const {
+// The kept count when it can be used (`kept` set), else the rows counted; at the list's
+// first count, when it may be shown before it is counted, a provisional size (`provisional`
+// set) unless the count is known or the list is short.
+int PagedList::countRows(bool* kept, bool* provisional) const {
     *kept = false;
+    *provisional = false;
     if (!m_source.keptCountSql.isEmpty() && !m_keptCountWrong) {
         try {
             dao::Recordset rs = m_db.openRecordset(m_source.keptCountSql);
@@ -106,7 +111,68 @@ int PagedList::countRows(bool* kept) const {
             if (ErrNumber(e) == vberr::Locked || ErrNumber(e) == vberr::FileInUse) throw;
         }
     }
+    if (m_source.countAfterShown && !m_counted) {
+        if (const std::optional<int> known = countKeptInProcess()) return *known;
+        // More than a few rows, read as the list's first pages are; a short list is counted
+        // at once.
+        dao::Recordset rs = m_db.openRecordset("SELECT " % m_source.key % " AS K FROM " % m_source.from %
+                                                   listWhere(bounds(true)) % " ORDER BY " % orderBy(true) %
+                                                   " LIMIT 1 OFFSET " % QString::number(kFewRows),
+                                               listParams() + boundValues());
+        const bool many = !rs.eof();
+        rs.close();
+        if (!many) return ownCount();
+        // The rows found so far: a view laid out for them alone; rows read beyond them, or
+        // the list's end asked for, have the rows counted.
+        *provisional = true;
+        return kFewRows + 1;
+    }
     return ownCount();
+}
+
+// The count of a list shown with a provisional size. Rows read from the top keep their
+// places: the rows beyond the count go (or rows are added), and nothing is read again.
+// Rows found misplaced or a changed table have the list placed anew.
+void PagedList::countNow() {
+    if (!m_provisional) return;
+    if (m_countTimer) m_countTimer->stop();
+    if (m_holds > 0 || m_staleKnown || m_recounted || !sameConnection() || lockMetInThisAction()) return replace();
+    int n = 0;
+    try {
+        if (stale()) return replace();
+        n = qMax(0, ownCount());
+    } catch (const std::exception& e) {
+        failed(e);  // counted at the next chance
+        return;
+    }
+    const int was = m_count;
+    emit resizing(was, n);
+    m_count = n;
+    m_provisional = false;
+    m_countSure = true;
+    m_keys.resize((m_count + kBlockRows - 1) / kBlockRows);
+    // The last page before and after is read again as a page of its new length.
+    const int lastPage = (m_count + kPageRows - 1) / kPageRows - 1;
+    const int wasLastPage = (was + kPageRows - 1) / kPageRows - 1;
+    m_pages.resize(lastPage + 1, Page::Unread);
+    auto redo = [&](int page) { return page > lastPage || page == lastPage || page == wasLastPage; };
+    for (int page : {lastPage, wasLastPage})
+        if (page >= 0 && page <= lastPage) m_pages[page] = Page::Unread;
+    for (auto it = m_failedAt.begin(); it != m_failedAt.end();) it = it.key() > lastPage ? m_failedAt.erase(it) : ++it;
+    for (auto it = m_cellsFailedAt.begin(); it != m_cellsFailedAt.end();)
+        it = redo(it.key()) ? m_cellsFailedAt.erase(it) : ++it;
+    for (int i = int(m_cellOrder.size()) - 1; i >= 0; --i)
+        if (redo(m_cellOrder[i])) m_cells.remove(m_cellOrder.takeAt(i));
+    emit resized(was, n);
+}
+
+// The count follows the first paint of the list's rows (a posted call runs once the paint
+// under way is done); a list not painted is counted by a timer.
+void PagedList::countWhenShown() const {
+    if (!m_provisional || m_countPosted) return;
+    m_countPosted = true;
+    QMetaObject::invokeMethod(const_cast<PagedList*>(this), [this] { const_cast<PagedList*>(this)->countNow(); },
+                              Qt::QueuedConnection);
 }
 
 // The most rows the table can hold: its keys' range, from the two ends of the key's index.
@@ -131,7 +197,9 @@ int PagedList::checkedCount() const {
         m_countSure = true;
         if (n != m_count) {
             m_recounted = n;
-            pagesFoundTheCountWrong();
+            // A provisional size is placed anew with the count (kept for the process).
+            if (m_provisional) scheduleReplace();
+            else pagesFoundTheCountWrong();
         }
     }
     return m_recounted.value_or(m_count);
@@ -162,19 +230,27 @@ QString PagedList::countKey() const {
     return key;
 }
 
+// The count kept for the process when it is known to be right: counted on this connection
+// with nothing written anywhere in the file since (by this program or another).
+std::optional<int> PagedList::countKeptInProcess() const {
+    if (m_source.table.isEmpty() || !sameConnection()) return std::nullopt;
+    const dao::ChangeStamp stamp = dao::tableChangeStamp(m_db, m_source.table);
+    const auto it = keptListCounts().constFind(countKey());
+    if (it != keptListCounts().constEnd() && it->stamp == stamp && it->writes == dao::connectionWrites(m_db) &&
+        stamp.outside >= 0)
+        return it->rows;
+    return std::nullopt;
+}
+
 int PagedList::ownCount() const {
-    // Known to be right: counted on this connection with nothing written anywhere in the
-    // file since (by this program or another).
     const bool keep = !m_source.table.isEmpty() && sameConnection();
     const QString key = keep ? countKey() : QString();
     dao::ChangeStamp stamp;
     qint64 writes = -1;
     if (keep) {
+        if (const std::optional<int> known = countKeptInProcess()) return *known;
         stamp = dao::tableChangeStamp(m_db, m_source.table);
         writes = dao::connectionWrites(m_db);
-        const auto it = keptListCounts().constFind(key);
-        if (it != keptListCounts().constEnd() && it->stamp == stamp && it->writes == writes && stamp.outside >= 0)
-            return it->rows;
     }
     const bool own = !m_source.countSql.isEmpty();
     dao::Recordset rs = m_db.openRecordset(
@@ -197,6 +273,8 @@ void PagedList::forgetKeptCount() const {
 }
 
 PagedList::Hold::Hold(PagedList* list) : m_list(list) {
+    // A walk over every row (an export, a print) needs them counted.
+    if (m_list) m_list->countNow();
     if (m_list) ++m_list->m_holds;
 }
 PagedList::Hold::~Hold() {
@@ -244,11 +322,12 @@ void PagedList::replace() {
     const dao::ChangeStamp stamp =
         m_source.table.isEmpty() ? dao::ChangeStamp{} : dao::tableChangeStamp(m_db, m_source.table);
     int n = 0;
-    bool kept = false;
+    bool kept = false, provisional = false;
     try {
-        // Counted already when the kept count was found wrong, the table unchanged since.
-        if (m_keptCountWrong && m_recounted && stamp == m_stamp) n = *m_recounted;
-        else n = countRows(&kept);
+        // Counted already when the kept count or the provisional size was found wrong, the
+        // table unchanged since.
+        if (m_recounted && stamp == m_stamp) n = *m_recounted;
+        else n = countRows(&kept, &provisional);
     } catch (const std::exception& e) {
         // The list stays as it was, to be counted at the next chance.
         failed(e);
@@ -262,7 +341,9 @@ void PagedList::replace() {
     m_lockRefused = false;
     m_staleKnown = false;
     m_lookupFailed = false;
-    m_countSure = !kept;
+    m_countSure = !kept && !provisional;
+    m_provisional = provisional;
+    m_countPosted = false;
     m_recounted.reset();
     // Blocks of keys are taken as their rows are read.
     m_keys.clear();
@@ -273,6 +354,18 @@ void PagedList::replace() {
     m_cells.clear();
     m_cellOrder.clear();
     emit replaced();
+    // A list not shown is counted shortly all the same (its count may be on a status line).
+    if (m_provisional) {
+        if (!m_countTimer) {
+            m_countTimer = new QTimer(this);
+            m_countTimer->setSingleShot(true);
+            m_countTimer->setInterval(250);
+            connect(m_countTimer, &QTimer::timeout, this, &PagedList::countNow);
+        }
+        m_countTimer->start();
+    } else if (m_countTimer) {
+        m_countTimer->stop();
+    }
 }
 
 // Pages found the list longer or shorter than counted, or a row gone: counted again
@@ -544,7 +637,8 @@ bool PagedList::readKeyPage(int page) const {
     int after = page + 1;
     while (after < pages() && m_pages[after] != Page::Read) ++after;
     try {
-        if (page - before <= after - page) readRows((before + 1) * kPageRows, lastRowOf(page), true);
+        // A provisional size has no end to read back from: its few pages are read from the top.
+        if (m_provisional || page - before <= after - page) readRows((before + 1) * kPageRows, lastRowOf(page), true);
         else readRows(page * kPageRows, after * kPageRows - 1 < m_count ? after * kPageRows - 1 : m_count - 1, false);
     } catch (const std::exception& e) {
         failed(e);
@@ -890,6 +984,8 @@ RowKeeper::RowKeeper(QAbstractItemModel* model, PagedList* list, int offset, Per
         m_heldKeys.clear();
         emit m_model->layoutChanged();
     });
+    // The count of a list shown with a provisional size: the rows beyond it go, or rows
+    // are added at the end; the rows before keep their places.
     connect(list, &PagedList::rowsRead, this, [this](int first, int last) {
         emit m_model->dataChanged(m_model->index(first + m_offset, 0),
                                   m_model->index(last + m_offset, qMax(0, m_model->columnCount() - 1)));

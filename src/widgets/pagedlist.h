@@ -57,6 +57,7 @@
 #include "foundation/changestamp.h"
 
 class QAbstractItemModel;
+class QTimer;
 
 namespace paged {
 
@@ -88,6 +89,11 @@ struct Source {
     // without one are then not listed. Kept apart from `where`: given there, SQLite reads
     // that range of the index even where the list fixes the sort column to one value.
     QVariant sortLowest, sortHighest;
+    // The first screen before the count: a list not counted yet in this process (while its
+    // table is as it was) takes a provisional size (the rows of its first pages, counted
+    // no further) and is counted once its first rows have been painted (or shortly after,
+    // when they are not); rows read beyond that size, or its end asked for, count it then.
+    bool countAfterShown = false;
 };
 
 class PagedList : public QObject {
@@ -96,6 +102,7 @@ public:
     static constexpr int kPageRows = 100;
     static constexpr int kKeptPages = 40;  // pages of cells kept
     static constexpr int kNearRows = 20000;  // a row found no further than this is counted up to
+    static constexpr int kFewRows = 1000;    // a list this short is counted before it is shown
 
     // Reads the cells of some keys; keys with no row are left out. Raises on a failure.
     using CellReader = std::function<QHash<qlonglong, QStringList>(const QVector<qlonglong>& keys)>;
@@ -117,6 +124,12 @@ public:
     // Rows counted (0 while the count could not be read).
     int size() const { return m_count; }
     bool counted() const { return m_counted; }
+    // size() is the count of the rows (not a provisional size waiting for the count).
+    bool countKnown() const { return m_counted && !m_provisional; }
+    // Counts now when the size is provisional (the list is placed anew with the count).
+    void countNow();
+    // Its rows have been painted: a provisional size is counted once the current event is done.
+    void countWhenShown() const;
     // Nothing is left unread because of a failure (the count and every page tried were read).
     bool complete() const;
 
@@ -176,6 +189,11 @@ signals:
     void replacing();
     // Done: size() and rowOf answer for the new places.
     void replaced();
+    // A provisional size becomes the count: rows [0, min(from, to)) keep their places, rows
+    // are added or taken at the end (a model over a list shown before its count follows:
+    // rows inserted or removed, a layout change when there are as many).
+    void resizing(int from, int to);
+    void resized(int from, int to);
     // Rows [first, last] can now be shown (read, or read again after a refusal).
     void rowsRead(int first, int last);
 
@@ -206,7 +224,8 @@ private:
     void replace();
     void scheduleReplace() const;
     bool stale() const;
-    int countRows(bool* kept) const;
+    int countRows(bool* kept, bool* provisional) const;
+    std::optional<int> countKeptInProcess() const;
     int ownCount() const;
     QString countKey() const;
     void forgetKeptCount() const;
@@ -268,6 +287,9 @@ private:
     mutable bool m_keptCountWrong = false;   // pages found the kept count wrong: counted instead
     mutable bool m_countSure = true;         // counted, or the kept count checked by a count
     mutable std::optional<int> m_recounted;  // the rows as counted when the kept count was found wrong
+    bool m_provisional = false;              // size() is provisional: the count is to come
+    mutable bool m_countPosted = false;      // the count is posted to follow the paint under way
+    QTimer* m_countTimer = nullptr;          // counts a provisional list not shown
     mutable bool m_replacePending = false;
     mutable bool m_lookupFailed = false;     // a key could not be looked for
     mutable std::vector<std::unique_ptr<qlonglong[]>> m_keys;  // blocks of keys; valid in pages read

@@ -22,6 +22,7 @@
 #include "foundation/locks.h"
 #include "fillpace.h"
 #include "typeahead.h"
+#include "sqltrace.h"
 
 #include <sqlite3.h>
 
@@ -149,6 +150,8 @@ private slots:
     void startDateOfAnotherYearShowsWhole();
     void manyRowsOpenOnAFewPagesOfKeys_data();
     void manyRowsOpenOnAFewPagesOfKeys();
+    void theFirstPaintNeedsNoCount_data();
+    void theFirstPaintNeedsNoCount();
     void aPageRefusedByALockShowsAtTheNextScroll_data();
     void aPageRefusedByALockShowsAtTheNextScroll();
     void aProjectAddedByAnotherProgramShowsAtTheNextChance();
@@ -927,6 +930,35 @@ void longListRows() {
 }
 }  // namespace
 
+void tst_Home::theFirstPaintNeedsNoCount_data() { manyRowsOpenOnAFewPagesOfKeys_data(); }
+
+// The page opens and paints its first screen without counting a long list's rows; each
+// list is counted once, after the paint, and its rows are then as many as it lists.
+void tst_Home::theFirstPaintNeedsNoCount() {
+    QFETCH(LongList, list);
+    QFETCH(int, column);
+    QFETCH(QString, first);
+    g_varApptDaysBack = 30;
+    addRows(list, env->dbPath(), 20000);
+    const QString table = list == LongList::Projects ? "Projects" : list == LongList::ToDos ? "ToDo" : "Appts";
+    auto counts = [&](const QStringList& sql) {
+        return int(std::count_if(sql.begin(), sql.end(),
+                                 [&](const QString& s) { return s.startsWith("SELECT COUNT(*) AS N FROM " + table + " "); }));
+    };
+    frmHome* h = nullptr;
+    const QStringList opening = statementsOf([&] {
+        h = openHome();
+        h->show();
+        QVERIFY(QTest::qWaitForWindowExposed(h));
+    });
+    QCOMPARE(counts(opening), 0);
+    HomeListView* l = listOf(h, list);
+    QCOMPARE(l->cell(0, column), first);
+    const QStringList after = statementsOf([&] { QTRY_COMPARE(l->rowCount(), 15000); });
+    QCOMPARE(counts(after), 1);
+    delete h;
+}
+
 void tst_Home::manyRowsOpenOnAFewPagesOfKeys_data() {
     longListRows();
     QTest::newRow("projects") << LongList::Projects << 0 << "P00001" << "P19999";
@@ -951,7 +983,8 @@ void tst_Home::manyRowsOpenOnAFewPagesOfKeys() {
     sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
     QVERIFY2(rows < 1000, qPrintable(QString::number(rows)));
     HomeListView* l = listOf(h, list);
-    QCOMPARE(l->rowCount(), 15000);
+    // Shown before they are counted; the count follows the first paint.
+    QTRY_COMPARE(l->rowCount(), 15000);
     QCOMPARE(l->cell(0, column), first);
     if (list == LongList::Projects) QCOMPARE(l->cell(0, 1), QString("* Active"));
     if (list == LongList::ToDos) QCOMPARE(l->cell(0, 2), QString("09:30 AM"));

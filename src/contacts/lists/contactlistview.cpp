@@ -60,11 +60,33 @@ void ContactRowsModel::setList(const paged::Source& source, const QString& error
     m_keeper = new paged::RowKeeper(
         this, m_list.get(), 0, [this] { return persistentIndexList(); },
         [this](const QModelIndexList& from, const QModelIndexList& to) { changePersistentIndexList(from, to); });
+    // Shown before its count: the count adds rows at the end (or takes some), the rows
+    // before keep their places.
+    connect(m_list.get(), &paged::PagedList::resizing, this, [this](int from, int to) {
+        if (to > from) beginInsertRows({}, from, to - 1);
+        else if (to < from) beginRemoveRows({}, to, from - 1);
+        else emit layoutAboutToBeChanged();
+    });
+    connect(m_list.get(), &paged::PagedList::resized, this, [this](int from, int to) {
+        if (to > from) endInsertRows();
+        else if (to < from) endRemoveRows();
+        else emit layoutChanged();
+    });
     endResetModel();
 }
 
 void ContactRowsModel::newChance() {
     if (m_list) m_list->newChance();
+}
+
+bool ContactRowsModel::countKnown() const { return !m_list || m_list->countKnown(); }
+
+void ContactRowsModel::countNow() {
+    if (m_list) m_list->countNow();
+}
+
+void ContactRowsModel::painted() {
+    if (m_list) m_list->countWhenShown();
 }
 
 qlonglong ContactRowsModel::keyAt(int row) const { return m_list ? m_list->keyAt(row).value_or(0) : 0; }
@@ -313,6 +335,11 @@ void ContactListView::reset() {
     executeDelayedItemsLayout();
 }
 
+void ContactListView::paintEvent(QPaintEvent* e) {
+    QTableView::paintEvent(e);
+    if (rowCount() > 0) m_rows->painted();
+}
+
 void ContactListView::scrollContentsBy(int dx, int dy) {
     QTableView::scrollContentsBy(dx, dy);
     if (dy == 0 || !isVisible()) return;
@@ -329,6 +356,11 @@ QModelIndex ContactListView::moveCursor(CursorAction action, Qt::KeyboardModifie
     case MoveHome:
         return rowCount() > 0 ? m_rows->index(0, column) : QModelIndex();
     case MoveEnd:
+        // The end of a list shown before its count is where the count puts it.
+        if (!m_rows->countKnown()) {
+            m_rows->countNow();
+            executeDelayedItemsLayout();  // the scroll range of the rows counted
+        }
         return rowCount() > 0 ? m_rows->index(rowCount() - 1, column) : QModelIndex();
     case MoveLeft:
     case MoveRight: {

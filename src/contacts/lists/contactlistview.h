@@ -49,6 +49,12 @@ public:
     // failed read is logged under `errorSource`.
     void setList(const paged::Source& source, const QString& errorSource);
     paged::PagedList* list() const { return m_list.get(); }
+    // rowCount() is the rows counted, not a provisional size shown before the count.
+    bool countKnown() const;
+    // The list's rows have been painted (a list shown before it is counted counts next).
+    void painted();
+    // A list shown before it is counted is counted now.
+    void countNow();
     // A chance for the list (a typed search, a drop): what could not be read is tried
     // again, and a changed table is counted anew.
     void newChance();
@@ -171,6 +177,8 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     // Rows stay one line high when the font or style changes.
     void changeEvent(QEvent* e) override;
+    // A list shown before it is counted is counted once its rows are painted.
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     ContactRowsModel* m_rows;

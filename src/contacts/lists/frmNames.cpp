@@ -200,6 +200,7 @@ void frmNames::ShowContacts(const Fill& fill, const QString& source) {
         s.table = QStringLiteral("Contacts");
         s.countSql = fill.countSql;
         s.countParams = fill.countParams;
+        s.countAfterShown = true;
         rows->setSource({fill.where, fill.params});
         rows->setList(s, "frmNames.lvResult");
         if (rows->rowCount() > 0) lvResult->finishFill();
@@ -216,6 +217,8 @@ void frmNames::ShowContacts(const Fill& fill, const QString& source) {
 // nothing to count (foundListed: nothing for foundSql) the line is "Ready...". Counted
 // again when the list is: another program may have added or deleted contacts.
 QString frmNames::FoundText() {
+    // The list shown before it is counted: the count is written when it comes.
+    if (!lvResult->rows()->countKnown()) return " Loading Names List";
     long beside = 0;
     if (m_beside) {
         beside = *m_beside;

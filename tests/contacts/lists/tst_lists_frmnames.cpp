@@ -25,6 +25,8 @@
 #include "shell/frmMain.h"
 #include "filebytes.h"
 #include "testenv.h"
+#include "sqltrace.h"
+#include "otherprogram.h"
 #include "foundation/locks.h"
 #include "lockholder.h"
 #include "typeahead.h"
@@ -510,6 +512,78 @@ private slots:
         QCOMPARE(lv->verticalScrollBar()->value(), scrolled);
     }
 
+    // A long list's first opening shows its first rows before the view's contacts are
+    // counted; the count follows once they are painted and the status line then says it.
+    // Opened again while the file is as it was, it is not counted again; after another
+    // program's change it is, again after the first rows.
+    void aLongListShowsBeforeItIsCounted() {
+        TestEnv env;
+        fx::FakeMain main;
+        seedLong();
+        fx::contact(5, QVariant(), "Default");  // counted, not listed
+        int named = 0;
+        for (int i = 1; i <= kLong; ++i) named += i % 7 != 0 && i % 11 != 0;
+        // The list's whole count (the view's contacts less those without a name).
+        auto fullCounts = [](const QStringList& sql) {
+            return int(std::count_if(sql.begin(), sql.end(), [](const QString& s) {
+                return s.startsWith("SELECT (SELECT COUNT(*) FROM Contacts AS c WHERE c.Setting = 'Default') - ");
+            }));
+        };
+        auto open = [&](int expected, bool counted, const QString& first) {
+            auto w = std::make_unique<frmNames>();
+            w->resize(800, 400);
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+            QCOMPARE(fullCounts(statementsOf([&] { w->Form_Load(); })), 0);
+            const QString found = "Found: " + QString::number(expected + 1 + (kLong / 7 - kLong / 77)) + " Records";
+            if (counted) {
+                QCOMPARE(main.status, found);
+                QCOMPARE(w->lvResult->rowCount(), expected);
+                return;
+            }
+            // Not a number that may be wrong: the list is still loading.
+            QCOMPARE(main.status, QString(" Loading Names List"));
+            QVERIFY(!w->lvResult->rows()->countKnown());
+            QCOMPARE(w->lvResult->cell(0, 0), first);
+            int counts = 0;
+            const QStringList later = statementsOf([&] { QTRY_COMPARE(main.status, found); });
+            counts += fullCounts(later);
+            QCOMPARE(counts, 1);
+            QCOMPARE(w->lvResult->rowCount(), expected);
+            QCOMPARE(w->lvResult->cell(0, 0), first);
+        };
+        open(named, false, longName(1));
+        open(named, true, longName(1));
+        otherProgram(env.dbPath(), "INSERT INTO Contacts (ContID, ShownName, Setting) VALUES (9000, 'Aaron, New', 'Default')");
+        open(named + 1, false, "Aaron, New");
+    }
+
+    // The end of a long list reached before its count: its last contact, and the count
+    // follows with the last row still current.
+    void theEndBeforeTheCountIsTheLastContact() {
+        TestEnv env;
+        fx::FakeMain main;
+        seedLong();
+        int named = 0, last = 0;
+        for (int i = 1; i <= kLong; ++i)
+            if (i % 7 != 0 && i % 11 != 0) ++named, last = i;
+        frmNames w;
+        w.resize(800, 400);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.Form_Load();
+        QVERIFY(!w.lvResult->rows()->countKnown());
+        w.lvResult->setFocus();
+        QTest::keyClick(w.lvResult, Qt::Key_End);
+        QTRY_VERIFY(w.lvResult->rows()->countKnown());
+        QCOMPARE(w.lvResult->rowCount(), named);
+        QCOMPARE(w.lvResult->currentRow(), named - 1);
+        QCOMPARE(w.lvResult->cell(named - 1, 0), longName(last));
+        QCOMPARE(w.lvResult->currentKey(), "ID" + QString::number(2000 + last));
+        const QScrollBar* bar = w.lvResult->verticalScrollBar();
+        QCOMPARE(bar->value(), bar->maximum());
+    }
+
     // The list is counted, and only the rows shown are read: the first screen at once, the
     // end (End) without the rows between. Each row is laid out alike: no layout pass
     // measures every row of a long list. The status counts every contact of the view.
@@ -897,6 +971,8 @@ private slots:
             ++rows;
         }
         QVERIFY(rows > 500);
+        // A long list shows before it is counted; the count follows.
+        QTRY_VERIFY(w.lvResult->rows()->countKnown());
         QCOMPARE(w.lvResult->rowCount(), rows);
         const QString path = env.dir() + "/long.csv";
         env.fileAnswers << path;
@@ -932,6 +1008,7 @@ private slots:
         seedLong();
         frmNames w;
         w.Form_Load();
+        QTRY_VERIFY(w.lvResult->rows()->countKnown());
         const int listed = w.lvResult->rowCount();
         // The listed contacts as the table holds them: name -> line, in name order.
         QMap<QString, QByteArray> before;
