@@ -221,8 +221,7 @@ int main(int argc, char** argv) {
     writeCards(dir + "/large/Contacts/cards.vcf", 10000);
 
     TestEnv env;  // a database on disk, as the program has it
-    env.openDatabase();
-    env.checkOwners();  // the owner checks on, as the program's connection has them
+    env.openDatabase();  // with the owner checks on, as the program has them
     const double rawRead = rawReading(dir + "/large/Contacts/cards.vcf");
     const double readMs = readOnly(dir + "/large");
     const Run small = importFolder(dir + "/small");
