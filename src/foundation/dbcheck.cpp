@@ -9,9 +9,6 @@
 #include <atomic>
 #include <optional>
 #include <sqlite3.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include "foundation/fileio.h"
 #include "foundation/locks.h"
@@ -37,15 +34,6 @@ struct CheckState {
     // the check's statement runs would be lost on sqlite3_interrupt alone.
     std::atomic<bool> stop{false};
 };
-
-// The calling thread behind every other for the processor and the disk: the check reads
-// the whole file, and the user's work (and its first reads of a cold file) go first.
-void yieldToTheUser() {
-    const auto tid = pid_t(::syscall(SYS_gettid));
-    ::setpriority(PRIO_PROCESS, id_t(tid), 19);
-    constexpr int kWhoProcess = 1, kClassIdle = 3, kClassShift = 13;
-    ::syscall(SYS_ioprio_set, kWhoProcess, tid, kClassIdle << kClassShift);
-}
 
 int stopRequested(void* state) { return static_cast<CheckState*>(state)->stop.load() ? 1 : 0; }
 CheckState& checkState() {
@@ -241,7 +229,6 @@ void StartDatabaseCheck(std::function<void(bool ok)> done) {
     auto result = std::make_shared<CheckResult>();
     QThread* t = QThread::create([path, result] {
         CheckState& st = checkState();
-        yieldToTheUser();
         try {
             dao::Database db = dao::Database::openReadOnly(path);
             sqlite3_progress_handler(db.handle(), 1000, stopRequested, &st);
