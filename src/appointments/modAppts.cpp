@@ -91,4 +91,16 @@ QList<long> BookedServices(dao::Database& db, long key) {
     return out;
 }
 
+paged::Source LatestFirst() {
+    paged::Source s;
+    s.from = QStringLiteral("Appts");
+    s.sort = QStringLiteral("DateFrom");
+    s.thenBy = QStringList{QStringLiteral("TimeFrom")};
+    s.key = QStringLiteral("RefNum");
+    s.table = QStringLiteral("Appts");
+    s.sortMayBeNull = true;
+    s.descending = true;
+    return s;
+}
+
 }  // namespace modAppts

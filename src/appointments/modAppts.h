@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "foundation/recordset.h"
+#include "widgets/pagedlist.h"
 
 namespace modAppts {
 
@@ -43,5 +44,9 @@ void Delete(dao::Database& db, long key);
 
 // The keys of the services booked for an appointment.
 QList<long> BookedServices(dao::Database& db, long key);
+
+// Appointments as the long lists show them: latest start first, then latest start time,
+// then latest key (a start or time missing last). The caller adds its condition.
+paged::Source LatestFirst();
 
 }  // namespace modAppts

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include "appointments/modAppts.h"
 #include "consultants/modConsultantDialogs.h"
 #include "foundation/linkedrows.h"
 #include "foundation/modGeneral.h"
@@ -249,16 +250,9 @@ Added AddHistoryItem(dao::Database& db, long consultant, const QString& kind, co
 }
 
 paged::Source AppointmentsSource(long consultant, const QDate& from) {
-    paged::Source s;
-    s.from = QStringLiteral("Appts");
+    paged::Source s = modAppts::LatestFirst();
     s.where = QStringLiteral("ConsultantID = ?");
     s.params = {qlonglong(consultant)};
-    s.sort = QStringLiteral("DateFrom");
-    s.thenBy = QStringList{QStringLiteral("TimeFrom")};
-    s.key = QStringLiteral("RefNum");
-    s.table = QStringLiteral("Appts");
-    s.sortMayBeNull = true;
-    s.descending = true;
     s.sortLowest = from;
     return s;
 }

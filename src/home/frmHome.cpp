@@ -31,6 +31,7 @@
 #include "widgets/fillguard.h"
 #include "widgets/gridlines.h"
 #include "widgets/lookups.h"
+#include "appointments/modAppts.h"
 #include "widgets/pagedlist.h"
 #include "widgets/reportlist.h"
 #include "screens/screens.h"
@@ -758,8 +759,7 @@ QHash<qlonglong, QStringList> frmHome::apptCells(const QVector<qlonglong>& keys)
 
 paged::Source frmHome::apptSource(const PeriodRange& range, bool service, qlonglong serviceKey, bool status,
                                   qlonglong statusKey, long consultantKey) {
-    paged::Source s;
-    s.from = QStringLiteral("Appts");
+    paged::Source s = modAppts::LatestFirst();
     QStringList conds{QStringLiteral("Private = False")};
     if (range.bounded) {
         s.sortLowest = range.from;
@@ -779,12 +779,6 @@ paged::Source frmHome::apptSource(const PeriodRange& range, bool service, qlongl
         s.params << serviceKey;
     }
     s.where = conds.join(QStringLiteral(" AND "));
-    s.sort = QStringLiteral("DateFrom");
-    s.thenBy = QStringList{QStringLiteral("TimeFrom")};
-    s.key = QStringLiteral("RefNum");
-    s.table = QStringLiteral("Appts");
-    s.sortMayBeNull = true;
-    s.descending = true;
     s.countAfterShown = true;
     return s;
 }
