@@ -3,6 +3,7 @@
 #include <QDir>
 #include <sqlite3.h>
 
+#include "foundation/keptcounts.h"
 #include "foundation/linkedrows.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
@@ -353,47 +354,23 @@ void CreateMissingIndexes() {
         }
     }
 }
-// The names lists count their rows from NamedRows: one row each, kept by triggers in
-// the file itself, so every program that writes the file keeps it right. Counting a
-// million names walks an index of thousands of pages, which takes longer than the
-// rest of a window's opening together. A file without it (or without one of its
-// triggers) gets it here, counted afresh, in one transaction.
-struct NamedTable {
-    const char* table;
-    const char* name;
-};
-constexpr NamedTable kNamedTables[] = {{"Contacts", "ShownName"}, {"Projects", "PName"}};
-
-QStringList namedRowsTriggers(const NamedTable& t) {
-    const QString table = QLatin1String(t.table), name = QLatin1String(t.name);
-    const QString update = "UPDATE NamedRows SET Named = Named %1 WHERE TableName = '" + table + "';";
-    return {
-        "CREATE TRIGGER " + table + "_NamedRowsInsert AFTER INSERT ON " + table + " WHEN NEW." + name +
-            " IS NOT NULL BEGIN " + update.arg("+ 1") + " END",
-        "CREATE TRIGGER " + table + "_NamedRowsDelete AFTER DELETE ON " + table + " WHEN OLD." + name +
-            " IS NOT NULL BEGIN " + update.arg("- 1") + " END",
-        "CREATE TRIGGER " + table + "_NamedRowsUpdate AFTER UPDATE OF " + name + " ON " + table + " WHEN (OLD." + name +
-            " IS NULL) <> (NEW." + name + " IS NULL) BEGIN " +
-            update.arg("+ (CASE WHEN NEW." + name + " IS NULL THEN -1 ELSE 1 END)") + " END",
-    };
-}
-
-QString triggerName(const QString& create) { return create.section(' ', 2, 2); }
-
+// The long lists count their rows from NamedRows (see foundation/keptcounts.h): one row a
+// count, kept by triggers in the file itself, so every program that writes the file keeps
+// it right. Counting a million names walks an index of thousands of pages, which takes
+// longer than the rest of a window's opening together. A file without it (or without one
+// of its triggers) gets it here, counted afresh, in one transaction.
 void countNamedRows() {
-    for (const NamedTable& n : kNamedTables) {
-        const QString table = QLatin1String(n.table);
-        g_dbLocal.executeNative("DELETE FROM NamedRows WHERE TableName = '" + table + "'");
-        g_dbLocal.executeNative("INSERT INTO NamedRows (TableName, Named) SELECT '" + table + "', COUNT(*) FROM " +
-                                table + " WHERE " + QLatin1String(n.name) + " IS NOT NULL");
+    for (const keptcounts::Count& c : keptcounts::all()) {
+        g_dbLocal.executeNative("DELETE FROM NamedRows WHERE TableName = '" + QLatin1String(c.name) + "'");
+        g_dbLocal.executeNative(keptcounts::recountSql(c));
     }
 }
 
 void CreateNamedRows() {
     QStringList creates;
-    for (const NamedTable& t : kNamedTables) creates += namedRowsTriggers(t);
+    for (const keptcounts::Count& c : keptcounts::all()) creates += keptcounts::triggers(c);
     QStringList names;
-    for (const QString& c : creates) names << "'" + triggerName(c) + "'";
+    for (const QString& c : creates) names << "'" + keptcounts::triggerName(c) + "'";
     const QString have = firstText("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name IN (" +
                                    names.join(", ") + ")");
     if (TableExists("NamedRows") && have == QString::number(creates.size())) return;
@@ -403,7 +380,7 @@ void CreateNamedRows() {
             g_dbLocal.executeNative("CREATE TABLE NamedRows (TableName VARCHAR(64) NOT NULL, Named LONGINT NOT NULL)");
             g_dbLocal.createIndex("NamedRows", {"PrimaryKey", "TableName", true});
         }
-        for (const QString& c : creates) g_dbLocal.executeNative("DROP TRIGGER IF EXISTS " + triggerName(c));
+        for (const QString& c : creates) g_dbLocal.executeNative("DROP TRIGGER IF EXISTS " + keptcounts::triggerName(c));
         countNamedRows();
         for (const QString& c : creates) g_dbLocal.executeNative(c);
         t.commit();

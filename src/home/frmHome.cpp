@@ -22,6 +22,7 @@
 #include <cmath>
 #include <functional>
 
+#include "foundation/keptcounts.h"
 #include "foundation/modGeneral.h"
 #include "foundation/unsavedtyping.h"
 #include "foundation/recordset.h"
@@ -629,6 +630,7 @@ void frmHome::LoadProjects() {
         s.key = QStringLiteral("ProjID");
         s.table = QStringLiteral("Projects");
         s.sortMayBeNull = true;
+        s.keptCount = keptcounts::kOpenProjects;
         s.countAfterShown = true;  // the first screen needs no count
         lvProjects->fill(s, "frmHome.LoadProjects");
     } catch (const std::exception& e) {
@@ -650,6 +652,7 @@ void frmHome::LoadToDo() {
         s.table = QStringLiteral("ToDo");
         s.sortMayBeNull = true;
         s.descending = true;
+        s.keptCount = keptcounts::kOpenPublicToDo;
         s.countAfterShown = true;
         lvToDo->fill(s, "frmHome.LoadToDo");
     } catch (const std::exception& e) {

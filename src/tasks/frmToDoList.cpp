@@ -11,6 +11,7 @@
 
 #include "contacts/lists/modContactLists.h"
 #include "contacts/lists/modListExport.h"
+#include "foundation/keptcounts.h"
 #include "foundation/modGeneral.h"
 #include "widgets/pagedlist.h"
 #include "widgets/reportlist.h"
@@ -231,6 +232,8 @@ void frmToDoList::LoadToDoInfo() {
         s.sortMayBeNull = true;
         s.countSql = "SELECT (SELECT COUNT(*) FROM ToDo AS t " + viewWhere(m_strView) +
                      ") - (SELECT COUNT(*) FROM ToDo AS t WHERE " + and_ + "t.Subject IS NULL) AS N";
+        // Every to-do: the count the file keeps of those with a subject.
+        if (view.isEmpty()) s.keptCount = keptcounts::kToDoWithSubject;
         rows->setList(s, "frmToDoList.lvResult");
         // Laid out here, once, before the first paint: a million to-dos took 0.15 s so,
         // against over a second when the view was left to lay them out as it painted.

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "foundation/changestamp.h"
+#include "foundation/keptcounts.h"
 #include "foundation/likepattern.h"
 #include "foundation/modGeneral.h"
 #include "widgets/typedsearch.h"
@@ -67,9 +68,8 @@ std::shared_ptr<paged::PagedList> makeList(Kind kind, const QString& source) {
     // The count the file keeps (see modGeneral::UpdateDatabase); else the table's own
     // count, less the few rows with no name: no walk over every name.
     if (t.keptCount) {
-        s.keptCountSql = "SELECT Named AS N FROM NamedRows WHERE TableName = '" % table % "'";
-        s.repairSql = "UPDATE NamedRows SET Named = (SELECT COUNT(*) FROM " % table % " WHERE " % name %
-                      " IS NOT NULL) WHERE TableName = '" % table % "'";
+        const char* count = kind == Kind::Contacts ? keptcounts::kNamedContacts : keptcounts::kNamedProjects;
+        s.keptCount = count;
     }
     s.countSql = "SELECT (SELECT COUNT(*) FROM " % table % ") - (SELECT COUNT(*) FROM " % table % " WHERE " % name %
                  " IS NULL) AS N";

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "foundation/keptcounts.h"
 #include "foundation/likepattern.h"
 #include "foundation/locks.h"
 #include "foundation/modGeneral.h"
@@ -23,6 +24,14 @@ QString joined(const QString& a, const QString& b) {
     return "(" % a % ") AND (" % b % ")";
 }
 
+Source withKeptCount(Source s) {
+    if (s.keptCount) {
+        s.keptCountSql = keptcounts::countSql(s.keptCount);
+        s.repairSql = keptcounts::repairSql(s.keptCount);
+    }
+    return s;
+}
+
 }  // namespace
 
 bool PagedList::lockMetInThisAction() { return dao::ActionScope::lockMet(); }
@@ -31,7 +40,7 @@ qint64 PagedList::cellsRead() { return g_cellsRead; }
 PagedList::PagedList(dao::Database& db, Source source, CellReader cells, QString errorSource, QObject* parent)
     : QObject(parent),
       m_db(db),
-      m_source(std::move(source)),
+      m_source(withKeptCount(std::move(source))),
       m_readCells(std::move(cells)),
       m_errorSource(std::move(errorSource)),
       m_connection(m_db.isOpen() ? m_db.handle() : nullptr) {}
@@ -93,12 +102,16 @@ bool PagedList::stale() const {
 int PagedList::countRows(bool* kept, bool* provisional) const {
     *kept = false;
     *provisional = false;
-    if (!m_source.keptCountSql.isEmpty() && !m_keptCountWrong) {
+    // A count the file's triggers keep is the count while they are all there; with one of
+    // them gone it is not kept, and the rows are counted.
+    if (!m_source.keptCountSql.isEmpty() && !m_keptCountWrong &&
+        (!m_source.keptCount || keptcounts::keptByTriggers(m_db, m_source.keptCount))) {
         try {
             dao::Recordset rs = m_db.openRecordset(m_source.keptCountSql);
             if (!rs.eof() && !rs.isNull("N")) {
                 const qlonglong n = rs.toLong("N");
                 rs.close();
+                m_keptSure = m_source.keptCount != nullptr;
                 // More than the table's keys can number is wrong for certain: counted instead.
                 if (n >= 0 && n <= std::numeric_limits<int>::max() && double(n) <= mostRows()) {
                     *kept = true;
@@ -341,7 +354,7 @@ void PagedList::replace() {
     m_lockRefused = false;
     m_staleKnown = false;
     m_lookupFailed = false;
-    m_countSure = !kept && !provisional;
+    m_countSure = (!kept || m_keptSure) && !provisional;
     m_provisional = provisional;
     m_countPosted = false;
     m_recounted.reset();

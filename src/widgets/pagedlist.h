@@ -22,10 +22,11 @@
 //     wrong drop it.
 //   - The count follows what the pages find: a last page that comes back shorter or
 //     longer than counted adjusts the count (announced as a replace). A count the
-//     database keeps (Source::keptCountSql) is read first, as a hint: another program
-//     can make it wrong. One above what the table's keys can number is not used; rows
-//     placed from the end of the list (a page read from the end, a key counted from
-//     it) have the rows counted first, once per count. Pages that find it wrong while
+//     database keeps (Source::keptCountSql) is read first. Unless it is one the file's
+//     triggers keep (Source::keptCount), it is a hint (another program can make it wrong):
+//     rows placed from the end of the list (a page read from the end, a key counted from
+//     it) then have the rows counted first, once per count. One above what the table's
+//     keys can number is not used. Pages that find it wrong while
 //     the table has not changed have the rows counted and the kept count mended.
 //   - Memory for keys is taken as pages of them are read, never for rows counted only.
 //
@@ -77,6 +78,11 @@ struct Source {
     // it right, in one statement.
     QString keptCountSql;
     QString repairSql;
+    // A count the file keeps by triggers (keptcounts, e.g. keptcounts::kDefaultContacts):
+    // sets keptCountSql and repairSql. While its triggers are all in the file it is the
+    // count, not a hint (rows placed from the end need no count first); with one of them
+    // gone it is not used.
+    const char* keptCount = nullptr;
     bool sortMayBeNull = false;  // rows with no sort value come first, ordered by key
     // Further columns the list is ordered by after `sort`, before the key; each may be
     // NULL (such rows come first among their equals). One index over the `where`
@@ -286,6 +292,7 @@ private:
     mutable bool m_staleKnown = false;       // a page found the count or places wrong
     mutable bool m_keptCountWrong = false;   // pages found the kept count wrong: counted instead
     mutable bool m_countSure = true;         // counted, or the kept count checked by a count
+    mutable bool m_keptSure = false;         // the kept count last read was kept by all its triggers
     mutable std::optional<int> m_recounted;  // the rows as counted when the kept count was found wrong
     bool m_provisional = false;              // size() is provisional: the count is to come
     mutable bool m_countPosted = false;      // the count is posted to follow the paint under way

@@ -282,7 +282,8 @@ private slots:
     }
 
     // Typing the start of a name in the dropped list moves to it; Enter picks it and the
-    // box gives its key. The rows typed past are not read.
+    // box gives its key. The rows typed past are not read, and the names are not counted:
+    // the count the file keeps places a name found from the end.
     void typingFindsTheNameAndThePickGivesItsKey() {
         TestEnv env;
         addContacts();
@@ -292,7 +293,8 @@ private slots:
         b.combo->setFocus();
         b.combo->showPopup();
         QTRY_VERIFY(b.combo->view()->isVisible());
-        typeAfterAPause(b.combo->view(), "name2345");
+        const QStringList typing = statementsOf([&] { typeAfterAPause(b.combo->view(), "name2345"); });
+        QVERIFY2(typing.filter("COUNT(*) FROM Contacts)").isEmpty(), qPrintable(typing.join("\n")));
         QTest::keyClick(b.combo->view(), Qt::Key_Return);
         QTRY_VERIFY(!b.combo->view()->isVisible());
         QCOMPARE(b.combo->currentText(), QString("Name2345, Ann"));
@@ -584,8 +586,8 @@ private slots:
         QCOMPARE(b.combo->count(), kContacts);
         QCOMPARE(p.combo->count(), 3);
         QVERIFY2(sql.filter("COUNT(").isEmpty(), qPrintable(sql.filter("COUNT(").join("\n")));
-        QCOMPARE(sql.filter("NamedRows").size(), 2);
-        for (const QString& s : sql.filter("NamedRows"))
+        QCOMPARE(sql.filter("FROM NamedRows").size(), 2);
+        for (const QString& s : sql.filter("FROM NamedRows"))
             QVERIFY2(queryPlan(s).join(" ").contains("USING INDEX NamedRows_PrimaryKey"), qPrintable(s + " / " + queryPlan(s).join(" / ")));
     }
 

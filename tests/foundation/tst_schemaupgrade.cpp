@@ -3,9 +3,11 @@
 #include "vktest.h"
 #include <sqlite3.h>
 
+#include "foundation/keptcounts.h"
 #include "foundation/modGeneral.h"
 #include "foundation/schemaupgrade.h"
 #include "errorlog.h"
+#include "otherprogram.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -230,7 +232,51 @@ private slots:
         g_dbLocal.execute("INSERT INTO Projects (ProjID, PName) VALUES (3, 'Gate')");
         QCOMPARE(kept("Contacts"), 2);
         QCOMPARE(kept("Projects"), 2);
-        QCOMPARE(g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM NamedRows").toLong("N"), 2);
+        QCOMPARE(g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM NamedRows").toLong("N"), keptcounts::all().size());
+    }
+
+    // Every count the file keeps stays the count of its rows through another program's
+    // writes: rows added, changed in and out of the count (Nulls, empty names, other
+    // settings, ticks), and deleted.
+    void everyKeptCountFollowsTheWrites() {
+        TestEnv env(TestEnv::Db::Current);
+        const QString path = g_dbLocal.path();
+        const QStringList writes{
+            "INSERT INTO Contacts (ContID, ShownName, Setting) VALUES (1, 'Ann', 'Default'), (2, NULL, 'Default'), "
+            "(3, '', 'Default'), (4, 'Bob', 'Hidden'), (5, 'Cy', NULL), (6, 'Di', 'default')",
+            "UPDATE Contacts SET Setting = 'Default' WHERE ContID IN (4, 5)",
+            "UPDATE Contacts SET ShownName = 'Eve' WHERE ContID IN (2, 3)",
+            "UPDATE Contacts SET ShownName = NULL WHERE ContID = 1",
+            "UPDATE Contacts SET Setting = 'Private' WHERE ContID = 6",
+            "DELETE FROM Contacts WHERE ContID IN (3, 4)",
+            "INSERT INTO Projects (ProjID, PName, Status) VALUES (1, 'Roof', NULL), (2, NULL, 'Closed'), "
+            "(3, 'Wall', 'Active'), (4, 'Gate', 'complete')",
+            "UPDATE Projects SET Status = 'Complete' WHERE ProjID IN (1, 4)",
+            "UPDATE Projects SET Status = NULL, PName = 'Door' WHERE ProjID = 2",
+            "DELETE FROM Projects WHERE ProjID = 3",
+            "INSERT INTO ToDo (RefNum, Subject, Completed, Private) VALUES (1, 'Call', 0, 0), (2, NULL, 0, 0), "
+            "(3, 'Mail', 1, 0), (4, 'Pay', 0, 1)",
+            "UPDATE ToDo SET Completed = 1 WHERE RefNum = 1",
+            "UPDATE ToDo SET Private = 0, Subject = NULL WHERE RefNum = 4",
+            "UPDATE ToDo SET Subject = 'Fix' WHERE RefNum = 2",
+            "DELETE FROM ToDo WHERE RefNum = 3",
+        };
+        for (const QString& sql : writes) {
+            otherProgram(path, sql);
+            for (const keptcounts::Count& c : keptcounts::all()) {
+                const QString table = QLatin1String(c.table);
+                const int kept = int(g_dbLocal.openRecordset(keptcounts::countSql(c.name)).toLong("N"));
+                const int counted = int(g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM " + table + " WHERE " +
+                                                                QString::fromLatin1(c.condition).arg(table))
+                                            .toLong("N"));
+                QVERIFY2(kept == counted, qPrintable(QString("%1 after \"%2\": kept %3, counted %4")
+                                                         .arg(c.name, sql).arg(kept).arg(counted)));
+                QVERIFY(keptcounts::keptByTriggers(g_dbLocal, c.name));
+            }
+        }
+        otherProgram(path, "DROP TRIGGER ToDo_OpenPublic_NamedRowsUpdate");
+        QVERIFY(!keptcounts::keptByTriggers(g_dbLocal, keptcounts::kOpenPublicToDo));
+        QVERIFY(keptcounts::keptByTriggers(g_dbLocal, keptcounts::kToDoWithSubject));
     }
 };
 

@@ -932,8 +932,9 @@ void longListRows() {
 
 void tst_Home::theFirstPaintNeedsNoCount_data() { manyRowsOpenOnAFewPagesOfKeys_data(); }
 
-// The page opens and paints its first screen without counting a long list's rows; each
-// list is counted once, after the paint, and its rows are then as many as it lists.
+// The page opens and paints its first screen without counting a long list's rows; a list
+// whose count the file keeps (projects, to-dos) is not counted at all, the appointments
+// once, after the paint; the rows are then as many as the list holds.
 void tst_Home::theFirstPaintNeedsNoCount() {
     QFETCH(LongList, list);
     QFETCH(int, column);
@@ -955,7 +956,7 @@ void tst_Home::theFirstPaintNeedsNoCount() {
     HomeListView* l = listOf(h, list);
     QCOMPARE(l->cell(0, column), first);
     const QStringList after = statementsOf([&] { QTRY_COMPARE(l->rowCount(), 15000); });
-    QCOMPARE(counts(after), 1);
+    QCOMPARE(counts(after), list == LongList::Appts ? 1 : 0);
     delete h;
 }
 

@@ -44,13 +44,14 @@ QString firstPage(const paged::Source& s) {
 QString nativePlan(const QString& sql) { return queryPlan(sql).join('\n'); }
 
 // The first of the statements that has no plan, sorts its rows or reads a table without
-// an index, with its plan; empty when every one reads an index range.
+// an index (a constant row is no table), with its plan; empty when every one reads an
+// index range.
 QString firstUnindexed(const QStringList& statements) {
     for (const QString& sql : statements) {
         const QString p = nativePlan(sql);
         if (p.isEmpty() || p.contains("TEMP B-TREE")) return sql + "\n" + p;
         for (const QString& line : p.split('\n'))
-            if (line.contains("SCAN ") && !line.contains("INDEX")) return sql + "\n" + p;
+            if (line.contains("SCAN ") && !line.contains("INDEX") && line != "SCAN CONSTANT ROW") return sql + "\n" + p;
     }
     return {};
 }

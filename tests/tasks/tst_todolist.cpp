@@ -25,6 +25,7 @@
 #include "widgets/pagedlist.h"
 #include "typeahead.h"
 #include "otherprogram.h"
+#include "sqltrace.h"
 
 using namespace modGeneral;
 
@@ -317,6 +318,39 @@ private slots:
         QCOMPARE(w->lvResult->currentKey(), "ID" + QString::number(zeta));
         QCOMPARE(w->lvResult->currentRow(), 20 * (n / 30));  // after the to-dos of the 19 days before and its own
         QVERIFY2(list->keysRead() - before <= 300, qPrintable(QString::number(list->keysRead() - before)));
+    }
+
+    // The list opens on the count of to-dos the file keeps: the whole table is not counted,
+    // not at the opening nor to reach its end, and the count is the rows listed after
+    // another program's writes.
+    void theListOpensOnTheCountTheFileKeeps() {
+        g_dbLocal.execute("DELETE FROM ToDo");
+        g_dbLocal.beginTrans();
+        for (int i = 0; i < 1500; ++i)
+            todo(i % 9 ? "T" + QString::number(i) : QString(), 0, 0, QDate(2026, 1, 1).addDays(i % 40), false, false, false);
+        g_dbLocal.commitTrans();
+        otherProgram(env->dbPath(), "INSERT INTO ToDo (Subject, DueDate) VALUES ('Zz last', '2027-01-01')");
+        otherProgram(env->dbPath(), "UPDATE ToDo SET Subject = NULL WHERE Subject IN ('T1', 'T2')");
+        otherProgram(env->dbPath(), "DELETE FROM ToDo WHERE Subject IN ('T3', 'T4', 'T5')");
+        const int listed = int(g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM ToDo WHERE Subject IS NOT NULL").toLong("N"));
+        const int all = int(g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM ToDo").toLong("N"));
+        auto wholeCounts = [](const QStringList& sql) { return sql.filter("SELECT (SELECT COUNT(*) FROM ToDo").size(); };
+        frmToDoList* w = nullptr;
+        const QStringList opening = statementsOf([&] { w = openList(); });
+        QVERIFY(w);
+        QCOMPARE(wholeCounts(opening), 0);
+        QCOMPARE(w->lvResult->rowCount(), listed);
+        QCOMPARE(wholeCounts(statementsOf([&] { choose(w, "All To Do's"); })), 0);
+        QCOMPARE(main->statusText(), QString("Found: %1 Records").arg(all));
+        w->lvResult->setFocus();
+        const QStringList atEnd = statementsOf([&] {
+            QTest::keyClick(w->lvResult, Qt::Key_End);
+            QApplication::processEvents();
+        });
+        QCOMPARE(wholeCounts(atEnd), 0);
+        QCOMPARE(w->lvResult->currentRow(), listed - 1);
+        QCOMPARE(w->lvResult->cell(listed - 1, 0), QString("Zz last"));
+        QCOMPARE(w->lvResult->rowCount(), listed);
     }
 
     // Another program adds and deletes to-dos after the list has read its first screen and

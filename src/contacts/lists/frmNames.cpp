@@ -14,6 +14,7 @@
 #include "contacts/lists/modListExport.h"
 #include "contacts/lists/modRecordWindow.h"
 #include "widgets/pagedlist.h"
+#include "foundation/keptcounts.h"
 #include "foundation/modGeneral.h"
 #include "widgets/reportlist.h"
 #include "widgets/statuscount.h"
@@ -148,6 +149,8 @@ void frmNames::LoadContactInfo() {
                     countOf(joinedWhere(where, "c.ShownName = ''")) + " AS N";
     fill.foundParams = params + params;
     fill.foundListed = false;
+    // The view the list opens on: the count the file keeps of its rows.
+    if (m_strView == "Default") fill.keptCount = keptcounts::kDefaultContacts;
     ShowContacts(fill, "frmNames.LoadContactInfo");
 }
 
@@ -200,6 +203,7 @@ void frmNames::ShowContacts(const Fill& fill, const QString& source) {
         s.table = QStringLiteral("Contacts");
         s.countSql = fill.countSql;
         s.countParams = fill.countParams;
+        s.keptCount = fill.keptCount;
         s.countAfterShown = true;
         rows->setSource({fill.where, fill.params});
         rows->setList(s, "frmNames.lvResult");

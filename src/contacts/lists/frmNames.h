@@ -53,6 +53,7 @@ private:
         QString foundSql;  // column N: what the status line counts beside the rows listed
         QVariantList foundParams;
         bool foundListed = false;  // the status line counts the rows listed; foundSql only tells whether any
+        const char* keptCount = nullptr;  // the count of the rows listed the file keeps (keptcounts), if any
     };
     void ShowContacts(const Fill& fill, const QString& source);
     // The status line for the rows listed now: "Found: N Records", or empty for "Ready...".

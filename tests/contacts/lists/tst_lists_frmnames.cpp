@@ -19,6 +19,7 @@
 #include "contacts/lists/contactlistview.h"
 #include "contacts/lists/frmNames.h"
 #include "widgets/pagedlist.h"
+#include "foundation/keptcounts.h"
 #include "contacts/record/frmContEntry.h"
 #include "screens/screens.h"
 #include "listsfixtures.h"
@@ -512,14 +513,21 @@ private slots:
         QCOMPARE(lv->verticalScrollBar()->value(), scrolled);
     }
 
-    // A long list's first opening shows its first rows before the view's contacts are
-    // counted; the count follows once they are painted and the status line then says it.
-    // Opened again while the file is as it was, it is not counted again; after another
-    // program's change it is, again after the first rows.
+    // The count the file keeps of the view's contacts, taken out by another program: the
+    // list then counts its rows itself.
+    static void dropKeptCount(const QString& path) {
+        otherProgram(path, "DELETE FROM NamedRows WHERE TableName = '" + QString(keptcounts::kDefaultContacts) + "'");
+    }
+
+    // A long list's first opening, on a file without the view's kept count, shows its first
+    // rows before the view's contacts are counted; the count follows once they are painted
+    // and the status line then says it. Opened again while the file is as it was, it is not
+    // counted again; after another program's change it is, again after the first rows.
     void aLongListShowsBeforeItIsCounted() {
         TestEnv env;
         fx::FakeMain main;
         seedLong();
+        dropKeptCount(env.dbPath());
         fx::contact(5, QVariant(), "Default");  // counted, not listed
         int named = 0;
         for (int i = 1; i <= kLong; ++i) named += i % 7 != 0 && i % 11 != 0;
@@ -564,6 +572,7 @@ private slots:
         TestEnv env;
         fx::FakeMain main;
         seedLong();
+        dropKeptCount(env.dbPath());
         int named = 0, last = 0;
         for (int i = 1; i <= kLong; ++i)
             if (i % 7 != 0 && i % 11 != 0) ++named, last = i;
@@ -582,6 +591,74 @@ private slots:
         QCOMPARE(w.lvResult->currentKey(), "ID" + QString::number(2000 + last));
         const QScrollBar* bar = w.lvResult->verticalScrollBar();
         QCOMPARE(bar->value(), bar->maximum());
+    }
+
+    // The "Default" view opens on the count the file keeps of its contacts: no walk over
+    // them, the status line right at once, and right again after another program's writes
+    // (the file's triggers keep the count). With one of those triggers gone the count the
+    // file holds is not used (it missed a delete): the list counts its rows after its first
+    // screen, and the status line waits for that count.
+    void theViewOpensOnTheCountTheFileKeeps_data() {
+        QTest::addColumn<bool>("triggerGone");
+        QTest::newRow("kept by the file") << false;
+        QTest::newRow("a trigger gone") << true;
+    }
+    void theViewOpensOnTheCountTheFileKeeps() {
+        QFETCH(bool, triggerGone);
+        TestEnv env;
+        fx::FakeMain main;
+        seedLong();
+        fx::contact(5, QVariant(), "Default");  // counted by the status line, not listed
+        fx::contact(6, QString(""), "Default");
+        fx::contact(7, QString("Zed, Hidden"), "Hidden");
+        // Another program adds, renames, hides and deletes contacts.
+        const QString path = env.dbPath();
+        otherProgram(path, "INSERT INTO Contacts (ContID, ShownName, Setting) VALUES (9000, 'Aaron, New', 'Default')");
+        otherProgram(path, "UPDATE Contacts SET Setting = 'Hidden' WHERE ContID = 2001");
+        otherProgram(path, "UPDATE Contacts SET ShownName = NULL WHERE ContID = 2002");
+        otherProgram(path, "UPDATE Contacts SET Setting = 'Default' WHERE ContID = 7");
+        otherProgram(path, "DELETE FROM Contacts WHERE ContID = 2003");
+        if (triggerGone) otherProgram(path, "DROP TRIGGER Contacts_Default_NamedRowsDelete");
+        otherProgram(path, "DELETE FROM Contacts WHERE ContID = 2004");
+        auto stored = [](const QString& sql) { return int(g_dbLocal.openRecordset(sql).toLong("N")); };
+        const int listed = stored("SELECT COUNT(*) AS N FROM Contacts WHERE Setting = 'Default' AND ShownName <> ''");
+        const int all = stored("SELECT COUNT(*) AS N FROM Contacts WHERE Setting = 'Default'");
+        QVERIFY(listed > paged::PagedList::kFewRows);
+        frmNames w;
+        w.resize(800, 400);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QString found = "Found: " + QString::number(all) + " Records";
+        const QStringList opening = statementsOf([&] {
+            w.Form_Load();
+            if (triggerGone) QCOMPARE(main.status, QString(" Loading Names List"));
+            QTRY_COMPARE(main.status, found);
+        });
+        // The list's own count: the view's contacts less those without a name.
+        auto fullCounts = [](const QStringList& sql) {
+            return int(std::count_if(sql.begin(), sql.end(), [](const QString& s) {
+                return s.startsWith("SELECT (SELECT COUNT(*) FROM Contacts AS c WHERE c.Setting = 'Default') - ");
+            }));
+        };
+        QCOMPARE(fullCounts(opening), triggerGone ? 1 : 0);
+        QVERIFY(w.lvResult->rows()->countKnown());
+        QCOMPARE(w.lvResult->rowCount(), listed);
+        // The end, and what the list holds there.
+        w.lvResult->setFocus();
+        const QStringList atEnd = statementsOf([&] {
+            QTest::keyClick(w.lvResult, Qt::Key_End);
+            QApplication::processEvents();
+            QApplication::processEvents();
+        });
+        QCOMPARE(fullCounts(atEnd), 0);
+        QCOMPARE(w.lvResult->rowCount(), listed);
+        QCOMPARE(w.lvResult->currentRow(), listed - 1);
+        QCOMPARE(w.lvResult->cell(listed - 1, 0),
+                 g_dbLocal
+                     .openRecordset("SELECT ShownName FROM Contacts WHERE Setting = 'Default' AND ShownName <> '' "
+                                    "ORDER BY ShownName DESC, ContID DESC LIMIT 1")
+                     .text("ShownName"));
+        QCOMPARE(main.status, found);
     }
 
     // The list is counted, and only the rows shown are read: the first screen at once, the

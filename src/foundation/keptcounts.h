@@ -1,0 +1,45 @@
+#pragma once
+// Counts of rows the file keeps itself, in NamedRows (one row a count, kept by triggers in
+// the file, so that every program writing the file keeps it right). A long list reads its
+// count there (one row) instead of walking an index of a million rows.
+#include <QString>
+#include <QStringList>
+
+namespace dao {
+class Database;
+}
+
+namespace keptcounts {
+
+// The counts (NamedRows.TableName).
+inline constexpr char kNamedContacts[] = "Contacts";         // contacts with a name
+inline constexpr char kNamedProjects[] = "Projects";         // projects with a name
+inline constexpr char kDefaultContacts[] = "Contacts.Default";  // the contact list's "Default" view
+inline constexpr char kToDoWithSubject[] = "ToDo";           // the to-do list's first view
+inline constexpr char kOpenPublicToDo[] = "ToDo.OpenPublic";  // the home page's to-dos
+inline constexpr char kOpenProjects[] = "Projects.Open";      // the home page's projects
+
+struct Count {
+    const char* name;
+    const char* table;
+    // The rows counted, written with %1 for the row (NEW, OLD or the table's name).
+    const char* condition;
+    const char* columns;  // the columns the condition reads, comma separated
+};
+const QList<Count>& all();
+
+// The count (column N; no values; no row when the file has no such count).
+QString countSql(const char* name);
+// The triggers that keep the count are all in the file: the count is right (without them it
+// is only a hint). Read again when the file's schema changes; false when it cannot be read.
+bool keptByTriggers(dao::Database& db, const char* name);
+// Sets the count right, in one statement.
+QString repairSql(const char* name);
+
+// The schema of the counts: the triggers of each (CREATE TRIGGER statements) and their names.
+QStringList triggers(const Count& c);
+QString triggerName(const QString& create);
+// Counts one afresh: the statement that writes its NamedRows row (the row deleted first).
+QString recountSql(const Count& c);
+
+}  // namespace keptcounts
