@@ -52,6 +52,7 @@
 #include "widgets/modListLayout.h"
 #include "contacts/record/frmContEntry.h"
 #include "tasks/frmToDoList.h"
+#include "foundation/largepages.h"
 #include "foundation/modGeneral.h"
 #include "foundation/vbformat.h"
 #include "widgets/reportlist.h"
@@ -1280,6 +1281,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    largepages::holdTheHeapInHugePages();  // as the program does
     shell::registerAll();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

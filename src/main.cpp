@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/largepages.h"
 #include "foundation/locks.h"
 #include "foundation/readiness.h"
 #include "home/frmHome.h"
@@ -60,6 +61,7 @@ private:
 int main(int argc, char** argv) {
     QElapsedTimer clock;
     clock.start();
+    largepages::holdTheHeapInHugePages();
     VelkorApplication app(argc, argv);
     FirstPaintProbe* probe = nullptr;
     for (int i = 1; i < argc; ++i)
