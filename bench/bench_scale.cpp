@@ -1027,6 +1027,34 @@ void partTyped(int runs) {
     put("typed.worst", worst);
 }
 
+// "smi" typed into the new appointment's contact box, the first search of the session
+// (a process of its own, the dialog opened and ready first): to ready, beside the
+// statements the search ran, replayed.
+void partFirstSearch(int runs) {
+    Capture cap;
+    traceInto(&cap);
+    QWidget* w = shownNewAppt();
+    QComboBox* box = frmAppt::instance()->Combo1[0];
+    box->setFocus();
+    cap.clear();
+    cap.on = true;
+    QElapsedTimer clock;
+    clock.start();
+    for (const char c : QByteArray("smi")) {
+        const Qt::Key key = Qt::Key(Qt::Key_A + (c - 'a'));
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(c)));
+        QApplication::sendEvent(box, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(QChar(c)));
+        QApplication::sendEvent(box, &release);
+    }
+    const double ready = untilReady(clock);
+    cap.on = false;
+    put("smi.found", box->currentText().startsWith("Smi", Qt::CaseInsensitive) ? 1 : 0);
+    put("smi.window", ready);
+    put("smi.raw", rawBest(runs, cap));
+    delete w;
+}
+
 // A week view and a day view open together: the process's peak memory.
 void partWeekAndDay() {
     QWidget* week = openWeek();
@@ -1142,6 +1170,7 @@ int runPart(const QString& part, const QString& dbFile, int runs, int contacts) 
     else if (part == "weekday") partWeekAndDay();
     else if (part == "drop") partDrop(runs);
     else if (part == "typed") partTyped(runs);
+    else if (part == "smi") partFirstSearch(runs);
     else return 2;
     std::fflush(stdout);
     return 0;
@@ -1337,7 +1366,7 @@ int main(int argc, char** argv) {
         else xStart = startUp(folder, std::min(runs, 3), &xInside, &xAfterSplash, &xQuit, &xReady, &xCold, x.name());
     }
     for (const char* part : {"home", "record", "history", "list", "listopen", "search", "consultant", "related", "todo", "appts", "calendar", "weekopen", "dayopen",
-                             "apptopen", "todoopen", "drop", "typed", "weekday"})
+                             "apptopen", "todoopen", "drop", "typed", "smi", "weekday"})
         if (!runChild(part, childArgs)) return 1;
     // At a million contacts an export takes half a minute: it runs once there.
     const int exportRuns = size.contacts >= 1000000 ? 1 : std::min(runs, 3);
@@ -1485,6 +1514,8 @@ int main(int argc, char** argv) {
     row("  the slowest run", "", F("typed.worst"), -1, " ms", 50, "< 50 ms");
     std::printf("%-46s %10s %11s\n", "  the box went to the first contact added", "",
                 F("typed.found") > 0 ? "yes" : "NO");
+    rowPlus("\"smi\" typed, first search of the session", big ? "82 ms" : "", F("smi.window"), F("smi.raw"));
+    std::printf("%-46s %10s %11s\n", "  the box went to a \"Smi\" name", "", F("smi.found") > 0 ? "yes" : "NO");
     // The largest peak of every process measured: the program at start-up and each part.
     double peakAll = startPeak;
     QString peakOf = "start-up";
