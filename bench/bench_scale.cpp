@@ -56,6 +56,8 @@
 #include "foundation/modGeneral.h"
 #include "foundation/vbformat.h"
 #include "widgets/reportlist.h"
+#include "shell/VelkorApplication.h"
+#include "shell/frmMain.h"
 #include "home/frmHome.h"
 #include "testenv.h"
 
@@ -694,6 +696,21 @@ Opening openToFirstScreenReady(QWidget* w, QAbstractItemView* list, const std::f
     return o;
 }
 
+// The main window as start-up leaves it, the home page open in it: the list windows then
+// open in it as the program opens them.
+std::unique_ptr<frmMain> shownMain() {
+    auto main = std::make_unique<frmMain>();
+    main->resize(1280, 860);
+    main->show();
+    frmHome::open();
+    // Quiet for longer than the timers the main window's first layout starts (its window
+    // area arranges itself 200 ms after a resize): they are start-up's, not the list's.
+    QElapsedTimer clock;
+    clock.start();
+    untilReady(clock, 300);
+    return main;
+}
+
 // The contact list opened in a new window, the first, second and third time of the session
 // (a process of its own): each to its first screen and to ready. Raw: the statements of a
 // first opening (the table written just before, so that its rows are counted anew) and
@@ -703,7 +720,6 @@ void partListOpenings(int runs) {
     traceInto(&cap);
     auto open = [&](bool capture, double* firstScreen) {
         auto* w = new frmNames();
-        w->resize(1280, 860);
         modListLayout::ShowListScreen(w);
         const Opening o = openToFirstScreenReady(w, w->lvResult, [w] { w->Form_Load(); }, cap, capture);
         *firstScreen = o.firstScreen;
@@ -712,6 +728,8 @@ void partListOpenings(int runs) {
         return o.full;
     };
     double first[3], ready[3];
+    // The session begins as start-up leaves it: the main window, its home page shown.
+    const std::unique_ptr<frmMain> main = shownMain();
     for (int i = 0; i < 3; ++i) ready[i] = open(false, &first[i]);
     put("listopen.1.first", first[0]);
     put("listopen.1.window", ready[0]);
@@ -733,9 +751,10 @@ void partToDoList(int runs) {
     resetPeak();
     double first = 1e18, firstRaw = 1e18, full = 1e18;
     int rows = 0;
+    // The session begins as start-up leaves it: the main window, its home page shown.
+    const std::unique_ptr<frmMain> main = shownMain();
     for (int i = 0; i < runs + 1; ++i) {  // the first opening warms
         auto* w = new frmToDoList();
-        w->resize(1280, 860);
         modListLayout::ShowListScreen(w);
         const Opening o = openToFirstScreen(w, w->lvResult, [w] { w->Form_Load(); }, cap);
         if (i > 0) {
@@ -1314,6 +1333,7 @@ int main(int argc, char** argv) {
     shell::registerAll();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    VelkorApplication::useTheProgramsFont();  // the windows as the program shows them
     // A blinking cursor would be work that never ends.
     QApplication::setCursorFlashTime(0);
     const benchkit::Args args;

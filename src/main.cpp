@@ -1,6 +1,5 @@
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QFont>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -70,9 +69,7 @@ int main(int argc, char** argv) {
             app.installEventFilter(probe);
         }
     app.setQuitOnLastWindowClosed(false);
-    // The windows are laid out in twips for Tahoma 8; Liberation Sans has the closest widths here.
-    QFont::insertSubstitutions("Tahoma", {"Liberation Sans", "DejaVu Sans"});
-    app.setFont(QFont("Tahoma", 8));
+    VelkorApplication::useTheProgramsFont();
     shell::registerAll();
     {
         // Start-up runs before the event loop: an action of its own.

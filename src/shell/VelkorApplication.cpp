@@ -1,5 +1,8 @@
 #include "shell/VelkorApplication.h"
 
+#include <QApplication>
+#include <QFont>
+
 #include <exception>
 
 #include "foundation/modGeneral.h"
@@ -21,4 +24,10 @@ bool VelkorApplication::notify(QObject* receiver, QEvent* event) {
         }
     }
     return false;
+}
+
+void VelkorApplication::useTheProgramsFont() {
+    // The windows are laid out in twips for Tahoma 8; Liberation Sans has the closest widths here.
+    QFont::insertSubstitutions("Tahoma", {"Liberation Sans", "DejaVu Sans"});
+    QApplication::setFont(QFont("Tahoma", 8));
 }

@@ -11,4 +11,6 @@ class VelkorApplication : public ActionApplication {
 public:
     VelkorApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+    // The program's font (Tahoma 8, or the closest here) for every window.
+    static void useTheProgramsFont();
 };
