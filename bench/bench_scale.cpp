@@ -1200,6 +1200,22 @@ int runPart(const QString& part, const QString& dbFile, int runs, int contacts) 
 QMap<QString, double> g_figures;
 QStringList g_plans;
 
+bool runChild(const QString& part, const QStringList& baseArgs);
+
+// `sessions` > 1: the part's figures (named "<part>.") are the first of a session, one
+// sample a process; the part runs in that many processes and each is the best of them.
+bool runChild(const QString& part, const QStringList& baseArgs, int sessions) {
+    QMap<QString, double> best;
+    for (int i = 0; i < sessions; ++i) {
+        if (!runChild(part, baseArgs)) return false;
+        for (auto it = g_figures.constBegin(); it != g_figures.constEnd(); ++it)
+            if (it.key().startsWith(part + '.'))
+                best[it.key()] = best.contains(it.key()) ? std::min(best.value(it.key()), it.value()) : it.value();
+    }
+    for (auto it = best.constBegin(); it != best.constEnd(); ++it) g_figures[it.key()] = it.value();
+    return true;
+}
+
 bool runChild(const QString& part, const QStringList& baseArgs) {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -1386,8 +1402,11 @@ int main(int argc, char** argv) {
         else xStart = startUp(folder, std::min(runs, 3), &xInside, &xAfterSplash, &xQuit, &xReady, &xCold, x.name());
     }
     for (const char* part : {"home", "record", "history", "list", "listopen", "search", "consultant", "related", "todo", "appts", "calendar", "weekopen", "dayopen",
-                             "apptopen", "todoopen", "drop", "typed", "smi", "weekday"})
-        if (!runChild(part, childArgs)) return 1;
+                             "apptopen", "todoopen", "drop", "typed", "smi", "weekday"}) {
+        // The parts timing a session's first opening: the best of as many sessions as runs.
+        const bool firstOfSession = !qstrcmp(part, "listopen") || !qstrcmp(part, "todo") || !qstrcmp(part, "smi");
+        if (!runChild(part, childArgs, firstOfSession ? runs : 1)) return 1;
+    }
     // At a million contacts an export takes half a minute: it runs once there.
     const int exportRuns = size.contacts >= 1000000 ? 1 : std::min(runs, 3);
     if (!runChild("export", {"--size", size.name, "--runs", QString::number(exportRuns)})) return 1;
