@@ -434,6 +434,8 @@ QStringList MissingBaseTables(dao::Database& db) {
         {"ExternalDatabase", "ExternalDatabase"}, {"BanExternalID", "ExternalID"}, {"ErrLog", "ModName"},
     };
     QStringList missing;
+    // One read of the file for the whole look, not one per table.
+    const dao::ReadTransaction look(db);
     const QStringList tables = db.tableNames();
     for (const auto& [table, key] : base) {
         bool found = false;
