@@ -1,6 +1,7 @@
 #include "foundation/schemaupgrade.h"
 
 #include <QDir>
+#include <QHash>
 #include <sqlite3.h>
 
 #include "foundation/linkedrows.h"
@@ -332,16 +333,22 @@ void remakeIfGrown(const QString& table, const KnownIndex& ix) {
 // unique key over duplicates, a column the file does not have) is left out:
 // the queries still run, only slower.
 void CreateMissingIndexes() {
-    QString table;
-    QStringList have;
-    bool exists = false;
-    for (const KnownIndex& ix : kIndexes) {
-        if (table != QLatin1String(ix.table)) {
-            table = QLatin1String(ix.table);
-            exists = TableExists(table);
-            have = exists ? g_dbLocal.indexNames(table) : QStringList();
+    if (!g_dbLocal.isOpen()) return;
+    // The indexes each table has, read first in one read of the file (not two reads a
+    // table); what is missing is made after it.
+    QHash<QString, QStringList> indexesOf;  // the tables the file has, with their indexes
+    {
+        const dao::ReadTransaction look(g_dbLocal);
+        for (const KnownIndex& ix : kIndexes) {
+            const QString t = QLatin1String(ix.table);
+            if (!indexesOf.contains(t) && TableExists(t)) indexesOf.insert(t, g_dbLocal.indexNames(t));
         }
-        if (!exists) continue;
+    }
+    for (const KnownIndex& ix : kIndexes) {
+        const QString table = QLatin1String(ix.table);
+        const auto found = indexesOf.constFind(table);
+        if (found == indexesOf.constEnd()) continue;
+        const QStringList& have = *found;
         if (have.contains(QLatin1String(ix.name), Qt::CaseInsensitive)) {
             remakeIfGrown(table, ix);
             continue;
