@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include "foundation/linkedrows.h"
+#include "foundation/locks.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 
@@ -473,23 +474,44 @@ void UpdateDatabase() {
         const QStringList missing = MissingBaseTables(g_dbLocal);
         if (!missing.isEmpty()) RaiseError(vberr::NotADatabase, NotVelkorDatabaseText(g_dbLocal.path(), missing));
     }
-    if (!TableExists("Consultants")) CreateConsultantsTable();
+    // Which tables the file has is read once, and again after each table made here
+    // (not once a table asked for): a file that lacks none is looked at in one read.
+    QStringList tables;
+    bool tablesRead = false;
+    auto ensure = [&](const char* table, void (*create)()) {
+        if (!tablesRead) {
+            try {
+                tables = g_dbLocal.isOpen() ? g_dbLocal.tableNames() : QStringList();
+                tablesRead = true;
+            } catch (const VbError& e) {
+                if (e.number == vberr::Locked) throw;  // unknown, not absent
+                tables.clear();
+            } catch (...) {
+                tables.clear();
+            }
+        }
+        for (const QString& t : tables)
+            if (t.compare(QLatin1String(table), Qt::CaseInsensitive) == 0) return;
+        create();
+        tablesRead = false;
+    };
+    ensure("Consultants", CreateConsultantsTable);
     if (!FieldExists("Appts", "ConsultantID")) addLongColumn("Appts", "ConsultantID");
     if (!FieldExists("Appts", "StatusRefNum")) addLongColumn("Appts", "StatusRefNum");
     if (!FieldExists("Remind", "fkToDoCons")) addLongColumn("Remind", "fkToDoCons");
-    if (!TableExists("RelateConsult")) CreateRelateConsultTable();
-    if (!TableExists("CProfileImage")) CreateCProfileImageTable();
-    if (!TableExists("ConsCUFldValues")) CreateConsCUFldValuesTable();
-    if (!TableExists("ConsCUserFields")) CreateConsCUserFieldsTable();
-    if (!TableExists("ToDoConsultants")) CreateToDoConsultantsTable();
-    if (!TableExists("AttachConsult")) CreateAttachConsultTable();
-    if (!TableExists("CAddressConsult")) CreateCAddressConsultTable();
-    if (!TableExists("CEmailConsult")) CreateCEMailConsultTable();
-    if (!TableExists("CPhoneConsult")) CreateCPhoneConsultTable();
-    if (!TableExists("ConsSchedule")) CreateConsScheduleTable();
-    if (!TableExists("CServices")) CreateCServicesTable();
-    if (!TableExists("CApptServices")) CreateCApptServicesTable();
-    if (!TableExists("CApptStatus")) CreateCApptStatusTable();
+    ensure("RelateConsult", CreateRelateConsultTable);
+    ensure("CProfileImage", CreateCProfileImageTable);
+    ensure("ConsCUFldValues", CreateConsCUFldValuesTable);
+    ensure("ConsCUserFields", CreateConsCUserFieldsTable);
+    ensure("ToDoConsultants", CreateToDoConsultantsTable);
+    ensure("AttachConsult", CreateAttachConsultTable);
+    ensure("CAddressConsult", CreateCAddressConsultTable);
+    ensure("CEmailConsult", CreateCEMailConsultTable);
+    ensure("CPhoneConsult", CreateCPhoneConsultTable);
+    ensure("ConsSchedule", CreateConsScheduleTable);
+    ensure("CServices", CreateCServicesTable);
+    ensure("CApptServices", CreateCApptServicesTable);
+    ensure("CApptStatus", CreateCApptStatusTable);
     // The external patient import asks for contacts by their number in the source.
     if (!g_dbLocal.indexNames("Contacts").contains("ExternalID", Qt::CaseInsensitive)) {
         try {
