@@ -155,7 +155,8 @@ void requireOwner(dao::Database& db, Kind kind, long key) {
 void installOwnerChecks(dao::Database& db) {
     // Called at open, after the upgrade and after a compaction: only what is missing is
     // made, so a call that finds them all changes nothing on the connection (its
-    // statements stay prepared).
+    // statements stay prepared). Its look at the file's tables is one read of the file.
+    const dao::ReadTransaction look(db);
     const QSet<QString> made = madeChecks(db);
     const QStringList expected = expectedChecks(db);
     QString sql;

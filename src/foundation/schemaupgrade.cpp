@@ -1,10 +1,12 @@
 #include "foundation/schemaupgrade.h"
 
 #include <QDir>
+#include <QHash>
 #include <sqlite3.h>
 
 #include "foundation/keptcounts.h"
 #include "foundation/linkedrows.h"
+#include "foundation/locks.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 
@@ -333,16 +335,22 @@ void remakeIfGrown(const QString& table, const KnownIndex& ix) {
 // unique key over duplicates, a column the file does not have) is left out:
 // the queries still run, only slower.
 void CreateMissingIndexes() {
-    QString table;
-    QStringList have;
-    bool exists = false;
-    for (const KnownIndex& ix : kIndexes) {
-        if (table != QLatin1String(ix.table)) {
-            table = QLatin1String(ix.table);
-            exists = TableExists(table);
-            have = exists ? g_dbLocal.indexNames(table) : QStringList();
+    if (!g_dbLocal.isOpen()) return;
+    // The indexes each table has, read first in one read of the file (not two reads a
+    // table); what is missing is made after it.
+    QHash<QString, QStringList> indexesOf;  // the tables the file has, with their indexes
+    {
+        const dao::ReadTransaction look(g_dbLocal);
+        for (const KnownIndex& ix : kIndexes) {
+            const QString t = QLatin1String(ix.table);
+            if (!indexesOf.contains(t) && TableExists(t)) indexesOf.insert(t, g_dbLocal.indexNames(t));
         }
-        if (!exists) continue;
+    }
+    for (const KnownIndex& ix : kIndexes) {
+        const QString table = QLatin1String(ix.table);
+        const auto found = indexesOf.constFind(table);
+        if (found == indexesOf.constEnd()) continue;
+        const QStringList& have = *found;
         if (have.contains(QLatin1String(ix.name), Qt::CaseInsensitive)) {
             remakeIfGrown(table, ix);
             continue;
@@ -411,6 +419,8 @@ QStringList MissingBaseTables(dao::Database& db) {
         {"ExternalDatabase", "ExternalDatabase"}, {"BanExternalID", "ExternalID"}, {"ErrLog", "ModName"},
     };
     QStringList missing;
+    // One read of the file for the whole look, not one per table.
+    const dao::ReadTransaction look(db);
     const QStringList tables = db.tableNames();
     for (const auto& [table, key] : base) {
         bool found = false;
@@ -441,23 +451,44 @@ void UpdateDatabase() {
         const QStringList missing = MissingBaseTables(g_dbLocal);
         if (!missing.isEmpty()) RaiseError(vberr::NotADatabase, NotVelkorDatabaseText(g_dbLocal.path(), missing));
     }
-    if (!TableExists("Consultants")) CreateConsultantsTable();
+    // Which tables the file has is read once, and again after each table made here
+    // (not once a table asked for): a file that lacks none is looked at in one read.
+    QStringList tables;
+    bool tablesRead = false;
+    auto ensure = [&](const char* table, void (*create)()) {
+        if (!tablesRead) {
+            try {
+                tables = g_dbLocal.isOpen() ? g_dbLocal.tableNames() : QStringList();
+                tablesRead = true;
+            } catch (const VbError& e) {
+                if (e.number == vberr::Locked) throw;  // unknown, not absent
+                tables.clear();
+            } catch (...) {
+                tables.clear();
+            }
+        }
+        for (const QString& t : tables)
+            if (t.compare(QLatin1String(table), Qt::CaseInsensitive) == 0) return;
+        create();
+        tablesRead = false;
+    };
+    ensure("Consultants", CreateConsultantsTable);
     if (!FieldExists("Appts", "ConsultantID")) addLongColumn("Appts", "ConsultantID");
     if (!FieldExists("Appts", "StatusRefNum")) addLongColumn("Appts", "StatusRefNum");
     if (!FieldExists("Remind", "fkToDoCons")) addLongColumn("Remind", "fkToDoCons");
-    if (!TableExists("RelateConsult")) CreateRelateConsultTable();
-    if (!TableExists("CProfileImage")) CreateCProfileImageTable();
-    if (!TableExists("ConsCUFldValues")) CreateConsCUFldValuesTable();
-    if (!TableExists("ConsCUserFields")) CreateConsCUserFieldsTable();
-    if (!TableExists("ToDoConsultants")) CreateToDoConsultantsTable();
-    if (!TableExists("AttachConsult")) CreateAttachConsultTable();
-    if (!TableExists("CAddressConsult")) CreateCAddressConsultTable();
-    if (!TableExists("CEmailConsult")) CreateCEMailConsultTable();
-    if (!TableExists("CPhoneConsult")) CreateCPhoneConsultTable();
-    if (!TableExists("ConsSchedule")) CreateConsScheduleTable();
-    if (!TableExists("CServices")) CreateCServicesTable();
-    if (!TableExists("CApptServices")) CreateCApptServicesTable();
-    if (!TableExists("CApptStatus")) CreateCApptStatusTable();
+    ensure("RelateConsult", CreateRelateConsultTable);
+    ensure("CProfileImage", CreateCProfileImageTable);
+    ensure("ConsCUFldValues", CreateConsCUFldValuesTable);
+    ensure("ConsCUserFields", CreateConsCUserFieldsTable);
+    ensure("ToDoConsultants", CreateToDoConsultantsTable);
+    ensure("AttachConsult", CreateAttachConsultTable);
+    ensure("CAddressConsult", CreateCAddressConsultTable);
+    ensure("CEmailConsult", CreateCEMailConsultTable);
+    ensure("CPhoneConsult", CreateCPhoneConsultTable);
+    ensure("ConsSchedule", CreateConsScheduleTable);
+    ensure("CServices", CreateCServicesTable);
+    ensure("CApptServices", CreateCApptServicesTable);
+    ensure("CApptStatus", CreateCApptStatusTable);
     // The external patient import asks for contacts by their number in the source.
     if (!g_dbLocal.indexNames("Contacts").contains("ExternalID", Qt::CaseInsensitive)) {
         try {

@@ -496,7 +496,12 @@ bool frmMain::acquireInstanceLock() {
     m_lock = std::make_unique<QLockFile>(path);
     // Only a lock whose process has gone counts as stale: a crashed instance leaves no block behind.
     m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0)) return true;
+    if (m_lock->tryLock(0)) {
+        // However the program's event loop ends, the lock goes with it: one left behind
+        // makes the next start-up find and clear a stale lock first.
+        connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_lock.reset(); });
+        return true;
+    }
     m_lock.reset();
     return false;
 }

@@ -171,11 +171,12 @@ double ReportList::formatTwips(const QWidget* list, const char* format, double l
     if (it == widestSeen.constEnd()) {
         const QFontMetrics fm(list->font());
         int widest = 0;
+        // Only the texts count: date-times of no time zone, which cost no look-up of the local one.
         for (int month = 1; month <= 12; ++month)
             for (int day = 22; day <= 28; ++day)  // each weekday once, two-digit days
-                widest = qMax(widest, fm.horizontalAdvance(vb::Format(QDateTime(QDate(2028, month, day), QTime(10, 0)), format)));
+                widest = qMax(widest, fm.horizontalAdvance(vb::Format(QDateTime(QDate(2028, month, day), QTime(10, 0), Qt::UTC), format)));
         for (int hour = 0; hour < 24; ++hour)
-            widest = qMax(widest, fm.horizontalAdvance(vb::Format(QDateTime(QDate(2028, 1, 1), QTime(hour, 58)), format)));
+            widest = qMax(widest, fm.horizontalAdvance(vb::Format(QDateTime(QDate(2028, 1, 1), QTime(hour, 58), Qt::UTC), format)));
         it = widestSeen.insert(seenKey, widest);
     }
     // The cell's text margins, as the list's painting takes them, on both sides.

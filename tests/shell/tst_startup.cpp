@@ -219,6 +219,23 @@ private slots:
         QCOMPARE(env.boxes.size(), 1);
     }
 
+    // The event loop's end lets the lock go, also when the main window outlives it
+    // (an exit asked of the loop itself): the next start finds no lock to clear.
+    void lockGoesWhenTheEventLoopEnds() {
+        TestEnv env;
+        const QString lockPath = env.dir() + "/velkor.lock";
+        frmMain::setInstanceLockPath(lockPath);
+        addCompany();
+        frmMain w;
+        QVERIFY(w.MDIForm_Load());
+        QVERIFY(QFile::exists(lockPath));
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(!QFile::exists(lockPath));
+        QLockFile next(lockPath);
+        QVERIFY(next.tryLock(0));
+    }
+
     void failedLogonEndsWithoutHomeOrSaving() {
         TestEnv env;
         frmMain::setInstanceLockPath(env.dir() + "/velkor.lock");
