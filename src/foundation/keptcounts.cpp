@@ -41,12 +41,12 @@ QString met(const Count& c, const QString& row) {
     return "COALESCE((" % QString::fromLatin1(c.condition).arg(row) % "), 0)";
 }
 
-QStringList names(const Count& c) {
+}  // namespace
+
+QStringList triggerNames(const Count& c) {
     const QString s = stem(c);
     return {s % "_NamedRowsInsert", s % "_NamedRowsDelete", s % "_NamedRowsUpdate"};
 }
-
-}  // namespace
 
 QString countSql(const char* name) {
     return "SELECT Named AS N FROM NamedRows WHERE TableName = " % quoted(name);
@@ -86,7 +86,7 @@ bool keptByTriggers(dao::Database& db, const char* name) {
             return false;
         seen = {h, generation, schema, found};
     }
-    for (const QString& n : names(*c))
+    for (const QString& n : triggerNames(*c))
         if (!seen.triggers.contains(n)) return false;
     return true;
 }
@@ -101,7 +101,7 @@ QString repairSql(const char* name) {
 QStringList triggers(const Count& c) {
     const QString table = QLatin1String(c.table);
     const QString update = "UPDATE NamedRows SET Named = Named %1 WHERE TableName = " % quoted(c.name) % ";";
-    const QStringList n = names(c);
+    const QStringList n = triggerNames(c);
     return {
         "CREATE TRIGGER " % n[0] % " AFTER INSERT ON " % table % " WHEN " % met(c, "NEW") % " BEGIN " %
             update.arg("+ 1") % " END",
@@ -112,8 +112,6 @@ QStringList triggers(const Count& c) {
             " END",
     };
 }
-
-QString triggerName(const QString& create) { return create.section(' ', 2, 2); }
 
 QString recountSql(const Count& c) {
     return "INSERT INTO NamedRows (TableName, Named) SELECT " % quoted(c.name) % ", COUNT(*) FROM " %

@@ -38,7 +38,7 @@ QString repairSql(const char* name);
 
 // The schema of the counts: the triggers of each (CREATE TRIGGER statements) and their names.
 QStringList triggers(const Count& c);
-QString triggerName(const QString& create);
+QStringList triggerNames(const Count& c);
 // Counts one afresh: the statement that writes its NamedRows row (the row deleted first).
 QString recountSql(const Count& c);
 

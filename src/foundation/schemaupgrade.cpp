@@ -375,22 +375,20 @@ void countNamedRows() {
 }
 
 void CreateNamedRows() {
-    QStringList creates;
-    for (const keptcounts::Count& c : keptcounts::all()) creates += keptcounts::triggers(c);
-    QStringList names;
-    for (const QString& c : creates) names << "'" + keptcounts::triggerName(c) + "'";
-    const QString have = firstText("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name IN (" +
-                                   names.join(", ") + ")");
-    if (TableExists("NamedRows") && have == QString::number(creates.size())) return;
+    bool kept = TableExists("NamedRows");
+    for (const keptcounts::Count& c : keptcounts::all()) kept = kept && keptcounts::keptByTriggers(g_dbLocal, c.name);
+    if (kept) return;
     try {
         dao::Transaction t(g_dbLocal);
         if (!TableExists("NamedRows")) {
             g_dbLocal.executeNative("CREATE TABLE NamedRows (TableName VARCHAR(64) NOT NULL, Named LONGINT NOT NULL)");
             g_dbLocal.createIndex("NamedRows", {"PrimaryKey", "TableName", true});
         }
-        for (const QString& c : creates) g_dbLocal.executeNative("DROP TRIGGER IF EXISTS " + keptcounts::triggerName(c));
+        for (const keptcounts::Count& c : keptcounts::all())
+            for (const QString& name : keptcounts::triggerNames(c)) g_dbLocal.executeNative("DROP TRIGGER IF EXISTS " + name);
         countNamedRows();
-        for (const QString& c : creates) g_dbLocal.executeNative(c);
+        for (const keptcounts::Count& c : keptcounts::all())
+            for (const QString& create : keptcounts::triggers(c)) g_dbLocal.executeNative(create);
         t.commit();
     } catch (...) {
         // The lists then count their rows themselves.
