@@ -33,13 +33,15 @@ struct Table {
     const char* key;
     const char* name;
     bool trimmed;     // contacts and consultants show their names trimmed, projects as stored
-    bool keptCount;   // the file keeps its count of named rows (NamedRows)
+    const char* keptCount;  // the count of named rows the file keeps (keptcounts), if any
     const char* source;  // where a failed search is logged
 };
 const Table& tableOf(Kind kind) {
-    static const Table contacts{"Contacts", "ContID", "ShownName", true, true, "modGeneral.LoadAllNames"};
-    static const Table projects{"Projects", "ProjID", "PName", false, true, "modGeneral.LoadAllProjects"};
-    static const Table consultants{"Consultants", "ContID", "ShownName", true, false, "modGeneral.LoadConsultantNames"};
+    static const Table contacts{"Contacts", "ContID", "ShownName", true, keptcounts::kNamedContacts,
+                                "modGeneral.LoadAllNames"};
+    static const Table projects{"Projects", "ProjID", "PName", false, keptcounts::kNamedProjects,
+                                "modGeneral.LoadAllProjects"};
+    static const Table consultants{"Consultants", "ContID", "ShownName", true, nullptr, "modGeneral.LoadConsultantNames"};
     switch (kind) {
     case Kind::Contacts: return contacts;
     case Kind::Projects: return projects;
@@ -67,10 +69,7 @@ std::shared_ptr<paged::PagedList> makeList(Kind kind, const QString& source) {
     s.table = table;
     // The count the file keeps (see modGeneral::UpdateDatabase); else the table's own
     // count, less the few rows with no name: no walk over every name.
-    if (t.keptCount) {
-        const char* count = kind == Kind::Contacts ? keptcounts::kNamedContacts : keptcounts::kNamedProjects;
-        s.keptCount = count;
-    }
+    s.keptCount = t.keptCount;
     s.countSql = "SELECT (SELECT COUNT(*) FROM " % table % ") - (SELECT COUNT(*) FROM " % table % " WHERE " % name %
                  " IS NULL) AS N";
     auto cells = [&t](const QVector<qlonglong>& keys) {

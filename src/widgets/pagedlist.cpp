@@ -111,7 +111,6 @@ int PagedList::countRows(bool* kept, bool* provisional) const {
             if (!rs.eof() && !rs.isNull("N")) {
                 const qlonglong n = rs.toLong("N");
                 rs.close();
-                m_keptSure = m_source.keptCount != nullptr;
                 // More than the table's keys can number is wrong for certain: counted instead.
                 if (n >= 0 && n <= std::numeric_limits<int>::max() && double(n) <= mostRows()) {
                     *kept = true;
@@ -354,7 +353,8 @@ void PagedList::replace() {
     m_lockRefused = false;
     m_staleKnown = false;
     m_lookupFailed = false;
-    m_countSure = (!kept || m_keptSure) && !provisional;
+    // A count the file's triggers keep (checked above) is right; another kept count is checked.
+    m_countSure = (!kept || m_source.keptCount) && !provisional;
     m_provisional = provisional;
     m_countPosted = false;
     m_recounted.reset();

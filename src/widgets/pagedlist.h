@@ -292,7 +292,6 @@ private:
     mutable bool m_staleKnown = false;       // a page found the count or places wrong
     mutable bool m_keptCountWrong = false;   // pages found the kept count wrong: counted instead
     mutable bool m_countSure = true;         // counted, or the kept count checked by a count
-    mutable bool m_keptSure = false;         // the kept count last read was kept by all its triggers
     mutable std::optional<int> m_recounted;  // the rows as counted when the kept count was found wrong
     bool m_provisional = false;              // size() is provisional: the count is to come
     mutable bool m_countPosted = false;      // the count is posted to follow the paint under way
