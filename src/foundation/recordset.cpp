@@ -1741,17 +1741,23 @@ ReadTransaction::~ReadTransaction() {
 }
 
 QStringList Database::tableNames() const { return live().tableNames(); }
-bool Database::tableExists(const QString& name) const {
+QStringList Database::tablesPresent(bool* read) const {
+    if (read) *read = false;
     try {
-        for (const QString& t : live().tableNames())  // read afresh: never a cached answer
-            if (t.compare(name, Qt::CaseInsensitive) == 0) return true;
-        return false;
+        QStringList names = live().tableNames();  // read afresh: never a cached answer
+        if (read) *read = true;
+        return names;
     } catch (const VbError& e) {
         if (e.number == vberr::Locked) throw;  // unknown, not absent
-        return false;
+        return {};
     } catch (...) {
-        return false;
+        return {};
     }
+}
+bool Database::tableExists(const QString& name) const {
+    for (const QString& t : tablesPresent())
+        if (t.compare(name, Qt::CaseInsensitive) == 0) return true;
+    return false;
 }
 bool Database::fieldExists(const QString& table, const QString& field) const {
     try {

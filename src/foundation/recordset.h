@@ -148,6 +148,9 @@ public:
     // Schema.
     QStringList tableNames() const;
     bool tableExists(const QString& name) const;         // without regard to case
+    // The tables the file has, read afresh. A lock raises (unknown, not absent); any other
+    // failure gives none, with *read false.
+    QStringList tablesPresent(bool* read = nullptr) const;
     bool fieldExists(const QString& table, const QString& field) const;
     QStringList fieldNames(const QString& table) const;
     // The most UTF-16 units a Text column takes (its declared size); 0 for a column of

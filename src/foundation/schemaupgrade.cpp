@@ -454,17 +454,7 @@ void UpdateDatabase() {
     QStringList tables;
     bool tablesRead = false;
     auto ensure = [&](const char* table, void (*create)()) {
-        if (!tablesRead) {
-            try {
-                tables = g_dbLocal.isOpen() ? g_dbLocal.tableNames() : QStringList();
-                tablesRead = true;
-            } catch (const VbError& e) {
-                if (e.number == vberr::Locked) throw;  // unknown, not absent
-                tables.clear();
-            } catch (...) {
-                tables.clear();
-            }
-        }
+        if (!tablesRead) tables = g_dbLocal.isOpen() ? g_dbLocal.tablesPresent(&tablesRead) : QStringList();
         for (const QString& t : tables)
             if (t.compare(QLatin1String(table), Qt::CaseInsensitive) == 0) return;
         create();
