@@ -35,6 +35,7 @@
 #include "appointments/modAppts.h"
 #include "widgets/pagedlist.h"
 #include "widgets/reportlist.h"
+#include "widgets/winutil.h"
 #include "screens/screens.h"
 
 using namespace modGeneral;
@@ -455,6 +456,7 @@ void frmHome::buildControls() {
     CalMain->setToolTip("Click on a date to display appointments in calendar view");
     CalMain->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     setDesign(CalMain, 232.5, 15, 3525, 2460);
+    modGeneral::SettleCalendarHeading(CalMain);
 
     // New buttons.
     const char* captions[5] = {"New Contact", "New Project", "New To Do", "New Note", "New Appt"};

@@ -234,6 +234,7 @@ void frmProjEntry::buildProfile() {
         c->setObjectName(name);
         c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
         c->setGridVisible(false);
+        modGeneral::SettleCalendarHeading(c);
         const QSize hint = c->sizeHint();
         twips::place(c, 75 + 3605, top, qMax(2925.0, 15.0 * hint.width()), qMax(2310.0, 15.0 * hint.height()));
         c->hide();

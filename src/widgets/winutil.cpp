@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -13,6 +14,7 @@
 #include <QTextEdit>
 #include <QEventLoop>
 #include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 #include <cmath>
 
@@ -181,6 +183,16 @@ void WidenForCaption(QWidget* w, int need) {
     const int push = qMax(0, r.left() + width - nearest);
     for (QWidget* s : row) s->move(s->x() + push, s->y());
     if (width > r.width()) w->resize(width, r.height());
+}
+
+void SettleCalendarHeading(QCalendarWidget* calendar) {
+    // The heading's buttons paint their text in the highlighted text colour while the mouse
+    // is off them; the arrows have no text, so the colour is the same to them.
+    for (QToolButton* b : calendar->findChildren<QToolButton*>()) {
+        QPalette p = b->palette();
+        p.setColor(QPalette::ButtonText, p.color(QPalette::HighlightedText));
+        b->setPalette(p);
+    }
 }
 
 }  // namespace modGeneral

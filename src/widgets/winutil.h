@@ -6,6 +6,7 @@
 #include <QString>
 
 class QAbstractItemView;
+class QCalendarWidget;
 class QComboBox;
 class QWidget;
 
@@ -61,6 +62,11 @@ QLabel* ShadedBanner(QWidget* parent, const QString& text, const QColor& band);
 // into the free room on its right, moving its neighbours on the same line right
 // where they still fit before the next button, tall control or the parent's edge.
 void WidenForCaption(QWidget* w, int need);
+
+// Gives a month calendar's heading buttons (month, year) the text colour their own paint
+// sets: else each first paint of the calendar changes their colour, and the changed
+// colour paints the calendar a second time.
+void SettleCalendarHeading(QCalendarWidget* calendar);
 }  // namespace modGeneral
 
 namespace modAPI {

@@ -20,6 +20,7 @@
 #include "lockholder.h"
 #include "otherprogram.h"
 #include "foundation/locks.h"
+#include "foundation/readiness.h"
 #include "fillpace.h"
 #include "typeahead.h"
 #include "sqltrace.h"
@@ -157,6 +158,7 @@ private slots:
     void aProjectAddedByAnotherProgramShowsAtTheNextChance();
     void toDosWithEqualOrNoDueTimesKeepTheirOrder();
     void appointmentsWithEqualOrNoStartsKeepTheirOrderOnceEach();
+    void theCalendarIsPaintedOnce();
 
 private:
     TestEnv* env = nullptr;
@@ -1138,6 +1140,38 @@ void tst_Home::appointmentsWithEqualOrNoStartsKeepTheirOrderOnceEach() {
         publicApptKeys(" AND EXISTS (SELECT 1 FROM CApptServices s WHERE s.ApptRefNum = Appts.RefNum AND s.ApptCode = 1)");
     QCOMPARE(booked, (QStringList{"ID8", "ID9", "ID2", "ID1", "ID5"}));
     QCOMPARE(keys(h->lvAppts), booked);
+}
+
+namespace {
+// Counts the paints of a widget and of every widget inside it.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* w) {
+        w->installEventFilter(this);
+        for (QWidget* c : w->findChildren<QWidget*>()) c->installEventFilter(this);
+    }
+    QHash<QObject*, int> paints;
+    int most() const { return paints.isEmpty() ? 0 : *std::max_element(paints.begin(), paints.end()); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints[o];
+        return false;
+    }
+};
+}  // namespace
+
+// Shown, the page's calendar is painted once: its heading's first paint does not change
+// the heading's own colours and ask for a second.
+void tst_Home::theCalendarIsPaintedOnce() {
+    frmHome* h = openHome();
+    h->resize(1200, 800);
+    PaintCount count(h->CalMain);
+    h->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h));
+    QElapsedTimer clock;
+    clock.start();
+    modGeneral::untilReady(clock, 100);
+    QVERIFY(count.paints.size() > 3);
+    QCOMPARE(count.most(), 1);
 }
 
 VK_TEST_MAIN(tst_Home)
