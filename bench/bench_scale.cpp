@@ -270,10 +270,9 @@ void coldStart() {
 // Cold runs are few: each reads from the disk.
 int coldRuns(int runs) { return std::min(runs, 3); }
 
-// Runs the statements on the same connection, as many rows of each as the window
-// read, every column read as text.
-int replay(const Capture& cap) {
-    sqlite3* h = g_dbLocal.handle();
+// Runs the statements on connection `h`, as many rows of each as the window read,
+// every column read as text.
+int replayOn(sqlite3* h, const Capture& cap) {
     int rows = 0;
     volatile size_t sink = 0;
     for (int i = 0; i < cap.sql.size(); ++i) {
@@ -297,6 +296,9 @@ int replay(const Capture& cap) {
     }
     return rows;
 }
+
+// The same on the window's own connection.
+int replay(const Capture& cap) { return replayOn(g_dbLocal.handle(), cap); }
 
 double rawBest(int runs, const Capture& cap) {
     return benchkit::best(runs, [&] { replay(cap); });
@@ -1235,18 +1237,31 @@ bool runChild(const QString& part, const QStringList& baseArgs) {
     return true;
 }
 
-// Runs the real program with --startup-time from a folder that holds the database; best of runs, in ms.
-// Last, cold runs: the database file's pages dropped from the OS cache before each;
-// *coldReady is their best time from the splash's end to ready.
-// `display`: an X display to run it on (as the user meets it: the window system's first
-// map and paints), else offscreen.
-double startUp(const QString& folder, int runs, double* inside, double* afterSplash, double* quit, double* ready,
-               double* coldReady, const QString& display = {}) {
+// ---- start-up's own SQL, run raw --------------------------------------------------
+
+// Every statement the program's start-up ran on its connection (the pragmas and the
+// owner checks' temporary triggers included), in order, with the rows it read of each,
+// and how it opened the file.
+struct StartUpSql {
+    QByteArray file;
+    int flags = 0;
+    int connections = 0;
+    Capture cap;
+};
+
+// The program in `folder`, linked there so that it opens that folder's database.
+QString linkProgram(const QString& folder) {
     const QString program = QCoreApplication::applicationDirPath() + "/program/velkor";
     const QString exe = folder + "/velkor";
     QFile::remove(exe);
     if (::link(QFile::encodeName(program).constData(), QFile::encodeName(exe).constData()) != 0 && !QFile::copy(program, exe))
-        return -1;
+        return {};
+    return exe;
+}
+
+// The environment the program runs in from `folder`: its settings and runtime folders
+// there, on `display` or offscreen.
+QProcessEnvironment programEnvironment(const QString& folder, const QString& display) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (display.isEmpty()) {
         env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -1259,6 +1274,108 @@ double startUp(const QString& folder, int runs, double* inside, double* afterSpl
     QDir().mkpath(folder + "/config");
     QDir().mkpath(folder + "/runtime");
     QFile::setPermissions(folder + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return env;
+}
+
+// Runs the real program's start-up once with the tracing library loaded (sqltrace.cpp)
+// and reads back what it ran.
+bool traceStartUp(const QString& folder, StartUpSql* out) {
+    const QString library = QCoreApplication::applicationDirPath() + "/libvelkor_sqltrace.so";
+    if (!QFile::exists(library)) {
+        std::fprintf(stderr, "%s is missing (cmake --build . --target benches)\n", qPrintable(library));
+        return false;
+    }
+    const QString exe = linkProgram(folder);
+    if (exe.isEmpty()) return false;
+    const QString traceFile = folder + "/runtime/startup.sql";
+    QProcessEnvironment env = programEnvironment(folder, {});
+    env.insert("LD_PRELOAD", library);
+    env.insert("VELKOR_SQL_TRACE", traceFile);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(exe, {"--startup-time"});
+    const bool ended = p.waitForFinished(60000) && p.exitCode() == 0;
+    QFile::remove(exe);
+    QFile f(traceFile);
+    if (!ended || !f.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "the traced start-up did not end well\n");
+        return false;
+    }
+    const QByteArray all = f.readAll();
+    f.close();
+    QFile::remove(traceFile);
+    QHash<long, int> entry;  // statement id -> index in the capture
+    qsizetype at = 0;
+    while (at < all.size()) {
+        qsizetype eol = all.indexOf('\n', at);
+        if (eol < 0) eol = all.size();
+        const QByteArray line = all.mid(at, eol - at);
+        at = eol + 1;
+        if (line.startsWith("open ")) {
+            const qsizetype sp = line.indexOf(' ', 5);
+            if (out->connections++ == 0) {
+                out->flags = line.mid(5, sp - 5).toInt();
+                out->file = line.mid(sp + 1);
+            }
+        } else if (line.startsWith("s ")) {
+            const QList<QByteArray> f = line.split(' ');
+            const qsizetype bytes = f.value(2).toLongLong();
+            entry.insert(f.value(1).toLong(), int(out->cap.sql.size()));
+            out->cap.sql << all.mid(at, bytes);
+            out->cap.rows << 0;
+            at += bytes + 1;
+        } else if (line.startsWith("r ")) {
+            const auto it = entry.constFind(line.mid(2).toLong());
+            if (it != entry.constEnd()) ++out->cap.rows[*it];
+        }
+    }
+    return out->connections > 0 && !out->cap.sql.isEmpty();
+}
+
+// Start-up's SQL run raw: the file opened as the program opens it, then every statement.
+double replayStartUp(const StartUpSql& s) {
+    QElapsedTimer t;
+    t.start();
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(s.file.constData(), &h, s.flags, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "cannot open %s\n", s.file.constData());
+        std::exit(2);
+    }
+    replayOn(h, s.cap);
+    const double ms = t.nsecsElapsed() / 1e6;
+    sqlite3_close_v2(h);
+    return ms;
+}
+
+// Start-up's raw SQL, warm (best of runs) and cold (the file's pages dropped before each).
+bool startUpRaw(const QString& folder, int runs, double* warm, double* cold, int* statements) {
+    StartUpSql sql;
+    if (!traceStartUp(folder, &sql)) return false;
+    if (sql.connections > 1)
+        std::printf("start-up opened %d connections: its raw SQL runs on one\n", sql.connections);
+    *statements = int(sql.cap.sql.size());
+    replayStartUp(sql);  // warm
+    *warm = 1e18;
+    for (int i = 0; i < runs; ++i) *warm = std::min(*warm, replayStartUp(sql));
+    *cold = 1e18;
+    for (int i = 0; i < coldRuns(runs); ++i) {
+        if (!benchkit::dropFileCache(QString::fromUtf8(sql.file))) return false;
+        *cold = std::min(*cold, replayStartUp(sql));
+    }
+    benchkit::warmFile(QString::fromUtf8(sql.file));
+    return true;
+}
+
+// Runs the real program with --startup-time from a folder that holds the database; best of runs, in ms.
+// Last, cold runs: the database file's pages dropped from the OS cache before each;
+// *coldReady is their best time from the splash's end to ready.
+// `display`: an X display to run it on (as the user meets it: the window system's first
+// map and paints), else offscreen.
+double startUp(const QString& folder, int runs, double* inside, double* afterSplash, double* quit, double* ready,
+               double* coldReady, const QString& display = {}) {
+    const QString exe = linkProgram(folder);
+    if (exe.isEmpty()) return -1;
+    const QProcessEnvironment env = programEnvironment(folder, display);
     double best = 1e18;
     *inside = 1e18;
     *afterSplash = 1e18;
@@ -1368,6 +1485,10 @@ int main(int argc, char** argv) {
         // to the home page's first paint, and to ready; the cold runs to ready.
         double inside = 0, afterSplash = 0, quit = 0, ready = 0, cold = 0;
         if (startUp(folder, runs, &inside, &afterSplash, &quit, &ready, &cold) < 0) return 1;
+        double raw = 0, coldRaw = 0;
+        int statements = 0;
+        if (!startUpRaw(folder, runs, &raw, &coldRaw, &statements)) return 1;
+        std::printf("startup.raw %.1f\nstartup.cold.raw %.1f\nstartup.statements %d\n", raw, coldRaw, statements);
         std::printf("startup.offscreen.painted %.1f\nstartup.offscreen.ready %.1f\nstartup.offscreen.cold %.1f\n"
                     "startup.offscreen.quit %.1f\n",
                     afterSplash, ready, cold, quit);
@@ -1394,6 +1515,10 @@ int main(int argc, char** argv) {
     struct rusage usage {};
     const double startPeak = getrusage(RUSAGE_CHILDREN, &usage) == 0 ? usage.ru_maxrss / 1024.0 : -1;
     if (start < 0) return 1;
+    // The SQL start-up itself ran, raw.
+    double startRaw = -1, startColdRaw = -1;
+    int startStatements = 0;
+    if (!startUpRaw(folder, runs, &startRaw, &startColdRaw, &startStatements)) return 1;
     // The same on a display, as the user meets it.
     double xStart = -1, xInside = 0, xAfterSplash = 0, xQuit = 0, xReady = -1, xCold = -1;
     {
@@ -1438,19 +1563,23 @@ int main(int argc, char** argv) {
         row(what, before, now, raw, " ms", raw >= 0 ? 2 * raw + 50 : 0, "<= 2x raw + 50 ms", peak);
     };
     const double homeRaw = F("home.raw");
-    row("start-up, exec to the home page painted", big ? "3.7 s" : "2.5 s", start, homeRaw, " ms", 0, "");
+    // Start-up's raw figure is all of the SQL it ran (opening the file, the owner checks,
+    // the schema check, the reminders, the company row and the home page), not the home page's alone.
+    std::printf("%-46s %10s %11s %9s\n", "start-up's own SQL, raw (statements)", "",
+                qPrintable(QString::number(startStatements)), qPrintable(QString::number(startRaw, 'f', 1)));
+    row("start-up, exec to the home page painted", big ? "3.7 s" : "2.5 s", start, startRaw, " ms", 0, "");
     std::printf("%-46s %10s %11s\n", "  of which inside the program", "", qPrintable(QString::number(inside, 'f', 1) + " ms"));
     // The splash stays its fixed two seconds before the main window's load begins, by design;
     // what follows it is the work start-up itself does: the home page and a constant.
     std::printf("%-46s %10s %11s\n", "  of which the splash (two seconds by design)", "",
                 qPrintable(QString::number(inside - afterSplash, 'f', 1) + " ms"));
-    row("start-up after the splash, to the paint", big ? "1.37 s" : "340 ms", afterSplash, homeRaw, " ms",
+    row("start-up after the splash, to the paint", big ? "1.37 s" : "340 ms", afterSplash, startRaw, " ms",
         big ? 500 : 300, big ? "< 500 ms" : "< 300 ms");
-    row("start-up after the splash, ready", big ? "1.3 s" : "1.0 s", startReady, homeRaw, " ms", 500, "< 500 ms");
+    row("start-up after the splash, ready", big ? "1.3 s" : "1.0 s", startReady, startRaw, " ms", 500, "< 500 ms");
     if (xStart >= 0) {
-        row("on a display (Xvfb): after the splash, painted", "", xAfterSplash, homeRaw, " ms", 0, "");
-        rowPlus("on a display (Xvfb): after the splash, ready", "230-358 ms", xReady, homeRaw);
-        rowPlus("on a display (Xvfb), cold: after the splash, ready", "", xCold, F("home.cold.raw"));
+        row("on a display (Xvfb): after the splash, painted", "", xAfterSplash, startRaw, " ms", 0, "");
+        rowPlus("on a display (Xvfb): after the splash, ready", "230-358 ms", xReady, startRaw);
+        rowPlus("on a display (Xvfb), cold: after the splash, ready", "", xCold, startColdRaw);
     }
     row("quit just after start-up, to exit", big ? "15 s" : "2.3 s", quit, -1, " ms", 500, "< 500 ms");
     row("home page open, first screen", big ? "1.45 s" : "107 ms", F("home.first"), homeRaw, " ms", big ? 150 : 100,
@@ -1543,7 +1672,7 @@ int main(int argc, char** argv) {
     row("  export: longest wait for the window", "frozen", F("export.gap"), -1, " ms", 100, "< 100 ms");
     // Cold: the file's pages dropped from the OS cache (and the connection opened anew)
     // first, as the morning's first opening; raw: the same statements run cold.
-    rowPlus("cold: start-up after the splash, ready", "", startCold, F("home.cold.raw"));
+    rowPlus("cold: start-up after the splash, ready", "", startCold, startColdRaw);
     rowPlus("cold: home page open, ready", "", F("home.cold.window"), F("home.cold.raw"));
     rowPlus("cold: week view open, ready", "", F("weekopen.cold.window"), F("weekopen.cold.raw"));
     rowPlus("cold: new appointment dialog open, ready", "", F("apptopen.cold.window"), F("apptopen.cold.raw"));
