@@ -27,4 +27,14 @@ void holdTheHeapInHugePages() {
     std::free(block);
 }
 
+void takePagesAhead(int megabytes) {
+    if (megabytes <= 0) return;
+    const std::size_t size = std::size_t(megabytes) << 20;
+    auto* block = static_cast<volatile char*>(std::malloc(size));
+    if (!block) return;
+    for (std::size_t at = 0; at < size; at += 4096) block[at] = 0;
+    // Freed, the block goes back to the heap's top, which is kept (not given back).
+    std::free(const_cast<char*>(block));
+}
+
 }  // namespace largepages

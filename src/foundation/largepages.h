@@ -9,4 +9,9 @@ namespace largepages {
 // system it only keeps freed blocks for reuse.
 void holdTheHeapInHugePages();
 
+// Takes the pages of the heap's next `megabytes` now, for the work to come: each first
+// touch of a page faults (a huge page is cleared 2 MB at a time). For idle time, such as
+// the start-up splash's wait; the pages stay the program's.
+void takePagesAhead(int megabytes);
+
 }  // namespace largepages

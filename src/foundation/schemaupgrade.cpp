@@ -341,9 +341,11 @@ void CreateMissingIndexes() {
     QHash<QString, QStringList> indexesOf;  // the tables the file has, with their indexes
     {
         const dao::ReadTransaction look(g_dbLocal);
+        const QStringList tables = g_dbLocal.tablesPresent();
         for (const KnownIndex& ix : kIndexes) {
             const QString t = QLatin1String(ix.table);
-            if (!indexesOf.contains(t) && TableExists(t)) indexesOf.insert(t, g_dbLocal.indexNames(t));
+            if (!indexesOf.contains(t) && tables.contains(t, Qt::CaseInsensitive))
+                indexesOf.insert(t, g_dbLocal.indexNames(t));
         }
     }
     for (const KnownIndex& ix : kIndexes) {

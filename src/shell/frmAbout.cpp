@@ -1,12 +1,14 @@
 #include "shell/frmAbout.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
@@ -149,7 +151,7 @@ bool frmAbout::eventFilter(QObject* o, QEvent* e) {
     return QDialog::eventFilter(o, e);
 }
 
-void frmAbout::runSplash() {
+void frmAbout::runSplash(const std::function<void()>& meanwhile) {
     frmAbout splash;
     splash.setModal(false);
     splash.show();
@@ -158,9 +160,17 @@ void frmAbout::runSplash() {
     modGeneral::SetBusyCursor(true);
     const QString base = "Starting now, please wait";
     splash.Label4->setText(base);
+    double spent = 0;  // seconds the work meanwhile took
     for (int i = 1; i <= 4; ++i) {
-        splashPause(0.5);
+        splashPause(std::max(0.0, 0.5 - spent));
+        spent = 0;
         splash.Label4->setText(base + QString(i, '.'));
+        if (i == 1 && meanwhile) {
+            QElapsedTimer took;
+            took.start();
+            meanwhile();
+            spent = took.nsecsElapsed() / 1e9;
+        }
     }
     modGeneral::SetBusyCursor(false);
     splash.close();

@@ -13,8 +13,9 @@ public:
     ~frmAbout() override;
 
     // The splash: shown without an owner, the progress text gaining a point every
-    // half second four times, then closed.
-    static void runSplash();
+    // half second four times, then closed. `meanwhile` runs once while it shows, after
+    // its first half second; the time it takes is taken off the next wait.
+    static void runSplash(const std::function<void()>& meanwhile = {});
     // Help > About: shown modally without an owner.
     static void showAbout();
 

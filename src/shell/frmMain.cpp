@@ -36,6 +36,7 @@
 #include "widgets/winutil.h"
 #include "foundation/vbformat.h"
 #include "shell/frmAbout.h"
+#include "foundation/largepages.h"
 #include "appointments/modReminders.h"
 #include "screens/screens.h"
 #include "shell/settings.h"
@@ -51,6 +52,9 @@ struct ReminderRow {
 };
 
 namespace {
+// The fresh memory start-up's first screen takes in large blocks, in MB: the home page's
+// list of names keeps 8 bytes a contact (6.4 MB at 800,000 contacts).
+constexpr int kStartUpMemoryMb = 12;
 frmMain* g_instance = nullptr;
 QString g_lockPath;
 int g_trayOverride = -1;
@@ -506,7 +510,11 @@ bool frmMain::acquireInstanceLock() {
     return false;
 }
 
-void frmMain::MDIForm_Initialize() { frmAbout::runSplash(); }
+void frmMain::MDIForm_Initialize() {
+    // Fresh memory is cleared as it is first touched, 2 MB at a time: start-up's large blocks
+    // taken while the splash waits cost the user no time after it.
+    frmAbout::runSplash([] { largepages::takePagesAhead(kStartUpMemoryMb); });
+}
 
 bool frmMain::MDIForm_Load() {
     // 1. One instance at a time.

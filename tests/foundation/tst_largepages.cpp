@@ -77,6 +77,24 @@ private slots:
         if (!hugePagesOffered()) QSKIP("this system gives no huge pages");
         QVERIFY(huge);
     }
+
+    // Pages taken ahead (while the splash waits) are the next blocks' own: writing them
+    // takes no fault.
+    void pagesTakenAheadAreTheNextBlocks() {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizer's allocator keeps its own heap");
+#endif
+        largepages::holdTheHeapInHugePages();
+        largepages::takePagesAhead(24);
+        constexpr std::size_t kSize = std::size_t(20) << 20;
+        char* block = static_cast<char*>(std::malloc(kSize));
+        QVERIFY(block);
+        const long before = faults();
+        touch(block, kSize, 3);
+        const long taken = faults() - before;
+        std::free(block);
+        QVERIFY2(taken <= 1, qPrintable(QString::number(taken)));
+    }
 };
 
 VK_TEST_MAIN(TestLargePages)

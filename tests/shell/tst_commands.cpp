@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
+#include <QThread>
 #include <QtTest>
 
 #include "modaldriver.h"
@@ -492,6 +493,30 @@ private slots:
                                      "Starting now, please wait..", "Starting now, please wait..."}));
         QVERIFY(!shown);  // closed and gone
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // The work given to the splash runs once, while it shows after its first half second,
+    // and its time is taken off the next wait: the splash still lasts two seconds.
+    void theSplashsWorkRunsOnceWhileItShows() {
+        TestEnv env(TestEnv::Db::None);
+        QList<double> pauses;
+        frmAbout::setPauseHook([&](double s) { pauses << s; });
+        int runs = 0;
+        QString shownThen;
+        frmAbout::runSplash([&] {
+            ++runs;
+            for (QWidget* tl : QApplication::topLevelWidgets())
+                if (auto* a = qobject_cast<frmAbout*>(tl); a && a->isVisible()) shownThen = a->Label4->text();
+            QThread::msleep(100);
+        });
+        frmAbout::setPauseHook({});
+        QCOMPARE(runs, 1);
+        QCOMPARE(shownThen, QString("Starting now, please wait."));
+        QCOMPARE(pauses.size(), 4);
+        QCOMPARE(pauses[0], 0.5);
+        QVERIFY2(pauses[1] <= 0.4 && pauses[1] >= 0, qPrintable(QString::number(pauses[1])));
+        QCOMPARE(pauses[2], 0.5);
+        QCOMPARE(pauses[3], 0.5);
     }
 
     void reloadOnlyWhileTheOpenerIsOpen() {
