@@ -1466,7 +1466,7 @@ int main(int argc, char** argv) {
     shell::registerAll();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    VelkorApplication::useTheProgramsFont();  // the windows as the program shows them
+    VelkorApplication::setUpPainting();  // the windows as the program shows them
     // A blinking cursor would be work that never ends.
     QApplication::setCursorFlashTime(0);
     const benchkit::Args args;

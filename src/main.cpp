@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
             app.installEventFilter(probe);
         }
     app.setQuitOnLastWindowClosed(false);
-    VelkorApplication::useTheProgramsFont();
+    VelkorApplication::setUpPainting();
     shell::registerAll();
     {
         // Start-up runs before the event loop: an action of its own.

@@ -11,6 +11,7 @@ class VelkorApplication : public ActionApplication {
 public:
     VelkorApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
-    // The program's font (Tahoma 8, or the closest here) for every window.
-    static void useTheProgramsFont();
+    // How every window paints: in the program's font (Tahoma 8, or the closest here), and
+    // with the few helper threads its fills are given.
+    static void setUpPainting();
 };
