@@ -42,6 +42,8 @@ using namespace modGeneral;
 
 namespace {
 QPointer<frmHome> g_open;
+// The page built ahead (while the start-up splash waits), not yet opened.
+QPointer<frmHome> g_prepared;
 
 
 constexpr double kTwipsPerPixel = 15.0;
@@ -252,8 +254,6 @@ frmHome::frmHome(QWidget* parent) : QWidget(parent) {
     f.setPointSizeF(8.25);
     setFont(f);
     buildControls();
-    RegisterForm(this);
-    g_open = this;
 }
 
 frmHome::~frmHome() {
@@ -300,8 +300,20 @@ const QStringList& frmHome::periods() {
     return p;
 }
 
+void frmHome::prepare(QWidget* owner) {
+    if (g_prepared) return;
+    // A window of its own, never shown, as a page made by open() is until it is placed.
+    g_prepared = new frmHome;
+    QObject::connect(owner, &QObject::destroyed, g_prepared.data(), [page = g_prepared] {
+        if (page && page == g_prepared) delete page.data();
+    });
+}
+
 frmHome* frmHome::open() {
-    auto* form = new frmHome;
+    frmHome* form = g_prepared ? g_prepared.data() : new frmHome;
+    g_prepared = nullptr;
+    RegisterForm(form);
+    g_open = form;
     form->Form_Load();
     ShowMainScreen(form);
     form->Form_Resize();

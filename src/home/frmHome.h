@@ -42,8 +42,12 @@ public:
 
     // The open home page, or nullptr: reloads asked for while it is closed change nothing.
     static frmHome* instance();
-    // Loads the home page as the main screen (the caller has closed the other windows).
+    // Loads the home page as the main screen (the caller has closed the other windows):
+    // the page built ahead by prepare, when there is one, else a new one.
     static frmHome* open();
+    // Builds a page's controls ahead, reading nothing and showing nothing; not open until
+    // open() loads it. Gone with `owner` if it was never opened.
+    static void prepare(QWidget* owner);
 
     // The dialogs and views that open on a given record or date. The windows set
     // these when they are built; until then the click does nothing visible. (The

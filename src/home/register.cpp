@@ -10,6 +10,7 @@ namespace home {
 void registerWindows() {
     // Start-up, the View menu, a deletion, a compaction and a restore open the home page by name.
     screens::registerOpener(screens::kHome, [] { frmHome::open(); });
+    screens::setHomePreparer([](QWidget* owner) { frmHome::prepare(owner); });
     screens::setHomeContactsReload([] {
         if (frmHome* h = frmHome::instance()) h->LoadContactInfo();
     });

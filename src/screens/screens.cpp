@@ -29,6 +29,10 @@ std::function<void(bool, const QDate&)>& dayViewOpener() {
     static std::function<void(bool, const QDate&)> fn;
     return fn;
 }
+std::function<void(QWidget*)>& homePreparer() {
+    static std::function<void(QWidget*)> fn;
+    return fn;
+}
 std::function<void()>& homeContactsReload() {
     static std::function<void()> fn;
     return fn;
@@ -182,6 +186,10 @@ bool openNameSearchResults(const QString& term) {
 bool openHome() { return open(kHome); }
 bool openPreferences() { return open(kPreferences); }
 
+void setHomePreparer(std::function<void(QWidget* owner)> fn) { homePreparer() = std::move(fn); }
+void prepareHome(QWidget* owner) {
+    if (const auto fn = homePreparer()) fn(owner);
+}
 void setHomeContactsReload(std::function<void()> fn) { homeContactsReload() = std::move(fn); }
 void reloadHomeContacts() {
     if (const auto fn = homeContactsReload()) fn();

@@ -511,9 +511,13 @@ bool frmMain::acquireInstanceLock() {
 }
 
 void frmMain::MDIForm_Initialize() {
-    // Fresh memory is cleared as it is first touched, 2 MB at a time: start-up's large blocks
-    // taken while the splash waits cost the user no time after it.
-    frmAbout::runSplash([] { largepages::takePagesAhead(kStartUpMemoryMb); });
+    // While the splash waits: fresh memory is cleared as it is first touched, 2 MB at a
+    // time, so start-up's large blocks take their pages now; and the home page's controls
+    // are built (nothing is read before the load).
+    frmAbout::runSplash([this] {
+        largepages::takePagesAhead(kStartUpMemoryMb);
+        screens::prepareHome(this);
+    });
 }
 
 bool frmMain::MDIForm_Load() {

@@ -159,6 +159,8 @@ private slots:
     void toDosWithEqualOrNoDueTimesKeepTheirOrder();
     void appointmentsWithEqualOrNoStartsKeepTheirOrderOnceEach();
     void theCalendarIsPaintedOnce();
+    void aPageBuiltAheadIsTheOneOpened();
+    void aPageBuiltAheadGoesWithItsOwner();
 
 private:
     TestEnv* env = nullptr;
@@ -1140,6 +1142,48 @@ void tst_Home::appointmentsWithEqualOrNoStartsKeepTheirOrderOnceEach() {
         publicApptKeys(" AND EXISTS (SELECT 1 FROM CApptServices s WHERE s.ApptRefNum = Appts.RefNum AND s.ApptCode = 1)");
     QCOMPARE(booked, (QStringList{"ID8", "ID9", "ID2", "ID1", "ID5"}));
     QCOMPARE(keys(h->lvAppts), booked);
+}
+
+namespace {
+QList<frmHome*> homePages() {
+    QList<frmHome*> out;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* h = qobject_cast<frmHome*>(w)) out << h;
+    return out;
+}
+}  // namespace
+
+// The page built ahead (while the start-up splash waits) reads nothing, shows nothing and is
+// not open; the next opening loads and shows that page, with what the file holds then.
+void tst_Home::aPageBuiltAheadIsTheOneOpened() {
+    QWidget owner;
+    const QStringList built = statementsOf([&] { screens::prepareHome(&owner); });
+    QCOMPARE(built, QStringList());
+    QCOMPARE(homePages().size(), 1);
+    frmHome* ahead = homePages().first();
+    QVERIFY(!ahead->isVisible());
+    QVERIFY(!frmHome::instance());
+    addContact(1, "Added Later", "Default");
+    frmHome* h = openHome();
+    QCOMPARE(h, ahead);
+    QCOMPARE(frmHome::instance(), h);
+    QCOMPARE(h->lvRecNames->topLevelItem(0)->text(0), QString("Added Later"));
+    // Taken by the first opening: none is left over for the next, which builds its own.
+    delete h;
+    QCOMPARE(homePages().size(), 0);
+    QVERIFY(openHome());
+    QCOMPARE(homePages().size(), 1);
+}
+
+// A page built ahead and never opened (start-up ended before the home page) goes with its owner.
+void tst_Home::aPageBuiltAheadGoesWithItsOwner() {
+    auto* owner = new QWidget;
+    screens::prepareHome(owner);
+    QCOMPARE(homePages().size(), 1);
+    delete owner;
+    QCOMPARE(homePages().size(), 0);
+    QVERIFY(!frmHome::instance());
+    QVERIFY(openHome());
 }
 
 namespace {
