@@ -1697,7 +1697,8 @@ int main(int argc, char** argv) {
     row("  the program, start-up to ready", "", startPeak, -1, " MB", big ? 300 : 0, big ? "< 300 MB" : "");
     std::printf("\n(%d \"All Contacts\" rows; %d \"Smith\" matches; %d to-dos listed; %d appointments listed; %d "
                 "appointments on the calendar's day; export %.0f MB. raw: the statements the window ran, replayed through "
-                "the sqlite3 C API on the same connection; for start-up, the home page's.)\n",
+                "the sqlite3 C API on the same connection; for start-up, every statement the real program's start-up ran, "
+                "on a connection opened as it opens one.)\n",
                 int(F("list.all.rows")), int(F("search.hits")), int(F("todo.rows")), int(F("appts.rows")),
                 int(F("cal.perday")), F("export.bytes") / 1048576.0);
     if (!g_plans.isEmpty()) {
