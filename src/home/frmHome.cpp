@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <QApplication>
+#include <QImage>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QHeaderView>
@@ -304,6 +305,11 @@ void frmHome::prepare(QWidget* owner) {
     if (g_prepared) return;
     // A window of its own, never shown, as a page made by open() is until it is placed.
     g_prepared = new frmHome;
+    // Painted once into an image, at its design size: the fonts, glyphs and drawings its
+    // first paint on the screen needs are made now, while nobody waits.
+    g_prepared->resize(px(12000), px(8400));
+    QImage image(g_prepared->size(), QImage::Format_ARGB32_Premultiplied);
+    g_prepared->render(&image);
     QObject::connect(owner, &QObject::destroyed, g_prepared.data(), [page = g_prepared] {
         if (page && page == g_prepared) delete page.data();
     });
