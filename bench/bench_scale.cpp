@@ -1510,7 +1510,8 @@ int main(int argc, char** argv) {
     const QString loadBefore = benchkit::loadAverage();
     const QStringList childArgs = {"--size", size.name, "--runs", QString::number(runs)};
     double inside = 0, afterSplash = 0, quit = 0, startReady = 0, startCold = 0;
-    const double start = startUp(folder, std::min(runs, 3), &inside, &afterSplash, &quit, &startReady, &startCold);
+    // Start-up is a best of runs as every window is (its cold runs are fewer, as theirs are).
+    const double start = startUp(folder, runs, &inside, &afterSplash, &quit, &startReady, &startCold);
     // The program's own peak memory: the largest of the children waited for so far (only it).
     struct rusage usage {};
     const double startPeak = getrusage(RUSAGE_CHILDREN, &usage) == 0 ? usage.ru_maxrss / 1024.0 : -1;
@@ -1524,7 +1525,7 @@ int main(int argc, char** argv) {
     {
         VirtualDisplay x;
         if (x.name().isEmpty()) std::printf("no Xvfb: start-up on a display is not timed (apt-get install xvfb)\n");
-        else xStart = startUp(folder, std::min(runs, 3), &xInside, &xAfterSplash, &xQuit, &xReady, &xCold, x.name());
+        else xStart = startUp(folder, runs, &xInside, &xAfterSplash, &xQuit, &xReady, &xCold, x.name());
     }
     for (const char* part : {"home", "record", "history", "list", "listopen", "search", "consultant", "related", "todo", "appts", "calendar", "weekopen", "dayopen",
                              "apptopen", "todoopen", "drop", "typed", "smi", "weekday"}) {
