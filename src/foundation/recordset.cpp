@@ -1754,11 +1754,7 @@ QStringList Database::tablesPresent(bool* read) const {
         return {};
     }
 }
-bool Database::tableExists(const QString& name) const {
-    for (const QString& t : tablesPresent())
-        if (t.compare(name, Qt::CaseInsensitive) == 0) return true;
-    return false;
-}
+bool Database::tableExists(const QString& name) const { return tablesPresent().contains(name, Qt::CaseInsensitive); }
 bool Database::fieldExists(const QString& table, const QString& field) const {
     try {
         return live().table(table).indexOf(field) >= 0;

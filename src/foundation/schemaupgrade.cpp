@@ -457,8 +457,7 @@ void UpdateDatabase() {
     bool tablesRead = false;
     auto ensure = [&](const char* table, void (*create)()) {
         if (!tablesRead) tables = g_dbLocal.isOpen() ? g_dbLocal.tablesPresent(&tablesRead) : QStringList();
-        for (const QString& t : tables)
-            if (t.compare(QLatin1String(table), Qt::CaseInsensitive) == 0) return;
+        if (tables.contains(QLatin1String(table), Qt::CaseInsensitive)) return;
         create();
         tablesRead = false;
     };

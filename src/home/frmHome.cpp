@@ -5,10 +5,10 @@
 #include <optional>
 
 #include <QApplication>
-#include <QImage>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiSubWindow>

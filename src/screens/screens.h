@@ -176,8 +176,8 @@ void setNameSearchResultsOpener(std::function<void(const QString& term)> fn);
 // The home page.
 [[nodiscard]] bool openHome();
 // Builds the home page's controls ahead, reading nothing and showing nothing: the next
-// opening of the home page shows that page (gone with `owner` if never opened). For the start-up splash's wait. The home
-// page registers the builder.
+// opening of the home page shows that page (gone with `owner` if never opened). For the
+// start-up splash's wait. The home page registers the builder.
 void setHomePreparer(std::function<void(QWidget* owner)> fn);
 void prepareHome(QWidget* owner);
 // The home page's list of newest contacts, reloaded only while the home page is
