@@ -338,7 +338,7 @@ private slots:
     // the user is told once that the contact no longer exists, and what was typed stays.
     void writesForADeletedContactStoreNothing_data() {
         QTest::addColumn<QString>("write");
-        for (const char* w : {"phone", "e-mail", "company", "job title", "home address", "history note", "comments",
+        for (const char* w : {"phone", "phone whose row went too", "e-mail", "company", "job title", "home address", "history note", "comments",
                               "user field", "related memo", "profile picture", "visibility", "groups", "name",
                               "e-mail history", "time saver e-mail", "call", "new linked contact"})
             QTest::newRow(w) << QString(w);
@@ -369,6 +369,12 @@ private slots:
             shown = [f, box] { return f->boxText(box); };
         };
         if (write == "phone") intoBox(10, "555 0199");
+        else if (write == "phone whose row went too") {
+            // Its stored number's row is not added again for a contact that is gone.
+            otherProgram(env->dbPath(), "DELETE FROM CPhone WHERE fkContID = 3");
+            before = dump();
+            intoBox(9, "555 0199");
+        }
         else if (write == "e-mail") intoBox(15, "nora@work.org");
         else if (write == "company") intoBox(3, "Hale Ltd");
         else if (write == "job title") intoBox(4, "Buyer");
