@@ -322,6 +322,8 @@ frmHome* frmHome::open() {
     g_open = form;
     form->Form_Load();
     ShowMainScreen(form);
+    // The keyboard in the first list, not in a box that changes what the page shows.
+    form->lvRecNames->setFocus(Qt::OtherFocusReason);
     form->Form_Resize();
     form->Form_Initialize();
     return form;

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <memory>
@@ -243,6 +244,9 @@ ContactListView::ContactListView(ContactRowsModel* rows, QWidget* parent) : QTab
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
         if (i.isValid()) emit rowClicked(key(i.row()));
     });
+    // Rows all read are read no more: shown, focused or taken to an end, the list looks
+    // whether another program changed its table.
+    paged::LookAgainOnView(this, [rows = QPointer<ContactRowsModel>(m_rows)] { return rows ? rows->list() : nullptr; });
 }
 
 QString ContactListView::cell(int row, int column) const {

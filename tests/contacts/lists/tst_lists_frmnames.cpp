@@ -747,8 +747,9 @@ private slots:
         if (change == "add") for (int i = 1; i <= 100; ++i) want << 5000 + i;
         else for (qlonglong k = 800; k <= 899; ++k) want.remove(k);
         // From the top, a screen at a time, as the user scrolls; a list placed anew meanwhile
-        // (its rows found changed) is read again from its top, as the user would.
-        QTest::keyClick(w.lvResult, Qt::Key_Home);
+        // (its rows found changed) is read again from its top, as the user would. (Not by
+        // Home, which would have the list look again before the scroll.)
+        w.lvResult->selectRow(0);
         QApplication::processEvents();
         QSet<qlonglong> seen;
         QStringList twice;
@@ -794,6 +795,101 @@ private slots:
         QCOMPARE(w.lvResult->rowCount(), int(want.size()) + 1);
         QCOMPARE(w.lvResult->key(0), QString("ID6000"));
         QCOMPARE(w.lvResult->cell(w.lvResult->currentRow(), 0), QString(change == "add" ? "Name 201" : "Name 202"));
+    }
+
+    // The list's rows all read, another program adds contacts: nothing the list reads
+    // finds them, but it looks again when it is taken to its end, given the keyboard or
+    // shown, and then shows them and their count.
+    void anotherProgramsRowsShowWhenTheListLooksAgain_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("End") << "End";
+        QTest::newRow("Ctrl+End") << "Ctrl+End";
+        QTest::newRow("the scroll bar's end") << "bar";
+        QTest::newRow("the keyboard") << "focus";
+        QTest::newRow("shown") << "show";
+    }
+    void anotherProgramsRowsShowWhenTheListLooksAgain() {
+        QFETCH(QString, how);
+        TestEnv env;
+        fx::FakeMain main;
+        seedMany();
+        frmNames w;
+        w.resize(800, 400);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.Form_Load();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTRY_VERIFY(w.lvResult->hasFocus());
+        // Its end and its top read.
+        QTest::keyClick(w.lvResult, Qt::Key_End);
+        QTest::keyClick(w.lvResult, Qt::Key_Home);
+        QApplication::processEvents();
+        QCOMPARE(w.lvResult->cell(249, 0), QString("Name 250"));
+        QCOMPARE(main.status, QString("Found: 250 Records"));
+        otherProgram(env.dbPath(), "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                                   "INSERT INTO Contacts (ContID, ShownName, Setting) "
+                                   "SELECT 5000 + i, printf('Zed %05d', i), 'Default' FROM n");
+        // What the list has read is all it shows while it does not look.
+        QApplication::processEvents();
+        QCOMPARE(w.lvResult->rowCount(), 250);
+        if (how == "End" || how == "Ctrl+End") {
+            QTest::keyClick(w.lvResult, Qt::Key_End, how == "End" ? Qt::NoModifier : Qt::ControlModifier);
+            QCOMPARE(w.lvResult->currentRow(), 20249);
+            QCOMPARE(w.lvResult->key(20249), QString("ID25000"));
+        } else if (how == "bar") {
+            w.lvResult->scrollToTop();
+            w.lvResult->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+        } else if (how == "focus") {
+            w.cboView->setFocus();
+            QTRY_VERIFY(w.cboView->hasFocus());
+            QCOMPARE(w.lvResult->rowCount(), 250);
+            w.lvResult->setFocus();
+        } else {
+            w.hide();
+            QApplication::processEvents();
+            QCOMPARE(w.lvResult->rowCount(), 250);
+            w.show();
+        }
+        QTRY_COMPARE(w.lvResult->rowCount(), 20250);
+        QCOMPARE(main.status, QString("Found: 20250 Records"));
+        QCOMPARE(w.lvResult->cell(20249, 0), QString("Zed 20000"));
+    }
+
+    // Rows whose keys were read before another program's lock came, their cells refused
+    // by it, show nothing, also at the next paint; scrolled away and back once the file is
+    // free, they are read.
+    void rowsALockRefusedAreReadWhenScrolledBackTo() {
+        TestEnv env;
+        fx::FakeMain main;
+        seedMany();
+        frmNames w;
+        w.resize(800, 400);
+        w.show();
+        w.Form_Load();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QApplication::processEvents();
+        QCOMPARE(w.lvResult->key(249), QString("ID750"));  // the keys of the last page, not its cells
+        const int before = dao::busyTimeout();
+        dao::setBusyTimeout(50);
+        {
+            LockHolder lock(g_dbLocal.path());
+            QVERIFY(lock.held());
+            w.lvResult->scrollToBottom();
+            QApplication::processEvents();
+            QCOMPARE(w.lvResult->cell(249, 0), QString());
+            QVERIFY(w.lvResult->rows()->list()->refused(249));
+        }
+        dao::setBusyTimeout(before);
+        w.lvResult->viewport()->repaint();
+        QCOMPARE(w.lvResult->cell(249, 0), QString());
+        w.lvResult->scrollToTop();
+        QApplication::processEvents();
+        w.lvResult->scrollToBottom();
+        QApplication::processEvents();
+        QCOMPARE(w.lvResult->cell(249, 0), QString("Name 250"));
+        QCOMPARE(w.lvResult->cell(249, 2), QString("020 250"));
+        QVERIFY(!w.lvResult->rows()->list()->refused(249));
     }
 
     // Rows another program's lock kept from being read show nothing until they are
