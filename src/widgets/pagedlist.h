@@ -14,8 +14,10 @@
 //     view), not at every paint; nothing is read while the current action has already
 //     met a lock.
 //   - At each chance and before a page of keys is read, the list checks whether its
-//     table changed (dao::ChangeStamp). If so it counts again and drops its pages: a
-//     model over the list maps its rows by key (replacing() / replaced()).
+//     table changed (dao::ChangeStamp); a list whose rows are all read checks when its
+//     view is shown, focused or taken to an end (LookAgainOnView). If so it counts again
+//     and drops its pages: a model over the list maps its rows by key (replacing() /
+//     replaced()).
 //   - A count is kept (for the process) with the change stamp of the list's table and the
 //     rows the connection has written: a list of the same rows made again while nothing in
 //     the file changed finds its count there, not counting again. Pages that find a count
