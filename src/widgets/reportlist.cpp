@@ -101,7 +101,8 @@ void ReportList::keyPressEvent(QKeyEvent* e) {
     if ((enter || space) && plain && currentRow() >= 0 && isSignalConnected(QMetaMethod::fromSignal(&ReportList::rowClicked))) {
         e->accept();
         m_typed.clear();
-        emit rowClicked(currentKey());
+        // Posted, as a click is: what it opens may close the list.
+        QMetaObject::invokeMethod(this, [this, key = currentKey()] { emit rowClicked(key); }, Qt::QueuedConnection);
         return;
     }
     const bool command = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);

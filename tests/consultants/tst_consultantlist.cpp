@@ -227,7 +227,7 @@ private slots:
         QCOMPARE(w->lvResult->currentKey(), QString("ID1"));
         QVERIFY(probe.opened.isEmpty());
         QTest::keyClick(w->lvResult, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(probe.opened, QList<long>{1});
+        QTRY_COMPARE(probe.opened, QList<long>{1});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (guard) delete guard.data();
     }

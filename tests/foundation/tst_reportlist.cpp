@@ -242,10 +242,11 @@ private slots:
         {
             QSignalSpy clicked(&lv, &ReportList::rowClicked);
             press(lv);
+            QApplication::processEvents();
             QCOMPARE(clicked.count(), 0);
             lv.selectRow(1);
             QVERIFY(press(lv));
-            QCOMPARE(clicked.count(), 1);
+            QTRY_COMPARE(clicked.count(), 1);
             QCOMPARE(clicked.first().first().toString(), QString("ID2"));
         }
         // Nobody answers a click: Enter goes on to the window (its default button).
@@ -262,10 +263,11 @@ private slots:
         QSignalSpy clicked(&lv, &ReportList::rowClicked);
         typeAfterAPause(&lv, "ann");
         typeQuickly(&lv, " m");
+        QApplication::processEvents();
         QCOMPARE(clicked.count(), 0);
         QCOMPARE(lv.currentKey(), QString("ID2"));
         keyAfterAPause(&lv, Qt::Key_Space);
-        QCOMPARE(clicked.count(), 1);
+        QTRY_COMPARE(clicked.count(), 1);
     }
 
     void stripes() {
