@@ -221,7 +221,7 @@ public:
                 continue;
             }
             qint64 after = t.first - 1;
-            int rows = 256;
+            int rows = 32;  // grows to what fills a slice
             for (bool more = true; more;) {
                 qint64 last = after, ms = 1;
                 slice([&] {
@@ -233,13 +233,13 @@ public:
                 });
                 after = last;
                 // As many rows as fill the slice's time on this machine, as the file reads now.
-                rows = int(qBound(qint64(16), rows * kSliceMs / ms, qint64(20000)));
+                rows = int(qBound(qint64(8), rows * kSliceMs / ms, qint64(1000)));
             }
         }
     }
 
 private:
-    static constexpr qint64 kSliceMs = 20;      // the read one slice holds, as a rule
+    static constexpr qint64 kSliceMs = 5;       // the read one slice holds, as a rule
     static constexpr qint64 kWholeRows = 4000;  // a table of fewer rowids is checked whole
 
     struct Index {
@@ -348,11 +348,13 @@ private:
             t.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list.st, 0)));
             const bool rowids = sqlite3_column_int(list.st, 1) == 0 && !t.name.startsWith("sqlite_", Qt::CaseInsensitive);
             if (rowids) {
-                Stmt span;
-                prepare(span, "SELECT min(_rowid_), max(_rowid_) FROM " + quoted(t.name));
-                if (step(span) && sqlite3_column_type(span.st, 0) != SQLITE_NULL) {
-                    t.first = sqlite3_column_int64(span.st, 0);
-                    t.whole = sqlite3_column_int64(span.st, 1) - t.first < kWholeRows;
+                // Each alone: together, min and max would read the whole table.
+                Stmt first, last;
+                prepare(first, "SELECT min(_rowid_) FROM " + quoted(t.name));
+                prepare(last, "SELECT max(_rowid_) FROM " + quoted(t.name));
+                if (step(first) && step(last) && sqlite3_column_type(first.st, 0) != SQLITE_NULL) {
+                    t.first = sqlite3_column_int64(first.st, 0);
+                    t.whole = sqlite3_column_int64(last.st, 0) - t.first < kWholeRows;
                 }
                 if (!t.whole) t.whole = !lookups(t);
             }
@@ -414,11 +416,19 @@ private:
         sqlite3_bind_int(read.st, 2, rows);
         int n = 0;
         const int columns = sqlite3_column_count(read.st);
+        QElapsedTimer took;
+        took.start();
+        bool cut = false;
         while (step(read)) {
             // Every value fetched, long ones from their overflow pages.
             for (int c = 1; c < columns; ++c) sqlite3_column_bytes(read.st, c);
             *last = sqlite3_column_int64(read.st, 0);
             ++n;
+            // Long rows (or a slow disk): the range ends early, its entries read with it.
+            if (took.elapsed() >= kSliceMs / 2) {
+                cut = true;
+                break;
+            }
         }
         if (n == 0) return false;
         for (const Index& i : t.indexes) {
@@ -434,7 +444,7 @@ private:
             while (step(probe)) {
             }
         }
-        return n == rows;
+        return cut || n == rows;
     }
 
     sqlite3* m_h;
