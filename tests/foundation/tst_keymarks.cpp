@@ -13,6 +13,7 @@
 #include "foundation/modGeneral.h"
 #include "foundation/schemaupgrade.h"
 #include "imports/importedcontact.h"
+#include "errorlog.h"
 #include "otherprogram.h"
 #include "projects/frmNewProject.h"
 #include "shell/frmMain.h"
@@ -197,6 +198,32 @@ private slots:
         const QString before = value("SELECT group_concat(TableName || '=' || HighKey) AS V FROM HighKeys");
         UpdateDatabase();
         QCOMPARE(value("SELECT group_concat(TableName || '=' || HighKey) AS V FROM HighKeys"), before);
+    }
+
+    // Another program removed the table of the marks: a new record is refused with the
+    // cause, and start-up makes the table anew from the keys and the rows left.
+    void marksRemovedElsewhere() {
+        TestEnv env;
+        frmMain main;
+        main.show();
+        otherProgram(env.dbPath(), "INSERT INTO Contacts (ContID) VALUES (7); "
+                                   "INSERT INTO CEMail (fkContID, Email) VALUES (7, 'gil@gone.org'); "
+                                   "DELETE FROM Contacts WHERE ContID = 7; DROP TABLE HighKeys");
+        QCOMPARE(makeNew("new name"), 0L);
+        QCOMPARE(env.boxes.size(), 1);
+        QVERIFY2(env.boxes[0].prompt.contains("The table HighKeys, which keeps the keys given, was removed by another "
+                                              "program. Restart Velkor Contact Manager to make it anew."),
+                 qPrintable(env.boxes[0].prompt));
+        UnloadAllForms();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        env.boxes.clear();
+        g_dbLocal.close();
+        env.openDatabase();
+        UpdateDatabase();
+        QVERIFY(keymarks::kept(g_dbLocal));
+        const long again = makeNew("new name");
+        QVERIFY2(env.boxes.isEmpty(), qPrintable(errorLog(env)));
+        QCOMPARE(again, 8L);
     }
 
     // The largest key a Long holds is the last one given.
