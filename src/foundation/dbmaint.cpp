@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include "foundation/fileio.h"
+#include "foundation/keymarks.h"
 #include "foundation/linkedrows.h"
 #include "foundation/locks.h"
 #include "foundation/modGeneral.h"
@@ -297,7 +298,29 @@ CopyOutcome BackupData() {
 
 namespace {
 
-void upgradeCopy(const QString& path) {
+// The highest keys the database has given (keymarks): none when it cannot be opened
+// (damaged, or gone), and a lock is raised. The restore keeps them.
+QMap<QString, qlonglong> keysGiven(const QString& dbPath) {
+    if (!QFileInfo::exists(dbPath)) return {};
+    try {
+        dao::Database live = dao::Database::open(dbPath);
+        QMap<QString, qlonglong> out;
+        try {
+            out = keymarks::highest(live);
+        } catch (...) {
+            live.close();
+            throw;
+        }
+        live.close();
+        return out;
+    } catch (const std::exception& e) {
+        if (dbfiles::isInUse(e)) throw;
+        modGeneral::LogErrors("modAPI.RestoreData", modGeneral::ErrNumber(e), modGeneral::ErrDescription(e));
+        return {};
+    }
+}
+
+void upgradeCopy(const QString& path, const QMap<QString, qlonglong>& keysGiven) {
     using namespace modGeneral;
     // The upgrade works on the shared database, which the restore has closed.
     const dao::Database kept = g_dbLocal;
@@ -306,6 +329,12 @@ void upgradeCopy(const QString& path) {
         UpdateDatabase();
         // The names are counted afresh: the file's kept count may be wrong.
         RecountNamedRows();
+        // A key given before the restore is not given again after it.
+        if (keymarks::kept(g_dbLocal)) {
+            dao::Transaction t(g_dbLocal);
+            keymarks::raiseTo(g_dbLocal, keysGiven);
+            t.commit();
+        }
     } catch (...) {
         g_dbLocal.close();
         g_dbLocal = kept;
@@ -434,7 +463,7 @@ CopyOutcome RestoreData() {
         // SQLite, the copy is rolled back and in the rollback journal's mode from here on.
         dbfiles::checkRestoreCandidate(part, source);
         // An older release's file is brought up to date before anyone else can see it.
-        upgradeCopy(part);
+        upgradeCopy(part, keysGiven(dbPath));
         if (QFileInfo::exists(dbPath) && writeOverLive(part, dbPath)) {
             fileio::removeLeftover(part);
         } else {

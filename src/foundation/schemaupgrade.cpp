@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include "foundation/keptcounts.h"
+#include "foundation/keymarks.h"
 #include "foundation/linkedrows.h"
 #include "foundation/locks.h"
 #include "foundation/modGeneral.h"
@@ -303,6 +304,7 @@ const KnownIndex kIndexes[] = {
     {"CApptStatus", "StatusRefNum", "StatusRefNum", false},
     {"Security", "PrimaryKey", "RefNum", true}, {"Security", "RefNum", "RefNum", false},
     {"NamedRows", "PrimaryKey", "TableName", true},
+    {"HighKeys", "PrimaryKey", "TableName", true},
 };
 
 // Indexes that have gained columns since a file may have been given them: one
@@ -395,6 +397,21 @@ void CreateNamedRows() {
     } catch (...) {
         // The lists then count their rows themselves.
         ReportCurrentError("modGeneral.UpdateDatabase NamedRows", LogOnly());
+    }
+}
+
+// The highest key each record table has held (see foundation/keymarks.h), so that a new
+// record never takes the key of a deleted one and the rows it left. A file without the
+// marks (or one of their triggers) gets them here, in one transaction.
+void CreateHighKeys() {
+    try {
+        if (keymarks::kept(g_dbLocal)) return;
+        dao::Transaction t(g_dbLocal);
+        keymarks::make(g_dbLocal);
+        t.commit();
+    } catch (...) {
+        // New keys then come from the largest key held.
+        ReportCurrentError("modGeneral.UpdateDatabase HighKeys", LogOnly());
     }
 }
 }  // namespace
@@ -508,6 +525,7 @@ void UpdateDatabase() {
     }
     CreateMissingIndexes();
     CreateNamedRows();
+    CreateHighKeys();
     // Tables made or rebuilt above get their owner checks (a rebuilt table lost them).
     try {
         if (g_dbLocal.isOpen() && !g_dbLocal.isReadOnly()) linkedrows::installOwnerChecks(g_dbLocal);

@@ -87,8 +87,8 @@ public:
     bool holds(const char* kind, const QString& text);
     void added(const char* kind, const QString& text);
     void contactDone(bool written);
-    // The key after the largest, known once the run has read it: only the run adds contacts
-    // meanwhile, so each written contact moves it on by one. 0 when not known.
+    // The next key, known once the batch has read it: only the batch adds contacts while
+    // it is open, so each written contact moves it on by one. 0 when not known.
     long nextKey() const { return m_nextKey; }
     void keyUsed(long key) { m_nextKey = key + 1; }
 
@@ -103,7 +103,7 @@ private:
     QElapsedTimer m_clock;
 };
 
-// The key after the largest ContID; none when it cannot be read or would not fit,
+// The key of a new contact (keymarks::nextKey); none when it cannot be read or would not fit,
 // which is logged under "<window>.GetNewContID".
 std::optional<long> NextContactKey(const QString& window);
 
@@ -112,7 +112,7 @@ enum class WriteResult { Written, NoKey, Failed };
 
 // Writes the set as a new person contact in one transaction: the pick-list rows of its
 // title, suffix and job title when pickLists is set (which may replace the prefix and
-// suffix by their standard forms), the key that follows the largest one, the contact
+// suffix by their standard forms), a new key (keymarks::nextKey), the contact
 // row and its rows. Written: c.m_lngNewContID holds the new key. NoKey: the key could not
 // be read, which is logged under "<window>.GetNewContID"; nothing is written. Failed: the
 // write failed, which is logged under "<window>.PostEntry" and told in a box; nothing of

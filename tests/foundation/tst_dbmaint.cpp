@@ -12,6 +12,7 @@
 
 #include "foundation/dbcheck.h"
 #include "foundation/dbmaint.h"
+#include "foundation/keymarks.h"
 #include "foundation/locks.h"
 #include "foundation/modGeneral.h"
 #include "foundation/screenhooks.h"
@@ -201,6 +202,8 @@ private slots:
     void rollbackJournalStays_data();
     void rollbackJournalStays();
     void restoreCountsTheNamesAgain();
+    void keysGivenStayGivenThroughCompactionAndRestore_data();
+    void keysGivenStayGivenThroughCompactionAndRestore();
     void compactionOnAFullDiskSaysWhy();
     void backupHoldsTheFileWhileItCopies();
     void restoreHoldsTheChosenFileWhileItCopies();
@@ -936,6 +939,59 @@ void tst_DbMaint::restoreCountsTheNamesAgain() {
     RawConnection live(env.dbPath());
     QCOMPARE(live.text("SELECT Named FROM NamedRows WHERE TableName = 'Contacts'"), QString("3"));
     QCOMPARE(live.text("SELECT Named FROM NamedRows WHERE TableName = 'Projects'"), QString("1"));
+}
+
+void tst_DbMaint::keysGivenStayGivenThroughCompactionAndRestore_data() {
+    QTest::addColumn<QString>("backupChange");
+    QTest::newRow("a backup with the marks") << QString();
+    QStringList older;
+    for (const keymarks::Mark& m : keymarks::all())
+        for (const QString& t : keymarks::triggerNames(m)) older << "DROP TRIGGER " + t;
+    QTest::newRow("a backup from before them") << (older << "DROP TABLE HighKeys").join("; ");
+}
+
+// Keys another program gave and deleted since (a row of the contact left behind) are not
+// given again after a compaction, nor after a restore of a backup made before them.
+void tst_DbMaint::keysGivenStayGivenThroughCompactionAndRestore() {
+    QFETCH(QString, backupChange);
+    TestEnv env;
+    const QString chosen = savedDatabase(env.dir() + "/before.mdb");
+    {
+        RawConnection backup(chosen);
+        QCOMPARE(backup.exec("INSERT INTO Contacts (ContID, ShownName) VALUES (2, 'Able, Bob')"), SQLITE_OK);
+        if (!backupChange.isEmpty()) QCOMPARE(backup.exec(backupChange), SQLITE_OK);
+    }
+    {
+        RawConnection other(env.dbPath());
+        QCOMPARE(other.exec("INSERT INTO Contacts (ContID, ShownName) VALUES (7, 'Gone, Gil'); "
+                            "INSERT INTO CEMail (fkContID, Email) VALUES (7, 'gil@gone.org'); "
+                            "DELETE FROM Contacts WHERE ContID = 7; "
+                            "INSERT INTO Projects (ProjID, PName) VALUES (5, 'Gone'); DELETE FROM Projects; "
+                            "INSERT INTO Consultants (ContID, ShownName) VALUES (6, 'Gone'); DELETE FROM Consultants"),
+                 SQLITE_OK);
+    }
+    auto next = [] {
+        return QList<long>{keymarks::nextKey(g_dbLocal, keymarks::Kind::Contact),
+                           keymarks::nextKey(g_dbLocal, keymarks::Kind::Project),
+                           keymarks::nextKey(g_dbLocal, keymarks::Kind::Consultant)};
+    };
+    const QList<long> fresh{8, 6, 7};
+    QCOMPARE(next(), fresh);
+    CompactDB();
+    QVERIFY(g_dbLocal.isOpen());
+    QCOMPARE(next(), fresh);
+    g_dbLocal.close();
+    g_dbLocal = dao::Database();
+    g_strRestoreFile = chosen;
+    const modAPI::CopyOutcome out = modAPI::RestoreData();
+    QVERIFY2(out.ok, qPrintable(out.message));
+    env.openDatabase();
+    {
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM Contacts");
+        QCOMPARE(rs.toLong("N"), 1);  // the backup's contacts
+    }
+    QVERIFY(keymarks::kept(g_dbLocal));
+    QCOMPARE(next(), fresh);
 }
 
 void tst_DbMaint::compactionOnAFullDiskSaysWhy() {
