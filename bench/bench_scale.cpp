@@ -53,6 +53,7 @@
 #include "widgets/modListLayout.h"
 #include "contacts/record/frmContEntry.h"
 #include "tasks/frmToDoList.h"
+#include "foundation/dbcheck.h"
 #include "foundation/largepages.h"
 #include "foundation/modGeneral.h"
 #include "foundation/vbformat.h"
@@ -1193,6 +1194,47 @@ void partExport(TestEnv& env, int runs) {
     delete w;
 }
 
+// The background check of the file while another program writes: its longest wait for a
+// write (beyond the write's own time with no check running), the check's own time and slices.
+void partDbCheck() {
+    sqlite3* other = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(g_dbFile).constData(), &other, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return;
+    sqlite3_busy_timeout(other, 5000);
+    const char* write = "BEGIN IMMEDIATE; UPDATE Contacts SET Middle = Middle WHERE ContID = 1; COMMIT";
+    auto timedWrite = [&] {
+        QElapsedTimer t;
+        t.start();
+        const bool ok = sqlite3_exec(other, write, nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!ok) sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        return ok ? t.nsecsElapsed() / 1e6 : 1e9;
+    };
+    QList<double> alone;
+    for (int i = 0; i < 20; ++i) alone << timedWrite();
+    std::sort(alone.begin(), alone.end());
+    const double own = alone[alone.size() / 2];
+    bool done = false;
+    QElapsedTimer whole;
+    whole.start();
+    modGeneral::StartDatabaseCheck([&](bool) { done = true; });
+    double failed = 0;
+    QList<double> waits;
+    while (!done) {
+        const double ms = timedWrite();
+        if (ms >= 1e9) ++failed;
+        else waits << ms;
+        QThread::msleep(2);
+        QCoreApplication::processEvents();
+    }
+    put("dbcheck.whole", whole.nsecsElapsed() / 1e6);
+    std::sort(waits.begin(), waits.end());
+    put("dbcheck.wait", waits.isEmpty() ? -1 : std::max(0.0, waits.last() - own));
+    put("dbcheck.wait99", waits.isEmpty() ? -1 : std::max(0.0, waits[int(waits.size() * 0.99)] - own));
+    put("dbcheck.failed", failed);
+    put("dbcheck.writes", waits.size() + failed);
+    put("dbcheck.slices", modGeneral::DatabaseCheckSlices());
+    sqlite3_close(other);
+}
+
 int runPart(const QString& part, const QString& dbFile, int runs, int contacts) {
     g_dbFile = dbFile;
     benchkit::Session session(dbFile, QDateTime(QDate(2026, 3, 9), QTime(10, 30)));
@@ -1229,6 +1271,7 @@ int runPart(const QString& part, const QString& dbFile, int runs, int contacts) 
     else if (part == "drop") partDrop(runs);
     else if (part == "typed") partTyped(runs);
     else if (part == "smi") partFirstSearch(runs);
+    else if (part == "dbcheck") partDbCheck();
     else return 2;
     std::fflush(stdout);
     return 0;
@@ -1575,6 +1618,7 @@ int main(int argc, char** argv) {
     // At a million contacts an export takes half a minute: it runs once there.
     const int exportRuns = size.contacts >= 1000000 ? 1 : std::min(runs, 3);
     if (!runChild("export", {"--size", size.name, "--runs", QString::number(exportRuns)})) return 1;
+    if (!runChild("dbcheck", childArgs)) return 1;
     const QString loadAfter = benchkit::loadAverage();
 
     const bool big = size.contacts >= 1000000;
@@ -1714,6 +1758,12 @@ int main(int argc, char** argv) {
     row("CSV export of \"All Contacts\"", big ? "63.5 s" : "3.1 s", F("export.window"), F("export.raw"), " ms", 0,
         "<= 1.5x raw", F("export.hwm"), 1.5);
     row("  export: longest wait for the window", "frozen", F("export.gap"), -1, " ms", 100, "< 100 ms");
+    row("background check: another program's longest write wait", big ? "> 5 s" : "", F("dbcheck.wait"), -1, " ms",
+        100, "< 100 ms beyond its write");
+    row("  99th percentile of its waits", "", F("dbcheck.wait99"), -1, " ms", 0, "");
+    std::printf("%-46s %10s %11s\n", "  its writes refused after 5 s", "", qPrintable(QString::number(F("dbcheck.failed"))));
+    row("  the whole check", "", F("dbcheck.whole"), -1, " ms", 0, "");
+    std::printf("%-46s %10s %11s\n", "  its slices", "", qPrintable(QString::number(F("dbcheck.slices"))));
     // Cold: the file's pages dropped from the OS cache (and the connection opened anew)
     // first, as the morning's first opening; raw: the same statements run cold.
     rowPlus("cold: start-up after the splash, ready", "", startCold, startColdRaw);

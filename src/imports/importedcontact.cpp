@@ -292,15 +292,19 @@ void ImportBatch::commit() {
         m_trans.reset();  // rolled back, the rows added to the lists with it
         m_listsRead = false;
         m_nextKey = 0;
+        m_inBatch = 0;
         throw;
     }
     m_trans.reset();
+    m_stored += m_inBatch;
+    m_inBatch = 0;
     // The pages a batch wrote stay in SQLite's cache (up to 32 MB); a long run gives
     // them back as it goes, so its memory does not grow with the number of contacts.
     g_dbLocal.executeNative("PRAGMA shrink_memory");
 }
 
 void ImportBatch::written() {
+    ++m_inBatch;
     if (m_clock.elapsed() >= 1000) commit();
 }
 

@@ -64,7 +64,8 @@ void FillFromOfficeItem(ImportedContact& c, const officecontacts::Item& item);
 // The contacts of one run are made durable together: each contact is written in a
 // transaction of its own inside the batch (all of it or nothing), and the batch is
 // committed once a second, before a box is shown, and when it ends,
-// so the contacts written before a failure stay.
+// so the contacts written before a failure stay. A contact counts as imported once its
+// batch is in the file: a commit the file refuses takes the batch's contacts back.
 class ImportBatch {
 public:
     ImportBatch() = default;
@@ -73,10 +74,13 @@ public:
     ImportBatch& operator=(const ImportBatch&) = delete;
     // Before each contact: begins a batch when none is open.
     void open();
-    // Commits what is written so far; the next contact begins a new batch.
+    // Commits what is written so far; the next contact begins a new batch. A refused
+    // commit raises, with the batch rolled back.
     void commit();
-    // After each contact: commits when the batch has grown enough.
+    // After each contact written: commits when the batch has grown enough.
     void written();
+    // The contacts whose batch is in the file.
+    long stored() const { return m_stored; }
 
     // The three pick lists, read once for the run: whether one holds a text (by the rule's
     // criterion), and texts added by the contact being written, kept once it is.
@@ -91,6 +95,8 @@ public:
 private:
     bool m_listsRead = false;
     long m_nextKey = 0;
+    long m_inBatch = 0;  // contacts written into the open batch
+    long m_stored = 0;
     QHash<QString, QSet<QString>> m_lists;  // kind -> the texts' keys
     QList<std::pair<QString, QString>> m_pending;
     std::optional<dao::Transaction> m_trans;

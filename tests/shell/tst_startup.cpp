@@ -487,6 +487,44 @@ private slots:
         QVERIFY(!errorLog(env).contains("Timer1_Timer"));
     }
 
+    // The check of the file begins a second after the main window's first paint: never
+    // while start-up's first screen is still to be painted, however long that takes.
+    void databaseCheckStartsAfterTheFirstPaint() {
+        TestEnv env;
+        frmMain::setInstanceLockPath(env.dir() + "/velkor.lock");
+        addCompany();
+        struct Release {
+            ~Release() {
+                HoldDatabaseCheck(CheckHold::None);
+                FinishDatabaseCheck(true);
+            }
+        } release;
+        HoldDatabaseCheck(CheckHold::InSlice);  // a check begun stays where it can be seen
+        frmMain w;
+        w.setUpdatesEnabled(false);  // not painted yet
+        QVERIFY(w.MDIForm_Load());
+        QTest::qWait(1500);
+        QVERIFY(!DatabaseCheckHeld());
+        struct FirstPaint : QObject {
+            QWidget* window = nullptr;
+            QElapsedTimer since;
+            bool eventFilter(QObject* o, QEvent* e) override {
+                if (!since.isValid() && e->type() == QEvent::Paint && o->isWidgetType() &&
+                    static_cast<QWidget*>(o)->window() == window)
+                    since.start();
+                return false;
+            }
+        } paint;
+        paint.window = &w;
+        qApp->installEventFilter(&paint);
+        w.setUpdatesEnabled(true);
+        w.update();
+        QTRY_VERIFY(paint.since.isValid());
+        QTRY_VERIFY_WITH_TIMEOUT(DatabaseCheckHeld(), 10000);
+        qApp->removeEventFilter(&paint);
+        QVERIFY2(paint.since.elapsed() >= 1000, qPrintable(QString::number(paint.since.elapsed())));
+    }
+
     void healthyDatabaseSaysNothing() {
         TestEnv env;
         frmMain::setInstanceLockPath(env.dir() + "/velkor.lock");

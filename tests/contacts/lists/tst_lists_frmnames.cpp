@@ -270,8 +270,8 @@ private slots:
         const QModelIndex at = w->lvResult->model()->index(r, 0);
         w->lvResult->scrollTo(at);
         QTest::mouseClick(w->lvResult->viewport(), Qt::LeftButton, {}, w->lvResult->visualRect(at).center());
+        QTRY_VERIFY(frmContEntry::instance());  // once the click's event has returned
         QPointer<frmContEntry> rec = frmContEntry::instance();
-        QVERIFY(rec);
         QCOMPARE(rec->recordKey(), 1L);
         QCOMPARE(rec->boxText(1), QString("Hale, Nora"));
         QTRY_VERIFY(w.isNull());  // closed with the other windows
@@ -307,8 +307,8 @@ private slots:
         for (int i = 0; i < 4; ++i) QTest::keyClick(w->lvResult, Qt::Key_Down);
         QCOMPARE(w->lvResult->currentKey(), QString("ID1"));  // Abbot, Bell, Eve, Gray, Hale
         keyAfterAPause(w->lvResult, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(frmContEntry::instance());
         QPointer<frmContEntry> rec = frmContEntry::instance();
-        QVERIFY(rec);
         QCOMPARE(rec->recordKey(), 1L);
         QTRY_VERIFY(w.isNull());  // closed with the other windows
         rec->close();
@@ -1142,6 +1142,48 @@ private slots:
         QCOMPARE(w.lvResult->currentRow(), -1);  // as before the export: no row chosen
         // Once the export is done, the list follows the table again.
         QTRY_COMPARE(w.lvResult->rowCount(), int(after.size()));
+    }
+
+    // While a long export lets the window answer, it holds nothing of the file: another
+    // program writes there at once (contacts that sort before the rows written), and the
+    // file still holds each listed row once, in list order.
+    void exportLetsAnotherProgramWriteBetweenSlices() {
+        TestEnv env;
+        fx::FakeMain main;
+        seedLong();
+        frmNames w;
+        w.Form_Load();
+        QTRY_VERIFY(w.lvResult->rows()->countKnown());
+        QByteArray want = kHeaderLine;
+        for (int i = 1; i <= kLong; ++i)
+            if (i % 7 != 0 && i % 11 != 0) want += longLine(i);
+        sqlite3* other = nullptr;  // waits for no lock
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(env.dbPath()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+                 SQLITE_OK);
+        int turns = 0, refused = 0, held = 0;
+        QTimer during;
+        connect(&during, &QTimer::timeout, [&] {
+            if (!qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) return;
+            ++turns;
+            if (g_dbLocal.inTransaction()) ++held;
+            for (sqlite3_stmt* st = sqlite3_next_stmt(g_dbLocal.handle(), nullptr); st;
+                 st = sqlite3_next_stmt(g_dbLocal.handle(), st))
+                if (sqlite3_stmt_busy(st)) ++held;
+            const QByteArray sql = QString("INSERT INTO Contacts (ContID, ShownName, Setting) VALUES (%1, 'Aaa, New %1', "
+                                           "'Default')").arg(9000 + turns).toUtf8();
+            if (sqlite3_exec(other, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) ++refused;
+        });
+        during.start(0);
+        const QString path = env.dir() + "/during.csv";
+        env.fileAnswers << path;
+        w.lblSaveAs_Click();
+        during.stop();
+        sqlite3_close(other);
+        QVERIFY(turns > 1);
+        QCOMPARE(held, 0);
+        QCOMPARE(refused, 0);
+        QCOMPARE(env.boxTexts(), QStringList{"The File was Sucessfully Created and Saved."});
+        QCOMPARE(fileBytes(path), want);
     }
 
     // Cancel on the progress bar part way: no file, no message, and the list's query
