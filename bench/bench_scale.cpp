@@ -14,6 +14,7 @@
 // database) with its "--startup-time" switch. Each window is measured in a
 // process of its own (this program started again with --part), so that its peak
 // memory (VmHWM) is its own.
+#include <malloc.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -561,6 +562,41 @@ void partList(int runs) {
     put("list.cold.window", coldReady);
     put("list.cold.raw", coldRaw);
     delete w;
+}
+
+// The memory a long list leaves behind once its window is closed: the process's own
+// (RssAnon, the database file's mapped pages aside) after "All Contacts" was filled and the
+// window closed, against before it opened, less what SQLite's page cache grew by (the
+// connection keeps it); and the freed memory the allocator holds on to.
+double sqliteCacheMb() {
+    int used = 0, highwater = 0;
+    sqlite3_db_status(g_dbLocal.handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highwater, 0);
+    return used / 1048576.0;
+}
+void partListKept() {
+    settle();
+    const double before = statusMb("RssAnon:");
+    const double cacheBefore = sqliteCacheMb();
+    resetPeak();
+    auto* w = new frmNames();
+    w->resize(1280, 860);
+    modListLayout::ShowListScreen(w);
+    w->Form_Load();
+    settle();
+    w->cboView->setCurrentIndex(w->cboView->findText("All Contacts"));
+    w->cboView_Click();
+    untilReady();
+    const int rows = w->lvResult->model()->rowCount();
+    delete w;
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const double peak = statusMb("VmHWM:");
+    const double cacheGrowth = sqliteCacheMb() - cacheBefore;
+    put("listkept.kept", statusMb("RssAnon:") - before - cacheGrowth);
+    put("listkept.sqlite", cacheGrowth);
+    put("listkept.held", mallinfo2().fordblks / 1048576.0);
+    put("listkept.hwm", peak);
+    put("listkept.rows", rows);
 }
 
 void partSearch(int runs) {
@@ -1206,6 +1242,7 @@ int runPart(const QString& part, const QString& dbFile, int runs, int contacts) 
     if (part == "home") partHome(runs);
     else if (part == "record") partRecord(runs, contacts);
     else if (part == "list") partList(runs);
+    else if (part == "listkept") partListKept();
     else if (part == "search") partSearch(runs);
     else if (part == "consultant")
         partLinkedRecord<frmConsultantEntry>("consultant", runs, [] { return kLinkedConsultant; },
@@ -1505,7 +1542,9 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    largepages::holdTheHeapInHugePages();  // as the program does
+    // The allocator as the program has it once started.
+    largepages::keepFreedBlocksWhileStarting();
+    largepages::giveBackAfterStartUp();
     shell::registerAll();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -1570,7 +1609,7 @@ int main(int argc, char** argv) {
         if (x.name().isEmpty()) std::printf("no Xvfb: start-up on a display is not timed (apt-get install xvfb)\n");
         else xStart = startUp(folder, runs, &xInside, &xAfterSplash, &xQuit, &xReady, &xCold, x.name());
     }
-    for (const char* part : {"home", "record", "history", "list", "listopen", "search", "consultant", "related", "todo", "appts", "calendar", "weekopen", "dayopen",
+    for (const char* part : {"home", "record", "history", "list", "listkept", "listopen", "search", "consultant", "related", "todo", "appts", "calendar", "weekopen", "dayopen",
                              "apptopen", "todoopen", "drop", "typed", "smi", "weekday"}) {
         // The parts timing a session's first opening: the best of as many sessions as runs.
         const bool firstOfSession = !qstrcmp(part, "listopen") || !qstrcmp(part, "todo") || !qstrcmp(part, "smi");
@@ -1667,6 +1706,10 @@ int main(int argc, char** argv) {
     rowPlus("  \"All Contacts\", ready", big ? "5.2 s" : "0.72 s", F("list.all.full.window"), F("list.all.full.raw"));
     row("  \"All Contacts\": peak memory (VmHWM)", big ? "2.1 GB" : "247 MB", F("list.all.hwm"), -1, " MB",
         big ? 300 : 100, big ? "< 300 MB" : "< 100 MB");
+    row("  \"All Contacts\" closed: memory kept", "5.0-6.8 MB", F("listkept.kept"), -1, " MB", 5, "< 5 MB");
+    std::printf("%-46s %10s %11s\n", "  SQLite's page cache grew by (not counted)", "",
+                qPrintable(QString::number(F("listkept.sqlite"), 'f', 1) + " MB"));
+    row("  freed memory the allocator holds afterwards", "29 MB", F("listkept.held"), -1, " MB", 0, "");
     row("  \"All Contacts\": scrolling, slowest jump", big ? "71 ms" : "82 ms", F("list.scroll.window"),
         F("list.scroll.raw"), " ms", 50, "< 50 ms (smooth)");
     row("name search \"Smith\"", big ? "78 ms" : "7 ms", F("search.window"), F("search.raw"), " ms", big ? 25 : 0,
