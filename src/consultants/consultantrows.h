@@ -17,13 +17,22 @@ public:
     ConsultantRowsModel(const QStringList& headers, CellReader cells, const QString& nameColumn = QString(),
                         QObject* parent = nullptr);
     QString nameColumn() const override { return m_nameColumn; }
+    // The rows a typed text finds, as SQL over the list's source with its values appended
+    // (for a list whose name is not a column of its source); searched by the database.
+    using TypedCondition = std::function<QString(const QString& prefix, QVariantList* params)>;
+    void setTypedCondition(TypedCondition condition) { m_typedCondition = std::move(condition); }
+    bool searchedByDatabase() const { return !m_nameColumn.isEmpty() || m_typedCondition; }
     QHash<qlonglong, QStringList> cellsOf(const QVector<qlonglong>& keys) const override;
     // A row whose page was refused (another program's lock) says so, not blank as if empty.
     QVariant data(const QModelIndex& index, int role) const override;
 
+protected:
+    QString typedCondition(const QString& prefix, QVariantList* params) const override;
+
 private:
     CellReader m_cells;
     QString m_nameColumn;
+    TypedCondition m_typedCondition;
 };
 
 class ConsultantListView : public ContactListView {
