@@ -1058,7 +1058,7 @@ void partSwitcher(int runs) {
         frmContEntry* f = frmContEntry::ShowRecord(kHubContact);
         untilReady();
         QComboBox* box = f->cboContList;
-        cap.clear();
+        if (i == 0) cap.clear();
         cap.on = i == 0;
         QElapsedTimer clock;
         clock.start();
@@ -1091,7 +1091,7 @@ void partConsultantTyped(int runs) {
     for (int i = 0; i < runs + 1; ++i) {
         list->setCurrentIndex(list->model()->index(0, 0));
         untilReady();
-        cap.clear();
+        if (i == 0) cap.clear();
         cap.on = i == 0;
         QElapsedTimer clock;
         clock.start();
