@@ -5,6 +5,8 @@
 
 #include "contacts/record/ContHistory.h"
 #include "foundation/modGeneral.h"
+#include "foundation/locks.h"
+#include "lockholder.h"
 #include "otherprogram.h"
 #include "sqltrace.h"
 #include "testenv.h"
@@ -79,6 +81,7 @@ private slots:
         h->setContact(7);
     }
     void cleanup() {
+        dao::setBusyTimeout(5000);
         host.reset();
         env.reset();
     }
@@ -267,6 +270,33 @@ private slots:
         QCOMPARE(h->lvHistPane->rowCount(), n + 1);
         QCOMPARE(h->lvHistPane->key(n - 1), keyOf(n - 1));
         QCOMPARE(h->lvHistPane->key(n), "TD" + QString::number(last));
+    }
+
+    // A page another program's lock refused as the list was scrolled is read at the next scroll.
+    void aRefusedPageIsReadAtTheNextScroll() {
+        {
+            dao::Transaction t(g_dbLocal);
+            for (int i = 0; i < 300; ++i) note("N", QString("note %1").arg(i), at(2020, 1, 1).addSecs(60 * i));
+            t.commit();
+        }
+        host->resize(600, 400);
+        h->lvHistPane->setGeometry(0, 0, 600, 400);
+        host->show();
+        h->showView("Notes & Calls");
+        QCOMPARE(h->lvHistPane->rowCount(), 100);
+        QScrollBar* bar = h->lvHistPane->verticalScrollBar();
+        h->lvHistPane->layoutRows();
+        dao::setBusyTimeout(30);
+        {
+            LockHolder lock(env->dbPath());
+            QVERIFY(lock.held());
+            bar->setValue(bar->maximum());
+            QCOMPARE(h->lvHistPane->rowCount(), 100);
+        }
+        dao::setBusyTimeout(5000);
+        bar->setValue(bar->maximum() - 1);
+        QCOMPARE(h->lvHistPane->rowCount(), 200);
+        QCOMPARE(h->lvHistPane->cell(100, 2), QString("note 199"));
     }
 
     void historyCells() {

@@ -36,6 +36,7 @@ void PagedReport::clear() {
     m_current = 0;
     m_rows = 0;
     m_failure = nullptr;
+    m_refused = false;
     if (m_list) m_list->clearRows();
 }
 
@@ -59,6 +60,7 @@ void PagedReport::addWhole(WholeReader rows) { m_parts.push_back({nullptr, {}, s
 void PagedReport::fillFirstPage() {
     m_failure = nullptr;
     const bool ok = m_rows >= kPageRows || readOn(kPageRows - m_rows);
+    m_refused = !ok;
     if (m_list) m_list->finishFill();  // an empty list has no stripes
     if (!ok) {
         if (m_failure) std::rethrow_exception(m_failure);
@@ -134,7 +136,9 @@ void PagedReport::readWhenNearEnd() {
     if (!m_list || atEnd() || m_adding) return;
     const QScrollBar* bar = m_list->verticalScrollBar();
     if (bar->maximum() > 0 && bar->value() < bar->maximum() - bar->pageStep()) return;
-    readOn(kPageRows);
+    // A read refused before (another program's lock) is a new chance now.
+    if (m_refused && m_parts[m_current].list) m_parts[m_current].list->newChance();
+    m_refused = !readOn(kPageRows);
 }
 
 bool PagedReport::eventFilter(QObject* o, QEvent* e) {

@@ -68,5 +68,6 @@ private:
     int m_rows = 0;            // rows this filler added
     bool m_adding = false;     // its own change of the list's rows
     bool m_againPosted = false;
+    bool m_refused = false;    // the last read was refused: read again at the next scroll
     std::exception_ptr m_failure;
 };
