@@ -317,7 +317,6 @@ void frmProjEntry::FillProjectSwitcher() {
     m_blnSwitcherStale = false;
     const QString shown = cboProjList->currentText();
     namesbox::fill(cboProjList, namesbox::Kind::DefaultProjects, "frmProjEntry.LoadProjectCombo");
-    cboProjList->setCompleter(nullptr);
     cboProjList->setCurrentIndex(-1);
     cboProjList->setEditText(shown);
 }

@@ -93,6 +93,7 @@ void frmContEntry::buildBanner() {
     switcher->beforeUse = [this] { FillContactSwitcher(); };
     switcher->picked = [this](int index) { cboContList_Click(index); };
     cboContList->setInsertPolicy(QComboBox::NoInsert);
+    // Completing typed text would read every name of the switcher's list.
     cboContList->setCompleter(nullptr);
     cboContList->setMaxVisibleItems(450 / qMax(1, cboContList->fontMetrics().height() + 4));
     cboContList->setStyleSheet("QComboBox { background: rgb(0,192,0); color: white; font-weight: bold; }");
@@ -528,8 +529,6 @@ void frmContEntry::FillContactSwitcher() {
     m_blnSwitcherStale = false;
     const QString shown = cboContList->currentText();
     namesbox::fill(cboContList, namesbox::Kind::DefaultContacts, "frmContEntry.LoadContactCombo");
-    // Completing typed text would read every name.
-    cboContList->setCompleter(nullptr);
     cboContList->setCurrentIndex(-1);
     cboContList->setEditText(shown);
 }
