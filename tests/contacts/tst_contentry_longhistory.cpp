@@ -19,6 +19,33 @@
 
 using namespace modGeneral;
 
+namespace {
+// The statements the program's connection runs while `fn` runs (values in place), and the
+// rows they hand back.
+struct Traced {
+    QStringList statements;
+    qint64 rows = 0;
+};
+Traced traced(const std::function<void()>& fn) {
+    Traced t;
+    auto on = [](unsigned kind, void* ctx, void* p, void*) {
+        auto* t = static_cast<Traced*>(ctx);
+        if (kind == SQLITE_TRACE_ROW) {
+            ++t->rows;
+            return 0;
+        }
+        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
+        if (sql) t->statements << QString::fromUtf8(sql);
+        sqlite3_free(sql);
+        return 0;
+    };
+    sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_STMT | SQLITE_TRACE_ROW, on, &t);
+    fn();
+    sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
+    return t;
+}
+}  // namespace
+
 class TestContEntryLongHistory : public QObject {
     Q_OBJECT
     std::unique_ptr<TestEnv> env;
@@ -116,11 +143,22 @@ private slots:
             t.commit();
         }
         frmContEntry* f = fx::open(7);
-        const qint64 rows = rowsReturnedBy([&] {
+        Traced use = traced([&] {
             f->cboContList->showPopup();
             QApplication::processEvents();
         });
-        QVERIFY2(rows < 1000, qPrintable(QString::number(rows)));
+        QVERIFY2(use.rows < 1000, qPrintable(QString::number(use.rows)));
+        // Each of its reads goes through an index in list order.
+        int names = 0;
+        for (const QString& q : use.statements) {
+            if (!q.contains("FROM Contacts")) continue;
+            ++names;
+            for (const QString& line : queryPlan(q)) {
+                const bool scan = line.startsWith("SCAN ") && !line.contains("USING") && !line.contains("CONSTANT");
+                QVERIFY2(!scan && !line.contains("TEMP B-TREE"), qPrintable(line + " in " + q));
+            }
+        }
+        QVERIFY(names > 0);
         QCOMPARE(f->cboContList->count(), 20001);
         QCOMPARE(f->cboContList->itemText(0), QString("Lee, Ann"));
         QCOMPARE(f->cboContList->itemData(20000, Qt::UserRole).toLongLong(), 100LL + 19999);

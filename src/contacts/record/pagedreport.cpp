@@ -7,12 +7,6 @@
 #include "foundation/locks.h"
 #include "widgets/pagedlist.h"
 
-namespace {
-qint64 g_rowsRead = 0;
-}
-
-qint64 PagedReport::rowsRead() { return g_rowsRead; }
-
 PagedReport* PagedReport::of(ReportList* list) {
     if (auto* r = list->findChild<PagedReport*>(QString(), Qt::FindDirectChildrenOnly)) return r;
     return new PagedReport(list);
@@ -120,7 +114,6 @@ bool PagedReport::readOn(int wanted) {
         }
         rows << p.row(*key, *cells);
         ++p.next;
-        ++g_rowsRead;
     }
     if (!rows.isEmpty()) {
         m_adding = true;

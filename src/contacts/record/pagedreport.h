@@ -42,8 +42,6 @@ public:
     bool readOn(int rows);
     // Every part has been read to its end.
     bool atEnd() const { return m_current >= m_parts.size(); }
-    // Rows read from the database so far (for tests).
-    static qint64 rowsRead();
 
     static constexpr int kPageRows = 100;
 
