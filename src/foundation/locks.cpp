@@ -11,6 +11,7 @@
 #include <iterator>
 #include <vector>
 
+#include "foundation/work.h"
 #include "foundation/vberror.h"
 
 namespace dao {
@@ -138,6 +139,13 @@ void ActionScope::followEventLoop() {
         t_actions.checked = true;
     });
     QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, check, loopWaits);
+    // An event loop turning inside a piece of work (a dialog's own loop, say) would let a
+    // click or a timer act on a half-done opening or write, and keeps other programs out.
+    const auto watch = [] {
+        if (workHeld()) reportBreach("the event loop ran inside a piece of work");
+    };
+    QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, check, watch);
+    QObject::connect(loop, &QAbstractEventDispatcher::awake, check, watch);
 }
 
 bool ActionScope::isIdleCheck(const QObject* o) {
@@ -145,6 +153,8 @@ bool ActionScope::isIdleCheck(const QObject* o) {
 }
 
 void letEventsRun(QEventLoop::ProcessEventsFlags flags) {
+    // Inside a piece of work nothing else runs: the fill or export goes on without a turn.
+    if (workHeld()) return;
     ActionThread& t = t_actions;
     const int level = t.level();
     ++t.turns;

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
+#include <QThread>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -20,8 +22,34 @@
 #include "foundation/locks.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
+#include "foundation/work.h"
 
 namespace dao {
+
+class Connection;
+
+namespace {
+// The connections holding a transaction, with the thread each began it on: while one of
+// a thread's holds, that thread is inside a piece of work.
+struct Holding {
+    QMutex lock;
+    QHash<const Connection*, QThread*> by;
+};
+Holding& holding() {
+    static auto* h = new Holding;  // never destroyed: connections may close after statics go
+    return *h;
+}
+std::function<void(const QString&)>& breachHandler() {
+    static std::function<void(const QString&)> fn;
+    return fn;
+}
+}  // namespace
+
+void setBreachHandler(std::function<void(const QString& what)> fn) { breachHandler() = std::move(fn); }
+void reportBreach(const QString& what) {
+    if (breachHandler()) breachHandler()(what);
+    else qWarning("Inside a piece of work: %s", qUtf8Printable(what));
+}
 
 void setTextColumnTest(std::function<bool(const QString&)> fn);
 QDateTime fromStoredDateTimeUtf8(const char* p, int n);
@@ -336,6 +364,8 @@ public:
     QString path;
     int changes = 0;
     int transDepth = 0;
+    // The outermost transaction is a window's opening's read: nothing may write in it.
+    bool readWork = false;
     QHash<QString, TableMeta> meta;  // by lower-case table name
     QSet<QString> textCols, otherCols;
     bool colSetsBuilt = false;
@@ -348,7 +378,23 @@ public:
     // holds a statement open across a schema change, a compaction, a rollback or a close.
     void quiesce();
 
-    ~Connection() { closeDb(); }
+    ~Connection() {
+        noteHolding(false);
+        closeDb();
+    }
+    // The depth changes only here, so that the holding connections are known.
+    void setDepth(int depth) {
+        const bool was = transDepth > 0;
+        transDepth = depth;
+        if (depth == 0) readWork = false;
+        if (was != (depth > 0)) noteHolding(depth > 0);
+    }
+    void noteHolding(bool holds) {
+        Holding& h = holding();
+        const QMutexLocker locked(&h.lock);
+        if (holds) h.by.insert(this, QThread::currentThread());
+        else h.by.remove(this);
+    }
     void closeDb() {
         kept.clear();
         if (db) {
@@ -358,7 +404,7 @@ public:
     }
     // SQLite may end a transaction by itself (a full disk, an I/O error): the depth follows.
     void syncDepth() {
-        if (db && transDepth > 0 && sqlite3_get_autocommit(db)) transDepth = 0;
+        if (db && transDepth > 0 && sqlite3_get_autocommit(db)) setDepth(0);
     }
     int schemaGeneration = 0;  // counts schema changes: what was read of the schema before is stale
     // The column of each index a table record set was set to, by lower-case physical
@@ -448,7 +494,16 @@ public:
         const QByteArray u = sql.toUtf8();
         const int rc = sqlite3_prepare_v2(db, u.constData(), u.size(), &st, nullptr);
         if (rc != SQLITE_OK) fail(rc, sql);
-        return Statement(st);
+        Statement out(st);
+        refuseWriteInRead(st, sql);
+        return out;
+    }
+    // An opening's read cannot wait for another program's lock to write (SQLite refuses
+    // at once to turn a read into a write), and what it wrote would go with the read's end.
+    void refuseWriteInRead(sqlite3_stmt* st, const QString& sql) const {
+        if (!readWork || sqlite3_stmt_readonly(st)) return;
+        reportBreach("a write inside a window's opening: " + sql);
+        RaiseError(vberr::InsideWork, "Operation not supported in transactions.");
     }
 
     void bind(sqlite3_stmt* st, const QVariantList& params) {
@@ -489,6 +544,7 @@ public:
         for (auto it = kept.begin(); it != kept.end(); ++it)
             if (it->sql == sql) {
                 if (statementHook) statementHook(sql);
+                refuseWriteInRead(it->st, sql);
                 Statement st = std::move(it->st);
                 kept.erase(it);
                 return st;
@@ -1625,11 +1681,16 @@ void Database::beginTrans() {
     // A transaction that reads before it writes could not wait for another program's
     // write: SQLite refuses at once to turn its read into a write. So it takes the write
     // lock as it begins, waiting for the other program as every write does.
+    // A write begun inside an opening's read could not wait for another program.
+    if (cn.readWork) {
+        reportBreach("a transaction begun inside a window's opening");
+        RaiseError(vberr::InsideWork, "Operation not supported in transactions.");
+    }
     cn.exec(cn.transDepth > 0 ? QString("SAVEPOINT vk%1").arg(cn.transDepth)
             : cn.readOnly    ? QString("BEGIN")
                              : QString("BEGIN IMMEDIATE"),
             {});
-    ++cn.transDepth;
+    cn.setDepth(cn.transDepth + 1);
 }
 void Database::commitTrans() {
     Connection& cn = live();
@@ -1642,7 +1703,7 @@ void Database::commitTrans() {
         cn.syncDepth();
         throw;
     }
-    cn.transDepth = inner;
+    cn.setDepth(inner);
 }
 void Database::rollback() {
     Connection& cn = live();
@@ -1662,11 +1723,28 @@ void Database::rollback() {
         cn.invalidate();
         throw;
     }
-    cn.transDepth = inner;
+    cn.setDepth(inner);
     cn.invalidate();
 }
 qint64 Database::statementsPrepared() const { return live().prepared; }
 void Database::setStatementHook(std::function<void(const QString& sql)> hook) { live().statementHook = std::move(hook); }
+bool workHeld() {
+    Holding& h = holding();
+    QThread* here = QThread::currentThread();
+    QList<const Connection*> mine;
+    {
+        const QMutexLocker locked(&h.lock);
+        for (auto it = h.by.cbegin(); it != h.by.cend(); ++it)
+            if (it.value() == here) mine << it.key();
+    }
+    // SQLite may have ended one by itself (a full disk): it is asked, on its own thread.
+    for (const Connection* c : mine) {
+        const_cast<Connection*>(c)->syncDepth();
+        if (c->transDepth > 0) return true;
+    }
+    return false;
+}
+
 bool Database::inTransaction() const {
     if (!conn || !conn->db) return false;
     conn->syncDepth();
@@ -1705,7 +1783,9 @@ ReadTransaction::ReadTransaction(Database& db) : m_db(db) {
     cn.syncDepth();
     if (cn.transDepth > 0) return;  // already one view of the file
     cn.exec("BEGIN DEFERRED", {});
-    m_level = ++cn.transDepth;
+    cn.setDepth(1);
+    cn.readWork = true;
+    m_level = 1;
     try {
         // BEGIN takes no lock: the first read does. Taken here, so a lock is met before
         // anything is shown, and none after.
@@ -1726,8 +1806,8 @@ ReadTransaction::~ReadTransaction() {
                 m_db.rollback();
                 continue;
             }
-            // A read ends with COMMIT as well as with ROLLBACK; COMMIT keeps what a write
-            // made meanwhile (a savepoint released within it) and lets forward reads go on.
+            // Nothing was written within it (the layer refuses that): ending it with COMMIT
+            // lets forward reads go on, and a COMMIT refused loses nothing.
             try {
                 m_db.commitTrans();
             } catch (...) {

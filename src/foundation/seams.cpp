@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include "foundation/modGeneral.h"
+#include "foundation/work.h"
 
 const QString kAppTitle = QStringLiteral("Velkor Contact Manager");
 
@@ -176,29 +177,72 @@ void FitCaption(QWidget* window) {
     window->installEventFilter(fitter);
 }
 
+namespace {
+int showMsgBox(const MsgBoxRequest& r) { return g_msgBox ? g_msgBox(r) : realMsgBox(r); }
+
+// A box waits for the user, and its loop would run clicks and timers: inside a piece of
+// work (an opening's read, a write) neither may happen. A box that only tells is shown once
+// the work is over; anything that asks is a fault of the program, answered as Cancel.
+bool refusedInsideWork(const QString& what) {
+    if (!dao::workHeld()) return false;
+    dao::reportBreach(what);
+    return true;
+}
+int cancelAnswer(int buttons) {
+    switch (buttons) {
+    case vbOKCancel: case vbYesNoCancel: case vbRetryCancel: return vbCancel;
+    case vbYesNo: return vbNo;
+    case vbAbortRetryIgnore: return vbAbort;
+    default: return vbOK;
+    }
+}
+}  // namespace
+
 int MsgBox(const QString& prompt, int style, const QString& title) {
     MsgBoxRequest r{prompt, style, title.isEmpty() ? kAppTitle : title};
-    return g_msgBox ? g_msgBox(r) : realMsgBox(r);
+    if (dao::workHeld()) {
+        if (r.buttons() == vbOKOnly) {
+            AfterWork([r] { showMsgBox(r); });
+            return vbOK;
+        }
+        dao::reportBreach("a question inside a piece of work: " + prompt);
+        return cancelAnswer(r.buttons());
+    }
+    return showMsgBox(r);
 }
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
     InputBoxRequest r{prompt, title.isEmpty() ? kAppTitle : title, defaultText};
+    if (refusedInsideWork("an input box inside a piece of work: " + prompt)) return QString();
     return g_inputBox ? g_inputBox(r) : realInputBox(r);
 }
 QString PasswordBox(const QString& prompt, const QString& title, QPoint pos) {
     InputBoxRequest r{prompt, title.isEmpty() ? kAppTitle : title, QString(), true, pos};
+    if (refusedInsideWork("a password box inside a piece of work: " + prompt)) return QString();
     return g_inputBox ? g_inputBox(r) : realInputBox(r);
 }
-QString GetOpenFileName(const QString& caption, const QString& dir, const QString& filter) {
-    FileDialogRequest r{FileDialogRequest::Open, caption, dir, filter};
+namespace {
+QString fileDialog(const FileDialogRequest& r) {
+    if (refusedInsideWork("a file dialog inside a piece of work: " + r.caption)) return QString();
     return g_fileDialog ? g_fileDialog(r) : realFileDialog(r);
+}
+}  // namespace
+QString GetOpenFileName(const QString& caption, const QString& dir, const QString& filter) {
+    return fileDialog({FileDialogRequest::Open, caption, dir, filter});
 }
 QString GetSaveFileName(const QString& caption, const QString& dir, const QString& filter) {
-    FileDialogRequest r{FileDialogRequest::Save, caption, dir, filter};
-    return g_fileDialog ? g_fileDialog(r) : realFileDialog(r);
+    return fileDialog({FileDialogRequest::Save, caption, dir, filter});
 }
 QString GetExistingDirectory(const QString& caption, const QString& dir) {
-    FileDialogRequest r{FileDialogRequest::Folder, caption, dir, QString()};
-    return g_fileDialog ? g_fileDialog(r) : realFileDialog(r);
+    return fileDialog({FileDialogRequest::Folder, caption, dir, QString()});
+}
+
+void AfterWork(std::function<void()> fn) {
+    if (!dao::workHeld() || !QCoreApplication::instance()) {
+        fn();
+        return;
+    }
+    // No event runs inside the work: a call posted now runs once it is over.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
 }
 
 QDateTime Now() {

@@ -42,8 +42,8 @@ public:
         const bool plain = (ke->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
         if ((enter || space) && plain && m_list->currentIndex().isValid() && m_fn && m_context) {
             m_typed.clear();
-            const std::function<void()> fn = m_fn;  // the list may go with what fn opens
-            fn();
+            // Posted, as a click is: what fn opens may close the list.
+            QMetaObject::invokeMethod(m_context.data(), m_fn, Qt::QueuedConnection);
             return true;
         }
         // Letters typed into the list, for the Space that may follow them.

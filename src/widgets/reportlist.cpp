@@ -64,11 +64,17 @@ ReportList::ReportList(QWidget* parent) : QTreeWidget(parent) {
     setColumnCount(0);
     SetUpReportView(this, [this] { return gridLines(); });
     m_gridLines = modGeneral::g_blnGridLines;
+    // What a row's click opens may close this list: it runs once the click's event has
+    // returned, never under the list's own handler.
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it, int) {
-        if (it) emit rowClicked(it->data(0, KeyRole).toString());
+        if (!it) return;
+        QMetaObject::invokeMethod(
+            this, [this, key = it->data(0, KeyRole).toString()] { emit rowClicked(key); }, Qt::QueuedConnection);
     });
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* it, int) {
-        if (it) emit rowDoubleClicked(it->data(0, KeyRole).toString());
+        if (!it) return;
+        QMetaObject::invokeMethod(
+            this, [this, key = it->data(0, KeyRole).toString()] { emit rowDoubleClicked(key); }, Qt::QueuedConnection);
     });
     QAbstractItemModel* m = model();
     connect(m, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {

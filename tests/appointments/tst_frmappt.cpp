@@ -16,6 +16,7 @@
 
 #include "appointments/frmAppt.h"
 #include "appointments/modAppts.h"
+#include "foundation/unsavedtyping.h"
 #include "screens/screens.h"
 #include "testenv.h"
 #include "modalwait.h"
@@ -376,6 +377,34 @@ private slots:
         QCOMPARE(count("SELECT * FROM Appts WHERE Subject = 'Stored'"), 1);
         QCOMPARE(count("SELECT * FROM Appts WHERE Subject = 'Another' AND (fkContID = 0 OR fkContID IS NULL)"), 1);
         QCOMPARE(count("SELECT * FROM Appts WHERE Subject = 'Another' AND ConsultantID = 7"), 1);
+    }
+
+    // New clears the form to a new appointment's: left untouched, closing it for another
+    // screen asks nothing and writes nothing; typed into, it is asked about.
+    void newLeftUntouchedIsNotAskedAbout_data() {
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("untouched") << false;
+        QTest::newRow("typed into") << true;
+    }
+    void newLeftUntouchedIsNotAskedAbout() {
+        QFETCH(bool, typed);
+        TestEnv env;
+        seed();
+        MainFrame main;
+        const long key = stored(7);
+        frmAppt* d = open(key);
+        QVERIFY(d);
+        d->cmdOpts[0]->click();
+        QCOMPARE(d->editMode(), 0L);
+        if (typed) d->txtSubject->setText("Another");
+        env.answers << vbNo;
+        QVERIFY(unsavedtyping::closeAll());
+        flushDeletes();
+        QVERIFY(!frmAppt::instance());
+        QCOMPARE(env.boxes.size(), typed ? 1 : 0);
+        if (typed) QCOMPARE(env.boxes[0].prompt, QString("Save the appointment you typed?"));
+        QCOMPARE(count("SELECT * FROM Appts"), 1);
+        QCOMPARE(count("SELECT * FROM Appts WHERE Subject = 'Stored' AND RefNum = ?", {qlonglong(key)}), 1);
     }
 
     // Private, No Time and All Day: loaded into the dialog and saved from it as they are.

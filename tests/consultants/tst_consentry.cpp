@@ -190,6 +190,52 @@ private slots:
         QCOMPARE(f->boxText(11), QString("0400 111"));
     }
 
+    // A phone, e-mail or address row another program deleted after the record read it:
+    // the value typed over it, the box left or the record closed, is stored as a row
+    // again, one of its kind, and nothing is said.
+    void aValueWhoseRowWentIsAddedAgain_data() {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<bool>("close");
+        for (const char* part : {"phone", "e-mail", "address"})
+            for (const bool close : {false, true})
+                QTest::newRow(qPrintable(QString(part) + (close ? ", closed" : ", left"))) << QString(part) << close;
+    }
+    void aValueWhoseRowWentIsAddedAgain() {
+        QFETCH(QString, part);
+        QFETCH(bool, close);
+        TestEnv env;
+        cx::Screen s;
+        cx::addConsultant(3, "Berg, Anna");
+        cx::addChild("CPhoneConsult", "PhoneNum", 3, "Home", "555 1000");
+        cx::addChild("CEMailConsult", "Email", 3, "Personal", "anna@berg.org");
+        frmConsultantEntry* f = cx::open(3);
+        QVERIFY(f);
+        const QStringList typed = part == "address" ? QStringList{"4 Oak Road", "Glen Park, NSW 2200", "AU"}
+                                                    : QStringList{part == "phone" ? "555 2000" : "anna@home.org"};
+        int box = 9;
+        QString table = "CPhoneConsult", column = "PhoneNum", kind = "Home";
+        if (part == "e-mail") box = 14, table = "CEMailConsult", column = "Email", kind = "Personal";
+        if (part == "address") {
+            // An address typed and stored stays open to typing: its row is updated.
+            box = 5, table = "CAddressConsult", column = "Street";
+            cx::type(f, box, QStringList{"12 Main Street", "Springfield, IL 3000", "USA"});
+            cx::leave(f, box);
+            QCOMPARE(cx::count("SELECT * FROM CAddressConsult WHERE fkContID = 3"), 1);
+        }
+        QCOMPARE(f->boxText(box).isEmpty(), false);
+        otherProgram(env.dbPath(), QString("DELETE FROM %1 WHERE fkContID = 3").arg(table));
+        cx::type(f, box, typed);
+        if (close) UnloadAllForms();
+        else cx::leave(f, box);
+        settle();
+        QCOMPARE(env.boxTexts(), QStringList{});
+        const QString sql = QString("SELECT * FROM %1 WHERE fkContID = 3 AND fkLookup = ?").arg(table);
+        QCOMPARE(cx::count(sql, {kind}), 1);
+        QCOMPARE(cx::value(sql, {kind}, column), typed.first());
+        if (part == "address") QCOMPARE(cx::value(sql, {kind}, "City"), QString("Glen Park"));
+        QCOMPARE(errorLog(env), QString());
+    }
+
     void ownColumnsSavedWhenLeftOrAtClose() {
         TestEnv env;
         cx::Screen s;
@@ -745,6 +791,33 @@ private slots:
         // A click on an empty list.
         f->lvUserDef_MouseUp(Qt::RightButton);
         QVERIFY(env.boxes.isEmpty());
+    }
+
+    // An appointment is past, and grey, by the day it starts: one begun before today and
+    // running on is grey, one starting today is not, whatever day either ends.
+    void pastAppointmentsGreyByTheirStart() {
+        TestEnv env;
+        cx::Screen s;
+        g_varApptDaysBack = 30;
+        cx::addConsultant(3, "Berg, Anna");
+        const QDate today(2026, 3, 9);
+        auto appt = [](const QDate& from, const QDate& to, const QString& subject) {
+            g_dbLocal.execute("INSERT INTO Appts (fkContID, Subject, DateFrom, DateTo, TimeFrom, TimeTo, ConsultantID) "
+                              "VALUES (0, ?, ?, ?, ?, ?, 3)",
+                              {subject, from, to, QTime(9, 0), QTime(10, 0)});
+        };
+        appt(today.addDays(-1), today.addDays(1), "running");
+        appt(today, today.addDays(2), "starts today");
+        appt(today.addDays(-2), today.addDays(-2), "past");
+        frmConsultantEntry* f = cx::open(3);
+        QVERIFY(f);
+        QCOMPARE(f->lvAppts->rowCount(), 3);
+        QMap<QString, bool> grey;
+        for (int row = 0; row < 3; ++row)
+            grey[f->lvAppts->cell(row, 5)] =
+                f->lvAppts->model()->data(f->lvAppts->model()->index(row, 0), Qt::ForegroundRole).value<QBrush>().color() ==
+                QColor(128, 128, 128);
+        QCOMPARE(grey, (QMap<QString, bool>{{"running", true}, {"starts today", false}, {"past", true}}));
     }
 
     // The history, appointment and to-do lists of a consultant who has none answer a click.

@@ -209,6 +209,15 @@ private slots:
         QCOMPARE(env->boxTexts(),
                  QStringList{"An un-known error occurred loading the information!" + (deleted ? kGone : kLocked)});
         QCOMPARE(dump(), before);
+        if (deleted && dialog == "name") {
+            // The record is gone: it takes no more input, and closing it says nothing more.
+            QVERIFY(f->RecordGone());
+            QVERIFY(!f->Text1[9]->isEnabled());
+            UnloadAllForms();
+            settle();
+            QCOMPARE(env->boxes.size(), 1);
+            QCOMPARE(dump(), before);
+        }
         if (deleted) return;
         env->boxes.clear();
         QVERIFY(screens::openForRecord(window, f));

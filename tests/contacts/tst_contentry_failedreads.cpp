@@ -338,7 +338,7 @@ private slots:
     // the user is told once that the contact no longer exists, and what was typed stays.
     void writesForADeletedContactStoreNothing_data() {
         QTest::addColumn<QString>("write");
-        for (const char* w : {"phone", "e-mail", "company", "job title", "home address", "history note", "comments",
+        for (const char* w : {"phone", "phone whose row went too", "e-mail", "company", "job title", "home address", "history note", "comments",
                               "user field", "related memo", "profile picture", "visibility", "groups", "name",
                               "e-mail history", "time saver e-mail", "call", "new linked contact"})
             QTest::newRow(w) << QString(w);
@@ -369,6 +369,12 @@ private slots:
             shown = [f, box] { return f->boxText(box); };
         };
         if (write == "phone") intoBox(10, "555 0199");
+        else if (write == "phone whose row went too") {
+            // Its stored number's row is not added again for a contact that is gone.
+            otherProgram(env->dbPath(), "DELETE FROM CPhone WHERE fkContID = 3");
+            before = dump();
+            intoBox(9, "555 0199");
+        }
         else if (write == "e-mail") intoBox(15, "nora@work.org");
         else if (write == "company") intoBox(3, "Hale Ltd");
         else if (write == "job title") intoBox(4, "Buyer");
@@ -527,6 +533,149 @@ private slots:
         QVERIFY(f);
         QCOMPARE(f->boxText(10), QString("555 0200"));
         QVERIFY(!f->boxLocked(10));
+    }
+
+    // A phone, e-mail or address row another program deleted after the record read it:
+    // the value typed over it, the box left or the record closed, is stored as a row
+    // again, one of its kind, and nothing is said.
+    void aValueWhoseRowWentIsAddedAgain_data() {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<bool>("close");
+        for (const char* part : {"phone", "e-mail", "address"})
+            for (const bool close : {false, true})
+                QTest::newRow(qPrintable(QString(part) + (close ? ", closed" : ", left"))) << QString(part) << close;
+    }
+    void aValueWhoseRowWentIsAddedAgain() {
+        QFETCH(QString, part);
+        QFETCH(bool, close);
+        frmContEntry* f = fx::open(3);
+        QVERIFY(f);
+        const QStringList typed = part == "address" ? QStringList{"2 Ship Rd", "York, NY 10001", "US"}
+                                                    : QStringList{part == "phone" ? "555 0199" : "nora@home.org"};
+        int box = 9;
+        QString table = "CPhone", column = "PhoneNum", kind = "Home";
+        if (part == "e-mail") box = 14, table = "CEMail", column = "Email", kind = "Personal";
+        if (part == "address") {
+            // A Ship To address typed and stored stays open to typing: its row is updated.
+            box = 8, table = "CAddress", column = "Street", kind = "Ship To";
+            fx::type(f, box, QStringList{"1 Ship Rd", "York, NY 10001", "US"});
+            fx::leave(f, box);
+            QCOMPARE(fx::value("SELECT Street FROM CAddress WHERE fkContID = 3 AND fkLookup = 'Ship To'", {}, "Street"),
+                     QString("1 Ship Rd"));
+        }
+        otherProgram(env->dbPath(), QString("DELETE FROM %1 WHERE fkContID = 3 AND fkLookup = '%2'").arg(table, kind));
+        fx::type(f, box, typed);
+        if (close) UnloadAllForms();
+        else fx::leave(f, box);
+        settle();
+        QCOMPARE(env->boxTexts(), QStringList{});
+        const QString sql = QString("SELECT * FROM %1 WHERE fkContID = 3 AND fkLookup = ?").arg(table);
+        QCOMPARE(fx::count(sql, {kind}), 1);
+        QCOMPARE(fx::value(sql, {kind}, column), typed.first());
+        if (part == "address") {
+            QCOMPARE(fx::value(sql, {kind}, "City"), QString("York"));
+            QCOMPARE(fx::value(sql, {kind}, "Country"), QString("US"));
+        }
+        if (close) return;
+        // Stored: the record holds it as the file does, and closing writes nothing more.
+        const QString before = dump();
+        UnloadAllForms();
+        settle();
+        QCOMPARE(dump(), before);
+        QCOMPARE(env->boxTexts(), QStringList{});
+    }
+
+    // The name pencil of a contact another program deleted: the dialog does not open, the
+    // user is told once that the contact no longer exists, and the record takes no more
+    // input (a box typed into afterwards says nothing and writes nothing).
+    void theNamePencilOfADeletedContactEndsTheRecord() {
+        frmContEntry* f = fx::open(3);
+        QVERIFY(f);
+        otherProgram(env->dbPath(), "DELETE FROM Contacts WHERE ContID = 3");
+        const QString before = dump();
+        f->picPop[0]->click();
+        settle();
+        QVERIFY(!frmNameDetail::instance() || !frmNameDetail::instance()->isVisible());
+        QCOMPARE(env->boxTexts(), QStringList{"An un-known error occurred loading the information!\n" + kGone +
+                                              "\nSorry for the inconvenience"});
+        QVERIFY(f->RecordGone());
+        QVERIFY(!f->Text1[10]->isEnabled());
+        QVERIFY(!f->picPop[0]->isEnabled());
+        fx::type(f, 10, "555 0199");
+        fx::leave(f, 10);
+        UnloadAllForms();
+        settle();
+        QCOMPARE(env->boxes.size(), 1);
+        QCOMPARE(dump(), before);
+    }
+
+    // A write refused because a row it meets is gone, while the contact's own row is there
+    // (the link row whose memo is edited, deleted by another program meanwhile): said with
+    // its cause, and the record goes on working.
+    void aRowGoneThatIsNotTheRecordLeavesItWorking() {
+        frmContEntry* f = fx::open(3);
+        QVERIFY(f);
+        // The link row goes while the memo is asked for.
+        auto asked = std::make_shared<int>(0);
+        seams::setInputBoxHandler([path = env->dbPath(), asked](const InputBoxRequest&) {
+            ++*asked;
+            otherProgram(path, "DELETE FROM RelateCont WHERE MasterContID = 3 AND SubContID = 4");
+            return QString("her brother");
+        });
+        f->m_relCon->m_lngRelContID = 4;
+        f->m_relCon->m_strOldRCMemo = QString();
+        f->m_relCon->mnuRCMemoPopEdit_Click();
+        settle();
+        QCOMPARE(*asked, 1);
+        QCOMPARE(fx::count("SELECT RefNum FROM RelateCont WHERE MasterContID = 3"), 0);
+        QCOMPARE(env->boxes.size(), 1);
+        QVERIFY2(env->boxes[0].prompt.startsWith("An un-known error occurred while editing the Related Contact Memo!"),
+                 qPrintable(env->boxes[0].prompt));
+        QVERIFY2(!env->boxes[0].prompt.contains(kGone), qPrintable(env->boxes[0].prompt));
+        QVERIFY(!f->RecordGone());
+        QVERIFY(f->Text1[10]->isEnabled());
+        fx::type(f, 10, "555 0299");
+        fx::leave(f, 10);
+        QCOMPARE(fx::value("SELECT PhoneNum FROM CPhone WHERE fkContID = 3 AND fkLookup = 'Work'", {}, "PhoneNum"),
+                 QString("555 0299"));
+        QCOMPARE(env->boxes.size(), 1);
+    }
+
+    // A part marked unread that is read again with the file free takes typing again in
+    // the same window: its boxes show what the file holds, say nothing more, and store
+    // what is typed into them.
+    void aPartReadAgainAfterAFailureTakesTypingAgain() {
+        exec("INSERT INTO CPhone (fkContID, fkLookup, PhoneNum) VALUES (3, 'Work', '555 0200')");
+        frmContEntry* f = fx::open(3);
+        QVERIFY(f);
+        auto* work = qobject_cast<QLineEdit*>(f->Text1[10]);
+        QVERIFY(work);
+        std::unique_ptr<LockHolder> lock;
+        bool removed = false;
+        g_dbLocal.setStatementHook([&](const QString& sql) {
+            if (!sql.contains("CPhone", Qt::CaseInsensitive)) return;
+            if (sql.startsWith("DELETE", Qt::CaseInsensitive)) removed = true;
+            else if (removed && !lock) lock = std::make_unique<LockHolder>(env->dbPath());
+        });
+        f->picPop[8]->click();  // the Home number removed, after Yes; the phones unread
+        settle();
+        g_dbLocal.setStatementHook(nullptr);
+        QVERIFY(lock && lock->held());
+        lock.reset();
+        QVERIFY(f->boxLocked(10));
+        QCOMPARE(work->placeholderText(), QString("Could not be read"));
+        const qsizetype said = env->boxes.size();
+        f->picPop[8]->click();  // again, with the file free: the phones are read
+        settle();
+        QCOMPARE(env->boxes.size(), said + 1);  // only the question
+        QCOMPARE(f->boxText(10), QString("555 0200"));
+        QVERIFY(!f->boxLocked(10));
+        QCOMPARE(work->placeholderText(), QString());
+        fx::type(f, 10, "555 0299");
+        fx::leave(f, 10);
+        QCOMPARE(env->boxes.size(), said + 1);
+        QCOMPARE(fx::value("SELECT PhoneNum FROM CPhone WHERE fkContID = 3 AND fkLookup = 'Work'", {}, "PhoneNum"),
+                 QString("555 0299"));
     }
 
     // A removal another program's lock refused leaves its row shown and says why; the

@@ -12,6 +12,8 @@
 #include <QTreeWidget>
 
 #include "contactfixture.h"
+#include "foundation/locks.h"
+#include "lockholder.h"
 
 using namespace modGeneral;
 
@@ -325,15 +327,22 @@ private slots:
         fx::Screen s;
         fx::addContact(5, "I", "Berg, Anna");
         frmContEntry* f = fx::open(5);
-        // The box showed a number that was never stored: the update finds no row.
         fx::type(f, 10, "111");
         fx::leave(f, 10);
-        modGeneral::g_dbLocal.execute("DELETE * FROM CPhone WHERE fkContID = 5");
-        fx::type(f, 10, "222");
-        fx::leave(f, 10);
-        QCOMPARE(env.boxTexts(),
-                 QStringList{"An un-known error occurred while editing the Work Phone!\nSorry for the inconvenience"});
-        QCOMPARE(phoneRows(5, "Work"), 0);
+        // Another program holding the file refuses the change: said with its cause.
+        const int wait = dao::busyTimeout();
+        dao::setBusyTimeout(30);
+        {
+            LockHolder lock(env.dbPath(), LockHolder::Hold::WritesOnly);
+            QVERIFY(lock.held());
+            fx::type(f, 10, "222");
+            fx::leave(f, 10);
+        }
+        dao::setBusyTimeout(wait);
+        QCOMPARE(env.boxTexts(), QStringList{"An un-known error occurred while editing the Work Phone!\n"
+                                             "The file is in use by another program.\nSorry for the inconvenience"});
+        QCOMPARE(phoneRows(5, "Work"), 1);
+        QCOMPARE(f->boxText(10), QString("222"));
     }
 
     void jobTitleFromThePickList() {

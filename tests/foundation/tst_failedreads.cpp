@@ -403,13 +403,19 @@ private slots:
         QCOMPARE(env->boxTexts(), QStringList{"An un-known error occurred loading the information!\n"
                                               "The file is in use by another program.\nSorry for the inconvenience"});
 
-        // A write made within an opening is kept when it ends.
-        QVERIFY(modGeneral::FirstRead("test.Form_Load", [] {
+        // Nothing is written within an opening: it could not wait for another program, and
+        // would go with the read's end. The window does not open, and the file is unchanged.
+        env->breachFails = false;
+        env->boxes.clear();
+        const QString before = shownName(3);
+        QVERIFY(!modGeneral::FirstRead("test.Form_Load", [] {
             dao::Transaction t(g_dbLocal);
             g_dbLocal.execute("UPDATE Contacts SET ShownName = 'Written' WHERE ContID = 3");
             t.commit();
         }));
-        QCOMPARE(shownName(3), QString("Written"));
+        QCOMPARE(env->breaches.size(), 1);
+        QCOMPARE(env->boxes.size(), 1);
+        QCOMPARE(shownName(3), before);
         QVERIFY(!g_dbLocal.inTransaction());
     }
 };

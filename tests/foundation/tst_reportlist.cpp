@@ -203,13 +203,14 @@ private slots:
         const QRect r = lv.visualItemRect(lv.row(1));
         // A click on any column selects the whole row and names its key.
         QTest::mouseClick(lv.viewport(), Qt::LeftButton, {}, QPoint(300, r.center().y()));
-        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(clicked.count(), 0);  // what a click opens may close the list: after its event
+        QTRY_COMPARE(clicked.count(), 1);
         QCOMPARE(clicked.first().first().toString(), QString("ID2"));
         QCOMPARE(lv.currentKey(), QString("ID2"));
         const QPoint first(20, lv.visualItemRect(lv.row(0)).center().y());
         QTest::mouseClick(lv.viewport(), Qt::LeftButton, {}, first);
         QTest::mouseDClick(lv.viewport(), Qt::LeftButton, {}, first);
-        QCOMPARE(dbl.count(), 1);
+        QTRY_COMPARE(dbl.count(), 1);
         QCOMPARE(dbl.first().first().toString(), QString("ID1"));
     }
 

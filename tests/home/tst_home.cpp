@@ -2,6 +2,7 @@
 // filters, clicks, reloads and the layout at several sizes.
 #include <QCalendarWidget>
 #include "dbquery.h"
+#include "settle.h"
 #include "vktest.h"
 #include <QComboBox>
 #include <QHeaderView>
@@ -663,10 +664,12 @@ void tst_Home::clicks() {
             QTest::keyClick(list, Qt::Key_Home);
             QCOMPARE(list->currentIndex().row(), 0);
             keyAfterAPause(list, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            settle();  // what the key opens runs once its event has returned
             return;
         }
         list->setCurrentIndex(first);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
+        settle();
     };
     clickRow(h->lvToDo);
     clickRow(h->lvNotes);

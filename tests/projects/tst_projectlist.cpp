@@ -119,7 +119,7 @@ private slots:
         QVERIFY(row >= 0);
         const QRect r = w->lvResult->visualRect(w->lvResult->model()->index(row, 0));
         QTest::mouseClick(w->lvResult->viewport(), Qt::LeftButton, {}, r.center());
-        QCOMPARE(opened, 5L);
+        QTRY_COMPARE(opened, 5L);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(w.isNull());  // the list closed before the record opened
         screens::registerKeyedOpener(screens::kProjectRecord, {});

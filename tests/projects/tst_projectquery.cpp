@@ -231,7 +231,7 @@ private slots:
         QCOMPARE(env.boxTexts().last(), QString("There is nothing from the list to select"));
         const QRect r = w->lvResult->visualRect(w->lvResult->model()->index(1, 0));
         QTest::mouseClick(w->lvResult->viewport(), Qt::LeftButton, {}, r.center());
-        QCOMPARE(opened, 3L);
+        QTRY_COMPARE(opened, 3L);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(w.isNull());
         screens::registerKeyedOpener(screens::kProjectRecord, {});

@@ -13,7 +13,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
+#include <sqlite3.h>
 #include <functional>
 #include <memory>
 
@@ -29,6 +31,9 @@
 #include "contacts/lists/frmUserFields.h"
 #include "foundation/locks.h"
 #include "foundation/modGeneral.h"
+#include "foundation/unsavedtyping.h"
+#include "foundation/work.h"
+#include "widgets/fillguard.h"
 #include "lockholder.h"
 #include "otherprogram.h"
 #include "projects/frmProjEntry.h"
@@ -310,6 +315,7 @@ private slots:
         seed();
     }
     void cleanup() {
+        setFillClock(nullptr);
         if (g_dbLocal.isOpen()) g_dbLocal.setStatementHook(nullptr);
         closeAll();
         screen.reset();
@@ -368,6 +374,119 @@ private slots:
             QVERIFY2(partRows() == rows, qPrintable(where + ": " + partRows().join(", ")));
         }
         QVERIFY(refused > 0);  // the file was taken from it at least once
+    }
+
+    // A box an opening has to show comes once its read is over: another program writing
+    // while the box waits for the user is not kept out.
+    void aBoxOfAnOpeningKeepsNoOneOut_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("appointment without increments") << QString("appointment");
+        QTest::newRow("to-do without increments") << QString("to-do");
+    }
+    void aBoxOfAnOpeningKeepsNoOneOut() {
+        QFETCH(QString, name);
+        g_intApptIncrement = 0;
+        const Target t = target(name);
+        int stored = -1;
+        env->onBox = [this, &stored](const MsgBoxRequest&) {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open_v2(QFile::encodeName(env->dbPath()).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+                     SQLITE_OK);
+            sqlite3_busy_timeout(db, 2000);
+            stored = sqlite3_exec(db, "INSERT INTO Lookup (ItemID, Description) VALUES ('GRP', 'Other program')",
+                                  nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        };
+        t.open();
+        settle();
+        env->onBox = nullptr;
+        QVERIFY(t.window());
+        QVERIFY2(!env->boxes.isEmpty() && env->boxes[0].prompt.startsWith("Appointment increments have not been set up"),
+                 qPrintable(env->boxTexts().join(" / ")));
+        QCOMPARE(stored, SQLITE_OK);
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT COUNT(*) AS n FROM Lookup WHERE Description = 'Other program'");
+        QCOMPARE(rs.toLong("n"), qlonglong(env->boxes.size()));  // each box's write stored
+    }
+
+    // At each statement of every opening a timer's write comes due and the user clicks a
+    // command that closes windows (View > Home). Neither runs inside the opening: the write
+    // reported done is in the file, the command closes what opened, and no window is left
+    // on screen that unloaded.
+    void eachStatementMeetsATimerAndACommand_data() { eachStatementOfTheOpening_data(); }
+    void eachStatementMeetsATimerAndACommand() {
+        QFETCH(QString, name);
+        const Target t = target(name);
+        // Many text messages: a fill long enough to have given events their turn.
+        {
+            dao::Transaction write(g_dbLocal);
+            for (int i = 0; i < 300; ++i)
+                exec("INSERT INTO SMSHistory (smstext, DateTimeSent, Status, Type, ContID) VALUES (?, ?, True, 1, 3)",
+                     {QString("message %1").arg(i), env->now.addSecs(-60 * i)});
+            write.commit();
+        }
+        // Every row of a fill is due for its turn.
+        qint64 clock = 0;
+        setFillClock([&clock] { return clock += 100'000'000; });
+        t.before();
+        if (QTest::currentTestFailed()) return;
+        int statements = 0;
+        g_dbLocal.setStatementHook([&](const QString&) { ++statements; });
+        t.open();
+        g_dbLocal.setStatementHook(nullptr);
+        settle();
+        QVERIFY(t.window());
+        closeAll();
+
+        for (int at = 1; at <= statements; ++at) {
+            const QString where = QString("%1, at statement %2 of %3").arg(name).arg(at).arg(statements);
+            env->boxes.clear();
+            t.before();
+            int n = 0;
+            bool came = false;  // an opening read again may run fewer statements (its table facts kept)
+            QStringList done, inside;
+            g_dbLocal.setStatementHook([&](const QString&) {
+                if (++n != at) return;
+                came = true;
+                const QString tag = QString("timer %1").arg(at);
+                QTimer::singleShot(0, qApp, [&done, &inside, tag] {
+                    if (dao::workHeld()) inside << "timer";
+                    try {
+                        dao::Transaction write(g_dbLocal);
+                        g_dbLocal.execute("INSERT INTO Lookup (ItemID, Description) VALUES ('GRP', ?)", {tag});
+                        write.commit();
+                        done << tag;
+                    } catch (...) {
+                    }
+                });
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [&inside] {
+                        if (dao::workHeld()) inside << "command";
+                        if (unsavedtyping::closeAll()) (void)screens::openHome();
+                    },
+                    Qt::QueuedConnection);
+            });
+            t.open();
+            g_dbLocal.setStatementHook(nullptr);
+            settle();
+            QVERIFY2(inside.isEmpty(), qPrintable(where + ": ran inside the opening: " + inside.join(", ")));
+            for (const QString& tag : done) {
+                dao::Recordset rs =
+                    g_dbLocal.openRecordset("SELECT COUNT(*) AS n FROM Lookup WHERE Description = ?", {tag});
+                QVERIFY2(rs.toLong("n") == 1, qPrintable(where + ": " + tag + " reported done, not stored"));
+            }
+            QVERIFY2(done.size() == (came ? 1 : 0), qPrintable(where + ": the timer's write was not done"));
+            // The command came after the opening: nothing it opened is left on screen.
+            QVERIFY2(!came || !t.window(), qPrintable(where + ": still shown after View > Home"));
+            for (QWidget* w : QApplication::allWidgets()) {
+                const bool record = qobject_cast<frmContEntry*>(w) || qobject_cast<frmProjEntry*>(w) ||
+                                    qobject_cast<frmConsultantEntry*>(w);
+                QVERIFY2(!came || !(record && w->isVisible()), qPrintable(where + ": a record left on screen"));
+            }
+            QVERIFY2(env->boxes.isEmpty(), qPrintable(where + ": " + env->boxTexts().join(" / ")));
+            closeAll();
+        }
+        setFillClock(nullptr);
     }
 };
 

@@ -3,10 +3,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 #include "foundation/dbcheck.h"
 #include "foundation/recordset.h"
 #include "foundation/schemaupgrade.h"
+#include "foundation/work.h"
 
 int firstButton(int style) {
     switch (style & 0x7) {
@@ -38,6 +40,10 @@ TestEnv::TestEnv(Db db) {
         return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
     });
     seams::setClock([this]() { return now; });
+    dao::setBreachHandler([this](const QString& what) {
+        breaches << what;
+        if (breachFails) QTest::qFail(qPrintable("Inside a piece of work: " + what), __FILE__, __LINE__);
+    });
     seams::SettingsBackend sb;
     sb.get = [this](const QString&, const QString& section, const QString& key, const QString& dflt) {
         // Passwords hashed at the cheapest cost a check accepts unless set: the program's
@@ -71,6 +77,7 @@ TestEnv::~TestEnv() {
     } catch (...) {
     }
     modGeneral::g_dbLocal = dao::Database();
+    dao::setBreachHandler({});
     seams::setMsgBoxHandler({});
     seams::setInputBoxHandler({});
     seams::setFileDialogHandler({});

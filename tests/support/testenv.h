@@ -43,6 +43,11 @@ public:
     // Documents opened with their associated program.
     QStringList opened;
 
+    // What the program asked for inside a piece of work (a question, an event loop, a write
+    // inside an opening's read): each fails the running test unless breachFails is off.
+    QStringList breaches;
+    bool breachFails = true;
+
     // Texts of the boxes shown so far.
     QStringList boxTexts() const;
 

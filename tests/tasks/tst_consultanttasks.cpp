@@ -15,6 +15,7 @@
 
 #include "foundation/modGeneral.h"
 #include "pdfwords.h"
+#include "settle.h"
 #include "widgets/cmprinter.h"
 #include "screens/screens.h"
 #include "tasks/frmNotes.h"
@@ -141,7 +142,9 @@ private slots:
             QCOMPARE(times->itemText(1), second);
             QCOMPARE(times->itemText(count - 2), QString(increment ? "11:45 PM" : "11:30 PM"));
         }
-        QCOMPARE(env->boxTexts().size(), increment ? 0 : 1);  // "Appointment increments have not been set up..."
+        // "Appointment increments have not been set up...", once the opening's read is over.
+        settle();
+        QCOMPARE(env->boxTexts().size(), increment ? 0 : 1);
     }
 
     // The contacts' to-do and note dialogs closed over the consultant record reload nothing there.

@@ -266,7 +266,7 @@ private slots:
     // A note deleted since its list was filled: the load says so, nothing to delete or print.
     void goneNote() {
         frmNotes* d = openEdit(42);
-        QVERIFY(env->boxTexts().contains("An un-known error occurred while Loading the information!\nSorry for the inconvenience"));
+        QTRY_VERIFY(env->boxTexts().contains("An un-known error occurred while Loading the information!\nSorry for the inconvenience"));
         QVERIFY(!d->cmdOpts[1]->isEnabled() && !d->cmdOpts[2]->isEnabled());
         d->Text1->setPlainText("Ghost");
         d->cmdOpts[3]->click();

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <exception>
 
 #include "contacts/lists/contactnames.h"
 #include "contacts/lists/modContactLists.h"
@@ -118,27 +119,46 @@ QString clsNameDetail::source(const char* procedure) const { return QString(m_si
 
 // The record's row and both pick lists are read before the dialog shows: one that
 // cannot read them (the file held by another program, the record deleted) does not
-// open, since its OK would write blanks.
+// open, since its OK would write blanks. A record found deleted is said as the record
+// says a write that found it gone: it then takes no more input.
 void clsNameDetail::Form_Load() {
     m_strCType = "I";
     m_lngContactID = m_opener.key();
-    const bool read = FirstRead(source("Form_Load"), [this] {
-        m_rsContacts = g_dbLocal.openTable(m_side.table);
-        ReadCombo(0, "PRE", kAddPrefix);
-        SetListToBlank(0);
-        ReadCombo(1, "SUFF", kAddSuffix);
-        SetListToBlank(1);
-        m_rsContacts.setIndex("PrimaryKey");
-        m_rsContacts.seek("=", qlonglong(m_lngContactID));
-        if (m_rsContacts.noMatch())
-            linkedrows::raiseGone(QString(m_side.table) == "Consultants" ? linkedrows::Kind::Consultant
-                                                                          : linkedrows::Kind::Contact);
-        ReadFields();
+    std::exception_ptr gone;  // the record's row is not there
+    const bool read = FirstRead(source("Form_Load"), [this, &gone] {
+        try {
+            ReadRecord();
+        } catch (const std::exception& e) {
+            if (!linkedrows::rowGone(e) || !m_opener) throw;
+            gone = std::current_exception();
+        }
     });
-    if (read) return;
+    if (read && !gone) return;
+    if (gone) {
+        try {
+            std::rethrow_exception(gone);
+        } catch (const std::exception& e) {
+            ReportRecordSaveError(m_opener.get(), source("Form_Load"), e,
+                                  "An un-known error occurred loading the information!");
+        }
+    }
     // Not shown; it goes at once, and the next opening reads anew.
     m_blnUnloaded = true;
     deleteLater();
+}
+
+void clsNameDetail::ReadRecord() {
+    m_rsContacts = g_dbLocal.openTable(m_side.table);
+    ReadCombo(0, "PRE", kAddPrefix);
+    SetListToBlank(0);
+    ReadCombo(1, "SUFF", kAddSuffix);
+    SetListToBlank(1);
+    m_rsContacts.setIndex("PrimaryKey");
+    m_rsContacts.seek("=", qlonglong(m_lngContactID));
+    if (m_rsContacts.noMatch())
+        linkedrows::raiseGone(QString(m_side.table) == "Consultants" ? linkedrows::Kind::Consultant
+                                                                      : linkedrows::Kind::Contact);
+    ReadFields();
 }
 
 void clsNameDetail::setVisible(bool visible) {

@@ -63,6 +63,7 @@ protected:
 
 private:
     void Form_Load();
+    void ReadRecord();  // the pick lists and the record's row; raises what the reads meet
     void LoadPrefixCombo();
     void LoadSuffixCombo();
     void LoadCombo(int index, const QString& kind, const QString& addEntry, const QString& source);

@@ -241,8 +241,14 @@ ContactListView::ContactListView(ContactRowsModel* rows, QWidget* parent) : QTab
     SetUpReportView(this, [this] { return gridLines(); });
     m_gridLines = g_blnGridLines;
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
-        if (i.isValid()) emit rowClicked(key(i.row()));
+        if (i.isValid()) clickLater(key(i.row()));
     });
+}
+
+// What a row's click opens may close this list: it runs once the event has returned,
+// never under the list's own handler.
+void ContactListView::clickLater(const QString& key) {
+    QMetaObject::invokeMethod(this, [this, key] { emit rowClicked(key); }, Qt::QueuedConnection);
 }
 
 QString ContactListView::cell(int row, int column) const {
@@ -321,7 +327,7 @@ void ContactListView::keyPressEvent(QKeyEvent* e) {
         if (row >= 0) {
             e->accept();
             m_typed.clear();
-            emit rowClicked(key(row));
+            clickLater(key(row));
             return;
         }
     }

@@ -181,6 +181,7 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    void clickLater(const QString& key);
     ContactRowsModel* m_rows;
     QColor m_stripe;
     bool m_gridLines = false;

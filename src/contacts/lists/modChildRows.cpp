@@ -94,8 +94,23 @@ void change(const Side& side, dao::Recordset& rs, long owner, Write write) {
 }
 
 template <class Write>
+void add(dao::Recordset& adder, long owner, const QString& kind, Write write) {
+    try {
+        adder.addNew();
+        adder.set("fkContID", qlonglong(owner));
+        adder.set("fkLookup", kind);
+        write(adder);
+        adder.update();
+    } catch (...) {
+        adder.abandonEdit();
+        throw;
+    }
+}
+
+// `empty`: the value writes nothing (an emptied box).
+template <class Write>
 void save(const Side& side, dao::Recordset& adder, const QString& table, const QString& columns, long owner,
-          const QString& kind, long mode, Write write) {
+          const QString& kind, long mode, bool empty, Write write) {
     if (mode == kAdd && side.addIntoStoredRow) {
         dao::Recordset rs = storedRow(table, columns, owner, kind);
         if (!rs.eof()) {
@@ -106,21 +121,22 @@ void save(const Side& side, dao::Recordset& adder, const QString& table, const Q
         rs.close();
     }
     if (mode == kAdd) {
-        try {
-            adder.addNew();
-            adder.set("fkContID", qlonglong(owner));
-            adder.set("fkLookup", kind);
-            write(adder);
-            adder.update();
-        } catch (...) {
-            adder.abandonEdit();
-            throw;
-        }
+        add(adder, owner, kind, write);
     } else if (mode == kUpdate) {
-        // With no stored row the edit fails: there is nothing to update.
         dao::Recordset rs = storedRow(table, columns, owner, kind);
-        change(side, rs, owner, write);
+        if (!rs.eof()) {
+            change(side, rs, owner, write);
+            rs.close();
+            return;
+        }
         rs.close();
+        // Another program deleted the row since it was read: the value is added again, for
+        // an owner that is still there. An emptied box leaves it as the file has it: none.
+        if (empty) return;
+        dao::Transaction tx(g_dbLocal);
+        linkedrows::requireOwner(g_dbLocal, side.owner, owner);
+        add(adder, owner, kind, write);
+        tx.commit();
     }
 }
 
@@ -128,7 +144,7 @@ void save(const Side& side, dao::Recordset& adder, const QString& table, const Q
 
 void SaveValue(const Side& side, dao::Recordset& adder, const QString& table, const QString& column, long owner,
                const QString& kind, const QString& value, long mode) {
-    save(side, adder, table, column, owner, kind, mode, [&](dao::Recordset& rs) {
+    save(side, adder, table, column, owner, kind, mode, value.isEmpty(), [&](dao::Recordset& rs) {
         // An emptied box writes nothing: a value goes only with its delete button.
         if (!value.isEmpty()) rs.set(column, value);
     });
@@ -144,7 +160,9 @@ void SaveAddress(const Side& side, dao::Recordset& adder, long owner, const QStr
                                                  {"State", parts.state},
                                                  {"Zip", parts.zip},
                                                  {"Country", parts.country}};
-    save(side, adder, side.addressTable, "Street, City, State, Zip, Country", owner, kind, mode,
+    bool empty = true;
+    for (const auto& c : cols) empty = empty && c.second.isEmpty();
+    save(side, adder, side.addressTable, "Street, City, State, Zip, Country", owner, kind, mode, empty,
          [&](dao::Recordset& rs) {
              // An empty part leaves its column as stored.
              for (const auto& c : cols)

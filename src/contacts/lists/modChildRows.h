@@ -52,7 +52,8 @@ constexpr long kUpdate = 2;
 
 // Saves a phone number or e-mail address of a kind. Mode 0 adds a row through
 // `adder` (a table record set over `table`), mode 2 edits the owner's first row
-// of the kind; an empty value writes no value. Any other mode writes nothing.
+// of the kind, or adds it again when another program deleted it (the owner still
+// there); an empty value writes no value. Any other mode writes nothing.
 void SaveValue(const Side& side, dao::Recordset& adder, const QString& table, const QString& column, long owner,
                const QString& kind, const QString& value, long mode);
 // Saves an address of a kind in the same way; an empty part leaves its column as it was,

@@ -89,7 +89,10 @@ protected:
         auto* f = new Record();
         RecordWindowBase* base = f;
         base->Form_Load(key);
-        if (base->m_blnLoadFailed) {
+        // Not shown when its load failed, nor when it was closed while it loaded: it would
+        // take typing that nothing stores.
+        if (base->m_blnLoadFailed || base->m_blnUnloaded) {
+            base->m_opening.reset();
             base->m_blnUnloaded = true;  // nothing of it to save
             delete f;
             return nullptr;

@@ -224,24 +224,29 @@ void RelatedContactsPanel::lvRelCon_MouseUp(Qt::MouseButton button, const QPoint
 
 bool RelatedContactsPanel::EditMemo(long masterKey, long relatedKey, const QString& shown, QString& typed) {
     typed.clear();
-    dao::Recordset rs = g_dbLocal.openRecordset(
-        "SELECT MasterContID, LinkMemo, SubContID FROM RelateCont WHERE MasterContID = ? AND SubContID = ?",
-        {qlonglong(masterKey), qlonglong(relatedKey)});
-    if (!rs.eof()) {
-        const QString memo = InputBox("Enter the new Related Contact Memo", "Edit Related Contact Memo", shown);
-        if (memo.isEmpty()) return false;  // Cancel or an emptied box keeps the old memo
-        if (!contrecord::LinkMemoFits(memo)) return false;
-        typed = memo;
-        // The record's own contact is read with the change: one another program deleted
-        // takes no more memos (the contact at the other end may be gone: the memo is kept).
-        dao::Transaction tx(g_dbLocal);
-        linkedrows::requireOwner(g_dbLocal, linkedrows::Kind::Contact, masterKey);
-        rs.edit();
-        rs.set("LinkMemo", memo);
-        rs.update();
-        tx.commit();
-    }
+    const QString sql = "SELECT MasterContID, LinkMemo, SubContID FROM RelateCont WHERE MasterContID = ? AND SubContID = ?";
+    const QVariantList keys{qlonglong(masterKey), qlonglong(relatedKey)};
+    // Read and let go before the memo is asked for: the file is not held while the user types.
+    dao::Recordset link = g_dbLocal.openRecordset(sql, keys);
+    const bool linked = !link.eof();
+    link.close();
+    if (!linked) return true;
+    const QString memo = InputBox("Enter the new Related Contact Memo", "Edit Related Contact Memo", shown);
+    if (memo.isEmpty()) return false;  // Cancel or an emptied box keeps the old memo
+    if (!contrecord::LinkMemoFits(memo)) return false;
+    typed = memo;
+    // The record's own contact is read with the change: one another program deleted
+    // takes no more memos (the contact at the other end may be gone: the memo is kept).
+    dao::Transaction tx(g_dbLocal);
+    linkedrows::requireOwner(g_dbLocal, linkedrows::Kind::Contact, masterKey);
+    dao::Recordset rs = g_dbLocal.openRecordset(sql, keys);
+    // The link another program removed while the memo was typed.
+    if (rs.eof()) RaiseError(vberr::RecordDeleted, "Record is deleted.");
+    rs.edit();
+    rs.set("LinkMemo", memo);
+    rs.update();
     rs.close();
+    tx.commit();
     return true;
 }
 

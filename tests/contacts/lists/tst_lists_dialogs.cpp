@@ -376,6 +376,28 @@ private slots:
         QCOMPARE(rec.calls, QStringList{"LoadUserDefInfo"});
     }
 
+    // A new field's name is measured in characters: 100 emoji (200 UTF-16 units) are
+    // taken whole, 101 refused.
+    void aNewFieldNameIsMeasuredInCharacters() {
+        TestEnv env;
+        fx::FakeMain main;
+        fx::contact(1, "Hale, Nora");
+        FakeRecord::shownKey = 1;
+        FakeRecord rec;
+        QPointer<frmUserFields> d = frmUserFields::Open(&rec);
+        QVERIFY(d);
+        const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+        env.inputAnswers << smile.repeated(101) << smile.repeated(100);
+        d->cmdOpts[0]->click();
+        QCOMPARE(env.boxTexts(), QStringList{"The field entered is too long. (100 characters max)"});
+        QCOMPARE(fx::value("SELECT COUNT(*) FROM CUserFields").toInt(), 0);
+        d->cmdOpts[0]->click();
+        QCOMPARE(env.boxes.size(), 1);
+        QCOMPARE(fx::value("SELECT Description FROM CUserFields").toString(), smile.repeated(100));
+        QCOMPARE(d->lstUserFld->findItems(smile.repeated(100), Qt::MatchExactly).size(), 1);
+        d->cmdOpts[2]->click();
+    }
+
     void aUsedFieldCannotBeRemoved() {
         TestEnv env;
         fx::FakeMain main;

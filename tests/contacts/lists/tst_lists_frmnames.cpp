@@ -270,8 +270,8 @@ private slots:
         const QModelIndex at = w->lvResult->model()->index(r, 0);
         w->lvResult->scrollTo(at);
         QTest::mouseClick(w->lvResult->viewport(), Qt::LeftButton, {}, w->lvResult->visualRect(at).center());
+        QTRY_VERIFY(frmContEntry::instance());  // once the click's event has returned
         QPointer<frmContEntry> rec = frmContEntry::instance();
-        QVERIFY(rec);
         QCOMPARE(rec->recordKey(), 1L);
         QCOMPARE(rec->boxText(1), QString("Hale, Nora"));
         QTRY_VERIFY(w.isNull());  // closed with the other windows
@@ -307,8 +307,8 @@ private slots:
         for (int i = 0; i < 4; ++i) QTest::keyClick(w->lvResult, Qt::Key_Down);
         QCOMPARE(w->lvResult->currentKey(), QString("ID1"));  // Abbot, Bell, Eve, Gray, Hale
         keyAfterAPause(w->lvResult, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(frmContEntry::instance());
         QPointer<frmContEntry> rec = frmContEntry::instance();
-        QVERIFY(rec);
         QCOMPARE(rec->recordKey(), 1L);
         QTRY_VERIFY(w.isNull());  // closed with the other windows
         rec->close();

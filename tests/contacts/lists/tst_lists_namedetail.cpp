@@ -116,6 +116,38 @@ private slots:
         d->close();
     }
 
+    // Each name box takes as many characters as its own column holds, typed one by one,
+    // and OK stores them all.
+    void eachNameBoxTakesItsColumnsSize_data() {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("size");
+        QTest::newRow("first") << 0 << "FName" << 30;
+        QTest::newRow("middle") << 1 << "Middle" << 20;
+        QTest::newRow("last") << 2 << "LName" << 50;
+    }
+    void eachNameBoxTakesItsColumnsSize() {
+        QFETCH(int, box);
+        QFETCH(QString, column);
+        QFETCH(int, size);
+        TestEnv env;
+        fx::FakeMain main;
+        person();
+        FakeRecord rec;
+        QPointer<frmNameDetail> d = frmNameDetail::Open(&rec);
+        QVERIFY(d);
+        QLineEdit* b = d->Text1[box];
+        b->setFocus();
+        b->selectAll();
+        QTest::keyClick(b, Qt::Key_Delete);
+        const QString typed = QString("Abcdefghij").repeated(6);
+        QTest::keyClicks(b, typed);
+        QCOMPARE(b->text(), typed.left(size));
+        d->cmdOpts[0]->click();
+        QCOMPARE(env.boxTexts(), QStringList{});
+        QCOMPARE(col(column).toString(), typed.left(size));
+    }
+
     void theBlankEntryMeansNoPrefix() {
         TestEnv env;
         fx::FakeMain main;
