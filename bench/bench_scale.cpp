@@ -1085,6 +1085,72 @@ void partTyped(int runs) {
     put("typed.worst", worst);
 }
 
+// The contact record's switcher, its first use (dropped): to ready, beside the statements
+// the drop ran, replayed.
+void partSwitcher(int runs) {
+    double best = 1e18, raw = 1e18;
+    Capture cap;
+    traceInto(&cap);
+    for (int i = 0; i < runs + 1; ++i) {  // the first run warms and captures
+        frmContEntry* f = frmContEntry::ShowRecord(kHubContact);
+        untilReady();
+        QComboBox* box = f->cboContList;
+        if (i == 0) cap.clear();
+        cap.on = i == 0;
+        QElapsedTimer clock;
+        clock.start();
+        box->showPopup();
+        const double ms = untilReady(clock);
+        cap.on = false;
+        if (i > 0) {
+            best = std::min(best, ms);
+            raw = std::min(raw, rawBest(1, cap));
+        }
+        box->hidePopup();
+        f->close();
+        delete f;
+        untilReady();
+    }
+    put("switcher.window", best);
+    put("switcher.raw", raw);
+    for (const QString& p : planProblems(cap.sql)) std::printf("plan switcher %s\n", qPrintable(p));
+}
+
+// A letter typed in the consultant record's appointments (its first row chosen): to ready,
+// beside the statements the search ran, replayed.
+void partConsultantTyped(int runs) {
+    double best = 1e18, raw = 1e18;
+    Capture cap;
+    traceInto(&cap);
+    frmConsultantEntry* f = frmConsultantEntry::ShowRecord(kLinkedConsultant);
+    untilReady();
+    auto* list = f->findChild<QAbstractItemView*>("lvAppts");
+    for (int i = 0; i < runs + 1; ++i) {
+        list->setCurrentIndex(list->model()->index(0, 0));
+        untilReady();
+        if (i == 0) cap.clear();
+        cap.on = i == 0;
+        QElapsedTimer clock;
+        clock.start();
+        list->keyboardSearch(QStringLiteral("S"));
+        const double ms = untilReady(clock);
+        cap.on = false;
+        if (i > 0) {
+            best = std::min(best, ms);
+            raw = std::min(raw, rawBest(1, cap));
+        }
+        // The keyboard's interval passes: the next letter is a search of its own.
+        QElapsedTimer pause;
+        pause.start();
+        while (pause.elapsed() <= QApplication::keyboardInputInterval()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    f->close();
+    delete f;
+    put("constyped.window", best);
+    put("constyped.raw", raw);
+    for (const QString& p : planProblems(cap.sql)) std::printf("plan constyped %s\n", qPrintable(p));
+}
+
 // "smi" typed into the new appointment's contact box, the first search of the session
 // (a process of its own, the dialog opened and ready first): to ready, beside the
 // statements the search ran, replayed.
@@ -1270,6 +1336,8 @@ int runPart(const QString& part, const QString& dbFile, int runs, int contacts) 
     else if (part == "weekday") partWeekAndDay();
     else if (part == "drop") partDrop(runs);
     else if (part == "typed") partTyped(runs);
+    else if (part == "switcher") partSwitcher(runs);
+    else if (part == "constyped") partConsultantTyped(runs);
     else if (part == "smi") partFirstSearch(runs);
     else if (part == "dbcheck") partDbCheck();
     else return 2;
@@ -1610,7 +1678,7 @@ int main(int argc, char** argv) {
         else xStart = startUp(folder, runs, &xInside, &xAfterSplash, &xQuit, &xReady, &xCold, x.name());
     }
     for (const char* part : {"home", "record", "history", "list", "listkept", "listopen", "search", "consultant", "related", "todo", "appts", "calendar", "weekopen", "dayopen",
-                             "apptopen", "todoopen", "drop", "typed", "smi", "weekday"}) {
+                             "apptopen", "todoopen", "drop", "typed", "smi", "weekday", "switcher", "constyped"}) {
         // The parts timing a session's first opening: the best of as many sessions as runs.
         const bool firstOfSession = !qstrcmp(part, "listopen") || !qstrcmp(part, "todo") || !qstrcmp(part, "smi");
         if (!runChild(part, childArgs, firstOfSession ? runs : 1)) return 1;
@@ -1683,6 +1751,10 @@ int main(int argc, char** argv) {
     row("  cold: first screen", "", F("history.cold.first"), F("history.cold.raw"), " ms", 0, "");
     rowPlus("  cold: ready", "", F("history.cold.window"), F("history.cold.raw"));
     rowPlus("consultant record, cold: ready", "", F("consultant.cold.window"), F("consultant.cold.raw"));
+    row("contact record switcher, first use, ready", big ? "2.5 s" : "", F("switcher.window"), F("switcher.raw"), " ms",
+        2 * F("switcher.raw") + 50, "< 2x raw + 50 ms");
+    row("consultant appointments, a typed letter, ready", "", F("constyped.window"), F("constyped.raw"), " ms",
+        2 * F("constyped.raw") + 50, "< 2x raw + 50 ms");
     row("contact record, 10,000 related + 2,000 proj.", "", F("related.first"), F("related.raw"), " ms", 0, "");
     row("  ready", big ? "7.3 s" : "", F("related.window"), F("related.raw"),
         " ms", 100, "< 100 ms; 2x raw >= 25 ms", F("related.hwm"), 2);

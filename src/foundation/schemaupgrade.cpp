@@ -226,6 +226,8 @@ const KnownIndex kIndexes[] = {
     {"RelateCont", "PrimaryKey", "RefNum", true}, {"RelateCont", "MasterContID", "MasterContID", false},
     {"RelateCont", "SubContID", "SubContID", false},
     {"SMSHistory", "ContID", "ContID", false},
+    // A contact's messages of a period in the order sent, read a page at a time.
+    {"SMSHistory", "ContSent", "ContID,DateTimeSent", false},
     {"SMSTemplates", "Description", "Description", false},
     {"Lookup", "ItemID", "ItemID", false},
     {"Projects", "PrimaryKey", "ProjID", true}, {"Projects", "PName", "PName", false},
@@ -245,6 +247,9 @@ const KnownIndex kIndexes[] = {
     {"Attach", "PrimaryKey", "RefNum", true}, {"Attach", "fkContID", "fkContID", false},
     {"Attach", "fkProjID", "fkProjID", false}, {"Attach", "DateStamp", "DateStamp", false},
     {"Attach", "GeneralNotes", "NType", false, "fkContID <= 0 AND fkProjID <= 0"},
+    // A contact's or project's notes and calls newest first, read a page at a time from the index.
+    {"Attach", "ContByStamp", "fkContID,DateStamp,RefNum,NType", false},
+    {"Attach", "ProjByStamp", "fkProjID,DateStamp,RefNum,NType", false},
     {"ToDo", "PrimaryKey", "RefNum", true}, {"ToDo", "fkContID", "fkContID", false},
     {"ToDo", "fkProjID", "fkProjID", false}, {"ToDo", "DueDate", "DueDate", false},
     {"ToDo", "Completed", "Completed", false},
