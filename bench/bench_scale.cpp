@@ -14,6 +14,7 @@
 // database) with its "--startup-time" switch. Each window is measured in a
 // process of its own (this program started again with --part), so that its peak
 // memory (VmHWM) is its own.
+#include <malloc.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -52,6 +53,7 @@
 #include "widgets/modListLayout.h"
 #include "contacts/record/frmContEntry.h"
 #include "tasks/frmToDoList.h"
+#include "foundation/dbcheck.h"
 #include "foundation/largepages.h"
 #include "foundation/modGeneral.h"
 #include "foundation/vbformat.h"
@@ -562,6 +564,41 @@ void partList(int runs) {
     delete w;
 }
 
+// The memory a long list leaves behind once its window is closed: the process's own
+// (RssAnon, the database file's mapped pages aside) after "All Contacts" was filled and the
+// window closed, against before it opened, less what SQLite's page cache grew by (the
+// connection keeps it); and the freed memory the allocator holds on to.
+double sqliteCacheMb() {
+    int used = 0, highwater = 0;
+    sqlite3_db_status(g_dbLocal.handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highwater, 0);
+    return used / 1048576.0;
+}
+void partListKept() {
+    settle();
+    const double before = statusMb("RssAnon:");
+    const double cacheBefore = sqliteCacheMb();
+    resetPeak();
+    auto* w = new frmNames();
+    w->resize(1280, 860);
+    modListLayout::ShowListScreen(w);
+    w->Form_Load();
+    settle();
+    w->cboView->setCurrentIndex(w->cboView->findText("All Contacts"));
+    w->cboView_Click();
+    untilReady();
+    const int rows = w->lvResult->model()->rowCount();
+    delete w;
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const double peak = statusMb("VmHWM:");
+    const double cacheGrowth = sqliteCacheMb() - cacheBefore;
+    put("listkept.kept", statusMb("RssAnon:") - before - cacheGrowth);
+    put("listkept.sqlite", cacheGrowth);
+    put("listkept.held", mallinfo2().fordblks / 1048576.0);
+    put("listkept.hwm", peak);
+    put("listkept.rows", rows);
+}
+
 void partSearch(int runs) {
     int hits = 0;
     auto once = [&] {
@@ -1048,6 +1085,72 @@ void partTyped(int runs) {
     put("typed.worst", worst);
 }
 
+// The contact record's switcher, its first use (dropped): to ready, beside the statements
+// the drop ran, replayed.
+void partSwitcher(int runs) {
+    double best = 1e18, raw = 1e18;
+    Capture cap;
+    traceInto(&cap);
+    for (int i = 0; i < runs + 1; ++i) {  // the first run warms and captures
+        frmContEntry* f = frmContEntry::ShowRecord(kHubContact);
+        untilReady();
+        QComboBox* box = f->cboContList;
+        if (i == 0) cap.clear();
+        cap.on = i == 0;
+        QElapsedTimer clock;
+        clock.start();
+        box->showPopup();
+        const double ms = untilReady(clock);
+        cap.on = false;
+        if (i > 0) {
+            best = std::min(best, ms);
+            raw = std::min(raw, rawBest(1, cap));
+        }
+        box->hidePopup();
+        f->close();
+        delete f;
+        untilReady();
+    }
+    put("switcher.window", best);
+    put("switcher.raw", raw);
+    for (const QString& p : planProblems(cap.sql)) std::printf("plan switcher %s\n", qPrintable(p));
+}
+
+// A letter typed in the consultant record's appointments (its first row chosen): to ready,
+// beside the statements the search ran, replayed.
+void partConsultantTyped(int runs) {
+    double best = 1e18, raw = 1e18;
+    Capture cap;
+    traceInto(&cap);
+    frmConsultantEntry* f = frmConsultantEntry::ShowRecord(kLinkedConsultant);
+    untilReady();
+    auto* list = f->findChild<QAbstractItemView*>("lvAppts");
+    for (int i = 0; i < runs + 1; ++i) {
+        list->setCurrentIndex(list->model()->index(0, 0));
+        untilReady();
+        if (i == 0) cap.clear();
+        cap.on = i == 0;
+        QElapsedTimer clock;
+        clock.start();
+        list->keyboardSearch(QStringLiteral("S"));
+        const double ms = untilReady(clock);
+        cap.on = false;
+        if (i > 0) {
+            best = std::min(best, ms);
+            raw = std::min(raw, rawBest(1, cap));
+        }
+        // The keyboard's interval passes: the next letter is a search of its own.
+        QElapsedTimer pause;
+        pause.start();
+        while (pause.elapsed() <= QApplication::keyboardInputInterval()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    f->close();
+    delete f;
+    put("constyped.window", best);
+    put("constyped.raw", raw);
+    for (const QString& p : planProblems(cap.sql)) std::printf("plan constyped %s\n", qPrintable(p));
+}
+
 // "smi" typed into the new appointment's contact box, the first search of the session
 // (a process of its own, the dialog opened and ready first): to ready, beside the
 // statements the search ran, replayed.
@@ -1157,6 +1260,47 @@ void partExport(TestEnv& env, int runs) {
     delete w;
 }
 
+// The background check of the file while another program writes: its longest wait for a
+// write (beyond the write's own time with no check running), the check's own time and slices.
+void partDbCheck() {
+    sqlite3* other = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(g_dbFile).constData(), &other, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return;
+    sqlite3_busy_timeout(other, 5000);
+    const char* write = "BEGIN IMMEDIATE; UPDATE Contacts SET Middle = Middle WHERE ContID = 1; COMMIT";
+    auto timedWrite = [&] {
+        QElapsedTimer t;
+        t.start();
+        const bool ok = sqlite3_exec(other, write, nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!ok) sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        return ok ? t.nsecsElapsed() / 1e6 : 1e9;
+    };
+    QList<double> alone;
+    for (int i = 0; i < 20; ++i) alone << timedWrite();
+    std::sort(alone.begin(), alone.end());
+    const double own = alone[alone.size() / 2];
+    bool done = false;
+    QElapsedTimer whole;
+    whole.start();
+    modGeneral::StartDatabaseCheck([&](bool) { done = true; });
+    double failed = 0;
+    QList<double> waits;
+    while (!done) {
+        const double ms = timedWrite();
+        if (ms >= 1e9) ++failed;
+        else waits << ms;
+        QThread::msleep(2);
+        QCoreApplication::processEvents();
+    }
+    put("dbcheck.whole", whole.nsecsElapsed() / 1e6);
+    std::sort(waits.begin(), waits.end());
+    put("dbcheck.wait", waits.isEmpty() ? -1 : std::max(0.0, waits.last() - own));
+    put("dbcheck.wait99", waits.isEmpty() ? -1 : std::max(0.0, waits[int(waits.size() * 0.99)] - own));
+    put("dbcheck.failed", failed);
+    put("dbcheck.writes", waits.size() + failed);
+    put("dbcheck.slices", modGeneral::DatabaseCheckSlices());
+    sqlite3_close(other);
+}
+
 int runPart(const QString& part, const QString& dbFile, int runs, int contacts) {
     g_dbFile = dbFile;
     benchkit::Session session(dbFile, QDateTime(QDate(2026, 3, 9), QTime(10, 30)));
@@ -1164,6 +1308,7 @@ int runPart(const QString& part, const QString& dbFile, int runs, int contacts) 
     if (part == "home") partHome(runs);
     else if (part == "record") partRecord(runs, contacts);
     else if (part == "list") partList(runs);
+    else if (part == "listkept") partListKept();
     else if (part == "search") partSearch(runs);
     else if (part == "consultant")
         partLinkedRecord<frmConsultantEntry>("consultant", runs, [] { return kLinkedConsultant; },
@@ -1191,7 +1336,10 @@ int runPart(const QString& part, const QString& dbFile, int runs, int contacts) 
     else if (part == "weekday") partWeekAndDay();
     else if (part == "drop") partDrop(runs);
     else if (part == "typed") partTyped(runs);
+    else if (part == "switcher") partSwitcher(runs);
+    else if (part == "constyped") partConsultantTyped(runs);
     else if (part == "smi") partFirstSearch(runs);
+    else if (part == "dbcheck") partDbCheck();
     else return 2;
     std::fflush(stdout);
     return 0;
@@ -1462,7 +1610,9 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    largepages::holdTheHeapInHugePages();  // as the program does
+    // The allocator as the program has it once started.
+    largepages::keepFreedBlocksWhileStarting();
+    largepages::giveBackAfterStartUp();
     shell::registerAll();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -1527,8 +1677,8 @@ int main(int argc, char** argv) {
         if (x.name().isEmpty()) std::printf("no Xvfb: start-up on a display is not timed (apt-get install xvfb)\n");
         else xStart = startUp(folder, runs, &xInside, &xAfterSplash, &xQuit, &xReady, &xCold, x.name());
     }
-    for (const char* part : {"home", "record", "history", "list", "listopen", "search", "consultant", "related", "todo", "appts", "calendar", "weekopen", "dayopen",
-                             "apptopen", "todoopen", "drop", "typed", "smi", "weekday"}) {
+    for (const char* part : {"home", "record", "history", "list", "listkept", "listopen", "search", "consultant", "related", "todo", "appts", "calendar", "weekopen", "dayopen",
+                             "apptopen", "todoopen", "drop", "typed", "smi", "weekday", "switcher", "constyped"}) {
         // The parts timing a session's first opening: the best of as many sessions as runs.
         const bool firstOfSession = !qstrcmp(part, "listopen") || !qstrcmp(part, "todo") || !qstrcmp(part, "smi");
         if (!runChild(part, childArgs, firstOfSession ? runs : 1)) return 1;
@@ -1536,6 +1686,7 @@ int main(int argc, char** argv) {
     // At a million contacts an export takes half a minute: it runs once there.
     const int exportRuns = size.contacts >= 1000000 ? 1 : std::min(runs, 3);
     if (!runChild("export", {"--size", size.name, "--runs", QString::number(exportRuns)})) return 1;
+    if (!runChild("dbcheck", childArgs)) return 1;
     const QString loadAfter = benchkit::loadAverage();
 
     const bool big = size.contacts >= 1000000;
@@ -1600,6 +1751,10 @@ int main(int argc, char** argv) {
     row("  cold: first screen", "", F("history.cold.first"), F("history.cold.raw"), " ms", 0, "");
     rowPlus("  cold: ready", "", F("history.cold.window"), F("history.cold.raw"));
     rowPlus("consultant record, cold: ready", "", F("consultant.cold.window"), F("consultant.cold.raw"));
+    row("contact record switcher, first use, ready", big ? "2.5 s" : "", F("switcher.window"), F("switcher.raw"), " ms",
+        2 * F("switcher.raw") + 50, "< 2x raw + 50 ms");
+    row("consultant appointments, a typed letter, ready", "", F("constyped.window"), F("constyped.raw"), " ms",
+        2 * F("constyped.raw") + 50, "< 2x raw + 50 ms");
     row("contact record, 10,000 related + 2,000 proj.", "", F("related.first"), F("related.raw"), " ms", 0, "");
     row("  ready", big ? "7.3 s" : "", F("related.window"), F("related.raw"),
         " ms", 100, "< 100 ms; 2x raw >= 25 ms", F("related.hwm"), 2);
@@ -1623,6 +1778,10 @@ int main(int argc, char** argv) {
     rowPlus("  \"All Contacts\", ready", big ? "5.2 s" : "0.72 s", F("list.all.full.window"), F("list.all.full.raw"));
     row("  \"All Contacts\": peak memory (VmHWM)", big ? "2.1 GB" : "247 MB", F("list.all.hwm"), -1, " MB",
         big ? 300 : 100, big ? "< 300 MB" : "< 100 MB");
+    row("  \"All Contacts\" closed: memory kept", "5.0-6.8 MB", F("listkept.kept"), -1, " MB", 5, "< 5 MB");
+    std::printf("%-46s %10s %11s\n", "  SQLite's page cache grew by (not counted)", "",
+                qPrintable(QString::number(F("listkept.sqlite"), 'f', 1) + " MB"));
+    row("  freed memory the allocator holds afterwards", "29 MB", F("listkept.held"), -1, " MB", 0, "");
     row("  \"All Contacts\": scrolling, slowest jump", big ? "71 ms" : "82 ms", F("list.scroll.window"),
         F("list.scroll.raw"), " ms", 50, "< 50 ms (smooth)");
     row("name search \"Smith\"", big ? "78 ms" : "7 ms", F("search.window"), F("search.raw"), " ms", big ? 25 : 0,
@@ -1671,6 +1830,12 @@ int main(int argc, char** argv) {
     row("CSV export of \"All Contacts\"", big ? "63.5 s" : "3.1 s", F("export.window"), F("export.raw"), " ms", 0,
         "<= 1.5x raw", F("export.hwm"), 1.5);
     row("  export: longest wait for the window", "frozen", F("export.gap"), -1, " ms", 100, "< 100 ms");
+    row("background check: another program's longest write wait", big ? "> 5 s" : "", F("dbcheck.wait"), -1, " ms",
+        100, "< 100 ms beyond its write");
+    row("  99th percentile of its waits", "", F("dbcheck.wait99"), -1, " ms", 0, "");
+    std::printf("%-46s %10s %11s\n", "  its writes refused after 5 s", "", qPrintable(QString::number(F("dbcheck.failed"))));
+    row("  the whole check", "", F("dbcheck.whole"), -1, " ms", 0, "");
+    std::printf("%-46s %10s %11s\n", "  its slices", "", qPrintable(QString::number(F("dbcheck.slices"))));
     // Cold: the file's pages dropped from the OS cache (and the connection opened anew)
     // first, as the morning's first opening; raw: the same statements run cold.
     rowPlus("cold: start-up after the splash, ready", "", startCold, startColdRaw);

@@ -14,6 +14,10 @@
 #include "shell/register.h"
 
 namespace {
+// How long after start-up's load its last work (the home page's first paints) has surely
+// run, in milliseconds.
+constexpr int kStartUpWorkMs = 2000;
+
 // "--startup-time": prints the milliseconds from the start of the program to the
 // home page's first paint once start-up has ended, and to the splash's closing;
 // then, once the program has had nothing to do for a while, to the end of its
@@ -60,7 +64,7 @@ private:
 int main(int argc, char** argv) {
     QElapsedTimer clock;
     clock.start();
-    largepages::holdTheHeapInHugePages();
+    largepages::keepFreedBlocksWhileStarting();
     VelkorApplication app(argc, argv);
     FirstPaintProbe* probe = nullptr;
     for (int i = 1; i < argc; ++i)
@@ -77,5 +81,7 @@ int main(int argc, char** argv) {
         if (!Main()) return 0;
     }
     if (probe) probe->arm();
+    // Start-up's last work (the home page's first paints) runs in the loop's first turns.
+    QTimer::singleShot(kStartUpWorkMs, [] { largepages::giveBackAfterStartUp(); });
     return app.exec();
 }

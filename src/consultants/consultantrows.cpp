@@ -15,6 +15,11 @@ QHash<qlonglong, QStringList> ConsultantRowsModel::cellsOf(const QVector<qlonglo
     return m_cells(keys);
 }
 
+QString ConsultantRowsModel::typedCondition(const QString& prefix, QVariantList* params) const {
+    if (m_typedCondition) return m_typedCondition(prefix, params);
+    return ContactRowsModel::typedCondition(prefix, params);
+}
+
 QVariant ConsultantRowsModel::data(const QModelIndex& index, int role) const {
     if (!list() || !index.isValid() || index.row() >= rowCount()) return {};
     if (role == Qt::ForegroundRole) {
@@ -45,7 +50,7 @@ void ConsultantListView::fill(const paged::Source& source, const QString& errorS
 }
 
 void ConsultantListView::keyboardSearch(const QString& search) {
-    if (!static_cast<ConsultantRowsModel*>(rows())->nameColumn().isEmpty()) return ContactListView::keyboardSearch(search);
+    if (static_cast<ConsultantRowsModel*>(rows())->searchedByDatabase()) return ContactListView::keyboardSearch(search);
     if (!search.isEmpty()) rows()->newChance();
     QTableView::keyboardSearch(search);
 }

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 
 #include "consultants/consultantrows.h"
+#include "widgets/pagedlist.h"
 #include "consultants/modConsultants.h"
 #include "foundation/vberror.h"
 #include "widgets/listclick.h"
@@ -160,10 +161,14 @@ void frmConsultantEntry::buildPanes() {
     lblAppts = label(this, " Consultants Appointments", 0, 0, 100, 240, kPersonTitleBack, true);
     cmdAppts = button(this, "New Appt ...", 0, 0, 1065, 240);
     cmdAppts->setObjectName("cmdAppts");
-    lvAppts = longList(this, "lvAppts",
-                       new ConsultantRowsModel({"DateFrom", "DateTo", "TimeFrom", "TimeTo", "Contact Name", "Subject"},
-                                               [this](const QVector<qlonglong>& keys) { return apptCells(keys); }),
-                       true);
+    auto* apptRows = new ConsultantRowsModel({"DateFrom", "DateTo", "TimeFrom", "TimeTo", "Contact Name", "Subject"},
+                                             [this](const QVector<qlonglong>& keys) { return apptCells(keys); });
+    // A typed name finds the next appointment with a contact of that name, by the database.
+    apptRows->setTypedCondition([](const QString& prefix, QVariantList* params) {
+        return "fkContID IN (SELECT ContID FROM Contacts WHERE " + paged::prefixCondition("ShownName", prefix, params) +
+               ")";
+    });
+    lvAppts = longList(this, "lvAppts", apptRows, true);
     shpAppts = shape(this);
     connect(cmdAppts, &QPushButton::clicked, this, &frmConsultantEntry::cmdAppts_Click);
 

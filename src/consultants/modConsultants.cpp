@@ -5,6 +5,7 @@
 
 #include "appointments/modAppts.h"
 #include "consultants/modConsultantDialogs.h"
+#include "foundation/keymarks.h"
 #include "foundation/linkedrows.h"
 #include "foundation/modGeneral.h"
 #include "widgets/lookups.h"
@@ -48,22 +49,7 @@ QVector<ListRow> ViewRows(dao::Database& db, const QString& view, int* counted) 
     return rows;
 }
 
-long NextConsultantKey(dao::Database& db) {
-    // Every table that keeps a consultant's key, each read through its index.
-    static const char* const kOwners[][2] = {
-        {"Consultants", "ContID"},         {"ConsSchedule", "fkContID"},  {"CAddressConsult", "fkContID"},
-        {"CPhoneConsult", "fkContID"},     {"CEmailConsult", "fkContID"}, {"AttachConsult", "fkContID"},
-        {"ToDoConsultants", "fkContID"},   {"ConsCUFldValues", "fkContID"},
-        {"RelateConsult", "MasterConsultID"}, {"Appts", "ConsultantID"}};
-    qlonglong top = 0;
-    for (const auto& o : kOwners) {
-        if (!db.tableExists(o[0])) continue;
-        dao::Recordset rs = db.openRecordset(QString("SELECT MAX(%1) AS MaxID FROM %2").arg(o[1], o[0]));
-        if (!rs.eof() && !rs.isNull("MaxID")) top = qMax(top, rs.toLong("MaxID"));
-        rs.close();
-    }
-    return long(top + 1);
-}
+long NextConsultantKey(dao::Database& db) { return keymarks::nextKey(db, keymarks::Kind::Consultant); }
 
 void AddLookupItem(dao::Database& db, const QString& kind, const QString& text) {
     dao::Recordset rs =

@@ -34,9 +34,8 @@ QString ViewSql(const QString& view, QVariantList& params);
 // gets no row but counts in *counted. One query.
 QVector<ListRow> ViewRows(dao::Database& db, const QString& view, int* counted = nullptr);
 
-// The key a new consultant takes: one above every consultant key in use, also
-// one that rows of a deleted consultant still carry, so that a new consultant
-// never takes over rows of an earlier one.
+// The key a new consultant takes: one above every consultant key ever given
+// (keymarks::nextKey), so that a new consultant never takes over rows of an earlier one.
 long NextConsultantKey(dao::Database& db);
 
 // The name parts of a new consultant; an empty part leaves its column empty.

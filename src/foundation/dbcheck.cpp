@@ -1,11 +1,16 @@
 #include "foundation/dbcheck.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
+#include <QWaitCondition>
+#include <QWidget>
 #include <atomic>
 #include <optional>
 #include <sqlite3.h>
@@ -27,15 +32,26 @@ bool g_damageReported = false;
 struct CheckState {
     QThread* thread = nullptr;
     QMutex mutex;
-    dao::Database conn;  // the checking connection, while the check runs
+    QWaitCondition changed;  // the hold, a stop or a save asking
+    dao::Database conn;      // the checking connection, while the check runs
     bool stopping = false;
-    bool yielded = false;  // stopped for the program's own write, which waited for it
     // Read by SQLite's progress handler on the checking thread: a stop asked for before
-    // the check's statement runs would be lost on sqlite3_interrupt alone.
+    // a slice's statement runs would be lost on sqlite3_interrupt alone.
     std::atomic<bool> stop{false};
+    // The program's own save waits for the slice being read: it ends, and is read again
+    // once the save has its lock.
+    std::atomic<bool> giveWay{false};
+    QElapsedTimer asked;  // since the save last asked (under the mutex)
+    CheckHold hold = CheckHold::None;
+    bool held = false;
+    CheckHold heldAt = CheckHold::None;
+    std::atomic<int> slices{0};
 };
 
-int stopRequested(void* state) { return static_cast<CheckState*>(state)->stop.load() ? 1 : 0; }
+int stopRequested(void* state) {
+    auto* s = static_cast<CheckState*>(state);
+    return s->stop.load() || s->giveWay.load() ? 1 : 0;
+}
 CheckState& checkState() {
     static CheckState s;
     return s;
@@ -177,6 +193,281 @@ StartupDatabase OpenDatabaseAtStartup() {
     }
 }
 
+namespace {
+
+// A slice ended by the program: a stop, or a save it gave way to.
+struct Interrupted {
+    bool stop;
+};
+// A finding about the file, or a failure to look at it.
+struct Finding {
+    QString problem;
+    bool damaged;
+};
+
+// Reads the file in slices, each its own read, on the checking connection.
+class SlicedCheck {
+public:
+    SlicedCheck(sqlite3* h, CheckState& st) : m_h(h), m_st(st) {}
+
+    // Runs the check to its end; raises Interrupted{stop}, Finding, or the lock.
+    void run() {
+        sqlite3_exec(m_h, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr);
+        QList<Table> tables;
+        slice([&] { tables = plan(); });
+        for (const Table& t : tables) {
+            if (t.whole) {
+                slice([&] { quickCheck(t.name); });
+                continue;
+            }
+            qint64 after = t.first - 1;
+            int rows = 32;  // grows to what fills a slice
+            for (bool more = true; more;) {
+                qint64 last = after, ms = 1;
+                slice([&] {
+                    QElapsedTimer took;
+                    took.start();
+                    last = after;
+                    more = readRange(t, after, rows, &last);
+                    ms = qMax<qint64>(1, took.elapsed());
+                });
+                after = last;
+                // As many rows as fill the slice's time on this machine, as the file reads now.
+                rows = int(qBound(qint64(8), rows * kSliceMs / ms, qint64(1000)));
+            }
+        }
+    }
+
+private:
+    static constexpr qint64 kSliceMs = 5;       // the read one slice holds, as a rule
+    static constexpr qint64 kWholeRows = 4000;  // a table of fewer rowids is checked whole
+
+    struct Index {
+        QString name, columns, where;  // columns: "x.c IS o.c COLLATE k AND ..."
+    };
+    struct Table {
+        QString name;
+        bool whole = true;
+        qint64 first = 0;
+        QList<Index> indexes;
+    };
+
+    static QString quoted(const QString& name) { return '"' + QString(name).replace('"', "\"\"") + '"'; }
+
+    // A statement of the check: SQLite's answer, as a finding when the file is at fault.
+    struct Stmt {
+        sqlite3_stmt* st = nullptr;
+        ~Stmt() { sqlite3_finalize(st); }
+    };
+    [[noreturn]] void fail(int rc, bool preparing) {
+        if (m_st.stop) throw Interrupted{true};
+        if ((rc & 0xff) == SQLITE_INTERRUPT) throw Interrupted{false};
+        if (dao::isLock(rc)) dao::raiseLocked();
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(m_h));
+        // A page that cannot be read counts as damage; a statement SQLite would not take
+        // (a table dropped meanwhile) is no finding about the file.
+        const int base = rc & 0xff;
+        const bool damaged = !preparing || base == SQLITE_CORRUPT || base == SQLITE_NOTADB;
+        throw Finding{msg, damaged};
+    }
+    void prepare(Stmt& s, const QString& sql) {
+        const int rc = sqlite3_prepare_v2(m_h, sql.toUtf8().constData(), -1, &s.st, nullptr);
+        if (rc != SQLITE_OK) fail(rc, true);
+    }
+    bool step(Stmt& s) {
+        const int rc = sqlite3_step(s.st);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        fail(rc, false);
+    }
+    void exec(const char* sql) {
+        Stmt s;
+        prepare(s, QString::fromLatin1(sql));
+        while (step(s)) {
+        }
+    }
+
+    // One read: `read` between BEGIN and COMMIT. Given way to a save, it waits until the
+    // save has had its lock, then reads the slice again.
+    template <typename Read>
+    void slice(const Read& read) {
+        for (;;) {
+            if (m_st.stop) throw Interrupted{true};
+            m_st.slices++;
+            try {
+                exec("BEGIN");
+                read();
+                holdAt(CheckHold::InSlice);
+                exec("COMMIT");
+            } catch (...) {
+                sqlite3_exec(m_h, "ROLLBACK", nullptr, nullptr, nullptr);
+                bool again = false;
+                try {
+                    throw;
+                } catch (const Interrupted& i) {
+                    if (i.stop || m_st.stop) throw Interrupted{true};
+                    again = true;
+                }
+                if (again) {
+                    waitForTheSave();
+                    continue;
+                }
+            }
+            holdAt(CheckHold::BetweenSlices);
+            return;
+        }
+    }
+
+    // The save asks on each turn of its wait; it has its lock once it stops asking.
+    void waitForTheSave() {
+        QMutexLocker lock(&m_st.mutex);
+        while (!m_st.stop && m_st.asked.isValid() && m_st.asked.elapsed() < 30) m_st.changed.wait(&m_st.mutex, 5);
+        m_st.giveWay = false;
+        if (m_st.stop) throw Interrupted{true};
+    }
+
+    void holdAt(CheckHold at) {
+        QMutexLocker lock(&m_st.mutex);
+        while (m_st.hold == at && !m_st.stop && !m_st.giveWay) {
+            m_st.held = true;
+            m_st.heldAt = at;
+            m_st.changed.wait(&m_st.mutex, 5);
+        }
+        m_st.held = false;
+        if (m_st.stop) throw Interrupted{true};
+        if (m_st.giveWay) throw Interrupted{false};
+    }
+
+    // The tables, and for each large one its indexes as they can be looked up row by row.
+    QList<Table> plan() {
+        QList<Table> tables;
+        Stmt list;
+        prepare(list, "SELECT name, wr FROM pragma_table_list WHERE schema = 'main' AND type = 'table' ORDER BY name");
+        while (step(list)) {
+            Table t;
+            t.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list.st, 0)));
+            const bool rowids = sqlite3_column_int(list.st, 1) == 0 && !t.name.startsWith("sqlite_", Qt::CaseInsensitive);
+            if (rowids) {
+                // Each alone: together, min and max would read the whole table.
+                Stmt first, last;
+                prepare(first, "SELECT min(_rowid_) FROM " + quoted(t.name));
+                prepare(last, "SELECT max(_rowid_) FROM " + quoted(t.name));
+                if (step(first) && step(last) && sqlite3_column_type(first.st, 0) != SQLITE_NULL) {
+                    t.first = sqlite3_column_int64(first.st, 0);
+                    t.whole = sqlite3_column_int64(last.st, 0) - t.first < kWholeRows;
+                }
+                if (!t.whole) t.whole = !lookups(t);
+            }
+            tables << t;
+        }
+        return tables;
+    }
+
+    // The look-up of a row's entry in each index of `t`; false when one cannot be made
+    // (an index on an expression): the table is then checked whole.
+    bool lookups(Table& t) {
+        Stmt idx;
+        prepare(idx, "SELECT l.name, m.sql FROM pragma_index_list(?1) AS l "
+                     "LEFT JOIN sqlite_schema AS m ON m.type = 'index' AND m.name = l.name ORDER BY l.seq");
+        sqlite3_bind_text(idx.st, 1, t.name.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+        while (step(idx)) {
+            Index i;
+            i.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(idx.st, 0)));
+            const QString sql = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(idx.st, 1)));
+            static const QRegularExpression where(R"(\)\s+WHERE\s+(.*)$)",
+                                                  QRegularExpression::CaseInsensitiveOption |
+                                                      QRegularExpression::DotMatchesEverythingOption);
+            const QRegularExpressionMatch m = where.match(sql);
+            if (m.hasMatch()) i.where = m.captured(1);
+            Stmt cols;
+            prepare(cols, "SELECT cid, name, coll FROM pragma_index_xinfo(?1) WHERE key ORDER BY seqno");
+            sqlite3_bind_text(cols.st, 1, i.name.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+            QStringList terms;
+            while (step(cols)) {
+                if (sqlite3_column_int(cols.st, 0) < 0) return false;
+                const QString col = quoted(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(cols.st, 1))));
+                const QString coll = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(cols.st, 2)));
+                terms << "x." + col + " IS o." + col + " COLLATE " + quoted(coll);
+            }
+            if (terms.isEmpty()) return false;
+            i.columns = terms.join(" AND ");
+            t.indexes << i;
+        }
+        return true;
+    }
+
+    void quickCheck(const QString& table) {
+        Stmt s;
+        prepare(s, "PRAGMA main.quick_check(" + quoted(table) + ")");
+        // Its first answer: "ok", or the first problem.
+        if (step(s)) {
+            const QString answer = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.st, 0)));
+            if (answer != "ok") throw Finding{answer, true};
+        }
+    }
+
+    // Reads up to `rows` rows after rowid `after`, every value of them, and looks up each
+    // one's entry in every index of the table: each page of the range and of its entries
+    // is read. False when the table has no more rows.
+    bool readRange(const Table& t, qint64 after, int rows, qint64* last) {
+        Stmt read;
+        prepare(read, "SELECT _rowid_, * FROM " + quoted(t.name) + " WHERE _rowid_ > ?1 ORDER BY _rowid_ LIMIT ?2");
+        sqlite3_bind_int64(read.st, 1, after);
+        sqlite3_bind_int(read.st, 2, rows);
+        int n = 0;
+        const int columns = sqlite3_column_count(read.st);
+        QElapsedTimer took;
+        took.start();
+        bool cut = false;
+        while (step(read)) {
+            // Every value fetched, long ones from their overflow pages.
+            for (int c = 1; c < columns; ++c) sqlite3_column_bytes(read.st, c);
+            *last = sqlite3_column_int64(read.st, 0);
+            ++n;
+            // Long rows (or a slow disk): the range ends early, its entries read with it.
+            if (took.elapsed() >= kSliceMs / 2) {
+                cut = true;
+                break;
+            }
+        }
+        if (n == 0) return false;
+        for (const Index& i : t.indexes) {
+            Stmt probe;
+            prepare(probe, "SELECT count(*) FROM " + quoted(t.name) + " AS o WHERE o._rowid_ > ?1 AND o._rowid_ <= ?2 "
+                           "AND NOT EXISTS (SELECT 1 FROM " + quoted(t.name) + " AS x INDEXED BY " + quoted(i.name) +
+                           " WHERE " + i.columns + " AND x._rowid_ = o._rowid_" +
+                           (i.where.isEmpty() ? QString() : " AND (" + i.where + ")") + ")");
+            sqlite3_bind_int64(probe.st, 1, after);
+            sqlite3_bind_int64(probe.st, 2, *last);
+            // A row without its entry is no finding here: quick_check does not match indexes
+            // to rows either, and another tool's collation may have ordered an index otherwise.
+            while (step(probe)) {
+            }
+        }
+        return cut || n == rows;
+    }
+
+    sqlite3* m_h;
+    CheckState& m_st;
+};
+
+}  // namespace
+
+void HoldDatabaseCheck(CheckHold at) {
+    CheckState& s = checkState();
+    QMutexLocker lock(&s.mutex);
+    s.hold = at;
+    s.changed.wakeAll();
+}
+
+bool DatabaseCheckHeld() {
+    CheckState& s = checkState();
+    QMutexLocker lock(&s.mutex);
+    return s.held && s.heldAt == s.hold;
+}
+
+int DatabaseCheckSlices() { return checkState().slices; }
+
 void FinishDatabaseCheck(bool stop) {
     CheckState& s = checkState();
     if (!s.thread) return;
@@ -188,10 +479,10 @@ void FinishDatabaseCheck(bool stop) {
         QMutexLocker lock(&s.mutex);
         s.stopping = true;
         s.stop = true;
+        s.changed.wakeAll();
     }
-    // SQLite forgets an interrupt that comes before a statement runs, and the first,
-    // longest part of the check looks only at interrupts (no progress calls): asked
-    // again until the check has ended.
+    // SQLite forgets an interrupt that comes before a statement runs, and quick_check
+    // looks only at interrupts (no progress calls): asked again until the check has ended.
     do {
         QMutexLocker lock(&s.mutex);
         s.conn.interrupt();
@@ -206,21 +497,24 @@ void StartDatabaseCheck(std::function<void(bool ok)> done) {
     {
         QMutexLocker lock(&s.mutex);
         s.stopping = false;
-        s.yielded = false;
         s.stop = false;
+        s.giveWay = false;
+        s.slices = 0;
     }
     static bool hooked = false;
     if (!hooked && QCoreApplication::instance()) {
         hooked = true;
-        // The program's own save waits for no check: the check stops and says nothing.
-        // Asked again on each turn of the wait, as an interrupt before the statement runs is lost.
+        // The program's own save waits for no more than the end of a slice: the slice
+        // stops, and is read again once the save has its lock. Asked again on each turn
+        // of the wait, as an interrupt before a statement runs is lost.
         dao::setLockWaitHook([] {
             CheckState& cs = checkState();
             QMutexLocker lock(&cs.mutex);
             if (!cs.conn.isOpen()) return;
-            cs.yielded = true;
-            cs.stop = true;
+            cs.asked.start();
+            cs.giveWay = true;
             cs.conn.interrupt();
+            cs.changed.wakeAll();
         });
         QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { FinishDatabaseCheck(true); });
     }
@@ -236,12 +530,20 @@ void StartDatabaseCheck(std::function<void(bool ok)> done) {
                 QMutexLocker lock(&st.mutex);
                 st.conn = db;
             }
-            result->ok = !st.stop && db.quickCheck(&result->problem);
-            result->damaged = !result->ok;
+            try {
+                SlicedCheck(db.handle(), st).run();
+            } catch (const Interrupted&) {
+                result->ok = false;
+                result->stopped = true;
+            } catch (const Finding& f) {
+                result->ok = false;
+                result->damaged = f.damaged;
+                result->problem = f.problem;
+            }
             QMutexLocker lock(&st.mutex);
-            if (st.stopping || st.yielded) {
+            if (st.stopping && !result->ok) {
                 result->damaged = false;
-                result->stopped = !result->ok;
+                result->stopped = true;
             }
             st.conn = dao::Database();
             db.close();
@@ -281,11 +583,32 @@ void StartDatabaseCheck(std::function<void(bool ok)> done) {
     t->start(QThread::LowPriority);
 }
 
-void StartDatabaseCheckAfterStartUp(QObject* owner, int afterMs) {
-    QTimer::singleShot(afterMs, owner, [] {
-        // A check already under way (or the file closed meanwhile) leaves nothing to start.
-        if (!checkState().thread && g_dbLocal.isOpen()) StartDatabaseCheck();
-    });
-}
+namespace {
+// Waits for the first paint of a window (of the window itself or of anything in it), then
+// starts the check's clock; goes with the window.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget* window, int afterMs) : QObject(window), m_window(window), m_afterMs(afterMs) {
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget*>(o)->window() == m_window) {
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(m_afterMs, m_window, [] {
+                // A check already under way (or the file closed meanwhile) leaves nothing to start.
+                if (!checkState().thread && g_dbLocal.isOpen()) StartDatabaseCheck();
+            });
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    int m_afterMs;
+};
+}  // namespace
+
+void StartDatabaseCheckAfterStartUp(QWidget* window, int afterMs) { new AfterFirstPaint(window, afterMs); }
 
 }  // namespace modGeneral

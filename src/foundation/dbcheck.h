@@ -6,6 +6,8 @@
 #include <QObject>
 #include <functional>
 
+class QWidget;
+
 namespace modGeneral {
 
 // Right after OpenLocalDB (at start-up as part of OpenDatabaseAtStartup). A file without
@@ -25,15 +27,30 @@ enum class StartupDatabase {
 StartupDatabase OpenDatabaseAtStartup();
 
 // Reads every page of the open database on a second, read-only connection off the
-// window thread. When the file is damaged, every window but the main one and the
-// database close and the user is told. `done` runs on the window thread with the outcome.
+// window thread, in short slices, each a read of its own, so another program can write
+// between them: a small table is checked whole (SQLite's quick_check of it and its
+// indexes), a large one a range of rows at a time, with their entries in every index.
+// The program's own save waiting for a slice stops it; the slice is read again after.
+// When the file is damaged, every window but the main one and the database close and
+// the user is told. `done` runs on the window thread with the outcome.
 void StartDatabaseCheck(std::function<void(bool ok)> done = {});
-// The same once start-up is over: `afterMs` after it (its first screen painted and its
-// lists counted by then), unless `owner` has gone. The check runs behind the user's work
-// for the processor and the disk.
-void StartDatabaseCheckAfterStartUp(QObject* owner, int afterMs = 1000);
+// The same once start-up is over: `afterMs` after the main window's first paint (its
+// lists counted by then), unless the window has gone. The check runs behind the user's
+// work for the processor and the disk.
+void StartDatabaseCheckAfterStartUp(QWidget* window, int afterMs = 1000);
 // Waits for a check under way, stopping it first when `stop` (the program is ending).
 void FinishDatabaseCheck(bool stop);
+
+// Holds the check where it reads, until called again with None: inside its next slice
+// (the file held for reading) or between two slices (nothing held). Held, it still stops
+// when asked and still gives way to the program's own save. Lets a test act at a known
+// point of the check whatever the machine's speed.
+enum class CheckHold { None, InSlice, BetweenSlices };
+void HoldDatabaseCheck(CheckHold at);
+// Whether the check waits at the point HoldDatabaseCheck named, now.
+bool DatabaseCheckHeld();
+// The slices the last check read (it given way to a save: that slice twice).
+int DatabaseCheckSlices();
 
 // Every later "damaged" or "not a database" error of the database in use brings the
 // same message as the check, once per opening.

@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include "foundation/fileio.h"
+#include "foundation/keymarks.h"
 #include "foundation/linkedrows.h"
 #include "foundation/locks.h"
 #include "foundation/modGeneral.h"
@@ -61,7 +62,11 @@ bool WorkLock::take(const QString& copy) {
     // A holder letting go removes the file while it still holds it: a lock taken on a file
     // no longer under that name is no lock, and the name is tried again.
     for (int tries = 0; tries < 16; ++tries) {
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        // A link in its place is never followed: the file it names is not the program's to make.
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno == ELOOP)
+            RaiseError(vberr::PathFileAccess, "The lock file '" + QDir::toNativeSeparators(path) +
+                                                  "' is a link to another file: it is not followed. Please remove it.");
         if (fd < 0) RaiseFileError(errno, "making", path);
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int err = errno;
@@ -297,7 +302,29 @@ CopyOutcome BackupData() {
 
 namespace {
 
-void upgradeCopy(const QString& path) {
+// The highest keys the database has given (keymarks): none when it cannot be opened
+// (damaged, or gone), and a lock is raised. The restore keeps them.
+QMap<QString, qlonglong> keysGiven(const QString& dbPath) {
+    if (!QFileInfo::exists(dbPath)) return {};
+    try {
+        dao::Database live = dao::Database::open(dbPath);
+        QMap<QString, qlonglong> out;
+        try {
+            out = keymarks::highest(live);
+        } catch (...) {
+            live.close();
+            throw;
+        }
+        live.close();
+        return out;
+    } catch (const std::exception& e) {
+        if (dbfiles::isInUse(e)) throw;
+        modGeneral::LogErrors("modAPI.RestoreData", modGeneral::ErrNumber(e), modGeneral::ErrDescription(e));
+        return {};
+    }
+}
+
+void upgradeCopy(const QString& path, const QMap<QString, qlonglong>& keysGiven) {
     using namespace modGeneral;
     // The upgrade works on the shared database, which the restore has closed.
     const dao::Database kept = g_dbLocal;
@@ -306,6 +333,12 @@ void upgradeCopy(const QString& path) {
         UpdateDatabase();
         // The names are counted afresh: the file's kept count may be wrong.
         RecountNamedRows();
+        // A key given before the restore is not given again after it.
+        if (keymarks::kept(g_dbLocal)) {
+            dao::Transaction t(g_dbLocal);
+            keymarks::raiseTo(g_dbLocal, keysGiven);
+            t.commit();
+        }
     } catch (...) {
         g_dbLocal.close();
         g_dbLocal = kept;
@@ -321,7 +354,7 @@ void upgradeCopy(const QString& path) {
 // killed inside a transaction) leaves a journal that only a connection that may write
 // rolls back: without the lock the journal is copied too, and the first opening of the
 // copy rolls it back, so nothing of that change reaches the database.
-void copyChosen(const QString& source, const QString& part) {
+void copyChosen(const QString& source, const QString& part, int mode) {
     dao::Database chosen;
     bool held = false;
     try {
@@ -338,10 +371,10 @@ void copyChosen(const QString& source, const QString& part) {
     }
     try {
         // The lock lasts until the copy's last byte is read: closing the file drops it.
-        fileio::copyFile(source, part);
+        fileio::copyFile(source, part, mode);
         for (const QString suffix : {"-journal", "-wal"}) {
             if (held && suffix == "-journal") continue;  // a writer's that is still at work: not to be played
-            if (QFileInfo::exists(source + suffix)) fileio::copyFile(source + suffix, part + suffix);
+            if (QFileInfo::exists(source + suffix)) fileio::copyFile(source + suffix, part + suffix, mode);
         }
     } catch (...) {
         if (chosen.isOpen()) chosen.close();
@@ -424,17 +457,17 @@ CopyOutcome RestoreData() {
         fileio::removeLeftover(part);
         madePart = true;
         // Checked below. A failure to write names the copy in the Data folder, not the backup.
-        copyChosen(source, part);
-        const auto perms = QFileInfo::exists(dbPath) ? QFile::permissions(dbPath)
-                                                     : (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
-                                                        QFile::WriteUser);
-        QFile::setPermissions(part, perms | QFile::WriteOwner | QFile::WriteUser);
+        // It is made with the database's own permissions (the owner's only without one),
+        // writable by the program: it may take the database's name.
+        struct stat live {};
+        const int mode = ::stat(QFile::encodeName(dbPath).constData(), &live) == 0 ? int(live.st_mode & 0777) : 0600;
+        copyChosen(source, part, mode | S_IWUSR);
         dbfiles::runCandidateHook(part);
         // Only this program's database may take the place of the one in use. Opened through
         // SQLite, the copy is rolled back and in the rollback journal's mode from here on.
         dbfiles::checkRestoreCandidate(part, source);
         // An older release's file is brought up to date before anyone else can see it.
-        upgradeCopy(part);
+        upgradeCopy(part, keysGiven(dbPath));
         if (QFileInfo::exists(dbPath) && writeOverLive(part, dbPath)) {
             fileio::removeLeftover(part);
         } else {

@@ -1,6 +1,7 @@
 #include "foundation/fileio.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,10 +23,16 @@ QByteArray native(const QString& path) { return QFile::encodeName(path); }
 // The errno a step failed with, asking the test seam first.
 int fault(FileStep step, const QString& path) { return FileFault(step, path); }
 
-int openChecked(const QString& path, int flags, const QString& doing) {
+int openChecked(const QString& path, int flags, const QString& doing, int mode = -1) {
     if (const int err = fault(FileStep::Open, path)) RaiseFileError(err, doing, path);
-    const int fd = ::open(native(path).constData(), flags | O_CLOEXEC, 0644);
+    const int fd = ::open(native(path).constData(), flags | O_CLOEXEC, mode < 0 ? 0644 : mode);
     if (fd < 0) RaiseFileError(errno, doing, path);
+    // The umask aside, and a file truncated keeps its own mode otherwise.
+    if (mode >= 0 && ::fchmod(fd, mode_t(mode)) != 0) {
+        const int err = errno;
+        ::close(fd);
+        RaiseFileError(err, doing, path);
+    }
     return fd;
 }
 
@@ -72,12 +79,12 @@ void appendFile(const QString& path, const QByteArray& bytes) {
     closeChecked(fd, path);
 }
 
-void copyFile(const QString& from, const QString& to) {
+void copyFile(const QString& from, const QString& to, int mode) {
     const int in = ::open(native(from).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0) RaiseFileError(errno, "reading", from);
     int out = -1;
     try {
-        out = openChecked(to, O_WRONLY | O_CREAT | O_TRUNC, "making");
+        out = openChecked(to, O_WRONLY | O_CREAT | O_TRUNC, "making", mode);
     } catch (...) {
         ::close(in);
         throw;

@@ -11,8 +11,9 @@ namespace fileio {
 // are both checked, so nothing is lost without a word.
 void appendFile(const QString& path, const QByteArray& bytes);
 // Copies a file into a new file and flushes it to the disk. A failure to read names the
-// source; a failure to make or write the copy names the copy.
-void copyFile(const QString& from, const QString& to);
+// source; a failure to make or write the copy names the copy. With a `mode`, the copy has
+// exactly those permissions from the moment it is made (before a byte is in it).
+void copyFile(const QString& from, const QString& to, int mode = -1);
 // Flushes a file's contents, or a folder's entries, to the disk.
 void syncFile(const QString& path);
 void syncFolder(const QString& folder);

@@ -36,12 +36,19 @@ QString stem(const Count& c) { return QString::fromLatin1(c.name).replace('.', '
 
 QString quoted(const char* name) { return "'" % QString::fromLatin1(name) % "'"; }
 
-// The condition on a row, 0 or 1 (a NULL in it counts as not met).
-QString met(const Count& c, const QString& row) {
-    return "COALESCE((" % QString::fromLatin1(c.condition).arg(row) % "), 0)";
+QString on(const Count& c, const QString& row) {
+    return QString::fromLatin1(c.condition).replace(QLatin1String("%1."), row.isEmpty() ? QString() : QString(row + u'.'));
 }
 
+// The condition on a row, 0 or 1 (a NULL in it counts as not met).
+QString met(const Count& c, const QString& row) { return "COALESCE((" % on(c, row) % "), 0)"; }
+
 }  // namespace
+
+QString condition(const char* name, const QString& row) {
+    const Count* c = find(name);
+    return c ? on(*c, row) : QString();
+}
 
 QStringList triggerNames(const Count& c) {
     const QString s = stem(c);
@@ -95,7 +102,7 @@ QString repairSql(const char* name) {
     const Count* c = find(name);
     if (!c) return QString();
     return "UPDATE NamedRows SET Named = (SELECT COUNT(*) FROM " % QString::fromLatin1(c->table) % " WHERE (" %
-           QString::fromLatin1(c->condition).arg(QString::fromLatin1(c->table)) % ")) WHERE TableName = " % quoted(name);
+           on(*c, QString::fromLatin1(c->table)) % ")) WHERE TableName = " % quoted(name);
 }
 
 QStringList triggers(const Count& c) {
@@ -115,7 +122,7 @@ QStringList triggers(const Count& c) {
 
 QString recountSql(const Count& c) {
     return "INSERT INTO NamedRows (TableName, Named) SELECT " % quoted(c.name) % ", COUNT(*) FROM " %
-           QLatin1String(c.table) % " WHERE (" % QString::fromLatin1(c.condition).arg(QLatin1String(c.table)) % ")";
+           QLatin1String(c.table) % " WHERE (" % on(c, QLatin1String(c.table)) % ")";
 }
 
 }  // namespace keptcounts

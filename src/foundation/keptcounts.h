@@ -28,6 +28,11 @@ struct Count {
 };
 const QList<Count>& all();
 
+// The rows counted, as the WHERE of the list that shows them: the condition on `row`
+// (a table's name or alias; none: the columns unqualified). One definition for the count
+// and its list, so that the list never trusts a count of other rows.
+QString condition(const char* name, const QString& row = QString());
+
 // The count (column N; no values; no row when the file has no such count).
 QString countSql(const char* name);
 // The triggers that keep the count are all in the file: the count is right (without them it

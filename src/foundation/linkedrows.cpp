@@ -181,6 +181,13 @@ void installOwnerChecks(dao::Database& db) {
         if (!now.contains(name)) RaiseError(vberr::GeneralDbError, "The check " + name + " of the database could not be made.");
 }
 
+QList<std::pair<const char*, const char*>> keyHolders(Kind kind) {
+    QList<std::pair<const char*, const char*>> out;
+    for (const OwnerColumn& o : kOwnerColumns)
+        if (o.kind == kind) out.append(std::make_pair(o.table, o.column));
+    return out;
+}
+
 bool ownerChecksMade(dao::Database& db) {
     const QSet<QString> made = madeChecks(db);
     for (const QString& name : expectedChecks(db))

@@ -3,9 +3,11 @@
 // own transaction, that the row is still there: another program may have deleted it
 // after the list it was picked from was read, and a key whose row is gone would
 // belong to nobody.
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <exception>
+#include <utility>
 
 #include "foundation/recordset.h"
 
@@ -64,5 +66,8 @@ void requireOwner(dao::Database& db, Kind kind, long key);
 void installOwnerChecks(dao::Database& db);
 // Whether every check the file's tables call for is there.
 bool ownerChecksMade(dao::Database& db);
+
+// The columns (table, column) of the rows that belong to a record of that kind.
+QList<std::pair<const char*, const char*>> keyHolders(Kind kind);
 
 }  // namespace linkedrows

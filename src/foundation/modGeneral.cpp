@@ -163,6 +163,9 @@ QString ErrorCause(int number, const QString& description) {
     if (number == vberr::TableNotFound && description.contains("NamedRows'"))
         return "The table NamedRows, which counts the names, was removed by another program. Restart Velkor Contact "
                "Manager to make it anew.";
+    if (number == vberr::TableNotFound && description.contains("HighKeys'"))
+        return "The table HighKeys, which keeps the keys given, was removed by another program. Restart Velkor "
+               "Contact Manager to make it anew.";
     return QString();
 }
 

@@ -1,6 +1,9 @@
 #include "foundation/recordset.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +13,7 @@
 #include <QThread>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -1954,8 +1958,26 @@ void Database::dropIndex(const QString& table, const QString& index) {
 void Database::compactInto(const QString& targetPath) {
     Connection& cn = live();
     cn.quiesce();
-    if (QFileInfo::exists(targetPath)) RaiseError(3204, "Database already exists.");
-    cn.exec("VACUUM INTO ?", {targetPath});
+    // The copy holds what the file holds: it is made, empty (as VACUUM INTO takes it), with
+    // the file's own permissions before SQLite writes a byte into it, never with the umask's.
+    const char* file = sqlite3_db_filename(cn.db, "main");
+    struct stat st {};
+    const mode_t mode = file && *file && ::stat(file, &st) == 0 ? (st.st_mode & 0777) : 0600;
+    const QByteArray target = QFile::encodeName(targetPath);
+    const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) {
+        if (errno == EEXIST) RaiseError(3204, "Database already exists.");
+        RaiseFileError(errno, "making", targetPath);
+    }
+    const int err = ::fchmod(fd, mode) == 0 ? 0 : errno;
+    ::close(fd);
+    try {
+        if (err) RaiseFileError(err, "making", targetPath);
+        cn.exec("VACUUM INTO ?", {targetPath});
+    } catch (...) {
+        ::unlink(target.constData());
+        throw;
+    }
 }
 
 bool Database::integrityOk() {

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include "foundation/keptcounts.h"
+#include "foundation/keymarks.h"
 #include "foundation/linkedrows.h"
 #include "foundation/locks.h"
 #include "foundation/modGeneral.h"
@@ -225,6 +226,8 @@ const KnownIndex kIndexes[] = {
     {"RelateCont", "PrimaryKey", "RefNum", true}, {"RelateCont", "MasterContID", "MasterContID", false},
     {"RelateCont", "SubContID", "SubContID", false},
     {"SMSHistory", "ContID", "ContID", false},
+    // A contact's messages of a period in the order sent, read a page at a time.
+    {"SMSHistory", "ContSent", "ContID,DateTimeSent", false},
     {"SMSTemplates", "Description", "Description", false},
     {"Lookup", "ItemID", "ItemID", false},
     {"Projects", "PrimaryKey", "ProjID", true}, {"Projects", "PName", "PName", false},
@@ -244,6 +247,9 @@ const KnownIndex kIndexes[] = {
     {"Attach", "PrimaryKey", "RefNum", true}, {"Attach", "fkContID", "fkContID", false},
     {"Attach", "fkProjID", "fkProjID", false}, {"Attach", "DateStamp", "DateStamp", false},
     {"Attach", "GeneralNotes", "NType", false, "fkContID <= 0 AND fkProjID <= 0"},
+    // A contact's or project's notes and calls newest first, read a page at a time from the index.
+    {"Attach", "ContByStamp", "fkContID,DateStamp,RefNum,NType", false},
+    {"Attach", "ProjByStamp", "fkProjID,DateStamp,RefNum,NType", false},
     {"ToDo", "PrimaryKey", "RefNum", true}, {"ToDo", "fkContID", "fkContID", false},
     {"ToDo", "fkProjID", "fkProjID", false}, {"ToDo", "DueDate", "DueDate", false},
     {"ToDo", "Completed", "Completed", false},
@@ -303,6 +309,7 @@ const KnownIndex kIndexes[] = {
     {"CApptStatus", "StatusRefNum", "StatusRefNum", false},
     {"Security", "PrimaryKey", "RefNum", true}, {"Security", "RefNum", "RefNum", false},
     {"NamedRows", "PrimaryKey", "TableName", true},
+    {"HighKeys", "PrimaryKey", "TableName", true},
 };
 
 // Indexes that have gained columns since a file may have been given them: one
@@ -395,6 +402,21 @@ void CreateNamedRows() {
     } catch (...) {
         // The lists then count their rows themselves.
         ReportCurrentError("modGeneral.UpdateDatabase NamedRows", LogOnly());
+    }
+}
+
+// The highest key each record table has held (see foundation/keymarks.h), so that a new
+// record never takes the key of a deleted one and the rows it left. A file without the
+// marks (or one of their triggers) gets them here, in one transaction.
+void CreateHighKeys() {
+    try {
+        if (keymarks::kept(g_dbLocal)) return;
+        dao::Transaction t(g_dbLocal);
+        keymarks::make(g_dbLocal);
+        t.commit();
+    } catch (...) {
+        // New keys then come from the largest key held.
+        ReportCurrentError("modGeneral.UpdateDatabase HighKeys", LogOnly());
     }
 }
 }  // namespace
@@ -508,6 +530,7 @@ void UpdateDatabase() {
     }
     CreateMissingIndexes();
     CreateNamedRows();
+    CreateHighKeys();
     // Tables made or rebuilt above get their owner checks (a rebuilt table lost them).
     try {
         if (g_dbLocal.isOpen() && !g_dbLocal.isReadOnly()) linkedrows::installOwnerChecks(g_dbLocal);

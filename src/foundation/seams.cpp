@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QUrl>
+#include <QWindow>
 
 #include "foundation/modGeneral.h"
 #include "foundation/work.h"
@@ -32,15 +33,21 @@ seams::SettingsBackend g_settings;
 std::function<bool(const QString&)> g_shellOpen;
 std::function<int(FileStep, const QString&)> g_fileFault;
 
-// The window a box is centred on: the active one, which asks. One hidden or not yet shown
-// (a dialog on its way out stays the active window until the window manager activates
-// another) would put the box in the screen's corner: the main window takes its place, and
-// with that one hidden too (in the tray) the box is centred on the screen.
+// The window a box is centred on: the nearest one shown. The active one asks; but one
+// hidden or not mapped yet (a dialog on its way out stays the active window until the window
+// manager activates another) has no place on the screen, and a box centred on it lands in the
+// corner: the window it belongs to takes its place, then the main window, and with that one
+// hidden too (in the tray) the box is centred on the screen.
+std::function<QWidget*()> g_activeWindow;
 QWidget* dialogParent() {
-    QWidget* active = QApplication::activeWindow();
-    if (active && active->isVisible()) return active;
+    const auto shown = [](const QWidget* w) {
+        return w->isVisible() && !w->isMinimized() && w->windowHandle() && w->windowHandle()->isExposed();
+    };
+    QWidget* w = g_activeWindow ? g_activeWindow() : QApplication::activeWindow();
+    for (; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+        if (shown(w)) return w;
     QWidget* main = modGeneral::MainWindow() ? modGeneral::MainWindow()->mainWidget() : nullptr;
-    if (main && main->isVisible()) return main->window();
+    if (main && shown(main->window())) return main->window();
     return nullptr;
 }
 
@@ -297,4 +304,5 @@ void setLocale(std::optional<QLocale> locale) { g_locale = std::move(locale); }
 void setSettingsBackend(SettingsBackend backend) { g_settings = std::move(backend); }
 void setShellOpenHandler(std::function<bool(const QString&)> fn) { g_shellOpen = std::move(fn); }
 void setFileFault(std::function<int(FileStep, const QString&)> fn) { g_fileFault = std::move(fn); }
+void setActiveWindow(std::function<QWidget*()> fn) { g_activeWindow = std::move(fn); }
 }  // namespace seams

@@ -109,4 +109,7 @@ void setShellOpenHandler(std::function<bool(const QString&)> fn);
 // Makes file steps fail as a full disk (ENOSPC) or a read-only folder (EROFS, EACCES) would:
 // called before each step with the file or folder it touches; a non-zero errno fails it.
 void setFileFault(std::function<int(FileStep, const QString&)> fn);
+// The window the system has active, which a box is centred on: a window manager keeps one
+// just hidden active for a while (the offscreen platform never does).
+void setActiveWindow(std::function<QWidget*()> fn);
 }  // namespace seams

@@ -1,6 +1,8 @@
 #include "foundation/unsavedtyping.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QAbstractSpinBox>
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -11,8 +13,11 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QStandardItemModel>
+#include <QTableWidget>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include "foundation/modGeneral.h"
@@ -22,9 +27,41 @@ namespace unsavedtyping {
 
 namespace {
 
+// A list, tree or table whose rows are all in memory (its own items, or items set into a
+// model). A list read from the file as it is shown keeps no ticks: walking it would read it all.
+bool holdsItsItems(const QAbstractItemView* view) {
+    if (qobject_cast<const QListWidget*>(view) || qobject_cast<const QTreeWidget*>(view) ||
+        qobject_cast<const QTableWidget*>(view))
+        return true;
+    const QAbstractItemModel* m = view->model();
+    while (auto* proxy = qobject_cast<const QAbstractProxyModel*>(m)) m = proxy->sourceModel();
+    return qobject_cast<const QStandardItemModel*>(m) != nullptr;
+}
+
+// The ticked cells under `parent`, each by its row (the row's own value where it keeps one,
+// else its text, under the rows above it), its column and its state: a row the program
+// adds unticked changes nothing, and rows refilled as they were are the same ticks.
+void collectTicks(const QAbstractItemModel* m, const QModelIndex& parent, const QString& path, QStringList& out) {
+    if (!m) return;
+    const int rows = m->rowCount(parent);
+    const int columns = m->columnCount(parent);
+    for (int r = 0; r < rows; ++r) {
+        const QModelIndex first = m->index(r, 0, parent);
+        const QVariant own = first.data(Qt::UserRole);
+        const QString row = path + (own.isValid() ? own.toString() : first.data(Qt::DisplayRole).toString());
+        for (int c = 0; c < columns; ++c) {
+            const QModelIndex cell = m->index(r, c, parent);
+            if (!(m->flags(cell) & Qt::ItemIsUserCheckable)) continue;
+            const int state = cell.data(Qt::CheckStateRole).toInt();
+            if (state != Qt::Unchecked) out << row + QChar(0x1e) + QString::number(c) + QChar(0x1e) + QString::number(state);
+        }
+        if (m->hasChildren(first)) collectTicks(m, first, row + QChar(0x1d), out);
+    }
+}
+
 // The choice each control inside `w` shows, by control; a window opened over it (a dialog
 // of its own) is left out. A pick list, a calendar or a date box is one choice, its inner
-// boxes are not looked into.
+// boxes are not looked into; a list, tree or table is one choice, its ticked cells.
 void collectChoices(const QWidget* w, QHash<const QObject*, QString>& out) {
     for (QObject* o : w->children()) {
         auto* c = qobject_cast<QWidget*>(o);
@@ -39,14 +76,13 @@ void collectChoices(const QWidget* w, QHash<const QObject*, QString>& out) {
             out.insert(dt, dt->dateTime().toString(Qt::ISODateWithMs));
         } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(c)) {
             out.insert(spin, spin->text());
-        } else if (auto* list = qobject_cast<QListWidget*>(c)) {
-            // The rows ticked, by their text: a row the program adds unticked changes nothing.
-            QStringList ticked;
-            for (int i = 0; i < list->count(); ++i)
-                if (list->item(i)->flags() & Qt::ItemIsUserCheckable && list->item(i)->checkState() != Qt::Unchecked)
-                    ticked << list->item(i)->text();
-            ticked.sort();
-            out.insert(list, ticked.join(QChar(0x1f)));
+        } else if (auto* view = qobject_cast<QAbstractItemView*>(c)) {
+            if (holdsItsItems(view)) {
+                QStringList ticked;
+                collectTicks(view->model(), QModelIndex(), QString(), ticked);
+                ticked.sort();
+                out.insert(view, ticked.join(QChar(0x1f)));
+            }
         } else {
             collectChoices(c, out);
         }

@@ -36,7 +36,7 @@ protected:
 };
 
 // What a window's choices are: each tick and option, each pick of a list, each date,
-// time and number, and the ticked rows of a list. A box's text is typing (see watch);
+// time and number, and the ticked cells of a list, tree or table. A box's text is typing (see watch);
 // a window inside the window (a dialog it opened) keeps its own.
 class Choices {
 public:

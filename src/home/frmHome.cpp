@@ -283,10 +283,6 @@ const char* const frmHome::kRecNamesSql =
     "Contacts.ContID AND CPhone.fkLookup = 'Home' ORDER BY CPhone.RefNum) AS HomePhone FROM Contacts WHERE "
     "Setting = 'Default' ORDER BY ContID DESC";
 const char* const frmHome::kProjectsSql = "SELECT ProjID, PName, Status FROM Projects ORDER BY PName";
-// Projects the page lists: all but those whose status is "Complete" or "Closed" as
-// stored ("complete" is still listed). The partial index of the same condition holds
-// just their keys in name order.
-#define HOME_OPEN_PROJECTS "Status IS NULL OR Status COLLATE BINARY NOT IN ('Complete', 'Closed')"
 const char* const frmHome::kToDoSql =
     "SELECT RefNum, Subject, DueDate, DueTime, Completed, Private FROM ToDo WHERE Completed = False AND Private = False "
     "ORDER BY DueDate DESC, DueTime DESC";
@@ -322,6 +318,8 @@ frmHome* frmHome::open() {
     g_open = form;
     form->Form_Load();
     ShowMainScreen(form);
+    // The keyboard in the first list, not in a box that changes what the page shows.
+    form->lvRecNames->setFocus(Qt::OtherFocusReason);
     form->Form_Resize();
     form->Form_Initialize();
     return form;
@@ -645,7 +643,10 @@ void frmHome::LoadProjects() {
     try {
         paged::Source s;
         s.from = QStringLiteral("Projects");
-        s.where = QStringLiteral(HOME_OPEN_PROJECTS);
+        // All but those whose status is "Complete" or "Closed" as stored ("complete" is
+        // still listed): the rows of the count the file keeps. The partial index of the same
+        // condition holds just their keys in name order.
+        s.where = keptcounts::condition(keptcounts::kOpenProjects);
         s.sort = QStringLiteral("PName");
         s.key = QStringLiteral("ProjID");
         s.table = QStringLiteral("Projects");
@@ -665,7 +666,7 @@ void frmHome::LoadToDo() {
     try {
         paged::Source s;
         s.from = QStringLiteral("ToDo");
-        s.where = QStringLiteral("Completed = False AND Private = False");
+        s.where = keptcounts::condition(keptcounts::kOpenPublicToDo);
         s.sort = QStringLiteral("DueDate");
         s.thenBy = QStringList{QStringLiteral("DueTime")};
         s.key = QStringLiteral("RefNum");

@@ -14,7 +14,6 @@
 #include "screens/screens.h"
 
 using namespace modGeneral;
-using modImportContact::WriteResult;
 
 namespace {
 
@@ -37,13 +36,26 @@ void unknownError(const char* source, const std::exception& e) {
     MsgBox("An un-known error occurred!\nSorry for the inconvenience", vbOKOnly, kAppTitle);
 }
 
-// A run that stops keeps what it wrote: the box says how much that was.
+// A run that stops keeps what is in the file: the box says how much that is, and why it
+// stopped (in the program's words where it has them).
 void runError(const char* source, const std::exception& e, long imported, const QString& kind) {
     SetBusyCursor(false);
     LogErrors(source, ErrNumber(e), ErrDescription(e));
-    MsgBox("An error occurred!\n" + ErrDescription(e) +
+    const QString cause = ErrorCause(ErrNumber(e), ErrDescription(e));
+    MsgBox("An error occurred!\n" + (cause.isEmpty() ? ErrDescription(e) : cause) +
                QString("\n\nThe import stopped. %1 %2 contacts were imported before it stopped.").arg(imported).arg(kind),
            vbOKOnly, kAppTitle);
+}
+
+// What a run has put in the file once it stopped: the contacts still in its batch are
+// committed first (a refusal takes them back, and is logged).
+long storedAfterStop(modImportContact::ImportBatch& batch, const char* source) {
+    try {
+        batch.commit();
+    } catch (const std::exception& e) {
+        LogErrors(source, ErrNumber(e), ErrDescription(e));
+    }
+    return batch.stored();
 }
 
 // Files or folders passed over: each named in the log, their number told in a box.
@@ -418,7 +430,9 @@ void frmImportContacts::Command1_Click() {
 
 void frmImportContacts::Command2_Click() { close(); }
 
-void frmImportContacts::showCount(const QString& source) {
+void frmImportContacts::countStored(long stored, const QString& source) {
+    if (stored == m_lngImportCount) return;
+    m_lngImportCount = stored;
     if (MainWindowLink* m = MainWindow())
         m->setStatusCounter("Contacts Imported From " + source + ": " + " " + QString::number(m_lngImportCount));
 }
@@ -460,12 +474,12 @@ void frmImportContacts::import_SkypeContacts() {
 }
 
 void frmImportContacts::runSkypeImport() {
+    modImportContact::ImportBatch batch;
     try {
         SetBusyCursor(true);
         QTreeWidgetItem* root = rootNode(kSkypeGroup);
         if (!root) RaiseError(35601, "Element not found");
         std::shared_ptr<skype::Automation> obj;
-        modImportContact::ImportBatch batch;
         int ticked = 0;
         const int n = root->childCount();
         for (int p = 0; p < n; ++p) {
@@ -479,20 +493,21 @@ void frmImportContacts::runSkypeImport() {
             const int k = node->data(0, kTagRole).toString().toInt(&ok);
             if (!ok || k < 1 || k > users.size()) RaiseError(9, "Subscript out of range");
             modImportContact::FillFromMessengerUser(m_contact, users[k - 1]);
-            if (modImportContact::WriteImportedContact(m_contact, false, "frmImportContacts", &batch,
-                                                       users[k - 1].handle, &m_shortened) == WriteResult::Written) {
-                ++m_lngImportCount;
-                showCount("Skype");
-            }
+            modImportContact::WriteImportedContact(m_contact, false, "frmImportContacts", &batch, users[k - 1].handle,
+                                                   &m_shortened);
+            countStored(batch.stored(), "Skype");
         }
         batch.commit();
+        countStored(batch.stored(), "Skype");
         finishRun(ticked, "Skype");
     } catch (const std::exception& e) {
+        countStored(storedAfterStop(batch, "frmImportContacts.import_SkypeContacts"), "Skype");
         runError("frmImportContacts.import_SkypeContacts", e, m_lngImportCount, "Skype");
     }
 }
 
 void frmImportContacts::import_OutlookContacts() {
+    modImportContact::ImportBatch batch;
     try {
         SetBusyCursor(true);
         if (!m_store) {
@@ -503,7 +518,6 @@ void frmImportContacts::import_OutlookContacts() {
         const int folder = Combo1->itemData(Combo1->currentIndex()).toInt();
         QTreeWidgetItem* root = rootNode(kOutlookGroup);
         if (!root) RaiseError(35601, "Element not found");
-        modImportContact::ImportBatch batch;
         int ticked = 0;
         const int n = root->childCount();
         for (int p = 0; p < n; ++p) {
@@ -518,15 +532,15 @@ void frmImportContacts::import_OutlookContacts() {
             if (item.typeName != officecontacts::kContactItem)
                 RaiseError(438, item.error.isEmpty() ? "The item is no longer a contact." : item.error);
             modImportContact::FillFromOfficeItem(m_contact, item);
-            if (modImportContact::WriteImportedContact(m_contact, true, "frmImportContacts", &batch, item.origin,
-                                                       &m_shortened) == WriteResult::Written) {
-                ++m_lngImportCount;
-                showCount("Outlook");
-            }
+            modImportContact::WriteImportedContact(m_contact, true, "frmImportContacts", &batch, item.origin,
+                                                   &m_shortened);
+            countStored(batch.stored(), "Outlook");
         }
         batch.commit();
+        countStored(batch.stored(), "Outlook");
         finishRun(ticked, "Outlook");
     } catch (const std::exception& e) {
+        countStored(storedAfterStop(batch, "frmImportContacts.import_OutlookContacts"), "Outlook");
         runError("frmImportContacts.import_OutlookContacts", e, m_lngImportCount, "Outlook");
     }
 }

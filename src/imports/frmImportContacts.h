@@ -36,7 +36,7 @@ public:
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;
 
-    // Contacts written by the current run.
+    // Contacts of the current run in the file (their batch committed).
     long m_lngImportCount = 0;
 
     // Event handlers.
@@ -64,7 +64,8 @@ private:
 
     QTreeWidgetItem* rootNode(const QString& key) const;
     QTreeWidgetItem* addRoot(const QString& key);
-    void showCount(const QString& source);
+    // The run's count as the file holds it, shown in the status strip when it changed.
+    void countStored(long stored, const QString& source);
     void finishRun(int ticked, const QString& source);
 
     ImportedContact m_contact;

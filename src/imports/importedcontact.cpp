@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "foundation/Resources.h"
+#include "foundation/keymarks.h"
 #include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
 #include "foundation/seams.h"
@@ -37,12 +38,7 @@ QVariant orNull(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s
 
 std::optional<long> NextContactKey(const QString& window) {
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset("SELECT MAX(ContID)AS MAXID FROM Contacts");
-        qlonglong key = 1;
-        if (rs.recordCount() > 0 && !rs.isNull("MAXID")) key = rs.toLong("MAXID") + 1;
-        rs.close();
-        if (key < 1 || key > std::numeric_limits<qint32>::max()) RaiseError(6, "Overflow");
-        return long(key);
+        return keymarks::nextKey(g_dbLocal, keymarks::Kind::Contact);
     } catch (const std::exception& e) {
         LogErrors(window + ".GetNewContID", ErrNumber(e), ErrDescription(e));
         return std::nullopt;
@@ -292,15 +288,21 @@ void ImportBatch::commit() {
         m_trans.reset();  // rolled back, the rows added to the lists with it
         m_listsRead = false;
         m_nextKey = 0;
+        m_inBatch = 0;
         throw;
     }
     m_trans.reset();
+    m_stored += m_inBatch;
+    m_inBatch = 0;
+    // Another program may add contacts before the next batch begins.
+    m_nextKey = 0;
     // The pages a batch wrote stay in SQLite's cache (up to 32 MB); a long run gives
     // them back as it goes, so its memory does not grow with the number of contacts.
     g_dbLocal.executeNative("PRAGMA shrink_memory");
 }
 
 void ImportBatch::written() {
+    ++m_inBatch;
     if (m_clock.elapsed() >= 1000) commit();
 }
 

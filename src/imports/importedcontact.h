@@ -64,7 +64,8 @@ void FillFromOfficeItem(ImportedContact& c, const officecontacts::Item& item);
 // The contacts of one run are made durable together: each contact is written in a
 // transaction of its own inside the batch (all of it or nothing), and the batch is
 // committed once a second, before a box is shown, and when it ends,
-// so the contacts written before a failure stay.
+// so the contacts written before a failure stay. A contact counts as imported once its
+// batch is in the file: a commit the file refuses takes the batch's contacts back.
 class ImportBatch {
 public:
     ImportBatch() = default;
@@ -73,31 +74,36 @@ public:
     ImportBatch& operator=(const ImportBatch&) = delete;
     // Before each contact: begins a batch when none is open.
     void open();
-    // Commits what is written so far; the next contact begins a new batch.
+    // Commits what is written so far; the next contact begins a new batch. A refused
+    // commit raises, with the batch rolled back.
     void commit();
-    // After each contact: commits when the batch has grown enough.
+    // After each contact written: commits when the batch has grown enough.
     void written();
+    // The contacts whose batch is in the file.
+    long stored() const { return m_stored; }
 
     // The three pick lists, read once for the run: whether one holds a text (by the rule's
     // criterion), and texts added by the contact being written, kept once it is.
     bool holds(const char* kind, const QString& text);
     void added(const char* kind, const QString& text);
     void contactDone(bool written);
-    // The key after the largest, known once the run has read it: only the run adds contacts
-    // meanwhile, so each written contact moves it on by one. 0 when not known.
+    // The next key, known once the batch has read it: only the batch adds contacts while
+    // it is open, so each written contact moves it on by one. 0 when not known.
     long nextKey() const { return m_nextKey; }
     void keyUsed(long key) { m_nextKey = key + 1; }
 
 private:
     bool m_listsRead = false;
     long m_nextKey = 0;
+    long m_inBatch = 0;  // contacts written into the open batch
+    long m_stored = 0;
     QHash<QString, QSet<QString>> m_lists;  // kind -> the texts' keys
     QList<std::pair<QString, QString>> m_pending;
     std::optional<dao::Transaction> m_trans;
     QElapsedTimer m_clock;
 };
 
-// The key after the largest ContID; none when it cannot be read or would not fit,
+// The key of a new contact (keymarks::nextKey); none when it cannot be read or would not fit,
 // which is logged under "<window>.GetNewContID".
 std::optional<long> NextContactKey(const QString& window);
 
@@ -106,7 +112,7 @@ enum class WriteResult { Written, NoKey, Failed };
 
 // Writes the set as a new person contact in one transaction: the pick-list rows of its
 // title, suffix and job title when pickLists is set (which may replace the prefix and
-// suffix by their standard forms), the key that follows the largest one, the contact
+// suffix by their standard forms), a new key (keymarks::nextKey), the contact
 // row and its rows. Written: c.m_lngNewContID holds the new key. NoKey: the key could not
 // be read, which is logged under "<window>.GetNewContID"; nothing is written. Failed: the
 // write failed, which is logged under "<window>.PostEntry" and told in a box; nothing of

@@ -130,7 +130,7 @@ bool frmNewProject::ValidateEntry() {
 }
 
 // The key taken at load is used unless it cannot be: when reading it failed, or
-// another project has taken it meanwhile, the next free key is taken now.
+// another project has been given it meanwhile, the next key is taken now.
 bool frmNewProject::PostEntry() {
     try {
         m_lngNewProjID = modProjects::AddProject(g_dbLocal, m_lngNewProjID, Text1->text());

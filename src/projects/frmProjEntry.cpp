@@ -27,6 +27,7 @@
 #include "widgets/columnfit.h"
 #include "foundation/modGeneral.h"
 #include "widgets/lookups.h"
+#include "widgets/namesbox.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
 #include "widgets/winutil.h"
@@ -158,7 +159,6 @@ void frmProjEntry::buildBanner() {
     cboProjList->setInsertPolicy(QComboBox::NoInsert);
     cboProjList->setCompleter(nullptr);
     cboProjList->lineEdit()->setReadOnly(true);  // typing does nothing: only a pick from the list acts
-    cboProjList->setModel(new RecordListModel(cboProjList));
     switcher->beforeUse = [this] { FillProjectSwitcher(); };
     switcher->picked = [this](int index) { cboProjList_Click(index); };
     cboProjList->setStyleSheet("QComboBox { background: rgb(128,0,0); color: white; font-weight: bold; }"
@@ -311,21 +311,12 @@ void frmProjEntry::Form_Unload() {
 // The list is read when the switcher is first used after this (see SwitcherBox).
 void frmProjEntry::LoadProjectCombo() { m_blnSwitcherStale = true; }
 
+// The "Default" projects by name, read as they are shown (widgets/namesbox.h).
 void frmProjEntry::FillProjectSwitcher() {
     if (!m_blnSwitcherStale) return;
     m_blnSwitcherStale = false;
-    QStringList names;
-    QVector<qlonglong> ids;
-    try {
-        for (const modProjects::ProjectName& p : modProjects::DefaultProjects(g_dbLocal)) {
-            names << p.name;
-            ids << p.key;
-        }
-    } catch (...) {
-        PartUnread("frmProjEntry.LoadProjectCombo", LogOnly());
-    }
     const QString shown = cboProjList->currentText();
-    static_cast<RecordListModel*>(cboProjList->model())->reset(std::move(names), std::move(ids));
+    namesbox::fill(cboProjList, namesbox::Kind::DefaultProjects, "frmProjEntry.LoadProjectCombo");
     cboProjList->setCurrentIndex(-1);
     cboProjList->setEditText(shown);
 }

@@ -9,6 +9,7 @@
 
 #include "contacts/record/ContHistory.h"
 #include "widgets/twips.h"
+#include "foundation/keymarks.h"
 #include "foundation/linkedrows.h"
 #include "foundation/modGeneral.h"
 #include "foundation/vbformat.h"
@@ -75,12 +76,7 @@ bool QueryHasRows(const QString& field, const QString& op, const QString& value)
     return !rs.eof() && rs.toLong("N") != 0;
 }
 
-long NextProjectID() {
-    dao::Recordset rs = g_dbLocal.openRecordset("SELECT MAX(ProjID) AS MaxID FROM Projects");
-    const long next = rs.eof() || rs.isNull("MaxID") ? 1 : long(rs.toLong("MaxID")) + 1;
-    rs.close();
-    return next;
-}
+long NextProjectID() { return keymarks::nextKey(g_dbLocal, keymarks::Kind::Project); }
 
 std::optional<Project> Load(dao::Database& db, long key) {
     dao::Recordset rs = db.openRecordset(
@@ -95,14 +91,9 @@ std::optional<Project> Load(dao::Database& db, long key) {
 
 long AddProject(dao::Database& db, long key, const QString& name) {
     dao::Transaction t(db);
-    dao::Recordset rs = db.openRecordset("SELECT ProjID FROM Projects WHERE ProjID = ?", {qlonglong(key)});
-    const bool taken = !rs.eof();
-    rs.close();
-    if (key <= 0 || taken) {
-        dao::Recordset top = db.openRecordset("SELECT MAX(ProjID) AS MaxID FROM Projects");
-        key = top.eof() || top.isNull("MaxID") ? 1 : long(top.toLong("MaxID")) + 1;
-        top.close();
-    }
+    // A key given since the dialog took it (even to a project deleted since) is not given again.
+    const long next = keymarks::nextKey(db, keymarks::Kind::Project);
+    if (key < next) key = next;
     db.execute("INSERT INTO Projects (ProjID, Setting, PName) VALUES (?, 'Default', ?)", {qlonglong(key), name});
     t.commit();
     return key;

@@ -38,7 +38,7 @@ paged::Source QuerySource(const QString& field, const QString& op, const QString
 // Whether any project holds such a value (raises when the file cannot be read).
 bool QueryHasRows(const QString& field, const QString& op, const QString& value);
 
-// The key a new project takes: the largest key plus 1, or 1 for an empty table.
+// The key a new project takes: one above every project key ever given (keymarks::nextKey).
 long NextProjectID();
 
 // A project's own columns (dates as stored, null when empty).
@@ -49,8 +49,8 @@ struct Project {
 };
 // The project of that key, or none.
 std::optional<Project> Load(dao::Database& db, long key);
-// Writes a new project (Setting "Default") under `key`, or under the next free
-// key when `key` is 0 or taken meanwhile. Returns the key written.
+// Writes a new project (Setting "Default") under `key`, or under the next key when
+// `key` is 0 or was given meanwhile. Returns the key written.
 long AddProject(dao::Database& db, long key, const QString& name);
 // The contacts related to a project, by their shown name.
 struct RelatedContact {

@@ -576,7 +576,8 @@ bool frmMain::MDIForm_Load() {
         CheckReminderList();  // 11
         LoadAppSettings();    // 12
         LoadHomePage();       // 13
-        // Every page of the file is read off the window thread, once the first screen is up.
+        // Every page of the file is read off the window thread, a second after the window
+        // is first painted.
         StartDatabaseCheckAfterStartUp(this);
         if (g_intApptIncrement == 0) {  // 14
             MsgBox("Please set your appointment time increments.\n"

@@ -225,7 +225,7 @@ void frmToDoList::LoadToDoInfo() {
         c.close();
         paged::Source s;
         s.from = QStringLiteral("ToDo AS t");
-        s.where = and_ + "t.Subject IS NOT NULL";
+        s.where = and_ + keptcounts::condition(keptcounts::kToDoWithSubject, "t");
         s.sort = QStringLiteral("t.DueDate");
         s.key = QStringLiteral("t.RefNum");
         s.table = QStringLiteral("ToDo");

@@ -35,6 +35,7 @@ struct Table {
     bool trimmed;     // contacts and consultants show their names trimmed, projects as stored
     const char* keptCount;  // the count of named rows the file keeps (keptcounts), if any
     const char* source;  // where a failed search is logged
+    const char* setting = nullptr;  // only the rows of this Setting
 };
 const Table& tableOf(Kind kind) {
     static const Table contacts{"Contacts", "ContID", "ShownName", true, keptcounts::kNamedContacts,
@@ -42,9 +43,15 @@ const Table& tableOf(Kind kind) {
     static const Table projects{"Projects", "ProjID", "PName", false, keptcounts::kNamedProjects,
                                 "modGeneral.LoadAllProjects"};
     static const Table consultants{"Consultants", "ContID", "ShownName", true, nullptr, "modGeneral.LoadConsultantNames"};
+    static const Table defaultContacts{"Contacts", "ContID", "ShownName", true, keptcounts::kDefaultContacts,
+                                       "frmContEntry.LoadContactCombo", "Default"};
+    static const Table defaultProjects{"Projects", "ProjID", "PName", false, nullptr, "frmProjEntry.LoadProjectCombo",
+                                       "Default"};
     switch (kind) {
     case Kind::Contacts: return contacts;
     case Kind::Projects: return projects;
+    case Kind::DefaultContacts: return defaultContacts;
+    case Kind::DefaultProjects: return defaultProjects;
     case Kind::Consultants: break;
     }
     return consultants;
@@ -72,6 +79,12 @@ std::shared_ptr<paged::PagedList> makeList(Kind kind, const QString& source) {
     s.keptCount = t.keptCount;
     s.countSql = "SELECT (SELECT COUNT(*) FROM " % table % ") - (SELECT COUNT(*) FROM " % table % " WHERE " % name %
                  " IS NULL) AS N";
+    if (t.setting) {
+        // One Setting's rows with a name (as the file's kept count of them has it), by the
+        // index on Setting and name.
+        s.where = "Setting = '" % QString(t.setting) % "' AND " % name % " IS NOT NULL AND " % name % " <> ''";
+        s.countSql.clear();
+    }
     auto cells = [&t](const QVector<qlonglong>& keys) {
         QHash<qlonglong, QStringList> out;
         if (keys.isEmpty()) return out;
@@ -93,7 +106,7 @@ struct Kept {
     const void* connection = nullptr;
 };
 Kept& kept(Kind kind) {
-    static Kept each[int(Kind::Consultants) + 1];
+    static Kept each[int(Kind::DefaultProjects) + 1];
     return each[int(kind)];
 }
 
@@ -112,8 +125,10 @@ std::shared_ptr<paged::PagedList> sharedList(Kind kind, const QString& source) {
 }
 
 const Table& tableOf(const paged::PagedList& list) {
-    for (Kind kind : {Kind::Contacts, Kind::Projects, Kind::Consultants})
-        if (list.source().table == tableOf(kind).table) return tableOf(kind);
+    const bool oneSetting = list.source().where.startsWith(QLatin1String("Setting"));
+    for (Kind kind : {Kind::Contacts, Kind::Projects, Kind::Consultants, Kind::DefaultContacts, Kind::DefaultProjects})
+        if (list.source().table == tableOf(kind).table && oneSetting == (tableOf(kind).setting != nullptr))
+            return tableOf(kind);
     return tableOf(Kind::Contacts);
 }
 

@@ -17,7 +17,8 @@ class QComboBox;
 
 namespace namesbox {
 
-enum class Kind { Contacts, Projects, Consultants };
+// DefaultContacts, DefaultProjects: those whose Setting is "Default" (the records' switchers).
+enum class Kind { Contacts, Projects, Consultants, DefaultContacts, DefaultProjects };
 
 // One box's entries: its own entries first, then the shared names.
 class BoxModel : public QAbstractListModel {

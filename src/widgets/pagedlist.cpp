@@ -1,6 +1,9 @@
 #include "widgets/pagedlist.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QKeyEvent>
+#include <QScrollBar>
 #include <QStringBuilder>
 #include <QTimer>
 #include <algorithm>
@@ -90,6 +93,17 @@ void PagedList::showing(int first, int last) {
         if (!m_cells.contains(p) && !readCellPage(p)) continue;
         emit rowsRead(p * kPageRows, lastRowOf(p));
     }
+}
+
+bool PagedList::lookAgain() {
+    if (!m_counted) {
+        replace();
+        return m_counted;
+    }
+    if (m_holds > 0 || !sameConnection() || lockMetInThisAction()) return false;
+    if (!m_staleKnown && !stale()) return false;
+    replace();
+    return true;
 }
 
 bool PagedList::stale() const {
@@ -962,6 +976,57 @@ QString prefixCondition(const QString& column, const QString& prefix, QVariantLi
     }
     *params << dao::startsWithPattern(prefix);
     return condition % " AND " % column % " LIKE ?";
+}
+
+// ---- a view over the list ----------------------------------------------------------
+
+namespace {
+class LookAgainFilter : public QObject {
+public:
+    LookAgainFilter(QAbstractItemView* view, std::function<PagedList*()> list)
+        : QObject(view), m_view(view), m_list(std::move(list)) {
+        // The user's own moves of the bar (dragged, paged, wheeled), not the view's.
+        QScrollBar* bar = view->verticalScrollBar();
+        connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar](int action) {
+            if (action == QAbstractSlider::SliderNoAction) return;
+            const int at = bar->sliderPosition();
+            if (at != bar->minimum() && at != bar->maximum()) return;
+            // Once the bar is done with its move: the rows it ends on may change.
+            QMetaObject::invokeMethod(this, [this] { lookAgain(); }, Qt::QueuedConnection);
+        });
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched != m_view) return false;
+        switch (e->type()) {
+        case QEvent::Show:
+        case QEvent::FocusIn:
+            lookAgain();
+            break;
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            // Before the view moves, so that it goes to the end the table has now.
+            if ((key == Qt::Key_Home || key == Qt::Key_End) && lookAgain()) m_view->doItemsLayout();
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    bool lookAgain() {
+        PagedList* list = m_list ? m_list() : nullptr;
+        return list && list->lookAgain();
+    }
+
+    QAbstractItemView* m_view;
+    std::function<PagedList*()> m_list;
+};
+}  // namespace
+
+void LookAgainOnView(QAbstractItemView* view, std::function<PagedList*()> list) {
+    view->installEventFilter(new LookAgainFilter(view, std::move(list)));
 }
 
 // ---- a model over the list ---------------------------------------------------------

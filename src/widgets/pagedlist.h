@@ -14,8 +14,10 @@
 //     view), not at every paint; nothing is read while the current action has already
 //     met a lock.
 //   - At each chance and before a page of keys is read, the list checks whether its
-//     table changed (dao::ChangeStamp). If so it counts again and drops its pages: a
-//     model over the list maps its rows by key (replacing() / replaced()).
+//     table changed (dao::ChangeStamp); a list whose rows are all read checks when its
+//     view is shown, focused or taken to an end (LookAgainOnView). If so it counts again
+//     and drops its pages: a model over the list maps its rows by key (replacing() /
+//     replaced()).
 //   - A count is kept (for the process) with the change stamp of the list's table and the
 //     rows the connection has written: a list of the same rows made again while nothing in
 //     the file changed finds its count there, not counting again. Pages that find a count
@@ -58,6 +60,7 @@
 #include "foundation/changestamp.h"
 
 class QAbstractItemModel;
+class QAbstractItemView;
 class QTimer;
 
 namespace paged {
@@ -126,6 +129,10 @@ public:
     // A view shows rows [first, last]: a new chance for those rows; when one of their pages
     // of keys is not read yet, a check for a changed table first; then their pages are read.
     void showing(int first, int last);
+    // Looks whether the table changed (a cheap check, as at a chance): a list whose rows
+    // have all been read reads nothing more by itself, and would not see another program's
+    // writes. Placed anew if so; true when it was. A list not counted yet is counted.
+    bool lookAgain();
 
     // Rows counted (0 while the count could not be read).
     int size() const { return m_count; }
@@ -310,6 +317,11 @@ private:
     mutable qint64 m_keysRead = 0;
     int m_holds = 0;
 };
+
+// A view over a list has it look again (lookAgain) when the view is shown, given the
+// keyboard, or taken to an end of its rows (Home, End, with Ctrl too, or its scroll bar
+// at either end). `list` gives the view's list as it is then (none: nothing to do).
+void LookAgainOnView(QAbstractItemView* view, std::function<PagedList*()> list);
 
 // Keeps a model's rows (and its persistent indexes: the current row of a box or view)
 // on their keys while the list is placed anew. `offset` rows of the model come before

@@ -1,6 +1,8 @@
 #include "widgets/reportlist.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMetaMethod>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -89,6 +91,26 @@ ReportList::ReportList(QWidget* parent) : QTreeWidget(parent) {
             [this](const QModelIndex& tl, const QModelIndex&, const QList<int>& roles) {
                 if (tl.column() == 0 && (roles.isEmpty() || roles.contains(KeyRole))) m_keyRowStale = true;
             });
+}
+
+void ReportList::keyPressEvent(QKeyEvent* e) {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    const bool space = e->key() == Qt::Key_Space && !m_typed.joins(e);
+    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    // A list whose clicks nobody answers leaves Enter to its window (a dialog's default button).
+    if ((enter || space) && plain && currentRow() >= 0 && isSignalConnected(QMetaMethod::fromSignal(&ReportList::rowClicked))) {
+        e->accept();
+        m_typed.clear();
+        // Posted, as a click is: what it opens may close the list.
+        QMetaObject::invokeMethod(this, [this, key = currentKey()] { emit rowClicked(key); }, Qt::QueuedConnection);
+        return;
+    }
+    const bool command = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (!e->text().isEmpty() && e->text().at(0).isPrint() && !command) {
+        m_typed.keyPressed(e);
+        m_typed.add(e->text());
+    }
+    QTreeWidget::keyPressEvent(e);
 }
 
 ReportList::~ReportList() {

@@ -21,13 +21,17 @@
 //   g_blnAltColors is on (rows 1, 3, 5 ... plain, rows 2, 4, 6 ... striped; an empty
 //   list has no stripes). Grid lines follow g_blnGridLines as it is when the list
 //   is made; setGridLines changes them.
-// - rowClicked(key) and rowDoubleClicked(key) tell which row the user clicked.
+// - rowClicked(key) and rowDoubleClicked(key) tell which row the user clicked. Enter,
+//   keypad Enter and Space (not one typed within a name) on the chosen row are a click
+//   on it, where clicks are answered.
 // Row numbers are positions as shown (0 = top row).
 #include <QColor>
 #include <QHash>
 #include <QStringList>
 #include <QIcon>
 #include <QTreeWidget>
+
+#include "widgets/typedsearch.h"
 
 class ReportList : public QTreeWidget {
     Q_OBJECT
@@ -111,6 +115,9 @@ signals:
     void rowClicked(const QString& key);
     void rowDoubleClicked(const QString& key);
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     void keysInserted(int first, int last);  // rows first .. last came
     void forgetKeyIndex() const;
@@ -125,6 +132,7 @@ private:
     mutable QHash<QString, int> m_keyRow;
     mutable int m_keyRowsSeen = 0;
     mutable bool m_keyRowStale = false;
+    TypedSearch m_typed;  // letters typed into the list, for a Space among them
 };
 // Rows move as bytes when a batch of them grows.
 Q_DECLARE_TYPEINFO(ReportList::Row, Q_RELOCATABLE_TYPE);

@@ -168,6 +168,37 @@ private slots:
         QCOMPARE(f->lvRelCon->key(kLinks - 1), QString("ID%1").arg(2000 + kLinks - 1));
     }
 
+    // A name typed in the appointments finds the next appointment with a contact of that
+    // name, far down the list, by searching the database through the list's index: only the
+    // found row's page is read, not the cells of every page before it.
+    void aTypedNameFindsAnAppointmentFarDown() {
+        const int row = kFuture + 59;  // the appointment of 60 days back
+        g_dbLocal.execute("UPDATE Contacts SET ShownName = 'Zander, Far' WHERE ContID = ?", {qlonglong(1000 - 60 + kPast)});
+        frmConsultantEntry* f = cx::open(3);
+        QVERIFY(f);
+        f->lvAppts->setFocus();
+        f->lvAppts->selectRow(0);
+        QApplication::processEvents();
+        const Traced typed = trace([&] {
+            QTest::keyClicks(f->lvAppts, "za");
+            QApplication::processEvents();
+        });
+        QCOMPARE(f->lvAppts->currentRow(), row);
+        QCOMPARE(f->lvAppts->cell(row, 4), QString("Zander, Far"));
+        QVERIFY2(typed.apptRows <= 100, qPrintable(QString::number(typed.apptRows)));
+        int searches = 0;
+        for (const QString& sql : typed.statements) {
+            if (!sql.contains("Appts") || !sql.contains("LIKE")) continue;
+            ++searches;
+            for (const QString& line : queryPlan(sql)) {
+                const bool scan = line.startsWith("SCAN ") && !line.contains("USING") && !line.contains("CONSTANT");
+                QVERIFY2(!scan && !line.contains("TEMP B-TREE"), qPrintable(line + " in " + sql));
+            }
+        }
+        QVERIFY(searches >= 1);
+        QVERIFY2(typed.statements.size() < 80, qPrintable(QString::number(typed.statements.size())));
+    }
+
     // A row far down the list, clicked, opens its appointment.
     void aRowOpensFromTheList() {
         QList<long> opened;

@@ -203,6 +203,35 @@ private slots:
         QVERIFY(!guard || !guard->isVisible());  // every other window was closed
     }
 
+    // Enter, keypad Enter and Space open the chosen consultant, as a click does.
+    void theKeyboardOpensTheConsultant_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << 0;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        QTest::newRow("Space") << int(Qt::Key_Space) << 0;
+    }
+    void theKeyboardOpensTheConsultant() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        TestEnv env;
+        fx::FakeMain main;
+        cfx::RecordOpenerProbe probe;
+        seed();
+        auto* w = new frmConsultants;
+        w->Form_Load();
+        QPointer<frmConsultants> guard(w);
+        w->lvResult->setFocus();
+        QTest::keyClick(w->lvResult, Qt::Key_Home);
+        QTest::keyClick(w->lvResult, Qt::Key_Down);
+        QCOMPARE(w->lvResult->currentKey(), QString("ID1"));
+        QVERIFY(probe.opened.isEmpty());
+        QTest::keyClick(w->lvResult, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_COMPARE(probe.opened, QList<long>{1});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (guard) delete guard.data();
+    }
+
     void clickWithNothingSelected() {
         TestEnv env;
         fx::FakeMain main;

@@ -1,9 +1,12 @@
 // The contact record's history: Info-tab notes and calls, quick entry, the History tab and its views.
+#include <QScrollBar>
 #include <QtTest>
 #include "vktest.h"
 
 #include "contacts/record/ContHistory.h"
 #include "foundation/modGeneral.h"
+#include "foundation/locks.h"
+#include "lockholder.h"
 #include "otherprogram.h"
 #include "sqltrace.h"
 #include "testenv.h"
@@ -78,6 +81,7 @@ private slots:
         h->setContact(7);
     }
     void cleanup() {
+        dao::setBusyTimeout(5000);
         host.reset();
         env.reset();
     }
@@ -176,19 +180,12 @@ private slots:
         QCOMPARE(h->cboHistFilter->currentText(), view);
     }
 
-    // Opening the record fills the Info list and the History tab's "All Items" from one
-    // read of the notes and calls; a write (here or by another program) is read again.
-    // Every row of a kind shows the same picture, drawn once.
-    void notesAndCallsReadOncePerChange() {
+    // Both lists show the notes and calls as stored, each a picture by kind, drawn once; a
+    // write (here or by another program) is read again at the next fill.
+    void notesAndCallsShownAsStored() {
         seedHistory();
-        auto reads = [](const QStringList& sql) {
-            return int(std::count_if(sql.begin(), sql.end(), [](const QString& s) { return s.contains("FROM Attach"); }));
-        };
-        QCOMPARE(reads(statementsOf([this] {
-                     h->LoadContactHistory();
-                     h->showView("All Items");
-                 })),
-                 1);
+        h->LoadContactHistory();
+        h->showView("All Items");
         QCOMPARE(keys(h->lvHistPane).mid(0, 3), notesCalls);
         QCOMPARE(h->lvHist->rowCount(), 4);  // with the e-mail
         const qint64 note = h->lvHist->row(0)->icon(0).cacheKey();
@@ -201,14 +198,105 @@ private slots:
         QCOMPARE(h->lvHistPane->row(2)->icon(0).cacheKey(), note);
 
         const long added = this->note("C", "just now", at(2026, 7, 1));
-        QCOMPARE(reads(statementsOf([this] { h->showView("Notes & Calls"); })), 1);
+        h->showView("Notes & Calls");
         QCOMPARE(h->lvHistPane->key(0), "CA" + QString::number(added));
         QCOMPARE(h->lvHistPane->row(0)->icon(0).cacheKey(), call);
         otherProgram(env->dbPath(), "DELETE FROM Attach WHERE RefNum = " + QString::number(added));
         h->LoadContactHistory();
         QCOMPARE(h->lvHist->rowCount(), 4);
-        QCOMPARE(reads(statementsOf([this] { h->showView("Notes & Calls"); })), 0);
+        h->showView("Notes & Calls");
         QCOMPARE(keys(h->lvHistPane), notesCalls);
+    }
+
+    // A history of any length: a fill reads its first page (a bounded number of rows),
+    // whatever the contact holds; the rest is read a page at a time as the list is scrolled
+    // to its end, newest first, then the to-dos; every read goes through an index in order.
+    void longHistoryReadAsShown() {
+        const int n = 20000;
+        {
+            dao::Transaction t(g_dbLocal);
+            for (int i = 0; i < n; ++i)
+                g_dbLocal.execute("INSERT INTO Attach (fkContID, NType, TextBody, DateStamp) VALUES (7, ?, ?, ?)",
+                                  {QString(i % 2 ? "C" : "N"), QString("note %1").arg(i), at(2020, 1, 1).addSecs(60 * i)});
+            t.commit();
+        }
+        dao::Recordset first = g_dbLocal.openRecordset("SELECT MIN(RefNum) AS K FROM Attach");
+        const qlonglong base = first.toLong("K");
+        first.close();
+        auto keyOf = [base, n](int row) {  // newest first
+            const int i = n - 1 - row;
+            return QString(i % 2 ? "CA" : "NT") + QString::number(base + i);
+        };
+        const long last = todo("Oldest", "x", at(2019, 1, 1));
+        host->resize(600, 400);
+        h->lvHist->setGeometry(0, 0, 300, 400);
+        h->lvHistPane->setGeometry(300, 0, 300, 400);
+        host->show();
+
+        const qint64 statements = g_dbLocal.statementsPrepared();
+        const qint64 rows = rowsReturnedBy([this] {
+            h->LoadContactHistory();
+            h->showView("All Items");
+        });
+        QVERIFY2(rows < 600, qPrintable(QString::number(rows)));
+        QVERIFY(g_dbLocal.statementsPrepared() - statements < 30);
+        QCOMPARE(h->lvHist->rowCount(), 100);
+        QCOMPARE(h->lvHistPane->rowCount(), 100);
+        QCOMPARE(h->lvHistPane->key(0), keyOf(0));
+        QCOMPARE(h->lvHistPane->key(99), keyOf(99));
+        QCOMPARE(h->lvHist->key(0), ReportList::idKey(base + n - 1));
+
+        // Scrolled to its end: the next page, read through the index in list order.
+        QScrollBar* bar = h->lvHistPane->verticalScrollBar();
+        h->lvHistPane->layoutRows();
+        const QStringList sql = statementsOf([&] { bar->setValue(bar->maximum()); });
+        QCOMPARE(h->lvHistPane->rowCount(), 200);
+        QCOMPARE(h->lvHistPane->key(150), keyOf(150));
+        QCOMPARE(h->lvHistPane->cell(150, 2), QString("note %1").arg(n - 1 - 150));
+        int ordered = 0;
+        for (const QString& q : sql) {
+            if (!q.contains("FROM Attach") || !q.contains("ORDER BY")) continue;
+            const QString plan = queryPlan(q).join('\n');
+            QVERIFY2(plan.contains("ContByStamp") && !plan.contains("TEMP B-TREE"), qPrintable(q + "\n" + plan));
+            ++ordered;
+        }
+        QVERIFY(ordered > 0);
+
+        // On to its end: every note, then the to-do.
+        for (int guard = 0; guard < 1000 && h->lvHistPane->rowCount() < n + 1; ++guard) {
+            h->lvHistPane->layoutRows();
+            bar->setValue(bar->maximum());
+        }
+        QCOMPARE(h->lvHistPane->rowCount(), n + 1);
+        QCOMPARE(h->lvHistPane->key(n - 1), keyOf(n - 1));
+        QCOMPARE(h->lvHistPane->key(n), "TD" + QString::number(last));
+    }
+
+    // A page another program's lock refused as the list was scrolled is read at the next scroll.
+    void aRefusedPageIsReadAtTheNextScroll() {
+        {
+            dao::Transaction t(g_dbLocal);
+            for (int i = 0; i < 300; ++i) note("N", QString("note %1").arg(i), at(2020, 1, 1).addSecs(60 * i));
+            t.commit();
+        }
+        host->resize(600, 400);
+        h->lvHistPane->setGeometry(0, 0, 600, 400);
+        host->show();
+        h->showView("Notes & Calls");
+        QCOMPARE(h->lvHistPane->rowCount(), 100);
+        QScrollBar* bar = h->lvHistPane->verticalScrollBar();
+        h->lvHistPane->layoutRows();
+        dao::setBusyTimeout(30);
+        {
+            LockHolder lock(env->dbPath());
+            QVERIFY(lock.held());
+            bar->setValue(bar->maximum());
+            QCOMPARE(h->lvHistPane->rowCount(), 100);
+        }
+        dao::setBusyTimeout(5000);
+        bar->setValue(bar->maximum() - 1);
+        QCOMPARE(h->lvHistPane->rowCount(), 200);
+        QCOMPARE(h->lvHistPane->cell(100, 2), QString("note 199"));
     }
 
     void historyCells() {

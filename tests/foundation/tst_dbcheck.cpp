@@ -1,6 +1,7 @@
-// The background check of the database file: a stop asked for at once, before the
-// check's statement has begun, ends it within a tenth of a second on a large file;
-// the program's own save during the check does not wait for it.
+// The background check of the database file: a stop asked for at once ends it within a
+// tenth of a second on a large file; it reads in slices between which another program
+// writes, the program's own save takes the file from inside a slice, and damage is found
+// in small and large tables and in indexes.
 #include <sqlite3.h>
 #include "vktest.h"
 
@@ -48,8 +49,34 @@ class TestDbCheck : public QObject {
         QVERIFY(QFileInfo(env.dbPath()).size() > 190'000'000);
     }
 
+    // Another program's write on a connection of its own, waiting for no lock.
+    static bool otherWrites(const TestEnv& env, const char* sql) {
+        sqlite3* other = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(env.dbPath()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            return false;
+        const bool ok = sqlite3_exec(other, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!ok) sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        return ok;
+    }
+
+    // A table too large to be checked in one slice, with an index.
+    static void bigTable(const TestEnv&) {
+        QCOMPARE(sqlite3_exec(g_dbLocal.handle(),
+                              "CREATE TABLE Big (x TEXT); BEGIN; "
+                              "WITH RECURSIVE q(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM q WHERE i < 20000) "
+                              "INSERT INTO Big SELECT printf('%0100d', i * 7919 % 20000) FROM q; "
+                              "CREATE INDEX BigX ON Big (x); COMMIT;",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+    }
+
 private slots:
-    void cleanup() { dao::setBusyTimeout(5000); }
+    void cleanup() {
+        HoldDatabaseCheck(CheckHold::None);
+        FinishDatabaseCheck(true);
+        dao::setBusyTimeout(5000);
+    }
 
     void stopBeforeTheStatementRuns() {
         TestEnv env;
@@ -85,41 +112,118 @@ private slots:
         QVERIFY(ok);
     }
 
-    // A save while the check reads the file: the check gives way at once and says
-    // nothing; the save does not wait for it to end.
+    // A save while the check holds the file for reading: the slice gives way at once and
+    // is read again after the save; nothing is said, and the check still finds the file whole.
     void ownSaveDuringTheCheck() {
         TestEnv env;
-        fill(env);
         const QString logBefore = errorLog(env);
-        bool done = false;
-        StartDatabaseCheck([&](bool) { done = true; });
-        // The check holds the file for reading once no other connection can take it for itself.
-        sqlite3* other = nullptr;
-        QCOMPARE(sqlite3_open_v2(QFile::encodeName(env.dbPath()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
-                 SQLITE_OK);
-        bool reading = false;
-        QElapsedTimer waited;
-        waited.start();
-        while (!reading && waited.elapsed() < 20000) {
-            if (sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK) {
-                sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-                QThread::msleep(1);
-            } else {
-                reading = true;
-            }
-        }
-        sqlite3_close(other);
-        QVERIFY(reading);
-        dao::setBusyTimeout(100);  // far shorter than the check
+        bool done = false, answer = false;
+        HoldDatabaseCheck(CheckHold::InSlice);
+        StartDatabaseCheck([&](bool ok) {
+            done = true;
+            answer = ok;
+        });
+        QTRY_VERIFY(DatabaseCheckHeld());
+        // Held in its slice, the check has the file for reading: no other connection can take it.
+        QVERIFY(!otherWrites(env, "BEGIN EXCLUSIVE"));
+        const int before = DatabaseCheckSlices();
+        dao::setBusyTimeout(100);  // the check would hold its slice for ever
         g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName) VALUES (99, 'Saved during the check')");
+        // The slice it gave way in is read again, and held again.
+        QTRY_VERIFY(DatabaseCheckHeld() && DatabaseCheckSlices() > before);
+        HoldDatabaseCheck(CheckHold::None);
         FinishDatabaseCheck(false);
         QTRY_VERIFY(done);
+        QVERIFY(answer);
         QVERIFY2(env.boxes.isEmpty(), qPrintable(env.boxTexts().join(" | ")));
         QVERIFY(g_dbLocal.isOpen());
         QCOMPARE(errorLog(env), logBefore);
         QCOMPARE(g_dbLocal.openRecordset("SELECT ShownName FROM Contacts WHERE ContID = 99").text("ShownName"),
                  QString("Saved during the check"));
     }
+
+    // Another program writes between two slices of a large table at once: the check holds
+    // nothing there; inside a slice it holds the file for reading.
+    void anotherProgramWritesBetweenSlices() {
+        TestEnv env;
+        bigTable(env);
+        bool done = false, answer = false;
+        HoldDatabaseCheck(CheckHold::BetweenSlices);
+        StartDatabaseCheck([&](bool ok) {
+            done = true;
+            answer = ok;
+        });
+        // At every gap between two slices, and inside each slice, to the end of the check.
+        int gaps = 0;
+        while (!done) {
+            QTRY_VERIFY(DatabaseCheckHeld() || done);
+            if (done) break;
+            QVERIFY2(otherWrites(env, "BEGIN IMMEDIATE; UPDATE Big SET x = x || '+' WHERE rowid = 7; COMMIT"),
+                     qPrintable(QString("gap %1").arg(gaps)));
+            ++gaps;
+            HoldDatabaseCheck(CheckHold::InSlice);
+            QTRY_VERIFY(DatabaseCheckHeld() || done);
+            if (done) break;
+            QVERIFY(!otherWrites(env, "BEGIN EXCLUSIVE"));
+            HoldDatabaseCheck(CheckHold::BetweenSlices);
+        }
+        HoldDatabaseCheck(CheckHold::None);
+        FinishDatabaseCheck(false);
+        QVERIFY(answer);
+        // The table list, each table, and the large one in more than one range.
+        QVERIFY2(gaps > 42, qPrintable(QString::number(gaps)));
+    }
+
+    // Damage is found wherever it is: in a small table (checked whole), in a large table's
+    // rows (read by ranges) and in a large table's index (read through its rows' entries).
+    void damageIsFound_data() {
+        QTest::addColumn<QString>("object");
+        QTest::newRow("small table") << "Small";
+        QTest::newRow("large table") << "Big";
+        QTest::newRow("index of a large table") << "BigX";
+    }
+    void damageIsFound() {
+        QFETCH(QString, object);
+        TestEnv env;
+        bigTable(env);
+        sqlite3* h = g_dbLocal.handle();
+        QCOMPARE(sqlite3_exec(h,
+                              "CREATE TABLE Small (y TEXT); "
+                              "WITH RECURSIVE q(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM q WHERE i < 300) "
+                              "INSERT INTO Small SELECT printf('%0200d', i) FROM q;",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        // One leaf page of the object, from the middle of it.
+        sqlite3_stmt* st = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(h, "SELECT pageno FROM dbstat WHERE name = ? AND pagetype = 'leaf' ORDER BY pageno",
+                                    -1, &st, nullptr),
+                 SQLITE_OK);
+        const QByteArray name = object.toUtf8();
+        sqlite3_bind_text(st, 1, name.constData(), -1, SQLITE_TRANSIENT);
+        QList<qint64> pages;
+        while (sqlite3_step(st) == SQLITE_ROW) pages << sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        QVERIFY(pages.size() > 2);
+        const qint64 page = pages[pages.size() / 2];
+        {
+            QFile f(env.dbPath());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.seek((page - 1) * 4096);
+            f.write(QByteArray(4096, '\x5A'));
+        }
+        bool done = false, answer = true;
+        StartDatabaseCheck([&](bool ok) {
+            done = true;
+            answer = ok;
+        });
+        FinishDatabaseCheck(false);
+        QTRY_VERIFY(done);
+        QVERIFY(!answer);
+        QCOMPARE(env.boxTexts(), QStringList{DamagedDatabaseText(env.dbPath())});
+        QVERIFY(!g_dbLocal.isOpen());
+        QVERIFY(errorLog(env).contains("\"modGeneral.CheckDatabase\",\" 3049\""));
+    }
+
 };
 
 VK_TEST_MAIN(TestDbCheck)

@@ -9,9 +9,12 @@
 #include <QDialog>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSet>
 
 #include "foundation/dbcheck.h"
 #include "foundation/dbmaint.h"
+#include "foundation/keymarks.h"
 #include "foundation/locks.h"
 #include "foundation/modGeneral.h"
 #include "foundation/screenhooks.h"
@@ -201,11 +204,17 @@ private slots:
     void rollbackJournalStays_data();
     void rollbackJournalStays();
     void restoreCountsTheNamesAgain();
+    void keysGivenStayGivenThroughCompactionAndRestore_data();
+    void keysGivenStayGivenThroughCompactionAndRestore();
     void compactionOnAFullDiskSaysWhy();
     void backupHoldsTheFileWhileItCopies();
     void restoreHoldsTheChosenFileWhileItCopies();
     void secondCopyStartingLeavesTheWorkAlone_data();
     void secondCopyStartingLeavesTheWorkAlone();
+    void copiesTakeTheDatabasesPermissions_data();
+    void copiesTakeTheDatabasesPermissions();
+    void aLinkInPlaceOfALockIsNotFollowed_data();
+    void aLinkInPlaceOfALockIsNotFollowed();
 
 private:
     FakeMain* m_main = nullptr;
@@ -938,6 +947,59 @@ void tst_DbMaint::restoreCountsTheNamesAgain() {
     QCOMPARE(live.text("SELECT Named FROM NamedRows WHERE TableName = 'Projects'"), QString("1"));
 }
 
+void tst_DbMaint::keysGivenStayGivenThroughCompactionAndRestore_data() {
+    QTest::addColumn<QString>("backupChange");
+    QTest::newRow("a backup with the marks") << QString();
+    QStringList older;
+    for (const keymarks::Mark& m : keymarks::all())
+        for (const QString& t : keymarks::triggerNames(m)) older << "DROP TRIGGER " + t;
+    QTest::newRow("a backup from before them") << (older << "DROP TABLE HighKeys").join("; ");
+}
+
+// Keys another program gave and deleted since (a row of the contact left behind) are not
+// given again after a compaction, nor after a restore of a backup made before them.
+void tst_DbMaint::keysGivenStayGivenThroughCompactionAndRestore() {
+    QFETCH(QString, backupChange);
+    TestEnv env;
+    const QString chosen = savedDatabase(env.dir() + "/before.mdb");
+    {
+        RawConnection backup(chosen);
+        QCOMPARE(backup.exec("INSERT INTO Contacts (ContID, ShownName) VALUES (2, 'Able, Bob')"), SQLITE_OK);
+        if (!backupChange.isEmpty()) QCOMPARE(backup.exec(backupChange), SQLITE_OK);
+    }
+    {
+        RawConnection other(env.dbPath());
+        QCOMPARE(other.exec("INSERT INTO Contacts (ContID, ShownName) VALUES (7, 'Gone, Gil'); "
+                            "INSERT INTO CEMail (fkContID, Email) VALUES (7, 'gil@gone.org'); "
+                            "DELETE FROM Contacts WHERE ContID = 7; "
+                            "INSERT INTO Projects (ProjID, PName) VALUES (5, 'Gone'); DELETE FROM Projects; "
+                            "INSERT INTO Consultants (ContID, ShownName) VALUES (6, 'Gone'); DELETE FROM Consultants"),
+                 SQLITE_OK);
+    }
+    auto next = [] {
+        return QList<long>{keymarks::nextKey(g_dbLocal, keymarks::Kind::Contact),
+                           keymarks::nextKey(g_dbLocal, keymarks::Kind::Project),
+                           keymarks::nextKey(g_dbLocal, keymarks::Kind::Consultant)};
+    };
+    const QList<long> fresh{8, 6, 7};
+    QCOMPARE(next(), fresh);
+    CompactDB();
+    QVERIFY(g_dbLocal.isOpen());
+    QCOMPARE(next(), fresh);
+    g_dbLocal.close();
+    g_dbLocal = dao::Database();
+    g_strRestoreFile = chosen;
+    const modAPI::CopyOutcome out = modAPI::RestoreData();
+    QVERIFY2(out.ok, qPrintable(out.message));
+    env.openDatabase();
+    {
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM Contacts");
+        QCOMPARE(rs.toLong("N"), 1);  // the backup's contacts
+    }
+    QVERIFY(keymarks::kept(g_dbLocal));
+    QCOMPARE(next(), fresh);
+}
+
 void tst_DbMaint::compactionOnAFullDiskSaysWhy() {
     fullvfs::install();
     TestEnv env;
@@ -1103,6 +1165,104 @@ void tst_DbMaint::secondCopyStartingLeavesTheWorkAlone() {
     QVERIFY(secondCopyStarts(env.dir()));
     QVERIFY(!QFileInfo::exists(copy));
     QVERIFY(!QFileInfo::exists(copy + "-journal"));
+}
+
+
+namespace {
+int modeOf(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+}  // namespace
+
+// A backup and the restore's working copy hold every contact, note and password hash: from
+// the moment each is made, no one may read them who may not read the database itself.
+void tst_DbMaint::copiesTakeTheDatabasesPermissions_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("mode");
+    for (const char* action : {"backup", "restore"}) {
+        QTest::newRow(qPrintable(QString(action) + ", the owner's only")) << QString(action) << 0600;
+        QTest::newRow(qPrintable(QString(action) + ", the group may read")) << QString(action) << 0640;
+    }
+}
+
+void tst_DbMaint::copiesTakeTheDatabasesPermissions() {
+    QFETCH(QString, action);
+    QFETCH(int, mode);
+    const mode_t umaskBefore = ::umask(022);
+    const auto restoreUmask = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
+    TestEnv env;
+    addRows(5);
+    QVERIFY(::chmod(QFile::encodeName(env.dbPath()).constData(), mode_t(mode)) == 0);
+    // Every mode a working copy (or its journal) has whenever the program touches it.
+    QMap<QString, QSet<int>> seen;
+    const auto look = [&seen](const QString& path) {
+        for (const char* suffix : {"", "-journal", "-wal"}) {
+            const int m = modeOf(path + suffix);
+            if (m >= 0) seen[QFileInfo(path + suffix).fileName()] << m;
+        }
+    };
+    seams::setFileFault([&look](FileStep, const QString& path) {
+        if (path.endsWith(".part") || path.endsWith(".restore")) look(path);
+        return 0;
+    });
+    const auto noFault = qScopeGuard([] { seams::setFileFault({}); });
+    dbfiles::SetCandidateHook(look);
+    if (action == "backup") {
+        g_strBackupPath = env.dir() + "/Backup";
+        const modAPI::CopyOutcome out = modAPI::BackupData();
+        QVERIFY2(out.ok, qPrintable(out.message));
+        QCOMPARE(modeOf(g_strBackupPath + "/velkor.mdb"), mode);
+        QVERIFY(seen.contains("velkor.mdb.part"));
+    } else {
+        const QString saved = savedDatabase(env.dir() + "/elsewhere/saved.mdb");
+        QVERIFY(::chmod(QFile::encodeName(saved).constData(), 0644) == 0);
+        g_dbLocal.close();
+        g_dbLocal = dao::Database();
+        g_strRestoreFile = saved;
+        const modAPI::CopyOutcome out = modAPI::RestoreData();
+        QVERIFY2(out.ok, qPrintable(out.message));
+        QCOMPARE(modeOf(env.dbPath()), mode);
+        QVERIFY(seen.contains("velkor.mdb.restore"));
+    }
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
+        // The owner writes the restore's copy; no one else reads more than the database.
+        for (const int m : it.value())
+            QVERIFY2((m & ~mode & 0077) == 0,
+                     qPrintable(QString("%1 was %2, the database %3").arg(it.key()).arg(m, 0, 8).arg(mode, 0, 8)));
+    }
+}
+
+// A link left in place of a lock file (in the Backup folder anyone may write to) is never
+// followed: nothing is made where it points, and the log says why.
+void tst_DbMaint::aLinkInPlaceOfALockIsNotFollowed_data() {
+    QTest::addColumn<QString>("when");
+    QTest::newRow("start-up") << "start-up";
+    QTest::newRow("backup") << "backup";
+}
+
+void tst_DbMaint::aLinkInPlaceOfALockIsNotFollowed() {
+    QFETCH(QString, when);
+    TestEnv env;
+    addRows(3);
+    g_strBackupPath = env.dir() + "/Backup";
+    QDir().mkpath(g_strBackupPath);
+    QDir().mkpath(env.dir() + "/elsewhere");
+    const QString part = g_strBackupPath + "/velkor.mdb.part";
+    const QString target = env.dir() + "/elsewhere/made";
+    writeFile(part, "cut short");
+    QVERIFY(QFile::link(target, part + ".lock"));
+    if (when == "start-up") {
+        dbfiles::RemoveLeftovers();
+    } else {
+        const modAPI::CopyOutcome out = modAPI::BackupData();
+        QVERIFY(!out.ok);
+        QVERIFY2(out.message.contains("is a link"), qPrintable(out.message));
+    }
+    QVERIFY(!QFileInfo::exists(target));
+    QVERIFY(QFileInfo(part + ".lock").isSymLink());
+    const QString log = errorLog(env);
+    QVERIFY2(log.contains("velkor.mdb.part.lock' is a link to another file: it is not followed"), qPrintable(log));
 }
 
 // The test program is also the second copy of the program that starts on the same folder.

@@ -1,14 +1,15 @@
-// A long list's large blocks (a view keeps a few bytes for each of a million rows) come
-// from memory marked for huge pages (faulted 2 MB at a time, not 4 KB) and are kept for
-// reuse: a block freed and taken again takes no page fault.
-#include <QFile>
+// While the program starts, a large block freed is kept for the next (no fresh page faulted
+// again); once started, a long list's blocks go back to the system as they are freed.
 #include <QtTest>
 #include "vktest.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "foundation/largepages.h"
 
@@ -23,48 +24,22 @@ long faults() {
     getrusage(RUSAGE_SELF, &u);
     return u.ru_minflt;
 }
-// The mapping holding the address may be given huge pages (the system's own word for it).
-bool hugePagesMarked(const char* at) {
-    QFile f("/proc/self/smaps");
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    const quintptr a = quintptr(at);
-    bool in = false;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        const int dash = line.indexOf('-');
-        const int space = line.indexOf(' ');
-        if (dash > 0 && space > dash && !line.startsWith("THP")) {
-            bool ok1 = false, ok2 = false;
-            const quintptr from = line.left(dash).toULongLong(&ok1, 16);
-            const quintptr to = line.mid(dash + 1, space - dash - 1).toULongLong(&ok2, 16);
-            if (ok1 && ok2) {
-                in = a >= from && a < to;
-                continue;
-            }
-        }
-        if (in && line.startsWith("THPeligible:")) return line.simplified().endsWith(" 1");
-    }
-    return false;
-}
-// The system gives huge pages to a program that asks for them ("always" or "madvise").
-bool hugePagesOffered() {
-    QFile f("/sys/kernel/mm/transparent_hugepage/enabled");
-    return f.open(QIODevice::ReadOnly) && !f.readAll().contains("[never]");
-}
+// The freed memory the allocator holds, in MB.
+double heldMb() { return double(mallinfo2().fordblks) / (1 << 20); }
 }  // namespace
 
 class TestLargePages : public QObject {
     Q_OBJECT
 private slots:
-    void aListsBlockIsHeldInHugePagesForReuse() {
+    void whileStartingABlockIsKeptForReuse() {
 #if defined(__SANITIZE_ADDRESS__)
         QSKIP("the sanitizer's allocator keeps its own heap");
 #endif
-        largepages::holdTheHeapInHugePages();
+        largepages::keepFreedBlocksWhileStarting();
         constexpr std::size_t kSize = std::size_t(8) << 20;  // a million rows of 8 bytes
         char* block = static_cast<char*>(std::malloc(kSize));
         QVERIFY(block);
         touch(block, kSize, 1);
-        const bool huge = hugePagesMarked(block + kSize - 1);
         std::free(block);
         block = static_cast<char*>(std::malloc(kSize));
         QVERIFY(block);
@@ -72,10 +47,7 @@ private slots:
         touch(block, kSize, 2);
         const long again = faults() - before;
         std::free(block);
-        // Kept for reuse whatever the system offers.
         QVERIFY2(again < 16, qPrintable(QString::number(again)));
-        if (!hugePagesOffered()) QSKIP("this system gives no huge pages");
-        QVERIFY(huge);
     }
 
     // Pages taken ahead (while the splash waits) are the next blocks' own: writing them
@@ -84,7 +56,7 @@ private slots:
 #if defined(__SANITIZE_ADDRESS__)
         QSKIP("the sanitizer's allocator keeps its own heap");
 #endif
-        largepages::holdTheHeapInHugePages();
+        largepages::keepFreedBlocksWhileStarting();
         largepages::takePagesAhead(24);
         constexpr std::size_t kSize = std::size_t(20) << 20;
         char* block = static_cast<char*>(std::malloc(kSize));
@@ -94,6 +66,37 @@ private slots:
         const long taken = faults() - before;
         std::free(block);
         QVERIFY2(taken <= 1, qPrintable(QString::number(taken)));
+    }
+
+    // 100 MB of a long list's blocks (4 MB: 8 bytes a row of half a million), freed newest
+    // first: none is held on to at any time, and what start-up kept is given back too.
+    void onceStartedFreedBlocksAreGivenBack() {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizer's allocator keeps its own heap");
+#endif
+        largepages::keepFreedBlocksWhileStarting();
+        char* startUp = static_cast<char*>(std::malloc(std::size_t(24) << 20));
+        QVERIFY(startUp);
+        touch(startUp, std::size_t(24) << 20, 1);
+        std::free(startUp);
+        largepages::giveBackAfterStartUp();
+        const double before = heldMb();
+        QVERIFY2(before < 8, qPrintable(QString("%1 MB of start-up's blocks kept").arg(before, 0, 'f', 1)));
+        constexpr std::size_t kBlock = std::size_t(4) << 20;
+        std::vector<char*> blocks;
+        for (int i = 0; i < 25; ++i) {
+            auto* b = static_cast<char*>(std::malloc(kBlock));
+            QVERIFY(b);
+            touch(b, kBlock, 2);
+            blocks.push_back(b);
+        }
+        double most = 0;
+        while (!blocks.empty()) {
+            std::free(blocks.back());
+            blocks.pop_back();
+            most = std::max(most, heldMb() - before);
+        }
+        QVERIFY2(most < 8, qPrintable(QString("%1 MB of freed blocks kept").arg(most, 0, 'f', 1)));
     }
 };
 

@@ -2,6 +2,7 @@
 #include <QFile>
 #include "vktest.h"
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <limits>
@@ -9,6 +10,7 @@
 #include "widgets/reportlist.h"
 #include "widgets/winutil.h"
 #include "testenv.h"
+#include "typeahead.h"
 
 using namespace modGeneral;
 
@@ -212,6 +214,60 @@ private slots:
         QTest::mouseDClick(lv.viewport(), Qt::LeftButton, {}, first);
         QTRY_COMPARE(dbl.count(), 1);
         QCOMPARE(dbl.first().first().toString(), QString("ID1"));
+    }
+
+    // Enter, keypad Enter and Space on the chosen row are a click on it; with no row
+    // chosen, or in a list whose clicks nobody answers, they are left to the window.
+    void keysClickTheChosenRow_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << 0;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        QTest::newRow("Space") << int(Qt::Key_Space) << 0;
+    }
+    void keysClickTheChosenRow() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        const auto press = [&](ReportList& lv) {
+            QKeyEvent e(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), key == Qt::Key_Space ? " " : "");
+            typing::pause();
+            e.setTimestamp(++typing::clock());
+            QApplication::sendEvent(&lv, &e);
+            return e.isAccepted();
+        };
+        ReportList lv;
+        lv.addColumn("Name", 3000);
+        lv.addRow("ID1", {"One"});
+        lv.addRow("ID2", {"Two"});
+        {
+            QSignalSpy clicked(&lv, &ReportList::rowClicked);
+            press(lv);
+            QApplication::processEvents();
+            QCOMPARE(clicked.count(), 0);
+            lv.selectRow(1);
+            QVERIFY(press(lv));
+            QTRY_COMPARE(clicked.count(), 1);
+            QCOMPARE(clicked.first().first().toString(), QString("ID2"));
+        }
+        // Nobody answers a click: Enter goes on to the window (its default button).
+        if (key != Qt::Key_Space) QVERIFY(!press(lv));
+    }
+
+    // A Space typed within a name is part of the name the list looks for, not a click.
+    void aSpaceWithinATypedNameIsNoClick() {
+        ReportList lv;
+        lv.addColumn("Name", 3000);
+        lv.addRow("ID1", {"Ann Lee"});
+        lv.addRow("ID2", {"Ann Moe"});
+        lv.selectRow(0);
+        QSignalSpy clicked(&lv, &ReportList::rowClicked);
+        typeAfterAPause(&lv, "ann");
+        typeQuickly(&lv, " m");
+        QApplication::processEvents();
+        QCOMPARE(clicked.count(), 0);
+        QCOMPARE(lv.currentKey(), QString("ID2"));
+        keyAfterAPause(&lv, Qt::Key_Space);
+        QTRY_COMPARE(clicked.count(), 1);
     }
 
     void stripes() {

@@ -19,7 +19,7 @@ private slots:
         TestEnv env(TestEnv::Db::Base);
         QCOMPARE(g_dbLocal.tableNames().size(), 24);
         UpdateDatabase();
-        QCOMPARE(g_dbLocal.tableNames().size(), 40);
+        QCOMPARE(g_dbLocal.tableNames().size(), 41);
         QCOMPARE(env.boxTexts(), (QStringList{"The database is not current.\nIt will be updated for you automatically",
                                               "Update Complete."}));
         QCOMPARE(env.boxes[0].title, QString("Updating Database"));
@@ -62,7 +62,7 @@ private slots:
         QVERIFY(env.boxes.isEmpty());
         QCOMPARE(g_dbLocal.tableNames().filter("CEmailConsult", Qt::CaseInsensitive), QStringList{"CEMailConsult"});
         QCOMPARE(g_dbLocal.tableNames().filter("Security", Qt::CaseInsensitive), QStringList{"security"});
-        QCOMPARE(g_dbLocal.tableNames().size(), 40);
+        QCOMPARE(g_dbLocal.tableNames().size(), 41);
     }
 
     void onlyUsersMissing() {

@@ -48,7 +48,7 @@ private slots:
 
         // Start-up's part: open the folder's database and bring it up to date.
         env.openDatabase();
-        QCOMPARE(g_dbLocal.tableNames().size(), 40);
+        QCOMPARE(g_dbLocal.tableNames().size(), 41);
         UpdateDatabase();
         QCOMPARE(env.boxTexts(), QStringList());
         QVERIFY(TableExists("Security"));

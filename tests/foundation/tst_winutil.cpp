@@ -315,6 +315,86 @@ private slots:
         QVERIFY(focused);
     }
 
+    // The window the system has active may be one just hidden, or shown but not mapped yet
+    // (a window manager keeps a dialog on its way out active until it activates another): a
+    // box is then centred on the nearest window shown, the one that window belongs to, else
+    // the main window; never on a window with no place on the screen.
+    void boxIsCentredOnTheNearestShownWindow_data() {
+        QTest::addColumn<bool>("input");
+        QTest::addColumn<QString>("active");
+        QTest::addColumn<QString>("centredOn");
+        for (const bool input : {false, true}) {
+            const QByteArray kind = input ? "input box, " : "message box, ";
+            QTest::newRow(kind + "asker active") << input << "asker" << "asker";
+            QTest::newRow(kind + "a hidden dialog of the main window active") << input << "hidden" << "main";
+            QTest::newRow(kind + "a hidden dialog of the asker active") << input << "hidden over asker" << "asker";
+            QTest::newRow(kind + "a dialog not mapped yet active") << input << "not mapped" << "main";
+            QTest::newRow(kind + "none active") << input << "none" << "main";
+        }
+    }
+    void boxIsCentredOnTheNearestShownWindow() {
+        QFETCH(bool, input);
+        QFETCH(QString, active);
+        QFETCH(QString, centredOn);
+        struct Main : MainWindowLink {
+            QWidget w;
+            QWidget* mainWidget() override { return &w; }
+            void setStatusText(const QString&) override {}
+            QString statusText() const override { return QString(); }
+            void setRecordCommandsEnabled(bool) override {}
+            void saveWindowSettings() override {}
+        } main;
+        SetMainWindowLink(&main);
+        main.w.setGeometry(QRect(20, 30, 400, 300));
+        main.w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main.w));
+        QDialog asker(&main.w);
+        asker.setGeometry(QRect(400, 300, 300, 200));
+        asker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&asker));
+        // Shown once where it was, then hidden: still the system's active window.
+        QDialog hidden(active == "hidden over asker" ? static_cast<QWidget*>(&asker) : &main.w);
+        hidden.setGeometry(QRect(150, 150, 200, 100));
+        hidden.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&hidden));
+        hidden.hide();
+        // Shown as far as the program knows, with no place on the screen yet (in the corner).
+        QDialog unmapped;
+        unmapped.setAttribute(Qt::WA_DontShowOnScreen);
+        unmapped.setGeometry(QRect(0, 0, 200, 100));
+        unmapped.show();
+        QWidget* const activeWindow = active == "asker"         ? static_cast<QWidget*>(&asker)
+                                      : active == "not mapped" ? static_cast<QWidget*>(&unmapped)
+                                      : active == "none"       ? nullptr
+                                                               : static_cast<QWidget*>(&hidden);
+        seams::setActiveWindow([activeWindow] { return activeWindow; });
+        const auto unlink = qScopeGuard([] {
+            seams::setActiveWindow({});
+            SetMainWindowLink(nullptr);
+        });
+        QRect box;
+        if (input) {
+            whenModal<QInputDialog>(this, [&](QInputDialog* d) {
+                box = d->frameGeometry();
+                d->reject();
+            });
+            QCOMPARE(InputBox("Enter the new Related Contact Memo", "Edit Related Contact Memo"), QString());
+        } else {
+            whenModal<QMessageBox>(this, [&](QMessageBox* b) {
+                box = b->frameGeometry();
+                b->button(QMessageBox::Ok)->click();
+            });
+            QCOMPARE(MsgBox("Save the to-do you typed?", vbOKOnly, kAppTitle), int(vbOK));
+        }
+        QVERIFY(box.isValid());
+        const QRect on = centredOn == "asker" ? asker.frameGeometry() : main.w.frameGeometry();
+        const QPoint off = box.center() - on.center();
+        QVERIFY2(qAbs(off.x()) <= 2 && qAbs(off.y()) <= 2,
+                 qPrintable(QString("box at %1,%2 %3x%4, %5 off by %6,%7")
+                                .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())
+                                .arg(centredOn).arg(off.x()).arg(off.y())));
+    }
+
     void dropDownHeight_data() {
         QTest::addColumn<int>("height");
         QTest::newRow("record switcher") << 450;

@@ -148,6 +148,7 @@ private slots:
     void layoutTinyAndMinimised();
     void openingInTheMainWindowLogsNothing_data();
     void openingInTheMainWindowLogsNothing();
+    void theKeyboardIsInTheRecentNamesAtOpening();
     void phoneNumbersShowWhole();
     void startDateOfAnotherYearShowsWhole();
     void manyRowsOpenOnAFewPagesOfKeys_data();
@@ -875,6 +876,26 @@ void tst_Home::layoutTinyAndMinimised() {
     h.resize(900, 700);
     QCoreApplication::processEvents();
     QCOMPARE(h.twips(h.picCal).left(), 900 * 15 - 3990 - 75.0);
+}
+
+// The page opens with the keyboard in its first list, the newest contacts: Down moves
+// there and leaves the appointments' period as it was.
+void tst_Home::theKeyboardIsInTheRecentNamesAtOpening() {
+    addContact(1, "Abbot, Ann", "Default");
+    addContact(2, "Bell, Bo", "Default");
+    frmMain main;
+    main.resize(1280, 900);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    frmHome* h = openHome();
+    QVERIFY(QTest::qWaitForWindowExposed(h));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(h->lvRecNames));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(h->cmb_Period->currentText(), QString("All Appointments"));
+    QCOMPARE(h->lvRecNames->currentKey(), QString("ID1"));
+    h->close();
+    QApplication::processEvents();
 }
 
 void tst_Home::openingInTheMainWindowLogsNothing_data() {

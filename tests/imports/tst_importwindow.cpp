@@ -21,6 +21,8 @@
 #include "screens/screens.h"
 #include "testenv.h"
 #include "otherprogram.h"
+#include "fullvfs.h"
+#include "foundation/locks.h"
 #include "fillpace.h"
 #include "settle.h"
 
@@ -86,6 +88,7 @@ class TestImportWindow : public QObject {
     }
 
 private slots:
+    void initTestCase() { fullvfs::install(); }
     void init() {
         env = std::make_unique<TestEnv>();
         env->openDatabase();
@@ -609,6 +612,53 @@ private slots:
         const QString log = errorLog(*env);
         QVERIFY(log.contains("Could not read " + dir + "/gone.vcf"));
         QVERIFY(log.contains("Could not read " + dir + "/Family/lost.vcf"));
+    }
+
+    // A batch the file refuses to take (a full disk; another program reading all the
+    // while) is not counted: the box says how many contacts are in the file, and why in
+    // the program's words.
+    void refusedCommitCountsWhatIsStored_data() {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("full disk") << true << "The disk is full.";
+        QTest::newRow("another program reading") << false << "The file is in use by another program.";
+    }
+    void refusedCommitCountsWhatIsStored() {
+        QFETCH(bool, fullDisk);
+        QFETCH(QString, cause);
+        dao::setBusyTimeout(100);
+        // Bob's write is refused: the box after it comes once Ann's batch is in the file.
+        g_dbLocal.executeNative("CREATE TRIGGER refuse BEFORE INSERT ON Contacts WHEN NEW.LName = 'King' "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        frmImportContacts* w = openFromMenu();
+        w->Option1[0]->click();
+        root(w)->setCheckState(0, Qt::Checked);
+        // The second batch's commit meets the obstacle.
+        sqlite3* reader = nullptr;
+        int commits = 0;
+        g_dbLocal.setStatementHook([&](const QString& sql) {
+            if (sql != "COMMIT" || ++commits != 2) return;
+            if (fullDisk) {
+                fullvfs::g_full = true;
+                return;
+            }
+            sqlite3_open_v2(QFile::encodeName(env->dbPath()).constData(), &reader, SQLITE_OPEN_READONLY, nullptr);
+            sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM Contacts;", nullptr, nullptr, nullptr);
+        });
+        env->answers << vbYes;
+        QTest::mouseClick(w->Command1, Qt::LeftButton);
+        g_dbLocal.setStatementHook({});
+        fullvfs::g_full = false;
+        sqlite3_close(reader);
+        dao::setBusyTimeout(5000);
+        QCOMPARE(commits, 2);
+        const QStringList stored = column("SELECT ShownName FROM Contacts WHERE ContID > 10");
+        QCOMPARE(stored, QStringList({"Lee, Ann"}));
+        QCOMPARE(env->boxTexts().last(),
+                 "An error occurred!\n" + cause +
+                     QString("\n\nThe import stopped. %1 Skype contacts were imported before it stopped.").arg(stored.size()));
+        QCOMPARE(main->Label2->text(), QString("Contacts Imported From Skype:  1"));
+        QVERIFY(!g_dbLocal.inTransaction());
     }
 
     // A run stopped by a full disk keeps what it wrote and says how much that was.

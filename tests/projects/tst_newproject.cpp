@@ -87,13 +87,13 @@ private slots:
         QCOMPARE(opened, QStringList{"5"});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(d.isNull());
-        // The deleted highest key is taken again; blanks are a name, kept as typed.
+        // The deleted highest key is not given again; blanks are a name, kept as typed.
         g_dbLocal.execute("DELETE FROM Projects WHERE ProjID = 5");
         d = frmNewProject::Open();
         d->Text1->setText("   ");
         d->cmdOpts[0]->click();
-        QCOMPARE(row(5), QString("   |Default|<null>|<null>|<null>|<null>|<null>"));
-        QCOMPARE(opened, (QStringList{"5", "5"}));
+        QCOMPARE(row(6), QString("   |Default|<null>|<null>|<null>|<null>|<null>"));
+        QCOMPARE(opened, (QStringList{"5", "6"}));
     }
 
     void cancelAndTheCloseBoxWriteNothing() {

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QtTest>
 
@@ -31,6 +32,7 @@
 #include "lockholder.h"
 #include "dbquery.h"
 #include "testenv.h"
+#include "sqltrace.h"
 #include "settle.h"
 
 using namespace modGeneral;
@@ -369,6 +371,48 @@ private slots:
         settle();
         QCOMPARE(value("SELECT PrjType FROM Projects WHERE ProjID = 5", "PrjType"), QString(" "));
         QCOMPARE(count("SELECT * FROM Lookup WHERE ItemID = 'PTYPE'"), 1);
+    }
+
+    // A project with a long history opens with the first page of its notes in both lists
+    // (a bounded number of rows, whatever it holds) and reads on as a list is scrolled; its
+    // switcher's first use reads the names shown, not every project.
+    void longHistoryAndManyProjectsReadAsShown() {
+        const int n = 20000;
+        {
+            dao::Transaction t(g_dbLocal);
+            const QDateTime start(QDate(2020, 1, 1), QTime(9, 0));
+            for (int i = 0; i < n; ++i) {
+                exec("INSERT INTO Attach (fkProjID, NType, TextBody, DateStamp) VALUES (5, ?, ?, ?)",
+                     {QString(i % 2 ? "C" : "N"), QString("note %1").arg(i), start.addSecs(60 * i)});
+                exec("INSERT INTO Projects (ProjID, PName, Setting) VALUES (?, ?, 'Default')",
+                     {qlonglong(100 + i), QString("Site %1").arg(i, 5, 10, QChar('0'))});
+            }
+            t.commit();
+        }
+        frmProjEntry* f = nullptr;
+        const qint64 rows = rowsReturnedBy([&] { f = open(5); });
+        QVERIFY(f);
+        QVERIFY2(rows < 1000, qPrintable(QString::number(rows)));
+        QCOMPARE(f->lvHist->rowCount(), 100);
+        QCOMPARE(f->lvHist->cell(0, 1), QString("note %1").arg(n - 1));
+        f->tbsMain->setCurrentIndex(2);
+        QApplication::processEvents();
+        f->cboHistFilter->setCurrentIndex(f->cboHistFilter->findText("Notes & Calls"));
+        f->cboHistFilter_Click();
+        QCOMPARE(f->lvHistPane->rowCount(), 100);
+        f->lvHistPane->layoutRows();
+        f->lvHistPane->verticalScrollBar()->setValue(f->lvHistPane->verticalScrollBar()->maximum());
+        QCOMPARE(f->lvHistPane->rowCount(), 200);
+        QCOMPARE(f->lvHistPane->cell(150, 2), QString("note %1").arg(n - 1 - 150));
+
+        const qint64 switcherRows = rowsReturnedBy([&] {
+            f->cboProjList->showPopup();
+            QApplication::processEvents();
+        });
+        QVERIFY2(switcherRows < 1000, qPrintable(QString::number(switcherRows)));
+        QCOMPARE(f->cboProjList->count(), n + 1);
+        QCOMPARE(f->cboProjList->itemText(n), QString("Site %1").arg(n - 1, 5, 10, QChar('0')));
+        f->cboProjList->hidePopup();
     }
 
     void panelsFill() {

@@ -10,8 +10,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTableView>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include "vktest.h"
@@ -586,6 +589,10 @@ private:
         g_dbLocal.execute("INSERT INTO Lookup (ItemID, Description) VALUES ('PRE', 'Mr.')");
         g_dbLocal.execute("INSERT INTO CUserFields (Description) VALUES ('Birthday')");
         g_dbLocal.execute("INSERT INTO Consultants (ContID, ShownName) VALUES (4, 'Best, Bo')");
+        for (const char* service : {"Massage", "Physio"})
+            g_dbLocal.execute("INSERT INTO CServices (fkContID, ServiceType, Service, ServiceDescription) "
+                              "VALUES (0, 'S', ?, 'desc')",
+                              {QString(service)});
         g_dbLocal.execute("INSERT INTO ToDo (RefNum, fkContID, Subject, DueDate, Private, Urgent, Completed) "
                           "VALUES (50, 7, 'Lease', ?, False, False, False)",
                           {QDate(2026, 3, 9)});
@@ -650,6 +657,30 @@ private:
         } else if (change == "appointment, start time") {
             frmAppt::instance()->Combo1[2]->setFocus();
             QTest::keyClick(frmAppt::instance()->Combo1[2], Qt::Key_Down);
+        } else if (change.startsWith("appointment, service ticked")) {
+            // On the Services page, the one change made.
+            frmAppt* a = frmAppt::instance();
+            QTest::mouseClick(a->tbsMain, Qt::LeftButton, {}, a->tbsMain->tabRect(1).center());
+            QTreeWidget* list = a->ListView1;
+            QVERIFY(list->isVisible());
+            const QList<QTreeWidgetItem*> physio = list->findItems("Physio", Qt::MatchExactly);
+            QVERIFY(physio.size() == 1);
+            // The row's first column, where its tick is.
+            QRect row = list->visualItemRect(physio[0]);
+            row.setWidth(list->columnWidth(0));
+            if (change.endsWith("Space")) {
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+                QTest::keyClick(list, Qt::Key_Space);
+            } else {
+                // On the tick box itself, at the row's start.
+                QStyleOptionViewItem option;
+                option.initFrom(list->viewport());
+                option.rect = row;
+                option.features |= QStyleOptionViewItem::HasCheckIndicator;
+                const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
+            }
+            QCOMPARE(physio[0]->checkState(0), Qt::Checked);
         } else if (change == "name, prefix picked") {
             type(frmNameDetail::instance()->Combo1[0], "M");
         } else if (change == "name, first name typed") {
@@ -697,6 +728,10 @@ private:
             return dbcount("SELECT * FROM Appts WHERE RefNum = 60 AND ConsultantID = 4 AND NoTime <> 0") == 1;
         if (change == "appointment, start time")
             return dbcount("SELECT * FROM Appts WHERE RefNum = 60 AND TimeFrom = ?", {QTime(10, 0)}) == 0;
+        if (change.startsWith("appointment, service ticked"))
+            return dbcount("SELECT * FROM CApptServices WHERE ApptRefNum = 60 AND ApptCode IN "
+                           "(SELECT RefNum FROM CServices WHERE Service = 'Physio')") == 1 &&
+                   dbcount("SELECT * FROM CApptServices") == 1;
         if (change == "name, prefix picked") return dbcount("SELECT * FROM Contacts WHERE ContID = 7 AND Prefix = 'Mr.'") == 1;
         if (change == "name, first name typed")
             return dbcount("SELECT * FROM Contacts WHERE ContID = 7 AND FName = 'Anna'") == 1;
@@ -721,6 +756,8 @@ private slots:
                                  "to-do, due date",
                                  "appointment, consultant picked and No Time",
                                  "appointment, start time",
+                                 "appointment, service ticked",
+                                 "appointment, service ticked by Space",
                                  "name, prefix picked",
                                  "name, first name typed",
                                  "groups, Golf ticked",
@@ -734,10 +771,15 @@ private slots:
                     << QString(change) << "another screen" << answer;
             }
         }
-        for (const char* change : {"to-do, Private and Urgent ticked", "appointment, consultant picked and No Time"})
+        for (const char* change : {"to-do, Private and Urgent ticked", "appointment, consultant picked and No Time",
+                                   "appointment, service ticked"})
             for (int answer : {vbYes, vbCancel})
                 QTest::newRow(qPrintable(QString("%1, compaction, %2").arg(change, answer == vbYes ? "Yes" : "Cancel")))
                     << QString(change) << "compaction" << answer;
+        for (int answer : {vbYes, vbNo, vbCancel})
+            QTest::newRow(qPrintable(QString("appointment, service ticked, exit, %1")
+                                         .arg(answer == vbYes ? "Yes" : answer == vbNo ? "No" : "Cancel")))
+                << QString("appointment, service ticked") << "exit" << answer;
     }
     void everyChangeIsAsked() {
         QFETCH(QString, change);
@@ -750,24 +792,34 @@ private slots:
         make(change);
         if (QTest::currentTestFailed()) return;
         env->boxes.clear();
+        // File > Exit asks its own question first.
+        const int first = command == "exit" ? 1 : 0;
+        if (command == "exit") {
+            main->CheckReminderList();
+            env->answers << vbYes;
+        }
         env->answers << answer;
 
         if (command == "compaction") main->mnuFileCompDB->trigger();
+        else if (command == "exit") main->mnuFileExit->trigger();
         else main->mnuViewHome->trigger();
         settle();
 
         const QString question = questionFor(change);
         QCOMPARE(env->boxTexts().count(question), 1);
-        QCOMPARE(env->boxes.value(0).prompt, question);
-        QCOMPARE(env->boxes.value(0).buttons(), int(vbYesNoCancel));
+        QCOMPARE(env->boxes.value(first).prompt, question);
+        QCOMPARE(env->boxes.value(first).buttons(), int(vbYesNoCancel));
         const bool kept = answer == vbCancel;
         QCOMPARE(bool(w) && w->isVisible(), kept);
         if (command == "compaction")
             QCOMPARE(env->boxTexts().contains("The database was sucessfully compacted"), !kept);
+        else if (command == "exit")
+            QCOMPARE(main->isVisible(), kept);
         else
             QCOMPARE(bool(frmHome::instance()), !kept);
+        if (!g_dbLocal.isOpen()) env->openDatabase();
         QCOMPARE(storedChange(change), answer == vbYes);
-        if (answer == vbNo) QCOMPARE(env->boxes.size(), 1);
+        if (answer == vbNo) QCOMPARE(env->boxes.size(), first + 1);
     }
 
     // Dialogs opened and left as they opened hold no changes: nothing is asked.

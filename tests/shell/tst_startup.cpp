@@ -17,7 +17,13 @@
 #include "filebytes.h"
 #include "shelltest.h"
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 using namespace modGeneral;
 
@@ -194,6 +200,44 @@ private slots:
         QCOMPARE(order, QStringList({"pause", "pause", "pause", "pause", "Velkor Contact Manager is already running."}));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!frmMain::instance());
+    }
+
+    // Memory a long list frees goes back to the system as it is freed: start-up (its
+    // splash's idle work included) leaves the allocator's own measure, and no freed block
+    // is kept for reuse beyond it.
+    void freedLargeBlocksAreGivenBack() {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizer's allocator keeps its own heap");
+#endif
+        TestEnv env;
+        const QString lockPath = env.dir() + "/velkor.lock";
+        frmMain::setInstanceLockPath(lockPath);
+        QLockFile running(lockPath);
+        QVERIFY(running.tryLock(0));
+        frmAbout::setPauseHook([](double) {});
+        QVERIFY(!Main());
+        frmAbout::setPauseHook({});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A long list's blocks: 100 MB in blocks of 4 MB (8 bytes a row of half a million).
+        constexpr std::size_t kBlock = std::size_t(4) << 20;
+        const auto held = [] { return double(mallinfo2().fordblks) / (1 << 20); };
+        const double before = held();
+        std::vector<char*> blocks;
+        for (int i = 0; i < 25; ++i) {
+            auto* b = static_cast<char*>(std::malloc(kBlock));
+            QVERIFY(b);
+            std::memset(b, 1, kBlock);
+            asm volatile("" : : "r"(b) : "memory");
+            blocks.push_back(b);
+        }
+        // The most the allocator holds of them at any time as they are freed, newest first.
+        double most = 0;
+        while (!blocks.empty()) {
+            std::free(blocks.back());
+            blocks.pop_back();
+            most = std::max(most, held() - before);
+        }
+        QVERIFY2(most < 8, qPrintable(QString("%1 MB of freed blocks kept").arg(most, 0, 'f', 1)));
     }
 
     void lockOfAnEndedInstanceDoesNotBlock() {
@@ -441,6 +485,44 @@ private slots:
         // The reminder tick finds no database and says nothing.
         w.Timer1_Timer();
         QVERIFY(!errorLog(env).contains("Timer1_Timer"));
+    }
+
+    // The check of the file begins a second after the main window's first paint: never
+    // while start-up's first screen is still to be painted, however long that takes.
+    void databaseCheckStartsAfterTheFirstPaint() {
+        TestEnv env;
+        frmMain::setInstanceLockPath(env.dir() + "/velkor.lock");
+        addCompany();
+        struct Release {
+            ~Release() {
+                HoldDatabaseCheck(CheckHold::None);
+                FinishDatabaseCheck(true);
+            }
+        } release;
+        HoldDatabaseCheck(CheckHold::InSlice);  // a check begun stays where it can be seen
+        frmMain w;
+        w.setUpdatesEnabled(false);  // not painted yet
+        QVERIFY(w.MDIForm_Load());
+        QTest::qWait(1500);
+        QVERIFY(!DatabaseCheckHeld());
+        struct FirstPaint : QObject {
+            QWidget* window = nullptr;
+            QElapsedTimer since;
+            bool eventFilter(QObject* o, QEvent* e) override {
+                if (!since.isValid() && e->type() == QEvent::Paint && o->isWidgetType() &&
+                    static_cast<QWidget*>(o)->window() == window)
+                    since.start();
+                return false;
+            }
+        } paint;
+        paint.window = &w;
+        qApp->installEventFilter(&paint);
+        w.setUpdatesEnabled(true);
+        w.update();
+        QTRY_VERIFY(paint.since.isValid());
+        QTRY_VERIFY_WITH_TIMEOUT(DatabaseCheckHeld(), 10000);
+        qApp->removeEventFilter(&paint);
+        QVERIFY2(paint.since.elapsed() >= 1000, qPrintable(QString::number(paint.since.elapsed())));
     }
 
     void healthyDatabaseSaysNothing() {

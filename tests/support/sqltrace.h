@@ -35,3 +35,16 @@ inline QStringList queryPlan(const QString& nativeSql) {
     sqlite3_finalize(st);
     return out;
 }
+
+// The rows the program's connection's statements return while `fn` runs.
+inline qint64 rowsReturnedBy(const std::function<void()>& fn) {
+    qint64 rows = 0;
+    auto onRow = [](unsigned, void* ctx, void*, void*) {
+        ++*static_cast<qint64*>(ctx);
+        return 0;
+    };
+    sqlite3_trace_v2(modGeneral::g_dbLocal.handle(), SQLITE_TRACE_ROW, onRow, &rows);
+    fn();
+    sqlite3_trace_v2(modGeneral::g_dbLocal.handle(), 0, nullptr, nullptr);
+    return rows;
+}

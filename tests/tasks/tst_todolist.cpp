@@ -197,6 +197,49 @@ private slots:
         QCOMPARE(main->statusText(), QString("Found: 8 Records"));
     }
 
+    // The list's rows all read, another program adds to-dos: nothing the list reads finds
+    // them, but it looks again when it is taken to its end, given the keyboard or shown,
+    // and then shows them and their count.
+    void anotherProgramsToDosShowWhenTheListLooksAgain_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("End") << "End";
+        QTest::newRow("Ctrl+End") << "Ctrl+End";
+        QTest::newRow("the keyboard") << "focus";
+        QTest::newRow("shown") << "show";
+    }
+    void anotherProgramsToDosShowWhenTheListLooksAgain() {
+        QFETCH(QString, how);
+        frmToDoList* w = openList();
+        QVERIFY(w);
+        choose(w, "All To Do's");
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->lvResult));
+        QCOMPARE(main->statusText(), QString("Found: 5 Records"));
+        otherProgram(env->dbPath(), "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                                    "INSERT INTO ToDo (Subject, DueDate, Completed) "
+                                    "SELECT printf('Later %05d', i), date('2027-01-01', '+' || (i / 100) || ' days') "
+                                    "|| ' 00:00:00', 0 FROM n");
+        // What the list has read is all it shows while it does not look.
+        QApplication::processEvents();
+        QCOMPARE(w->lvResult->rowCount(), 4);
+        if (how == "End" || how == "Ctrl+End") {
+            QTest::keyClick(w->lvResult, Qt::Key_End, how == "End" ? Qt::NoModifier : Qt::ControlModifier);
+            QCOMPARE(w->lvResult->currentRow(), 20003);
+        } else if (how == "focus") {
+            w->cboView->setFocus();
+            QTRY_VERIFY(w->cboView->hasFocus());
+            QCOMPARE(w->lvResult->rowCount(), 4);
+            w->lvResult->setFocus();
+        } else {
+            w->lvResult->hide();
+            QApplication::processEvents();
+            QCOMPARE(w->lvResult->rowCount(), 4);
+            w->lvResult->show();
+        }
+        QTRY_COMPARE(w->lvResult->rowCount(), 20004);
+        QCOMPARE(main->statusText(), QString("Found: 20005 Records"));
+        QCOMPARE(w->lvResult->cell(20003, 0), QString("Later 20000"));
+    }
+
     // The banner as laid out: icon, title, view box, the link's picture and the link at
     // 620 px, wherever the window's right edge is; every caption whole.
     void bannerLayout() {

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <memory>
@@ -138,12 +139,19 @@ QHash<qlonglong, QStringList> ContactRowsModel::cellsOf(const QVector<qlonglong>
     return byKey;
 }
 
-QString ContactRowsModel::listSql(QVariantList* params) const {
+QString ContactRowsModel::listSql(QVariantList* params, const QVariantList& after, int rows) const {
     if (!m_contactRows) return QString();
     *params = m_source.params;
-    return "SELECT " + modContactLists::ContactColumnsSelect() + "FROM Contacts AS c " +
-           modContactLists::ContactColumnsJoins() +
-           (m_source.where.isEmpty() ? QString() : "WHERE " + m_source.where + " ") + "ORDER BY c.ShownName, c.ContID";
+    QStringList where;
+    if (!m_source.where.isEmpty()) where << "(" + m_source.where + ")";
+    // On from a row in the list's order: by name, then key (the name index's order).
+    if (!after.isEmpty()) {
+        where << "(c.ShownName, c.ContID) > (?, ?)";
+        *params << after;
+    }
+    return "SELECT " + (rows > 0 ? QString("TOP %1 ").arg(rows) : QString()) + modContactLists::ContactColumnsSelect() +
+           "FROM Contacts AS c " + modContactLists::ContactColumnsJoins() +
+           (where.isEmpty() ? QString() : "WHERE " + where.join(" AND ") + " ") + "ORDER BY c.ShownName, c.ContID";
 }
 
 void ContactRowsModel::appendLine(const dao::Recordset& rs, QByteArray& lines) const {
@@ -156,35 +164,43 @@ bool ContactRowsModel::leftOut(const dao::Recordset& rs) const {
 
 std::function<void(int from, int count, QByteArray& lines)> ContactRowsModel::exportLines() const {
     struct Pass {
-        bool started = false;
-        std::optional<dao::Recordset> rs;  // the one query, while it matches the list
-        int next = 0;                      // the listed row its next row must be
+        bool byQuery = true;   // while the query's rows match the list
+        QVariantList after;    // the last row read: its name and key (none before the first)
+        int next = 0;          // the listed row the query's next row must be
     };
     auto pass = std::make_shared<Pass>();
     return [this, pass](int from, int count, QByteArray& lines) {
-        if (!pass->started) {
-            pass->started = true;
-            QVariantList params;
-            const QString sql = listSql(&params);
-            if (!sql.isEmpty()) pass->rs.emplace(g_dbLocal.openRecordset(sql, params));
-        }
         const int end = qMin(rowCount(), from + qMax(0, count));
+        if (pass->next != from) pass->byQuery = false;
         int done = from;
-        if (pass->rs && pass->next == from) {
-            dao::Recordset& rs = *pass->rs;
+        // A query of its own for each slice, on from the last row read: nothing is held
+        // between slices, so another program can write there, and no row comes twice.
+        while (pass->byQuery && pass->next < end) {
+            QVariantList params;
+            const QString sql = listSql(&params, pass->after, end - pass->next);
+            if (sql.isEmpty()) {
+                pass->byQuery = false;
+                break;
+            }
+            dao::Recordset rs = g_dbLocal.openRecordset(sql, params);
             const char* key = keyColumn();
-            for (; pass->next < end && !rs.eof(); rs.moveNext()) {
+            int read = 0;
+            for (; pass->next < end && !rs.eof(); rs.moveNext(), ++read) {
                 if (rs.toLong(key) == keyAt(pass->next)) {
                     appendLine(rs, lines);
                     ++pass->next;
                 } else if (!leftOut(rs)) {
-                    break;  // the database has changed since the fill
+                    pass->byQuery = false;  // the database has changed since the fill
+                    break;
                 }
+                pass->after = {rs.field("ShownName"), rs.field(key)};
             }
+            rs.close();
             done = pass->next;
-            if (done < end) pass->rs.reset();  // the rest by keys
+            if (read == 0) pass->byQuery = false;  // no more rows: the rest by keys
         }
         if (done < end) {
+            pass->byQuery = false;  // the rest by keys
             for (const QStringList& r : readRows(done, end - done)) lines += modListExport::CsvLine(r).toUtf8();
         }
     };
@@ -243,6 +259,9 @@ ContactListView::ContactListView(ContactRowsModel* rows, QWidget* parent) : QTab
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
         if (i.isValid()) clickLater(key(i.row()));
     });
+    // Rows all read are read no more: shown, focused or taken to an end, the list looks
+    // whether another program changed its table.
+    paged::LookAgainOnView(this, [rows = QPointer<ContactRowsModel>(m_rows)] { return rows ? rows->list() : nullptr; });
 }
 
 // What a row's click opens may close this list: it runs once the event has returned,

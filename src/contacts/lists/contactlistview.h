@@ -75,10 +75,10 @@ public:
     virtual QHash<qlonglong, QStringList> cellsOf(const QVector<qlonglong>& keys) const;
 
     // For an export: the lines of the listed rows in list order, a batch a call,
-    // called with from = 0, then on where the last batch ended. The rows come from
-    // one query stepped from its first row to its last, not from a query per page.
-    // Should the database no longer match the list (a contact added, renamed or
-    // deleted since the fill), the rest comes from readRows, so the file still
+    // called with from = 0, then on where the last batch ended. Each batch is one query
+    // of its own in the list's order, going on after the last row read (nothing is held
+    // between batches). Should the database no longer match the list (a contact added,
+    // renamed or deleted since the fill), the rest comes from readRows, so the file still
     // holds the listed rows in list order.
     std::function<void(int from, int count, QByteArray& lines)> exportLines() const;
 
@@ -106,10 +106,11 @@ protected:
     // The rows a typed `prefix` finds (SQL over the list's source, its values appended):
     // those whose nameColumn() starts with it.
     virtual QString typedCondition(const QString& prefix, QVariantList* params) const;
-    // The export's one query: every row the list can hold, in list order, with the
-    // key column keyColumn(); an empty text when the list has none (then the export
-    // reads by keys, a page at a time).
-    virtual QString listSql(QVariantList* params) const;
+    // The export's query: the rows the list can hold, in list order, with the key column
+    // keyColumn(); those after the row whose name and key `after` gives (all when empty),
+    // at most `rows` of them (0: all). An empty text when the list has none (then the
+    // export reads by keys, a page at a time).
+    virtual QString listSql(QVariantList* params, const QVariantList& after = {}, int rows = 0) const;
     virtual const char* keyColumn() const { return "ContID"; }
     // The line of the query's current row, as the cells readRows gives make it.
     virtual void appendLine(const dao::Recordset& rs, QByteArray& lines) const;

@@ -138,6 +138,12 @@ void frmNames::LoadContactInfo() {
     Fill fill;
     fill.where = joinedWhere(where, "c.ShownName IS NOT NULL AND c.ShownName <> ''");
     fill.params = params;
+    // The view the list opens on: the rows of the count the file keeps, and that count.
+    if (m_strView == "Default") {
+        fill.where = keptcounts::condition(keptcounts::kDefaultContacts, "c");
+        fill.params.clear();
+        fill.keptCount = keptcounts::kDefaultContacts;
+    }
     // Every contact of the view less those without a name: counts by index, no walk over
     // every name.
     fill.countSql = "SELECT " + countOf(where) + " - " + countOf(joinedWhere(where, "c.ShownName IS NULL")) + " - " +
@@ -149,8 +155,6 @@ void frmNames::LoadContactInfo() {
                     countOf(joinedWhere(where, "c.ShownName = ''")) + " AS N";
     fill.foundParams = params + params;
     fill.foundListed = false;
-    // The view the list opens on: the count the file keeps of its rows.
-    if (m_strView == "Default") fill.keptCount = keptcounts::kDefaultContacts;
     ShowContacts(fill, "frmNames.LoadContactInfo");
 }
 

@@ -18,6 +18,7 @@
 #include "widgets/reportlist.h"
 #include "screens/screens.h"
 #include "foundation/clsNameParse.h"
+#include "foundation/keymarks.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 
@@ -133,10 +134,10 @@ void frmNewLinkCont::Form_Load() {
 
 void frmNewLinkCont::GetNewContID() {
     try {
-        dao::Recordset rs = g_dbLocal.openRecordset("SELECT MAX(ContID)AS MAXID FROM Contacts");
-        m_lngNewContID = rs.isNull("MAXID") ? 1 : long(rs.toLong("MAXID")) + 1;
+        m_lngNewContID = keymarks::nextKey(g_dbLocal, keymarks::Kind::Contact);
     } catch (const std::exception& e) {
-        LogErrors("frmNewLinkCont.GetNewContID", ErrNumber(e), ErrDescription(e));
+        // Without a key nothing is written.
+        throw WriteFailed("frmNewLinkCont.GetNewContID", ErrNumber(e), ErrDescription(e));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "contacts/record/frmContEntry.h"
 #include "widgets/twips.h"
 #include "foundation/clsNameParse.h"
+#include "foundation/keymarks.h"
 #include "widgets/columnfit.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
@@ -135,10 +136,7 @@ bool frmNewName::eventFilter(QObject* o, QEvent* e) {
 }
 
 long frmNewName::GetNewContID() {
-    dao::Recordset rs = g_dbLocal.openRecordset("SELECT MAX(ContID) AS MaxID FROM Contacts");
-    const long next = rs.isNull("MaxID") ? 1 : long(rs.toLong("MaxID")) + 1;
-    rs.close();
-    return next;
+    return keymarks::nextKey(g_dbLocal, keymarks::Kind::Contact);
 }
 
 bool frmNewName::ValidateEntry() {

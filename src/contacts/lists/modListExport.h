@@ -40,6 +40,8 @@ bool ExportRows(QAbstractItemView* list, const QStringList& headers, int rowCoun
                 const std::function<QVector<QStringList>(int from, int count)>& readRows, const QString& errorSource);
 // The same for a reader that makes the lines itself: readLines(from, count, lines)
 // appends the lines of rows [from, from + count) to `lines`, as CsvLine gives them.
+// Each call is a read of its own and holds nothing of the file when it returns: window
+// events (Cancel, the bar) run between calls, and another program may write there.
 using LineReader = std::function<void(int from, int count, QByteArray& lines)>;
 bool ExportLines(QAbstractItemView* list, const QStringList& headers, int rowCount, const LineReader& readLines,
                  const QString& errorSource);

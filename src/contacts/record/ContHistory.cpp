@@ -1,5 +1,7 @@
 #include "contacts/record/ContHistory.h"
 
+#include "contacts/record/pagedreport.h"
+
 #include <QPainter>
 #include <QPixmap>
 #include <QSignalBlocker>
@@ -10,6 +12,7 @@
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
 #include "widgets/listclick.h"
+#include "widgets/pagedlist.h"
 #include "widgets/winutil.h"
 
 using namespace modGeneral;
@@ -78,9 +81,10 @@ QString TextCell(const QString& text) {
 }
 
 namespace {
+const char* ownerColumn(HistoryOwner owner) { return owner == HistoryOwner::Contact ? "fkContID" : "fkProjID"; }
 // The query of a history kind for the owner: the owner's key column is one of two names.
 dao::Recordset openHistory(const char* columns, const char* table, const char* order, HistoryOwner owner, qlonglong key) {
-    const QString column = owner == HistoryOwner::Contact ? QStringLiteral("fkContID") : QStringLiteral("fkProjID");
+    const QString column = ownerColumn(owner);
     return g_dbLocal.openRecordset(QString("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4 DESC")
                                        .arg(QString(columns).arg(column), table, column, order),
                                    {key});
@@ -88,19 +92,8 @@ dao::Recordset openHistory(const char* columns, const char* table, const char* o
 QString dateCell(const dao::Recordset& rs, const char* column) { return vb::Format(rs.field(column), "dd mmm yyyy"); }
 }  // namespace
 
-QVector<NoteRow> ReadNotesCalls(HistoryOwner owner, qlonglong key) {
-    dao::Recordset rs = openHistory("RefNum, %1, NType, TextBody, DateStamp", "Attach", "DateStamp", owner, key);
-    QVector<NoteRow> out;
-    for (; !rs.eof(); rs.moveNext()) {
-        if (rs.isNull("RefNum") || rs.isNull("DateStamp")) continue;
-        out.append({rs.toLong("RefNum"), rs.text("NType"), rs.field("DateStamp"), rs.text("TextBody")});
-    }
-    rs.close();
-    return out;
-}
-
 namespace {
-// A long history repeats its days: each stamp is formatted once per fill.
+// A long history repeats its days: each stamp is formatted once per page.
 class DayCells {
 public:
     explicit DayCells(const char* format) : m_format(format) {}
@@ -116,70 +109,104 @@ private:
     const char* m_format;
     QHash<QDate, QString> m_done;
 };
+
+// An owner's notes and calls (and e-mails) with a date, newest first, read as they are
+// shown. Cells: NType, the day in `dayFormat`, the text as one cell.
+std::shared_ptr<paged::PagedList> notesList(HistoryOwner owner, qlonglong key, bool withEmails, const char* dayFormat,
+                                            const QString& errorSource) {
+    paged::Source s;
+    s.from = QStringLiteral("Attach");
+    s.where = QString(ownerColumn(owner)) + " = ? AND DateStamp IS NOT NULL AND NType COLLATE BINARY IN (" +
+              (withEmails ? "'C', 'N', 'E')" : "'C', 'N')");
+    s.params = {key};
+    s.sort = QStringLiteral("DateStamp");
+    s.key = QStringLiteral("RefNum");
+    s.table = QStringLiteral("Attach");
+    s.descending = true;
+    s.countAfterShown = true;
+    auto cells = [dayFormat](const QVector<qlonglong>& keys) {
+        QHash<qlonglong, QStringList> out;
+        if (keys.isEmpty()) return out;
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT RefNum, NType, TextBody, DateStamp FROM Attach WHERE RefNum IN (" +
+                                                    dao::keyList(keys.constData(), keys.size()) + ")");
+        DayCells day(dayFormat);
+        for (; !rs.eof(); rs.moveNext())
+            out.insert(rs.toLong("RefNum"), {rs.text("NType"), day(rs.field("DateStamp")), TextCell(rs.text("TextBody"))});
+        rs.close();
+        return out;
+    };
+    return std::make_shared<paged::PagedList>(g_dbLocal, s, cells, errorSource);
+}
+
+// Emptied when `replace`; otherwise the rows go on after those there.
+PagedReport* historyRows(ReportList* list, bool replace) {
+    PagedReport* r = PagedReport::of(list);
+    if (replace) r->clear();
+    return r;
+}
 }  // namespace
 
-void AddNotesCallsRows(ReportList* list, const QVector<NoteRow>& notes, bool replace) {
-    QVector<ReportList::Row> rows;
-    rows.reserve(notes.size());
-    DayCells day("dd mmm yyyy");
-    for (const NoteRow& n : notes) {
-        if (n.type != "C" && n.type != "N") continue;
-        const bool call = n.type == "C";
-        const int image = call ? 2 : 1;
-        rows.push_back({(call ? "CA" : "NT") + QString::number(n.ref), {day(n.stamp), call ? "Call" : "Note", TextCell(n.text)},
-                        rowIcon(image), ImageRole, image});
-    }
-    if (replace) list->clearRows();
-    list->addRows(rows);
-}
-
 void AddNotesCallsRows(ReportList* list, HistoryOwner owner, qlonglong key, bool replace) {
-    AddNotesCallsRows(list, ReadNotesCalls(owner, key), replace);
-}
-
-void FillNotesInfo(ReportList* list, const QVector<NoteRow>& notes, bool withEmails) {
-    QVector<ReportList::Row> rows;
-    rows.reserve(notes.size());
-    DayCells day("dd mmm");
-    for (const NoteRow& n : notes) {
-        const bool shown = n.type == "C" || n.type == "N" || (withEmails && n.type == "E");
-        if (!shown) continue;
-        // A record without text shows an empty cell; the rows after it still show.
-        const int image = n.type == "C" ? 2 : 1;
-        rows.push_back({ReportList::idKey(n.ref), {day(n.stamp), TextCell(n.text)}, rowIcon(image), ImageRole, image});
-    }
-    list->clearRows();
-    list->addRows(rows);
-    list->finishFill();
+    PagedReport* r = historyRows(list, replace);
+    r->add(notesList(owner, key, false, "dd mmm yyyy", "contrecord.AddNotesCallsRows"),
+           [](qlonglong ref, const QStringList& c) {
+               const bool call = c.value(0) == "C";
+               const int image = call ? 2 : 1;
+               return ReportList::Row{(call ? "CA" : "NT") + QString::number(ref),
+                                      {c.value(1), call ? "Call" : "Note", c.value(2)},
+                                      rowIcon(image),
+                                      ImageRole,
+                                      image};
+           });
+    r->fillFirstPage();
 }
 
 void FillNotesInfo(ReportList* list, HistoryOwner owner, qlonglong key, bool withEmails) {
-    FillNotesInfo(list, ReadNotesCalls(owner, key), withEmails);
+    PagedReport* r = historyRows(list, true);
+    // A record without text shows an empty cell; e-mails sent show as notes.
+    r->add(notesList(owner, key, withEmails, "dd mmm", "contrecord.FillNotesInfo"), [](qlonglong ref, const QStringList& c) {
+        const int image = c.value(0) == "C" ? 2 : 1;
+        return ReportList::Row{ReportList::idKey(ref), {c.value(1), c.value(2)}, rowIcon(image), ImageRole, image};
+    });
+    r->fillFirstPage();
 }
 
 void AddToDoRows(ReportList* list, HistoryOwner owner, qlonglong key, bool replace) {
-    dao::Recordset rs = openHistory("RefNum, Subject, %1, DueDate, TextBody", "ToDo", "DueDate", owner, key);
-    if (replace) list->clearRows();
-    for (; !rs.eof(); rs.moveNext()) {
-        if (rs.isNull("RefNum") || rs.isNull("DueDate")) continue;
-        const int r = list->addRow("TD" + QString::number(rs.toLong("RefNum")),
-                                   {dateCell(rs, "DueDate"), "To Do", rs.text("Subject") + " - " + TextCell(rs.text("TextBody"))});
-        setRowImage(list, r, 4);
-    }
-    rs.close();
+    PagedReport* r = historyRows(list, replace);
+    r->addWhole([owner, key] {
+        dao::Recordset rs = openHistory("RefNum, Subject, %1, DueDate, TextBody", "ToDo", "DueDate", owner, key);
+        QVector<ReportList::Row> rows;
+        for (; !rs.eof(); rs.moveNext()) {
+            if (rs.isNull("RefNum") || rs.isNull("DueDate")) continue;
+            rows.push_back({"TD" + QString::number(rs.toLong("RefNum")),
+                            {dateCell(rs, "DueDate"), "To Do", rs.text("Subject") + " - " + TextCell(rs.text("TextBody"))},
+                            rowIcon(4),
+                            ImageRole,
+                            4});
+        }
+        rs.close();
+        return rows;
+    });
+    r->fillFirstPage();
 }
 
 void AddApptRows(ReportList* list, HistoryOwner owner, qlonglong key, bool replace) {
-    dao::Recordset rs = openHistory("RefNum, %1, Subject, DateFrom, TextBody", "Appts", "DateFrom", owner, key);
-    if (replace) list->clearRows();
-    for (; !rs.eof(); rs.moveNext()) {
-        if (rs.isNull("RefNum")) continue;
-        const int r = list->addRow("AP" + QString::number(rs.toLong("RefNum")),
-                                   {dateCell(rs, "DateFrom"), "Appointment",
-                                    rs.text("Subject") + " - " + TextCell(rs.text("TextBody"))});
-        setRowImage(list, r, 6);
-    }
-    rs.close();
+    PagedReport* r = historyRows(list, replace);
+    r->addWhole([owner, key] {
+        dao::Recordset rs = openHistory("RefNum, %1, Subject, DateFrom, TextBody", "Appts", "DateFrom", owner, key);
+        QVector<ReportList::Row> rows;
+        for (; !rs.eof(); rs.moveNext()) {
+            if (rs.isNull("RefNum")) continue;
+            rows.push_back({"AP" + QString::number(rs.toLong("RefNum")),
+                            {dateCell(rs, "DateFrom"), "Appointment", rs.text("Subject") + " - " + TextCell(rs.text("TextBody"))},
+                            rowIcon(6),
+                            ImageRole,
+                            6});
+        }
+        rs.close();
+        return rows;
+    });
+    r->fillFirstPage();
 }
 
 StoredComments ReadComments(dao::Database& db, const char* table, const char* ownerColumn, qlonglong owner) {
@@ -250,7 +277,7 @@ bool DeleteUserFieldValue(const char* table, long key, const QString& name, cons
 
 void LoadHistoryView(ReportList* list, const QString& view, bool& allItems, const std::function<void()>& notesCalls,
                      const std::function<void()>& toDos, const std::function<void()>& appts) {
-    list->clearRows();
+    PagedReport::of(list)->clear();
     allItems = view == "All Items";
     if (allItems) {
         notesCalls();
@@ -340,22 +367,9 @@ QString ContHistory::newNoteText() const {
 
 // ---- Info tab ----
 
-// The notes and calls as read last, while Attach is unchanged since; else read now.
-const QVector<contrecord::NoteRow>& ContHistory::notesCalls() {
-    const dao::ChangeStamp stamp = dao::tableChangeStamp(g_dbLocal, "Attach");
-    if (!m_notesRead || m_notesOf != m_lngContactID || stamp != m_notesStamp) {
-        m_notesRead = false;
-        m_notes = contrecord::ReadNotesCalls(contrecord::HistoryOwner::Contact, m_lngContactID);
-        m_notesRead = true;
-        m_notesOf = m_lngContactID;
-        m_notesStamp = stamp;
-    }
-    return m_notes;
-}
-
 void ContHistory::LoadContactHistory() {
     try {
-        contrecord::FillNotesInfo(lvHist, notesCalls(), true);
+        contrecord::FillNotesInfo(lvHist, contrecord::HistoryOwner::Contact, m_lngContactID, true);
     } catch (...) {
         PartUnread("frmContEntry.LoadContactHistory", LogOnly());
     }
@@ -437,7 +451,7 @@ void ContHistory::showView(const QString& view) {
 
 void ContHistory::LoadNotesCallsHistory() {
     try {
-        contrecord::AddNotesCallsRows(lvHistPane, notesCalls(), !m_blnAllHistoryItems);
+        contrecord::AddNotesCallsRows(lvHistPane, contrecord::HistoryOwner::Contact, m_lngContactID, !m_blnAllHistoryItems);
         lvHistPane->finishFill();
     } catch (...) {
         PartUnread("frmContEntry.LoadNotesCallsHistory", LogOnly());

@@ -23,7 +23,6 @@
 #include <functional>
 
 #include "contacts/lists/RecordWindow.h"
-#include "foundation/changestamp.h"
 #include "foundation/recordset.h"
 #include "widgets/reportlist.h"
 
@@ -40,28 +39,18 @@ QString TextCell(const QString& text);
 enum class HistoryOwner { Contact, Project };
 // Adds to a history list ("Date", "Type", "Subject"), newest first, the owner's notes and
 // calls (keys "NT"/"CA" + RefNum), to-dos ("TD") or appointments ("AP"). replace: the
-// list is emptied first, once the rows have been read. Errors reach the caller.
+// list is emptied first. The notes and calls are read as they are shown (the first page
+// now, the rest as the list is scrolled to its end, see pagedreport.h); to-dos and
+// appointments after them once they are read to their end. Errors reach the caller.
 void AddNotesCallsRows(ReportList* list, HistoryOwner owner, qlonglong key, bool replace);
-// An owner's notes, calls and e-mails (Attach) as read, newest first; rows without key or
-// date are left out. Errors reach the caller.
-struct NoteRow {
-    qlonglong ref = 0;
-    QString type;  // NType
-    QVariant stamp;
-    QString text;
-};
-QVector<NoteRow> ReadNotesCalls(HistoryOwner owner, qlonglong key);
-// The same fills from rows read once (ReadNotesCalls).
-void AddNotesCallsRows(ReportList* list, const QVector<NoteRow>& notes, bool replace);
-void FillNotesInfo(ReportList* list, const QVector<NoteRow>& notes, bool withEmails);
-// The small picture of a kind (1 note, 2 call, 4 to-do, 6 appointment), drawn once.
-const QIcon& rowIcon(int image);
 void AddToDoRows(ReportList* list, HistoryOwner owner, qlonglong key, bool replace);
 void AddApptRows(ReportList* list, HistoryOwner owner, qlonglong key, bool replace);
+// The small picture of a kind (1 note, 2 call, 4 to-do, 6 appointment), drawn once.
+const QIcon& rowIcon(int image);
 // Fills the Info tab's notes list ("Date", text) with the owner's notes and calls, newest
-// first (keys "ID" + RefNum, picture 1 note, 2 call); e-mails sent show as notes when
-// `withEmails`, else not at all. A row without key or date is left out. Errors reach the
-// caller, the list then as far as it was filled.
+// first (keys "ID" + RefNum, picture 1 note, 2 call), read as they are shown; e-mails sent
+// show as notes when `withEmails`, else not at all. A row without date is left out.
+// Errors reach the caller, the list then as far as it was filled.
 void FillNotesInfo(ReportList* list, HistoryOwner owner, qlonglong key, bool withEmails);
 // The free-form comments of a record: one row of `table` ("CComments", "PComments")
 // whose `ownerColumn` ("fkContID", "fkProjID") holds the record's key.
@@ -166,11 +155,5 @@ public:
     long contactKey() const { return m_lngContactID; }
 
 private:
-    const QVector<contrecord::NoteRow>& notesCalls();
     long m_lngContactID = 0;
-    // The notes and calls read last, for both lists: one read per change of Attach.
-    QVector<contrecord::NoteRow> m_notes;
-    bool m_notesRead = false;
-    long m_notesOf = 0;
-    dao::ChangeStamp m_notesStamp;
 };

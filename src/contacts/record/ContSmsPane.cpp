@@ -9,6 +9,8 @@
 #include <QResizeEvent>
 
 #include "widgets/fillguard.h"
+#include "widgets/pagedlist.h"
+#include "contacts/record/pagedreport.h"
 #include "widgets/lookups.h"
 #include "foundation/modGeneral.h"
 #include "widgets/winutil.h"
@@ -229,6 +231,8 @@ void ContSmsPane::ReplaceSMSFields() {
 }
 
 void ContSmsPane::addHistoryRow(const QString& text, const QDateTime& when, bool ok, int type, bool colourType) {
+    // A list not read to its end shows the message with its last rows.
+    if (!PagedReport::of(LvSMSPane)->atEnd()) return;
     const int r = LvSMSPane->addRow(QString(), {text, vb::Format(when, "dd mmm yyyy"), vb::Format(when, "hh:nn AMPM"),
                                                  ok ? "OK" : "FAIL",
                                                  type == 1 ? "sms" : type == 2 ? "email" : QString()});
@@ -237,24 +241,46 @@ void ContSmsPane::addHistoryRow(const QString& text, const QDateTime& when, bool
     for (int c = 0; c < (colourType ? 5 : 4); ++c) item->setForeground(c, colour);
 }
 
+// The contact's messages of the last 365 days in the order sent, read as they are shown
+// (the first page now, the rest as the list is scrolled to its end).
 void ContSmsPane::LoadSMSHistory() {
     SetBusyCursor(true);
     try {
-        const QDate from = Date().addDays(-365);
-        modGeneral::ListFill fill(LvSMSPane);
-        LvSMSPane->clearRows();
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT * FROM SMSHistory WHERE DateTimeSent >= " + vb::DateLiteral(from) + " AND ContID = ?",
-            {qlonglong(m_lngContactID)});
-        while (!rs.eof()) {
-            if (!fill.yield()) return;  // the record closed, or a reload owns the list
-            if (!rs.isNull("smstext"))
-                addHistoryRow(rs.text("smstext"), rs.dateTime("DateTimeSent"), rs.flag("Status"),
-                              int(rs.toLong("Type")), true);
-            rs.moveNext();
-        }
-        rs.close();
-        LvSMSPane->finishFill();
+        paged::Source s;
+        s.from = QStringLiteral("SMSHistory");
+        s.where = QStringLiteral("ContID = ? AND smstext IS NOT NULL");
+        s.params = {qlonglong(m_lngContactID)};
+        s.sort = QStringLiteral("DateTimeSent");
+        s.sortLowest = Date().addDays(-365);
+        // The table has no key column of its own.
+        s.key = QStringLiteral("rowid");
+        s.table = QStringLiteral("SMSHistory");
+        s.countAfterShown = true;
+        auto cells = [](const QVector<qlonglong>& keys) {
+            QHash<qlonglong, QStringList> out;
+            if (keys.isEmpty()) return out;
+            dao::Recordset rs = g_dbLocal.openRecordset(
+                "SELECT rowid AS K, smstext, DateTimeSent, Status, Type FROM SMSHistory WHERE rowid IN (" +
+                dao::keyList(keys.constData(), keys.size()) + ")");
+            for (; !rs.eof(); rs.moveNext()) {
+                const QDateTime when = rs.dateTime("DateTimeSent");
+                const int type = int(rs.toLong("Type"));
+                out.insert(rs.toLong("K"), {rs.text("smstext"), vb::Format(when, "dd mmm yyyy"),
+                                            vb::Format(when, "hh:nn AMPM"), rs.flag("Status") ? "OK" : "FAIL",
+                                            type == 1 ? "sms" : type == 2 ? "email" : QString()});
+            }
+            rs.close();
+            return out;
+        };
+        PagedReport* rows = PagedReport::of(LvSMSPane);
+        rows->clear();
+        rows->add(std::make_shared<paged::PagedList>(g_dbLocal, s, cells, "frmContEntry.LoadSMSHistory"),
+                  [](qlonglong, const QStringList& c) {
+                      ReportList::Row row{QString(), c};
+                      row.foreground = c.value(3) == "OK" ? kOkColour : kFailColour;
+                      return row;
+                  });
+        rows->fillFirstPage();
     } catch (...) {
         PartUnread("frmContEntry.LoadSMSHistory", LogOnly());
     }

@@ -39,6 +39,7 @@
 #include "widgets/reportlist.h"
 #include "foundation/modGeneral.h"
 #include "widgets/lookups.h"
+#include "widgets/namesbox.h"
 #include "foundation/seams.h"
 
 using namespace modGeneral;
@@ -92,7 +93,8 @@ void frmContEntry::buildBanner() {
     switcher->beforeUse = [this] { FillContactSwitcher(); };
     switcher->picked = [this](int index) { cboContList_Click(index); };
     cboContList->setInsertPolicy(QComboBox::NoInsert);
-    cboContList->setModel(new RecordListModel(cboContList));
+    // Completing typed text would read every name of the switcher's list.
+    cboContList->setCompleter(nullptr);
     cboContList->setMaxVisibleItems(450 / qMax(1, cboContList->fontMetrics().height() + 4));
     cboContList->setStyleSheet("QComboBox { background: rgb(0,192,0); color: white; font-weight: bold; }");
     twips::place(cboContList, 1560, 50, 3180, 330);
@@ -521,25 +523,12 @@ void frmContEntry::LoadContactCombo() {
     m_blnSwitcherStale = true;
 }
 
+// The "Default" contacts by name, read as they are shown (widgets/namesbox.h).
 void frmContEntry::FillContactSwitcher() {
     if (!m_blnSwitcherStale) return;
     m_blnSwitcherStale = false;
-    QStringList names;
-    QVector<qlonglong> ids;
-    try {
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT ContID, Setting, ShownName FROM Contacts WHERE Setting = 'Default' ORDER BY ShownName");
-        while (!rs.eof()) {
-            names << rs.text("ShownName");
-            ids << rs.toLong("ContID");
-            rs.moveNext();
-        }
-        rs.close();
-    } catch (...) {
-        PartUnread("frmContEntry.LoadContactCombo", LogOnly());
-    }
     const QString shown = cboContList->currentText();
-    static_cast<RecordListModel*>(cboContList->model())->reset(std::move(names), std::move(ids));
+    namesbox::fill(cboContList, namesbox::Kind::DefaultContacts, "frmContEntry.LoadContactCombo");
     cboContList->setCurrentIndex(-1);
     cboContList->setEditText(shown);
 }

@@ -159,24 +159,6 @@ void placeAfterCaption(QLabel* caption, QWidget* switcher, double designLeft, do
     twips::place(switcher, switcherLeft, top, qMin(width, rightLimit - switcherLeft), height);
 }
 
-// ---- RecordListModel ----
-
-void RecordListModel::reset(QStringList names, QVector<qlonglong> ids) {
-    beginResetModel();
-    m_names = std::move(names);
-    m_ids = std::move(ids);
-    endResetModel();
-}
-
-int RecordListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_names.size(); }
-
-QVariant RecordListModel::data(const QModelIndex& i, int role) const {
-    if (!i.isValid() || i.row() >= m_names.size()) return {};
-    if (role == Qt::DisplayRole || role == Qt::EditRole) return m_names[i.row()];
-    if (role == Qt::UserRole) return m_ids[i.row()];
-    return {};
-}
-
 // ---- SwitcherBox ----
 
 SwitcherBox::SwitcherBox(QWidget* parent) : QComboBox(parent) {

@@ -62,20 +62,6 @@ QFont bannerFont();
 void placeAfterCaption(QLabel* caption, QWidget* switcher, double designLeft, double top, double width,
                        double height, double rightLimit = std::numeric_limits<double>::infinity());
 
-// The switcher's list: shown names with their keys (Qt::UserRole); a plain
-// model keeps a long list quick to fill.
-class RecordListModel : public QAbstractListModel {
-public:
-    using QAbstractListModel::QAbstractListModel;
-    void reset(QStringList names, QVector<qlonglong> ids);
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& i, int role) const override;
-
-private:
-    QStringList m_names;
-    QVector<qlonglong> m_ids;
-};
-
 // The switcher box: its list is read only when it is about to be used (opened,
 // stepped through with keys or the wheel), so that opening a record costs the
 // same however many records there are.

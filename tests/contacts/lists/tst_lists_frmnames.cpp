@@ -747,8 +747,9 @@ private slots:
         if (change == "add") for (int i = 1; i <= 100; ++i) want << 5000 + i;
         else for (qlonglong k = 800; k <= 899; ++k) want.remove(k);
         // From the top, a screen at a time, as the user scrolls; a list placed anew meanwhile
-        // (its rows found changed) is read again from its top, as the user would.
-        QTest::keyClick(w.lvResult, Qt::Key_Home);
+        // (its rows found changed) is read again from its top, as the user would. (Not by
+        // Home, which would have the list look again before the scroll.)
+        w.lvResult->selectRow(0);
         QApplication::processEvents();
         QSet<qlonglong> seen;
         QStringList twice;
@@ -794,6 +795,101 @@ private slots:
         QCOMPARE(w.lvResult->rowCount(), int(want.size()) + 1);
         QCOMPARE(w.lvResult->key(0), QString("ID6000"));
         QCOMPARE(w.lvResult->cell(w.lvResult->currentRow(), 0), QString(change == "add" ? "Name 201" : "Name 202"));
+    }
+
+    // The list's rows all read, another program adds contacts: nothing the list reads
+    // finds them, but it looks again when it is taken to its end, given the keyboard or
+    // shown, and then shows them and their count.
+    void anotherProgramsRowsShowWhenTheListLooksAgain_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("End") << "End";
+        QTest::newRow("Ctrl+End") << "Ctrl+End";
+        QTest::newRow("the scroll bar's end") << "bar";
+        QTest::newRow("the keyboard") << "focus";
+        QTest::newRow("shown") << "show";
+    }
+    void anotherProgramsRowsShowWhenTheListLooksAgain() {
+        QFETCH(QString, how);
+        TestEnv env;
+        fx::FakeMain main;
+        seedMany();
+        frmNames w;
+        w.resize(800, 400);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.Form_Load();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTRY_VERIFY(w.lvResult->hasFocus());
+        // Its end and its top read.
+        QTest::keyClick(w.lvResult, Qt::Key_End);
+        QTest::keyClick(w.lvResult, Qt::Key_Home);
+        QApplication::processEvents();
+        QCOMPARE(w.lvResult->cell(249, 0), QString("Name 250"));
+        QCOMPARE(main.status, QString("Found: 250 Records"));
+        otherProgram(env.dbPath(), "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                                   "INSERT INTO Contacts (ContID, ShownName, Setting) "
+                                   "SELECT 5000 + i, printf('Zed %05d', i), 'Default' FROM n");
+        // What the list has read is all it shows while it does not look.
+        QApplication::processEvents();
+        QCOMPARE(w.lvResult->rowCount(), 250);
+        if (how == "End" || how == "Ctrl+End") {
+            QTest::keyClick(w.lvResult, Qt::Key_End, how == "End" ? Qt::NoModifier : Qt::ControlModifier);
+            QCOMPARE(w.lvResult->currentRow(), 20249);
+            QCOMPARE(w.lvResult->key(20249), QString("ID25000"));
+        } else if (how == "bar") {
+            w.lvResult->scrollToTop();
+            w.lvResult->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+        } else if (how == "focus") {
+            w.cboView->setFocus();
+            QTRY_VERIFY(w.cboView->hasFocus());
+            QCOMPARE(w.lvResult->rowCount(), 250);
+            w.lvResult->setFocus();
+        } else {
+            w.hide();
+            QApplication::processEvents();
+            QCOMPARE(w.lvResult->rowCount(), 250);
+            w.show();
+        }
+        QTRY_COMPARE(w.lvResult->rowCount(), 20250);
+        QCOMPARE(main.status, QString("Found: 20250 Records"));
+        QCOMPARE(w.lvResult->cell(20249, 0), QString("Zed 20000"));
+    }
+
+    // Rows whose keys were read before another program's lock came, their cells refused
+    // by it, show nothing, also at the next paint; scrolled away and back once the file is
+    // free, they are read.
+    void rowsALockRefusedAreReadWhenScrolledBackTo() {
+        TestEnv env;
+        fx::FakeMain main;
+        seedMany();
+        frmNames w;
+        w.resize(800, 400);
+        w.show();
+        w.Form_Load();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QApplication::processEvents();
+        QCOMPARE(w.lvResult->key(249), QString("ID750"));  // the keys of the last page, not its cells
+        const int before = dao::busyTimeout();
+        dao::setBusyTimeout(50);
+        {
+            LockHolder lock(g_dbLocal.path());
+            QVERIFY(lock.held());
+            w.lvResult->scrollToBottom();
+            QApplication::processEvents();
+            QCOMPARE(w.lvResult->cell(249, 0), QString());
+            QVERIFY(w.lvResult->rows()->list()->refused(249));
+        }
+        dao::setBusyTimeout(before);
+        w.lvResult->viewport()->repaint();
+        QCOMPARE(w.lvResult->cell(249, 0), QString());
+        w.lvResult->scrollToTop();
+        QApplication::processEvents();
+        w.lvResult->scrollToBottom();
+        QApplication::processEvents();
+        QCOMPARE(w.lvResult->cell(249, 0), QString("Name 250"));
+        QCOMPARE(w.lvResult->cell(249, 2), QString("020 250"));
+        QVERIFY(!w.lvResult->rows()->list()->refused(249));
     }
 
     // Rows another program's lock kept from being read show nothing until they are
@@ -1142,6 +1238,48 @@ private slots:
         QCOMPARE(w.lvResult->currentRow(), -1);  // as before the export: no row chosen
         // Once the export is done, the list follows the table again.
         QTRY_COMPARE(w.lvResult->rowCount(), int(after.size()));
+    }
+
+    // While a long export lets the window answer, it holds nothing of the file: another
+    // program writes there at once (contacts that sort before the rows written), and the
+    // file still holds each listed row once, in list order.
+    void exportLetsAnotherProgramWriteBetweenSlices() {
+        TestEnv env;
+        fx::FakeMain main;
+        seedLong();
+        frmNames w;
+        w.Form_Load();
+        QTRY_VERIFY(w.lvResult->rows()->countKnown());
+        QByteArray want = kHeaderLine;
+        for (int i = 1; i <= kLong; ++i)
+            if (i % 7 != 0 && i % 11 != 0) want += longLine(i);
+        sqlite3* other = nullptr;  // waits for no lock
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(env.dbPath()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+                 SQLITE_OK);
+        int turns = 0, refused = 0, held = 0;
+        QTimer during;
+        connect(&during, &QTimer::timeout, [&] {
+            if (!qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) return;
+            ++turns;
+            if (g_dbLocal.inTransaction()) ++held;
+            for (sqlite3_stmt* st = sqlite3_next_stmt(g_dbLocal.handle(), nullptr); st;
+                 st = sqlite3_next_stmt(g_dbLocal.handle(), st))
+                if (sqlite3_stmt_busy(st)) ++held;
+            const QByteArray sql = QString("INSERT INTO Contacts (ContID, ShownName, Setting) VALUES (%1, 'Aaa, New %1', "
+                                           "'Default')").arg(9000 + turns).toUtf8();
+            if (sqlite3_exec(other, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) ++refused;
+        });
+        during.start(0);
+        const QString path = env.dir() + "/during.csv";
+        env.fileAnswers << path;
+        w.lblSaveAs_Click();
+        during.stop();
+        sqlite3_close(other);
+        QVERIFY(turns > 1);
+        QCOMPARE(held, 0);
+        QCOMPARE(refused, 0);
+        QCOMPARE(env.boxTexts(), QStringList{"The File was Sucessfully Created and Saved."});
+        QCOMPARE(fileBytes(path), want);
     }
 
     // Cancel on the progress bar part way: no file, no message, and the list's query

@@ -1,0 +1,172 @@
+// The contact record of a contact with a long history (many notes, many SMS sent) and a
+// file of many contacts: its opening reads a bounded number of rows whatever the contact
+// holds, so that another program's write meanwhile waits a moment only; its lists read on
+// as they are scrolled; its switcher's first use reads the names it shows, not every name.
+#include <sqlite3.h>
+
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QtTest>
+#include <atomic>
+#include <thread>
+
+#include "contactfixture.h"
+#include "contacts/record/ContHistory.h"
+#include "contacts/record/ContSmsPane.h"
+#include "sqltrace.h"
+#include "vktest.h"
+#include "widgets/namesbox.h"
+
+using namespace modGeneral;
+
+namespace {
+// The statements the program's connection runs while `fn` runs (values in place), and the
+// rows they hand back.
+struct Traced {
+    QStringList statements;
+    qint64 rows = 0;
+};
+Traced traced(const std::function<void()>& fn) {
+    Traced t;
+    auto on = [](unsigned kind, void* ctx, void* p, void*) {
+        auto* t = static_cast<Traced*>(ctx);
+        if (kind == SQLITE_TRACE_ROW) {
+            ++t->rows;
+            return 0;
+        }
+        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
+        if (sql) t->statements << QString::fromUtf8(sql);
+        sqlite3_free(sql);
+        return 0;
+    };
+    sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_STMT | SQLITE_TRACE_ROW, on, &t);
+    fn();
+    sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
+    return t;
+}
+}  // namespace
+
+class TestContEntryLongHistory : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<fx::Screen> screen;
+
+    static void exec(const QString& sql, const QVariantList& p = {}) { g_dbLocal.execute(sql, p); }
+
+    // `n` notes and calls and `n` SMS of contact 7, a minute apart, the newest a day ago.
+    void seedHistory(int n) {
+        dao::Transaction t(g_dbLocal);
+        const QDateTime newest = env->now.addDays(-1);
+        for (int i = 0; i < n; ++i) {
+            const QDateTime when = newest.addSecs(-60 * (n - 1 - i));
+            exec("INSERT INTO Attach (fkContID, NType, TextBody, DateStamp) VALUES (7, ?, ?, ?)",
+                 {QString(i % 2 ? "C" : "N"), QString("note %1").arg(i), when});
+            exec("INSERT INTO SMSHistory (smstext, DateTimeSent, Status, Type, ContID) VALUES (?, ?, True, 1, 7)",
+                 {QString("sms %1").arg(i), when});
+        }
+        t.commit();
+    }
+
+private slots:
+    void init() {
+        env = std::make_unique<TestEnv>();
+        g_blnAltColors = false;
+        screen = std::make_unique<fx::Screen>();
+        fx::addContact(7, "I", "Lee, Ann", "Default", "Ann Lee");
+    }
+    void cleanup() {
+        UnloadAllForms();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        screen.reset();
+        env.reset();
+    }
+
+    // The opening reads a bounded number of rows; another program's write begun at its first
+    // read of the SMS is done once the opening is; the SMS list shows its first page in the
+    // order sent, and reads on as it is scrolled.
+    void openingReadsTheFirstRows() {
+        const int n = 20000;
+        seedHistory(n);
+        std::atomic<int> writeRc{-1};
+        std::thread writer;
+        g_dbLocal.setStatementHook([&](const QString& sql) {
+            if (writer.joinable() || !sql.contains("SMSHistory")) return;
+            writer = std::thread([&writeRc, path = env->dbPath()] {
+                sqlite3* db = nullptr;
+                sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+                sqlite3_busy_timeout(db, 10000);
+                writeRc = sqlite3_exec(db, "INSERT INTO Lookup (ItemID, Description) VALUES ('GRP', 'Other')", nullptr,
+                                       nullptr, nullptr);
+                sqlite3_close(db);
+            });
+        });
+        frmContEntry* f = nullptr;
+        const qint64 rows = rowsReturnedBy([&] { f = fx::open(7); });
+        g_dbLocal.setStatementHook({});
+        QVERIFY(writer.joinable());
+        writer.join();
+        QCOMPARE(writeRc.load(), SQLITE_OK);
+        QVERIFY(f);
+        // Two lists of notes and one of SMS, a page each, and the record's own rows.
+        QVERIFY2(rows < 1500, qPrintable(QString::number(rows)));
+        QCOMPARE(f->lvHist->rowCount(), 100);
+        QCOMPARE(f->lvHist->cell(0, 1), QString("note %1").arg(n - 1));
+        ReportList* sms = f->m_smsPane->LvSMSPane;
+        QCOMPARE(sms->rowCount(), 100);
+        QCOMPARE(sms->cell(0, 0), QString("sms 0"));
+        QCOMPARE(sms->cell(99, 0), QString("sms 99"));
+        QCOMPARE(sms->cell(0, 3), QString("OK"));
+
+        f->tbsMain->setCurrentIndex(3);
+        QApplication::processEvents();
+        sms->layoutRows();
+        const QStringList sql = statementsOf([&] { sms->verticalScrollBar()->setValue(sms->verticalScrollBar()->maximum()); });
+        QCOMPARE(sms->rowCount(), 200);
+        QCOMPARE(sms->cell(150, 0), QString("sms 150"));
+        int ordered = 0;
+        for (const QString& q : sql) {
+            if (!q.contains("FROM SMSHistory") || !q.contains("ORDER BY")) continue;
+            const QString plan = queryPlan(q).join('\n');
+            QVERIFY2(plan.contains("ContSent") && !plan.contains("TEMP B-TREE"), qPrintable(q + "\n" + plan));
+            ++ordered;
+        }
+        QVERIFY(ordered > 0);
+    }
+
+    // The switcher's first use reads the names it shows (a page), not every "Default" contact.
+    void switcherReadsTheNamesShown() {
+        {
+            dao::Transaction t(g_dbLocal);
+            for (int i = 0; i < 20000; ++i)
+                exec("INSERT INTO Contacts (ContID, CTYPE, Setting, ShownName) VALUES (?, 'I', 'Default', ?)",
+                     {qlonglong(100 + i), QString("Name %1").arg(i, 5, 10, QChar('0'))});
+            t.commit();
+        }
+        frmContEntry* f = fx::open(7);
+        Traced use = traced([&] {
+            f->cboContList->showPopup();
+            QApplication::processEvents();
+        });
+        QVERIFY2(use.rows < 1000, qPrintable(QString::number(use.rows)));
+        // Each of its reads goes through an index in list order.
+        int names = 0;
+        for (const QString& q : use.statements) {
+            if (!q.contains("FROM Contacts")) continue;
+            ++names;
+            for (const QString& line : queryPlan(q)) {
+                const bool scan = line.startsWith("SCAN ") && !line.contains("USING") && !line.contains("CONSTANT");
+                QVERIFY2(!scan && !line.contains("TEMP B-TREE"), qPrintable(line + " in " + q));
+            }
+        }
+        QVERIFY(names > 0);
+        QCOMPARE(f->cboContList->count(), 20001);
+        QCOMPARE(f->cboContList->itemText(0), QString("Lee, Ann"));
+        QCOMPARE(f->cboContList->itemData(20000, Qt::UserRole).toLongLong(), 100LL + 19999);
+        QCOMPARE(f->cboContList->itemText(20000), QString("Name 19999"));
+        f->cboContList->hidePopup();
+        QCOMPARE(f->cboContList->currentText(), QString("Lee, Ann"));
+    }
+};
+
+VK_TEST_MAIN(TestContEntryLongHistory)
+#include "tst_contentry_longhistory.moc"
