@@ -8,7 +8,9 @@
 // "<= 100 ms beyond its own write"; it ends "ok" or "MISSED". Exits non-zero only when
 // it cannot run.
 //
-//   bench_waits [--size 100k|1m] [--runs N] [--regen]
+//   bench_waits [--size 100k|1m] [--runs N] [--regen] [--pause MS]
+//
+// --pause: the other program's pause between two writes (10 ms unless given).
 //
 // The database is a copy of bench_scale's (run bench_scale once first: it generates
 // it), kept under <build>/bench-data/waits-<size>/, with a contact of 200,000 notes
@@ -77,8 +79,9 @@ const QDateTime kNow(QDate(2026, 3, 9), QTime(10, 30));
 constexpr int kHoldMs = 300;
 // The other program gives up a write after this long (and counts it as refused).
 constexpr int kGiveUpMs = 15000;
-// Its pause between two writes: a hold of this program's longer than that meets a write.
-constexpr int kPauseMs = 10;
+// Its pause between two writes (--pause MS): a hold of this program's longer than that
+// meets a write.
+int g_pauseMs = 10;
 // A screen that does not go quiet while the other program writes (a list placed anew at
 // each change of the file) is taken as ready after this long, and said to be busy.
 constexpr int kReadyCapMs = 5000;
@@ -269,7 +272,7 @@ private:
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_log.push_back(w);
             }
-            ::usleep(kPauseMs * 1000);
+            ::usleep(g_pauseMs * 1000);
         }
         sqlite3_finalize(st);
     }
@@ -610,7 +613,9 @@ bool runChild(const QString& part, const QStringList& baseArgs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    largepages::holdTheHeapInHugePages();  // as the program does
+    // The allocator as the program has it once started.
+    largepages::keepFreedBlocksWhileStarting();
+    largepages::giveBackAfterStartUp();
     shell::registerAll();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -625,6 +630,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int runs = args.runs(3);
+    g_pauseMs = std::max(0, args.value("--pause", QString::number(g_pauseMs)).toInt());
     const QString dbFile = QCoreApplication::applicationDirPath() + "/bench-data/waits-" + size.name + "/Data/velkor.mdb";
     if (args.value("--part") == "startup") return partStartUp(dbFile, runs);
     if (args.has("--part")) return runPart(args.value("--part"), dbFile, runs);
@@ -632,7 +638,8 @@ int main(int argc, char** argv) {
     QString file;
     if (!ensureDatabase(size, args.regen(), &file)) return 1;
     const QString loadBefore = benchkit::loadAverage();
-    const QStringList childArgs = {"--size", size.name, "--runs", QString::number(runs)};
+    const QStringList childArgs = {"--size", size.name, "--runs", QString::number(runs), "--pause",
+                                   QString::number(g_pauseMs)};
     const char* parts[] = {"startup", "home", "list", "typed", "contact", "project", "consultant", "switcher"};
     std::printf("Measuring (%d openings of each, the first not counted)...\n", runs + 1);
     for (const char* part : parts)
@@ -640,8 +647,9 @@ int main(int argc, char** argv) {
     const QString loadAfter = benchkit::loadAverage();
 
     std::printf("\nAnother program's longest wait for a write while Velkor opens its screens: %d contacts, "
-                "%.0f MB database; %d openings of each; load average %s before, %s after (8 cores shared)\n\n",
-                size.contacts, QFileInfo(dbFile).size() / 1048576.0, runs, qPrintable(loadBefore),
+                "%.0f MB database; a write every %d ms; %d openings of each; load average %s before, %s after "
+                "(8 cores shared)\n\n",
+                size.contacts, QFileInfo(dbFile).size() / 1048576.0, g_pauseMs, runs, qPrintable(loadBefore),
                 qPrintable(loadAfter));
     std::printf("%-52s %10s %7s %12s %10s  %-26s %s\n", "opening", "ready", "writes", "longest wait", "median",
                 "target", "");
