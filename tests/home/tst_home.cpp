@@ -1,6 +1,8 @@
 // The home page: what each panel lists and in which order, the appointment
 // filters, clicks, reloads and the layout at several sizes.
 #include <QCalendarWidget>
+#include <QPointer>
+
 #include "dbquery.h"
 #include "settle.h"
 #include "vktest.h"
@@ -678,16 +680,19 @@ void tst_Home::clicks() {
     QVERIFY(frmHome::instance());  // dialogs open over the home page
     h->cmdNew[4]->click();
     h->cmdNew[0]->click();
+    QPointer<frmHome> home = h;
     clickRow(h->lvProjects);
     QCOMPARE(calls, (QStringList{"todo 12", "note 33", "appt 21", "frmAppt", "frmNewName", "project 4"}));
-    QVERIFY(!h->isVisible());  // every window closed before the record opens
+    QVERIFY(!home || !home->isVisible());  // every window closed before the record opens
     QVERIFY(!frmHome::instance());  // reloads asked for now change nothing
     calls.clear();
     h = openHome();
+    home = h;
     QCOMPARE(main.picStatus->palette().color(QPalette::Window), QColor(0, 102, 51));
     QCOMPARE(main.statusText(), QString("Ready..."));
     clickRow(h->lvRecNames);
-    QVERIFY(!h->isVisible());
+    QVERIFY(!home || !home->isVisible());
+    h = openHome();
     h->CalMain_DateClick(QDate(2026, 3, 20));
     QCOMPARE(calls, (QStringList{"contact 7", "day 2026-03-20"}));
     QCOMPARE(frmHome::m_blnIsSystem, false);

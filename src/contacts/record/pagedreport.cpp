@@ -22,6 +22,7 @@ PagedReport::PagedReport(ReportList* list) : QObject(list), m_list(list) {
     });
     connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { readWhenNearEnd(); });
     connect(list->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { readWhenNearEnd(); });
+    m_viewport = list->viewport();
     list->viewport()->installEventFilter(this);
 }
 
@@ -135,8 +136,9 @@ void PagedReport::readWhenNearEnd() {
 }
 
 bool PagedReport::eventFilter(QObject* o, QEvent* e) {
-    // A list taller than its rows reads on.
-    if (m_list && o == m_list->viewport() && (e->type() == QEvent::Resize || e->type() == QEvent::Show))
+    // A list taller than its rows reads on. Only the viewport is compared: the list itself
+    // is not touched here, as its destructor sends the viewport's last events.
+    if (o == m_viewport && (e->type() == QEvent::Resize || e->type() == QEvent::Show))
         QTimer::singleShot(0, this, [this] { readWhenNearEnd(); });
     return QObject::eventFilter(o, e);
 }

@@ -61,6 +61,7 @@ private:
         int next = 0;  // the list's next row to read
     };
     QPointer<ReportList> m_list;
+    const QObject* m_viewport = nullptr;  // compared only, never used
     QVector<Part> m_parts;
     int m_current = 0;
     int m_rows = 0;            // rows this filler added
