@@ -207,14 +207,11 @@ int cancelAnswer(int buttons) {
 
 int MsgBox(const QString& prompt, int style, const QString& title) {
     MsgBoxRequest r{prompt, style, title.isEmpty() ? kAppTitle : title};
-    if (dao::workHeld()) {
-        if (r.buttons() == vbOKOnly) {
-            AfterWork([r] { showMsgBox(r); });
-            return vbOK;
-        }
-        dao::reportBreach("a question inside a piece of work: " + prompt);
-        return cancelAnswer(r.buttons());
+    if (r.buttons() == vbOKOnly && dao::workHeld()) {
+        AfterWork([r] { showMsgBox(r); });
+        return vbOK;
     }
+    if (refusedInsideWork("a question inside a piece of work: " + prompt)) return cancelAnswer(r.buttons());
     return showMsgBox(r);
 }
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
