@@ -22,6 +22,7 @@
 
 #include "foundation/modGeneral.h"
 #include "foundation/readiness.h"
+#include "foundation/schemaupgrade.h"
 #include "foundation/recordset.h"
 #include "testenv.h"
 
@@ -178,6 +179,9 @@ public:
             std::fprintf(stderr, "cannot open %s\n", qPrintable(file));
             std::exit(1);
         }
+        // The file as the program's start-up leaves it (a file made by an earlier build
+        // gets what this one adds).
+        modGeneral::UpdateDatabase();
     }
     ~Session() { modGeneral::g_dbLocal.close(); }
     sqlite3* handle() const { return modGeneral::g_dbLocal.handle(); }

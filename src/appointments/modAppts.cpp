@@ -98,6 +98,7 @@ paged::Source LatestFirst() {
     s.thenBy = QStringList{QStringLiteral("TimeFrom")};
     s.key = QStringLiteral("RefNum");
     s.table = QStringLiteral("Appts");
+    s.alsoTables = {QStringLiteral("Contacts")};  // the contact's name shown
     s.sortMayBeNull = true;
     s.descending = true;
     return s;

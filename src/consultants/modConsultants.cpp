@@ -283,6 +283,7 @@ paged::Source LinkedContactsSource(long consultant) {
     s.sort = QStringLiteral("r.SubConsultShowName");
     s.key = QStringLiteral("r.SubConsultID");
     s.table = QStringLiteral("RelateConsult");
+    s.alsoTables = {QStringLiteral("CPhone"), QStringLiteral("CEMail")};  // the phone and e-mail shown
     return s;
 }
 

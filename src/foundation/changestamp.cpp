@@ -5,7 +5,9 @@
 #include <QHash>
 #include <map>
 #include <memory>
+#include <optional>
 
+#include "foundation/keptcounts.h"
 #include "foundation/recordset.h"
 
 namespace dao {
@@ -16,6 +18,10 @@ namespace {
 struct Watch {
     quint64 generation = 0;
     QHash<QString, quint64> writes;  // table name in lower case -> rows written
+    // The file's counts of writes read at one data_version and total of own writes:
+    // read again once either moves.
+    qint64 version = -1, total = -1;
+    QHash<QString, std::optional<qint64>> counted;
 };
 
 void onWrite(void* arg, int, const char*, const char* table, sqlite3_int64) {
@@ -33,7 +39,27 @@ quint64 nextGeneration() {
     return ++n;
 }
 
+// The watch of the connection, its update hook set: a connection not watched since it
+// opened starts a new generation, whatever it wrote before.
+Watch* watch(sqlite3* h) {
+    std::unique_ptr<Watch>& w = watches()[h];
+    if (!w) w = std::make_unique<Watch>();
+    // Setting the hook answers the one it replaces.
+    if (sqlite3_update_hook(h, onWrite, w.get()) != w.get()) {
+        w->generation = nextGeneration();
+        w->writes.clear();
+        w->counted.clear();
+        w->version = w->total = -1;
+    }
+    return w.get();
+}
+
 }  // namespace
+
+quint64 connectionGeneration(Database& db) {
+    sqlite3* h = db.isOpen() ? db.handle() : nullptr;
+    return h ? watch(h)->generation : nextGeneration();
+}
 
 ChangeStamp tableChangeStamp(Database& db, const QString& table) {
     ChangeStamp s;
@@ -42,24 +68,51 @@ ChangeStamp tableChangeStamp(Database& db, const QString& table) {
         s.generation = nextGeneration();
         return s;
     }
-    std::unique_ptr<Watch>& w = watches()[h];
-    if (!w) w = std::make_unique<Watch>();
-    // Setting the hook answers the one it replaces: another (or none) means a connection
-    // that has not been watched since it opened, whatever it wrote before.
-    if (sqlite3_update_hook(h, onWrite, w.get()) != w.get()) {
-        w->generation = nextGeneration();
-        w->writes.clear();
-    }
+    Watch* w = watch(h);
     s.connection = h;
     s.generation = w->generation;
-    s.writes = w->writes.value(table.toLower());
+    const QString name = table.toLower();
+    s.writes = w->writes.value(name);
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(h, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
         s.outside = sqlite3_column_int64(st, 0);
     else
         s.generation = nextGeneration();
     sqlite3_finalize(st);
+    if (s.outside < 0) return s;
+    const qint64 total = sqlite3_total_changes64(h);
+    if (w->version != s.outside || w->total != total) {
+        w->counted.clear();
+        w->version = s.outside;
+        w->total = total;
+    }
+    auto it = w->counted.find(name);
+    if (it == w->counted.end()) it = w->counted.insert(name, keptcounts::writesTo(db, table));
+    if (*it) {
+        s.outside = **it;
+        s.counted = true;
+    }
     return s;
+}
+
+ChangeStamp tablesChangeStamp(Database& db, const QStringList& tables) {
+    if (tables.size() == 1) return tableChangeStamp(db, tables.front());
+    ChangeStamp all;
+    for (int i = 0; i < tables.size(); ++i) {
+        const ChangeStamp s = tableChangeStamp(db, tables[i]);
+        if (i == 0) {
+            all = s;
+            continue;
+        }
+        // Counts that only rise: their sum rises with each. A table without its count
+        // answers for the whole file (SQLite's data_version), which stands for them all.
+        all.generation = s.generation == all.generation ? all.generation : nextGeneration();
+        all.writes += s.writes;
+        if (all.counted && s.counted) all.outside += s.outside;
+        else if (!s.counted) all = {all.connection, all.generation, all.writes, s.outside, false};
+        if (all.outside < 0 || s.outside < 0) all.outside = -1;
+    }
+    return all;
 }
 
 qint64 connectionWrites(Database& db) {

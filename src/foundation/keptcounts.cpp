@@ -1,6 +1,9 @@
 #include "foundation/keptcounts.h"
 
 #include <QSet>
+#include <algorithm>
+#include <QVariant>
+#include <functional>
 #include <QStringBuilder>
 #include <sqlite3.h>
 
@@ -59,11 +62,27 @@ QString countSql(const char* name) {
     return "SELECT Named AS N FROM NamedRows WHERE TableName = " % quoted(name);
 }
 
-bool keptByTriggers(dao::Database& db, const char* name) {
-    const Count* c = find(name);
+namespace {
+
+bool each(sqlite3* h, const char* sql, const std::function<void(sqlite3_stmt*)>& row,
+          const QVariant& value = QVariant()) {
+    sqlite3_stmt* st = nullptr;
+    bool ok = sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK;
+    if (ok && value.isValid()) {
+        const QByteArray text = value.toString().toUtf8();
+        ok = sqlite3_bind_text(st, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    int rc = SQLITE_DONE;
+    while (ok && (rc = sqlite3_step(st)) == SQLITE_ROW) row(st);
+    sqlite3_finalize(st);
+    return ok && rc == SQLITE_DONE;
+}
+
+// The names of the triggers that keep NamedRows, read once per connection and version of
+// the schema; none when they cannot be read.
+const QSet<QString>* namedRowsTriggers(dao::Database& db) {
     sqlite3* h = db.isOpen() ? db.handle() : nullptr;
-    if (!c || !h) return false;
-    // The triggers of every count, read once per connection and version of the schema.
+    if (!h) return nullptr;
     struct Seen {
         sqlite3* handle = nullptr;
         quint64 generation = 0;  // a new connection on the same handle is read anew
@@ -71,31 +90,35 @@ bool keptByTriggers(dao::Database& db, const char* name) {
         QSet<QString> triggers;
     };
     static Seen seen;
-    auto one = [h](const char* sql, auto&& row) {
-        sqlite3_stmt* st = nullptr;
-        bool ok = sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK;
-        int rc = SQLITE_DONE;
-        while (ok && (rc = sqlite3_step(st)) == SQLITE_ROW) row(st);
-        sqlite3_finalize(st);
-        return ok && rc == SQLITE_DONE;
-    };
     qint64 schema = -1;
-    if (!one("PRAGMA main.schema_version", [&](sqlite3_stmt* st) { schema = sqlite3_column_int64(st, 0); }) ||
+    if (!each(h, "PRAGMA main.schema_version", [&](sqlite3_stmt* st) { schema = sqlite3_column_int64(st, 0); }) ||
         schema < 0)
-        return false;
-    const quint64 generation = dao::tableChangeStamp(db, QStringLiteral("NamedRows")).generation;
+        return nullptr;
+    const quint64 generation = dao::connectionGeneration(db);
     if (seen.handle != h || seen.generation != generation || seen.schema != schema) {
         QSet<QString> found;
-        if (!one("SELECT name FROM main.sqlite_master WHERE type = 'trigger' AND name LIKE '%\\_NamedRows%' ESCAPE '\\'",
-                 [&](sqlite3_stmt* st) {
-                     found.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
-                 }))
-            return false;
+        if (!each(h, "SELECT name FROM main.sqlite_master WHERE type = 'trigger' AND name LIKE '%\\_NamedRows%' ESCAPE '\\'",
+                  [&](sqlite3_stmt* st) {
+                      found.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+                  }))
+            return nullptr;
         seen = {h, generation, schema, found};
     }
-    for (const QString& n : triggerNames(*c))
-        if (!seen.triggers.contains(n)) return false;
+    return &seen.triggers;
+}
+
+bool allIn(const QSet<QString>* have, const QStringList& names) {
+    if (!have) return false;
+    for (const QString& n : names)
+        if (!have->contains(n)) return false;
     return true;
+}
+
+}  // namespace
+
+bool keptByTriggers(dao::Database& db, const char* name) {
+    const Count* c = find(name);
+    return c && allIn(namedRowsTriggers(db), triggerNames(*c));
 }
 
 QString repairSql(const char* name) {
@@ -123,6 +146,54 @@ QStringList triggers(const Count& c) {
 QString recountSql(const Count& c) {
     return "INSERT INTO NamedRows (TableName, Named) SELECT " % quoted(c.name) % ", COUNT(*) FROM " %
            QLatin1String(c.table) % " WHERE (" % on(c, QLatin1String(c.table)) % ")";
+}
+
+// ---- counts of writes -------------------------------------------------------------
+
+const QStringList& writtenTables() {
+    // The tables the long lists' rows and cells are read from (paged::Source::table and
+    // alsoTables).
+    static const QStringList tables{"Contacts", "Projects",  "Consultants", "Attach", "SMSHistory",
+                                    "ToDo",     "Appts",     "RelateConsult", "PUFldValues", "CPhone",
+                                    "CEMail",   "CAddress",  "CApptServices"};
+    return tables;
+}
+
+QString writesName(const QString& table) { return table % ".Writes"; }
+
+QStringList writesTriggerNames(const QString& table) {
+    return {table % "_Writes_NamedRowsInsert", table % "_Writes_NamedRowsDelete", table % "_Writes_NamedRowsUpdate"};
+}
+
+QStringList writesTriggers(const QString& table) {
+    const QString raise = " BEGIN UPDATE NamedRows SET Named = Named + 1 WHERE TableName = '" % writesName(table) % "'; END";
+    const QStringList n = writesTriggerNames(table);
+    return {"CREATE TRIGGER " % n[0] % " AFTER INSERT ON " % table % raise,
+            "CREATE TRIGGER " % n[1] % " AFTER DELETE ON " % table % raise,
+            "CREATE TRIGGER " % n[2] % " AFTER UPDATE ON " % table % raise};
+}
+
+QStringList rewriteSql() {
+    QStringList out;
+    for (const QString& t : writtenTables()) {
+        out << "DELETE FROM NamedRows WHERE TableName = '" % writesName(t) % "'";
+        out << "INSERT INTO NamedRows (TableName, Named) VALUES ('" % writesName(t) % "', 0)";
+    }
+    return out;
+}
+
+std::optional<qint64> writesTo(dao::Database& db, const QString& table) {
+    const auto t = std::find_if(writtenTables().begin(), writtenTables().end(),
+                                [&](const QString& w) { return w.compare(table, Qt::CaseInsensitive) == 0; });
+    if (t == writtenTables().end() || !allIn(namedRowsTriggers(db), writesTriggerNames(*t))) return std::nullopt;
+    std::optional<qint64> n;
+    if (!each(db.handle(), "SELECT Named FROM NamedRows WHERE TableName = ?",
+              [&](sqlite3_stmt* st) {
+                  if (sqlite3_column_type(st, 0) != SQLITE_NULL) n = sqlite3_column_int64(st, 0);
+              },
+              writesName(*t)))
+        return std::nullopt;
+    return n;
 }
 
 }  // namespace keptcounts

@@ -4,6 +4,7 @@
 // count there (one row) instead of walking an index of a million rows.
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace dao {
 class Database;
@@ -46,5 +47,19 @@ QStringList triggers(const Count& c);
 QStringList triggerNames(const Count& c);
 // Counts one afresh: the statement that writes its NamedRows row (the row deleted first).
 QString recountSql(const Count& c);
+
+// Counts of writes: a NamedRows row for each table a long list is read from
+// ("<table>.Writes"), raised by triggers at every row written to it, whichever program
+// writes. SQLite's own change counter is the file's: a list told by it alone would read
+// itself again at every write another program makes to any table.
+const QStringList& writtenTables();
+QString writesName(const QString& table);
+QStringList writesTriggers(const QString& table);
+QStringList writesTriggerNames(const QString& table);
+// The writes counted for `table` (as named in writtenTables(), case aside); none when the
+// file does not count them (no row, a trigger gone) or they cannot be read now.
+std::optional<qint64> writesTo(dao::Database& db, const QString& table);
+// Every count of writes afresh, from 0 (their rows deleted first).
+QStringList rewriteSql();
 
 }  // namespace keptcounts

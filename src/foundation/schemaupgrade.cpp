@@ -405,6 +405,28 @@ void CreateNamedRows() {
     }
 }
 
+// The counts of writes to the long lists' tables (keptcounts::writesTo), in NamedRows:
+// a file without one (its row or a trigger gone) gets them all anew, from 0.
+void CreateWriteCounts() {
+    if (!TableExists("NamedRows")) return;
+    bool kept = true;
+    for (const QString& t : keptcounts::writtenTables()) kept = kept && keptcounts::writesTo(g_dbLocal, t).has_value();
+    if (kept) return;
+    try {
+        dao::Transaction t(g_dbLocal);
+        for (const QString& table : keptcounts::writtenTables())
+            for (const QString& name : keptcounts::writesTriggerNames(table))
+                g_dbLocal.executeNative("DROP TRIGGER IF EXISTS " + name);
+        for (const QString& sql : keptcounts::rewriteSql()) g_dbLocal.executeNative(sql);
+        for (const QString& table : keptcounts::writtenTables())
+            for (const QString& create : keptcounts::writesTriggers(table)) g_dbLocal.executeNative(create);
+        t.commit();
+    } catch (...) {
+        // The lists then take any write to the file for a write to their table.
+        ReportCurrentError("modGeneral.UpdateDatabase NamedRows", LogOnly());
+    }
+}
+
 // The highest key each record table has held (see foundation/keymarks.h), so that a new
 // record never takes the key of a deleted one and the rows it left. A file without the
 // marks (or one of their triggers) gets them here, in one transaction.
@@ -530,6 +552,7 @@ void UpdateDatabase() {
     }
     CreateMissingIndexes();
     CreateNamedRows();
+    CreateWriteCounts();
     CreateHighKeys();
     // Tables made or rebuilt above get their owner checks (a rebuilt table lost them).
     try {

@@ -801,6 +801,7 @@ paged::Source frmHome::apptSource(const PeriodRange& range, bool service, qlongl
         conds << QStringLiteral("EXISTS (SELECT 1 FROM CApptServices s WHERE s.ApptRefNum = Appts.RefNum AND "
                                 "s.ApptCode = ?)");
         s.params << serviceKey;
+        s.alsoTables << QStringLiteral("CApptServices");
     }
     s.where = conds.join(QStringLiteral(" AND "));
     s.countAfterShown = true;

@@ -64,6 +64,7 @@ paged::Source QuerySource(const QString& field, const QString& op, const QString
     s.sort = QStringLiteral("p.ProjID");
     s.key = QStringLiteral("p.ProjID");
     s.table = QStringLiteral("PUFldValues");
+    s.alsoTables = {QStringLiteral("Projects")};
     return s;
 }
 

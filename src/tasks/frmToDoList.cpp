@@ -229,6 +229,7 @@ void frmToDoList::LoadToDoInfo() {
         s.sort = QStringLiteral("t.DueDate");
         s.key = QStringLiteral("t.RefNum");
         s.table = QStringLiteral("ToDo");
+        s.alsoTables = {QStringLiteral("Contacts"), QStringLiteral("Projects")};  // the names shown
         s.sortMayBeNull = true;
         s.countSql = "SELECT (SELECT COUNT(*) FROM ToDo AS t " + viewWhere(m_strView) +
                      ") - (SELECT COUNT(*) FROM ToDo AS t WHERE " + and_ + "t.Subject IS NULL) AS N";

@@ -106,8 +106,12 @@ bool PagedList::lookAgain() {
     return true;
 }
 
+dao::ChangeStamp PagedList::stampNow() const {
+    return dao::tablesChangeStamp(m_db, QStringList{m_source.table} + m_source.alsoTables);
+}
+
 bool PagedList::stale() const {
-    return m_source.table.isEmpty() ? false : dao::tableChangeStamp(m_db, m_source.table) != m_stamp;
+    return m_source.table.isEmpty() ? false : stampNow() != m_stamp;
 }
 
 // The kept count when it can be used (`kept` set), else the rows counted; at the list's
@@ -260,7 +264,7 @@ QString PagedList::countKey() const {
 // with nothing written anywhere in the file since (by this program or another).
 std::optional<int> PagedList::countKeptInProcess() const {
     if (m_source.table.isEmpty() || !sameConnection()) return std::nullopt;
-    const dao::ChangeStamp stamp = dao::tableChangeStamp(m_db, m_source.table);
+    const dao::ChangeStamp stamp = stampNow();
     const auto it = keptListCounts().constFind(countKey());
     if (it != keptListCounts().constEnd() && it->stamp == stamp && it->writes == dao::connectionWrites(m_db) &&
         stamp.outside >= 0)
@@ -275,7 +279,7 @@ int PagedList::ownCount() const {
     qint64 writes = -1;
     if (keep) {
         if (const std::optional<int> known = countKeptInProcess()) return *known;
-        stamp = dao::tableChangeStamp(m_db, m_source.table);
+        stamp = stampNow();
         writes = dao::connectionWrites(m_db);
     }
     const bool own = !m_source.countSql.isEmpty();
@@ -346,7 +350,7 @@ void PagedList::replace() {
     m_replacePending = false;
     if ((m_counted && !sameConnection()) || lockMetInThisAction()) return;
     const dao::ChangeStamp stamp =
-        m_source.table.isEmpty() ? dao::ChangeStamp{} : dao::tableChangeStamp(m_db, m_source.table);
+        m_source.table.isEmpty() ? dao::ChangeStamp{} : stampNow();
     int n = 0;
     bool kept = false, provisional = false;
     try {

@@ -73,6 +73,7 @@ struct Source {
     QString sort;          // the column the list is ordered by, then by `key` (index them together)
     QString key;           // the key column (whole numbers)
     QString table;         // the table whose writes make the list stale
+    QStringList alsoTables;  // further tables the rows are read from, whose writes do too
     QString countSql;      // a quicker count of the same rows (column N), if any; empty: COUNT(*)
     QVariantList countParams;  // the values of countSql (none given: `params`)
     // A count the database keeps of the same rows (column N; no values), read before
@@ -237,6 +238,7 @@ private:
     void replace();
     void scheduleReplace() const;
     bool stale() const;
+    dao::ChangeStamp stampNow() const;  // of the list's tables
     int countRows(bool* kept, bool* provisional) const;
     std::optional<int> countKeptInProcess() const;
     int ownCount() const;

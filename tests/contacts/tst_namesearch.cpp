@@ -119,7 +119,7 @@ private slots:
         QStringList statements;
         auto trace = [](unsigned, void* ctx, void* p, void*) -> int {
             char* full = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
-            if (full && QByteArray(full).startsWith("SELECT") && QByteArray(full).contains("CPhone")) static_cast<QStringList*>(ctx)->append(QString::fromUtf8(full));
+            if (full && QByteArray(full).startsWith("SELECT") && QByteArray(full).contains("JOIN CPhone")) static_cast<QStringList*>(ctx)->append(QString::fromUtf8(full));
             sqlite3_free(full);
             return 0;
         };

@@ -586,7 +586,8 @@ private slots:
         QCOMPARE(b.combo->count(), kContacts);
         QCOMPARE(p.combo->count(), 3);
         QVERIFY2(sql.filter("COUNT(").isEmpty(), qPrintable(sql.filter("COUNT(").join("\n")));
-        QCOMPARE(sql.filter("FROM NamedRows").size(), 2);
+        // The two counts (the counts of writes the lists' change checks read are not counts of rows).
+        QCOMPARE(sql.filter("SELECT Named AS N FROM NamedRows").size(), 2);
         for (const QString& s : sql.filter("FROM NamedRows"))
             QVERIFY2(queryPlan(s).join(" ").contains("USING INDEX NamedRows_PrimaryKey"), qPrintable(s + " / " + queryPlan(s).join(" / ")));
     }

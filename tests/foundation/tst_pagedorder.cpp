@@ -226,6 +226,57 @@ private slots:
         QCOMPARE(size, rows);
     }
 
+    // The list of one table follows that table's writes, whichever program makes them;
+    // another program's write to another table is no change of it (the file counts the
+    // writes of each table). Without a trigger or the row of that count, any write is taken
+    // for a change.
+    void seesWritesToItsOwnTableOnly_data() {
+        QTest::addColumn<QStringList>("other");
+        QTest::addColumn<bool>("changed");
+        const QString toDo = "INSERT INTO ToDo (Subject) VALUES ('Call back')";
+        const QString note = "INSERT INTO Attach (fkContID, NType, TextBody, DateStamp) VALUES (2, 'N', 'x', 46000)";
+        QTest::newRow("another table") << QStringList{toDo, "UPDATE ToDo SET Subject = 'Later'"} << false;
+        QTest::newRow("its table, another owner's row") << QStringList{note} << true;
+        QTest::newRow("its table, a row changed") << QStringList{"UPDATE Attach SET TextBody = 'y' WHERE RefNum = 1"} << true;
+        QTest::newRow("its table, a row deleted") << QStringList{"DELETE FROM Attach WHERE RefNum = 1"} << true;
+        QTest::newRow("a trigger of its count gone")
+            << QStringList{"DROP TRIGGER Attach_Writes_NamedRowsDelete", toDo} << true;
+        QTest::newRow("its count's row gone") << QStringList{"DELETE FROM NamedRows WHERE TableName = 'Attach.Writes'", toDo}
+                                              << true;
+    }
+    void seesWritesToItsOwnTableOnly() {
+        QFETCH(QStringList, other);
+        QFETCH(bool, changed);
+        TestEnv env;
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName) VALUES (1, 'Ann'), (2, 'Bob')");
+        for (int i = 0; i < 30; ++i)
+            g_dbLocal.execute("INSERT INTO Attach (fkContID, NType, TextBody, DateStamp) VALUES (1, 'N', ?, ?)",
+                              {QString::number(i), 45000 + i});
+        paged::Source s;
+        s.from = "Attach";
+        s.where = "fkContID = ? AND DateStamp IS NOT NULL";
+        s.params = {1};
+        s.sort = "DateStamp";
+        s.key = "RefNum";
+        s.table = "Attach";
+        s.descending = true;
+        paged::PagedList list(g_dbLocal, s, [](const QVector<qlonglong>& keys) {
+            QHash<qlonglong, QStringList> out;
+            for (qlonglong k : keys) out.insert(k, {});
+            return out;
+        }, "test");
+        list.newChance();
+        QCOMPARE(list.size(), 30);
+        QVERIFY(!list.lookAgain());
+        for (const QString& sql : other) otherProgram(env.dbPath(), sql);
+        QCOMPARE(list.lookAgain(), changed);
+        QVERIFY(!list.lookAgain());
+        // This program's own write to the table is seen as well.
+        g_dbLocal.execute("INSERT INTO Attach (fkContID, NType, TextBody, DateStamp) VALUES (1, 'N', 'z', 46001)");
+        QVERIFY(list.lookAgain());
+        QCOMPARE(list.size(), other.contains("DELETE FROM Attach WHERE RefNum = 1") ? 30 : 31);
+    }
+
     void everyStatementIsAnIndexRange_data() { orders(); }
     // What the list runs (counts, pages from either end, keys placed, a search) is read
     // by the index: no rows sorted, no table walked whole.

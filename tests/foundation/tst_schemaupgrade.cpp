@@ -212,6 +212,8 @@ private slots:
         QTest::newRow("a trigger missing") << QStringList{"DROP TRIGGER Contacts_NamedRowsUpdate",
                                                           "UPDATE NamedRows SET Named = 7"};
         QTest::newRow("the table missing") << QStringList{"DROP TABLE NamedRows"};
+        QTest::newRow("a count of writes missing")
+            << QStringList{"DROP TRIGGER Attach_Writes_NamedRowsInsert", "DELETE FROM NamedRows WHERE TableName = 'ToDo.Writes'"};
     }
     void aFileGainsItsNamesCounts() {
         QFETCH(QStringList, drop);
@@ -232,7 +234,14 @@ private slots:
         g_dbLocal.execute("INSERT INTO Projects (ProjID, PName) VALUES (3, 'Gate')");
         QCOMPARE(kept("Contacts"), 2);
         QCOMPARE(kept("Projects"), 2);
-        QCOMPARE(g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM NamedRows").toLong("N"), keptcounts::all().size());
+        QCOMPARE(g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM NamedRows").toLong("N"),
+                 keptcounts::all().size() + keptcounts::writtenTables().size());
+        // Every write to a table of a long list is counted, whichever program makes it.
+        for (const QString& t : keptcounts::writtenTables()) QVERIFY2(keptcounts::writesTo(g_dbLocal, t), qPrintable(t));
+        const qint64 notes = *keptcounts::writesTo(g_dbLocal, "Attach");
+        otherProgram(env.dbPath(), "INSERT INTO Attach (fkContID, NType, TextBody) VALUES (3, 'N', 'a'); "
+                                   "UPDATE Attach SET TextBody = 'b'; DELETE FROM Attach");
+        QCOMPARE(*keptcounts::writesTo(g_dbLocal, "Attach"), notes + 3);
     }
 
     // Every count the file keeps stays the count of its rows through another program's

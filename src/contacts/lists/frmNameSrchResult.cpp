@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 
 #include "contacts/lists/contactlistview.h"
+#include "contacts/lists/modContactLists.h"
 #include "contacts/record/frmContEntry.h"
 #include "widgets/listclick.h"
 #include "widgets/statuscount.h"
@@ -121,6 +122,7 @@ void frmNameSrchResult::LoadContactInfo() {
         s.sort = QStringLiteral("c.ShownName");
         s.key = QStringLiteral("c.ContID");
         s.table = QStringLiteral("Contacts");
+        s.alsoTables = modContactLists::ContactColumnsTables();
         if (ContactRowsModel::anyRow(s)) lvResult->rows()->setList(s, "frmNameSrchResult.lvResult");
         m_count->show();
         lvResult->finishFill();

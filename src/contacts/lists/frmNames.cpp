@@ -205,6 +205,7 @@ void frmNames::ShowContacts(const Fill& fill, const QString& source) {
         s.sort = QStringLiteral("c.ShownName");
         s.key = QStringLiteral("c.ContID");
         s.table = QStringLiteral("Contacts");
+        s.alsoTables = modContactLists::ContactColumnsTables();
         s.countSql = fill.countSql;
         s.countParams = fill.countParams;
         s.keptCount = fill.keptCount;

@@ -61,6 +61,8 @@ QString ContactColumnsJoins() {
            "WHERE fkContID = c.ContID AND fkLookup = 'Home') ";
 }
 
+QStringList ContactColumnsTables() { return {"CPhone", "CEMail", "CAddress"}; }
+
 ReportList::Row ContactRowFrom(const dao::Recordset& rs) {
     return {ReportList::idKey(rs.toLong("ContID")), ContactCellsFrom(rs)};
 }

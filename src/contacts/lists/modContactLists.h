@@ -25,6 +25,8 @@ extern const double kContactColumnShares[8];
 // ContID, ShownName, JobTitle, PhoneNum, Email, Street, City, State, Zip.
 QString ContactColumnsSelect();
 QString ContactColumnsJoins();
+// The tables those joins read, besides Contacts.
+QStringList ContactColumnsTables();
 
 // A row of the eight columns from a record set of that shape, keyed "ID" + ContID.
 ReportList::Row ContactRowFrom(const dao::Recordset& rs);

@@ -294,6 +294,36 @@ private slots:
         QCOMPARE(lv->key(kRows - 2), "ID" + QString::number(kRows));
         QCOMPARE(lv->cell(kRows - 2, 0), name(window, kRows));
     }
+
+    // A phone, e-mail or address another program gives a contact listed shows in the name
+    // search once the list is looked at again (focused): the list follows the tables its
+    // cells are read from, not only its own.
+    void aCellFromAnotherTableFollowsAnotherProgram_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("phone") << "INSERT INTO CPhone (fkContID, fkLookup, PhoneNum) VALUES (1, 'Home', '555 0101')" << 2
+                               << "555 0101";
+        QTest::newRow("e-mail") << "INSERT INTO CEMail (fkContID, fkLookup, Email) VALUES (1, 'Personal', 'a@b.example')"
+                                << 3 << "a@b.example";
+        QTest::newRow("address") << "INSERT INTO CAddress (fkContID, fkLookup, City) VALUES (1, 'Home', 'Leeds')" << 5
+                                 << "Leeds";
+    }
+    void aCellFromAnotherTableFollowsAnotherProgram() {
+        QFETCH(QString, sql);
+        QFETCH(int, column);
+        QFETCH(QString, shown);
+        ContactListView* lv = open("name search");
+        QVERIFY(lv);
+        QCOMPARE(lv->key(0), QString("ID1"));
+        QCOMPARE(lv->cell(0, column), QString());
+        otherProgram(env->dbPath(), sql);
+        lv->clearFocus();
+        settle();
+        lv->setFocus();
+        settle();
+        QCOMPARE(lv->cell(0, column), shown);
+    }
 };
 
 VK_TEST_MAIN(TestPagedResults)
