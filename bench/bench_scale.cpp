@@ -1579,7 +1579,8 @@ double startUp(const QString& folder, int runs, double* inside, double* afterSpl
 }
 
 // A virtual X display of this run (Xvfb from PATH), ended with the object; none when
-// Xvfb is missing.
+// Xvfb is missing. A window manager runs on it when one is on PATH (openbox), as on a
+// user's desktop: the main window is then mapped, framed and maximised by it.
 class VirtualDisplay {
 public:
     VirtualDisplay() {
@@ -1593,18 +1594,39 @@ public:
         QElapsedTimer t;
         t.start();
         while (!QFile::exists(QString("/tmp/.X11-unix/X%1").arg(d)) && t.elapsed() < 10000) QThread::msleep(50);
-        if (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(d))) m_name = QString(":%1").arg(d);
+        if (!QFile::exists(QString("/tmp/.X11-unix/X%1").arg(d))) return;
+        m_name = QString(":%1").arg(d);
+        const QString wm = QStandardPaths::findExecutable("openbox");
+        if (wm.isEmpty()) return;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", m_name);
+        m_wm.setProcessEnvironment(env);
+        m_wm.setProcessChannelMode(QProcess::MergedChannels);
+        m_wm.setStandardOutputFile(QProcess::nullDevice());
+        m_wm.start(wm, {"--sm-disable"});
+        if (!m_wm.waitForStarted(5000)) return;
+        // Managing the screen once it has read its settings and taken the root window.
+        QThread::msleep(1000);
+        if (m_wm.state() == QProcess::Running) m_manager = "openbox";
     }
     ~VirtualDisplay() {
-        if (m_x.state() == QProcess::NotRunning) return;
-        m_x.terminate();
-        if (!m_x.waitForFinished(5000)) m_x.kill();
+        for (QProcess* p : {&m_wm, &m_x}) {
+            if (p->state() == QProcess::NotRunning) continue;
+            p->terminate();
+            if (!p->waitForFinished(5000)) p->kill();
+        }
     }
     QString name() const { return m_name; }
+    // The window manager running on it; empty for none.
+    QString manager() const { return m_manager; }
+    // "Xvfb + openbox", or "Xvfb, no window manager".
+    QString label() const { return m_manager.isEmpty() ? QString("Xvfb, no window manager") : "Xvfb + " + m_manager; }
 
 private:
     QProcess m_x;
+    QProcess m_wm;
     QString m_name;
+    QString m_manager;
 };
 
 }  // namespace
@@ -1672,10 +1694,14 @@ int main(int argc, char** argv) {
     if (!startUpRaw(folder, runs, &startRaw, &startColdRaw, &startStatements)) return 1;
     // The same on a display, as the user meets it.
     double xStart = -1, xInside = 0, xAfterSplash = 0, xQuit = 0, xReady = -1, xCold = -1;
+    QString xLabel;
     {
         VirtualDisplay x;
+        xLabel = x.label();
         if (x.name().isEmpty()) std::printf("no Xvfb: start-up on a display is not timed (apt-get install xvfb)\n");
         else xStart = startUp(folder, runs, &xInside, &xAfterSplash, &xQuit, &xReady, &xCold, x.name());
+        if (!x.name().isEmpty() && x.manager().isEmpty())
+            std::printf("no window manager: start-up is timed on a bare display (apt-get install openbox)\n");
     }
     for (const char* part : {"home", "record", "history", "list", "listkept", "listopen", "search", "consultant", "related", "todo", "appts", "calendar", "weekopen", "dayopen",
                              "apptopen", "todoopen", "drop", "typed", "smi", "weekday", "switcher", "constyped"}) {
@@ -1729,9 +1755,12 @@ int main(int argc, char** argv) {
         big ? 500 : 300, big ? "< 500 ms" : "< 300 ms");
     row("start-up after the splash, ready", big ? "1.3 s" : "1.0 s", startReady, startRaw, " ms", 500, "< 500 ms");
     if (xStart >= 0) {
-        row("on a display (Xvfb): after the splash, painted", "", xAfterSplash, startRaw, " ms", 0, "");
-        rowPlus("on a display (Xvfb): after the splash, ready", "230-358 ms", xReady, startRaw);
-        rowPlus("on a display (Xvfb), cold: after the splash, ready", "", xCold, startColdRaw);
+        const QByteArray on = ("on a display (" + xLabel + ")").toUtf8();
+        const QByteArray painted = on + ": after the splash, painted", ready = on + ": after the splash, ready",
+                         cold = on + ", cold: after the splash, ready";
+        row(painted.constData(), "", xAfterSplash, startRaw, " ms", 0, "");
+        rowPlus(ready.constData(), "230-358 ms", xReady, startRaw);
+        rowPlus(cold.constData(), "", xCold, startColdRaw);
     }
     row("quit just after start-up, to exit", big ? "15 s" : "2.3 s", quit, -1, " ms", 500, "< 500 ms");
     row("home page open, first screen", big ? "1.45 s" : "107 ms", F("home.first"), homeRaw, " ms", big ? 150 : 100,

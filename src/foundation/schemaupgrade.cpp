@@ -256,6 +256,9 @@ const KnownIndex kIndexes[] = {
     // A contact's open to-dos, and every open public one, in due order: without them a
     // large file reads every open to-do for one contact's record.
     {"ToDo", "ContCompleted", "fkContID,Completed,DueDate", false},
+    // The same for a project's record: without it SQLite reads a project's open to-dos from
+    // every open to-do (the index of Completed alone).
+    {"ToDo", "ProjCompleted", "fkProjID,Completed,DueDate", false},
     // Both also hold the one column more the home page lists, so that it reads them from the index alone;
     // the key before it, as the home page pages its to-dos in due order, then by key.
     {"ToDo", "OpenByDue", "Completed,Private,DueDate,DueTime,RefNum,Subject", false},

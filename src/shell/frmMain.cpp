@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFontMetrics>
@@ -14,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
@@ -494,6 +496,26 @@ QString frmMain::instanceLockPath() {
     return dir + "/Velkor/velkor.lock";
 }
 
+// The window's pixels, for a window as big as the screen, taken while the splash waits:
+// its first paint then writes to memory already there, not to fresh pages each cleared as
+// it is first touched (a window framed a little smaller keeps the same memory).
+void frmMain::takeWindowMemory() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QSize size = screen->availableGeometry().size();
+    create();
+    QBackingStore* store = backingStore();
+    if (!store || size.isEmpty()) return;
+    store->resize(size);
+    const QRect all(QPoint(), size);
+    store->beginPaint(all);
+    if (QPaintDevice* device = store->paintDevice()) {
+        QPainter p(device);
+        p.fillRect(all, palette().window());
+    }
+    store->endPaint();
+}
+
 bool frmMain::acquireInstanceLock() {
     const QString path = instanceLockPath();
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -511,18 +533,21 @@ bool frmMain::acquireInstanceLock() {
 }
 
 void frmMain::MDIForm_Initialize() {
-    // While the splash waits: fresh memory is cleared as it is first touched, 2 MB at a
-    // time, so start-up's large blocks take their pages now; and the home page's controls
-    // are built (nothing is read before the load).
+    // While the splash waits: the instance lock is taken (its file is synced to the disk,
+    // which can take a while on a busy one); fresh memory is cleared as it is first
+    // touched, 2 MB at a time, so start-up's large blocks take their pages now; and the
+    // home page's controls are built (nothing is read before the load).
     frmAbout::runSplash([this] {
+        (void)acquireInstanceLock();  // the load says so when another instance has it
         largepages::takePagesAhead(kStartUpMemoryMb);
+        takeWindowMemory();
         screens::prepareHome(this);
     });
 }
 
 bool frmMain::MDIForm_Load() {
-    // 1. One instance at a time.
-    if (!acquireInstanceLock()) {
+    // 1. One instance at a time (the lock is taken while the splash waits, if it could be).
+    if (!m_lock && !acquireInstanceLock()) {
         MsgBox("Velkor Contact Manager is already running.\nPlease also check the SYSTEM TRAY.\n"
                "If appointments are current for today Velkor Contact Manager will run as a service in the System "
                "Tray.",

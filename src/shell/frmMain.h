@@ -193,6 +193,7 @@ private:
     void buildToolStrip();
     void buildStatusStrip();
     bool acquireInstanceLock();
+    void takeWindowMemory();
     void PlaceWindow();
     bool RunLogon();
     void LoadHomePage();

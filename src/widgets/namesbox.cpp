@@ -299,6 +299,53 @@ QModelIndexList BoxModel::match(const QModelIndex& start, int role, const QVaria
                 return {};
             }
         }
+        // A whole name (an editable box's text, looked for when it loses the focus): names
+        // equal to it, case aside, come first among those it starts (the names sort case
+        // aside, then by key), so the first few names it starts are all to look at.
+        if ((role == Qt::DisplayRole || role == Qt::EditRole) &&
+            (how == Qt::MatchFixedString || how == Qt::MatchExactly)) {
+            const QString text = value.toString();
+            const Qt::CaseSensitivity cs = how == Qt::MatchExactly || flags.testFlag(Qt::MatchCaseSensitive)
+                                               ? Qt::CaseSensitive
+                                               : Qt::CaseInsensitive;
+            auto own = [&](int begin, int end) {
+                for (int i = begin; i < end && i < ownRows(); ++i)
+                    if (m_own[i].text.compare(text, cs) == 0) return i;
+                return -1;
+            };
+            // Names stored with leading blanks sort first and may only start with the text.
+            constexpr int kLooks = 8;
+            auto names = [&](int begin, int end) {
+                int row = text.isEmpty() ? -1 : findByPrefix(text, begin);
+                for (int looked = 0; row >= 0 && row < end && looked < kLooks; ++looked) {
+                    const std::optional<QStringList> cells = m_names->cells(row);
+                    if (!cells) return -1;
+                    const QString name = cells->value(0);
+                    if (name.compare(text, cs) == 0) return row;
+                    // The same name in other letters: the next may be it. A name the text only
+                    // starts: the name itself may come after it.
+                    row = name.compare(text, Qt::CaseInsensitive) == 0 ? row + 1 : findByPrefix(text, row + 1);
+                }
+                return -1;
+            };
+            try {
+                m_names->newChance();
+                int row = own(from, ownRows());
+                if (row < 0) {
+                    row = names(qMax(0, from - ownRows()), m_names->size());
+                    if (row >= 0) row += ownRows();
+                }
+                if (row < 0 && wrap) row = own(0, from);
+                if (row < 0 && wrap && from > ownRows()) {
+                    row = names(0, from - ownRows());
+                    if (row >= 0) row += ownRows();
+                }
+                return row >= 0 ? QModelIndexList{index(row)} : QModelIndexList{};
+            } catch (const std::exception& e) {
+                LogErrors(tableOf(*m_names).source, ErrNumber(e), ErrDescription(e));
+                return {};
+            }
+        }
     }
     return QAbstractListModel::match(start, role, value, hits, flags);
 }

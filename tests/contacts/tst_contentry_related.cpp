@@ -279,8 +279,9 @@ private slots:
         QVERIFY(d);
         // A contact added meanwhile shows in the switcher once the dialog has closed.
         QTest::keyClick(f->cboContList->lineEdit(), Qt::Key_End);
+        const int before = f->cboContList->count();
         fx::addContact(20, "I", "Zed, Cy", "Default", "Cy Zed");
-        QCOMPARE(f->cboContList->findText("Zed, Cy"), -1);
+        QCOMPARE(f->cboContList->count(), before);
         d->txtName->setText("Jesse Pinkman");
         d->txtMemo->setText("partner");
         d->cmdOpt[0]->click();
@@ -289,6 +290,7 @@ private slots:
         QCOMPARE(rows(f->lvRelCon), QStringList{ReportList::idKey(added) + "|Jesse Pinkman|partner||"});
         QCOMPARE(links(added), QStringList{"7|Lee, Ann|Master Contact Entry"});
         QTest::keyClick(f->cboContList->lineEdit(), Qt::Key_End);
+        QVERIFY(f->cboContList->count() > before);
         QVERIFY(f->cboContList->findText("Zed, Cy") >= 0);
         QCOMPARE(frmContEntry::instance(), f);
     }

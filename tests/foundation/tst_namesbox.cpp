@@ -381,6 +381,39 @@ private slots:
     }
 
     // A name stored with leading blanks is shown trimmed, and typing its first letter finds it.
+    // A whole name looked for (what an editable box does with its text as it loses the
+    // focus) is found by the name index, not by reading every name before it: the first
+    // name it starts, or the next few (its other letters, names stored with leading blanks).
+    void aWholeNameIsFoundByTheIndex_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<qlonglong>("key");  // 0: none
+        const int fixed = Qt::MatchFixedString, exact = Qt::MatchExactly | Qt::MatchCaseSensitive;
+        QTest::newRow("case aside") << "name2345, ann" << fixed << keyOfRow(2345);
+        QTest::newRow("as shown") << "Name2345, Ann" << exact << keyOfRow(2345);
+        QTest::newRow("other letters, exactly") << "name2345, ann" << exact << qlonglong(0);
+        QTest::newRow("only the start of a name") << "Name2345, An" << fixed << qlonglong(0);
+        QTest::newRow("no such name") << "Nobody" << fixed << qlonglong(0);
+        QTest::newRow("the first of two in other letters") << "smith, a" << fixed << qlonglong(5001);
+        QTest::newRow("the second of two, exactly") << "Smith, A" << exact << qlonglong(5002);
+        QTest::newRow("after a longer name stored with blanks") << "Zed" << fixed << qlonglong(5004);
+    }
+    void aWholeNameIsFoundByTheIndex() {
+        QFETCH(QString, text);
+        QFETCH(int, flags);
+        QFETCH(qlonglong, key);
+        TestEnv env;
+        addContacts();
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName) VALUES (5001, 'SMITH, A'), (5002, 'Smith, A'), "
+                          "(5003, '  Zedd'), (5004, 'Zed')");
+        Box b;
+        LoadAllNames(b.combo);
+        const qint64 before = namesbox::namesRead();
+        const int row = b.combo->findText(text, Qt::MatchFlags(flags));
+        QCOMPARE(row >= 0 ? b.combo->itemData(row).toLongLong() : 0, key);
+        QVERIFY2(namesbox::namesRead() - before <= 500, qPrintable(QString::number(namesbox::namesRead() - before)));
+    }
+
     void leadingBlanksAreFoundAsShown() {
         TestEnv env;
         g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName) VALUES (1, 'Abbot')");

@@ -202,6 +202,24 @@ private slots:
         QVERIFY(!frmMain::instance());
     }
 
+    // The instance lock (a file synced to the disk, slow on a busy one) is taken while the
+    // splash waits, not after it: at each of the splash's pauses after its first, another
+    // holder is refused.
+    void theInstanceLockIsTakenWhileTheSplashWaits() {
+        TestEnv env;
+        const QString lockPath = env.dir() + "/velkor.lock";
+        frmMain::setInstanceLockPath(lockPath);
+        QStringList seen;
+        frmAbout::setPauseHook([&](double) {
+            QLockFile other(lockPath);
+            seen << (other.tryLock(0) ? "free" : "held");
+        });
+        frmMain w;
+        w.MDIForm_Initialize();
+        frmAbout::setPauseHook({});
+        QCOMPARE(seen, QStringList({"free", "held", "held", "held"}));
+    }
+
     // Memory a long list frees goes back to the system as it is freed: start-up (its
     // splash's idle work included) leaves the allocator's own measure, and no freed block
     // is kept for reuse beyond it.
