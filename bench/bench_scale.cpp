@@ -1284,20 +1284,29 @@ void partDbCheck() {
     modGeneral::StartDatabaseCheck([&](bool) { done = true; });
     double failed = 0;
     QList<double> waits;
-    while (!done) {
+    // A large file's whole check takes many minutes: the waits of its first two are measured,
+    // and the whole check's time is then told from the slices done.
+    constexpr qint64 kMeasuredMs = 120000;
+    while (!done && whole.elapsed() < kMeasuredMs) {
         const double ms = timedWrite();
         if (ms >= 1e9) ++failed;
         else waits << ms;
         QThread::msleep(2);
         QCoreApplication::processEvents();
     }
-    put("dbcheck.whole", whole.nsecsElapsed() / 1e6);
+    const int slices = modGeneral::DatabaseCheckSlices();
+    const double measured = whole.nsecsElapsed() / 1e6;
+    if (!done) {
+        modGeneral::FinishDatabaseCheck(true);
+        put("dbcheck.cut", 1);
+    }
+    put("dbcheck.whole", measured);
     std::sort(waits.begin(), waits.end());
     put("dbcheck.wait", waits.isEmpty() ? -1 : std::max(0.0, waits.last() - own));
     put("dbcheck.wait99", waits.isEmpty() ? -1 : std::max(0.0, waits[int(waits.size() * 0.99)] - own));
     put("dbcheck.failed", failed);
     put("dbcheck.writes", waits.size() + failed);
-    put("dbcheck.slices", modGeneral::DatabaseCheckSlices());
+    put("dbcheck.slices", slices);
     sqlite3_close(other);
 }
 
@@ -1863,7 +1872,8 @@ int main(int argc, char** argv) {
         100, "< 100 ms beyond its write");
     row("  99th percentile of its waits", "", F("dbcheck.wait99"), -1, " ms", 0, "");
     std::printf("%-46s %10s %11s\n", "  its writes refused after 5 s", "", qPrintable(QString::number(F("dbcheck.failed"))));
-    row("  the whole check", "", F("dbcheck.whole"), -1, " ms", 0, "");
+    row(F("dbcheck.cut") > 0 ? "  the check, stopped after (not done)" : "  the whole check", "", F("dbcheck.whole"), -1,
+        " ms", 0, "");
     std::printf("%-46s %10s %11s\n", "  its slices", "", qPrintable(QString::number(F("dbcheck.slices"))));
     // Cold: the file's pages dropped from the OS cache (and the connection opened anew)
     // first, as the morning's first opening; raw: the same statements run cold.
