@@ -40,6 +40,7 @@ double untilReady(const QElapsedTimer& clock, double quietMs, double capMs) {
         const double now = clock.nsecsElapsed() / 1e6;
         if (events->count != before) {
             last = now;
+            if (now - began >= capMs) break;  // work that never ends
             continue;
         }
         if (now - last >= quietMs || now - began >= capMs) break;

@@ -207,6 +207,21 @@ private slots:
         QCOMPARE(clicked, 2 * runs);
     }
 
+    // A program that never goes quiet (a timer that always has work) ends the wait at the cap.
+    void readinessEndsAtItsCapWhileWorkGoesOn() {
+        QTimer busy;
+        busy.setInterval(0);
+        int turns = 0;
+        QObject::connect(&busy, &QTimer::timeout, [&] { ++turns; });
+        busy.start();
+        QElapsedTimer clock;
+        clock.start();
+        const double last = modGeneral::untilReady(clock, 100, 300);
+        busy.stop();
+        QVERIFY(turns > 0);
+        QVERIFY2(last >= 300 && clock.elapsed() < 5000, qPrintable(QString("ended after %1 ms").arg(clock.elapsed())));
+    }
+
     void eachActionWaitsOnce_data() {
         QTest::addColumn<QStringList>("clicks");  // each one user's click: its steps
         QTest::addColumn<int>("actions");         // the actions that read
