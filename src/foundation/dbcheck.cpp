@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
+#include <QVector>
 #include <QWaitCondition>
 #include <QWidget>
 #include <atomic>
@@ -220,20 +221,36 @@ public:
                 slice([&] { quickCheck(t.name); });
                 continue;
             }
-            qint64 after = t.first - 1;
+            // The rows read last whose entries are still to be looked up, the next index
+            // to look them up in and how many of them it has had.
+            struct Work {
+                qint64 after = 0;
+                bool more = true;
+                QVector<qint64> keys;
+                int index = 0, probed = 0;
+            } w;
+            w.after = t.first - 1;
             int rows = 32;  // grows to what fills a slice
-            for (bool more = true; more;) {
-                qint64 last = after, ms = 1;
+            while (w.more || !w.keys.isEmpty()) {
+                const Work before = w;
+                qint64 ms = 1;
+                bool read = false;
                 slice([&] {
+                    w = before;  // a slice read again starts where it started
                     QElapsedTimer took;
                     took.start();
-                    last = after;
-                    more = readRange(t, after, rows, &last);
+                    if (w.keys.isEmpty()) {
+                        w.more = readRange(t, w.after, rows, &w.keys);
+                        if (!w.keys.isEmpty()) w.after = w.keys.last();
+                        w.index = w.probed = 0;
+                        read = true;
+                    }
+                    lookUp(t, w.keys, &w.index, &w.probed, took);
+                    if (w.index >= t.indexes.size()) w.keys.clear();
                     ms = qMax<qint64>(1, took.elapsed());
                 });
-                after = last;
                 // As many rows as fill the slice's time on this machine, as the file reads now.
-                rows = int(qBound(qint64(8), rows * kSliceMs / ms, qint64(1000)));
+                if (read) rows = int(qBound(qint64(8), rows * kSliceMs / ms, qint64(1000)));
             }
         }
     }
@@ -406,15 +423,14 @@ private:
         }
     }
 
-    // Reads up to `rows` rows after rowid `after`, every value of them, and looks up each
-    // one's entry in every index of the table: each page of the range and of its entries
-    // is read. False when the table has no more rows.
-    bool readRange(const Table& t, qint64 after, int rows, qint64* last) {
+    // Reads up to `rows` rows after rowid `after`, every value of them (each page of the
+    // range is read), into `keys`. False when the table has no more rows.
+    bool readRange(const Table& t, qint64 after, int rows, QVector<qint64>* keys) {
         Stmt read;
         prepare(read, "SELECT _rowid_, * FROM " + quoted(t.name) + " WHERE _rowid_ > ?1 ORDER BY _rowid_ LIMIT ?2");
         sqlite3_bind_int64(read.st, 1, after);
         sqlite3_bind_int(read.st, 2, rows);
-        int n = 0;
+        keys->clear();
         const int columns = sqlite3_column_count(read.st);
         QElapsedTimer took;
         took.start();
@@ -422,31 +438,52 @@ private:
         while (step(read)) {
             // Every value fetched, long ones from their overflow pages.
             for (int c = 1; c < columns; ++c) sqlite3_column_bytes(read.st, c);
-            *last = sqlite3_column_int64(read.st, 0);
-            ++n;
-            // Long rows (or a slow disk): the range ends early, its entries read with it.
+            keys->append(sqlite3_column_int64(read.st, 0));
+            // Long rows (or a slow disk): the range ends early.
             if (took.elapsed() >= kSliceMs / 2) {
                 cut = true;
                 break;
             }
         }
-        if (n == 0) return false;
-        for (const Index& i : t.indexes) {
+        if (keys->isEmpty()) return false;
+        return cut || keys->size() == rows;
+    }
+
+    // Looks up the entry of each of `keys` in every index of the table (each page of the
+    // entries is read), from index `*index` and its key `*probed` on, a few rows at a time,
+    // until the slice's time is up (a cold disk makes each look-up slow): the next slice
+    // goes on where it stopped.
+    void lookUp(const Table& t, const QVector<qint64>& keys, int* index, int* probed, const QElapsedTimer& took) {
+        for (; *index < t.indexes.size(); ++*index, *probed = 0) {
+            const Index& i = t.indexes[*index];
             Stmt probe;
             prepare(probe, "SELECT count(*) FROM " + quoted(t.name) + " AS o WHERE o._rowid_ > ?1 AND o._rowid_ <= ?2 "
                            "AND NOT EXISTS (SELECT 1 FROM " + quoted(t.name) + " AS x INDEXED BY " + quoted(i.name) +
                            " WHERE " + i.columns + " AND x._rowid_ = o._rowid_" +
                            (i.where.isEmpty() ? QString() : " AND (" + i.where + ")") + ")");
-            sqlite3_bind_int64(probe.st, 1, after);
-            sqlite3_bind_int64(probe.st, 2, *last);
-            // A row without its entry is no finding here: quick_check does not match indexes
-            // to rows either, and another tool's collation may have ordered an index otherwise.
-            while (step(probe)) {
+            while (*probed < keys.size()) {
+                if (took.elapsed() >= kSliceMs) return;
+                const int n = qMin(m_probeRows, int(keys.size()) - *probed);
+                sqlite3_reset(probe.st);
+                sqlite3_bind_int64(probe.st, 1, *probed == 0 ? keys.front() - 1 : keys[*probed - 1]);
+                sqlite3_bind_int64(probe.st, 2, keys[*probed + n - 1]);
+                QElapsedTimer chunk;
+                chunk.start();
+                // A row without its entry is no finding here: quick_check does not match indexes
+                // to rows either, and another tool's collation may have ordered an index otherwise.
+                while (step(probe)) {
+                }
+                *probed += n;
+                // As many look-ups at a time as take a part of the slice's time, and never so
+                // many that a disk turned slow (pages not cached) holds the file for long.
+                const qint64 chunkUs = qMax<qint64>(1, chunk.nsecsElapsed() / 1000);
+                m_probeRows = int(qBound(qint64(1), m_probeRows * (kSliceMs * 1000 / 4) / chunkUs, qint64(kProbeRowsMost)));
             }
         }
-        return cut || n == rows;
     }
 
+    static constexpr int kProbeRowsMost = 64;
+    int m_probeRows = 16;
     sqlite3* m_h;
     CheckState& m_st;
 };
