@@ -482,8 +482,8 @@ private:
         }
     }
 
-    static constexpr int kProbeRowsMost = 64;
-    int m_probeRows = 16;
+    static constexpr int kProbeRowsMost = 8;
+    int m_probeRows = 8;
     sqlite3* m_h;
     CheckState& m_st;
 };
