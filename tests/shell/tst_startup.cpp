@@ -14,6 +14,7 @@
 #include "shell/frmAbout.h"
 #include "shell/frmCompany.h"
 #include "foundation/dbcheck.h"
+#include "foundation/largepages.h"
 #include "filebytes.h"
 #include "shelltest.h"
 
@@ -233,9 +234,12 @@ private slots:
         QLockFile running(lockPath);
         QVERIFY(running.tryLock(0));
         frmAbout::setPauseHook([](double) {});
+        // The allocator as the program sets it around start-up (main()).
+        largepages::keepFreedBlocksWhileStarting();
         QVERIFY(!Main());
         frmAbout::setPauseHook({});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        largepages::giveBackAfterStartUp();
         // A long list's blocks: 100 MB in blocks of 4 MB (8 bytes a row of half a million).
         constexpr std::size_t kBlock = std::size_t(4) << 20;
         const auto held = [] { return double(mallinfo2().fordblks) / (1 << 20); };
