@@ -454,6 +454,7 @@ private:
     // until the slice's time is up (a cold disk makes each look-up slow): the next slice
     // goes on where it stopped.
     void lookUp(const Table& t, const QVector<qint64>& keys, int* index, int* probed, const QElapsedTimer& took) {
+        bool any = false;  // each slice looks up some: a slow machine still gets on
         for (; *index < t.indexes.size(); ++*index, *probed = 0) {
             const Index& i = t.indexes[*index];
             Stmt probe;
@@ -462,7 +463,8 @@ private:
                            " WHERE " + i.columns + " AND x._rowid_ = o._rowid_" +
                            (i.where.isEmpty() ? QString() : " AND (" + i.where + ")") + ")");
             while (*probed < keys.size()) {
-                if (took.elapsed() >= kSliceMs) return;
+                if (any && took.elapsed() >= kSliceMs) return;
+                any = true;
                 const int n = qMin(m_probeRows, int(keys.size()) - *probed);
                 sqlite3_reset(probe.st);
                 sqlite3_bind_int64(probe.st, 1, *probed == 0 ? keys.front() - 1 : keys[*probed - 1]);

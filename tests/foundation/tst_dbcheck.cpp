@@ -127,7 +127,7 @@ private slots:
         // Held in its slice, the check has the file for reading: no other connection can take it.
         QVERIFY(!otherWrites(env, "BEGIN EXCLUSIVE"));
         const int before = DatabaseCheckSlices();
-        dao::setBusyTimeout(100);  // the check would hold its slice for ever
+        dao::setBusyTimeout(2000);  // the check would hold its slice for ever
         g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName) VALUES (99, 'Saved during the check')");
         // The slice it gave way in is read again, and held again.
         QTRY_VERIFY(DatabaseCheckHeld() && DatabaseCheckSlices() > before);
