@@ -61,7 +61,9 @@ quint64 connectionGeneration(Database& db) {
     return h ? watch(h)->generation : nextGeneration();
 }
 
-ChangeStamp tableChangeStamp(Database& db, const QString& table) {
+ChangeStamp tableChangeStamp(Database& db, const QString& table) { return tablesChangeStamp(db, {table}); }
+
+ChangeStamp tablesChangeStamp(Database& db, const QStringList& tables) {
     ChangeStamp s;
     sqlite3* h = db.isOpen() ? db.handle() : nullptr;
     if (!h) {
@@ -71,48 +73,39 @@ ChangeStamp tableChangeStamp(Database& db, const QString& table) {
     Watch* w = watch(h);
     s.connection = h;
     s.generation = w->generation;
-    const QString name = table.toLower();
-    s.writes = w->writes.value(name);
+    for (const QString& t : tables) s.writes += w->writes.value(t.toLower());
+    qint64 version = -1;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(h, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        s.outside = sqlite3_column_int64(st, 0);
-    else
-        s.generation = nextGeneration();
+        version = sqlite3_column_int64(st, 0);
     sqlite3_finalize(st);
-    if (s.outside < 0) return s;
+    if (version < 0) {
+        s.generation = nextGeneration();
+        return s;
+    }
     const qint64 total = sqlite3_total_changes64(h);
-    if (w->version != s.outside || w->total != total) {
+    if (w->version != version || w->total != total) {
         w->counted.clear();
-        w->version = s.outside;
+        w->version = version;
         w->total = total;
     }
-    auto it = w->counted.find(name);
-    if (it == w->counted.end()) it = w->counted.insert(name, keptcounts::writesTo(db, table));
-    if (*it) {
-        s.outside = **it;
-        s.counted = true;
-    }
-    return s;
-}
-
-ChangeStamp tablesChangeStamp(Database& db, const QStringList& tables) {
-    if (tables.size() == 1) return tableChangeStamp(db, tables.front());
-    ChangeStamp all;
-    for (int i = 0; i < tables.size(); ++i) {
-        const ChangeStamp s = tableChangeStamp(db, tables[i]);
-        if (i == 0) {
-            all = s;
-            continue;
+    // Counts that only rise: their sum rises with any of them. A table whose writes the
+    // file does not count answers for the whole file (SQLite's data_version), which stands
+    // for every table.
+    qint64 sum = 0;
+    for (const QString& t : tables) {
+        const QString name = t.toLower();
+        auto it = w->counted.find(name);
+        if (it == w->counted.end()) it = w->counted.insert(name, keptcounts::writesTo(db, t));
+        if (!*it) {
+            s.outside = version;
+            return s;
         }
-        // Counts that only rise: their sum rises with each. A table without its count
-        // answers for the whole file (SQLite's data_version), which stands for them all.
-        all.generation = s.generation == all.generation ? all.generation : nextGeneration();
-        all.writes += s.writes;
-        if (all.counted && s.counted) all.outside += s.outside;
-        else if (!s.counted) all = {all.connection, all.generation, all.writes, s.outside, false};
-        if (all.outside < 0 || s.outside < 0) all.outside = -1;
+        sum += **it;
     }
-    return all;
+    s.outside = sum;
+    s.counted = true;
+    return s;
 }
 
 qint64 connectionWrites(Database& db) {
