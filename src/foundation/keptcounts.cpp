@@ -182,6 +182,20 @@ QStringList rewriteSql() {
     return out;
 }
 
+bool writesCounted(dao::Database& db) {
+    const QSet<QString>* have = namedRowsTriggers(db);
+    QStringList names;
+    for (const QString& t : writtenTables()) {
+        if (!allIn(have, writesTriggerNames(t))) return false;
+        names << "'" % writesName(t) % "'";
+    }
+    const QByteArray sql =
+        ("SELECT COUNT(*) FROM NamedRows WHERE Named IS NOT NULL AND TableName IN (" % names.join(", ") % ")").toUtf8();
+    qint64 rows = -1;
+    return each(db.handle(), sql.constData(), [&](sqlite3_stmt* st) { rows = sqlite3_column_int64(st, 0); }) &&
+           rows == writtenTables().size();
+}
+
 std::optional<qint64> writesTo(dao::Database& db, const QString& table) {
     const auto t = std::find_if(writtenTables().begin(), writtenTables().end(),
                                 [&](const QString& w) { return w.compare(table, Qt::CaseInsensitive) == 0; });

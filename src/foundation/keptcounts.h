@@ -59,6 +59,8 @@ QStringList writesTriggerNames(const QString& table);
 // The writes counted for `table` (as named in writtenTables(), case aside); none when the
 // file does not count them (no row, a trigger gone) or they cannot be read now.
 std::optional<qint64> writesTo(dao::Database& db, const QString& table);
+// The file counts the writes of every one of those tables (each row and trigger there).
+bool writesCounted(dao::Database& db);
 // Every count of writes afresh, from 0 (their rows deleted first).
 QStringList rewriteSql();
 

@@ -411,10 +411,7 @@ void CreateNamedRows() {
 // The counts of writes to the long lists' tables (keptcounts::writesTo), in NamedRows:
 // a file without one (its row or a trigger gone) gets them all anew, from 0.
 void CreateWriteCounts() {
-    if (!TableExists("NamedRows")) return;
-    bool kept = true;
-    for (const QString& t : keptcounts::writtenTables()) kept = kept && keptcounts::writesTo(g_dbLocal, t).has_value();
-    if (kept) return;
+    if (!TableExists("NamedRows") || keptcounts::writesCounted(g_dbLocal)) return;
     try {
         dao::Transaction t(g_dbLocal);
         for (const QString& table : keptcounts::writtenTables())
