@@ -275,29 +275,12 @@ QModelIndexList BoxModel::match(const QModelIndex& start, int role, const QVaria
             !flags.testFlag(Qt::MatchCaseSensitive)) {
             const QString prefix = value.toString();
             if (prefix.isEmpty()) return {index(from)};
-            auto own = [&](int begin, int end) {
-                for (int i = begin; i < end && i < ownRows(); ++i)
-                    if (m_own[i].text.startsWith(prefix, Qt::CaseInsensitive)) return i;
-                return -1;
-            };
-            try {
-                // A typed search is a chance for what could not be read, and finds a changed table anew.
-                m_names->newChance();
-                int row = own(from, ownRows());
-                if (row < 0) {
-                    row = findByPrefix(prefix, qMax(0, from - ownRows()));
-                    if (row >= 0) row += ownRows();
-                }
-                if (row < 0 && wrap) row = own(0, from);
-                if (row < 0 && wrap && from > ownRows()) {
-                    row = findByPrefix(prefix, 0);
-                    row = row >= 0 && row + ownRows() < from ? row + ownRows() : -1;
-                }
-                return row >= 0 ? QModelIndexList{index(row)} : QModelIndexList{};
-            } catch (const std::exception& e) {
-                LogErrors(tableOf(*m_names).source, ErrNumber(e), ErrDescription(e));
-                return {};
-            }
+            return search(
+                from, wrap, [&](const QString& own) { return own.startsWith(prefix, Qt::CaseInsensitive); },
+                [&](int begin, int end) {
+                    const int row = findByPrefix(prefix, begin);
+                    return row < end ? row : -1;
+                });
         }
         // A whole name (an editable box's text, looked for when it loses the focus): names
         // equal to it, case aside, come first among those it starts (the names sort case
@@ -308,11 +291,6 @@ QModelIndexList BoxModel::match(const QModelIndex& start, int role, const QVaria
             const Qt::CaseSensitivity cs = how == Qt::MatchExactly || flags.testFlag(Qt::MatchCaseSensitive)
                                                ? Qt::CaseSensitive
                                                : Qt::CaseInsensitive;
-            auto own = [&](int begin, int end) {
-                for (int i = begin; i < end && i < ownRows(); ++i)
-                    if (m_own[i].text.compare(text, cs) == 0) return i;
-                return -1;
-            };
             // Names stored with leading blanks sort first and may only start with the text.
             constexpr int kLooks = 8;
             auto names = [&](int begin, int end) {
@@ -328,26 +306,40 @@ QModelIndexList BoxModel::match(const QModelIndex& start, int role, const QVaria
                 }
                 return -1;
             };
-            try {
-                m_names->newChance();
-                int row = own(from, ownRows());
-                if (row < 0) {
-                    row = names(qMax(0, from - ownRows()), m_names->size());
-                    if (row >= 0) row += ownRows();
-                }
-                if (row < 0 && wrap) row = own(0, from);
-                if (row < 0 && wrap && from > ownRows()) {
-                    row = names(0, from - ownRows());
-                    if (row >= 0) row += ownRows();
-                }
-                return row >= 0 ? QModelIndexList{index(row)} : QModelIndexList{};
-            } catch (const std::exception& e) {
-                LogErrors(tableOf(*m_names).source, ErrNumber(e), ErrDescription(e));
-                return {};
-            }
+            return search(from, wrap, [&](const QString& own) { return own.compare(text, cs) == 0; }, names);
         }
     }
     return QAbstractListModel::match(start, role, value, hits, flags);
+}
+
+// The first row at or after `from` (then, with `wrap`, from the top) that is an own entry
+// whose text meets `ownMeets`, or a name `names(begin, end)` finds among the names in
+// [begin, end) (-1 for none). A search is a chance for what could not be read, and finds a
+// changed table anew; a failed read is logged and finds nothing.
+QModelIndexList BoxModel::search(int from, bool wrap, const std::function<bool(const QString&)>& ownMeets,
+                                 const std::function<int(int begin, int end)>& names) const {
+    auto own = [&](int begin, int end) {
+        for (int i = begin; i < end && i < ownRows(); ++i)
+            if (ownMeets(m_own[i].text)) return i;
+        return -1;
+    };
+    try {
+        m_names->newChance();
+        int row = own(from, ownRows());
+        if (row < 0) {
+            row = names(qMax(0, from - ownRows()), m_names->size());
+            if (row >= 0) row += ownRows();
+        }
+        if (row < 0 && wrap) row = own(0, from);
+        if (row < 0 && wrap && from > ownRows()) {
+            row = names(0, from - ownRows());
+            if (row >= 0) row += ownRows();
+        }
+        return row >= 0 ? QModelIndexList{index(row)} : QModelIndexList{};
+    } catch (const std::exception& e) {
+        LogErrors(tableOf(*m_names).source, ErrNumber(e), ErrDescription(e));
+        return {};
+    }
 }
 
 // The first row at or after `from` whose shown name starts with `prefix` (case aside, as

@@ -8,6 +8,7 @@
 // the fill (the blank one) at its top.
 #include <QAbstractListModel>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -53,6 +54,8 @@ public:
 private:
     void settle();
     int findByPrefix(const QString& prefix, int from) const;
+    QModelIndexList search(int from, bool wrap, const std::function<bool(const QString&)>& ownMeets,
+                           const std::function<int(int begin, int end)>& names) const;
     QVector<Entry> m_own;
     std::optional<qlonglong> m_pending;
     std::optional<qlonglong> m_chosen;  // the chosen name's key while the list is placed anew
