@@ -19,7 +19,6 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -291,52 +290,10 @@ private:
 // Prints "key value" lines for the parent.
 void put(const QByteArray& key, double v) { std::printf("%s %.3f\n", key.constData(), v); }
 
-// Counts the events delivered but the loop's own (as untilReady counts them).
-class EventCount : public QObject {
-public:
-    EventCount() { QCoreApplication::instance()->installEventFilter(this); }
-    quint64 count = 0;
-    const QObject* ignored = nullptr;
-    bool eventFilter(QObject* watched, QEvent*) override {
-        if (watched != ignored && !dao::ActionScope::isIdleCheck(watched)) ++count;
-        return false;
-    }
-};
-
-// As untilReady (quiet for 60 ms), but ended after kReadyCapMs also while events keep
-// coming (a screen that never goes quiet while the other program writes); *busy tells
-// that. Returns when, on `clock`, the last turn that did work ended.
-double readyWithin(const QElapsedTimer& clock, bool* busy = nullptr) {
-    constexpr double kQuietMs = 60;
-    static EventCount* events = new EventCount;
-    QTimer wake;
-    wake.setSingleShot(true);
-    QObject::connect(&wake, &QTimer::timeout, [] {});
-    events->ignored = &wake;
-    QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
-    const double began = clock.nsecsElapsed() / 1e6;
-    double last = began;
-    bool capped = false;
-    for (;;) {
-        const quint64 before = events->count;
-        loop->processEvents(QEventLoop::AllEvents);
-        const double now = clock.nsecsElapsed() / 1e6;
-        if (events->count != before) last = now;
-        if (now - began >= kReadyCapMs) {
-            capped = true;
-            break;
-        }
-        if (events->count != before) continue;
-        if (now - last >= kQuietMs) break;
-        wake.start(std::max(1, int(kQuietMs - (now - last))));
-        loop->processEvents(QEventLoop::WaitForMoreEvents);
-        wake.stop();
-        if (events->count != before) last = clock.nsecsElapsed() / 1e6;
-    }
-    events->ignored = nullptr;
-    if (busy) *busy = capped;
-    return last;
-}
+// Ready (quiet for 60 ms), or after kReadyCapMs while events keep coming (a screen that
+// never goes quiet while the other program writes); *busy tells that. Returns when, on
+// `clock`, the last turn that did work ended.
+double readyWithin(const QElapsedTimer& clock, bool* busy = nullptr) { return untilReady(clock, 60, kReadyCapMs, busy); }
 double readyWithin() {
     QElapsedTimer clock;
     clock.start();

@@ -25,7 +25,7 @@ public:
 };
 }  // namespace
 
-double untilReady(const QElapsedTimer& clock, double quietMs, double capMs) {
+double untilReady(const QElapsedTimer& clock, double quietMs, double capMs, bool* capped) {
     static EventCount* events = new EventCount;
     QTimer wake;
     wake.setSingleShot(true);
@@ -34,16 +34,18 @@ double untilReady(const QElapsedTimer& clock, double quietMs, double capMs) {
     QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
     const double began = clock.nsecsElapsed() / 1e6;
     double last = began;
+    bool cut = false;
     for (;;) {
         const quint64 before = events->count;
         loop->processEvents(QEventLoop::AllEvents);
         const double now = clock.nsecsElapsed() / 1e6;
         if (events->count != before) {
             last = now;
-            if (now - began >= capMs) break;  // work that never ends
+            if ((cut = now - began >= capMs)) break;  // work that never ends
             continue;
         }
-        if (now - last >= quietMs || now - began >= capMs) break;
+        if (now - last >= quietMs) break;
+        if ((cut = now - began >= capMs)) break;
         // Nothing to do: sleep until something comes or the quiet time is up.
         wake.start(std::max(1, int(quietMs - (now - last))));
         loop->processEvents(QEventLoop::WaitForMoreEvents);
@@ -51,6 +53,7 @@ double untilReady(const QElapsedTimer& clock, double quietMs, double capMs) {
         if (events->count != before) last = clock.nsecsElapsed() / 1e6;
     }
     events->ignored = nullptr;
+    if (capped) *capped = cut;
     return last;
 }
 

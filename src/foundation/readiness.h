@@ -9,7 +9,7 @@ namespace modGeneral {
 // for `quietMs`. Returns when, on `clock` (in milliseconds), the last turn that did work
 // ended: the moment the program was ready. The loop sleeps while there is nothing to do
 // (woken by a timer of its own, which is not work). A program that never goes quiet ends
-// the wait after `capMs`.
-double untilReady(const QElapsedTimer& clock, double quietMs = 60, double capMs = 120000);
+// the wait after `capMs` (and sets *capped).
+double untilReady(const QElapsedTimer& clock, double quietMs = 60, double capMs = 120000, bool* capped = nullptr);
 
 }  // namespace modGeneral

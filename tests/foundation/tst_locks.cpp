@@ -216,9 +216,11 @@ private slots:
         busy.start();
         QElapsedTimer clock;
         clock.start();
-        const double last = modGeneral::untilReady(clock, 100, 300);
+        bool capped = false;
+        const double last = modGeneral::untilReady(clock, 100, 300, &capped);
         busy.stop();
         QVERIFY(turns > 0);
+        QVERIFY(capped);
         QVERIFY2(last >= 300 && clock.elapsed() < 5000, qPrintable(QString("ended after %1 ms").arg(clock.elapsed())));
     }
 
