@@ -213,6 +213,32 @@ double fredList(TestEnv& env, int* listed) {
     return ms;
 }
 
+// The triggers that keep the file's counts (rows, writes, key marks) dropped: what they
+// cost, beside the same work with them.
+void dropKeptTriggers() {
+    QStringList names;
+    dao::Recordset rs = modGeneral::g_dbLocal.openRecordset(
+        "SELECT name FROM sqlite_master WHERE type = 'trigger' AND (name LIKE '%NamedRows%' OR name LIKE '%HighKey%')");
+    for (; !rs.eof(); rs.moveNext()) names << rs.text("name");
+    rs.close();
+    for (const QString& n : names) modGeneral::g_dbLocal.executeNative("DROP TRIGGER " + n);
+}
+
+// One contact saved at a time (a name changed, its own transaction and commit), ms each.
+double singleSaves(int n) {
+    auto& db = modGeneral::g_dbLocal;
+    db.execute("INSERT INTO Contacts (ContID, ShownName, Setting) VALUES (900001, 'Saved, Sam', 'Default')");
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < n; ++i) {
+        dao::Transaction trans(db);
+        db.execute("UPDATE Contacts SET ShownName = ?, Setting = ? WHERE ContID = 900001",
+                   {QString("Saved %1").arg(i), i % 2 ? "Default" : "Hidden"});
+        trans.commit();
+    }
+    return t.nsecsElapsed() / 1e6 / n;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -264,6 +290,27 @@ int main(int argc, char** argv) {
                 "a second; raw: the same rows and transaction shape with prepared statements; memory: the "
                 "process's own resident pages, not the database file mapped by SQLite; SQLite's own: its "
                 "high-water mark of memory during the import, mostly its cache holding the transaction not yet committed)\n");
+
+    // What the triggers that keep the file's counts cost: the same import and saves without them.
+    double withSave = 0, bareSave = 0;
+    Run bare;
+    {
+        TestEnv keptEnv;
+        keptEnv.openDatabase();
+        withSave = singleSaves(200);
+    }
+    {
+        TestEnv bareEnv;
+        bareEnv.openDatabase();
+        dropKeptTriggers();
+        bare = importFolder(dir + "/large");
+        bareSave = singleSaves(200);
+    }
+    const double bareRate = bare.written / (bare.ms / 1000.0);
+    std::printf("%-56s %12.0f %12.0f  (with / without) %s\n", "10,000 cards, per second, with and without count triggers",
+                rate, bareRate, "");
+    std::printf("%-56s %12.2f %12.2f  (with / without) %s\n", "one contact saved (own commit), ms, with and without",
+                withSave, bareSave, "");
 
     // The external patient list of a FRED file.
     const QString fred = dir + "/patient.dbf";

@@ -79,7 +79,12 @@ ChangeStamp tablesChangeStamp(Database& db, const QStringList& tables) {
     if (sqlite3_prepare_v2(h, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
         version = sqlite3_column_int64(st, 0);
     sqlite3_finalize(st);
-    if (version < 0) {
+    st = nullptr;
+    if (version >= 0 && sqlite3_prepare_v2(h, "PRAGMA main.schema_version", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        s.schema = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    if (version < 0 || s.schema < 0) {
         s.generation = nextGeneration();
         return s;
     }

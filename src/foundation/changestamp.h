@@ -17,6 +17,10 @@ struct ChangeStamp {
     // any table.
     qint64 outside = -1;
     bool counted = false;    // `outside` is the table's count of writes
+    // SQLite's schema version: it moves whenever a whole-file operation could take the
+    // counts of writes back (a restore through the backup, the counts' triggers made
+    // again), so that a count equal to an earlier one never passes for no change.
+    qint64 schema = -1;
     bool operator==(const ChangeStamp&) const = default;
 };
 

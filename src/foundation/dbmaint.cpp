@@ -11,10 +11,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 #include <sqlite3.h>
 
 #include "foundation/fileio.h"
+#include "foundation/keptinfile.h"
 #include "foundation/keymarks.h"
 #include "foundation/linkedrows.h"
 #include "foundation/locks.h"
@@ -29,6 +31,7 @@ namespace dbfiles {
 
 namespace {
 std::function<void(const QString&)> g_hook;
+std::function<void()> g_marksHook;
 }  // namespace
 
 QMap<QString, qlonglong> rowCounts(dao::Database& db) {
@@ -121,6 +124,10 @@ void RemoveLeftovers() {
 }
 
 void SetCandidateHook(std::function<void(const QString&)> fn) { g_hook = std::move(fn); }
+void SetMarksReadHook(std::function<void()> fn) { g_marksHook = std::move(fn); }
+void runMarksReadHook() {
+    if (g_marksHook) g_marksHook();
+}
 void runCandidateHook(const QString& path) {
     if (g_hook) g_hook(path);
 }
@@ -302,29 +309,62 @@ CopyOutcome BackupData() {
 
 namespace {
 
-// The highest keys the database has given (keymarks): none when it cannot be opened
-// (damaged, or gone), and a lock is raised. The restore keeps them.
-QMap<QString, qlonglong> keysGiven(const QString& dbPath) {
-    if (!QFileInfo::exists(dbPath)) return {};
-    try {
-        dao::Database live = dao::Database::open(dbPath);
-        QMap<QString, qlonglong> out;
-        try {
-            out = keymarks::highest(live);
-        } catch (...) {
-            live.close();
-            throw;
-        }
-        live.close();
-        return out;
-    } catch (const std::exception& e) {
-        if (dbfiles::isInUse(e)) throw;
-        modGeneral::LogErrors("modAPI.RestoreData", modGeneral::ErrNumber(e), modGeneral::ErrDescription(e));
-        return {};
-    }
+// The live file's marks (keptinfile), with the file's change counter they were read at.
+struct KeptMarks {
+    keptinfile::Marks marks;
+    quint32 counter = 0;
+};
+
+// The file's change counter (its header's bytes 24-27, raised by every commit), read
+// through SQLite's own descriptor of it: closing another descriptor of the file would give
+// up the locks SQLite holds on it.
+std::optional<quint32> changeCounter(sqlite3_file* file) {
+    unsigned char b[4] = {};
+    if (!file || !file->pMethods || file->pMethods->xRead(file, b, 4, 24) != SQLITE_OK) return std::nullopt;
+    return (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
 }
 
-void upgradeCopy(const QString& path, const QMap<QString, qlonglong>& keysGiven) {
+sqlite3_file* fileOf(dao::Database& db) {
+    sqlite3_file* f = nullptr;
+    if (sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK) return nullptr;
+    return f;
+}
+
+// The marks of the live file and its change counter, in one read of it.
+KeptMarks readMarks(dao::Database& live) {
+    KeptMarks out;
+    live.executeNative("BEGIN");
+    try {
+        live.executeNative("SELECT COUNT(*) FROM sqlite_master");
+        out.marks = keptinfile::read(live);
+        const auto counter = changeCounter(fileOf(live));
+        if (!counter) RaiseError(vberr::NotSupported, "The database file could not be read.");
+        out.counter = *counter;
+    } catch (...) {
+        try {
+            live.executeNative("COMMIT");
+        } catch (...) {
+        }
+        throw;
+    }
+    live.executeNative("COMMIT");
+    return out;
+}
+
+// The copy keeps at least the live file's marks: no key given before the restore is given
+// again, and no count of writes goes back (another copy's lists would take it for no write).
+void raiseMarks(const QString& copy, const KeptMarks& kept) {
+    dao::Database db = dao::Database::open(copy);
+    try {
+        keptinfile::keepAtLeast(db, kept.marks);
+    } catch (...) {
+        db.close();
+        throw;
+    }
+    db.close();
+}
+
+void upgradeCopy(const QString& path) {
     using namespace modGeneral;
     // The upgrade works on the shared database, which the restore has closed.
     const dao::Database kept = g_dbLocal;
@@ -333,12 +373,6 @@ void upgradeCopy(const QString& path, const QMap<QString, qlonglong>& keysGiven)
         UpdateDatabase();
         // The names are counted afresh: the file's kept count may be wrong.
         RecountNamedRows();
-        // A key given before the restore is not given again after it.
-        if (keymarks::kept(g_dbLocal)) {
-            dao::Transaction t(g_dbLocal);
-            keymarks::raiseTo(g_dbLocal, keysGiven);
-            t.commit();
-        }
     } catch (...) {
         g_dbLocal.close();
         g_dbLocal = kept;
@@ -396,24 +430,47 @@ bool writeOverLive(const QString& copy, const QString& dbPath) {
         if (e.number == vberr::DatabaseDamaged || e.number == vberr::NotADatabase) return false;
         throw;
     }
-    dao::Database src = dao::Database::openReadOnly(copy);
+    sqlite3_file* liveFile = fileOf(live);
+    // The live file's marks go into the copy, and the copy is written over the live file
+    // only if no commit came between: the backup's first step takes the file's write lock,
+    // and the change counter read under it must be the one the marks were read at.
+    // Otherwise (another copy of the program saved meanwhile) the marks are read again.
+    constexpr int kTries = 20;
     try {
-        sqlite3_backup* b = sqlite3_backup_init(live.handle(), "main", src.handle(), "main");
-        if (!b) RaiseError(vberr::NotSupported, QString::fromUtf8(sqlite3_errmsg(live.handle())));
-        // Every page in one step: the database is locked once, through the program's wait.
-        const int rc = sqlite3_backup_step(b, -1);
-        sqlite3_backup_finish(b);
-        if (dao::isLock(rc)) dao::raiseLocked();
-        if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB)
-            RaiseError(vberr::DatabaseDamaged, "The database file '" + QDir::toNativeSeparators(dbPath) + "' is damaged.");
-        if (rc != SQLITE_DONE) RaiseError(vberr::NotSupported, QString::fromUtf8(sqlite3_errstr(rc)));
+        for (int attempt = 1;; ++attempt) {
+            const KeptMarks marks = readMarks(live);
+            raiseMarks(copy, marks);
+            dbfiles::runMarksReadHook();
+            dao::Database src = dao::Database::openReadOnly(copy);
+            sqlite3_backup* b = sqlite3_backup_init(live.handle(), "main", src.handle(), "main");
+            if (!b) {
+                const QString why = QString::fromUtf8(sqlite3_errmsg(live.handle()));
+                src.close();
+                RaiseError(vberr::NotSupported, why);
+            }
+            int rc = sqlite3_backup_step(b, 0);
+            bool same = false;
+            if (rc == SQLITE_OK) {
+                const auto now = changeCounter(liveFile);
+                same = now && *now == marks.counter;
+                // Every page in one step: the database is locked once, through the program's wait.
+                if (same) rc = sqlite3_backup_step(b, -1);
+            }
+            sqlite3_backup_finish(b);
+            src.close();
+            if (dao::isLock(rc)) dao::raiseLocked();
+            if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB)
+                RaiseError(vberr::DatabaseDamaged, "The database file '" + QDir::toNativeSeparators(dbPath) + "' is damaged.");
+            if (same && rc == SQLITE_DONE) break;
+            if (rc != SQLITE_OK && rc != SQLITE_DONE) RaiseError(vberr::NotSupported, QString::fromUtf8(sqlite3_errstr(rc)));
+            // Saved to all the time by another program: the file is in use.
+            if (attempt == kTries) dao::raiseLocked();
+        }
     } catch (const VbError& e) {
-        src.close();
         live.close();
         if (e.number == vberr::DatabaseDamaged || e.number == vberr::NotADatabase) return false;
         throw;
     }
-    src.close();
     live.close();
     return true;
 }
@@ -467,7 +524,7 @@ CopyOutcome RestoreData() {
         // SQLite, the copy is rolled back and in the rollback journal's mode from here on.
         dbfiles::checkRestoreCandidate(part, source);
         // An older release's file is brought up to date before anyone else can see it.
-        upgradeCopy(part, keysGiven(dbPath));
+        upgradeCopy(part);
         if (QFileInfo::exists(dbPath) && writeOverLive(part, dbPath)) {
             fileio::removeLeftover(part);
         } else {

@@ -81,4 +81,9 @@ void RemoveLeftovers();
 // Called with each copy just written, before it is checked (tests damage it here).
 void SetCandidateHook(std::function<void(const QString&)> fn);
 void runCandidateHook(const QString& path);
+// Called by a restore when it has read the live file's key marks and put them into the
+// copy, just before it writes the copy over the live file (tests save from another
+// connection here).
+void SetMarksReadHook(std::function<void()> fn);
+void runMarksReadHook();
 }  // namespace dbfiles

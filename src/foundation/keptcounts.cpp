@@ -14,14 +14,14 @@ namespace keptcounts {
 
 const QList<Count>& all() {
     static const QList<Count> counts{
-        {kNamedContacts, "Contacts", "%1.ShownName IS NOT NULL", "ShownName"},
-        {kNamedProjects, "Projects", "%1.PName IS NOT NULL", "PName"},
+        {kNamedContacts, "Contacts", "%1.ShownName IS NOT NULL", "ShownName", "ContID"},
+        {kNamedProjects, "Projects", "%1.PName IS NOT NULL", "PName", "ProjID"},
         {kDefaultContacts, "Contacts", "%1.Setting = 'Default' AND %1.ShownName IS NOT NULL AND %1.ShownName <> ''",
-         "Setting, ShownName"},
-        {kToDoWithSubject, "ToDo", "%1.Subject IS NOT NULL", "Subject"},
-        {kOpenPublicToDo, "ToDo", "%1.Completed = False AND %1.Private = False", "Completed, Private"},
+         "Setting, ShownName", "ContID"},
+        {kToDoWithSubject, "ToDo", "%1.Subject IS NOT NULL", "Subject", "RefNum"},
+        {kOpenPublicToDo, "ToDo", "%1.Completed = False AND %1.Private = False", "Completed, Private", "RefNum"},
         {kOpenProjects, "Projects", "%1.Status IS NULL OR %1.Status COLLATE BINARY NOT IN ('Complete', 'Closed')",
-         "Status"},
+         "Status", "ProjID"},
     };
     return counts;
 }
@@ -55,7 +55,8 @@ QString condition(const char* name, const QString& row) {
 
 QStringList triggerNames(const Count& c) {
     const QString s = stem(c);
-    return {s % "_NamedRowsInsert", s % "_NamedRowsDelete", s % "_NamedRowsUpdate"};
+    return {s % "_NamedRowsInsert",  s % "_NamedRowsDelete", s % "_NamedRowsUpdate",
+            s % "_NamedRowsReplace", s % "_NamedRowsRekey",  s % "_NamedRowsRekeyed"};
 }
 
 QString countSql(const char* name) {
@@ -78,16 +79,17 @@ bool each(sqlite3* h, const char* sql, const std::function<void(sqlite3_stmt*)>&
     return ok && rc == SQLITE_DONE;
 }
 
-// The names of the triggers that keep NamedRows, read once per connection and version of
-// the schema; none when they cannot be read.
-const QSet<QString>* namedRowsTriggers(dao::Database& db) {
+// The triggers that keep NamedRows (name -> CREATE statement), read once per connection
+// and version of the schema; none when they cannot be read.
+using Triggers = QHash<QString, QString>;
+const Triggers* namedRowsTriggers(dao::Database& db) {
     sqlite3* h = db.isOpen() ? db.handle() : nullptr;
     if (!h) return nullptr;
     struct Seen {
         sqlite3* handle = nullptr;
         quint64 generation = 0;  // a new connection on the same handle is read anew
         qint64 schema = -1;
-        QSet<QString> triggers;
+        Triggers triggers;
     };
     static Seen seen;
     qint64 schema = -1;
@@ -96,10 +98,11 @@ const QSet<QString>* namedRowsTriggers(dao::Database& db) {
         return nullptr;
     const quint64 generation = dao::connectionGeneration(db);
     if (seen.handle != h || seen.generation != generation || seen.schema != schema) {
-        QSet<QString> found;
-        if (!each(h, "SELECT name FROM main.sqlite_master WHERE type = 'trigger' AND name LIKE '%\\_NamedRows%' ESCAPE '\\'",
+        Triggers found;
+        if (!each(h, "SELECT name, sql FROM main.sqlite_master WHERE type = 'trigger' AND name LIKE '%\\_NamedRows%' ESCAPE '\\'",
                   [&](sqlite3_stmt* st) {
-                      found.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+                      found.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
+                                   QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))));
                   }))
             return nullptr;
         seen = {h, generation, schema, found};
@@ -107,10 +110,20 @@ const QSet<QString>* namedRowsTriggers(dao::Database& db) {
     return &seen.triggers;
 }
 
-bool allIn(const QSet<QString>* have, const QStringList& names) {
+bool allIn(const Triggers* have, const QStringList& names) {
     if (!have) return false;
     for (const QString& n : names)
         if (!have->contains(n)) return false;
+    return true;
+}
+
+// Each of the triggers is there as this program makes it.
+bool allAsMade(const Triggers* have, const QStringList& names, const QStringList& made) {
+    if (!have) return false;
+    for (int i = 0; i < names.size(); ++i) {
+        const auto it = have->find(names[i]);
+        if (it == have->end() || it->trimmed() != made[i].trimmed()) return false;
+    }
     return true;
 }
 
@@ -118,34 +131,59 @@ bool allIn(const QSet<QString>* have, const QStringList& names) {
 
 bool keptByTriggers(dao::Database& db, const char* name) {
     const Count* c = find(name);
-    return c && allIn(namedRowsTriggers(db), triggerNames(*c));
+    return c && allAsMade(namedRowsTriggers(db), triggerNames(*c), triggers(*c));
 }
 
 QString repairSql(const char* name) {
     const Count* c = find(name);
     if (!c) return QString();
-    return "UPDATE NamedRows SET Named = (SELECT COUNT(*) FROM " % QString::fromLatin1(c->table) % " WHERE (" %
-           on(*c, QString::fromLatin1(c->table)) % ")) WHERE TableName = " % quoted(name);
+    // The table's count of writes moves too: every list of its rows (this program's and
+    // another copy's) then counts again instead of keeping the wrong count.
+    const QString table = QString::fromLatin1(c->table);
+    return "UPDATE NamedRows SET Named = CASE TableName WHEN " % quoted(name) % " THEN (SELECT COUNT(*) FROM " % table %
+           " WHERE (" % on(*c, table) % ")) ELSE Named + 1 END WHERE TableName IN (" % quoted(name) % ", '" %
+           writesName(table) % "')";
 }
+namespace {
+
+QString replacedName(const Count& c) { return QString::fromLatin1(c.name) % ".Replaced"; }
+
+}  // namespace
 
 QStringList triggers(const Count& c) {
-    const QString table = QLatin1String(c.table);
-    const QString update = "UPDATE NamedRows SET Named = Named %1 WHERE TableName = " % quoted(c.name) % ";";
+    const QString table = QLatin1String(c.table), key = QLatin1String(c.key);
+    const QString count = "TableName = " % quoted(c.name);
+    const QString replaced = "TableName = '" % replacedName(c) % "'";
+    const QString noted = "(SELECT Named FROM NamedRows WHERE " % replaced % ")";
+    const QString forget = "UPDATE NamedRows SET Named = 0 WHERE " % replaced % " AND Named <> 0;";
+    const QString update = "UPDATE NamedRows SET Named = Named %1 WHERE " % count % ";";
+    // Whether the row in the way of NEW (another row with its key) is counted, noted.
+    const QString inTheWay = "COALESCE((SELECT " % met(c, "o") % " FROM " % table % " AS o WHERE o." % key % " = NEW." %
+                             key % "), 0)";
+    const QString note = " BEGIN UPDATE NamedRows SET Named = " % inTheWay % " WHERE " % replaced % " AND Named IS NOT " %
+                         inTheWay % "; END";
     const QStringList n = triggerNames(c);
     return {
-        "CREATE TRIGGER " % n[0] % " AFTER INSERT ON " % table % " WHEN " % met(c, "NEW") % " BEGIN " %
-            update.arg("+ 1") % " END",
+        "CREATE TRIGGER " % n[0] % " AFTER INSERT ON " % table % " WHEN " % met(c, "NEW") % " OR " % noted %
+            " <> 0 BEGIN " % update.arg("+ " % met(c, "NEW") % " - COALESCE(" % noted % ", 0)") % " " % forget % " END",
         "CREATE TRIGGER " % n[1] % " AFTER DELETE ON " % table % " WHEN " % met(c, "OLD") % " BEGIN " %
-            update.arg("- 1") % " END",
+            update.arg("- 1") % " " % forget % " END",
         "CREATE TRIGGER " % n[2] % " AFTER UPDATE OF " % QLatin1String(c.columns) % " ON " % table % " WHEN " %
             met(c, "OLD") % " <> " % met(c, "NEW") % " BEGIN " % update.arg("+ (CASE WHEN " % met(c, "NEW") % " THEN 1 ELSE -1 END)") %
             " END",
+        "CREATE TRIGGER " % n[3] % " BEFORE INSERT ON " % table % note,
+        "CREATE TRIGGER " % n[4] % " BEFORE UPDATE OF " % key % " ON " % table % " WHEN NEW." % key % " IS NOT OLD." %
+            key % note,
+        "CREATE TRIGGER " % n[5] % " AFTER UPDATE OF " % key % " ON " % table % " WHEN " % noted % " <> 0 BEGIN " %
+            update.arg("- " % noted) % " " % forget % " END",
     };
 }
 
-QString recountSql(const Count& c) {
-    return "INSERT INTO NamedRows (TableName, Named) SELECT " % quoted(c.name) % ", COUNT(*) FROM " %
-           QLatin1String(c.table) % " WHERE (" % on(c, QLatin1String(c.table)) % ")";
+QStringList recountSql(const Count& c) {
+    return {"DELETE FROM NamedRows WHERE TableName IN (" % quoted(c.name) % ", '" % replacedName(c) % "')",
+            "INSERT INTO NamedRows (TableName, Named) SELECT " % quoted(c.name) % ", COUNT(*) FROM " %
+                QLatin1String(c.table) % " WHERE (" % on(c, QLatin1String(c.table)) % ")",
+            "INSERT INTO NamedRows (TableName, Named) VALUES ('" % replacedName(c) % "', 0)"};
 }
 
 // ---- counts of writes -------------------------------------------------------------
@@ -176,17 +214,18 @@ QStringList writesTriggers(const QString& table) {
 QStringList rewriteSql() {
     QStringList out;
     for (const QString& t : writtenTables()) {
-        out << "DELETE FROM NamedRows WHERE TableName = '" % writesName(t) % "'";
-        out << "INSERT INTO NamedRows (TableName, Named) VALUES ('" % writesName(t) % "', 0)";
+        out << "UPDATE NamedRows SET Named = 0 WHERE TableName = '" % writesName(t) % "' AND Named IS NULL";
+        out << "INSERT INTO NamedRows (TableName, Named) SELECT '" % writesName(t) %
+                   "', 0 WHERE NOT EXISTS (SELECT 1 FROM NamedRows WHERE TableName = '" % writesName(t) % "')";
     }
     return out;
 }
 
 bool writesCounted(dao::Database& db) {
-    const QSet<QString>* have = namedRowsTriggers(db);
+    const Triggers* have = namedRowsTriggers(db);
     QStringList names;
     for (const QString& t : writtenTables()) {
-        if (!allIn(have, writesTriggerNames(t))) return false;
+        if (!allAsMade(have, writesTriggerNames(t), writesTriggers(t))) return false;
         names << "'" % writesName(t) % "'";
     }
     const QByteArray sql =

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include "foundation/keptcounts.h"
+#include "foundation/keptinfile.h"
 #include "foundation/keymarks.h"
 #include "foundation/linkedrows.h"
 #include "foundation/locks.h"
@@ -374,79 +375,12 @@ void CreateMissingIndexes() {
         }
     }
 }
-// The long lists count their rows from NamedRows (see foundation/keptcounts.h): one row a
-// count, kept by triggers in the file itself, so every program that writes the file keeps
-// it right. Counting a million names walks an index of thousands of pages, which takes
-// longer than the rest of a window's opening together. A file without it (or without one
-// of its triggers) gets it here, counted afresh, in one transaction.
-void countNamedRows() {
-    for (const keptcounts::Count& c : keptcounts::all()) {
-        g_dbLocal.executeNative("DELETE FROM NamedRows WHERE TableName = '" + QLatin1String(c.name) + "'");
-        g_dbLocal.executeNative(keptcounts::recountSql(c));
-    }
-}
-
-void CreateNamedRows() {
-    bool kept = TableExists("NamedRows");
-    for (const keptcounts::Count& c : keptcounts::all()) kept = kept && keptcounts::keptByTriggers(g_dbLocal, c.name);
-    if (kept) return;
-    try {
-        dao::Transaction t(g_dbLocal);
-        if (!TableExists("NamedRows")) {
-            g_dbLocal.executeNative("CREATE TABLE NamedRows (TableName VARCHAR(64) NOT NULL, Named LONGINT NOT NULL)");
-            g_dbLocal.createIndex("NamedRows", {"PrimaryKey", "TableName", true});
-        }
-        for (const keptcounts::Count& c : keptcounts::all())
-            for (const QString& name : keptcounts::triggerNames(c)) g_dbLocal.executeNative("DROP TRIGGER IF EXISTS " + name);
-        countNamedRows();
-        for (const keptcounts::Count& c : keptcounts::all())
-            for (const QString& create : keptcounts::triggers(c)) g_dbLocal.executeNative(create);
-        t.commit();
-    } catch (...) {
-        // The lists then count their rows themselves.
-        ReportCurrentError("modGeneral.UpdateDatabase NamedRows", LogOnly());
-    }
-}
-
-// The counts of writes to the long lists' tables (keptcounts::writesTo), in NamedRows:
-// a file without one (its row or a trigger gone) gets them all anew, from 0.
-void CreateWriteCounts() {
-    if (!TableExists("NamedRows") || keptcounts::writesCounted(g_dbLocal)) return;
-    try {
-        dao::Transaction t(g_dbLocal);
-        for (const QString& table : keptcounts::writtenTables())
-            for (const QString& name : keptcounts::writesTriggerNames(table))
-                g_dbLocal.executeNative("DROP TRIGGER IF EXISTS " + name);
-        for (const QString& sql : keptcounts::rewriteSql()) g_dbLocal.executeNative(sql);
-        for (const QString& table : keptcounts::writtenTables())
-            for (const QString& create : keptcounts::writesTriggers(table)) g_dbLocal.executeNative(create);
-        t.commit();
-    } catch (...) {
-        // The lists then take any write to the file for a write to their table.
-        ReportCurrentError("modGeneral.UpdateDatabase NamedRows", LogOnly());
-    }
-}
-
-// The highest key each record table has held (see foundation/keymarks.h), so that a new
-// record never takes the key of a deleted one and the rows it left. A file without the
-// marks (or one of their triggers) gets them here, in one transaction.
-void CreateHighKeys() {
-    try {
-        if (keymarks::kept(g_dbLocal)) return;
-        dao::Transaction t(g_dbLocal);
-        keymarks::make(g_dbLocal);
-        t.commit();
-    } catch (...) {
-        // New keys then come from the largest key held.
-        ReportCurrentError("modGeneral.UpdateDatabase HighKeys", LogOnly());
-    }
-}
 }  // namespace
 
 void RecountNamedRows() {
     if (!TableExists("NamedRows")) return;
     dao::Transaction t(g_dbLocal);
-    countNamedRows();
+    keptinfile::recount(g_dbLocal);
     t.commit();
 }
 
@@ -551,15 +485,8 @@ void UpdateDatabase() {
         if (TableExists("Security")) MsgBox("Update Complete.", vbOKOnly, kAppTitle);
     }
     CreateMissingIndexes();
-    CreateNamedRows();
-    CreateWriteCounts();
-    CreateHighKeys();
-    // Tables made or rebuilt above get their owner checks (a rebuilt table lost them).
-    try {
-        if (g_dbLocal.isOpen() && !g_dbLocal.isReadOnly()) linkedrows::installOwnerChecks(g_dbLocal);
-    } catch (...) {
-        ReportCurrentError("modGeneral.UpdateDatabase", LogOnly());
-    }
+    // The counts, key marks and owner checks (tables made or rebuilt above lost theirs).
+    keptinfile::makeWhatIsMissing(g_dbLocal);
 }
 
 }  // namespace modGeneral

@@ -204,6 +204,7 @@ private slots:
     void rollbackJournalStays_data();
     void rollbackJournalStays();
     void restoreCountsTheNamesAgain();
+    void aKeyGivenDuringARestoreIsNotGivenAgain();
     void keysGivenStayGivenThroughCompactionAndRestore_data();
     void keysGivenStayGivenThroughCompactionAndRestore();
     void compactionOnAFullDiskSaysWhy();
@@ -932,10 +933,9 @@ void tst_DbMaint::restoreCountsTheNamesAgain() {
         for (int i = 1; i <= 3; ++i)
             QCOMPARE(other.exec(QString("INSERT INTO Contacts (ContID, ShownName) VALUES (%1, 'Name %1')").arg(i)), SQLITE_OK);
         QCOMPARE(other.exec("INSERT INTO Projects (ProjID, PName) VALUES (1, 'Roof')"), SQLITE_OK);
-        // Another program's REPLACE removes a row without the delete trigger: the kept count runs high.
-        QCOMPARE(other.exec("REPLACE INTO Contacts (ContID, ShownName) VALUES (3, 'Name 3 again')"), SQLITE_OK);
+        // Another program sets the kept counts wrong.
+        QCOMPARE(other.exec("UPDATE NamedRows SET Named = 4 WHERE TableName = 'Contacts'"), SQLITE_OK);
         QCOMPARE(other.exec("UPDATE NamedRows SET Named = 999 WHERE TableName = 'Projects'"), SQLITE_OK);
-        QCOMPARE(other.text("SELECT Named FROM NamedRows WHERE TableName = 'Contacts'"), QString("4"));
     }
     g_dbLocal.close();
     g_dbLocal = dao::Database();
@@ -945,6 +945,38 @@ void tst_DbMaint::restoreCountsTheNamesAgain() {
     RawConnection live(env.dbPath());
     QCOMPARE(live.text("SELECT Named FROM NamedRows WHERE TableName = 'Contacts'"), QString("3"));
     QCOMPARE(live.text("SELECT Named FROM NamedRows WHERE TableName = 'Projects'"), QString("1"));
+}
+
+// Another copy of the program saves a contact while the restore is under way, after the
+// restore read the live file's key marks: the restore sees it and reads them again, so
+// the key is not given again; no count of writes goes back either (another copy's lists
+// would take the restored rows for the rows they showed).
+void tst_DbMaint::aKeyGivenDuringARestoreIsNotGivenAgain() {
+    TestEnv env;
+    const QString chosen = savedDatabase(env.dir() + "/before.mdb");
+    g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName) VALUES (200234, 'Before, Bea')");
+    for (int i = 0; i < 5; ++i) g_dbLocal.execute("UPDATE Contacts SET ShownName = ShownName WHERE ContID = 200234");
+    const QString writesBefore = RawConnection(env.dbPath()).text(
+        "SELECT Named FROM NamedRows WHERE TableName = 'Contacts.Writes'");
+    g_dbLocal.close();
+    g_dbLocal = dao::Database();
+    int saves = 0;
+    dbfiles::SetMarksReadHook([&] {
+        if (saves++ > 0) return;
+        RawConnection other(env.dbPath());
+        QCOMPARE(other.exec("INSERT INTO Contacts (ContID, ShownName) VALUES (200235, 'Saved, Sam')"), SQLITE_OK);
+    });
+    g_strRestoreFile = chosen;
+    const modAPI::CopyOutcome out = modAPI::RestoreData();
+    dbfiles::SetMarksReadHook({});
+    QVERIFY2(out.ok, qPrintable(out.message));
+    QCOMPARE(saves, 2);
+    env.openDatabase();
+    QCOMPARE(g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM Contacts").toLong("N"), 0);
+    QCOMPARE(keymarks::nextKey(g_dbLocal, keymarks::Kind::Contact), 200236L);
+    const qlonglong writesAfter =
+        g_dbLocal.openRecordset("SELECT Named FROM NamedRows WHERE TableName = 'Contacts.Writes'").toLong("Named");
+    QVERIFY2(writesAfter > writesBefore.toLongLong() + 1, qPrintable(QString::number(writesAfter)));
 }
 
 void tst_DbMaint::keysGivenStayGivenThroughCompactionAndRestore_data() {

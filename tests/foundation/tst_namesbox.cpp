@@ -697,10 +697,11 @@ private slots:
         QCOMPARE(b.combo->currentData().toLongLong(), key);
     }
 
-    // Another program's REPLACE of rows that are there leaves the kept count too high (no
-    // delete trigger fires for the rows it replaces). A list read from its end (the End key,
-    // a key looked for near the end) finds its count wrong, counts its rows and mends the
-    // kept count: the end is the last contact, at its place.
+    // Another program's REPLACE of rows that are there keeps the kept count right (the file's
+    // triggers take back the rows it replaces); another program setting the count too high
+    // makes it wrong. A list read from its end (the End key, a key looked for near the end)
+    // finds its count wrong, counts its rows and mends the kept count: the end is the last
+    // contact, at its place.
     void aKeptCountTooHighIsFoundFromTheEnd_data() {
         QTest::addColumn<QString>("write");
         QTest::addColumn<QString>("reach");
@@ -723,6 +724,8 @@ private slots:
             dao::Recordset rs = g_dbLocal.openRecordset("SELECT Named FROM NamedRows WHERE TableName = 'Contacts'");
             return int(rs.toLong("Named"));
         };
+        QCOMPARE(kept(), kContacts);
+        QVERIFY(other.run("UPDATE NamedRows SET Named = Named + 5 WHERE TableName = 'Contacts'"));
         QCOMPARE(kept(), kContacts + 5);
         const QHash<qlonglong, QString> stored = storedNames();
         QCOMPARE(stored.size(), kContacts);

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <functional>
 
+#include "foundation/keptcounts.h"
 #include "foundation/modGeneral.h"
 #include "otherprogram.h"
 #include "pagedkeys.h"
@@ -241,6 +242,12 @@ private slots:
         QTest::newRow("its table, a row deleted") << QStringList{"DELETE FROM Attach WHERE RefNum = 1"} << true;
         QTest::newRow("a trigger of its count gone")
             << QStringList{"DROP TRIGGER Attach_Writes_NamedRowsDelete", toDo} << true;
+        // Another copy's start-up makes the count's triggers again and its count stands where
+        // it stood: as many writes after it as it took back leave the count as the list saw it.
+        QTest::newRow("its count made again, as many writes again")
+            << QStringList{"DROP TRIGGER Attach_Writes_NamedRowsUpdate", keptcounts::writesTriggers("Attach").at(2),
+                           "UPDATE NamedRows SET Named = Named - 1 WHERE TableName = 'Attach.Writes'", note}
+            << true;
         QTest::newRow("its count's row gone") << QStringList{"DELETE FROM NamedRows WHERE TableName = 'Attach.Writes'", toDo}
                                               << true;
     }

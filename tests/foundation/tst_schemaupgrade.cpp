@@ -212,6 +212,12 @@ private slots:
         QTest::newRow("a trigger missing") << QStringList{"DROP TRIGGER Contacts_NamedRowsUpdate",
                                                           "UPDATE NamedRows SET Named = 7"};
         QTest::newRow("the table missing") << QStringList{"DROP TABLE NamedRows"};
+        // A trigger of an older release (it missed the rows a REPLACE takes back), the count wrong.
+        QTest::newRow("an older trigger")
+            << QStringList{"DROP TRIGGER Contacts_NamedRowsInsert",
+                           "CREATE TRIGGER Contacts_NamedRowsInsert AFTER INSERT ON Contacts WHEN NEW.ShownName IS NOT NULL "
+                           "BEGIN UPDATE NamedRows SET Named = Named + 1 WHERE TableName = 'Contacts'; END",
+                           "UPDATE NamedRows SET Named = 9 WHERE TableName = 'Contacts'"};
         QTest::newRow("a count of writes missing")
             << QStringList{"DROP TRIGGER Attach_Writes_NamedRowsInsert", "DELETE FROM NamedRows WHERE TableName = 'ToDo.Writes'"};
     }
@@ -235,7 +241,7 @@ private slots:
         QCOMPARE(kept("Contacts"), 2);
         QCOMPARE(kept("Projects"), 2);
         QCOMPARE(g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM NamedRows").toLong("N"),
-                 keptcounts::all().size() + keptcounts::writtenTables().size());
+                 2 * keptcounts::all().size() + keptcounts::writtenTables().size());
         // Every write to a table of a long list is counted, whichever program makes it.
         for (const QString& t : keptcounts::writtenTables()) QVERIFY2(keptcounts::writesTo(g_dbLocal, t), qPrintable(t));
         const qint64 notes = *keptcounts::writesTo(g_dbLocal, "Attach");
@@ -246,8 +252,15 @@ private slots:
 
     // Every count the file keeps stays the count of its rows through another program's
     // writes: rows added, changed in and out of the count (Nulls, empty names, other
-    // settings, ticks), and deleted.
+    // settings, ticks), deleted, and replaced (INSERT or UPDATE OR REPLACE, which SQLite
+    // does without DELETE triggers unless recursive_triggers is on), either way.
+    void everyKeptCountFollowsTheWrites_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("recursive triggers off") << "PRAGMA recursive_triggers = 0; ";
+        QTest::newRow("recursive triggers on") << "PRAGMA recursive_triggers = 1; ";
+    }
     void everyKeptCountFollowsTheWrites() {
+        QFETCH(QString, mode);
         TestEnv env(TestEnv::Db::Current);
         const QString path = g_dbLocal.path();
         const QStringList writes{
@@ -269,9 +282,23 @@ private slots:
             "UPDATE ToDo SET Private = 0, Subject = NULL WHERE RefNum = 4",
             "UPDATE ToDo SET Subject = 'Fix' WHERE RefNum = 2",
             "DELETE FROM ToDo WHERE RefNum = 3",
+            "INSERT OR REPLACE INTO Contacts (ContID, ShownName, Setting) VALUES (1, 'Ann', 'Default'), "
+            "(2, NULL, 'Default'), (5, 'Cy', 'Default'), (7, 'Fay', 'Default')",
+            "REPLACE INTO Contacts (ContID, ShownName, Setting) SELECT ContID, ShownName, Setting FROM Contacts",
+            "INSERT OR IGNORE INTO Contacts (ContID, ShownName, Setting) VALUES (7, 'Gus', 'Default')",
+            "INSERT INTO Contacts (ContID, ShownName, Setting) VALUES (8, 'Hal', 'Default')",
+            "UPDATE OR REPLACE Contacts SET ContID = 7 WHERE ContID = 8",
+            "UPDATE OR IGNORE Contacts SET ContID = 5 WHERE ContID = 7",
+            "UPDATE Contacts SET ContID = 9 WHERE ContID = 7",
+            "INSERT OR REPLACE INTO Projects (ProjID, PName, Status) VALUES (1, 'Roof', 'Active'), (2, NULL, NULL), "
+            "(5, 'Shed', NULL)",
+            "INSERT OR REPLACE INTO ToDo (RefNum, Subject, Completed, Private) VALUES (1, 'Call', 0, 0), "
+            "(2, NULL, 0, 0), (6, 'Ask', 0, 0)",
+            "UPDATE OR REPLACE ToDo SET RefNum = 1 WHERE RefNum = 6",
+            "DELETE FROM ToDo",
         };
         for (const QString& sql : writes) {
-            otherProgram(path, sql);
+            otherProgram(path, mode + sql);
             for (const keptcounts::Count& c : keptcounts::all()) {
                 const QString table = QLatin1String(c.table);
                 const int kept = int(g_dbLocal.openRecordset(keptcounts::countSql(c.name)).toLong("N"));
