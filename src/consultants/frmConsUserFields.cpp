@@ -37,7 +37,6 @@ const UserFieldSide kConsultantSide{
     .fieldTable = "ConsCUserFields",
     .valueTable = "ConsCUFldValues",
     .keyColumn = "fkContID",
-    .owner = linkedrows::Kind::Consultant,
     .inUseText = "That field is in use in a Consultant Record and cannot be removed.",
     .deleteFailText = "An un-known error occurred while Deleting the record!",
     .wording = kConsultantWording,

@@ -120,7 +120,6 @@ void SaveWorkingTime(dao::Database& db, long consultant, const QString& day, con
     if (cols.first.isEmpty()) RaiseError(5, "Invalid procedure call or argument");
     // Only the day's two columns are written; in a new row the other days stay empty.
     dao::Transaction trans(db);
-    linkedrows::requireOwner(db, linkedrows::Kind::Consultant, consultant);
     const int changed = db.execute("UPDATE ConsSchedule SET " + cols.first + " = ?, " + cols.second +
                                        " = ? WHERE fkContID = ?",
                                    {start, end, qlonglong(consultant)});
@@ -163,8 +162,7 @@ const char* columnName(Column c) {
 // The consultant's tables. An add for a kind that has a stored row (a box that
 // was emptied, which keeps its row, and is typed into again) writes into that
 // row instead of adding a second one.
-const modChildRows::Side kChildRows{"CAddressConsult", "CPhoneConsult", "CEMailConsult", true,
-                                          linkedrows::Kind::Consultant};
+const modChildRows::Side kChildRows{"CAddressConsult", "CPhoneConsult", "CEMailConsult", true};
 
 }  // namespace
 
@@ -363,17 +361,10 @@ std::optional<Link> LinkOf(dao::Database& db, long consultant, long contact) {
 
 Failure SetLinkMemo(dao::Database& db, long link, const QString& memo) {
     return attempt([&] {
-        // The link's own consultant is read with it: a consultant another program deleted
-        // takes no more memos (the contact at the other end may be gone: the memo is kept).
-        dao::Transaction tx(db);
-        dao::Recordset rs = db.openRecordset("SELECT MasterConsultID FROM RelateConsult WHERE RefNum = ?", {qlonglong(link)});
-        if (rs.eof()) RaiseError(vberr::NoCurrentRecord, "No current record.");
-        const long consultant = long(rs.toLong("MasterConsultID"));
-        rs.close();
-        linkedrows::requireOwner(db, linkedrows::Kind::Consultant, consultant);
+        // A consultant another program deleted takes no more memos (the layer refuses the
+        // change); the contact at the other end may be gone: the memo is kept.
         if (db.execute("UPDATE RelateConsult SET LinkMemo = ? WHERE RefNum = ?", {memo, qlonglong(link)}) == 0)
             RaiseError(vberr::NoCurrentRecord, "No current record.");
-        tx.commit();
     });
 }
 

@@ -53,10 +53,16 @@ namespace {
 // contact's own record is the record itself.
 const char* const kRelatedGone = "The related contact no longer exists.";
 
+// Whether a column names the row's owner (the row is part of that record, shown only
+// with it and deleted with it: an address, a note) or only points at another record
+// (an appointment's contact, a link's other end).
+enum class Tie { Owner, Points };
+
 struct OwnerColumn {
     const char* table;
     const char* column;
     Kind kind;
+    Tie tie = Tie::Owner;
     const char* refusal = nullptr;  // the owner's own sentence (ownerGoneMessage) when null
 };
 
@@ -68,14 +74,14 @@ constexpr OwnerColumn kOwnerColumns[] = {
     {"CUFldValues", "fkContID", Kind::Contact},
     {"CProfileImage", "fkContID", Kind::Contact},
     {"RelateCont", "MasterContID", Kind::Contact},
-    {"RelateCont", "SubContID", Kind::Contact, kRelatedGone},
+    {"RelateCont", "SubContID", Kind::Contact, Tie::Points, kRelatedGone},
     {"SMSHistory", "ContID", Kind::Contact},
-    {"RelateProject", "fkContID", Kind::Contact},
-    {"RelateProject", "fkProjID", Kind::Project},
+    {"RelateProject", "fkContID", Kind::Contact, Tie::Points},
+    {"RelateProject", "fkProjID", Kind::Project, Tie::Points},
     {"PComments", "fkProjID", Kind::Project},
     {"PUFldValues", "fkProjID", Kind::Project},
     {"RelateConsult", "MasterConsultID", Kind::Consultant},
-    {"RelateConsult", "SubConsultID", Kind::Contact, kRelatedGone},
+    {"RelateConsult", "SubConsultID", Kind::Contact, Tie::Points, kRelatedGone},
     {"ConsCUFldValues", "fkContID", Kind::Consultant},
     {"CAddressConsult", "fkContID", Kind::Consultant},
     {"CEmailConsult", "fkContID", Kind::Consultant},
@@ -84,13 +90,15 @@ constexpr OwnerColumn kOwnerColumns[] = {
     {"Attach", "fkContID", Kind::Contact},
     {"Attach", "fkProjID", Kind::Project},
     {"AttachConsult", "fkContID", Kind::Consultant},
-    {"ToDo", "fkContID", Kind::Contact},
-    {"ToDo", "fkProjID", Kind::Project},
-    {"ToDoConsultants", "fkContID", Kind::Consultant},
-    {"ToDoConsultants", "fkProjID", Kind::Project},
-    {"Appts", "fkContID", Kind::Contact},
-    {"Appts", "fkProjID", Kind::Project},
-    {"Appts", "ConsultantID", Kind::Consultant},
+    // Items have lists of their own (calendars, to-do lists): their contact, project or
+    // consultant is one they are about.
+    {"ToDo", "fkContID", Kind::Contact, Tie::Points},
+    {"ToDo", "fkProjID", Kind::Project, Tie::Points},
+    {"ToDoConsultants", "fkContID", Kind::Consultant, Tie::Points},
+    {"ToDoConsultants", "fkProjID", Kind::Project, Tie::Points},
+    {"Appts", "fkContID", Kind::Contact, Tie::Points},
+    {"Appts", "fkProjID", Kind::Project, Tie::Points},
+    {"Appts", "ConsultantID", Kind::Consultant, Tie::Points},
 };
 
 QString refusalOf(const OwnerColumn& o) {
@@ -148,10 +156,6 @@ bool exists(dao::Database& db, Kind kind, long key) {
     return found;
 }
 
-void requireOwner(dao::Database& db, Kind kind, long key) {
-    if (!exists(db, kind, key)) raiseGone(kind);
-}
-
 void installOwnerChecks(dao::Database& db) {
     // Called at open, after the upgrade and after a compaction: only what is missing is
     // made, so a call that finds them all changes nothing on the connection (its
@@ -165,14 +169,22 @@ void installOwnerChecks(dao::Database& db) {
         if ((made.contains(add) && made.contains(change)) || !expected.contains(add)) continue;
         const QString col = QString("NEW.\"%1\"").arg(o.column);
         const QString refuse = " BEGIN SELECT RAISE(ABORT, '" + refusalOf(o) + "'); END;\n";
-        // A row added for an owner that is not there; a change that moves a row to one.
-        // A change that leaves the column as it is stores whatever else it changes: a
-        // link's memo is kept though the contact at its other end is gone.
+        // A row added for an owner that is not there.
         sql += "CREATE TEMP TRIGGER IF NOT EXISTS " + add + " BEFORE INSERT ON main.\"" + o.table + "\" WHEN " + col +
                " > 0 AND NOT " + ownerExists(o.kind, col) + refuse;
-        sql += "CREATE TEMP TRIGGER IF NOT EXISTS " + change + " BEFORE UPDATE OF \"" + o.column + "\" ON main.\"" +
-               o.table + "\" WHEN " + col + " > 0 AND " + col + " IS NOT OLD.\"" + o.column + "\" AND NOT " +
-               ownerExists(o.kind, col) + refuse;
+        if (o.tie == Tie::Owner) {
+            // Any change of a row whose owner is gone, whatever it changes: no screen
+            // would show what it stored.
+            sql += "CREATE TEMP TRIGGER IF NOT EXISTS " + change + " BEFORE UPDATE ON main.\"" + o.table + "\" WHEN " +
+                   col + " > 0 AND NOT " + ownerExists(o.kind, col) + refuse;
+        } else {
+            // A change that moves the row to a record that is not there. One that leaves
+            // the column as it is stores whatever else it changes: a link's memo is kept
+            // though the contact at its other end is gone.
+            sql += "CREATE TEMP TRIGGER IF NOT EXISTS " + change + " BEFORE UPDATE OF \"" + o.column + "\" ON main.\"" +
+                   o.table + "\" WHEN " + col + " > 0 AND " + col + " IS NOT OLD.\"" + o.column + "\" AND NOT " +
+                   ownerExists(o.kind, col) + refuse;
+        }
     }
     if (sql.isEmpty()) return;
     db.executeNative(sql);

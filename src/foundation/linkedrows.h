@@ -47,18 +47,18 @@ bool rowGone(const std::exception& e);
 // Whether the contact, project or consultant of that key has its row (raises what the
 // read meets: a lock is unknown, not gone).
 bool exists(dao::Database& db, Kind kind, long key);
-// Raises raiseGone(kind) when the row of that key is not there: a change of a row that
-// belongs to it (a phone, a link's memo) is for a record that is gone. Call it inside the
-// save's transaction, before its write.
-void requireOwner(dao::Database& db, Kind kind, long key);
 
 // Makes the checks, on this connection only, that no row is written for a contact,
 // project or consultant that is not there: a phone, e-mail, address, comment, user field
 // value, history or SMS row, link, picture, schedule or item (appointment, to-do, note)
 // added for a key whose row is gone, or changed to one, raises kGoneError with
 // ownerGoneMessage() (a link's other end: "The related contact no longer exists.").
-// A change that leaves the key as it is stores the rest: a row already stored keeps a
-// key whose row is gone and can still be saved. The checks are TEMP triggers: the file
+// A row that is part of its owner's record (an address, phone, e-mail, comment, user
+// field value, note, picture, schedule, SMS row, the link rows of a record) takes no
+// change at all once the owner is gone, whatever columns the change touches. A row that
+// only points at another record (an appointment's or to-do's contact, project or
+// consultant, the contact at a link's other end) keeps that key when it is changed
+// otherwise, and is stored. The checks are TEMP triggers: the file
 // is not changed and other programs never see them. The layer keeps the connection's
 // temporary storage as it was set at open, so they last as long as it does. Tables the
 // file lacks are left out; call again once they are made (the upgrade does). Raises

@@ -37,15 +37,22 @@ std::function<int(FileStep, const QString&)> g_fileFault;
 // hidden or not mapped yet (a dialog on its way out stays the active window until the window
 // manager activates another) has no place on the screen, and a box centred on it lands in the
 // corner: the window it belongs to takes its place, then the main window, and with that one
-// hidden too (in the tray) the box is centred on the screen.
+// hidden too (in the tray) the box is centred on the screen. A window without a frame (a
+// delete's progress window), a tool window or a pop-up is not one the user looks at: the
+// box takes the window it shows over, and the progress window is not kept up by the box.
 std::function<QWidget*()> g_activeWindow;
 QWidget* dialogParent() {
     const auto shown = [](const QWidget* w) {
         return w->isVisible() && !w->isMinimized() && w->windowHandle() && w->windowHandle()->isExposed();
     };
+    const auto lookedAt = [](const QWidget* w) {
+        const Qt::WindowType type = w->windowType();
+        return !(w->windowFlags() & Qt::FramelessWindowHint) && type != Qt::Popup && type != Qt::Tool &&
+               type != Qt::ToolTip && type != Qt::SplashScreen;
+    };
     QWidget* w = g_activeWindow ? g_activeWindow() : QApplication::activeWindow();
     for (; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
-        if (shown(w)) return w;
+        if (shown(w) && lookedAt(w)) return w;
     QWidget* main = modGeneral::MainWindow() ? modGeneral::MainWindow()->mainWidget() : nullptr;
     if (main && shown(main->window())) return main->window();
     return nullptr;

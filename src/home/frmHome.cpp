@@ -953,12 +953,12 @@ void frmHome::cmb_Status_Click() { filterChanged("frmHome.cmb_Status_Click"); }
 // ---- clicks -------------------------------------------------------------------
 
 bool frmHome::selectedKey(QAbstractItemView* list, long* key) {
-    const QModelIndexList sel = list->selectionModel() ? list->selectionModel()->selectedRows() : QModelIndexList();
-    if (sel.isEmpty()) {
+    const int row = ChosenRow(list);
+    if (row < 0) {
         MsgBox(kNothingSelected, vbOKOnly, kAppTitle);
         return false;
     }
-    *key = keyOf(sel.first().data(ReportList::KeyRole).toString());
+    *key = keyOf(list->model()->index(row, 0).data(ReportList::KeyRole).toString());
     return true;
 }
 
@@ -978,8 +978,7 @@ void frmHome::lvRecNames_Click() {
         bool gone = false;
         if (!screens::recordReadable(screens::kContactRecord, key, &gone)) {
             if (gone) {
-                const QModelIndexList sel = lvRecNames->selectionModel()->selectedRows();
-                if (!sel.isEmpty()) lvRecNames->removeRow(sel.first().row());
+                if (const int row = ChosenRow(lvRecNames); row >= 0) lvRecNames->removeRow(row);
             }
             return;
         }

@@ -91,7 +91,6 @@ void frmProjQry::Form_Load() {
         ShowStatus(" Loading Project Query Screen", true);
         modListLayout::SetStatusStripColor(QColor(VbColor(0x00000080)));
         LoadAllFields();
-        cboUserDef->setCurrentIndex(-1);
         m_strOperator = "=";
         optWhere[0]->setChecked(true);
         g_strActiveForm = QString();

@@ -24,7 +24,6 @@ const UserFieldSide kProjectSide{
     .fieldTable = "PUserFields",
     .valueTable = "PUFldValues",
     .keyColumn = "fkProjID",
-    .owner = linkedrows::Kind::Project,
     .inUseText = "That field is in use in a Project Record and cannot be removed.",
     .deleteFailText = "An An un-known error occurred while Deleting the record!",
     .wording = kUserFieldWording,

@@ -1,6 +1,7 @@
 #include "widgets/gridlines.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPainter>
 #include <QStyleOptionViewItem>
 #include <QTableView>
@@ -49,6 +50,16 @@ void SetUpReportView(QAbstractItemView* view, std::function<bool()> gridLines) {
     header->setStretchLastSection(false);
     header->setSectionsClickable(false);
     view->setItemDelegate(new GridLinesDelegate(view, std::move(gridLines)));
+}
+
+int ChosenRow(const QAbstractItemView* view) {
+    const QItemSelectionModel* sm = view ? view->selectionModel() : nullptr;
+    if (!sm) return -1;
+    const QModelIndexList rows = sm->selectedRows();
+    if (!rows.isEmpty()) return rows.first().row();
+    // Only a list with the focus shows its frame.
+    const QModelIndex framed = sm->currentIndex();
+    return framed.isValid() && view->hasFocus() ? framed.row() : -1;
 }
 
 QHeaderView* ColumnHeader(const QAbstractItemView* view) {

@@ -23,6 +23,12 @@ private:
 // a row, no grid of its own, no row header, Tab leaves the list.
 void SetUpReportView(QAbstractItemView* view, std::function<bool()> gridLines);
 
+// The chosen row of a list: the selected one, else the framed one (the current row of a
+// list that has the focus, as the first row is once the keyboard brings the focus there,
+// or a row left framed when its selection went); -1 when none. What Enter, a button or a
+// menu acts on is the row the user sees framed.
+int ChosenRow(const QAbstractItemView* view);
+
 // The header over a list's columns, a tree's or a table's.
 QHeaderView* ColumnHeader(const QAbstractItemView* view);
 

@@ -296,11 +296,7 @@ int ReportList::findKey(const QString& k) const {
     return m_keyRow.value(k, -1);
 }
 
-int ReportList::currentRow() const {
-    const QList<QTreeWidgetItem*> sel = selectedItems();
-    if (!sel.isEmpty()) return indexOfTopLevelItem(sel.first());
-    return -1;
-}
+int ReportList::currentRow() const { return ChosenRow(this); }
 
 QString ReportList::currentKey() const { return key(currentRow()); }
 

@@ -276,8 +276,6 @@ private slots:
         QTest::newRow("appointment, consultant") << "Appts" << "ConsultantID" << consultant;
         QTest::newRow("to-do, contact") << "ToDo" << "fkContID" << contact;
         QTest::newRow("to-do, project") << "ToDo" << "fkProjID" << project;
-        QTest::newRow("note, contact") << "Attach" << "fkContID" << contact;
-        QTest::newRow("note, project") << "Attach" << "fkProjID" << project;
     }
     void aStoredLinkWhoseRowWentStillSaves() {
         QFETCH(QString, table);
@@ -335,6 +333,39 @@ private slots:
         rs.close();
         const long held = column == "fkProjID" ? 3 : column == "ConsultantID" ? 5 : 8;
         QCOMPARE(count("SELECT " + column + " FROM " + table + " WHERE RefNum = 1"), int(held));
+    }
+
+    // A note is part of its contact's or project's record: once another program deleted
+    // either, an edit of its text stores nothing, the user is told who is gone, and the
+    // dialog stays open with what was typed.
+    void aNoteWhoseOwnerWentTakesNoChange_data() {
+        QTest::addColumn<QString>("deletion");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("contact") << "DELETE FROM Contacts WHERE ContID = 8" << "This contact no longer exists.";
+        QTest::newRow("project") << "DELETE FROM Projects WHERE ProjID = 3" << "This project no longer exists.";
+    }
+    void aNoteWhoseOwnerWentTakesNoChange() {
+        QFETCH(QString, deletion);
+        QFETCH(QString, said);
+        exec("INSERT INTO Attach (RefNum, TextBody, NType, fkContID, fkProjID, Fav, Priv, DateStamp) "
+             "VALUES (1, 'Site visit', 'N', 8, 3, False, False, ?)",
+             {QDateTime(QDate(2012, 12, 5), QTime(9, 0))});
+        QVERIFY(deleteElsewhere(env->dbPath(), deletion));
+        QVERIFY(screens::openWithKey(screens::kNotes, 1));
+        QPointer<frmNotes> d = frmNotes::instance();
+        QVERIFY(d);
+        d->Text1->selectAll();
+        QTest::keyClicks(d->Text1, "Site visit moved");
+        d->cmdOpts[3]->click();
+        settle();
+        QCOMPARE(env->boxTexts(), QStringList{said});
+        QVERIFY(d && d->isVisible());
+        QCOMPARE(d->Text1->toPlainText(), QString("Site visit moved"));
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT TextBody, fkContID, fkProjID FROM Attach WHERE RefNum = 1");
+        QCOMPARE(rs.text("TextBody"), QString("Site visit"));
+        QCOMPARE(rs.toLong("fkContID"), 8LL);
+        QCOMPARE(rs.toLong("fkProjID"), 3LL);
+        rs.close();
     }
 
     // The table logic alone: the check runs inside the save's transaction.

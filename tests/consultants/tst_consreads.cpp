@@ -13,6 +13,7 @@
 
 #include "consrecordfixture.h"
 #include "consultants/frmConsUserFields.h"
+#include "contacts/lists/frmAddrDetail.h"
 #include "consultants/frmConsultants.h"
 #include "consultants/frmNameDetailConsultant.h"
 #include "consultants/frmSelectGrpConsultant.h"
@@ -254,17 +255,36 @@ private slots:
         QTest::newRow("link") << "link" << "An un-known error occurred while setting the Related Contact screen!";
         QTest::newRow("link memo") << "memo" << "An un-known error occurred while editing the Related Contact Memo!";
         QTest::newRow("schedule") << "schedule" << "An un-known error occurred while saving the working time!";
+        QTest::newRow("address dialog") << "address dialog" << "An un-known error occurred while Posting this entry!";
     }
     void writesForADeletedConsultantStoreNothing() {
         QFETCH(QString, write);
         QFETCH(QString, failText);
         cx::addContact(21, "Smith, Jane");
+        if (write == "address dialog") cx::addChild("CAddressConsult", "Street", 4, "Home", "1 Old St");
         frmConsultantEntry* f = cx::open(4);
         QVERIFY(f);
         QPointer<frmConsultantEntry> guard(f);
-        otherProgram(env->dbPath(), "DELETE FROM Consultants WHERE ContID = 4");
-        const QStringList before = dump();
-        if (write == "company") {
+        // Another program deletes the consultant: before the typing, or while a dialog is open.
+        QStringList before;
+        const auto deleted = [&] {
+            otherProgram(env->dbPath(), "DELETE FROM Consultants WHERE ContID = 4");
+            before = dump();
+        };
+        if (write != "address dialog") deleted();
+        if (write == "address dialog") {
+            f->picPop[3]->click();  // the Home address
+            settle();
+            QPointer<frmAddrDetail> a = frmAddrDetail::instance();
+            QVERIFY(a && a->isVisible());
+            deleted();
+            a->txtStreet->selectAll();
+            QTest::keyClicks(a->txtStreet, "2 New St");
+            a->cmdOpts[0]->click();
+            settle();
+            QVERIFY(a && a->isVisible());  // what was typed stays in view
+            QCOMPARE(a->street(), QString("2 New St"));
+        } else if (write == "company") {
             cx::type(f, 3, "Dahl AB");
             cx::leave(f, 3);
             QCOMPARE(f->boxText(3), QString("Dahl AB"));

@@ -128,9 +128,10 @@ private slots:
         frmNameSrchConsultResult w;
         QCOMPARE(w.lvResult->rowCount(), 2);
         QCOMPARE(main.status, QString("Found: 2 Records"));
-        // A click below the rows, none selected.
+        // A click below the rows, none selected nor framed (a framed row is the chosen one).
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.lvResult->selectRow(-1);
         const QRect last = w.lvResult->visualItemRect(w.lvResult->row(1));
         const QPoint below(last.left() + 5, last.bottom() + 10);
         QVERIFY(w.lvResult->viewport()->rect().contains(below));

@@ -32,6 +32,7 @@
 #include "dbquery.h"
 #include "integrations/mailclient.h"
 #include "contacts/record/frmContEntry_relcon.h"
+#include "tasks/frmNotes.h"
 #include "contacts/lists/contactlistview.h"
 #include "foundation/locks.h"
 #include "lockholder.h"
@@ -340,7 +341,8 @@ private slots:
         QTest::addColumn<QString>("write");
         for (const char* w : {"phone", "phone whose row went too", "e-mail", "company", "job title", "home address", "history note", "comments",
                               "user field", "related memo", "profile picture", "visibility", "groups", "name",
-                              "e-mail history", "time saver e-mail", "call", "new linked contact"})
+                              "e-mail history", "time saver e-mail", "call", "new linked contact", "address dialog",
+                              "stored history note"})
             QTest::newRow(w) << QString(w);
     }
     void writesForADeletedContactStoreNothing() {
@@ -350,6 +352,10 @@ private slots:
         struct NoMail {
             ~NoMail() { mail::setMailClient(nullptr); }
         } noMail;
+        if (write == "stored history note")
+            exec("INSERT INTO Attach (RefNum, TextBody, NType, fkContID, fkProjID, Fav, Priv, DateStamp) "
+                 "VALUES (1, 'rang', 'N', 3, 0, False, False, ?)",
+                 {QDateTime(QDate(2012, 12, 5), QTime(9, 0))});
         frmContEntry* f = fx::open(3);
         QVERIFY(f);
         // Another program deletes the contact: before the typing, or while a dialog is open.
@@ -358,7 +364,8 @@ private slots:
             otherProgram(env->dbPath(), "DELETE FROM Contacts WHERE ContID = 3");
             before = dump();
         };
-        const bool inDialog = QStringList{"user field", "visibility", "groups", "name"}.contains(write);
+        const bool inDialog = QStringList{"user field", "visibility", "groups", "name", "address dialog",
+                                          "stored history note"}.contains(write);
         if (!inDialog) deleted();
         std::function<QString()> shown;  // what stays in view
         QString typed;
@@ -466,6 +473,31 @@ private slots:
             for (int i = 0; i < g->lstGroup->count(); ++i) g->lstGroup->item(i)->setCheckState(Qt::Checked);
             g->cmdOpts[2]->click();
             shown = [] { return QString(); };
+        } else if (write == "address dialog") {
+            f->picPop[4]->click();  // the Work address
+            settle();
+            QPointer<frmAddrDetail> a = frmAddrDetail::instance();
+            QVERIFY(a && a->isVisible());
+            deleted();
+            typed = "2 Work Rd";
+            a->txtStreet->selectAll();
+            QTest::keyClicks(a->txtStreet, typed);
+            a->cmdOpts[0]->click();
+            shown = [a] { return a && a->isVisible() ? a->street() : QString("<closed>"); };
+        } else if (write == "stored history note") {
+            // Opened from the record's history, as a click on its row does.
+            QTRY_COMPARE(f->lvHist->rowCount(), 1);
+            const QRect rect = f->lvHist->visualItemRect(f->lvHist->row(0));
+            QTest::mouseClick(f->lvHist->viewport(), Qt::LeftButton, {}, rect.center());
+            settle();
+            QPointer<frmNotes> n = frmNotes::instance();
+            QVERIFY(n && n->isVisible());
+            deleted();
+            typed = "rang about the invoice";
+            n->Text1->selectAll();
+            QTest::keyClicks(n->Text1, typed);
+            n->cmdOpts[3]->click();
+            shown = [n] { return n && n->isVisible() ? n->Text1->toPlainText() : QString("<closed>"); };
         } else if (write == "name") {
             f->picPop[0]->click();
             settle();
@@ -583,6 +615,47 @@ private slots:
         settle();
         QCOMPARE(dump(), before);
         QCOMPARE(env->boxTexts(), QStringList{});
+    }
+
+    // A value whose row another program deleted, typed again while another program adds
+    // a row of the same kind just as it is stored: the row is looked for in the write's
+    // own transaction, so the contact keeps one row of the kind, holding what was typed.
+    void aValueAddedAgainMeetsTheRowAddedMeanwhile_data() {
+        QTest::addColumn<QString>("part");
+        for (const char* part : {"phone", "e-mail", "address"}) QTest::newRow(part) << QString(part);
+    }
+    void aValueAddedAgainMeetsTheRowAddedMeanwhile() {
+        QFETCH(QString, part);
+        frmContEntry* f = fx::open(3);
+        QVERIFY(f);
+        const QStringList typed = part == "address" ? QStringList{"2 Ship Rd", "York, NY 10001", "US"}
+                                                    : QStringList{part == "phone" ? "555 0199" : "nora@home.org"};
+        int box = 9;
+        QString table = "CPhone", column = "PhoneNum", kind = "Home";
+        if (part == "e-mail") box = 14, table = "CEMail", column = "Email", kind = "Personal";
+        if (part == "address") {
+            box = 8, table = "CAddress", column = "Street", kind = "Ship To";
+            fx::type(f, box, QStringList{"1 Ship Rd", "York, NY 10001", "US"});
+            fx::leave(f, box);
+        }
+        otherProgram(env->dbPath(), QString("DELETE FROM %1 WHERE fkContID = 3 AND fkLookup = '%2'").arg(table, kind));
+        fx::type(f, box, typed);
+        // The other program's row goes in as the save begins its write.
+        bool added = false;
+        g_dbLocal.setStatementHook([&](const QString& sql) {
+            if (added || !sql.startsWith("BEGIN IMMEDIATE", Qt::CaseInsensitive)) return;
+            added = true;
+            otherProgram(env->dbPath(), QString("INSERT INTO %1 (fkContID, fkLookup, %2) VALUES (3, '%3', 'theirs')")
+                                            .arg(table, column, kind));
+        });
+        fx::leave(f, box);
+        settle();
+        g_dbLocal.setStatementHook(nullptr);
+        QVERIFY(added);
+        QCOMPARE(env->boxTexts(), QStringList{});
+        const QString sql = QString("SELECT * FROM %1 WHERE fkContID = 3 AND fkLookup = ?").arg(table);
+        QCOMPARE(fx::count(sql, {kind}), 1);
+        QCOMPARE(fx::value(sql, {kind}, column), typed.first());
     }
 
     // The name pencil of a contact another program deleted: the dialog does not open, the

@@ -125,8 +125,10 @@ private slots:
     }
 
     // Rows of a contact, project or consultant that is gone are refused with the owner's
-    // sentence; those of one that is there are stored. A row stored before its contact
-    // went keeps its key and can still be changed, but is not moved to a gone key.
+    // sentence; those of one that is there are stored. A row that is part of its contact's
+    // record (a phone) takes no change once the contact went; an item that only points at
+    // it (an appointment) keeps its key and can still be changed, but is not moved to a
+    // gone key.
     void rowsOfAGoneOwnerAreRefused_data() {
         QTest::addColumn<QString>("write");
         QTest::addColumn<QString>("refusal");  // empty: stored
@@ -151,7 +153,7 @@ private slots:
         QTest::newRow("new appointment") << "INSERT INTO Appts (Subject, fkContID, fkProjID, ConsultantID) VALUES ('x', 1, 0, 9)" << consultant;
         QTest::newRow("new to-do") << "INSERT INTO ToDo (Subject, fkContID, fkProjID) VALUES ('x', 9, 0)" << contact;
         QTest::newRow("orphan phone moved") << "UPDATE CPhone SET fkContID = 9 WHERE fkContID = 8" << contact;
-        QTest::newRow("orphan phone changed") << "UPDATE CPhone SET PhoneNum = '2' WHERE fkContID = 8" << "";
+        QTest::newRow("orphan phone changed") << "UPDATE CPhone SET PhoneNum = '2' WHERE fkContID = 8" << contact;
         QTest::newRow("stored appointment saved") << "UPDATE Appts SET Subject = 'y' WHERE fkContID = 8" << "";
         QTest::newRow("stored appointment moved") << "UPDATE Appts SET fkContID = 9 WHERE fkContID = 8" << contact;
     }
@@ -179,7 +181,9 @@ private slots:
 
     // Every owner column of every table: a row added for an owner that is gone, or a
     // change that sets the column to one, is refused with the check's sentence; a change
-    // that leaves the column as it is, or moves the row off a gone owner, is stored.
+    // that moves the row off a gone owner is stored. A change that leaves the column as it
+    // is is refused for a row that is part of its owner's record, and stored for one that
+    // only points at another record (an item's contact, a link's other end).
     void ownerChecksGuardOnlyWhatAWriteSets_data() {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("column");
@@ -192,6 +196,7 @@ private slots:
             char kind;  // C contact, P project, S consultant
             const char* data;  // a column that is no owner
             const char* refusal = nullptr;
+            bool points = false;  // the row only points at the record
         };
         const Col cols[] = {
             {"CAddress", "fkContID", 'C', "Street"},
@@ -201,14 +206,14 @@ private slots:
             {"CUFldValues", "fkContID", 'C', "Value"},
             {"CProfileImage", "fkContID", 'C', "PathToImage"},
             {"RelateCont", "MasterContID", 'C', "LinkMemo"},
-            {"RelateCont", "SubContID", 'C', "LinkMemo", "The related contact no longer exists."},
+            {"RelateCont", "SubContID", 'C', "LinkMemo", "The related contact no longer exists.", true},
             {"SMSHistory", "ContID", 'C', "smstext"},
-            {"RelateProject", "fkContID", 'C', "ContShowName"},
-            {"RelateProject", "fkProjID", 'P', "ContShowName"},
+            {"RelateProject", "fkContID", 'C', "ContShowName", nullptr, true},
+            {"RelateProject", "fkProjID", 'P', "ContShowName", nullptr, true},
             {"PComments", "fkProjID", 'P', "Comments"},
             {"PUFldValues", "fkProjID", 'P', "Value"},
             {"RelateConsult", "MasterConsultID", 'S', "LinkMemo"},
-            {"RelateConsult", "SubConsultID", 'C', "LinkMemo", "The related contact no longer exists."},
+            {"RelateConsult", "SubConsultID", 'C', "LinkMemo", "The related contact no longer exists.", true},
             {"ConsCUFldValues", "fkContID", 'S', "Value"},
             {"CAddressConsult", "fkContID", 'S', "Street"},
             {"CEmailConsult", "fkContID", 'S', "Email"},
@@ -217,13 +222,13 @@ private slots:
             {"Attach", "fkContID", 'C', "TextBody"},
             {"Attach", "fkProjID", 'P', "TextBody"},
             {"AttachConsult", "fkContID", 'S', "TextBody"},
-            {"ToDo", "fkContID", 'C', "Subject"},
-            {"ToDo", "fkProjID", 'P', "Subject"},
-            {"ToDoConsultants", "fkContID", 'S', "Subject"},
-            {"ToDoConsultants", "fkProjID", 'P', "Subject"},
-            {"Appts", "fkContID", 'C', "Subject"},
-            {"Appts", "fkProjID", 'P', "Subject"},
-            {"Appts", "ConsultantID", 'S', "Subject"},
+            {"ToDo", "fkContID", 'C', "Subject", nullptr, true},
+            {"ToDo", "fkProjID", 'P', "Subject", nullptr, true},
+            {"ToDoConsultants", "fkContID", 'S', "Subject", nullptr, true},
+            {"ToDoConsultants", "fkProjID", 'P', "Subject", nullptr, true},
+            {"Appts", "fkContID", 'C', "Subject", nullptr, true},
+            {"Appts", "fkProjID", 'P', "Subject", nullptr, true},
+            {"Appts", "ConsultantID", 'S', "Subject", nullptr, true},
         };
         for (const Col& c : cols) {
             const QString owner = c.kind == 'C' ? "Contacts" : c.kind == 'P' ? "Projects" : "Consultants";
@@ -243,12 +248,19 @@ private slots:
                 QString("UPDATE %1 SET %2 = 8 WHERE %2 = 7").arg(c.table, c.column), refusal);
             row("update setting an owner never there",
                 QString("UPDATE %1 SET %2 = 9 WHERE %2 = 7").arg(c.table, c.column), refusal);
+            // A link whose both ends were contact 8 lost its own contact too: moving its
+            // other end leaves it a row of a gone contact.
+            const bool linkOfTheGone = QString(c.table) == "RelateCont";
             row("update moving off the gone owner",
-                QString("UPDATE %1 SET %2 = 7 WHERE %2 = 8").arg(c.table, c.column), "");
+                QString("UPDATE %1 SET %2 = 7 WHERE %2 = 8").arg(c.table, c.column),
+                linkOfTheGone && c.points ? QString("This contact no longer exists.") : QString());
+            const QString kept = linkOfTheGone ? QString("This contact no longer exists.")
+                                 : c.points    ? QString()
+                                               : refusal;
             row("update of another column, owner gone",
-                QString("UPDATE %1 SET %2 = '1' WHERE %3 = 8").arg(c.table, c.data, c.column), "");
+                QString("UPDATE %1 SET %2 = '1' WHERE %3 = 8").arg(c.table, c.data, c.column), kept);
             row("update of another column, the same owner set again",
-                QString("UPDATE %1 SET %2 = '1', %3 = 8 WHERE %3 = 8").arg(c.table, c.data, c.column), "");
+                QString("UPDATE %1 SET %2 = '1', %3 = 8 WHERE %3 = 8").arg(c.table, c.data, c.column), kept);
         }
     }
     void ownerChecksGuardOnlyWhatAWriteSets() {

@@ -330,6 +330,11 @@ private slots:
             QTest::newRow(kind + "a hidden dialog of the asker active") << input << "hidden over asker" << "asker";
             QTest::newRow(kind + "a dialog not mapped yet active") << input << "not mapped" << "main";
             QTest::newRow(kind + "none active") << input << "none" << "main";
+            // A progress window without a frame (a delete's) is no window a box belongs
+            // to: the box is centred on the window it shows over.
+            QTest::newRow(kind + "a progress window active") << input << "progress" << "main";
+            QTest::newRow(kind + "a progress window over the asker active") << input << "progress over asker"
+                                                                            << "asker";
         }
     }
     void boxIsCentredOnTheNearestShownWindow() {
@@ -363,10 +368,19 @@ private slots:
         unmapped.setAttribute(Qt::WA_DontShowOnScreen);
         unmapped.setGeometry(QRect(0, 0, 200, 100));
         unmapped.show();
-        QWidget* const activeWindow = active == "asker"         ? static_cast<QWidget*>(&asker)
-                                      : active == "not mapped" ? static_cast<QWidget*>(&unmapped)
-                                      : active == "none"       ? nullptr
-                                                               : static_cast<QWidget*>(&hidden);
+        // A frameless progress window, shown off the centre of the window it belongs to.
+        QWidget progress(active == "progress over asker" ? static_cast<QWidget*>(&asker) : &main.w,
+                         Qt::Dialog | Qt::FramelessWindowHint);
+        if (active.startsWith("progress")) {
+            progress.setGeometry(QRect(30, 40, 120, 40));
+            progress.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&progress));
+        }
+        QWidget* const activeWindow = active == "asker"           ? static_cast<QWidget*>(&asker)
+                                      : active == "not mapped"   ? static_cast<QWidget*>(&unmapped)
+                                      : active == "none"         ? nullptr
+                                      : active.startsWith("progress") ? &progress
+                                                                 : static_cast<QWidget*>(&hidden);
         seams::setActiveWindow([activeWindow] { return activeWindow; });
         const auto unlink = qScopeGuard([] {
             seams::setActiveWindow({});

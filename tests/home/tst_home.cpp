@@ -139,6 +139,8 @@ private slots:
     void catalogueRefillKeepsTheListAndSelectsNothing();
     void clicks_data();
     void clicks();
+    void aFramedRowIsTheChosenRow_data();
+    void aFramedRowIsTheChosenRow();
     void clickWithoutSelectionSays();
     void aRecordThatCannotBeReadKeepsTheHomePage_data();
     void aRecordThatCannotBeReadKeepsTheHomePage();
@@ -622,6 +624,37 @@ void tst_Home::aRecordThatCannotBeReadKeepsTheHomePage() {
         QCOMPARE(calls, QStringList{QString("open %1").arg(project ? 4 : 7)});
     }
     screens::registerKeyedOpener(record, {});
+}
+
+void tst_Home::aFramedRowIsTheChosenRow_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+// A list that takes the focus from the keyboard frames its first row: Enter (or Space)
+// then opens that row, as it does for a row chosen with the arrow keys.
+void tst_Home::aFramedRowIsTheChosenRow() {
+    QFETCH(int, key);
+    addContact(7, "Seven, Sam", "Default");
+    addContact(6, "Six, Sue", "Default");
+    QStringList calls;
+    frmMain main;
+    screens::registerKeyedOpener(screens::kContactRecord, [&](long k) { calls << QString("contact %1").arg(k); });
+    frmHome* h = openHome();
+    QAbstractItemView* list = h->lvRecNames;
+    QCOMPARE(list->model()->rowCount(), 2);
+    main.show();
+    QApplication::setActiveWindow(&main);
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    list->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(list->hasFocus());
+    QCOMPARE(list->currentIndex().row(), 0);  // framed
+    keyAfterAPause(list, Qt::Key(key));
+    settle();
+    QCOMPARE(env->boxTexts(), QStringList{});
+    QCOMPARE(calls, QStringList{"contact 7"});
+    screens::registerKeyedOpener(screens::kContactRecord, {});
 }
 
 void tst_Home::clicks_data() {

@@ -153,6 +153,25 @@ private slots:
         QVERIFY(relations().isEmpty());
     }
 
+    // The list takes the focus from the keyboard with its first row framed: Enter then
+    // relates that row's contact, as a click on the row and OK do.
+    void aFramedRowIsTheChosenRow() {
+        exec("INSERT INTO Projects (ProjID, PName, Status, Setting) VALUES (31, 'Porch', 'Open', 'Default')");
+        int reloads = 0;
+        frmSetRelContact* rc = frmSetRelContact::Open(31, [&] { ++reloads; });
+        QVERIFY(rc);
+        QCOMPARE(rc->lstContact->item(0)->text(), QString("Abbot, Ann"));
+        QApplication::setActiveWindow(rc);
+        QVERIFY(QTest::qWaitForWindowActive(rc));
+        rc->lstContact->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(rc->lstContact->hasFocus());
+        QCOMPARE(rc->lstContact->currentRow(), 0);  // framed
+        QTest::keyClick(rc->lstContact, Qt::Key_Return);
+        QCOMPARE(env->boxTexts(), QStringList{});
+        QCOMPARE(relations(), QStringList{"31|8|Abbot, Ann"});
+        QCOMPARE(reloads, 1);
+    }
+
     // The project side relates a contact; the contact record lists the project;
     // deleting the project takes the relation away.
     void bothWaysAndGone() {

@@ -290,8 +290,6 @@ void UserFieldEditor::PostEntry() {
                 ShowStatus(QString(), false);
                 return;
             }
-            // A value of a record another program deleted takes no more changes.
-            linkedrows::requireOwner(g_dbLocal, m_side.owner, m_lngRecordID);
             m_rsFieldValues.edit();
         } else {
             m_rsFieldValues.addNew();

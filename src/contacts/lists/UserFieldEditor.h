@@ -16,7 +16,6 @@
 #include <QString>
 
 #include "contacts/lists/RecordWindow.h"
-#include "foundation/linkedrows.h"
 #include "foundation/recordset.h"
 
 class QAction;
@@ -51,7 +50,6 @@ struct UserFieldSide {
     QString fieldTable;      // the field catalogue (RefNum, Description)
     QString valueTable;      // the values (RefNum, <keyColumn>, fkUserFld, Value)
     QString keyColumn;       // the column of the values that holds the record's key
-    linkedrows::Kind owner;  // whose the record is: a value changed for one that is gone is refused
     QString inUseText;       // refusal of Remove for a field that a record uses
     QString deleteFailText;  // first line of the box after a failed Remove
     const UserFieldWording& wording;

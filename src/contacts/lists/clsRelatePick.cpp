@@ -7,6 +7,7 @@
 #include "foundation/linkedrows.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
+#include "widgets/gridlines.h"
 
 using namespace modGeneral;
 
@@ -60,6 +61,13 @@ void clsRelatePick::cmdOpts_Click(int index) {
         m_blnCancelled = true;
         close();
         return;
+    }
+    // The framed row is the chosen one, as the first row is once Tab brings the focus there.
+    if (m_picked == 0) {
+        if (QListWidgetItem* framed = m_list->item(ChosenRow(m_list))) {
+            m_list->setCurrentItem(framed);  // selected: the pick follows
+            m_picked = long(framed->data(Qt::UserRole).toLongLong());
+        }
     }
     if (m_picked == 0) {
         MsgBox(m_side.noPickMessage, vbOKOnly, kAppTitle);

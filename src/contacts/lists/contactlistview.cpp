@@ -288,10 +288,7 @@ int ContactListView::findKey(const QString& k) const {
     return ok ? m_rows->rowOfKey(id) : -1;
 }
 
-int ContactListView::currentRow() const {
-    const QModelIndexList sel = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
-    return sel.isEmpty() ? -1 : sel.first().row();
-}
+int ContactListView::currentRow() const { return ChosenRow(this); }
 
 void ContactListView::selectRow(int row) {
     if (row < 0 || row >= rowCount()) {

@@ -23,7 +23,6 @@ const UserFieldSide kContactSide{
     .fieldTable = "CUserFields",
     .valueTable = "CUFldValues",
     .keyColumn = "fkContID",
-    .owner = linkedrows::Kind::Contact,
     .inUseText = "That field is in use in a Contact Record and cannot be removed.",
     .deleteFailText = "An un-known error occurred while Deleting the record!",
     .wording = kUserFieldWording,

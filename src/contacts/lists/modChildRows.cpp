@@ -81,18 +81,6 @@ dao::Recordset storedRow(const QString& table, const QString& columns, long owne
                                    {qlonglong(owner), kind});
 }
 
-// A stored row changed: its owner is read first, in the same transaction (the row of an
-// owner another program deleted takes no more changes; its record is gone).
-template <class Write>
-void change(const Side& side, dao::Recordset& rs, long owner, Write write) {
-    dao::Transaction tx(g_dbLocal);
-    linkedrows::requireOwner(g_dbLocal, side.owner, owner);
-    rs.edit();
-    write(rs);
-    rs.update();
-    tx.commit();
-}
-
 template <class Write>
 void add(dao::Recordset& adder, long owner, const QString& kind, Write write) {
     try {
@@ -107,37 +95,33 @@ void add(dao::Recordset& adder, long owner, const QString& kind, Write write) {
     }
 }
 
-// `empty`: the value writes nothing (an emptied box).
+// `empty`: the value writes nothing (an emptied box). The row of the kind is looked for
+// inside the write's transaction: another program adding one in between would otherwise
+// give the owner two. A change of a row whose owner another program deleted is refused
+// by the layer, as is a row added for it.
 template <class Write>
 void save(const Side& side, dao::Recordset& adder, const QString& table, const QString& columns, long owner,
           const QString& kind, long mode, bool empty, Write write) {
-    if (mode == kAdd && side.addIntoStoredRow) {
-        dao::Recordset rs = storedRow(table, columns, owner, kind);
-        if (!rs.eof()) {
-            change(side, rs, owner, write);
-            rs.close();
-            return;
-        }
-        rs.close();
-    }
-    if (mode == kAdd) {
+    if (mode == kAdd && !side.addIntoStoredRow) {
         add(adder, owner, kind, write);
-    } else if (mode == kUpdate) {
-        dao::Recordset rs = storedRow(table, columns, owner, kind);
-        if (!rs.eof()) {
-            change(side, rs, owner, write);
-            rs.close();
-            return;
-        }
+        return;
+    }
+    if (mode != kAdd && mode != kUpdate) return;
+    dao::Transaction tx(g_dbLocal);
+    dao::Recordset rs = storedRow(table, columns, owner, kind);
+    if (!rs.eof()) {
+        rs.edit();
+        write(rs);
+        rs.update();
+        rs.close();
+    } else {
         rs.close();
         // Another program deleted the row since it was read: the value is added again, for
         // an owner that is still there. An emptied box leaves it as the file has it: none.
-        if (empty) return;
-        dao::Transaction tx(g_dbLocal);
-        linkedrows::requireOwner(g_dbLocal, side.owner, owner);
+        if (mode == kUpdate && empty) return;
         add(adder, owner, kind, write);
-        tx.commit();
     }
+    tx.commit();
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <QPair>
 #include <QString>
 
-#include "foundation/linkedrows.h"
 #include "foundation/recordset.h"
 
 namespace modChildRows {
@@ -42,8 +41,6 @@ struct Side {
     // An add (mode 0) for a kind the owner has a row of already writes into that
     // row instead of adding a second one.
     bool addIntoStoredRow;
-    // Whose rows they are: a change of a stored row is refused when the owner is gone.
-    linkedrows::Kind owner;
 };
 
 // The save modes of a child row.

@@ -20,6 +20,8 @@ void FillFieldNames(QComboBox* box, const QString& sql, const QString& logName) 
     } catch (const std::exception& e) {
         LogErrors(logName, ErrNumber(e), ErrDescription(e));
     }
+    // A pick-only box shows its first entry once filled; the query holds no field yet.
+    box->setCurrentIndex(-1);
 }
 
 void FillFieldValues(QComboBox* box, const QString& sql, const QString& field, const QString& editText,

@@ -13,6 +13,7 @@ inline constexpr const char* kOperatorCaptions[4] = {"=", "<", ">", "<>"};
 inline constexpr const char* kOperatorTips[4] = {"Equals", "Less Than", "Greater Than", "Not Equal To"};
 
 // Adds the field names the query gives (first column, Null skipped); a failure is logged only.
+// The box then shows no field: none is in force until the user picks one.
 void FillFieldNames(QComboBox* box, const QString& sql, const QString& logName);
 
 // Replaces the value list with the values the query gives for the field, no row chosen and

@@ -7,7 +7,6 @@
 #include <QSignalBlocker>
 
 #include "foundation/characters.h"
-#include "foundation/linkedrows.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
@@ -225,11 +224,6 @@ StoredComments ReadComments(dao::Database& db, const char* table, const char* ow
 
 long WriteComments(dao::Recordset& table, const char* ownerColumn, qlonglong owner, const QString& text, bool added,
                    long ref) {
-    // The comments of a contact or project another program deleted take no more changes.
-    if (!added)
-        linkedrows::requireOwner(g_dbLocal, QByteArray(ownerColumn) == "fkProjID" ? linkedrows::Kind::Project
-                                                                                  : linkedrows::Kind::Contact,
-                                 long(owner));
     table.set(ownerColumn, owner);
     if (!text.isEmpty()) table.set("Comments", QString(text).replace("\n", "\r\n"));
     table.update();

@@ -1,7 +1,6 @@
 #include "contacts/record/ContProfileImage.h"
 
 #include "contacts/lists/RecordWindow.h"
-#include "foundation/linkedrows.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -114,8 +113,6 @@ void ContProfileImage::writeProfileImage(const QString& profile_Image_Path) {
             rs.addNew();
             rs.set("fkContID", qlonglong(m_lngContactID));
         } else {
-            // The picture of a contact another program deleted is not changed.
-            linkedrows::requireOwner(g_dbLocal, linkedrows::Kind::Contact, m_lngContactID);
             rs.edit();
         }
         rs.set("PathToImage", profile_Image_Path);

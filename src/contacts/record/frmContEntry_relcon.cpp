@@ -235,10 +235,9 @@ bool RelatedContactsPanel::EditMemo(long masterKey, long relatedKey, const QStri
     if (memo.isEmpty()) return false;  // Cancel or an emptied box keeps the old memo
     if (!contrecord::LinkMemoFits(memo)) return false;
     typed = memo;
-    // The record's own contact is read with the change: one another program deleted
-    // takes no more memos (the contact at the other end may be gone: the memo is kept).
+    // A contact another program deleted takes no more memos (the layer refuses the change);
+    // the contact at the other end may be gone: the memo is kept.
     dao::Transaction tx(g_dbLocal);
-    linkedrows::requireOwner(g_dbLocal, linkedrows::Kind::Contact, masterKey);
     dao::Recordset rs = g_dbLocal.openRecordset(sql, keys);
     // The link another program removed while the memo was typed.
     if (rs.eof()) RaiseError(vberr::RecordDeleted, "Record is deleted.");

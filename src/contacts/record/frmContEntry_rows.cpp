@@ -11,7 +11,7 @@ using namespace modGeneral;
 
 namespace {
 // The contact's tables; an add always adds a row.
-const modChildRows::Side kContactRows{"CAddress", "CPhone", "CEMail", false, linkedrows::Kind::Contact};
+const modChildRows::Side kContactRows{"CAddress", "CPhone", "CEMail", false};
 }  // namespace
 
 // ---------------------------------------------------------------------------

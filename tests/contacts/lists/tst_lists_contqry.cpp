@@ -234,6 +234,31 @@ private slots:
         w->close();
     }
 
+    // The field box shows the field the query uses: opened from the menu it shows none,
+    // and a value run then finds nothing; a field picked is shown and used.
+    void theFieldShownIsTheFieldQueried() {
+        TestEnv env;
+        fx::FakeMain main;
+        seed();
+        QVERIFY(screens::open(screens::kContQry));
+        frmContQry* w = nullptr;
+        for (QWidget* f : OpenForms())
+            if (auto* q = qobject_cast<frmContQry*>(f)) w = q;
+        QVERIFY(w);
+        QCOMPARE(w->cboUserDef->currentIndex(), -1);
+        QCOMPARE(w->cboUserDef->currentText(), QString());
+        w->show();
+        QApplication::setActiveWindow(w);
+        w->cboValue->lineEdit()->setFocus();
+        QTest::keyClicks(w->cboValue->lineEdit(), "10");
+        QTest::keyClick(w->cboValue->lineEdit(), Qt::Key_Return);
+        QCOMPARE(names(*w), QStringList{});
+        run(*w, "Size", 0, "10");
+        QCOMPARE(w->cboUserDef->currentText(), QString("Size"));
+        QCOMPARE(names(*w), QStringList{"One, A"});
+        w->close();
+    }
+
     void exportOfTheEmptyListSaysSo() {
         TestEnv env;
         fx::FakeMain main;
