@@ -469,6 +469,16 @@ int partImport(const QString& dbFile, int runs) {
         std::fprintf(stderr, "cannot make %s\n", qPrintable(folder));
         return 1;
     }
+    {
+        // The other program's own table (the copy may be bench_scale's database itself).
+        sqlite3* h = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(copy).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "cannot open %s\n", qPrintable(copy));
+            return 1;
+        }
+        execRaw(h, "CREATE TABLE IF NOT EXISTS OtherProgramWrites (Id INTEGER PRIMARY KEY, At INTEGER, Note TEXT)");
+        sqlite3_close(h);
+    }
     long stored = 0;
     {
         benchkit::Session session(copy, kNow);
