@@ -63,7 +63,7 @@ struct Run {
     int written = 0;
     long peakGrowthKb = 0;
     // Of it, what SQLite held at most: mostly the pages of the transaction not yet committed
-    // (the import commits once a second, so this follows its speed, up to the cache's size).
+    // (the import commits every few tens of milliseconds, so this stays small).
     long sqliteKb = 0;
 };
 
@@ -273,7 +273,7 @@ int main(int argc, char** argv) {
     const double rate = large.written / (large.ms / 1000.0);
     const double rawRate = 10000 / (raw / 1000.0);
     // Growing with the number of cards is what is not flat; SQLite's share, bounded by the
-    // commit once a second and by its cache's size, is left out.
+    // batches the import commits and by its cache's size, is left out.
     const long drift = (large.peakGrowthKb - large.sqliteKb) - (small.peakGrowthKb - small.sqliteKb);
     std::printf("\n%-56s %12s %12s  %s\n", "measure", "import", "raw", "target");
     std::printf("%-56s %12.0f %12.0f  >= 3000/s %s\n", "10,000 cards from a folder, contacts written per second", rate,

@@ -16,6 +16,10 @@
 // it), kept under <build>/bench-data/waits-<size>/, with a contact of 200,000 notes
 // and 5,000 SMS of the last year and a project of 200,000 notes added in one
 // transaction. Each screen is measured in a process of its own.
+//
+// The import row: 10,000 vCards imported (read, mapped, written in the import's batches,
+// as File > Import Contacts does) into a copy of that database, made afresh for the part,
+// while the other program writes; each import is counted whole.
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -48,6 +52,8 @@
 #include "foundation/locks.h"
 #include "foundation/modGeneral.h"
 #include "home/frmHome.h"
+#include "imports/importedcontact.h"
+#include "imports/officecontacts.h"
 #include "projects/frmProjEntry.h"
 #include "shell/VelkorApplication.h"
 #include "shell/frmMain.h"
@@ -403,6 +409,106 @@ void recordPart(const QByteArray& key, OtherProgram& other, int runs, long id) {
     });
 }
 
+// ---- the import ------------------------------------------------------------------------
+
+constexpr int kImportCards = 10000;
+
+// Cards of the three versions in turn, with accents, phones, e-mails and addresses.
+bool writeCards(const QString& path, int n) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    for (int i = 1; i <= n; ++i) {
+        const QByteArray k = QByteArray::number(i);
+        QByteArray c;
+        switch (i % 3) {
+        case 0:
+            c = "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:L=C3=A9vesque" + k +
+                ";Am=C3=A9lie;;Dr;\r\nTEL;CELL:+61 412 " + k + "\r\nTEL;HOME:02 9876 " + k + "\r\nEMAIL;HOME:a" + k +
+                "@example.com\r\nADR;HOME:;;" + k + " Rue Sainte;Montreal;QC;H2X;Canada\r\nEND:VCARD\r\n";
+            break;
+        case 1:
+            c = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:O'Brien" + k + ";Siobhan;Marie;Prof;PhD\r\nFN:Siobhan O'Brien\r\n"
+                "ORG:Trinity\\, Ltd\r\nTITLE:Head of Research\r\nEMAIL;type=WORK;type=pref:s" + k +
+                "@trinity.example\r\nTEL;type=WORK:+353 1 " + k +
+                "\r\nADR;type=WORK;type=pref:;;College Green;Dublin;;D02;Ireland\r\nEND:VCARD\r\n";
+            break;
+        default:
+            c = "BEGIN:VCARD\r\nVERSION:4.0\r\nN:Zo\xc3\xab" + k + ";Bj\xc3\xb6rk;;;\r\nFN:Bjork\r\n"
+                "TEL;VALUE=uri;TYPE=cell;PREF=1:tel:+61-400-" + k + "\r\nADR;TYPE=home:;;42 Wallaby Way;Sydney;"
+                "NSW;2000;Australia\r\nEND:VCARD\r\n";
+            break;
+        }
+        if (f.write(c) != c.size()) return false;
+    }
+    return true;
+}
+
+// The folder's cards imported as the window imports them; the number stored.
+long importCards(const QString& folder) {
+    auto store = officecontacts::OpenVCardFolder(folder);
+    if (!store) return -1;
+    const int n = store->itemCount(1);
+    ImportedContact c;
+    modImportContact::ImportBatch batch;
+    for (int i = 1; i <= n; ++i) {
+        c.clearall_Contact_Fields();
+        modImportContact::FillFromOfficeItem(c, store->item(1, i));
+        modImportContact::WriteImportedContact(c, true, "frmImportContacts", &batch);
+    }
+    batch.commit();
+    return batch.stored();
+}
+
+int partImport(const QString& dbFile, int runs) {
+    const QString folder = QFileInfo(QFileInfo(dbFile).absolutePath()).absolutePath() + "/import";
+    const QString cards = folder + "/cards";
+    const QString copy = folder + "/Data/velkor.mdb";
+    QDir(folder).removeRecursively();
+    if (!QDir().mkpath(cards) || !QDir().mkpath(folder + "/Data") || !writeCards(cards + "/all.vcf", kImportCards) ||
+        !QFile::copy(dbFile, copy)) {
+        std::fprintf(stderr, "cannot make %s\n", qPrintable(folder));
+        return 1;
+    }
+    {
+        // The other program's own table (the copy may be bench_scale's database itself).
+        sqlite3* h = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(copy).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "cannot open %s\n", qPrintable(copy));
+            return 1;
+        }
+        execRaw(h, "CREATE TABLE IF NOT EXISTS OtherProgramWrites (Id INTEGER PRIMARY KEY, At INTEGER, Note TEXT)");
+        sqlite3_close(h);
+    }
+    long stored = 0;
+    {
+        benchkit::Session session(copy, kNow);
+        session.env().breachFails = false;
+        OtherProgram other(copy);
+        std::vector<Opening> counted;
+        for (int i = 0; i < runs; ++i) {
+            other.waitForWriteAfter(nowNs(), kGiveUpMs);
+            const qint64 from = nowNs();
+            QElapsedTimer clock;
+            clock.start();
+            const long n = importCards(cards);
+            const double ms = clock.nsecsElapsed() / 1e6;
+            const qint64 to = nowNs();
+            if (n != kImportCards) {
+                std::fprintf(stderr, "the import stored %ld of %d cards\n", n, kImportCards);
+                return 1;
+            }
+            stored += n;
+            other.waitForWriteAfter(nowNs(), kGiveUpMs + 1000);
+            counted.push_back(met(other, from, to, ms));
+        }
+        report("import", counted, other);
+        put("import.breaches", session.env().breaches.size());
+    }
+    QDir(folder).removeRecursively();
+    std::fflush(stdout);
+    return stored == qint64(runs) * kImportCards ? 0 : 1;
+}
+
 void sendKey(QWidget* to, Qt::Key key, const QString& text) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::ShiftModifier, text);
     QApplication::sendEvent(to, &press);
@@ -590,6 +696,7 @@ int main(int argc, char** argv) {
     g_pauseMs = std::max(0, args.value("--pause", QString::number(g_pauseMs)).toInt());
     const QString dbFile = QCoreApplication::applicationDirPath() + "/bench-data/waits-" + size.name + "/Data/velkor.mdb";
     if (args.value("--part") == "startup") return partStartUp(dbFile, runs);
+    if (args.value("--part") == "import") return partImport(dbFile, runs);
     if (args.has("--part")) return runPart(args.value("--part"), dbFile, runs);
 
     QString file;
@@ -597,7 +704,7 @@ int main(int argc, char** argv) {
     const QString loadBefore = benchkit::loadAverage();
     const QStringList childArgs = {"--size", size.name, "--runs", QString::number(runs), "--pause",
                                    QString::number(g_pauseMs)};
-    const char* parts[] = {"startup", "home", "list", "typed", "contact", "project", "consultant", "switcher"};
+    const char* parts[] = {"startup", "home", "list", "typed", "contact", "project", "consultant", "switcher", "import"};
     std::printf("Measuring (%d openings of each, the first not counted)...\n", runs + 1);
     for (const char* part : parts)
         if (!runChild(part, childArgs)) return 1;
@@ -621,7 +728,8 @@ int main(int argc, char** argv) {
                 {"contact", "contact, 200,000 notes + 5,000 SMS of the year"},
                 {"project", "project, 200,000 notes"},
                 {"consultant", "consultant, 10,000 linked + 7,000 appts"},
-                {"switcher", "contact record's switcher, first use"}};
+                {"switcher", "contact record's switcher, first use"},
+                {"import", "an import of 10,000 vCards (ready: the import)"}};
     for (const auto& r : rows) {
         const QByteArray k = r.key;
         const double wait = F(k + ".wait");

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "appointments/modCatalogue.h"
+#include "foundation/seams.h"
 #include "screens/screens.h"
 
 class QLabel;
@@ -109,6 +110,7 @@ W* CatalogueForm::showModeless(QPointer<W>& slot) {
 
 template <class W>
 void CatalogueForm::showBlocking(QPointer<W>& slot, QWidget* owner) {
+    RefuseModalWaitInsideWork("a catalogue window");
     QPointer<W> w = slot;
     if (w && !w->unloaded()) {
         // Shown again, so that it blocks from now on.
@@ -120,5 +122,5 @@ void CatalogueForm::showBlocking(QPointer<W>& slot, QWidget* owner) {
     }
     w->setWindowModality(Qt::ApplicationModal);
     w->Text1->setFocus();
-    w->exec();
+    ExecModal(*w);
 }

@@ -104,8 +104,9 @@ frmReminder2* frmReminder2::instance() { return g_instance.data(); }
 
 void frmReminder2::ShowReminder(const screens::ReminderRequest& r) {
     if (g_instance) return;  // one reminder window at a time
+    RefuseModalWaitInsideWork("the reminder window");
     frmReminder2 w(r, nullptr);
-    w.exec();
+    ExecModal(w);
 }
 
 void frmReminder2::InitializeScreen() {

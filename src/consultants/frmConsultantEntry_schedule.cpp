@@ -31,6 +31,7 @@ void frmConsultantEntry::lvConsSchedule_MouseUp() {
         return;
     }
     QWidget* owner = MainWindow() ? MainWindow()->mainWidget() : this;
+    RefuseModalWaitInsideWork("the consultant's hours");
     // The dialog releases itself when it closes (also when every window is closed meanwhile).
     QPointer<frmSetTime> dlg = new frmSetTime(m_lngShownID, lvConsSchedule, row, owner);
     dlg->record = this;
@@ -38,5 +39,5 @@ void frmConsultantEntry::lvConsSchedule_MouseUp() {
     dlg->time_Start = lvConsSchedule->cell(row, 1);
     dlg->time_End = lvConsSchedule->cell(row, 2);
     dlg->Form_Load();
-    dlg->exec();
+    if (dlg) ExecModal(*dlg);
 }

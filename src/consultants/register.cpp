@@ -12,6 +12,7 @@
 #include "consultants/frmSelectGrpConsultant.h"
 #include "consultants/frmSetPrefixConsultant.h"
 #include "consultants/frmSettingConsultant.h"
+#include "foundation/seams.h"
 #include "screens/screens.h"
 #include "widgets/modListLayout.h"
 
@@ -22,9 +23,10 @@ namespace {
 // what they found comes back.
 template <class Dialog>
 long runModal() {
+    RefuseModalWaitInsideWork("the consultant link search");
     QPointer<Dialog> d = new Dialog(modListLayout::MainWidget());
     d->setAttribute(Qt::WA_DeleteOnClose, false);  // read what it found first
-    d->exec();
+    ExecModal(*d);
     const long result = d ? d->pickedKey() : 0;
     delete d.data();
     return result;

@@ -159,25 +159,29 @@ bool exists(dao::Database& db, Kind kind, long key) {
 void installOwnerChecks(dao::Database& db) {
     // Called at open, after the upgrade and after a compaction: only what is missing is
     // made, so a call that finds them all changes nothing on the connection (its
-    // statements stay prepared). Its look at the file's tables is one read of the file.
-    const dao::ReadTransaction look(db);
-    const QSet<QString> made = madeChecks(db);
-    const QStringList expected = expectedChecks(db);
+    // statements stay prepared). Its look at the file's tables is one read of the file;
+    // the checks are made after it, as nothing is written inside a read.
+    QStringList expected;
     QString sql;
-    for (const OwnerColumn& o : kOwnerColumns) {
-        const QString add = triggerName(o, "add"), change = triggerName(o, "change");
-        if ((made.contains(add) && made.contains(change)) || !expected.contains(add)) continue;
-        const QString col = QString("NEW.\"%1\"").arg(o.column);
-        const QString refuse = " BEGIN SELECT RAISE(ABORT, '" + refusalOf(o) + "'); END;\n";
-        // A row added for an owner that is not there.
-        sql += "CREATE TEMP TRIGGER IF NOT EXISTS " + add + " BEFORE INSERT ON main.\"" + o.table + "\" WHEN " + col +
-               " > 0 AND NOT " + ownerExists(o.kind, col) + refuse;
-        if (o.tie == Tie::Owner) {
-            // Any change of a row whose owner is gone, whatever it changes: no screen
-            // would show what it stored.
-            sql += "CREATE TEMP TRIGGER IF NOT EXISTS " + change + " BEFORE UPDATE ON main.\"" + o.table + "\" WHEN " +
-                   col + " > 0 AND NOT " + ownerExists(o.kind, col) + refuse;
-        } else {
+    {
+        const dao::ReadTransaction look(db);
+        const QSet<QString> made = madeChecks(db);
+        expected = expectedChecks(db);
+        for (const OwnerColumn& o : kOwnerColumns) {
+            const QString add = triggerName(o, "add"), change = triggerName(o, "change");
+            if ((made.contains(add) && made.contains(change)) || !expected.contains(add)) continue;
+            const QString col = QString("NEW.\"%1\"").arg(o.column);
+            const QString refuse = " BEGIN SELECT RAISE(ABORT, '" + refusalOf(o) + "'); END;\n";
+            // A row added for an owner that is not there.
+            sql += "CREATE TEMP TRIGGER IF NOT EXISTS " + add + " BEFORE INSERT ON main.\"" + o.table + "\" WHEN " + col +
+                   " > 0 AND NOT " + ownerExists(o.kind, col) + refuse;
+            if (o.tie == Tie::Owner) {
+                // Any change of a row whose owner is gone, whatever it changes: no screen
+                // would show what it stored.
+                sql += "CREATE TEMP TRIGGER IF NOT EXISTS " + change + " BEFORE UPDATE ON main.\"" + o.table + "\" WHEN " +
+                       col + " > 0 AND NOT " + ownerExists(o.kind, col) + refuse;
+                continue;
+            }
             // A change that moves the row to a record that is not there. One that leaves
             // the column as it is stores whatever else it changes: a link's memo is kept
             // though the contact at its other end is gone.

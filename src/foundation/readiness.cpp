@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "foundation/locks.h"
+#include "foundation/seams.h"
 
 namespace modGeneral {
 
@@ -26,6 +27,7 @@ public:
 }  // namespace
 
 double untilReady(const QElapsedTimer& clock, double quietMs, double capMs, bool* capped) {
+    RefuseModalWaitInsideWork("waiting until the program is ready");
     static EventCount* events = new EventCount;
     QTimer wake;
     wake.setSingleShot(true);

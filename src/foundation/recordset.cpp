@@ -24,6 +24,7 @@
 #include "foundation/likepattern.h"
 #include "foundation/linkedrows.h"
 #include "foundation/locks.h"
+#include "foundation/modGeneral.h"
 #include "foundation/seams.h"
 #include "foundation/vbformat.h"
 #include "foundation/work.h"
@@ -51,8 +52,15 @@ std::function<void(const QString&)>& breachHandler() {
 
 void setBreachHandler(std::function<void(const QString& what)> fn) { breachHandler() = std::move(fn); }
 void reportBreach(const QString& what) {
-    if (breachHandler()) breachHandler()(what);
-    else qWarning("Inside a piece of work: %s", qUtf8Printable(what));
+    if (breachHandler()) {
+        breachHandler()(what);
+        return;
+    }
+    // The program's own fault, where its user's errors are looked for: one line of the log.
+    qWarning("Inside a piece of work: %s", qUtf8Printable(what));
+    QString line = what;
+    line.replace(QRegularExpression("[\\r\\n]+"), " ");
+    modGeneral::LogErrors("dao.PieceOfWork", vberr::InsideWork, line);
 }
 
 void setTextColumnTest(std::function<bool(const QString&)> fn);
@@ -1667,6 +1675,23 @@ int Database::execute(const QString& sqlIn, const QVariantList& paramsIn) {
 int Database::recordsAffected() const { return live().changes; }
 void Database::executeNative(const QString& sql) {
     Connection& cn = live();
+    // The same write check as execute's, statement by statement, before any of them runs.
+    if (cn.readWork) {
+        const QByteArray all = sql.toUtf8();
+        const char* next = all.constData();
+        const char* end = next + all.size();
+        while (next < end) {
+            sqlite3_stmt* st = nullptr;
+            const char* tail = nullptr;
+            if (sqlite3_prepare_v2(cn.db, next, int(end - next), &st, &tail) != SQLITE_OK || !st) {
+                sqlite3_finalize(st);
+                break;  // run below, which says what is wrong with it
+            }
+            const Statement one(st);
+            cn.refuseWriteInRead(st, QString::fromUtf8(next, int(tail - next)).trimmed());
+            next = tail;
+        }
+    }
     cn.quiesce();
     char* err = nullptr;
     const QByteArray u = sql.toUtf8();

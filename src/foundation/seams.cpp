@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 #include <QWindow>
 
 #include "foundation/modGeneral.h"
+#include "foundation/vberror.h"
 #include "foundation/work.h"
 
 const QString kAppTitle = QStringLiteral("Velkor Contact Manager");
@@ -196,21 +198,27 @@ int showMsgBox(const MsgBoxRequest& r) { return g_msgBox ? g_msgBox(r) : realMsg
 
 // A box waits for the user, and its loop would run clicks and timers: inside a piece of
 // work (an opening's read, a write) neither may happen. A box that only tells is shown once
-// the work is over; anything that asks is a fault of the program, answered as Cancel.
-bool refusedInsideWork(const QString& what) {
-    if (!dao::workHeld()) return false;
+// the work is over; anything that asks is a fault of the program, refused and raised to
+// its caller (an answer made up here could drop what the user typed).
+void refuseInsideWork(const QString& what) {
+    if (!dao::workHeld()) return;
     dao::reportBreach(what);
-    return true;
-}
-int cancelAnswer(int buttons) {
-    switch (buttons) {
-    case vbOKCancel: case vbYesNoCancel: case vbRetryCancel: return vbCancel;
-    case vbYesNo: return vbNo;
-    case vbAbortRetryIgnore: return vbAbort;
-    default: return vbOK;
-    }
+    RaiseError(vberr::InsideWork, "Operation not supported in transactions.");
 }
 }  // namespace
+
+void RefuseModalWaitInsideWork(const QString& what) { refuseInsideWork(what); }
+
+int ExecModal(QDialog& dialog) {
+    const QString name = dialog.windowTitle().isEmpty() ? dialog.objectName() : dialog.windowTitle();
+    refuseInsideWork("a modal window inside a piece of work: " + name);
+    return dialog.exec();
+}
+
+int RunEventLoop(QEventLoop& loop, QEventLoop::ProcessEventsFlags flags, const QString& what) {
+    refuseInsideWork("an event loop inside a piece of work" + (what.isEmpty() ? QString() : ": " + what));
+    return loop.exec(flags);
+}
 
 int MsgBox(const QString& prompt, int style, const QString& title) {
     MsgBoxRequest r{prompt, style, title.isEmpty() ? kAppTitle : title};
@@ -218,22 +226,22 @@ int MsgBox(const QString& prompt, int style, const QString& title) {
         AfterWork([r] { showMsgBox(r); });
         return vbOK;
     }
-    if (refusedInsideWork("a question inside a piece of work: " + prompt)) return cancelAnswer(r.buttons());
+    refuseInsideWork("a question inside a piece of work: " + prompt);
     return showMsgBox(r);
 }
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
     InputBoxRequest r{prompt, title.isEmpty() ? kAppTitle : title, defaultText};
-    if (refusedInsideWork("an input box inside a piece of work: " + prompt)) return QString();
+    refuseInsideWork("an input box inside a piece of work: " + prompt);
     return g_inputBox ? g_inputBox(r) : realInputBox(r);
 }
 QString PasswordBox(const QString& prompt, const QString& title, QPoint pos) {
     InputBoxRequest r{prompt, title.isEmpty() ? kAppTitle : title, QString(), true, pos};
-    if (refusedInsideWork("a password box inside a piece of work: " + prompt)) return QString();
+    refuseInsideWork("a password box inside a piece of work: " + prompt);
     return g_inputBox ? g_inputBox(r) : realInputBox(r);
 }
 namespace {
 QString fileDialog(const FileDialogRequest& r) {
-    if (refusedInsideWork("a file dialog inside a piece of work: " + r.caption)) return QString();
+    refuseInsideWork("a file dialog inside a piece of work: " + r.caption);
     return g_fileDialog ? g_fileDialog(r) : realFileDialog(r);
 }
 }  // namespace

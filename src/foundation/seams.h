@@ -4,6 +4,7 @@
 // the program folder, the per-user settings store and opening documents.
 #include <QDate>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QLocale>
 #include <QPoint>
 #include <QString>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 // Message box buttons, icons and answers.
@@ -47,7 +49,10 @@ struct FileDialogRequest {
     QString filter;
 };
 
-// Shows a message box and returns the answer (vbOK, vbYes, ...).
+// Shows a message box and returns the answer (vbOK, vbYes, ...). Inside a piece of work
+// (foundation/work.h) a box that only tells waits for its end; a question is refused:
+// reported and raised (vberr::InsideWork), never answered for the user. The same holds
+// for the input boxes, the file dialogs and every modal wait below.
 int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = QString());
 // Asks for one line of text; an empty string means cancelled.
 QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString());
@@ -62,6 +67,17 @@ void FitCaption(QWidget* window);
 QString GetOpenFileName(const QString& caption, const QString& dir, const QString& filter);
 QString GetSaveFileName(const QString& caption, const QString& dir, const QString& filter);
 QString GetExistingDirectory(const QString& caption, const QString& dir);
+
+// The one door of every modal wait: a modal window's own loop, or a loop the caller runs
+// until something ends it. Inside a piece of work it would let clicks and timers act on a
+// half-done opening or write and keep other programs waiting on the user: it is refused,
+// reported and raised (vberr::InsideWork) before anything is shown.
+void RefuseModalWaitInsideWork(const QString& what);
+// QDialog::exec through the door: the dialog's result.
+int ExecModal(QDialog& dialog);
+// QEventLoop::exec through the door: the loop's exit code.
+int RunEventLoop(QEventLoop& loop, QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents,
+                 const QString& what = QString());
 
 // The clock.
 QDateTime Now();

@@ -6,8 +6,9 @@
 // another program never waits on a box.
 //
 // A message box that only tells, asked for inside a piece of work, is shown once the work
-// is over; a question, an input box or a file dialog there is a fault of the program:
-// refused, reported (reportBreach) and answered as Cancel (No, Abort; an empty text).
+// is over; a question, an input box, a file dialog, a modal window or an event loop there
+// is a fault of the program: refused, reported (reportBreach) and raised to the caller as
+// vberr::InsideWork, never answered in the user's stead (see seams.h).
 #include <QString>
 #include <functional>
 
@@ -16,8 +17,9 @@ namespace dao {
 // Whether a connection of this thread holds a transaction.
 bool workHeld();
 // Told of anything asked for inside a piece of work that must not run there (a question,
-// an event loop, a write inside an opening's read); by default a warning. Tests make it a
-// failure, so that the whole suite finds every such path.
+// an event loop, a write inside an opening's read); by default a warning and a line in the
+// error log, as the program has it. Tests make it a failure, so that the whole suite finds
+// every such path.
 void setBreachHandler(std::function<void(const QString& what)> fn);
 void reportBreach(const QString& what);
 

@@ -1,6 +1,8 @@
 #include "imports/importedcontact.h"
 
 #include <QHash>
+#include <QThread>
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -253,10 +255,22 @@ ImportBatch::~ImportBatch() {
     }
 }
 
+namespace {
+// A batch's hold of the write lock, its commit included, and the pause after it (see the
+// header); the cache is given back about once a second.
+constexpr qint64 kBatchHoldMs = 60;
+constexpr qint64 kBetweenBatchesMs = 25;
+constexpr qint64 kShrinkEveryMs = 1000;
+}  // namespace
+
 // Each contact's own transaction nests in the batch; what SQLite needs to undo one is
 // kept in the connection's temporary storage, which the layer keeps in memory.
 void ImportBatch::open() {
     if (m_trans) return;
+    if (m_sinceCommit.isValid()) {
+        const qint64 left = kBetweenBatchesMs - m_sinceCommit.elapsed();
+        if (left > 0) QThread::msleep(static_cast<unsigned long>(left));
+    }
     m_trans.emplace(g_dbLocal);
     m_clock.start();
 }
@@ -282,28 +296,37 @@ void ImportBatch::contactDone(bool written) {
 
 void ImportBatch::commit() {
     if (!m_trans) return;
+    QElapsedTimer took;
+    took.start();
     try {
         m_trans->commit();
     } catch (...) {
         m_trans.reset();  // rolled back, the rows added to the lists with it
+        m_sinceCommit.start();
         m_listsRead = false;
         m_nextKey = 0;
         m_inBatch = 0;
         throw;
     }
     m_trans.reset();
+    m_commitMs = took.elapsed();
+    m_sinceCommit.start();
     m_stored += m_inBatch;
     m_inBatch = 0;
     // Another program may add contacts before the next batch begins.
     m_nextKey = 0;
     // The pages a batch wrote stay in SQLite's cache (up to 32 MB); a long run gives
     // them back as it goes, so its memory does not grow with the number of contacts.
-    g_dbLocal.executeNative("PRAGMA shrink_memory");
+    if (!m_sinceShrink.isValid() || m_sinceShrink.elapsed() >= kShrinkEveryMs) {
+        g_dbLocal.executeNative("PRAGMA shrink_memory");
+        m_sinceShrink.start();
+    }
 }
 
 void ImportBatch::written() {
     ++m_inBatch;
-    if (m_clock.elapsed() >= 1000) commit();
+    // The commit holds the lock too: a slow one leaves less time for writing.
+    if (m_clock.elapsed() >= std::max<qint64>(kBatchHoldMs - m_commitMs, kBatchHoldMs / 4)) commit();
 }
 
 QString CutToCharacters(const QString& text, int size) {

@@ -63,9 +63,14 @@ void FillFromOfficeItem(ImportedContact& c, const officecontacts::Item& item);
 
 // The contacts of one run are made durable together: each contact is written in a
 // transaction of its own inside the batch (all of it or nothing), and the batch is
-// committed once a second, before a box is shown, and when it ends,
-// so the contacts written before a failure stay. A contact counts as imported once its
-// batch is in the file: a commit the file refuses takes the batch's contacts back.
+// committed once it has held the file's write lock a moment, before a box is shown, and
+// when it ends, so the contacts written before a failure stay. A contact counts as
+// imported once its batch is in the file: a commit the file refuses takes the batch's
+// contacts back.
+// Another program's write waits while a batch is open: a batch ends within about 60 ms,
+// its commit included, and the next begins 25 ms after it, so that a program waiting
+// with SQLite's own busy timeout (which tries again at most 25 ms apart at first) writes
+// in between and waits well under a tenth of a second.
 class ImportBatch {
 public:
     ImportBatch() = default;
@@ -97,6 +102,9 @@ private:
     long m_nextKey = 0;
     long m_inBatch = 0;  // contacts written into the open batch
     long m_stored = 0;
+    qint64 m_commitMs = 0;       // how long the last commit took
+    QElapsedTimer m_sinceCommit;  // since the last batch ended
+    QElapsedTimer m_sinceShrink;
     QHash<QString, QSet<QString>> m_lists;  // kind -> the texts' keys
     QList<std::pair<QString, QString>> m_pending;
     std::optional<dao::Transaction> m_trans;

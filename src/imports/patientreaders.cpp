@@ -20,6 +20,7 @@
 #include <QSqlRecord>
 #include <QStringDecoder>
 
+#include "foundation/seams.h"
 #include "foundation/vberror.h"
 #include "imports/patientsources.h"
 
@@ -182,10 +183,11 @@ public:
         p.setProgram(program);
         p.setArguments({m_path, QString::fromLatin1(name)});
         p.setStandardErrorFile(QProcess::nullDevice());
+        RefuseModalWaitInsideWork("reading the LOTS database");
         deadline.start(helperTimeLimit());
         p.start(QIODevice::ReadOnly);
         // A start that failed at once has told so already: the loop would wait for nothing.
-        if (!failed && p.state() != QProcess::NotRunning) loop.exec();
+        if (!failed && p.state() != QProcess::NotRunning) RunEventLoop(loop, QEventLoop::AllEvents, "reading the LOTS database");
         if (failed || p.state() != QProcess::NotRunning) {
             p.kill();
             p.waitForFinished(1000);  // killed: only its end is collected

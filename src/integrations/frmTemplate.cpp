@@ -242,8 +242,10 @@ void frmTemplate::Combo1_DropDown() {
 }
 
 void frmTemplate::Combo1_Click() {
+    bool asked = false;
     try {
         AskToSave();
+        asked = true;
         const QString chosen = shownEntry();
         if (m_blnNewTemplate && chosen != m_strEditing) dropPendingNew();
         if (isPlaceholderEntry(chosen)) return;
@@ -261,6 +263,11 @@ void frmTemplate::Combo1_Click() {
         m_strEditing = chosen;
         m_blnTemplateDirty = false;
     } catch (const std::exception& e) {
+        // Not asked whether to save: the typed text stays, under the template it was typed for.
+        if (!asked) {
+            const int i = Combo1->findText(m_strEditing, Qt::MatchExactly | Qt::MatchCaseSensitive);
+            if (i >= 0) Combo1->setCurrentIndex(i);
+        }
         LogCaught("frmTemplate.Combo1_Change", e);
         failBox("An un-known error occurred during the procedure!");
     }

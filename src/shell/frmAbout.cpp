@@ -178,5 +178,5 @@ void frmAbout::runSplash(const std::function<void()>& meanwhile) {
 
 void frmAbout::showAbout() {
     frmAbout dlg;
-    dlg.exec();
+    ExecModal(dlg);
 }

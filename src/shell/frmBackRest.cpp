@@ -30,14 +30,14 @@ void frmBackRest::mnuFileBackupDB_Click() {
         {
             frmBackupPathSelect chooser(ownerWindow());
             chooser.setWindowTitle("Velkor Database Backup");
-            chooser.exec();
+            ExecModal(chooser);
         }
         if (g_strBackupPath.isEmpty()) return;
         modAPI::CopyOutcome outcome;
         {
             frmBackRest progress(ownerWindow());
             progress.m_strType = "Backup";
-            progress.exec();
+            ExecModal(progress);
             outcome = progress.outcome();
         }
         if (outcome.ok) {
@@ -90,7 +90,7 @@ void frmBackRest::mnuFileRestoreDB_Click() {
         {
             frmBackRest progress(ownerWindow());
             progress.m_strType = "Restore";
-            progress.exec();
+            ExecModal(progress);
             outcome = progress.outcome();
         }
         if (outcome.inUse) {

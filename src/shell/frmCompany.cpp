@@ -85,8 +85,9 @@ frmCompany::frmCompany(QWidget* parent) : QDialog(parent) {
 frmCompany::~frmCompany() = default;
 
 void frmCompany::showModal() {
+    RefuseModalWaitInsideWork("the company details");
     frmCompany dlg;
-    dlg.exec();
+    ExecModal(dlg);
 }
 
 void frmCompany::Form_Load() {

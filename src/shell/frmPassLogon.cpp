@@ -34,7 +34,7 @@ bool frmPassLogon::RunStartupLogon(QWidget* owner) {
     }
     // Released here, not on close: the countdown may close it while one of its boxes is open.
     frmPassLogon dlg(owner);
-    dlg.exec();
+    ExecModal(dlg);
     return !dlg.m_blnEmerShutdown;
 }
 

@@ -360,8 +360,16 @@ void frmPreference::keyPressEvent(QKeyEvent* e) {
 
 void frmPreference::closeEvent(QCloseEvent* e) {
     if (m_blnChanged) {
-        const int answer = MsgBox("Information has changed.\nWould you like to save the changes?", vbYesNo | vbQuestion,
-                                  "Save Changes");
+        int answer = vbNo;
+        try {
+            answer = MsgBox("Information has changed.\nWould you like to save the changes?", vbYesNo | vbQuestion,
+                            "Save Changes");
+        } catch (const std::exception& err) {
+            // Not asked: the dialog stays open with what was typed.
+            LogCaught("frmPreference.Form_Unload", err);
+            e->ignore();
+            return;
+        }
         if (answer == vbYes) {
             MsgBox("Press the OK button to save the changes?", vbOKOnly, kAppTitle);
             m_inCloseEvent = true;

@@ -4,6 +4,7 @@
 #include <QPrintDialog>
 #include <QPrinterInfo>
 
+#include "foundation/seams.h"
 #include "foundation/vberror.h"
 
 namespace cmprint {
@@ -16,9 +17,10 @@ DefaultPrinterFn g_default;
 void setPrintDialogHandler(PrintDialogFn fn) { g_dialog = std::move(fn); }
 
 bool ShowPrintDialog(QPrinter& printer, QWidget* parent) {
+    RefuseModalWaitInsideWork("the print dialog");
     if (g_dialog) return g_dialog(printer, parent);
     QPrintDialog dlg(&printer, parent);
-    return dlg.exec() == QDialog::Accepted;
+    return ExecModal(dlg) == QDialog::Accepted;
 }
 
 void setDefaultPrinterHandler(DefaultPrinterFn fn) { g_default = std::move(fn); }

@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "foundation/modGeneral.h"
+#include "foundation/seams.h"
 #include "foundation/vberror.h"
 
 namespace modGeneral {
@@ -109,13 +110,14 @@ void Pause(double seconds) {
     // A timer ends the wait: paints and timers run meanwhile, user input waits until
     // after it, so nothing the caller holds is closed under it. A monotonic clock
     // makes it last as long across midnight or a clock change.
+    RefuseModalWaitInsideWork("a pause");
     QElapsedTimer t;
     t.start();
     const qint64 targetMs = qint64(seconds * 1000.0 + 0.5);
     for (qint64 left = targetMs; left > 0; left = targetMs - t.elapsed()) {
         QEventLoop loop;
         QTimer::singleShot(int(left), Qt::PreciseTimer, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        RunEventLoop(loop, QEventLoop::ExcludeUserInputEvents, "a pause");
     }
 }
 

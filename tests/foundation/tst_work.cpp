@@ -13,6 +13,7 @@
 #include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
 #include "foundation/work.h"
+#include "errorlog.h"
 #include "settle.h"
 #include "testenv.h"
 
@@ -27,6 +28,15 @@ bool otherWrites(const QString& path, int timeoutMs) {
     const int rc = sqlite3_exec(db, "INSERT INTO Lookup (ItemID, Description) VALUES ('GRP', 'Other')", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return rc == SQLITE_OK;
+}
+// The number of the error an action raised; 0 when it raised none.
+int raisedBy(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const VbError& e) {
+        return e.number;
+    }
+    return 0;
 }
 int lookupRows(const QString& description) {
     dao::Recordset rs = g_dbLocal.openRecordset("SELECT COUNT(*) AS n FROM Lookup WHERE Description = ?", {description});
@@ -87,7 +97,7 @@ private slots:
     }
 
     // A box that only tells waits for the end of the work, and another program's write is
-    // not kept out meanwhile; a question inside the work is a fault, answered as Cancel.
+    // not kept out meanwhile; a question inside the work is a fault, raised to its caller.
     void boxesWaitForTheEndOfTheWork() {
         TestEnv env;
         bool otherStored = false;
@@ -106,10 +116,11 @@ private slots:
         env.breachFails = false;
         {
             const Opening opening;
-            QCOMPARE(MsgBox("Delete it?", vbYesNo | vbQuestion), int(vbNo));
-            QCOMPARE(MsgBox("Save it?", vbYesNoCancel | vbQuestion), int(vbCancel));
-            QCOMPARE(InputBox("Name?"), QString());
-            QCOMPARE(GetSaveFileName("Export", env.dir(), "*.csv"), QString());
+            // No answer is made up for the user: the caller is told it was not asked.
+            QCOMPARE(raisedBy([] { MsgBox("Delete it?", vbYesNo | vbQuestion); }), int(vberr::InsideWork));
+            QCOMPARE(raisedBy([] { MsgBox("Save it?", vbYesNoCancel | vbQuestion); }), int(vberr::InsideWork));
+            QCOMPARE(raisedBy([] { InputBox("Name?"); }), int(vberr::InsideWork));
+            QCOMPARE(raisedBy([&] { GetSaveFileName("Export", env.dir(), "*.csv"); }), int(vberr::InsideWork));
         }
         settle();
         QVERIFY(env.boxes.isEmpty());
@@ -125,6 +136,7 @@ private slots:
         QTest::newRow("statement") << 0;
         QTest::newRow("record set") << 1;
         QTest::newRow("transaction") << 2;
+        QTest::newRow("native statement") << 3;
     }
     void noWriteInsideAnOpeningsRead() {
         QFETCH(int, how);
@@ -142,6 +154,8 @@ private slots:
                     rs.set("ItemID", "GRP");
                     rs.set("Description", "Mine");
                     rs.update();
+                } else if (how == 3) {
+                    g_dbLocal.executeNative("SELECT 1; INSERT INTO Lookup (ItemID, Description) VALUES ('GRP', 'Mine')");
                 } else {
                     dao::Transaction t(g_dbLocal);
                     g_dbLocal.execute("INSERT INTO Lookup (ItemID, Description) VALUES ('GRP', 'Mine')");
@@ -157,6 +171,25 @@ private slots:
         // Outside the opening the same write is stored.
         g_dbLocal.execute("INSERT INTO Lookup (ItemID, Description) VALUES ('GRP', 'Mine')");
         QCOMPARE(lookupRows("Mine"), 1);
+    }
+
+    // The program sets no handler of its own: what it asked for inside a piece of work is a
+    // line of the error log, where its faults are looked for, not only a warning on a
+    // terminal nobody reads.
+    void aBreachIsLoggedAsShipped() {
+        TestEnv env;
+        dao::setBreachHandler({});
+        {
+            const Opening opening;
+            QCOMPARE(raisedBy([] { MsgBox("Information has changed.\nSave it?", vbYesNo | vbQuestion); }),
+                     int(vberr::InsideWork));
+        }
+        const QStringList lines = errorLog(env).split("\r\n", Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].endsWith(R"("dao.PieceOfWork"," 3246","a question inside a piece of work: )"
+                                   R"(Information has changed. Save it?")"),
+                 qPrintable(lines[0]));
+        QVERIFY(env.boxes.isEmpty());
     }
 
     // An event loop inside the work (a dialog's own) is reported.

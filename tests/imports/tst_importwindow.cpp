@@ -1,8 +1,13 @@
 // The Import Contacts window, for real: opened from the main window's File menu,
 // listing a simulated messenger's groups and a folder of vCard files, ticking,
 // importing, counting and telling.
+#include <sqlite3.h>
+
 #include <QDir>
+#include <QThread>
 #include "vktest.h"
+#include <atomic>
+#include <thread>
 #include <QFile>
 #include <QStringEncoder>
 #include <QTest>
@@ -659,6 +664,58 @@ private slots:
                      QString("\n\nThe import stopped. %1 Skype contacts were imported before it stopped.").arg(stored.size()));
         QCOMPARE(main->Label2->text(), QString("Contacts Imported From Skype:  1"));
         QVERIFY(!g_dbLocal.inTransaction());
+    }
+
+    // Another program writing all through a long import is kept out a moment at most: each
+    // of its writes, waiting for a lock far less than the second a batch once held it, is
+    // stored while the import runs. The import still says exactly what it stored.
+    void anotherProgramWritesThroughALongImport() {
+        constexpr int kCards = 4000;
+        const QString dir = env->dir() + "/many";
+        QDir().mkpath(dir);
+        QFile f(dir + "/all.vcf");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        for (int i = 0; i < kCards; ++i)
+            f.write(QString("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Last%1;First;;;\r\nTEL;TYPE=home:02 9876 %1\r\n"
+                            "EMAIL;TYPE=home:a%1@example.com\r\nADR;TYPE=home:;;%1 Long Street;Some City;NSW;2000;"
+                            "Australia\r\nEND:VCARD\r\n")
+                        .arg(i)
+                        .toUtf8());
+        f.close();
+        otherProgram(env->dbPath(), "CREATE TABLE OtherWrites (At INTEGER)");
+        env->fileAnswers << dir;
+        frmImportContacts* w = openFromMenu();
+        w->Option1[1]->click();
+        root(w)->setCheckState(0, Qt::Checked);
+
+        std::atomic<bool> importing{false}, done{false};
+        std::atomic<int> writesBefore{0}, writesDuring{0}, refused{0};
+        std::thread other([&] {
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(QFile::encodeName(env->dbPath()).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+            sqlite3_busy_timeout(db, 400);
+            while (!done) {
+                const bool during = importing;
+                const int rc = sqlite3_exec(db, "INSERT INTO OtherWrites VALUES (1)", nullptr, nullptr, nullptr);
+                if (rc != SQLITE_OK) ++refused;
+                else if (during && importing) ++writesDuring;
+                else if (!during) ++writesBefore;
+                QThread::msleep(2);
+            }
+            sqlite3_close(db);
+        });
+        // The other program is writing before the import starts.
+        QTRY_VERIFY(writesBefore > 0);
+        importing = true;
+        QTest::mouseClick(w->Command1, Qt::LeftButton);
+        importing = false;
+        done = true;
+        other.join();
+        QCOMPARE(refused.load(), 0);
+        QVERIFY(writesDuring > 0);
+        QCOMPARE(column("SELECT COUNT(*) FROM Contacts WHERE ContID > 10"), QStringList{QString::number(kCards)});
+        QCOMPARE(env->boxTexts().last(), QString("Process Completed.  %1 Outlook contacts imported.").arg(kCards));
+        QCOMPARE(main->Label2->text(), QString("Contacts Imported From Outlook:  %1").arg(kCards));
     }
 
     // A run stopped by a full disk keeps what it wrote and says how much that was.

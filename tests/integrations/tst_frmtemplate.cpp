@@ -2,8 +2,10 @@
 #include <QtTest>
 #include "vktest.h"
 
+#include "errorlog.h"
 #include "foundation/modGeneral.h"
 #include "integrations/frmTemplate.h"
+#include "settle.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -172,6 +174,29 @@ private slots:
         QCOMPARE(templates("B"), QStringList{"text b"});
         QCOMPARE(f.txtTemplate->toPlainText(), QString("text b"));
         QVERIFY(!f.m_blnTemplateDirty);
+    }
+
+    // The save question refused inside a piece of work answers nothing: the typed template
+    // stays shown and unsaved, the other one is not loaded over it, and the refusal is logged.
+    void refusedSaveQuestionKeepsTheTyping() {
+        addTemplate("A", "text a");
+        addTemplate("B", "text b");
+        frmTemplate f;
+        choose(f, "A");
+        f.txtTemplate->setPlainText("changed a");
+        env->breachFails = false;
+        {
+            const Opening opening;
+            choose(f, "B");
+        }
+        settle();
+        QCOMPARE(env->breaches.size(), 1);
+        QCOMPARE(f.txtTemplate->toPlainText(), QString("changed a"));
+        QCOMPARE(f.Combo1->currentText(), QString("A"));
+        QVERIFY(f.m_blnTemplateDirty);
+        QCOMPARE(templates("A"), QStringList{"text a"});
+        for (const MsgBoxRequest& box : env->boxes) QCOMPARE(box.buttons(), int(vbOKOnly));
+        QVERIFY(errorLog(*env).contains("\"frmTemplate.Combo1_Change\",\" 3246\""));
     }
 
     void saveWithPlaceholderStoresNothing() {

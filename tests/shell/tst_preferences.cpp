@@ -11,8 +11,11 @@
 #include <QRadioButton>
 #include <QTabBar>
 
+#include "errorlog.h"
 #include "foundation/modGeneral.h"
 #include "foundation/screenhooks.h"
+#include "foundation/vberror.h"
+#include "foundation/work.h"
 #include "shell/frmPreference.h"
 #include "shell/settings.h"
 #include "testenv.h"
@@ -70,6 +73,7 @@ private slots:
     void incrementOptionStored();
     void closeQuestion_data();
     void closeQuestion();
+    void refusedSaveQuestionKeepsTyping();
     void activationShowsFirstTab();
     void oneInstance();
 
@@ -358,6 +362,44 @@ void tst_Preferences::closeQuestion() {
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// "Save the changes?" asked where no question may wait for the user (inside a piece of
+// work) is not answered in the user's stead: closing keeps the dialog and what was typed
+// and logs why; closing everything is told the question could not be asked, neither
+// "saved" nor "dropped".
+void tst_Preferences::refusedSaveQuestionKeepsTyping() {
+    TestEnv env;
+    env.breachFails = false;
+    addCompany({QVariant(15)});
+    QPointer<frmPreference> w = frmPreference::showPreferences();
+    w->setBoxText(0, "Changed Co");
+    int raised = 0;
+    {
+        const Opening opening;
+        w->close();
+        try {
+            (void)w->offerToSave();
+        } catch (const VbError& e) {
+            raised = e.number;
+        }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(w);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->boxText(0), QString("Changed Co"));
+    QVERIFY(w->changed());
+    QCOMPARE(raised, int(vberr::InsideWork));
+    QCOMPARE(companyField("CompName").toString(), QString("Velkor Ltd"));
+    QCOMPARE(env.breaches.size(), 2);
+    QVERIFY(env.boxes.isEmpty());
+    QVERIFY(errorLog(env).contains("\"frmPreference.Form_Unload\",\" 3246\""));
+    // Asked again outside the work, the question is the user's.
+    env.answers << vbNo;
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(w.isNull());
+    QCOMPARE(env.boxes.size(), 1);
 }
 
 void tst_Preferences::activationShowsFirstTab() {

@@ -11,6 +11,7 @@
 #include "foundation/modGeneral.h"
 #include "foundation/unsavedtyping.h"
 #include "foundation/recordset.h"
+#include "foundation/seams.h"
 #include "widgets/reportlist.h"
 #include "screens/screens.h"
 #include "foundation/modGeneral.h"
@@ -72,9 +73,10 @@ int frmSwtContact::Ask(long contID) { return Ask(kContactSide, contID); }
 
 int frmSwtContact::Ask(const Side& side, long contID) {
     QWidget* owner = MainWindow() ? MainWindow()->mainWidget() : nullptr;
+    RefuseModalWaitInsideWork("the load-or-unlink choice");
     QPointer<frmSwtContact> dlg = new frmSwtContact(side, owner);
     dlg->m_lngContactID = contID;
-    dlg->exec();  // Esc rejects without a button: the choice stays 0 unless Cancel was pressed
+    ExecModal(*dlg);  // Esc rejects without a button: the choice stays 0 unless Cancel was pressed
     const int choice = dlg ? dlg->m_intChoice : Closed;
     delete dlg.data();
     // A dialog holding typing may keep the shown screen (Cancel).

@@ -274,17 +274,18 @@ void RelatedContactsPanel::cmdRelConExisting_Click() {
         QWidget* owner = MainWindow() ? MainWindow()->mainWidget() : nullptr;
         QPointer<RelatedContactsPanel> self(this);
         long picked = 0;
+        RefuseModalWaitInsideWork("the contact link search");
         {
             QPointer<frmNewLinkContact> search = new frmNewLinkContact(owner);
             search->setAttribute(Qt::WA_DeleteOnClose, false);  // read what it found first
-            search->exec();
+            ExecModal(*search);
             if (search) picked = search->pickedKey();
             delete search.data();
         }
         if (picked == -1) {
             QPointer<frmNameSrchContactResult> pick = new frmNameSrchContactResult(owner);
             pick->setAttribute(Qt::WA_DeleteOnClose, false);
-            pick->exec();
+            ExecModal(*pick);
             picked = pick ? pick->pickedKey() : -1;
             delete pick.data();
             if (picked == -1) return;
