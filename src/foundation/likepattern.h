@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace dao {
@@ -37,5 +38,17 @@ private:
 // A typed text as a LIKE pattern for the values that start with it: the pattern's own
 // wildcards in the text are matched as themselves.
 QString startsWithPattern(const QString& typed);
+
+// The range of the file's text order (SQLite's NOCASE: ASCII letters folded, every other
+// character by its code) that holds every text like() takes to start with `typed`, in
+// whatever case its letters beyond ASCII are: "élan" runs from "Élan" to past "élan".
+// `to` is empty when no end can be given. A name that starts with a letter beyond ASCII
+// that folds to an ASCII one (the Kelvin sign, the long s) is outside the range of a
+// typed ASCII first letter.
+struct TextRange {
+    QString from;
+    std::optional<QString> to;
+};
+TextRange startsWithRange(const QString& typed);
 
 }  // namespace dao

@@ -70,31 +70,9 @@ namespace {
 
 const char* kRowId = "__vk_rowid";
 
-// ---- SQL functions and the collation, registered on every connection ------
-
-int collateText(void*, int n1, const void* p1, int n2, const void* p2) {
-    const auto* a = static_cast<const unsigned char*>(p1);
-    const auto* b = static_cast<const unsigned char*>(p2);
-    const int n = n1 < n2 ? n1 : n2;
-    for (int i = 0; i < n; ++i) {
-        unsigned char x = a[i], y = b[i];
-        if (x >= 0x80 || y >= 0x80) {
-            return compareText(QString::fromUtf8(reinterpret_cast<const char*>(a), n1),
-                               QString::fromUtf8(reinterpret_cast<const char*>(b), n2));
-        }
-        if (x >= 'A' && x <= 'Z') x += 32;
-        if (y >= 'A' && y <= 'Z') y += 32;
-        if (x != y) return x < y ? -1 : 1;
-    }
-    // One string is a prefix of the other in ASCII; the rest decides.
-    for (int i = n; i < n1; ++i)
-        if (a[i] >= 0x80) return compareText(QString::fromUtf8(reinterpret_cast<const char*>(a), n1),
-                                             QString::fromUtf8(reinterpret_cast<const char*>(b), n2));
-    for (int i = n; i < n2; ++i)
-        if (b[i] >= 0x80) return compareText(QString::fromUtf8(reinterpret_cast<const char*>(a), n1),
-                                             QString::fromUtf8(reinterpret_cast<const char*>(b), n2));
-    return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
-}
+// ---- SQL functions, registered on every connection --------------------------
+// NOCASE stays SQLite's own: every program that writes the file then keeps its indexes
+// in the order the program reads them.
 
 QString argText(sqlite3_value* v) {
     const auto* t = sqlite3_value_text(v);
@@ -229,7 +207,6 @@ void fnCat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 void registerAll(sqlite3* db) {
-    sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, collateText);
     const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     struct F { const char* name; int argc; void (*fn)(sqlite3_context*, int, sqlite3_value**); int flags; };
     const F fns[] = {
@@ -1583,8 +1560,13 @@ Recordset Database::openRecordset(const QString& sqlIn, const QVariantList& para
     Connection& cn = live();
     auto impl = std::make_unique<RecordsetImpl>();
     impl->conn = conn;
-    // A LIKE's translation depends on its pattern's value: only the others are kept.
-    const bool keep = !sqlIn.contains(QLatin1String("LIKE"), Qt::CaseInsensitive);
+    // A LIKE's translation depends on its pattern's value, and an equality's on a text
+    // beyond ASCII: only the others are kept.
+    bool keep = !sqlIn.contains(QLatin1String("LIKE"), Qt::CaseInsensitive);
+    for (const QVariant& v : paramsIn) {
+        if (!keep || v.typeId() != QMetaType::QString) continue;
+        for (QChar c : v.toString()) keep = keep && c.unicode() < 0x80;
+    }
     const auto known = keep ? cn.translated.constFind(sqlIn) : cn.translated.constEnd();
     if (known != cn.translated.constEnd()) {
         if (paramsIn.size() < known->placeholders)

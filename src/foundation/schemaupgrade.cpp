@@ -375,6 +375,28 @@ void CreateMissingIndexes() {
         }
     }
 }
+// The program once ordered NOCASE its own way (every letter folded); every other program
+// that writes the file orders by SQLite's own, so an index holding both orders makes a
+// list repeat or skip names. A file from before is put in SQLite's order once, which
+// takes seconds on a large file, and says so in its header (user_version), so that it
+// is done once; VACUUM and a copy keep the mark.
+constexpr int kSQLiteTextOrder = 1;
+void ReindexInSQLiteTextOrder() {
+    if (!g_dbLocal.isOpen() || g_dbLocal.isReadOnly()) return;
+    try {
+        {
+            const dao::ReadTransaction look(g_dbLocal);
+            dao::Recordset rs = g_dbLocal.openRecordset("PRAGMA main.user_version");
+            if (!rs.eof() && rs.toLong("user_version") >= kSQLiteTextOrder) return;
+        }
+        dao::Transaction t(g_dbLocal);
+        g_dbLocal.executeNative("REINDEX NOCASE");
+        g_dbLocal.executeNative("PRAGMA main.user_version = " + QString::number(kSQLiteTextOrder));
+        t.commit();
+    } catch (...) {
+        ReportCurrentError("modGeneral.UpdateDatabase REINDEX", LogOnly());
+    }
+}
 }  // namespace
 
 void RecountNamedRows() {
@@ -485,6 +507,7 @@ void UpdateDatabase() {
         if (TableExists("Security")) MsgBox("Update Complete.", vbOKOnly, kAppTitle);
     }
     CreateMissingIndexes();
+    ReindexInSQLiteTextOrder();
     // The counts, key marks and owner checks (tables made or rebuilt above lost theirs).
     keptinfile::makeWhatIsMissing(g_dbLocal);
 }

@@ -157,6 +157,64 @@ QString startsWithPattern(const QString& typed) {
 
 bool likeMatch(const QString& value, const QString& pattern) { return LikePattern(pattern).matches(value); }
 
+namespace {
+// The lowest and highest character, in the file's order, of the characters like() takes
+// for one another (one case fold), by that fold; for the characters beyond ASCII.
+struct Span {
+    char16_t lo, hi;
+};
+const QHash<char16_t, Span>& foldSpans() {
+    static const QHash<char16_t, Span> spans = [] {
+        QHash<char16_t, Span> out;
+        for (char32_t u = 0x80; u <= 0xFFFF; ++u) {
+            if (u >= 0xD800 && u <= 0xDFFF) continue;
+            const auto c = char16_t(u);
+            const char16_t f = QChar(c).toCaseFolded().unicode();
+            auto it = out.find(f);
+            if (it == out.end()) it = out.insert(f, {f, f});
+            it->lo = qMin(it->lo, c);
+            it->hi = qMax(it->hi, c);
+        }
+        return out;
+    }();
+    return spans;
+}
+char16_t asciiFolded(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+}  // namespace
+
+TextRange startsWithRange(const QString& typed) {
+    // Each character at its lowest and its highest in the file's order: every text that
+    // starts with the typed letters in any of their cases lies between the two.
+    QString lo, hi;
+    for (QChar ch : typed) {
+        const char16_t c = ch.unicode();
+        if (ch.isSurrogate()) break;  // beyond the range of one character: the rest is like()'s
+        if (c < 0x80) {
+            lo += QChar(asciiFolded(c));
+            // "s" is also the long "ſ", "k" the Kelvin sign: past the first letter the range
+            // takes them in (it stays among the names of that first letter); as the first
+            // letter it would run over most of the names, and leaves them out.
+            const Span s = foldSpans().value(asciiFolded(c), Span{c, c});
+            hi += QChar(hi.isEmpty() ? asciiFolded(c) : qMax(asciiFolded(c), s.hi));
+            continue;
+        }
+        const char16_t f = ch.toCaseFolded().unicode();
+        const Span s = foldSpans().value(f, Span{c, c});
+        // A letter that folds to an ASCII one ("K" to "k") is found among those too.
+        lo += QChar(f < 0x80 ? qMin(s.lo, f) : s.lo);
+        hi += QChar(s.hi);
+    }
+    TextRange r{lo, std::nullopt};
+    if (hi.isEmpty()) return r;
+    // Past every text that starts with the highest: its last character stepped up, in
+    // UTF-8's order (which passes over the surrogates).
+    const char16_t last = hi.back().unicode();
+    if (last == 0xFFFF) return r;
+    hi.back() = QChar(last == 0xD7FF ? char16_t(0xE000) : char16_t(last + 1));
+    r.to = hi;
+    return r;
+}
+
 // ---- stored dates ----------------------------------------------------------
 
 static const QDate kTimeBase(1899, 12, 30);
@@ -408,21 +466,6 @@ bool prefixOf(const QString& pattern, QString* prefix) {
 
 thread_local std::function<bool(const QString&)> g_isTextColumn;
 
-// The first text past every text that starts with prefix in the database's order:
-// its letters without accents, folded, with the last one stepped up ("smi" -> "smj").
-// Kept plain so that comparisons against it stay on the collation's fast path.
-// A stepped letter that is itself folded or stripped to something else ("ø" + 1 is
-// "ù", which sorts as "u") would fall below the prefix: then the key is closed
-// with the highest character instead.
-QString upperBound(const QString& prefix) {
-    QString key = primaryKey(prefix);
-    if (key.isEmpty() || key.back().unicode() == 0xFFFF || key.back().isSurrogate()) return prefix + QChar(0xFFFF);
-    QString stepped = key;
-    stepped.back() = QChar(key.back().unicode() + 1);
-    if (!stepped.back().isSurrogate() && primaryKey(stepped) == stepped) return stepped;
-    return key + QChar(0xFFFF);
-}
-
 // Words that end an operand of "&" (besides commas, comparisons and an unmatched parenthesis).
 bool endsOperand(const Token& t) {
     static const char* words[] = {"SELECT", "DISTINCT", "FROM", "WHERE", "AND", "OR", "NOT", "ON", "LIKE", "BETWEEN",
@@ -547,6 +590,54 @@ QString translateSql(const QString& sql, QVariantList& params) {
     bool textCall = false;
 
     QVector<int> outPos(toks.size() + 1, 0);  // where each token's output begins
+
+    // "column = 'Émile'" in a condition: NOCASE folds ASCII letters only, so a text with
+    // letters beyond ASCII is compared as like() does, on the column's index range that
+    // holds all its cases. Written whole in place of the column already written.
+    auto equalsBeyondAscii = [&](int k) {
+        const int pv = prev(k);
+        const int val = next(k);
+        if (pv < 0 || val < 0 || (toks[pv].type != Tok::Ident && toks[pv].type != Tok::Bracket)) return -1;
+        // The value on its own: what follows ends the comparison.
+        const int after = next(val);
+        static const char* ends[] = {"AND", "OR", "ORDER", "GROUP", "HAVING", "UNION", "THEN", "ELSE", "END", "LIMIT"};
+        bool ended = after < 0 || (toks[after].type == Tok::Punct && (toks[after].text == ")" || toks[after].text == ";"));
+        for (const char* w : ends) ended = ended || (after >= 0 && is(toks[after], w));
+        if (!ended) return -1;
+        QVariant v;
+        if (toks[val].type == Tok::String) v = toks[val].text;
+        else if (toks[val].type == Tok::Param && inParam < params.size()) v = params[inParam];
+        if (v.typeId() != QMetaType::QString) return -1;
+        const QString text = v.toString();
+        bool beyond = false;
+        for (QChar c : text) beyond = beyond || c.unicode() >= 0x80;
+        if (!beyond) return -1;
+        int start = pv;
+        const int dot = prev(pv);
+        if (dot >= 0 && toks[dot].text == "." && prev(dot) >= 0) start = prev(dot);
+        // Only in a condition (not "SET a = 1, b = 'É'"), on a text column.
+        const int lead = prev(start);
+        static const char* leads[] = {"WHERE", "AND", "OR", "NOT", "ON", "HAVING", "WHEN"};
+        bool led = lead >= 0 && toks[lead].type == Tok::Punct && toks[lead].text == "(";
+        for (const char* w : leads) led = led || (lead >= 0 && is(toks[lead], w));
+        const QString bare = toks[pv].text.startsWith('[') ? toks[pv].text.mid(1, toks[pv].text.size() - 2) : toks[pv].text;
+        if (!led || (g_isTextColumn && !g_isTextColumn(bare)) || is(toks[pv], "NOT")) return -1;
+        const QString col = out.mid(outPos[start], outPos[k] - outPos[start]).trimmed();
+        out.truncate(outPos[start]);
+        const TextRange range = startsWithRange(text);
+        out += "(" + col + " >= ? AND ";
+        outParams.push_back(range.from);
+        if (range.to) {
+            out += col + " < ? AND ";
+            outParams.push_back(*range.to);
+        }
+        out += col + " LIKE ?)";
+        QString exact = startsWithPattern(text);
+        exact.chop(1);
+        outParams.push_back(exact);
+        if (toks[val].type == Tok::Param) ++inParam;
+        return val;
+    };
     for (int k = 0; k < toks.size(); ++k) {
         out += before[k];
         outPos[k] = out.size();
@@ -590,6 +681,8 @@ QString translateSql(const QString& sql, QVariantList& params) {
                 }
                 out += t.text;
                 if (collate) out += " COLLATE NOCASE";
+            } else if (const int val = t.text == "=" ? equalsBeyondAscii(k) : -1; val >= 0) {
+                k = val;  // the comparison is written whole
             } else if (t.text == "&") {
                 out += joinAt[k] ? "," : "||";
             } else if (t.text == ";") {
@@ -680,9 +773,14 @@ QString translateSql(const QString& sql, QVariantList& params) {
                         // Rewrite the column already written into the bounded form.
                         const QString col = out.mid(outPos[start], outPos[k] - outPos[start]).trimmed();
                         out.truncate(outPos[start]);
-                        out += "(" + col + " >= ? AND " + col + " < ? AND " + col + " LIKE ";
-                        outParams.push_back(prefix);
-                        outParams.push_back(upperBound(prefix));
+                        const TextRange range = startsWithRange(prefix);
+                        out += "(" + col + " >= ? AND ";
+                        outParams.push_back(range.from);
+                        if (range.to) {
+                            out += col + " < ? AND ";
+                            outParams.push_back(*range.to);
+                        }
+                        out += col + " LIKE ";
                         if (toks[pat].type == Tok::String) out += quoteString(toks[pat].text);
                         else { out += "?"; outParams.push_back(params[inParam++]); }
                         out += ")";

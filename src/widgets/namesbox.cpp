@@ -350,7 +350,7 @@ int BoxModel::findByPrefix(const QString& prefix, int from) const {
     const QString name = t.name;
     QVariantList params;
     const QString condition = paged::prefixCondition(name, prefix, &params);
-    int best = m_names->findFrom(from, condition, params, prefix);
+    int best = m_names->findFrom(from, condition, params, paged::prefixStart(prefix));
     // A name stored with leading blanks is shown without them; such names sort before "!".
     if (t.trimmed && !prefix.startsWith(u' ')) {
         dao::Recordset blank = g_dbLocal.openRecordset(

@@ -959,28 +959,19 @@ std::optional<QStringList> PagedList::cells(int row) const {
 
 // ---- typed names ----------------------------------------------------------------------
 
-namespace {
-// The first letters typed as a range of names: from the letters up to the next letters
-// (ASCII, case aside, as the names sort); none beyond ASCII.
-std::optional<QString> prefixEnd(const QString& prefix) {
-    QString end = prefix.toLower();
-    for (QChar c : end)
-        if (c.unicode() >= 0x7f || c.unicode() < 0x20) return std::nullopt;
-    end.back() = QChar(end.back().unicode() + 1);
-    return end;
-}
-}  // namespace
-
 QString prefixCondition(const QString& column, const QString& prefix, QVariantList* params) {
+    const dao::TextRange range = dao::startsWithRange(prefix);
     QString condition = column % " >= ?";
-    *params << prefix;
-    if (const std::optional<QString> end = prefixEnd(prefix)) {
+    *params << range.from;
+    if (range.to) {
         condition += " AND " % column % " < ?";
-        *params << *end;
+        *params << *range.to;
     }
     *params << dao::startsWithPattern(prefix);
     return condition % " AND " % column % " LIKE ?";
 }
+
+QString prefixStart(const QString& prefix) { return dao::startsWithRange(prefix).from; }
 
 // ---- a view over the list ----------------------------------------------------------
 

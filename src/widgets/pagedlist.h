@@ -329,9 +329,11 @@ void LookAgainOnView(QAbstractItemView* view, std::function<PagedList*()> list);
 // on their keys while the list is placed anew. `offset` rows of the model come before
 // the list's rows.
 // The rows whose `column` (a list's sort column) starts with a typed `prefix`, case
-// aside, as the names sort: a range of the column's index, then LIKE; its values are
+// aside (beyond ASCII too): a range of the column's index, then LIKE; its values are
 // appended to `params`.
 QString prefixCondition(const QString& column, const QString& prefix, QVariantList* params);
+// Where those rows begin in the column's order: "élan" begins at "Élan".
+QString prefixStart(const QString& prefix);
 
 class RowKeeper : public QObject {
     Q_OBJECT

@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include "contactfixture.h"
+#include "otherprogram.h"
 #include "contacts/lists/contactlistview.h"
 #include "contacts/lists/frmNameSrchResult.h"
 #include "contacts/register.h"
@@ -70,6 +71,37 @@ private slots:
         QCOMPARE(g_strNameSearchSQL, QString());  // the window leaves the pending search alone
         QCOMPARE(g_strActiveForm, QString(""));
         QVERIFY(env.boxes.isEmpty());
+    }
+
+    // Names with letters beyond ASCII written by another SQLite program (nothing of the
+    // program's registered) among the program's own: a typed start finds every name it
+    // starts, whatever the case of its letters, and no other.
+    void namesFromAnotherProgramAreFound_data() {
+        QTest::addColumn<QString>("term");
+        for (const char* t : {"élan", "ÉLAN", "Éla", "ł", "Łukasz 0", "ß", "ẞtr", "émile", "e", "aaron", "ë"})
+            QTest::newRow(t) << QString::fromUtf8(t);
+    }
+    void namesFromAnotherProgramAreFound() {
+        QFETCH(QString, term);
+        TestEnv env;
+        fx::Screen s;
+        for (int i = 1; i <= 40; ++i) {
+            fx::addContact(i, "I", QString("%1 %2").arg(i % 2 ? "Élan" : "ëlise").arg(i, 3, 10, QChar('0')));
+            fx::addContact(100 + i, "I", QString("Emma %1").arg(i, 3, 10, QChar('0')));
+        }
+        otherProgram(env.dbPath(),
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                     "INSERT INTO Contacts (ContID, CTYPE, ShownName, Setting) SELECT 5000 + i, 'I', "
+                     "printf('%s %03d', CASE i % 6 WHEN 0 THEN 'Élan' WHEN 1 THEN 'élan' WHEN 2 THEN 'ßtraße' "
+                     "WHEN 3 THEN 'Łukasz' WHEN 4 THEN 'émile' ELSE 'Aaron' END, i), 'Default' FROM n");
+        QStringList expected;
+        for (const QString& n : otherProgramRows(env.dbPath(), "SELECT ShownName FROM Contacts"))
+            if (n.startsWith(term, Qt::CaseInsensitive)) expected << n;
+        expected.sort();
+        QVERIFY(!expected.isEmpty());
+        frmNameSrchResult* w = search(term);
+        QCOMPARE(names(w), expected);
+        QCOMPARE(StatusText(), "Found: " + QString::number(expected.size()) + " Records");
     }
 
     void columnsAndCells() {

@@ -316,7 +316,7 @@ void tst_DbMaint::compactWithOpenRecordset() {
 
 void tst_DbMaint::compactKeepsTheProgramsOrder() {
     TestEnv env;
-    // Names whose order folds case beyond ASCII: SQLite's own NOCASE puts them elsewhere.
+    // Names with letters beyond ASCII among ASCII ones, in both cases.
     const QStringList names = {"Émile Zola", "emma Berg", "Zed Ames", "élan Vital", "Ölaf Ek", "oscar Wu", "Eve Adams"};
     g_dbLocal.beginTrans();
     for (int i = 0; i < 300; ++i)

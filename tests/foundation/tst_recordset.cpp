@@ -80,6 +80,11 @@ private slots:
                                                     << QVariantList{} << QStringList{"Émile Zola", "émile Dupont"};
         QTest::newRow("accented equality ignores case") << "SELECT ShownName FROM Contacts WHERE ShownName = 'ÉMILE DUPONT'"
                                                         << QVariantList{} << QStringList{"émile Dupont"};
+        QTest::newRow("accented equality ignores case, bound") << "SELECT ShownName FROM Contacts WHERE ShownName = ? ORDER BY ContID"
+                                                               << QVariantList{"ÉMILE ZOLA"} << QStringList{"Émile Zola"};
+        QTest::newRow("accented equality among conditions")
+            << "SELECT c.ShownName FROM Contacts AS c WHERE (c.ShownName = 'émile zola' OR c.ShownName = ?) AND c.ContID > 0 ORDER BY c.ContID"
+            << QVariantList{"ÉMILE DUPONT"} << QStringList{"Émile Zola", "émile Dupont"};
         QTest::newRow("accent is not a different case") << "SELECT ShownName FROM Contacts WHERE ShownName = 'Emile Zola'"
                                                         << QVariantList{} << QStringList{};
         QTest::newRow("quote inside a bound value") << "SELECT ShownName FROM Contacts WHERE ShownName = ?"
@@ -148,7 +153,7 @@ private slots:
                                                     << QStringList{"Smith, John"};
         QTest::newRow("function result sorts as text")
             << "SELECT ShownName FROM Contacts WHERE ContID < 8 ORDER BY Trim(ShownName)"
-            << QStringList{"émile Dupont", "Émile Zola", "Eve", "O'Brien", "Smith, Anna", "smithers", "Zeta"};
+            << QStringList{"Eve", "O'Brien", "Smith, Anna", "smithers", "Zeta", "Émile Zola", "émile Dupont"};
         QTest::newRow("Null operand gives the other text") << "SELECT FName & LName AS ShownName FROM Contacts WHERE ContID = 9"
                                                            << QStringList{"Mary"};
         QTest::newRow("Null before text") << "SELECT Null & 'x' & LName AS ShownName FROM Contacts WHERE ContID = 9"
@@ -165,14 +170,23 @@ private slots:
         g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName, FName, CTYPE) VALUES (9, 'Mary', 'Mary', 'I')");
         QCOMPARE(shownNames(sql), expected);
     }
+    // A text beyond ASCII set among other values is set, not compared.
+    void aValueBeyondAsciiIsSetAsItIs() {
+        QCOMPARE(g_dbLocal.execute("UPDATE Contacts SET Setting = 'Default', ShownName = 'Ölaf' WHERE ShownName = ?", {"ÉMILE DUPONT"}), 1);
+        QCOMPARE(shownNames("SELECT ShownName FROM Contacts WHERE ContID = 4"), QStringList{"Ölaf"});
+        QCOMPARE(shownNames("SELECT ShownName FROM Contacts WHERE Setting = 'Hidden'"), QStringList{});
+    }
     void concatenationOfNullsIsNull() {
         dao::Recordset rs = g_dbLocal.openRecordset("SELECT LName & Null AS X FROM Contacts WHERE ContID = 7");
         QVERIFY(rs.isNull("X"));
     }
 
-    void orderByFoldsCaseAndAccents() {
+    // Names sort as SQLite's own NOCASE sorts them, so that every program that writes the
+    // file keeps its indexes in the order the program reads: ASCII letters without regard
+    // to case, every other character by its code (after the ASCII letters).
+    void orderByIsSQLitesNoCase() {
         const QStringList got = shownNames("SELECT ShownName FROM Contacts ORDER BY ShownName");
-        QCOMPARE(got, (QStringList{"émile Dupont", "Émile Zola", "Eve", "O'Brien", "Smith, Anna", "smithers", "Zeta"}));
+        QCOMPARE(got, (QStringList{"Eve", "O'Brien", "Smith, Anna", "smithers", "Zeta", "Émile Zola", "émile Dupont"}));
     }
 
     void reservedWordColumns() {

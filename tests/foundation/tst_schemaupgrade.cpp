@@ -8,6 +8,7 @@
 #include "foundation/schemaupgrade.h"
 #include "errorlog.h"
 #include "otherprogram.h"
+#include "sqltrace.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -51,6 +52,42 @@ private slots:
         UpdateDatabase();
         QVERIFY(env.boxes.isEmpty());
         QCOMPARE(g_dbLocal.tableNames(), before);
+    }
+
+    // A file whose name indexes an earlier program ordered its own way (every letter folded,
+    // accents after letters), as SQLite's NOCASE does not: SQLite's own check finds them
+    // out of order. The upgrade puts them in SQLite's order, once: the file says so.
+    void namesIndexedInAnotherOrderArePutInSQLiteOrderOnce() {
+        TestEnv env(TestEnv::Db::Current);
+        g_dbLocal.close();
+        {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(env.dbPath()).constData(), &db), SQLITE_OK);
+            sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr,
+                                     [](void*, int n1, const void* p1, int n2, const void* p2) {
+                                         return dao::compareText(QString::fromUtf8(static_cast<const char*>(p1), n1),
+                                                                 QString::fromUtf8(static_cast<const char*>(p2), n2));
+                                     });
+            const char* sql =
+                "PRAGMA user_version = 0;"
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                "INSERT INTO Contacts (ContID, ShownName, LName, Setting) SELECT i, printf('%s %03d', "
+                "CASE i % 5 WHEN 0 THEN 'Élan' WHEN 1 THEN 'élan' WHEN 2 THEN 'Łukasz' WHEN 3 THEN 'Eve' ELSE 'Zoë' END, i), "
+                "CASE i % 2 WHEN 0 THEN 'Ørsted' ELSE 'Olsen' END, 'Default' FROM n;"
+                "INSERT INTO Projects (ProjID, PName) VALUES (1, 'Überdach'), (2, 'Umbau'), (3, 'über');"
+                "REINDEX NOCASE;";
+            QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        QVERIFY(otherProgramRows(env.dbPath(), "PRAGMA integrity_check") != QStringList{"ok"});
+        env.openDatabase();
+        UpdateDatabase();
+        QCOMPARE(otherProgramRows(env.dbPath(), "PRAGMA integrity_check"), QStringList{"ok"});
+        QCOMPARE(otherProgramRows(env.dbPath(), "PRAGMA user_version"), QStringList{"1"});
+        // Marked done: the next start-up leaves the indexes alone.
+        const QStringList again = statementsOf([] { UpdateDatabase(); });
+        QCOMPARE(again.filter("REINDEX", Qt::CaseInsensitive), QStringList());
+        QVERIFY(env.boxes.isEmpty());
     }
 
     void tableNamesIgnoreCase() {

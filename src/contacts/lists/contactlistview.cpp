@@ -213,7 +213,7 @@ int ContactRowsModel::findByPrefix(const QString& prefix, int from) const {
         QVariantList params;
         const QString condition = typedCondition(prefix, &params);
         // A range of the list's own order only when the list is in name order.
-        const QVariant lowest = nameColumn() == m_list->source().sort ? QVariant(prefix) : QVariant();
+        const QVariant lowest = nameColumn() == m_list->source().sort ? QVariant(paged::prefixStart(prefix)) : QVariant();
         int row = m_list->findFrom(from, condition, params, lowest);
         if (row < 0 && from > 0) row = m_list->findFrom(0, condition, params, lowest);
         return row;

@@ -1087,6 +1087,96 @@ private slots:
         QCOMPARE(w.lvResult->currentKey(), QString("ID760"));  // "Name 240"
     }
 
+    // Another SQLite program (sqlite3, no function of the program's) adds contacts named with
+    // letters beyond ASCII among the program's own: the list read as it is shown, a screen
+    // at a time to its end, and its export hold each contact once, in SQLite's own order of
+    // the names; a typed start finds them in either case; both programs' writes leave a
+    // file that SQLite's own check passes.
+    void namesBeyondASCIIFromAnotherProgramAreListedOnce() {
+        TestEnv env;
+        fx::FakeMain main;
+        seedMany();
+        g_dbLocal.beginTrans();
+        for (int i = 1; i <= 60; ++i) {
+            const QString n = QString::number(i).rightJustified(3, '0');
+            fx::contact(3000 + i, (i % 2 ? "Émile " : "ëlise ") + n, "Default");
+            fx::contact(3100 + i, "Zoë " + n, "Default");
+        }
+        g_dbLocal.commitTrans();
+        otherProgram(env.dbPath(),
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                     "INSERT INTO Contacts (ContID, CTYPE, ShownName, Setting) SELECT 5000 + i, 'I', "
+                     "printf('%s %03d', CASE i % 6 WHEN 0 THEN 'Élan' WHEN 1 THEN 'élan' WHEN 2 THEN 'ßtraße' "
+                     "WHEN 3 THEN 'Łukasz' WHEN 4 THEN 'émile' ELSE 'Aaron' END, i), 'Default' FROM n");
+        const QStringList plainOrder = otherProgramRows(
+            env.dbPath(), "SELECT ContID FROM Contacts WHERE Setting = 'Default' ORDER BY ShownName, ContID");
+        QCOMPARE(plainOrder.size(), 250 + 120 + 300);
+        QStringList want;
+        for (const QString& k : plainOrder) want << "ID" + k;
+        frmNames w;
+        w.resize(800, 400);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.Form_Load();
+        QApplication::processEvents();
+        QTRY_VERIFY(w.lvResult->rows()->countKnown());
+        QCOMPARE(w.lvResult->rowCount(), int(want.size()));
+        // From the top a screen at a time, as the user scrolls.
+        QStringList shown;
+        for (int row = 0; row < w.lvResult->rowCount(); ++row) {
+            if (row % 20 == 0) {
+                w.lvResult->scrollTo(w.lvResult->model()->index(qMin(row + 19, w.lvResult->rowCount() - 1), 0));
+                QApplication::processEvents();
+            }
+            shown << w.lvResult->key(row);
+        }
+        QStringList twice, missing;
+        for (const QString& k : shown)
+            if (shown.count(k) > 1 && !twice.contains(k)) twice << k;
+        for (const QString& k : want)
+            if (!shown.contains(k)) missing << k;
+        QCOMPARE(twice, QStringList());
+        QCOMPARE(missing, QStringList());
+        QCOMPARE(shown, want);
+        // Taken to its end, then read upwards from there.
+        QTest::keyClick(w.lvResult, Qt::Key_End, Qt::ControlModifier);
+        QApplication::processEvents();
+        QCOMPARE(w.lvResult->rowCount(), int(want.size()));
+        QStringList fromTheEnd;
+        for (int row = w.lvResult->rowCount() - 1; row >= 0; --row) fromTheEnd.prepend(w.lvResult->key(row));
+        QCOMPARE(fromTheEnd, want);
+        // The export: each contact once, in the list's order.
+        const QString path = env.dir() + "/names.csv";
+        env.fileAnswers << path;
+        w.lblSaveAs_Click();
+        QCOMPARE(env.boxTexts(), QStringList{"The File was Sucessfully Created and Saved."});
+        QStringList exported;
+        const QList<QByteArray> lines = fileBytes(path).split('\n');
+        for (int i = 1; i < lines.size(); ++i)
+            if (!lines[i].isEmpty()) exported << QString::fromUtf8(lines[i]).section("\",\"", 0, 0).mid(1);
+        const QStringList wantNames = otherProgramRows(
+            env.dbPath(), "SELECT ShownName FROM Contacts WHERE Setting = 'Default' ORDER BY ShownName, ContID");
+        QCOMPARE(exported, wantNames);
+        // A typed start, in either case, finds the next name it starts (round from the top).
+        for (const QString& typed : {QString("élan"), QString("ÉLAN"), QString("ł"), QString("ß"), QString("ëlise 01")}) {
+            const int from = w.lvResult->currentRow();
+            int next = -1;
+            for (int i = 1; i <= wantNames.size() && next < 0; ++i) {
+                const int row = (from + i + int(wantNames.size())) % int(wantNames.size());
+                if (wantNames[row].startsWith(typed, Qt::CaseInsensitive)) next = row;
+            }
+            QVERIFY2(next >= 0, qPrintable(typed));
+            typeAfterAPause(w.lvResult, typed);
+            QCOMPARE(w.lvResult->cell(w.lvResult->currentRow(), 0), wantNames[next]);
+        }
+        // Both programs write again; SQLite's own check passes the file.
+        fx::contact(3201, "Ünal, Ayşe", "Default");
+        otherProgram(env.dbPath(), "INSERT INTO Contacts (ContID, ShownName, Setting) VALUES (6001, 'üNAL, Bo', 'Default'); "
+                                   "DELETE FROM Contacts WHERE ContID IN (3001, 5001, 5003)");
+        g_dbLocal.execute("DELETE FROM Contacts WHERE ContID IN (3002, 5002)");
+        QCOMPARE(otherProgramRows(env.dbPath(), "PRAGMA integrity_check"), QStringList{"ok"});
+    }
+
     void exportWritesEveryRowInListOrder() {
         TestEnv env;
         fx::FakeMain main;
