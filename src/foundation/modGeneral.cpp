@@ -124,6 +124,8 @@ void LogErrors(const QString& source, int number, const QString& description) {
 }
 
 QString ErrorText(int number, const QString& description) {
+    // A file another program holds is nothing the user need decode: said in the program's words.
+    if (number == vberr::FileInUse) return description;
     return "The following Error occurred:\n\nDescription : " + description + "\nNumber : " + QString::number(number);
 }
 

@@ -1514,6 +1514,8 @@ static std::shared_ptr<Connection> openConnection(const QString& path, int flags
     if (rc != SQLITE_OK) {
         c->closeDb();
         if (!QFileInfo::exists(path)) RaiseError(vberr::FileNotFound, "Could not find file '" + QDir::toNativeSeparators(path) + "'.");
+        // Another account's file is not one in use by another program.
+        if (::access(QFile::encodeName(path).constData(), R_OK) != 0) RaiseFileError(errno, "opening", path);
         raiseFileInUse(path);
     }
     c->lockWait.install(c->db, !c->readOnly);
