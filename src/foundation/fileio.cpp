@@ -23,13 +23,25 @@ QByteArray native(const QString& path) { return QFile::encodeName(path); }
 // The errno a step failed with, asking the test seam first.
 int fault(FileStep step, const QString& path) { return FileFault(step, path); }
 
-int openChecked(const QString& path, int flags, const QString& doing, int mode = -1) {
+// The program's files hold the practice's contacts: they are their owner's alone, whatever
+// the umask. A copy is made `strict`ly: a link in its place is never followed (the file it
+// names is not the program's to write), and the copy has the owner's mode or is refused.
+// The error log (which may be another account's on a shared folder, or a link the user
+// made) is narrowed where allowed, if it is a plain file.
+int openChecked(const QString& path, int flags, const QString& doing, int mode = -1, bool strict = true) {
     if (const int err = fault(FileStep::Open, path)) RaiseFileError(err, doing, path);
-    const int fd = ::open(native(path).constData(), flags | O_CLOEXEC, mode < 0 ? 0644 : mode);
+    const mode_t want = mode_t(mode < 0 ? 0600 : mode) & 0700;
+    const int fd = ::open(native(path).constData(), flags | O_CLOEXEC | (strict ? O_NOFOLLOW : 0), want);
+    if (fd < 0 && errno == ELOOP)
+        RaiseError(vberr::PathFileAccess, "The file '" + QDir::toNativeSeparators(path) +
+                                              "' is a link to another file: it is not followed. Please remove it.");
     if (fd < 0) RaiseFileError(errno, doing, path);
-    // The umask aside, and a file truncated keeps its own mode otherwise.
-    if (mode >= 0 && ::fchmod(fd, mode_t(mode)) != 0) {
-        const int err = errno;
+    // The umask aside, and a file truncated or appended to keeps its own mode otherwise.
+    struct stat st {};
+    int err = ::fstat(fd, &st) == 0 ? 0 : errno;
+    if (!err && strict && (st.st_mode & 0777) != want && ::fchmod(fd, want) != 0) err = errno;
+    if (!err && !strict && S_ISREG(st.st_mode) && (st.st_mode & 0077) != 0) (void)::fchmod(fd, st.st_mode & 0700);
+    if (err) {
         ::close(fd);
         RaiseFileError(err, doing, path);
     }
@@ -74,7 +86,7 @@ void startWriteBack(int fd) {
 }
 
 void appendFile(const QString& path, const QByteArray& bytes) {
-    const int fd = openChecked(path, O_WRONLY | O_APPEND | O_CREAT, "opening");
+    const int fd = openChecked(path, O_WRONLY | O_APPEND | O_CREAT, "opening", 0600, false);
     writeAll(fd, bytes.constData(), bytes.size(), path);
     closeChecked(fd, path);
 }
@@ -147,6 +159,13 @@ void removeLeftover(const QString& path) {
         if (!QFileInfo::exists(p) && !QFileInfo(p).isSymLink()) continue;
         if (::unlink(native(p).constData()) != 0 && errno != ENOENT) RaiseFileError(errno, "removing", p);
     }
+}
+
+int narrowToOwner(const QString& path) {
+    struct stat st {};
+    if (::stat(native(path).constData(), &st) != 0) return errno == ENOENT ? 0 : errno;
+    if (!S_ISREG(st.st_mode) || (st.st_mode & 0077) == 0) return 0;
+    return ::chmod(native(path).constData(), st.st_mode & 07700) == 0 ? 0 : errno;
 }
 
 bool canWrite(const QString& path) {

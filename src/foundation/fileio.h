@@ -1,18 +1,21 @@
 #pragma once
 // The program's own file writes, each step checked: a full disk or a write-protected
 // folder raises the error the program reports for it (RaiseFileError), naming the file.
-// Every step asks FileFault first, so tests can make it fail.
+// Every step asks FileFault first, so tests can make it fail. The files it makes are their
+// owner's alone (the practice's contacts are in them).
 #include <QByteArray>
 #include <QString>
 
 namespace fileio {
 
 // Appends bytes to a file (made when missing) and closes it; the write and the close
-// are both checked, so nothing is lost without a word.
+// are both checked, so nothing is lost without a word. A file others could read is narrowed
+// to its owner where the system allows it.
 void appendFile(const QString& path, const QByteArray& bytes);
 // Copies a file into a new file and flushes it to the disk. A failure to read names the
-// source; a failure to make or write the copy names the copy. With a `mode`, the copy has
-// exactly those permissions from the moment it is made (before a byte is in it).
+// source; a failure to make or write the copy names the copy. The copy has the owner's part
+// of `mode` (read and write without one) from the moment it is made, before a byte is in it;
+// a link in its place is not followed.
 void copyFile(const QString& from, const QString& to, int mode = -1);
 // Flushes a file's contents, or a folder's entries, to the disk.
 void syncFile(const QString& path);
@@ -25,6 +28,9 @@ void startWriteBack(int fd);
 void replaceFile(const QString& from, const QString& to);
 // Removes a file left by an interrupted run, with SQLite's journals of it.
 void removeLeftover(const QString& path);
+// Takes from an existing file every permission of other accounts (its owner's stay as
+// they are); 0, or the errno of a file that is not the user's to change.
+int narrowToOwner(const QString& path);
 // Whether the file (or, for a folder, a new file in it) can be written.
 bool canWrite(const QString& path);
 

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <QAbstractEventDispatcher>
+#include <QDir>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThread>
@@ -219,9 +220,9 @@ bool isLock(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE
 void raiseLocked() { RaiseError(vberr::Locked, "Couldn't update; currently locked."); }
 
 void raiseFileInUse(const QString& path) {
-    RaiseError(vberr::FileInUse, "The Microsoft Jet database engine cannot open the file '" + path +
-                                     "'.  It is already opened exclusively by another user, or you need permission "
-                                     "to view its data.");
+    RaiseError(vberr::FileInUse, "The file '" + QDir::toNativeSeparators(path) +
+                                     "' is in use by another program: it cannot be opened until that program lets "
+                                     "it go.");
 }
 
 }  // namespace dao

@@ -10,6 +10,9 @@
 #include <QThread>
 #include <QWidget>
 
+#include <cerrno>
+#include <cstring>
+
 #include "foundation/dbcheck.h"
 #include "foundation/fileio.h"
 #include "foundation/linkedrows.h"
@@ -55,6 +58,16 @@ void OpenLocalDBRaising() {
     SetBusyCursor(true);
     g_strDBPath = AppPath() + "/Data/velkor.mdb";
     if (!g_wsMain.created) RaiseError(vberr::ObjectNotSet, "Object variable or With block variable not set");
+    // The practice's contacts are the user's alone: a file (or a journal) found readable by
+    // other accounts is narrowed before it is read; SQLite makes its journals with the
+    // file's permissions. A file of another account's stays as it is, and the log says so.
+    for (const QString& file : {g_strDBPath, g_strDBPath + "-journal"}) {
+        const int err = fileio::narrowToOwner(file);
+        if (err && err != EROFS)  // a read-only disk: nobody changes it
+            LogErrors("modGeneral.OpenLocalDB", vberr::PermissionDenied,
+                      "The file '" + QDir::toNativeSeparators(file) +
+                          "' could not be made private to its owner: " + QString::fromLocal8Bit(std::strerror(err)));
+    }
     g_dbLocal = dao::Database::open(g_strDBPath);
     if (!g_dbLocal.isReadOnly()) linkedrows::installOwnerChecks(g_dbLocal);
     ResetDamageReport();
@@ -111,6 +124,8 @@ void LogErrors(const QString& source, int number, const QString& description) {
 }
 
 QString ErrorText(int number, const QString& description) {
+    // A file another program holds is nothing the user need decode: said in the program's words.
+    if (number == vberr::FileInUse) return description;
     return "The following Error occurred:\n\nDescription : " + description + "\nNumber : " + QString::number(number);
 }
 

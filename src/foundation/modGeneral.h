@@ -100,7 +100,8 @@ void LogErrors(const QString& source, int number, const QString& description);
 // The error box for the error just caught.
 void ShowError(int number, const QString& description);
 inline void ShowError(const VbError& e) { ShowError(e.number, e.description); }
-// Its text: "The following Error occurred:" with the description and number.
+// Its text: "The following Error occurred:" with the description and number; for a file
+// another program holds (3051), the description alone, which says so in plain words.
 QString ErrorText(int number, const QString& description);
 // Writes the status line of the main window.
 void ShowStatus(const QString& text, bool busy);

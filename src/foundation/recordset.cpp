@@ -1499,6 +1499,8 @@ static std::shared_ptr<Connection> openConnection(const QString& path, int flags
     if (rc != SQLITE_OK) {
         c->closeDb();
         if (!QFileInfo::exists(path)) RaiseError(vberr::FileNotFound, "Could not find file '" + QDir::toNativeSeparators(path) + "'.");
+        // Another account's file is not one in use by another program.
+        if (::access(QFile::encodeName(path).constData(), R_OK) != 0) RaiseFileError(errno, "opening", path);
         raiseFileInUse(path);
     }
     c->lockWait.install(c->db, !c->readOnly);
@@ -1543,7 +1545,23 @@ Database Database::openReadOnly(const QString& path) {
 }
 Database Database::create(const QString& path) {
     if (QFileInfo::exists(path)) RaiseError(3204, "Database already exists.");
-    return Database(openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX));
+    // Made empty, the owner's alone, before SQLite writes into it: SQLite would make it
+    // with the umask's permissions, and its journals take the file's.
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == EEXIST) RaiseError(3204, "Database already exists.");
+        RaiseFileError(errno, "making", path);
+    }
+    const int err = ::fchmod(fd, 0600) == 0 ? 0 : errno;
+    ::close(fd);
+    try {
+        if (err) RaiseFileError(err, "making", path);
+        return Database(openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX));
+    } catch (...) {
+        ::unlink(name.constData());
+        throw;
+    }
 }
 
 bool Database::isOpen() const { return conn && conn->db; }
@@ -1965,11 +1983,9 @@ void Database::dropIndex(const QString& table, const QString& index) {
 void Database::compactInto(const QString& targetPath) {
     Connection& cn = live();
     cn.quiesce();
-    // The copy holds what the file holds: it is made, empty (as VACUUM INTO takes it), with
-    // the file's own permissions before SQLite writes a byte into it, never with the umask's.
-    const char* file = sqlite3_db_filename(cn.db, "main");
-    struct stat st {};
-    const mode_t mode = file && *file && ::stat(file, &st) == 0 ? (st.st_mode & 0777) : 0600;
+    // The copy holds what the file holds: it is made, empty (as VACUUM INTO takes it), the
+    // owner's alone before SQLite writes a byte into it, never with the umask's permissions.
+    const mode_t mode = 0600;
     const QByteArray target = QFile::encodeName(targetPath);
     const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "foundation/locks.h"
 #include "foundation/modGeneral.h"
 #include "foundation/schemaupgrade.h"
 #include "foundation/screenhooks.h"
@@ -13,12 +14,61 @@
 #include "foundation/unsavedtyping.h"
 #include "screens/formkit.h"
 #include "shell/frmBackupPathSelect.h"
+#include "shell/frmMain.h"
 
 using namespace modGeneral;
 
 namespace {
 int g_tickMs = 700;
 QWidget* ownerWindow() { return MainWindow() ? MainWindow()->mainWidget() : nullptr; }
+
+// Opens the database again after a restore, brings a restored older file up to date and
+// shows the home page. False when another program holds the file: that is only logged,
+// for the restore's own words to say it. Any other failure is said in the error box.
+bool reopenDatabase() {
+    try {
+        OpenLocalDBRaising();
+    } catch (const std::exception& e) {
+        LogErrors("modGeneral.OpenLocalDB", ErrNumber(e), ErrDescription(e));
+        if (dbfiles::isInUse(e)) {
+            SetBusyCursor(false);
+            return false;
+        }
+        ShowError(ErrNumber(e), ErrDescription(e));
+        return true;
+    }
+    try {
+        // A restored file from an older version is brought up to date at once.
+        UpdateDatabase();
+    } catch (const std::exception& e) {
+        LogErrors("frmBackRest.Timer1_Timer", ErrNumber(e), ErrDescription(e));
+    }
+    LoadHomePage();
+    return true;
+}
+
+// A restore is over, and another program holds the file it wrote (or kept): said, and
+// tried again on Retry, as at start-up; Cancel closes the program, which never goes on
+// without its database. False when the user gave up.
+bool reopenWhenFree(bool restored) {
+    for (;;) {
+        SetBusyCursor(false);
+        const QString text = QString(restored ? "The backup was restored.\n" : "") +
+                             "The database is in use by another program, so Velkor Contact Manager cannot open it "
+                             "now.\nChoose Retry once that program is done with it, or Cancel to close Velkor "
+                             "Contact Manager.";
+        if (MsgBox(text, vbRetryCancel | vbExclamation, "Restore From Backup Data") != vbRetry) {
+            if (auto* main = dynamic_cast<frmMain*>(MainWindow())) {
+                main->m_blnEmerShutdown = true;
+                main->close();
+            }
+            return false;
+        }
+        // Each try is an action of its own: it waits for the other program once.
+        const dao::ActionScope attempt;
+        if (reopenDatabase()) return true;
+    }
+}
 }  // namespace
 
 void frmBackRest::setTickInterval(int ms) { g_tickMs = ms; }
@@ -56,6 +106,7 @@ void frmBackRest::mnuFileBackupDB_Click() {
 }
 
 void frmBackRest::mnuFileRestoreDB_Click() {
+    bool gaveUp = false;
     try {
         const QString backupDir = AppPath() + "/Backup";
         g_strRestoreFile = GetOpenFileName("Velkor Database Restore", QFileInfo(backupDir).isDir() ? backupDir : AppPath(),
@@ -87,11 +138,13 @@ void frmBackRest::mnuFileRestoreDB_Click() {
         g_dbLocal.close();
         g_dbLocal = dao::Database();
         modAPI::CopyOutcome outcome;
+        bool busy = false;
         {
             frmBackRest progress(ownerWindow());
             progress.m_strType = "Restore";
             ExecModal(progress);
             outcome = progress.outcome();
+            busy = progress.reopenRefused();
         }
         if (outcome.inUse) {
             MsgBox(dbfiles::inUseText(), vbOKOnly | vbExclamation, "Restore From Backup Data");
@@ -99,13 +152,14 @@ void frmBackRest::mnuFileRestoreDB_Click() {
             MsgBox("The database could not be restored.\n" + outcome.message + "\nThe database in use was kept.",
                    vbOKOnly | vbExclamation, "Restore From Backup Data");
         }
+        if (!g_dbLocal.isOpen() && busy) gaveUp = !reopenWhenFree(outcome.ok);
     } catch (const std::exception& e) {
         LogErrors("frmMain.mnuFileRestoreDB_Click", ErrNumber(e), ErrDescription(e));
         MsgBox("An un-known error occurred while Restoring the Database!\nSorry for the inconvenience", vbOKOnly,
                kAppTitle);
     }
-    // The program never goes on without its database.
-    if (!g_dbLocal.isOpen()) {
+    // The program never goes on without its database (unless the user closed it above).
+    if (!g_dbLocal.isOpen() && !gaveUp) {
         OpenLocalDB();
         if (g_dbLocal.isOpen()) LoadHomePage();
     }
@@ -163,20 +217,12 @@ void frmBackRest::Timer1_Timer() {
     Timer1->stop();
     if (m_strType == "Restore") {
         // Reopen whatever the copy did: the old file when it failed, the restored one otherwise.
-        if (!g_dbLocal.isOpen()) OpenLocalDB();
+        // Another program holding it then takes nothing from a restore that was done.
+        if (!g_dbLocal.isOpen()) m_reopenRefused = !reopenDatabase();
         m_reopened = g_dbLocal.isOpen();
-        if (m_reopened) {
-            try {
-                // A restored file from an older version is brought up to date at once.
-                UpdateDatabase();
-            } catch (const std::exception& e) {
-                LogErrors("frmBackRest.Timer1_Timer", ErrNumber(e), ErrDescription(e));
-            }
-        }
-        lblProgress->setText(m_outcome.ok && m_reopened ? "Data Restore Complete ..."
-                             : m_outcome.cancelled      ? "Data Restore Canceled ..."
-                                                        : "Data Restore Failed ...");
-        if (m_reopened) LoadHomePage();
+        lblProgress->setText(m_outcome.ok && (m_reopened || m_reopenRefused) ? "Data Restore Complete ..."
+                             : m_outcome.cancelled                          ? "Data Restore Canceled ..."
+                                                                            : "Data Restore Failed ...");
     } else {
         lblProgress->setText(m_outcome.ok ? "Data Backup Complete ..." : "Data Backup Failed ...");
     }

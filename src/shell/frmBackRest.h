@@ -26,6 +26,8 @@ public:
     const modAPI::CopyOutcome& outcome() const { return m_outcome; }
     // After a restore: whether the database is open again.
     bool reopened() const { return m_reopened; }
+    // After a restore: whether another program held the file as it was opened again.
+    bool reopenRefused() const { return m_reopenRefused; }
 
     // The pause between ticks (700 ms); the window closes on the third tick.
     static void setTickInterval(int ms);
@@ -45,5 +47,6 @@ private:
     bool m_started = false;
     bool m_finished = false;
     bool m_reopened = false;
+    bool m_reopenRefused = false;
     modAPI::CopyOutcome m_outcome;
 };

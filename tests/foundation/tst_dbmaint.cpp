@@ -214,6 +214,8 @@ private slots:
     void secondCopyStartingLeavesTheWorkAlone();
     void copiesTakeTheDatabasesPermissions_data();
     void copiesTakeTheDatabasesPermissions();
+    void errorLogIsTheOwnersOnly();
+    void aLinkInPlaceOfTheRestoresCopyIsNotFollowed();
     void aLinkInPlaceOfALockIsNotFollowed_data();
     void aLinkInPlaceOfALockIsNotFollowed();
 
@@ -1207,25 +1209,37 @@ int modeOf(const QString& path) {
 }
 }  // namespace
 
-// A backup and the restore's working copy hold every contact, note and password hash: from
-// the moment each is made, no one may read them who may not read the database itself.
+// The database, its journal, a backup and the restore's working copy hold every contact,
+// note and password hash: from the moment each is made, no other account may read them. A
+// database found readable by others is narrowed as the program opens it.
 void tst_DbMaint::copiesTakeTheDatabasesPermissions_data() {
     QTest::addColumn<QString>("action");
-    QTest::addColumn<int>("mode");
-    for (const char* action : {"backup", "restore"}) {
-        QTest::newRow(qPrintable(QString(action) + ", the owner's only")) << QString(action) << 0600;
-        QTest::newRow(qPrintable(QString(action) + ", the group may read")) << QString(action) << 0640;
+    QTest::addColumn<int>("found");
+    for (const char* action : {"backup", "restore", "restore without a database"}) {
+        QTest::newRow(qPrintable(QString(action) + ", found the owner's only")) << QString(action) << 0600;
+        QTest::newRow(qPrintable(QString(action) + ", found readable by the group")) << QString(action) << 0640;
+        QTest::newRow(qPrintable(QString(action) + ", found readable by all")) << QString(action) << 0644;
     }
 }
 
 void tst_DbMaint::copiesTakeTheDatabasesPermissions() {
     QFETCH(QString, action);
-    QFETCH(int, mode);
+    QFETCH(int, found);
     const mode_t umaskBefore = ::umask(022);
     const auto restoreUmask = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
     TestEnv env;
     addRows(5);
-    QVERIFY(::chmod(QFile::encodeName(env.dbPath()).constData(), mode_t(mode)) == 0);
+    g_dbLocal.close();
+    QVERIFY(::chmod(QFile::encodeName(env.dbPath()).constData(), mode_t(found)) == 0);
+    OpenLocalDB();
+    QVERIFY(g_dbLocal.isOpen());
+    QCOMPARE(modeOf(env.dbPath()), 0600);
+    {
+        // A write's journal is made as the database is.
+        dao::Transaction t(g_dbLocal);
+        g_dbLocal.execute("INSERT INTO Security (UserName, [Password]) VALUES ('kept', 'x')");
+        QCOMPARE(modeOf(env.dbPath() + "-journal"), 0600);
+    }
     // Every mode a working copy (or its journal) has whenever the program touches it.
     QMap<QString, QSet<int>> seen;
     const auto look = [&seen](const QString& path) {
@@ -1244,25 +1258,72 @@ void tst_DbMaint::copiesTakeTheDatabasesPermissions() {
         g_strBackupPath = env.dir() + "/Backup";
         const modAPI::CopyOutcome out = modAPI::BackupData();
         QVERIFY2(out.ok, qPrintable(out.message));
-        QCOMPARE(modeOf(g_strBackupPath + "/velkor.mdb"), mode);
+        QCOMPARE(modeOf(g_strBackupPath + "/velkor.mdb"), 0600);
         QVERIFY(seen.contains("velkor.mdb.part"));
     } else {
         const QString saved = savedDatabase(env.dir() + "/elsewhere/saved.mdb");
         QVERIFY(::chmod(QFile::encodeName(saved).constData(), 0644) == 0);
         g_dbLocal.close();
         g_dbLocal = dao::Database();
+        if (action == "restore without a database") {
+            QVERIFY(QFile::remove(env.dbPath()));
+        } else {
+            // Found wider again while the program had it closed.
+            QVERIFY(::chmod(QFile::encodeName(env.dbPath()).constData(), mode_t(found)) == 0);
+        }
         g_strRestoreFile = saved;
         const modAPI::CopyOutcome out = modAPI::RestoreData();
         QVERIFY2(out.ok, qPrintable(out.message));
-        QCOMPARE(modeOf(env.dbPath()), mode);
+        OpenLocalDB();
+        QCOMPARE(modeOf(env.dbPath()), 0600);
         QVERIFY(seen.contains("velkor.mdb.restore"));
     }
     for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
-        // The owner writes the restore's copy; no one else reads more than the database.
         for (const int m : it.value())
-            QVERIFY2((m & ~mode & 0077) == 0,
-                     qPrintable(QString("%1 was %2, the database %3").arg(it.key()).arg(m, 0, 8).arg(mode, 0, 8)));
+            QVERIFY2((m & 0077) == 0, qPrintable(QString("%1 was %2").arg(it.key()).arg(m, 0, 8)));
     }
+}
+
+// The error log names contacts too: made for its owner alone, and narrowed when found wider.
+void tst_DbMaint::errorLogIsTheOwnersOnly() {
+    const mode_t umaskBefore = ::umask(022);
+    const auto restoreUmask = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
+    TestEnv env;
+    const QString log = env.dir() + "/velkor_errors.log";
+    QFile::remove(log);
+    LogErrors("tst.first", 5, "first");
+    QCOMPARE(modeOf(log), 0600);
+    QVERIFY(::chmod(QFile::encodeName(log).constData(), 0644) == 0);
+    LogErrors("tst.second", 5, "second");
+    QCOMPARE(modeOf(log), 0600);
+    QVERIFY(errorLog(env).contains("tst.second"));
+}
+
+// A link put in place of the restore's working copy as it is made (the Data folder may be
+// shared) is not followed: nothing is written where it points, and the restore says why.
+void tst_DbMaint::aLinkInPlaceOfTheRestoresCopyIsNotFollowed() {
+    TestEnv env;
+    addRows(3);
+    const QString saved = savedDatabase(env.dir() + "/elsewhere/saved.mdb");
+    const QString target = env.dir() + "/elsewhere/victim";
+    writeFile(target, "someone else's");
+    seams::setFileFault([&](FileStep step, const QString& path) {
+        if (step == FileStep::Open && path.endsWith("/velkor.mdb.restore") && !QFileInfo(path).isSymLink())
+            QFile::link(target, path);
+        return 0;
+    });
+    const auto noFault = qScopeGuard([] { seams::setFileFault({}); });
+    g_dbLocal.close();
+    g_dbLocal = dao::Database();
+    g_strRestoreFile = saved;
+    const modAPI::CopyOutcome out = modAPI::RestoreData();
+    QVERIFY(!out.ok);
+    QVERIFY2(out.message.contains("is a link to another file: it is not followed"), qPrintable(out.message));
+    QFile victim(target);
+    QVERIFY(victim.open(QIODevice::ReadOnly));
+    QCOMPARE(victim.readAll(), QByteArray("someone else's"));
+    OpenLocalDB();
+    QCOMPARE(g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM Security").toLong("N"), 3);
 }
 
 // A link left in place of a lock file (in the Backup folder anyone may write to) is never

@@ -105,7 +105,8 @@ private slots:
         QVERIFY(!g_dbLocal.isOpen());
         QCOMPARE(env.boxes.size(), 1);
         const QString box = env.boxes[0].prompt;
-        QVERIFY2(box.contains("It is already opened exclusively by another user"), qPrintable(box));
+        QCOMPARE(box, "The file '" + QDir::toNativeSeparators(env.dbPath()) +
+                          "' is in use by another program: it cannot be opened until that program lets it go.");
         QVERIFY2(!box.contains("Unrecognized") && !box.contains("damaged") && !box.contains("backup"), qPrintable(box));
         QVERIFY(errorLog(env).contains("\"modGeneral.OpenLocalDB\",\" 3051\""));
         lock.release();
@@ -128,7 +129,8 @@ private slots:
         lock.release();
         QCOMPARE(env.boxes.size(), 1);
         const QString box = env.boxes[0].prompt;
-        QVERIFY2(box.contains("It is already opened exclusively by another user"), qPrintable(box));
+        QCOMPARE(box, "The file '" + QDir::toNativeSeparators(env.dbPath()) +
+                          "' is in use by another program: it cannot be opened until that program lets it go.");
         QVERIFY2(!box.contains("not a Velkor") && !box.contains("backup"), qPrintable(box));
         QVERIFY(!errorLog(env).contains("damaged"));
         QCOMPARE(fileBytes(env.dbPath()), before);

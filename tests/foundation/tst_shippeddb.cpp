@@ -1,6 +1,9 @@
 // The database a new program folder gets: made by the build's tool from the
 // schema file, and current, so the first start neither upgrades it nor says so.
+#include <sys/stat.h>
+
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include "vktest.h"
 #include <QtTest>
@@ -55,6 +58,20 @@ private slots:
         QVERIFY(FieldExists("Company", "Increment"));
         g_dbLocal.close();
         QCOMPARE(schemaOf(db), made);
+    }
+
+    // The practice's contacts are the user's alone from the first build, whatever the umask.
+    void newDatabaseIsTheOwnersOnly() {
+        const mode_t umaskBefore = ::umask(022);
+        const auto restoreUmask = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
+        TestEnv env(TestEnv::Db::None);
+        QProcess mkdb;
+        mkdb.start(VK_MKDB, {VK_SCHEMA_FILE, env.dbPath()});
+        QVERIFY(mkdb.waitForFinished(60000));
+        QCOMPARE(mkdb.exitCode(), 0);
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(env.dbPath()).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
     }
 
     void existingDatabaseIsLeftAlone() {

@@ -17,6 +17,8 @@
 #include "shell/frmBackRest.h"
 #include "shell/frmBackupPathSelect.h"
 #include "testenv.h"
+#include "errorlog.h"
+#include "lockholder.h"
 #include "writeholder.h"
 
 using namespace modGeneral;
@@ -62,6 +64,9 @@ private slots:
     void restoreCommandFailureKeepsDatabase();
     void restoreCommandRefusesAnotherProgramsDatabase();
     void restoreCommandClosesNothingWhileTheFileIsHeld();
+    void restoreThatWorkedIsCompleteWhileTheFileIsBusy();
+    void restoreCommandSaysRestoredAndBusy_data();
+    void restoreCommandSaysRestoredAndBusy();
 
 private:
     int m_homeLoads = 0;
@@ -306,6 +311,93 @@ void tst_BackRest::restoreCommandClosesNothingWhileTheFileIsHeld() {
     QVERIFY(holder.end(WriteHolder::End::Commit));
     QCOMPARE(users(), 3);
     delete other;
+}
+
+namespace {
+const QString kRestoredAndBusy =
+    "The backup was restored.\nThe database is in use by another program, so Velkor Contact Manager cannot open it "
+    "now.\nChoose Retry once that program is done with it, or Cancel to close Velkor Contact Manager.";
+}  // namespace
+
+// Another program locks the file just as the restore, done, opens it again: the window
+// says the restore is complete, and no box speaks in the database engine's words.
+void tst_BackRest::restoreThatWorkedIsCompleteWhileTheFileIsBusy() {
+    TestEnv env;
+    addUsers(2);
+    g_strRestoreFile = env.dir() + "/saved.mdb";
+    TestEnv::makeDatabase(g_strRestoreFile, TestEnv::Db::Current);
+    g_dbLocal.close();
+    g_dbLocal = dao::Database();
+    dao::setBusyTimeout(200);
+    const auto waitBack = qScopeGuard([] { dao::setBusyTimeout(5000); });
+    frmBackRest w;
+    w.m_strType = "Restore";
+    w.Form_Activate();
+    QVERIFY2(w.outcome().ok, qPrintable(w.outcome().message));
+    w.Timer1->stop();  // driven by hand from here
+    w.show();
+    LockHolder lock(env.dbPath());
+    QVERIFY(lock.held());
+    for (int i = 0; i < 3; ++i) w.Timer1_Timer();
+    QCOMPARE(w.lblProgress->text(), QString("Data Restore Complete ..."));
+    QVERIFY(!w.reopened());
+    QVERIFY(w.reopenRefused());
+    QCOMPARE(env.boxTexts(), QStringList());
+    QCOMPARE(m_homeLoads, 0);
+    QVERIFY(errorLog(env).contains("\"modGeneral.OpenLocalDB\",\" 3051\""));
+    lock.release();
+    // What the file holds is the backup.
+    OpenLocalDB();
+    QCOMPARE(users(), 0);
+}
+
+// The restore command then says what happened: restored, and the file busy. Retry once
+// the other program is done opens the restored file with the home page on it; Cancel
+// leaves it closed, to be opened by the next start.
+void tst_BackRest::restoreCommandSaysRestoredAndBusy_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("retry once free") << int(vbRetry);
+    QTest::newRow("cancel") << int(vbCancel);
+}
+
+void tst_BackRest::restoreCommandSaysRestoredAndBusy() {
+    QFETCH(int, answer);
+    TestEnv env;
+    addUsers(2);
+    const QString backup = env.dir() + "/saved.mdb";
+    TestEnv::makeDatabase(backup, TestEnv::Db::Current);
+    dao::setBusyTimeout(200);
+    const auto waitBack = qScopeGuard([] { dao::setBusyTimeout(5000); });
+    // Another program takes the file once the copy is done, before the window opens it again.
+    std::unique_ptr<LockHolder> lock;
+    int ticksAtLock = -1;
+    std::function<void()> watch = [&] {
+        auto* w = qobject_cast<frmBackRest*>(QApplication::activeModalWidget());
+        if (w && w->Timer1->isActive()) {
+            ticksAtLock = w->ticks();
+            lock = std::make_unique<LockHolder>(env.dbPath());
+            return;
+        }
+        QTimer::singleShot(0, watch);
+    };
+    QTimer::singleShot(0, watch);
+    env.fileAnswers << backup;
+    env.answers << vbYes << answer;
+    env.onBox = [&](const MsgBoxRequest& r) {
+        if (r.prompt == kRestoredAndBusy && answer == vbRetry) lock->release();
+    };
+    frmBackRest::mnuFileRestoreDB_Click();
+    QVERIFY(lock && lock->held() == (answer != vbRetry));
+    QVERIFY2(ticksAtLock >= 0 && ticksAtLock < 3, qPrintable(QString::number(ticksAtLock)));
+    QCOMPARE(env.boxes.size(), 2);
+    QCOMPARE(env.boxes[1].prompt, kRestoredAndBusy);
+    QCOMPARE(env.boxes[1].buttons(), int(vbRetryCancel));
+    QCOMPARE(env.boxes[1].title, QString("Restore From Backup Data"));
+    QCOMPARE(g_dbLocal.isOpen(), answer == vbRetry);
+    QCOMPARE(m_homeLoads, answer == vbRetry ? 1 : 0);
+    lock.reset();
+    if (!g_dbLocal.isOpen()) OpenLocalDB();
+    QCOMPARE(users(), 0);  // the backup's
 }
 
 VK_TEST_MAIN(tst_BackRest)

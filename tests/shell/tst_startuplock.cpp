@@ -12,6 +12,13 @@
 
 using namespace modGeneral;
 
+namespace {
+QString inUseBox(TestEnv& env) {
+    return "The file '" + QDir::toNativeSeparators(env.dbPath()) +
+           "' is in use by another program: it cannot be opened until that program lets it go.";
+}
+}  // namespace
+
 class TstStartupLock : public QObject {
     Q_OBJECT
 
@@ -56,8 +63,8 @@ private slots:
             QCOMPARE(w.isVisible(), answer == vbRetry);
         }
         QCOMPARE(env.boxes.size(), 1);
-        QVERIFY2(env.boxes[0].prompt.contains("It is already opened exclusively by another user"),
-                 qPrintable(env.boxes[0].prompt));
+        // In the program's words: no engine's message, no error number.
+        QCOMPARE(env.boxes[0].prompt, inUseBox(env));
         QCOMPARE(env.boxes[0].buttons(), int(vbRetryCancel));
         for (const QString& box : env.boxTexts()) {
             QVERIFY2(!box.contains("Unrecognized database format"), qPrintable(box));
@@ -99,8 +106,7 @@ private slots:
         QCOMPARE(env.boxes.size(), 2);
         const qint64 between = shownAt[1] - shownAt[0];
         QVERIFY2(between >= dao::busyTimeout(), qPrintable(QString("asked again after %1 ms").arg(between)));
-        for (const MsgBoxRequest& box : env.boxes)
-            QVERIFY2(box.prompt.contains("It is already opened exclusively by another user"), qPrintable(box.prompt));
+        for (const MsgBoxRequest& box : env.boxes) QCOMPARE(box.prompt, inUseBox(env));
         QCOMPARE(homes, 0);
         QVERIFY(!g_dbLocal.isOpen());
         QVERIFY(!w.remindersLive());
