@@ -514,8 +514,8 @@ CopyOutcome RestoreData() {
         fileio::removeLeftover(part);
         madePart = true;
         // Checked below. A failure to write names the copy in the Data folder, not the backup.
-        // It is made with the database's own permissions (the owner's only without one),
-        // writable by the program: it may take the database's name.
+        // It takes the owner's part of the database's permissions (read and write without
+        // one), writable by the program: it may take the database's name.
         struct stat live {};
         const int mode = ::stat(QFile::encodeName(dbPath).constData(), &live) == 0 ? int(live.st_mode & 0777) : 0600;
         copyChosen(source, part, mode | S_IWUSR);
