@@ -162,19 +162,21 @@ bool ContactRowsModel::leftOut(const dao::Recordset& rs) const {
     return m_contactRows && rs.text("ShownName").isEmpty();
 }
 
-std::function<void(int from, int count, QByteArray& lines)> ContactRowsModel::exportLines() const {
+modListExport::LineReader ContactRowsModel::exportLines() const {
     struct Pass {
         bool byQuery = true;   // while the query's rows match the list
         QVariantList after;    // the last row read: its name and key (none before the first)
         int next = 0;          // the listed row the query's next row must be
     };
     auto pass = std::make_shared<Pass>();
-    return [this, pass](int from, int count, QByteArray& lines) {
+    return [this, pass](int from, int count, const QDeadlineTimer& until, QByteArray& lines) {
         const int end = qMin(rowCount(), from + qMax(0, count));
+        const int least = modListExport::ExportLinesFirstSlice();
         if (pass->next != from) pass->byQuery = false;
         int done = from;
-        // A query of its own for each slice, on from the last row read: nothing is held
-        // between slices, so another program can write there, and no row comes twice.
+        // A query of its own for each slice, on from the last row read, read for as long
+        // as the slice may: nothing is held between slices, so another program can write
+        // there, and no row comes twice.
         while (pass->byQuery && pass->next < end) {
             QVariantList params;
             const QString sql = listSql(&params, pass->after, end - pass->next);
@@ -185,6 +187,7 @@ std::function<void(int from, int count, QByteArray& lines)> ContactRowsModel::ex
             dao::Recordset rs = g_dbLocal.openRecordset(sql, params);
             const char* key = keyColumn();
             int read = 0;
+            bool timeUp = false;
             for (; pass->next < end && !rs.eof(); rs.moveNext(), ++read) {
                 if (rs.toLong(key) == keyAt(pass->next)) {
                     appendLine(rs, lines);
@@ -194,15 +197,32 @@ std::function<void(int from, int count, QByteArray& lines)> ContactRowsModel::ex
                     break;
                 }
                 pass->after = {rs.field("ShownName"), rs.field(key)};
+                if (pass->next - from >= least && until.hasExpired()) {
+                    timeUp = true;
+                    break;
+                }
             }
             rs.close();
             done = pass->next;
             if (read == 0) pass->byQuery = false;  // no more rows: the rest by keys
+            if (timeUp) return done - from;
         }
-        if (done < end) {
-            pass->byQuery = false;  // the rest by keys
-            for (const QStringList& r : readRows(done, end - done)) lines += modListExport::CsvLine(r).toUtf8();
+        // The rest by keys, a page at a time while the slice's time lasts; a row gone
+        // meanwhile has no line.
+        if (done < end) pass->byQuery = false;
+        while (done < end) {
+            const int n = qMin(int(paged::PagedList::kPageRows), end - done);
+            QVector<qlonglong> keys(n);
+            for (int i = 0; i < n; ++i) keys[i] = keyAt(done + i);
+            const QHash<qlonglong, QStringList> byKey = cellsOf(keys);
+            for (qlonglong k : keys) {
+                auto it = byKey.constFind(k);
+                if (k && it != byKey.constEnd()) lines += modListExport::CsvLine(*it).toUtf8();
+            }
+            done += n;
+            if (done - from >= least && until.hasExpired()) break;
         }
+        return done - from;
     };
 }
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "contacts/lists/modListExport.h"
 #include "foundation/recordset.h"
 #include "widgets/typedsearch.h"
 
@@ -74,13 +75,13 @@ public:
     // The cells of the rows of some keys, with one query; a key whose row is gone is left out.
     virtual QHash<qlonglong, QStringList> cellsOf(const QVector<qlonglong>& keys) const;
 
-    // For an export: the lines of the listed rows in list order, a batch a call,
-    // called with from = 0, then on where the last batch ended. Each batch is one query
-    // of its own in the list's order, going on after the last row read (nothing is held
-    // between batches). Should the database no longer match the list (a contact added,
-    // renamed or deleted since the fill), the rest comes from readRows, so the file still
-    // holds the listed rows in list order.
-    std::function<void(int from, int count, QByteArray& lines)> exportLines() const;
+    // For an export (modListExport::LineReader): the lines of the listed rows in list
+    // order, a slice a call, called with from = 0, then on where the last slice ended. Each
+    // slice is one query of its own in the list's order, going on after the last row read
+    // (nothing is held between slices). Should the database no longer match the list (a
+    // contact added, renamed or deleted since the fill), the rest is read by the listed
+    // keys, so the file still holds the listed rows in list order; a row gone has no line.
+    modListExport::LineReader exportLines() const;
 
     // The first row at or after `from`, going on from the top when none follows,
     // whose name starts with `prefix` (case and accents aside, as the list sorts);

@@ -1161,7 +1161,7 @@ private slots:
     // new place, an added one, none deleted). While it runs (at its first turn, once the
     // first slice is written): the rows keep their number and places, the rest of the file
     // goes on from the last row written in the table as it is now, and a row the table no
-    // longer fills is an empty line.
+    // longer holds has no line (never an empty one).
     void exportAfterTheDatabaseChangedFollowsTheList_data() {
         QTest::addColumn<QString>("change");
         QTest::addColumn<bool>("during");
@@ -1213,7 +1213,6 @@ private slots:
             for (auto it = before.begin(); rows < written; ++it, ++rows) want += it.value();
             for (auto it = after.upperBound(lastWritten); it != after.end() && rows < listed; ++it, ++rows)
                 want += it.value();
-            for (; rows < listed; ++rows) want += "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n";
         } else {
             for (const QByteArray& line : std::as_const(after)) want += line;
             rows = int(after.size());
