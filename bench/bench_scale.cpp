@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <limits>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -1250,8 +1251,33 @@ void partExport(TestEnv& env, int runs) {
         out.close();
         rawBestMs = std::min(rawBestMs, raw.nsecsElapsed() / 1e6);
     }
+    // Its raw reading: the list's rows, every column, in one statement (the first slice's
+    // without its limit), and the same bytes written.
+    QByteArray whole;
+    for (const QByteArray& q : cap.sql)
+        if (q.contains("ORDER BY c.ShownName, c.ContID") && q.contains(" LIMIT ")) {
+            whole = q.left(q.lastIndexOf(" LIMIT "));
+            break;
+        }
+    double readBest = -1;
+    if (!whole.isEmpty()) {
+        Capture one;
+        one.sql = {whole};
+        one.rows = {std::numeric_limits<int>::max() - 1};
+        readBest = benchkit::best(runs, [&] {
+            replay(one);
+            QFile out(rawPath);
+            if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                out.write(bytes);
+                out.flush();
+                ::fsync(out.handle());
+            }
+        });
+    }
     put("export.window", best);
     put("export.raw", rawBestMs);
+    put("export.read", readBest);
+    put("export.statements", cap.sql.size());
     put("export.gap", worstGap);
     put("export.hwm", peak);
     put("export.bytes", bytes.size());
@@ -1865,8 +1891,11 @@ int main(int argc, char** argv) {
     row("  the first drop of the run", "", F("drop.first"), -1, " ms", 100, "< 100 ms");
     row("week view and day view open: peak memory", big ? "933 MB" : "", F("weekday.hwm"), -1, " MB", big ? 300 : 0,
         big ? "< 300 MB" : "");
-    row("CSV export of \"All Contacts\"", big ? "63.5 s" : "3.1 s", F("export.window"), F("export.raw"), " ms", 0,
-        "<= 1.5x raw", F("export.hwm"), 1.5);
+    row("CSV export of \"All Contacts\"", big ? "57.3 s" : "3.1 s", F("export.window"), F("export.read"), " ms", 0,
+        "<= 1.2x its reading", F("export.hwm"), 1.2);
+    row("  export beside its own statements replayed", "", F("export.window"), F("export.raw"), " ms", 0, "");
+    std::printf("%-46s %10s %11s\n", "  export: its statements", big ? "56083" : "",
+                qPrintable(QString::number(F("export.statements"))));
     row("  export: longest wait for the window", "frozen", F("export.gap"), -1, " ms", 100, "< 100 ms");
     row("background check: another program's longest write wait", big ? "> 5 s" : "", F("dbcheck.wait"), -1, " ms",
         100, "< 100 ms beyond its write");

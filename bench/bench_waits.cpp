@@ -358,8 +358,8 @@ void report(const QByteArray& key, const std::vector<Opening>& runs, const Other
     put(key + ".own", other.ownWriteMs());
 }
 
-// Openings of a screen while the other program writes: the first (not counted) warms,
-// then `runs` are counted, each from `act` to ready and kHoldMs after, the screen still
+// Openings of a screen while the other program writes: the first warms (its time to ready
+// is given apart: it is the one the user meets), then `runs` are counted, each from `act` to ready and kHoldMs after, the screen still
 // open. `prepare` and `cleanup` run outside the counted time, everything they caused
 // over before the next step.
 void measure(const QByteArray& key, OtherProgram& other, int runs, const std::function<void()>& prepare,
@@ -381,6 +381,7 @@ void measure(const QByteArray& key, OtherProgram& other, int runs, const std::fu
         readyWithin();
         other.waitForWriteAfter(nowNs(), kGiveUpMs + 1000);
         if (i > 0) counted.push_back(met(other, from, to, ready, busy));
+        else put(key + ".first", busy ? -1 : ready);  // what the user meets: the one that pays
     }
     report(key, counted, other);
 }
@@ -643,6 +644,7 @@ int partStartUp(const QString& dbFile, int runs) {
         }
         other.waitForWriteAfter(nowNs(), kGiveUpMs + 1000);
         if (i > 0) counted.push_back(met(other, from, to, ready));
+        else put("startup.first", ready);
     }
     QFile::remove(exe);
     report("startup", counted, other);
@@ -715,8 +717,8 @@ int main(int argc, char** argv) {
                 "(8 cores shared)\n\n",
                 size.contacts, QFileInfo(dbFile).size() / 1048576.0, g_pauseMs, runs, qPrintable(loadBefore),
                 qPrintable(loadAfter));
-    std::printf("%-52s %10s %7s %12s %10s  %-26s %s\n", "opening", "ready", "writes", "longest wait", "median",
-                "target", "");
+    std::printf("%-52s %10s %10s %7s %12s %10s  %-26s %s\n", "opening", "first", "ready", "writes", "longest wait",
+                "median", "target", "");
     auto F = [](const QString& k) { return g_figures.value(k, -1); };
     const struct {
         const char* key;
@@ -737,14 +739,17 @@ int main(int argc, char** argv) {
         // Not quiet within the cap in every opening: the best is the cap, not a time to ready.
         const QString ready = F(k + ".busy") >= runs ? QString("busy %1 s").arg(kReadyCapMs / 1000)
                                                      : QString::number(F(k + ".ready"), 'f', 1) + " ms";
-        std::printf("%-52s %10s %7.0f %12s %10s  %-26s %s%s\n", r.what, qPrintable(ready), F(k + ".writes"),
+        const QString first = F(k + ".first") < 0 ? QString("busy") : QString::number(F(k + ".first"), 'f', 1) + " ms";
+        std::printf("%-52s %10s %10s %7.0f %12s %10s  %-26s %s%s\n", r.what, qPrintable(first), qPrintable(ready),
+                    F(k + ".writes"),
                     qPrintable(QString::number(wait, 'f', 1) + " ms"),
                     qPrintable(QString::number(F(k + ".median"), 'f', 1) + " ms"), "<= 100 ms beyond its write",
                     benchkit::verdict(wait >= 0 && wait <= 100), qPrintable(refused));
     }
     double breaches = 0;
     for (const auto& r : rows) breaches += std::max(0.0, F(QByteArray(r.key) + ".breaches"));
-    std::printf("\n(ready: the best opening, to ready, while the other program writes. writes: the other program's "
+    std::printf("\n(first: the first opening of the run, to ready, the one the user meets (the file cached). "
+                "ready: the best opening, to ready, while the other program writes. writes: the other program's "
                 "writes during the counted openings and the %d ms after each, the screen still open. longest wait: the "
                 "longest any of them waited on a lock, beyond its own write; median: the median of the openings' "
                 "longest. busy: not quiet within %d s in any opening. Its own write, meeting no lock: %.1f ms (median). "

@@ -60,7 +60,7 @@ void PagedList::newChance() {
     // A list never counted tries (a closed file fails, and says so in the log).
     if (!m_counted) return replace();
     if (!sameConnection() || lockMetInThisAction()) return;
-    if (m_provisional) countNow();
+    if (m_provisional && !m_source.countedAsRead) countNow();
     else if (m_staleKnown || stale()) replace();
     // Pages of keys refused before are read again now, so that the list is whole again.
     QList<int> refused = m_failedAt.keys();
@@ -141,7 +141,8 @@ int PagedList::countRows(bool* kept, bool* provisional) const {
             if (ErrNumber(e) == vberr::Locked || ErrNumber(e) == vberr::FileInUse) throw;
         }
     }
-    if (m_source.countAfterShown && !m_counted) {
+    // A list counted as it is read takes a provisional size also when it is placed anew.
+    if ((m_source.countAfterShown && !m_counted) || m_source.countedAsRead) {
         if (const std::optional<int> known = countKeptInProcess()) return *known;
         // More than a few rows, read as the list's first pages are; a short list is counted
         // at once.
@@ -175,11 +176,48 @@ void PagedList::countNow() {
         failed(e);  // counted at the next chance
         return;
     }
+    resizeTo(n, false);
+}
+
+bool PagedList::growNow() {
+    if (!m_provisional) return m_counted;
+    if (m_holds > 0 || m_staleKnown || m_recounted || !sameConnection() || lockMetInThisAction()) {
+        replace();
+        return false;
+    }
+    int more = 0;
+    try {
+        if (stale()) {
+            replace();
+            return false;
+        }
+        const std::optional<qlonglong> last = keyAt(m_count - 1);
+        if (!last) return false;  // refused: failed() has said why
+        const std::optional<Bound> b = boundOfKey(*last, true);
+        if (!b) {
+            scheduleReplace();  // the row is gone: placed anew
+            return false;
+        }
+        // The rows after the last one, a range of the index at a time, no more than a few.
+        for (const Range& r : rangesBeyond(*b, true, false)) {
+            more += countUpTo(r.where, r.params, kFewRows + 1 - more);
+            if (more > kFewRows) break;
+        }
+    } catch (const std::exception& e) {
+        failed(e);
+        return false;
+    }
+    resizeTo(m_count + more, more > kFewRows);
+    return true;
+}
+
+// The size `n`, provisional or the count: rows [0, min(old size, n)) keep their places.
+void PagedList::resizeTo(int n, bool provisional) {
     const int was = m_count;
     emit resizing(was, n);
     m_count = n;
-    m_provisional = false;
-    m_countSure = true;
+    m_provisional = provisional;
+    m_countSure = !provisional;
     m_keys.resize((m_count + kBlockRows - 1) / kBlockRows);
     // The last page before and after is read again as a page of its new length.
     const int lastPage = (m_count + kPageRows - 1) / kPageRows - 1;
@@ -199,7 +237,7 @@ void PagedList::countNow() {
 // The count follows the first paint of the list's rows (a posted call runs once the paint
 // under way is done); a list not painted is counted by a timer.
 void PagedList::countWhenShown() const {
-    if (!m_provisional || m_countPosted) return;
+    if (!m_provisional || m_countPosted || m_source.countedAsRead) return;
     m_countPosted = true;
     QMetaObject::invokeMethod(const_cast<PagedList*>(this), [this] { const_cast<PagedList*>(this)->countNow(); },
                               Qt::QueuedConnection);
@@ -386,7 +424,7 @@ void PagedList::replace() {
     m_cellOrder.clear();
     emit replaced();
     // A list not shown is counted shortly all the same (its count may be on a status line).
-    if (m_provisional) {
+    if (m_provisional && !m_source.countedAsRead) {
         if (!m_countTimer) {
             m_countTimer = new QTimer(this);
             m_countTimer->setSingleShot(true);
@@ -723,7 +761,10 @@ void PagedList::readRows(int first, int last, bool forwards) const {
         // Rows the table no longer fills (it has fewer now): read, without a key.
         clearKeys(first + placed, last);
         markRead(first, last);
-        if (next ? got.size() != n + 1 || got[n] != *next : got.size() != n) pagesFoundTheCountWrong();
+        // A list counted as it is read has rows after its provisional size: it grows there.
+        const bool grows = atEnd && !next && m_provisional && m_source.countedAsRead;
+        if (next ? got.size() != n + 1 || got[n] != *next : grows ? got.size() < n : got.size() != n)
+            pagesFoundTheCountWrong();
     } else {
         std::optional<Bound> anchor;
         if (last < m_count - 1 && !(anchor = boundOfKey(keyOf(last + 1), false))) return scheduleReplace();

@@ -104,6 +104,11 @@ struct Source {
     // no further) and is counted once its first rows have been painted (or shortly after,
     // when they are not); rows read beyond that size, or its end asked for, count it then.
     bool countAfterShown = false;
+    // A list read from its top on only (a history read on as it is scrolled), whose count
+    // nobody sees: it is never counted whole by itself. Shown before its count as above,
+    // but its provisional size grows a few pages at a time as rows past it are read
+    // (growNow), and it is counted when the rows after it are few.
+    bool countedAsRead = false;
 };
 
 class PagedList : public QObject {
@@ -144,6 +149,10 @@ public:
     void countNow();
     // Its rows have been painted: a provisional size is counted once the current event is done.
     void countWhenShown() const;
+    // A provisional size grows by the rows after it, counted up to kFewRows of them (the
+    // count is known when fewer follow); rows [0, size()) keep their places. False when the
+    // rows could not be counted (see lastFailure) or the list was placed anew instead.
+    bool growNow();
     // Nothing is left unread because of a failure (the count and every page tried were read).
     bool complete() const;
 
@@ -262,6 +271,7 @@ private:
         return b ? b[row % kBlockRows] : kNoRow;
     }
     void setKey(int row, qlonglong key) const;
+    void resizeTo(int n, bool provisional);
     void clearKeys(int first, int last) const;
     int lastRowOf(int page) const { return qMin(m_count, (page + 1) * kPageRows) - 1; }
     std::optional<Bound> boundOfKey(qlonglong key, bool listed) const;

@@ -133,6 +133,51 @@ private slots:
         QVERIFY(ordered > 0);
     }
 
+    // The history lists of a contact with a few thousand notes and SMS never count the
+    // contact's rows whole on the window: not after the opening, not once they have been
+    // shown, not as they are scrolled to their end (each count of theirs stops after a few
+    // pages); and scrolled to their end they hold every row, in order.
+    void longHistoriesAreNeverCountedWhole() {
+        const int n = 2500;
+        seedHistory(n);
+        frmContEntry* f = nullptr;
+        QStringList sql = statementsOf([&] {
+            f = fx::open(7);
+            QApplication::processEvents();
+        });
+        QVERIFY(f);
+        ReportList* sms = f->m_smsPane->LvSMSPane;
+        struct Shown {
+            ReportList* list;
+            int tab;
+            int column;
+            QString first, last;
+        };
+        const QVector<Shown> lists{{f->lvHist, 0, 1, QString("note %1").arg(n - 1), "note 0"},
+                                   {f->lvHistPane, 2, 2, QString("note %1").arg(n - 1), "note 0"},
+                                   {sms, 3, 0, "sms 0", QString("sms %1").arg(n - 1)}};
+        for (const Shown& s : lists) {
+            f->tbsMain->setCurrentIndex(s.tab);
+            sql += statementsOf([&] {
+                QApplication::processEvents();
+                // Scrolled to the end until no more rows come.
+                for (int was = -1; s.list->rowCount() != was;) {
+                    was = s.list->rowCount();
+                    s.list->layoutRows();
+                    s.list->verticalScrollBar()->setValue(s.list->verticalScrollBar()->maximum());
+                    QApplication::processEvents();
+                }
+            });
+            QCOMPARE(s.list->rowCount(), n);
+            QCOMPARE(s.list->cell(0, s.column), s.first);
+            QCOMPARE(s.list->cell(n - 1, s.column), s.last);
+        }
+        for (const QString& q : sql) {
+            if (!q.contains("COUNT(") || !(q.contains("FROM Attach") || q.contains("FROM SMSHistory"))) continue;
+            QVERIFY2(q.contains("LIMIT"), qPrintable(q));
+        }
+    }
+
     // The switcher's first use reads the names it shows (a page), not every "Default" contact.
     void switcherReadsTheNamesShown() {
         {

@@ -1,11 +1,14 @@
 #include "contacts/lists/contactlistview.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <memory>
 #include <optional>
@@ -162,19 +165,21 @@ bool ContactRowsModel::leftOut(const dao::Recordset& rs) const {
     return m_contactRows && rs.text("ShownName").isEmpty();
 }
 
-std::function<void(int from, int count, QByteArray& lines)> ContactRowsModel::exportLines() const {
+modListExport::LineReader ContactRowsModel::exportLines() const {
     struct Pass {
         bool byQuery = true;   // while the query's rows match the list
         QVariantList after;    // the last row read: its name and key (none before the first)
         int next = 0;          // the listed row the query's next row must be
     };
     auto pass = std::make_shared<Pass>();
-    return [this, pass](int from, int count, QByteArray& lines) {
+    return [this, pass](int from, int count, const QDeadlineTimer& until, QByteArray& lines) {
         const int end = qMin(rowCount(), from + qMax(0, count));
+        const int least = modListExport::ExportLinesFirstSlice();
         if (pass->next != from) pass->byQuery = false;
         int done = from;
-        // A query of its own for each slice, on from the last row read: nothing is held
-        // between slices, so another program can write there, and no row comes twice.
+        // A query of its own for each slice, on from the last row read, read for as long
+        // as the slice may: nothing is held between slices, so another program can write
+        // there, and no row comes twice.
         while (pass->byQuery && pass->next < end) {
             QVariantList params;
             const QString sql = listSql(&params, pass->after, end - pass->next);
@@ -185,6 +190,7 @@ std::function<void(int from, int count, QByteArray& lines)> ContactRowsModel::ex
             dao::Recordset rs = g_dbLocal.openRecordset(sql, params);
             const char* key = keyColumn();
             int read = 0;
+            bool timeUp = false;
             for (; pass->next < end && !rs.eof(); rs.moveNext(), ++read) {
                 if (rs.toLong(key) == keyAt(pass->next)) {
                     appendLine(rs, lines);
@@ -194,15 +200,32 @@ std::function<void(int from, int count, QByteArray& lines)> ContactRowsModel::ex
                     break;
                 }
                 pass->after = {rs.field("ShownName"), rs.field(key)};
+                if (pass->next - from >= least && until.hasExpired()) {
+                    timeUp = true;
+                    break;
+                }
             }
             rs.close();
             done = pass->next;
             if (read == 0) pass->byQuery = false;  // no more rows: the rest by keys
+            if (timeUp) return done - from;
         }
-        if (done < end) {
-            pass->byQuery = false;  // the rest by keys
-            for (const QStringList& r : readRows(done, end - done)) lines += modListExport::CsvLine(r).toUtf8();
+        // The rest by keys, a page at a time while the slice's time lasts; a row gone
+        // meanwhile has no line.
+        if (done < end) pass->byQuery = false;
+        while (done < end) {
+            const int n = qMin(int(paged::PagedList::kPageRows), end - done);
+            QVector<qlonglong> keys(n);
+            for (int i = 0; i < n; ++i) keys[i] = keyAt(done + i);
+            const QHash<qlonglong, QStringList> byKey = cellsOf(keys);
+            for (qlonglong k : keys) {
+                auto it = byKey.constFind(k);
+                if (k && it != byKey.constEnd()) lines += modListExport::CsvLine(*it).toUtf8();
+            }
+            done += n;
+            if (done - from >= least && until.hasExpired()) break;
         }
+        return done - from;
     };
 }
 
@@ -251,10 +274,28 @@ QVariant ContactRowsModel::headerData(int section, Qt::Orientation orientation, 
 
 ContactListView::ContactListView(QWidget* parent) : ContactListView(new ContactRowsModel(nullptr), parent) {}
 
-ContactListView::ContactListView(ContactRowsModel* rows, QWidget* parent) : QTableView(parent), m_rows(rows) {
+namespace {
+// The row header's rows: none (the list's rows are placed by their one height).
+class NoRows : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    int rowCount(const QModelIndex& = {}) const override { return 0; }
+    int columnCount(const QModelIndex& = {}) const override { return 0; }
+    QVariant data(const QModelIndex&, int) const override { return {}; }
+};
+}  // namespace
+
+ContactListView::ContactListView(ContactRowsModel* rows, QWidget* parent)
+    : QTableView(parent), m_rows(rows), m_noRows(new NoRows(this)) {
     m_rows->setParent(this);
     setModel(m_rows);
+    verticalHeader()->setModel(m_noRows);
+    setVerticalScrollMode(ScrollPerItem);
     SetUpReportView(this, [this] { return gridLines(); });
+    // Without a row header to tell it, the view follows its rows itself.
+    connect(m_rows, &QAbstractItemModel::rowsInserted, this, &ContactListView::rowsChanged);
+    connect(m_rows, &QAbstractItemModel::rowsRemoved, this, &ContactListView::rowsChanged);
+    connect(m_rows, &QAbstractItemModel::layoutChanged, this, &ContactListView::rowsChanged);
     m_gridLines = g_blnGridLines;
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
         if (i.isValid()) clickLater(key(i.row()));
@@ -355,15 +396,134 @@ void ContactListView::keyPressEvent(QKeyEvent* e) {
 void ContactListView::reset() {
     QTableView::reset();
     executeDelayedItemsLayout();
+    rowsChanged();
+}
+
+void ContactListView::rowsChanged() {
+    updateGeometries();
+    viewport()->update();
+}
+
+int ContactListView::rowHeight(int) const { return qMax(1, verticalHeader()->defaultSectionSize()); }
+int ContactListView::firstShown() const { return verticalScrollBar()->value(); }
+int ContactListView::shownRows() const { return qMax(1, viewport()->height() / rowHeight()); }
+int ContactListView::verticalOffset() const { return firstShown() * rowHeight(); }
+bool ContactListView::isIndexHidden(const QModelIndex& index) const { return isColumnHidden(index.column()); }
+
+QRect ContactListView::visualRect(const QModelIndex& index) const {
+    if (!index.isValid() || index.model() != m_rows || isColumnHidden(index.column())) return {};
+    return QRect(columnViewportPosition(index.column()), (index.row() - firstShown()) * rowHeight(),
+                 columnWidth(index.column()), rowHeight());
+}
+
+QModelIndex ContactListView::indexAt(const QPoint& p) const {
+    if (p.y() < 0) return {};
+    const int row = firstShown() + p.y() / rowHeight();
+    const int column = columnAt(p.x());
+    if (row >= rowCount() || column < 0) return {};
+    return m_rows->index(row, column);
+}
+
+void ContactListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (!index.isValid() || index.model() != m_rows) return;
+    // Across: the column shown, as a table does.
+    QScrollBar* across = horizontalScrollBar();
+    const int left = columnViewportPosition(index.column()), width = columnWidth(index.column());
+    if (left < 0) across->setValue(across->value() + left);
+    else if (left + width > viewport()->width())
+        across->setValue(across->value() + qMin(left, left + width - viewport()->width()));
+    const int row = index.row(), shown = shownRows(), first = firstShown();
+    int top = first;
+    switch (hint) {
+    case PositionAtTop: top = row; break;
+    case PositionAtBottom: top = row - shown + 1; break;
+    case PositionAtCenter: top = row - shown / 2; break;
+    case EnsureVisible:
+        if (row < first) top = row;
+        else if (row >= first + shown) top = row - shown + 1;
+        break;
+    }
+    verticalScrollBar()->setValue(top);
+}
+
+void ContactListView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags flags) {
+    if (!selectionModel() || rowCount() == 0 || m_rows->columnCount() == 0) return;
+    const int top = qBound(0, firstShown() + qMax(0, rect.top()) / rowHeight(), rowCount() - 1);
+    const int bottom = qBound(top, firstShown() + qMax(0, rect.bottom()) / rowHeight(), rowCount() - 1);
+    selectionModel()->select(QItemSelection(m_rows->index(top, 0), m_rows->index(bottom, m_rows->columnCount() - 1)),
+                             flags | QItemSelectionModel::Rows);
+}
+
+QRegion ContactListView::visualRegionForSelection(const QItemSelection& selection) const {
+    QRegion region;
+    const int first = firstShown(), last = first + shownRows();
+    for (const QItemSelectionRange& r : selection) {
+        const int top = qMax(r.top(), first), bottom = qMin(r.bottom(), last);
+        if (top <= bottom)
+            region += QRect(0, (top - first) * rowHeight(), viewport()->width(), (bottom - top + 1) * rowHeight());
+    }
+    return region;
+}
+
+void ContactListView::updateGeometries() {
+    QScrollBar* bar = verticalScrollBar();
+    const int was = bar->value();
+    {
+        // The table sets the bar for its row header's rows (none): set again below, the
+        // list kept where it was.
+        const QSignalBlocker quiet(bar);
+        QTableView::updateGeometries();
+    }
+    const int shown = shownRows();
+    bar->setRange(0, qMax(0, rowCount() - shown));
+    bar->setPageStep(shown);
+    bar->setSingleStep(1);
+    bar->setValue(was);
 }
 
 void ContactListView::paintEvent(QPaintEvent* e) {
-    QTableView::paintEvent(e);
-    if (rowCount() > 0) m_rows->painted();
+    QPainter painter(viewport());
+    QHeaderView* columns = horizontalHeader();
+    const int n = rowCount(), first = firstShown(), h = rowHeight();
+    if (n > 0 && columns->count() > 0 && itemDelegate()) {
+        QStyleOptionViewItem base;
+        initViewItemOption(&base);
+        const QModelIndex current = currentIndex();
+        const bool focused = hasFocus() || viewport()->hasFocus();
+        const QPoint mouse = viewport()->underMouse() ? viewport()->mapFromGlobal(QCursor::pos()) : QPoint(-1, -1);
+        const QRect area = e->rect();
+        int fromColumn = columns->visualIndexAt(area.left()), toColumn = columns->visualIndexAt(area.right());
+        if (fromColumn < 0) fromColumn = 0;
+        if (toColumn < 0) toColumn = columns->count() - 1;
+        for (int row = first + qMax(0, area.top()) / h; row < n && (row - first) * h <= area.bottom(); ++row) {
+            for (int visual = fromColumn; visual <= toColumn; ++visual) {
+                const int column = columns->logicalIndex(visual);
+                if (column < 0 || columns->isSectionHidden(column)) continue;
+                const QModelIndex i = m_rows->index(row, column);
+                QStyleOptionViewItem option = base;
+                option.rect = visualRect(i);
+                if (alternatingRowColors() && (row & 1)) option.features |= QStyleOptionViewItem::Alternate;
+                else option.features &= ~QStyleOptionViewItem::Alternate;
+                if (selectionModel() && selectionModel()->isSelected(i)) option.state |= QStyle::State_Selected;
+                if (i == current && focused) option.state |= QStyle::State_HasFocus;
+                if (option.rect.contains(mouse)) option.state |= QStyle::State_MouseOver;
+                if (!(m_rows->flags(i) & Qt::ItemIsEnabled)) {
+                    option.state &= ~QStyle::State_Enabled;
+                    option.palette.setCurrentColorGroup(QPalette::Disabled);
+                }
+                style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, &painter, this);
+                itemDelegate()->paint(&painter, option, i);
+            }
+        }
+    }
+    painter.end();
+    if (n > 0) m_rows->painted();
 }
 
 void ContactListView::scrollContentsBy(int dx, int dy) {
-    QTableView::scrollContentsBy(dx, dy);
+    // Across as a table; down by the rows' one height, a paint of the rows now shown.
+    QTableView::scrollContentsBy(dx, 0);
+    if (dy != 0) viewport()->update();
     if (dy == 0 || !isVisible()) return;
     const QModelIndex top = indexAt(QPoint(1, 1));
     if (!top.isValid()) return;
@@ -389,6 +549,18 @@ QModelIndex ContactListView::moveCursor(CursorAction action, Qt::KeyboardModifie
         QScrollBar* bar = horizontalScrollBar();
         bar->setValue(bar->value() + (action == MoveLeft ? -bar->singleStep() : bar->singleStep()));
         return current;
+    }
+    case MoveUp:
+    case MovePrevious:
+    case MoveDown:
+    case MoveNext:
+    case MovePageUp:
+    case MovePageDown: {
+        if (rowCount() == 0) return {};
+        if (!current.isValid()) return m_rows->index(0, column);
+        const int step = action == MovePageUp ? -shownRows() : action == MovePageDown ? shownRows()
+                         : action == MoveUp || action == MovePrevious ? -1 : 1;
+        return m_rows->index(qBound(0, current.row() + step, rowCount() - 1), column);
     }
     default:
         return QTableView::moveCursor(action, modifiers);

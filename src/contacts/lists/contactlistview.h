@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "contacts/lists/modListExport.h"
 #include "foundation/recordset.h"
 #include "widgets/typedsearch.h"
 
@@ -74,13 +75,13 @@ public:
     // The cells of the rows of some keys, with one query; a key whose row is gone is left out.
     virtual QHash<qlonglong, QStringList> cellsOf(const QVector<qlonglong>& keys) const;
 
-    // For an export: the lines of the listed rows in list order, a batch a call,
-    // called with from = 0, then on where the last batch ended. Each batch is one query
-    // of its own in the list's order, going on after the last row read (nothing is held
-    // between batches). Should the database no longer match the list (a contact added,
-    // renamed or deleted since the fill), the rest comes from readRows, so the file still
-    // holds the listed rows in list order.
-    std::function<void(int from, int count, QByteArray& lines)> exportLines() const;
+    // For an export (modListExport::LineReader): the lines of the listed rows in list
+    // order, a slice a call, called with from = 0, then on where the last slice ended. Each
+    // slice is one query of its own in the list's order, going on after the last row read
+    // (nothing is held between slices). Should the database no longer match the list (a
+    // contact added, renamed or deleted since the fill), the rest is read by the listed
+    // keys, so the file still holds the listed rows in list order; a row gone has no line.
+    modListExport::LineReader exportLines() const;
 
     // The first row at or after `from`, going on from the top when none follows,
     // whose name starts with `prefix` (case and accents aside, as the list sorts);
@@ -128,7 +129,10 @@ private:
 };
 
 // A table, not a tree: a tree lays out every row at each fill, a million steps for
-// "All Contacts". It looks and moves as the report lists' trees do.
+// "All Contacts". It looks and moves as the report lists' trees do. Its rows are all one
+// line high, so where a row is, and which row is at a point, is a product: the rows have
+// no header (a table's row header keeps one section per row, a million of them set up at
+// each fill), and nothing in a fill, a paint or a scroll walks every row.
 class ContactListView : public QTableView {
     Q_OBJECT
 public:
@@ -165,6 +169,12 @@ public:
     // paint the list twice).
     void reset() override;
 
+    // Rows of one height, without a row header (see the class).
+    QRect visualRect(const QModelIndex& index) const override;
+    QModelIndex indexAt(const QPoint& p) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    int rowHeight(int row = 0) const;
+
 signals:
     void rowClicked(const QString& key);
 
@@ -180,10 +190,19 @@ protected:
     void changeEvent(QEvent* e) override;
     // A list shown before it is counted is counted once its rows are painted.
     void paintEvent(QPaintEvent* e) override;
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex& index) const override;
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags flags) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    void updateGeometries() override;
 
 private:
     void clickLater(const QString& key);
+    int firstShown() const;
+    int shownRows() const;  // rows wholly shown (one at least)
+    void rowsChanged();
     ContactRowsModel* m_rows;
+    QAbstractItemModel* m_noRows;  // the row header's model: none
     QColor m_stripe;
     bool m_gridLines = false;
     TypedSearch m_typed;  // the letters typed so far

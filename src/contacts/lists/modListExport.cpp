@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
@@ -20,9 +21,14 @@ namespace modListExport {
 namespace {
 QString g_lastPath;
 constexpr int kSlice = 500;       // rows a reader of rows gets at a time (a query each, as a rule)
-// Rows a reader of lines gets at a time (one pass: only the window's turns count). Few: a
-// row of a large file read cold waits for the disk, and the window's turns come between slices.
+// Rows a reader of lines gets at first (one pass: only the window's turns count). Few: a
+// row of a large file read cold waits for the disk, and the window's turns come between
+// slices. Slices that take less than half of kStreamSliceNs double, up to kMostStreamRows
+// (a statement per few rows costs more than its rows); one that takes longer is halved,
+// and a reader stops a slice whose time is up.
 constexpr int kStreamSlice = 20;
+constexpr int kMostStreamRows = 1 << 16;
+constexpr qint64 kStreamSliceNs = 40 * 1000 * 1000;
 // The window gets a turn after the first slice and then whenever this long has
 // passed since its last one: often enough to answer input at once, seldom enough
 // that the turns cost little of the export.
@@ -118,9 +124,10 @@ bool ExportList(QAbstractItemView* list, const QStringList& headers, const QStri
 }
 
 namespace {
-// The export of `rows` rows, `slice` of them read at a time.
-bool exportSlices(QAbstractItemView* list, const QStringList& headers, int rows, int slice, const LineReader& readLines,
-                  const QString& errorSource) {
+// The export of `rows` rows, read a slice at a time by `readLines`, given `slice` rows at
+// first (see LineReader); `grow`: slices follow the time they take (see kStreamSlice).
+bool exportSlices(QAbstractItemView* list, const QStringList& headers, int rows, int slice, bool grow,
+                  const LineReader& readLines, const QString& errorSource) {
     try {
         QAbstractItemModel* model = list ? list->model() : nullptr;
         if (!model || rows <= 0) {
@@ -167,16 +174,21 @@ bool exportSlices(QAbstractItemView* list, const QStringList& headers, int rows,
         }
         QPointer<QAbstractItemView> view(list);
         QByteArray lines;
-        QElapsedTimer sinceTurn, sinceBar;
-        for (int from = 0; from < rows; from += slice) {
+        QElapsedTimer sinceTurn, sinceBar, took;
+        for (int from = 0; from < rows;) {
             lines.clear();
-            readLines(from, qMin(slice, rows - from), lines);
+            const int first = from;
+            took.start();
+            const QDeadlineTimer until(kStreamSliceNs / 1000000);
+            from += qBound(1, readLines(from, qMin(slice, rows - from), until, lines), rows - from);
+            if (grow && took.nsecsElapsed() < kStreamSliceNs / 2) slice = qMin(2 * slice, kMostStreamRows);
+            else if (grow && took.nsecsElapsed() > kStreamSliceNs) slice = qMax(kStreamSlice, slice / 2);
             write(lines);
             // Also a turn after the last slice: putting the file in place waits for the disk.
-            const bool last = from + slice >= rows;
-            if (progress && (from == 0 || last || sinceTurn.nsecsElapsed() >= kTurnNs)) {
-                if (from == 0 || sinceBar.nsecsElapsed() >= kBarNs) {
-                    progress->setValue(qMin(rows, from + slice));
+            const bool last = from >= rows;
+            if (progress && (first == 0 || last || sinceTurn.nsecsElapsed() >= kTurnNs)) {
+                if (first == 0 || sinceBar.nsecsElapsed() >= kBarNs) {
+                    progress->setValue(from);
                     sinceBar.start();
                 }
                 dao::letEventsRun();  // Cancel is the user's own action
@@ -204,14 +216,19 @@ bool exportSlices(QAbstractItemView* list, const QStringList& headers, int rows,
 bool ExportRows(QAbstractItemView* list, const QStringList& headers, int rows,
                 const std::function<QVector<QStringList>(int from, int count)>& readRows, const QString& errorSource) {
     const int cols = int(headers.size());
-    return exportSlices(list, headers, rows, kSlice, [&readRows, cols](int from, int count, QByteArray& lines) {
-        for (const QStringList& r : readRows(from, count)) lines += CsvLine(r.mid(0, cols)).toUtf8();
-    }, errorSource);
+    return exportSlices(list, headers, rows, kSlice, false,
+                        [&readRows, cols](int from, int count, const QDeadlineTimer&, QByteArray& lines) {
+                            for (const QStringList& r : readRows(from, count)) lines += CsvLine(r.mid(0, cols)).toUtf8();
+                            return count;
+                        },
+                        errorSource);
 }
 
 bool ExportLines(QAbstractItemView* list, const QStringList& headers, int rows, const LineReader& readLines,
                  const QString& errorSource) {
-    return exportSlices(list, headers, rows, kStreamSlice, readLines, errorSource);
+    return exportSlices(list, headers, rows, kStreamSlice, true, readLines, errorSource);
 }
+
+int ExportLinesFirstSlice() { return kStreamSlice; }
 
 }  // namespace modListExport

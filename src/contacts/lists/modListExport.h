@@ -5,6 +5,7 @@
 // tabs and carriage returns) is written with a leading apostrophe so that a
 // spreadsheet does not run it as a formula.
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -38,13 +39,17 @@ bool ExportList(QAbstractItemView* list, const QStringList& headers, const QStri
 // (and replaces nothing) and says nothing.
 bool ExportRows(QAbstractItemView* list, const QStringList& headers, int rowCount,
                 const std::function<QVector<QStringList>(int from, int count)>& readRows, const QString& errorSource);
-// The same for a reader that makes the lines itself: readLines(from, count, lines)
-// appends the lines of rows [from, from + count) to `lines`, as CsvLine gives them.
-// Each call is a read of its own and holds nothing of the file when it returns: window
-// events (Cancel, the bar) run between calls, and another program may write there.
-using LineReader = std::function<void(int from, int count, QByteArray& lines)>;
+// The same for a reader that makes the lines itself: readLines(from, count, until, lines)
+// appends to `lines` the lines of rows from `from` on, as CsvLine gives them, no more than
+// `count` rows, and returns the rows it took (a row gone meanwhile is taken without a line).
+// Once it has taken ExportLinesFirstSlice() rows it stops when `until` has expired. Each
+// call is a read of its own, short, and holds nothing of the file when it returns: window
+// events (Cancel, the bar) run between calls, and another program may write there. The
+// first call asks for ExportLinesFirstSlice() rows; quick slices are followed by longer ones.
+using LineReader = std::function<int(int from, int count, const QDeadlineTimer& until, QByteArray& lines)>;
 bool ExportLines(QAbstractItemView* list, const QStringList& headers, int rowCount, const LineReader& readLines,
                  const QString& errorSource);
+int ExportLinesFirstSlice();
 
 // Appends to `lines` the line of the record set's current row from the text of
 // the named columns: the bytes of CsvLine, taken from the stored UTF-8 as it is.

@@ -123,6 +123,7 @@ std::shared_ptr<paged::PagedList> notesList(HistoryOwner owner, qlonglong key, b
     s.table = QStringLiteral("Attach");
     s.descending = true;
     s.countAfterShown = true;
+    s.countedAsRead = true;
     auto cells = [dayFormat](const QVector<qlonglong>& keys) {
         QHash<qlonglong, QStringList> out;
         if (keys.isEmpty()) return out;

@@ -256,6 +256,7 @@ void ContSmsPane::LoadSMSHistory() {
         s.key = QStringLiteral("rowid");
         s.table = QStringLiteral("SMSHistory");
         s.countAfterShown = true;
+        s.countedAsRead = true;
         auto cells = [](const QVector<qlonglong>& keys) {
             QHash<qlonglong, QStringList> out;
             if (keys.isEmpty()) return out;

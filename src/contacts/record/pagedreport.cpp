@@ -45,8 +45,9 @@ void PagedReport::watchList(paged::PagedList* list) {
 }
 
 void PagedReport::add(std::shared_ptr<paged::PagedList> list, RowMaker row) {
-    watchList(list.get());
+    // Its first placing is no change of the table: watched from then on.
     list->newChance();
+    watchList(list.get());
     m_parts.push_back({std::move(list), std::move(row), {}, 0});
 }
 
@@ -89,9 +90,10 @@ bool PagedReport::readOn(int wanted) {
             }
         }
         if (p.next >= p.list->size()) {
-            // A list shown before its count: counted once read that far.
+            // A list shown before its count grows by the rows after those read, a few at a
+            // time: never counted whole here.
             if (!p.list->countKnown()) {
-                p.list->countNow();
+                p.list->growNow();
                 if (p.next < p.list->size()) continue;
                 if (!p.list->countKnown()) {
                     m_failure = p.list->lastFailure();

@@ -711,6 +711,55 @@ private slots:
         QVERIFY(!w.lvResult->hasFocus());
     }
 
+    // A long list's fill sets up nothing per row: its rows have no header sections (a table
+    // keeps one per row, a million for a million contacts), yet each row is where the
+    // keys, the mouse and the scroll bar expect it: End shows the last row, Page Up goes up
+    // the rows shown, a click chooses the row under it, and the bar spans every row.
+    void aLongListSetsUpNothingPerRow() {
+        TestEnv env;
+        fx::FakeMain main;
+        const int n = 20000;
+        g_dbLocal.beginTrans();
+        for (int i = 0; i < n; ++i)
+            g_dbLocal.execute("INSERT INTO Contacts (ContID, CTYPE, Setting, ShownName) VALUES (?, 'I', 'Default', ?)",
+                              {qlonglong(10 + i), QString("Name %1").arg(i, 5, 10, QChar('0'))});
+        g_dbLocal.commitTrans();
+        frmNames w;
+        w.resize(800, 400);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.Form_Load();
+        QTRY_VERIFY(w.lvResult->rows()->countKnown());
+        QCOMPARE(w.lvResult->rowCount(), n);
+        QCOMPARE(w.lvResult->verticalHeader()->count(), 0);
+        ContactListView* lv = w.lvResult;
+        const int h = lv->rowHeight(0);
+        QVERIFY(h > 0);
+        const int shown = lv->viewport()->height() / h;
+        QVERIFY(shown > 2);
+        QCOMPARE(lv->verticalScrollBar()->maximum(), n - shown);
+        lv->setFocus();
+        QTest::keyClick(lv, Qt::Key_End);
+        QApplication::processEvents();
+        QCOMPARE(lv->currentIndex().row(), n - 1);
+        QCOMPARE(lv->cell(n - 1, 0), QString("Name %1").arg(n - 1, 5, 10, QChar('0')));
+        const QRect last = lv->visualRect(lv->model()->index(n - 1, 0));
+        QVERIFY(lv->viewport()->rect().contains(last));
+        QCOMPARE(lv->indexAt(last.center()).row(), n - 1);
+        QTest::keyClick(lv, Qt::Key_PageUp);
+        QCOMPARE(lv->currentIndex().row(), n - 1 - shown);
+        QTest::keyClick(lv, Qt::Key_Up);
+        QCOMPARE(lv->currentIndex().row(), n - 2 - shown);
+        QVERIFY(lv->viewport()->rect().contains(lv->visualRect(lv->currentIndex())));
+        // A click on the row below the top one chooses it.
+        const QModelIndex top = lv->indexAt(QPoint(5, 1));
+        const QRect second = lv->visualRect(lv->model()->index(top.row() + 1, 0));
+        QCOMPARE(second.top(), h);
+        QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, second.center());
+        QCOMPARE(lv->currentRow(), top.row() + 1);
+        QCOMPARE(lv->verticalHeader()->count(), 0);
+    }
+
     // Another program adds or deletes contacts after the list was counted and its end was
     // read: scrolling from the top then reaches every contact the table holds exactly
     // once, typing finds them, and the chosen row stays on its contact.
@@ -1251,7 +1300,7 @@ private slots:
     // new place, an added one, none deleted). While it runs (at its first turn, once the
     // first slice is written): the rows keep their number and places, the rest of the file
     // goes on from the last row written in the table as it is now, and a row the table no
-    // longer fills is an empty line.
+    // longer holds has no line (never an empty one).
     void exportAfterTheDatabaseChangedFollowsTheList_data() {
         QTest::addColumn<QString>("change");
         QTest::addColumn<bool>("during");
@@ -1303,7 +1352,6 @@ private slots:
             for (auto it = before.begin(); rows < written; ++it, ++rows) want += it.value();
             for (auto it = after.upperBound(lastWritten); it != after.end() && rows < listed; ++it, ++rows)
                 want += it.value();
-            for (; rows < listed; ++rows) want += "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n";
         } else {
             for (const QByteArray& line : std::as_const(after)) want += line;
             rows = int(after.size());
