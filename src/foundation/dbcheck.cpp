@@ -52,6 +52,7 @@ struct CheckState {
     CheckHold heldAt = CheckHold::None;
     std::atomic<int> slices{0};
     std::atomic<qint64> mostRead{0};  // the most bytes one slice read
+    std::atomic<qint64> bytes{0};     // the bytes all slices read
 };
 
 int stopRequested(void* state) {
@@ -374,8 +375,10 @@ public:
     QStringList mends() const { return m_mends; }
 
 private:
-    static constexpr qint64 kSliceMs = 5;              // the read one slice holds, as a rule
-    static constexpr qint64 kSliceBytes = 1 << 20;     // the most one slice reads, as a rule
+    // The read one slice holds, as a rule: short for another program's write, long enough
+    // that the slices' own cost (each a read of its own) stays small.
+    static constexpr qint64 kSliceMs = 10;
+    static constexpr qint64 kSliceBytes = 2 << 20;  // the most one slice reads, as a rule
     static constexpr int kLeastPages = 16;             // each slice's share, whatever the machine's speed
     static constexpr int kPasses = 3;                  // whole-file reads a changing file is given
     static constexpr int kSuspects = 32;               // findings of a changing file looked at again
@@ -383,6 +386,7 @@ private:
 
     struct Table {
         QString name;
+        QStringList columns;
         QList<const keptcounts::Count*> counts;
     };
     struct Unconfirmed {
@@ -451,6 +455,7 @@ private:
                 holdAt(CheckHold::InSlice);
                 exec("COMMIT");
             } catch (...) {
+                m_st.bytes += m_read;
                 sqlite3_exec(m_h, "ROLLBACK", nullptr, nullptr, nullptr);
                 bool again = false;
                 try {
@@ -458,18 +463,13 @@ private:
                 } catch (const Interrupted& i) {
                     if (i.stop || m_st.stop) throw Interrupted{true};
                     again = true;
-                } catch (const VbError& e) {
-                    // Another program held the file all through SQLite's wait: the slice
-                    // is read again, the check goes on.
-                    if (e.number != vberr::Locked) throw;
-                    if (m_st.stop) throw Interrupted{true};
-                    continue;
                 }
                 if (again) {
                     waitForTheSave();
                     continue;
                 }
             }
+            m_st.bytes += m_read;
             if (m_read > m_st.mostRead) m_st.mostRead = m_read;
             holdAt(CheckHold::BetweenSlices);
             return;
@@ -721,6 +721,10 @@ private:
             t.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list.st, 0)));
             // A table without rowids has been read whole, page by page, with the file.
             if (sqlite3_column_int(list.st, 1) != 0 || t.name.startsWith("sqlite_", Qt::CaseInsensitive)) continue;
+            Stmt cols;
+            prepare(cols, QStringLiteral("SELECT name FROM pragma_table_info(?1)"));
+            sqlite3_bind_text(cols.st, 1, t.name.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+            while (step(cols)) t.columns << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(cols.st, 0)));
             for (const keptcounts::Count& c : keptcounts::all())
                 if (t.name.compare(QLatin1String(c.table), Qt::CaseInsensitive) == 0) t.counts << &c;
             tables << t;
@@ -728,8 +732,8 @@ private:
         return tables;
     }
 
-    // Every row of `t`, every value of it (long ones from their overflow pages), in rowid
-    // ranges that each fill a slice; the rows each kept count counts, added up. A count is
+    // Every row of `t`, each record taken apart (the type of each value), in rowid ranges
+    // that each fill a slice; the rows each kept count counts, added up. A count is
     // compared when the table's count of writes is the same at the first range and the last
     // (no row written in between); otherwise it is counted at once afterwards, where short.
     void rows(const Table& t) {
@@ -743,7 +747,10 @@ private:
         r.counted.resize(t.counts.size());
         QString sql = "SELECT _rowid_";
         for (const keptcounts::Count* c : t.counts) sql += ", COALESCE((" + keptcounts::condition(c->name, quoted(t.name)) + "), 0)";
-        sql += ", * FROM " + quoted(t.name);
+        // Each value's type: every record is taken apart, its long values' overflow pages
+        // left to the reading of the whole file, which has followed every chain.
+        for (const QString& c : t.columns) sql += ", typeof(" + quoted(c) + ")";
+        sql += " FROM " + quoted(t.name);
         const QString firstSql = sql + " ORDER BY _rowid_";
         const QString nextSql = sql + " WHERE _rowid_ > ?1 ORDER BY _rowid_";
         const int counts = int(t.counts.size());
@@ -770,9 +777,8 @@ private:
                     r.started = true;
                     r.after = sqlite3_column_int64(read.st, 0);
                     for (int c = 0; c < counts; ++c) r.counted[c] += sqlite3_column_int64(read.st, 1 + c) != 0 ? 1 : 0;
-                    // Every value fetched, long ones from their overflow pages.
-                    m_read += 8;
-                    for (int c = 1 + counts; c < columns; ++c) m_read += sqlite3_column_bytes(read.st, c);
+                    // A row's cell and record header, about.
+                    m_read += 16 + 2 * (columns - counts);
                     r.more = true;
                 }
                 if (r.more) return;
@@ -931,6 +937,8 @@ int DatabaseCheckSlices() { return checkState().slices; }
 
 qint64 DatabaseCheckMostRead() { return checkState().mostRead; }
 
+qint64 DatabaseCheckBytes() { return checkState().bytes; }
+
 void FinishDatabaseCheck(bool stop) {
     CheckState& s = checkState();
     if (!s.thread) return;
@@ -964,6 +972,7 @@ void StartDatabaseCheck(std::function<void(bool ok)> done) {
         s.giveWay = false;
         s.slices = 0;
         s.mostRead = 0;
+        s.bytes = 0;
     }
     static bool hooked = false;
     if (!hooked && QCoreApplication::instance()) {
@@ -988,16 +997,7 @@ void StartDatabaseCheck(std::function<void(bool ok)> done) {
     QThread* t = QThread::create([path, result] {
         CheckState& st = checkState();
         try {
-            dao::Database db;
-            // Another program holding the file all through the wait only puts the check off.
-            for (;;) {
-                try {
-                    db = dao::Database::openReadOnly(path);
-                    break;
-                } catch (const VbError& e) {
-                    if ((e.number != vberr::FileInUse && e.number != vberr::Locked) || st.stop) throw;
-                }
-            }
+            dao::Database db = dao::Database::openReadOnly(path);
             sqlite3_progress_handler(db.handle(), 1000, stopRequested, &st);
             {
                 QMutexLocker lock(&st.mutex);

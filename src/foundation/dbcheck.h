@@ -58,6 +58,8 @@ bool DatabaseCheckHeld();
 int DatabaseCheckSlices();
 // The most bytes one slice of the last check read (pages, and values of rows).
 qint64 DatabaseCheckMostRead();
+// The bytes all slices of the last check read (slices read again included).
+qint64 DatabaseCheckBytes();
 
 // Every later "damaged" or "not a database" error of the database in use brings the
 // same message as the check, once per opening.
