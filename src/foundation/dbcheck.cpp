@@ -627,7 +627,7 @@ private:
         QByteArray buf(int(m_hd.pageSize), Qt::Uninitialized);
         auto* b = reinterpret_cast<uchar*>(buf.data());
         QVector<PageRef> refs;
-        for (int depth = 0; depth < 64 && page; ++depth) {
+        for (int depth = 0; depth < m_walk.ref.size() && page; ++depth) {  // a long value's chain is long
             const PageRef r = m_walk.ref.value(int(page));
             if (r.page != page) return false;
             if (r.from == 0) return r.kind == PageKind::Trunk ? firstTrunk == page : roots.contains(page);
