@@ -1286,11 +1286,26 @@ void partExport(TestEnv& env, int runs) {
     delete w;
 }
 
-// The background check of the file while another program writes: its longest wait for a
-// write (beyond the write's own time with no check running), the check's own time and slices.
-void partDbCheck() {
+// Bytes this process has read through read/pread so far (pages SQLite maps are not among them).
+double readBytes() {
+    QFile io("/proc/self/io");
+    if (!io.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:")) return line.mid(6).trimmed().toDouble();
+    return -1;
+}
+
+// The background check of `file` while another program writes a row every `pauseMs` (none:
+// 0): the check's whole time, bytes read (by its own count and through read/pread), slices
+// and the other program's longest wait for a write beyond the write's own time.
+void checkWithWriter(const QString& file, int pauseMs, const char* key) {
+    QList<QByteArray> names;  // kept for put()
+    const auto name = [&](const char* what) {
+        names << QByteArray(key) + "." + what;
+        return names.last().constData();
+    };
     sqlite3* other = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(g_dbFile).constData(), &other, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &other, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return;
     sqlite3_busy_timeout(other, 5000);
     const char* write = "BEGIN IMMEDIATE; UPDATE Contacts SET Middle = Middle WHERE ContID = 1; COMMIT";
     auto timedWrite = [&] {
@@ -1305,35 +1320,89 @@ void partDbCheck() {
     std::sort(alone.begin(), alone.end());
     const double own = alone[alone.size() / 2];
     bool done = false;
+    const double bytesBefore = readBytes();
     QElapsedTimer whole;
     whole.start();
     modGeneral::StartDatabaseCheck([&](bool) { done = true; });
     double failed = 0;
     QList<double> waits;
-    // A large file's whole check takes many minutes: the waits of its first two are measured,
-    // and the whole check's time is then told from the slices done.
-    constexpr qint64 kMeasuredMs = 120000;
+    // A check that has not ended after ten minutes is stopped and said so.
+    constexpr qint64 kMeasuredMs = 600000;
     while (!done && whole.elapsed() < kMeasuredMs) {
-        const double ms = timedWrite();
-        if (ms >= 1e9) ++failed;
-        else waits << ms;
-        QThread::msleep(2);
+        if (pauseMs > 0) {
+            const double ms = timedWrite();
+            if (ms >= 1e9) ++failed;
+            else waits << ms;
+            QThread::msleep(ulong(pauseMs));
+        } else {
+            QThread::msleep(5);
+        }
         QCoreApplication::processEvents();
     }
     const int slices = modGeneral::DatabaseCheckSlices();
     const double measured = whole.nsecsElapsed() / 1e6;
     if (!done) {
         modGeneral::FinishDatabaseCheck(true);
-        put("dbcheck.cut", 1);
+        put(name("cut"), 1);
     }
-    put("dbcheck.whole", measured);
+    put(name("whole"), measured);
+    put(name("bytes"), modGeneral::DatabaseCheckBytes() / 1e6);
+    put(name("rchar"), (readBytes() - bytesBefore) / 1e6);
+    put(name("mostread"), modGeneral::DatabaseCheckMostRead() / 1e6);
     std::sort(waits.begin(), waits.end());
-    put("dbcheck.wait", waits.isEmpty() ? -1 : std::max(0.0, waits.last() - own));
-    put("dbcheck.wait99", waits.isEmpty() ? -1 : std::max(0.0, waits[int(waits.size() * 0.99)] - own));
-    put("dbcheck.failed", failed);
-    put("dbcheck.writes", waits.size() + failed);
-    put("dbcheck.slices", slices);
+    if (pauseMs > 0) {
+        put(name("wait"), waits.isEmpty() ? -1 : std::max(0.0, waits.last() - own));
+        put(name("wait99"), waits.isEmpty() ? -1 : std::max(0.0, waits[int(waits.size() * 0.99)] - own));
+        put(name("failed"), failed);
+        put(name("writes"), waits.size() + failed);
+    }
+    put(name("slices"), slices);
     sqlite3_close(other);
+}
+
+// The background check beside SQLite's own quick_check of the same file (time, bytes read
+// through read/pread, on a connection of its own): quiet, and with another program writing
+// every 10 ms; then on a copy of the file with 3,000 text messages of 100 KB, another
+// program's longest wait for a write.
+void partDbCheck() {
+    {
+        sqlite3* raw = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(g_dbFile).constData(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return;
+        const double before = readBytes();
+        QElapsedTimer t;
+        t.start();
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(raw, "PRAGMA quick_check(1)", -1, &st, nullptr);
+        sqlite3_step(st);
+        sqlite3_finalize(st);
+        put("dbcheck.quick", t.nsecsElapsed() / 1e6);
+        put("dbcheck.quick.rchar", (readBytes() - before) / 1e6);
+        sqlite3_close(raw);
+    }
+    checkWithWriter(g_dbFile, 0, "dbcheck.quiet");
+    checkWithWriter(g_dbFile, 10, "dbcheck");
+    // The copy, its texts added, opened as the program's database for the check.
+    const QString copy = QFileInfo(g_dbFile).absolutePath() + "/velkor-sms.mdb";
+    QFile::remove(copy);
+    {
+        sqlite3* h = nullptr;
+        sqlite3_open_v2(QFile::encodeName(g_dbFile).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+        const QByteArray into = "VACUUM INTO '" + QFile::encodeName(copy).replace("'", "''") + "'";
+        sqlite3_exec(h, into.constData(), nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+        sqlite3_open_v2(QFile::encodeName(copy).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(h,
+                     "BEGIN; WITH RECURSIVE q(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM q WHERE i < 3000) "
+                     "INSERT INTO SMSHistory (smstext, ContID) SELECT printf('%.*c', 100000, 'x'), 2 FROM q; COMMIT",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+    }
+    const dao::Database program = modGeneral::g_dbLocal;
+    modGeneral::g_dbLocal = dao::Database::open(copy);
+    checkWithWriter(copy, 10, "dbcheck.sms");
+    modGeneral::g_dbLocal.close();
+    modGeneral::g_dbLocal = program;
+    QFile::remove(copy);
 }
 
 int runPart(const QString& part, const QString& dbFile, int runs, int contacts) {
@@ -1709,6 +1778,10 @@ int main(int argc, char** argv) {
                     afterSplash, ready, cold, quit);
         return 0;
     }
+    if (args.value("--part") == "dbcheck" && args.has("--generate"))
+        // The check's rows alone: the database made first when it is not there.
+        benchkit::ensureDatabase("scale-" + size.name, kGeneration, args.regen(),
+                                 [&](const QString& file) { generate(file, size.contacts); });
     if (args.has("--part")) return runPart(args.value("--part"), dbFile, runs, size.contacts);
 
     std::printf("%d contacts with ten history rows each\n", size.contacts);
@@ -1897,13 +1970,25 @@ int main(int argc, char** argv) {
     std::printf("%-46s %10s %11s\n", "  export: its statements", big ? "56083" : "",
                 qPrintable(QString::number(F("export.statements"))));
     row("  export: longest wait for the window", "frozen", F("export.gap"), -1, " ms", 100, "< 100 ms");
-    row("background check: another program's longest write wait", big ? "> 5 s" : "", F("dbcheck.wait"), -1, " ms",
-        100, "< 100 ms beyond its write");
+    const double quick = F("dbcheck.quick");
+    row("background check, quiet: the whole check", "", F("dbcheck.quiet.whole"), quick, " ms", 0, "<= 2x quick_check",
+        -1, 2.0);
+    std::printf("%-46s %10s %11s\n", "  SQLite's own quick_check of the file", "", qPrintable(QString::number(quick, 'f', 1)));
+    std::printf("%-46s %10s %11s\n", "  MB read: its count / read+pread / quick_check", "",
+                qPrintable(QString("%1 / %2 / %3").arg(F("dbcheck.quiet.bytes"), 0, 'f', 0).arg(F("dbcheck.quiet.rchar"), 0, 'f', 0)
+                               .arg(F("dbcheck.quick.rchar"), 0, 'f', 0)));
+    std::printf("%-46s %10s %11s\n", "  its slices; most MB one slice read", "",
+                qPrintable(QString("%1; %2").arg(F("dbcheck.quiet.slices")).arg(F("dbcheck.quiet.mostread"), 0, 'f', 2)));
+    row(F("dbcheck.cut") > 0 ? "  with a write every 10 ms, stopped after" : "  with a write every 10 ms: the whole check",
+        "", F("dbcheck.whole"), F("dbcheck.quiet.whole"), " ms", 0, "<= 2x quiet", -1, 2.0);
+    row("  another program's longest write wait", big ? "> 5 s" : "", F("dbcheck.wait"), -1, " ms", 100,
+        "< 100 ms beyond its write");
     row("  99th percentile of its waits", "", F("dbcheck.wait99"), -1, " ms", 0, "");
     std::printf("%-46s %10s %11s\n", "  its writes refused after 5 s", "", qPrintable(QString::number(F("dbcheck.failed"))));
-    row(F("dbcheck.cut") > 0 ? "  the check, stopped after (not done)" : "  the whole check", "", F("dbcheck.whole"), -1,
-        " ms", 0, "");
     std::printf("%-46s %10s %11s\n", "  its slices", "", qPrintable(QString::number(F("dbcheck.slices"))));
+    row("3,000 SMS of 100 KB: longest write wait in the check", "3.2 s", F("dbcheck.sms.wait"), -1, " ms", 100,
+        "< 100 ms beyond its write");
+    row("  its whole check", "", F("dbcheck.sms.whole"), -1, " ms", 0, "");
     // Cold: the file's pages dropped from the OS cache (and the connection opened anew)
     // first, as the morning's first opening; raw: the same statements run cold.
     rowPlus("cold: start-up after the splash, ready", "", startCold, startColdRaw);

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
 #include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
@@ -12,11 +14,13 @@
 #include <QVector>
 #include <QWaitCondition>
 #include <QWidget>
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <sqlite3.h>
 
 #include "foundation/fileio.h"
+#include "foundation/keptcounts.h"
 #include "foundation/locks.h"
 #include "foundation/modGeneral.h"
 #include "foundation/schemaupgrade.h"
@@ -47,6 +51,8 @@ struct CheckState {
     bool held = false;
     CheckHold heldAt = CheckHold::None;
     std::atomic<int> slices{0};
+    std::atomic<qint64> mostRead{0};  // the most bytes one slice read
+    std::atomic<qint64> bytes{0};     // the bytes all slices read
 };
 
 int stopRequested(void* state) {
@@ -64,6 +70,7 @@ struct CheckResult {
     bool damaged = false;  // a finding, not a failure to look (file gone, stopped)
     bool locked = false;   // another connection held the file: no finding, nothing to say
     QString problem;
+    QStringList mends;  // kept counts set right
 };
 
 bool samePath(const QString& a, const QString& b) {
@@ -206,67 +213,184 @@ struct Finding {
     bool damaged;
 };
 
-// Reads the file in slices, each its own read, on the checking connection.
+// ---- the file's pages, read from the file itself ----------------------------------------
+
+// What a page is to the page that names it.
+enum class PageKind : quint8 { None, Root, Table, Index, Overflow, Trunk, FreeLeaf };
+
+struct PageRef {
+    quint32 page = 0;
+    quint32 from = 0;  // the page naming it; 0: the file's header or its schema
+    PageKind kind = PageKind::None;
+    quint32 left = 0;  // an overflow chain's pages from this one on
+    quint32 root = 0;  // the b-tree it belongs to (0: the free list)
+};
+
+quint32 be16(const uchar* p) { return quint32(p[0]) << 8 | p[1]; }
+quint32 be32(const uchar* p) { return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3]; }
+
+// A varint at `p`, read no further than `end`; false when it runs past.
+bool varint(const uchar*& p, const uchar* end, quint64* v) {
+    quint64 x = 0;
+    for (int i = 0; i < 9; ++i) {
+        if (p >= end) return false;
+        const uchar b = *p++;
+        if (i == 8) {
+            *v = x << 8 | b;
+            return true;
+        }
+        x = x << 7 | (b & 0x7f);
+        if (!(b & 0x80)) {
+            *v = x;
+            return true;
+        }
+    }
+    return false;
+}
+
+// What page `at` (its bytes `b`) names, into `refs`; what is wrong with it, if anything.
+// The same rules as SQLite's own check of a b-tree page, its cells and overflow chains and
+// the free list's trunk pages.
+QString readPage(const uchar* b, const PageRef& at, quint32 usable, quint32 pages, QVector<PageRef>* refs) {
+    refs->clear();
+    const QString on = QStringLiteral("Page %1: ").arg(at.page);
+    auto name = [&](quint32 page, PageKind kind, quint32 left, quint32 root) -> bool {
+        if (page < 1 || page > pages) return false;
+        refs->append(PageRef{page, at.page, kind, left, root});
+        return true;
+    };
+    auto invalid = [&](quint32 page) { return on + QStringLiteral("invalid page number %1").arg(page); };
+    switch (at.kind) {
+    case PageKind::FreeLeaf:
+    case PageKind::None:
+        return {};
+    case PageKind::Overflow: {
+        const quint32 next = be32(b);
+        if (at.left > 1) {
+            if (next == 0) return on + QStringLiteral("overflow list length is short by %1 pages").arg(at.left - 1);
+            if (!name(next, PageKind::Overflow, at.left - 1, at.root)) return invalid(next);
+        } else if (next != 0) {
+            return on + QStringLiteral("overflow list goes on past its payload");
+        }
+        return {};
+    }
+    case PageKind::Trunk: {
+        const quint32 next = be32(b), n = be32(b + 4);
+        if (n > usable / 4 - 2) return on + QStringLiteral("free-list leaf count too big (%1)").arg(n);
+        for (quint32 i = 0; i < n; ++i) {
+            const quint32 leaf = be32(b + 8 + 4 * i);
+            if (!name(leaf, PageKind::FreeLeaf, 0, 0)) return invalid(leaf);
+        }
+        if (next != 0 && !name(next, PageKind::Trunk, 0, 0)) return invalid(next);
+        return {};
+    }
+    case PageKind::Root:
+    case PageKind::Table:
+    case PageKind::Index:
+        break;
+    }
+    const quint32 hdr = at.page == 1 ? 100 : 0;
+    const uchar type = b[hdr];
+    const bool table = type == 5 || type == 13, index = type == 2 || type == 10;
+    if ((!table && !index) || (at.kind == PageKind::Table && !table) || (at.kind == PageKind::Index && !index))
+        return on + QStringLiteral("not a page of its b-tree (type %1)").arg(type);
+    const PageKind children = table ? PageKind::Table : PageKind::Index;
+    const quint32 root = at.kind == PageKind::Root ? at.page : at.root;
+    const bool leaf = type == 10 || type == 13;
+    const quint32 cells = be16(b + hdr + 3);
+    const quint32 head = hdr + (leaf ? 8 : 12);
+    if (head + 2 * cells > usable) return on + QStringLiteral("%1 cells do not fit").arg(cells);
+    // SQLite's limits of a cell kept on its page.
+    const quint64 maxLocal = table ? usable - 35 : (usable - 12) * 64 / 255 - 23;
+    const quint64 minLocal = (usable - 12) * 32 / 255 - 23;
+    const uchar* end = b + usable;
+    bool haveKey = false;
+    quint64 lastKey = 0;
+    for (quint32 i = 0; i < cells; ++i) {
+        const quint32 off = be16(b + head + 2 * i);
+        if (off < head + 2 * cells || off + 4 > usable) return on + QStringLiteral("cell %1 out of range").arg(i);
+        const uchar* p = b + off;
+        if (!leaf) {
+            const quint32 child = be32(p);
+            if (!name(child, children, 0, root)) return invalid(child);
+            p += 4;
+        }
+        quint64 payload = 0, key = 0;
+        if (type == 5) {
+            if (!varint(p, end, &key)) return on + QStringLiteral("cell %1 out of range").arg(i);
+        } else {
+            if (!varint(p, end, &payload)) return on + QStringLiteral("cell %1 out of range").arg(i);
+            if (type == 13 && !varint(p, end, &key)) return on + QStringLiteral("cell %1 out of range").arg(i);
+        }
+        if (table) {
+            if (haveKey && qint64(key) <= qint64(lastKey))
+                return on + QStringLiteral("rowid %1 out of order").arg(qint64(key));
+            haveKey = true;
+            lastKey = key;
+        }
+        if (type == 5) continue;
+        quint64 local = payload;
+        if (payload > maxLocal) {
+            const quint64 k = minLocal + (payload - minLocal) % (usable - 4);
+            local = k <= maxLocal ? k : minLocal;
+        }
+        if (quint64(p - b) + local + (local < payload ? 4 : 0) > usable)
+            return on + QStringLiteral("cell %1 extends past the page").arg(i);
+        if (local < payload) {
+            const quint32 first = be32(p + local);
+            const quint32 chain = quint32((payload - local + usable - 5) / (usable - 4));
+            if (!name(first, PageKind::Overflow, chain, root)) return invalid(first);
+        }
+    }
+    if (!leaf) {
+        const quint32 right = be32(b + hdr + 8);
+        if (!name(right, children, 0, root)) return invalid(right);
+    }
+    return {};
+}
+
+// Reads the file in slices, each its own read, on the checking connection: first every
+// page of it (as SQLite's own quick_check: each b-tree, overflow chain and the free list,
+// every page named once), then every row of each table, the rows the file counts compared
+// with the counts it keeps.
 class SlicedCheck {
 public:
-    SlicedCheck(sqlite3* h, CheckState& st) : m_h(h), m_st(st) {}
+    SlicedCheck(sqlite3* h, CheckState& st, const QString& path) : m_h(h), m_st(st), m_path(path) {}
 
     // Runs the check to its end; raises Interrupted{stop}, Finding, or the lock.
     void run() {
         sqlite3_exec(m_h, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr);
+        if (sqlite3_file_control(m_h, "main", SQLITE_FCNTL_FILE_POINTER, &m_file) != SQLITE_OK || !m_file ||
+            !m_file->pMethods)
+            throw Finding{QStringLiteral("the file is not open"), false};
+        wholeFile();
         QList<Table> tables;
         slice([&] { tables = plan(); });
-        for (const Table& t : tables) {
-            if (t.whole) {
-                slice([&] { quickCheck(t.name); });
-                continue;
-            }
-            // The rows read last whose entries are still to be looked up, the next index
-            // to look them up in and how many of them it has had.
-            struct Work {
-                qint64 after = 0;
-                bool more = true;
-                QVector<qint64> keys;
-                int index = 0, probed = 0;
-            } w;
-            w.after = t.first - 1;
-            int rows = 32;  // grows to what fills a slice
-            while (w.more || !w.keys.isEmpty()) {
-                const Work before = w;
-                qint64 ms = 1;
-                bool read = false;
-                slice([&] {
-                    w = before;  // a slice read again starts where it started
-                    QElapsedTimer took;
-                    took.start();
-                    if (w.keys.isEmpty()) {
-                        w.more = readRange(t, w.after, rows, &w.keys);
-                        if (!w.keys.isEmpty()) w.after = w.keys.last();
-                        w.index = w.probed = 0;
-                        read = true;
-                    }
-                    lookUp(t, w.keys, &w.index, &w.probed, took);
-                    if (w.index >= t.indexes.size()) w.keys.clear();
-                    ms = qMax<qint64>(1, took.elapsed());
-                });
-                // As many rows as fill the slice's time on this machine, as the file reads now.
-                if (read) rows = int(qBound(qint64(8), rows * kSliceMs / ms, qint64(1000)));
-            }
-        }
+        for (const Table& t : tables) rows(t);
+        // Counts whose tables were written all through their reading: counted at once
+        // where that is short.
+        for (const Unconfirmed& u : m_unconfirmed) countAtOnce(u);
     }
 
-private:
-    static constexpr qint64 kSliceMs = 5;       // the read one slice holds, as a rule
-    static constexpr qint64 kWholeRows = 4000;  // a table of fewer rowids is checked whole
+    QStringList mends() const { return m_mends; }
 
-    struct Index {
-        QString name, columns, where;  // columns: "x.c IS o.c COLLATE k AND ..."
-    };
+private:
+    // The read one slice holds, as a rule: short for another program's write, long enough
+    // that the slices' own cost (each a read of its own) stays small.
+    static constexpr qint64 kSliceMs = 10;
+    static constexpr qint64 kSliceBytes = 2 << 20;  // the most one slice reads, as a rule
+    static constexpr int kLeastPages = 16;             // each slice's share, whatever the machine's speed
+    static constexpr int kPasses = 3;                  // whole-file reads a changing file is given
+    static constexpr int kSuspects = 32;               // findings of a changing file looked at again
+    static constexpr qint64 kCountAtOnceBytes = 1 << 20;  // a table counted in one short write
+
     struct Table {
         QString name;
-        bool whole = true;
-        qint64 first = 0;
-        QList<Index> indexes;
+        QStringList columns;
+        QList<const keptcounts::Count*> counts;
+    };
+    struct Unconfirmed {
+        const keptcounts::Count* count;
     };
 
     static QString quoted(const QString& name) { return '"' + QString(name).replace('"', "\"\"") + '"'; }
@@ -303,6 +427,19 @@ private:
         while (step(s)) {
         }
     }
+    qint64 number(const QString& sql, const QString& bound = QString(), bool* found = nullptr) {
+        Stmt s;
+        prepare(s, sql);
+        if (!bound.isNull()) sqlite3_bind_text(s.st, 1, bound.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+        const bool row = step(s) && sqlite3_column_type(s.st, 0) != SQLITE_NULL;
+        if (found) *found = row;
+        return row ? sqlite3_column_int64(s.st, 0) : 0;
+    }
+    // Between two pages read: a stop or a save asking ends the slice.
+    void giveWayIfAsked() {
+        if (m_st.stop) throw Interrupted{true};
+        if (m_st.giveWay) throw Interrupted{false};
+    }
 
     // One read: `read` between BEGIN and COMMIT. Given way to a save, it waits until the
     // save has had its lock, then reads the slice again.
@@ -311,12 +448,14 @@ private:
         for (;;) {
             if (m_st.stop) throw Interrupted{true};
             m_st.slices++;
+            m_read = 0;
             try {
                 exec("BEGIN");
                 read();
                 holdAt(CheckHold::InSlice);
                 exec("COMMIT");
             } catch (...) {
+                m_st.bytes += m_read;
                 sqlite3_exec(m_h, "ROLLBACK", nullptr, nullptr, nullptr);
                 bool again = false;
                 try {
@@ -330,9 +469,15 @@ private:
                     continue;
                 }
             }
+            m_st.bytes += m_read;
+            if (m_read > m_st.mostRead) m_st.mostRead = m_read;
             holdAt(CheckHold::BetweenSlices);
             return;
         }
+    }
+    // Whether the slice has had its share: its bytes, or its time once it has read a little.
+    bool sliceFull(const QElapsedTimer& took, qint64 least) const {
+        return m_read >= kSliceBytes || (m_read >= least && took.elapsed() >= kSliceMs);
     }
 
     // The save asks on each turn of its wait; it has its lock once it stops asking.
@@ -355,7 +500,218 @@ private:
         if (m_st.giveWay) throw Interrupted{false};
     }
 
-    // The tables, and for each large one its indexes as they can be looked up row by row.
+    // ---- the whole file ----
+
+    // The file's header as the slice's read transaction has it (the file cannot change
+    // under it).
+    struct Header {
+        quint32 counter = 0, firstTrunk = 0, freeCount = 0, pageSize = 0, usable = 0, pages = 0;
+        bool vacuums = false;  // auto-vacuum: pointer-map pages
+    };
+    void readRaw(qint64 offset, int n, uchar* into) {
+        const int rc = m_file->pMethods->xRead(m_file, into, n, offset);
+        m_read += n;
+        // A short read leaves zeros: the page is found wrong.
+        if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ)
+            throw Finding{QStringLiteral("the file could not be read at %1").arg(offset), true};
+    }
+    Header header() {
+        Header h;
+        h.pages = quint32(number(QStringLiteral("PRAGMA main.page_count")));  // takes the read lock
+        uchar b[100];
+        readRaw(0, 100, b);
+        h.counter = be32(b + 24);
+        h.firstTrunk = be32(b + 32);
+        h.freeCount = be32(b + 36);
+        h.pageSize = be16(b + 16) == 1 ? 65536 : be16(b + 16);
+        h.usable = h.pageSize - b[20];
+        h.vacuums = be32(b + 52) != 0;
+        if (h.pageSize < 512 || h.usable < 480) throw Finding{QStringLiteral("the file's header is damaged"), true};
+        return h;
+    }
+    bool unused(quint32 page) const {
+        // The page holding SQLite's lock bytes, and auto-vacuum's pointer maps, are never named.
+        if (page == quint32(0x40000000 / m_hd.pageSize + 1)) return true;
+        if (!m_hd.vacuums || page < 2) return false;
+        const quint32 per = m_hd.usable / 5 + 1;
+        quint32 map = (page - 2) / per * per + 2;
+        if (map == quint32(0x40000000 / m_hd.pageSize + 1)) ++map;
+        return page == map;
+    }
+
+    // What one reading of the whole file found (pages named twice, pages wrong): certain
+    // when the file did not change while it was read, looked at again when it did.
+    struct Suspect {
+        QString text;
+        quint32 page = 0;  // a page found wrong (0: a page named twice)
+        quint32 first = 0, second = 0, twice = 0;  // the two pages naming `twice`
+    };
+    struct Walk {
+        bool changed = false;
+        QVector<quint8> named;
+        QVector<PageRef> ref;  // each page as first named
+        QVector<PageRef> todo;
+        quint32 free = 0;  // free-list pages named
+        QList<Suspect> suspects;
+        QHash<quint32, qint64> treeBytes;  // each b-tree's pages, overflow included
+        QSet<quint32> roots;
+    };
+
+    void grow(quint32 pages) {
+        if (quint32(m_walk.named.size()) <= pages) {
+            m_walk.named.resize(pages + 1);
+            m_walk.ref.resize(pages + 1);
+        }
+    }
+    void name(const PageRef& r) {
+        Walk& w = m_walk;
+        if (r.page >= quint32(w.named.size())) return;  // checked against the page count already
+        if (w.named[r.page]) {
+            if (w.named[r.page] < 2 && w.suspects.size() < kSuspects)
+                w.suspects << Suspect{QStringLiteral("2nd reference to page %1").arg(r.page), 0, w.ref[r.page].from, r.from, r.page};
+            w.named[r.page] = 2;
+            return;
+        }
+        w.named[r.page] = 1;
+        w.ref[r.page] = r;
+        if (r.kind == PageKind::Trunk || r.kind == PageKind::FreeLeaf) ++w.free;
+        if (r.kind != PageKind::FreeLeaf) w.todo.append(r);
+    }
+    void startWalk() {
+        m_walk = Walk();
+        m_hd = header();
+        grow(m_hd.pages);
+        Stmt roots;
+        prepare(roots, QStringLiteral("SELECT rootpage FROM main.sqlite_schema WHERE rootpage > 0"));
+        QVector<PageRef> first{PageRef{1, 0, PageKind::Root, 0, 1}};
+        m_walk.roots.insert(1);
+        while (step(roots)) {
+            const quint32 root = quint32(sqlite3_column_int64(roots.st, 0));
+            m_walk.roots.insert(root);
+            first.append(PageRef{root, 0, PageKind::Root, 0, root});
+        }
+        if (m_hd.firstTrunk) first.append(PageRef{m_hd.firstTrunk, 0, PageKind::Trunk, 0, 0});
+        // The free list last: read first from the stack.
+        for (const PageRef& r : first) {
+            if (r.page < 1 || r.page > m_hd.pages) throw Finding{QStringLiteral("invalid root page %1").arg(r.page), true};
+            name(r);
+        }
+    }
+    // Pages read until the slice has had its share.
+    void walkOn() {
+        const Header now = header();
+        if (now.counter != m_hd.counter || now.pages != m_hd.pages) m_walk.changed = true;
+        grow(now.pages);
+        QElapsedTimer took;
+        took.start();
+        QByteArray buf(int(m_hd.pageSize), Qt::Uninitialized);
+        auto* b = reinterpret_cast<uchar*>(buf.data());
+        QVector<PageRef> refs;
+        while (!m_walk.todo.isEmpty() && !sliceFull(took, kLeastPages * qint64(m_hd.pageSize))) {
+            giveWayIfAsked();
+            const PageRef r = m_walk.todo.takeLast();
+            readRaw(qint64(r.page - 1) * m_hd.pageSize, int(m_hd.pageSize), b);
+            if (r.root) m_walk.treeBytes[r.root] += m_hd.pageSize;
+            const QString wrong = readPage(b, r, m_hd.usable, now.pages, &refs);
+            if (!wrong.isEmpty()) {
+                if (m_walk.suspects.size() < kSuspects) m_walk.suspects << Suspect{wrong, r.page};
+                continue;
+            }
+            for (const PageRef& c : refs) name(c);
+        }
+    }
+
+    // Whether `page` is named as the walk found it, now: each page on its way from a root
+    // (or the header's free list) names the next, as the same kind of page.
+    bool stillNamed(quint32 page, const QSet<quint32>& roots, quint32 firstTrunk, quint32 pages) {
+        QByteArray buf(int(m_hd.pageSize), Qt::Uninitialized);
+        auto* b = reinterpret_cast<uchar*>(buf.data());
+        QVector<PageRef> refs;
+        for (int depth = 0; depth < m_walk.ref.size() && page; ++depth) {  // a long value's chain is long
+            const PageRef r = m_walk.ref.value(int(page));
+            if (r.page != page) return false;
+            if (r.from == 0) return r.kind == PageKind::Trunk ? firstTrunk == page : roots.contains(page);
+            const PageRef parent = m_walk.ref.value(int(r.from));
+            readRaw(qint64(parent.page - 1) * m_hd.pageSize, int(m_hd.pageSize), b);
+            if (!readPage(b, parent, m_hd.usable, pages, &refs).isEmpty()) return false;
+            const bool there = std::any_of(refs.cbegin(), refs.cend(), [&](const PageRef& c) {
+                return c.page == page && c.kind == r.kind && c.left == r.left;
+            });
+            if (!there) return false;
+            page = r.from;
+        }
+        return page == 0;
+    }
+    // A finding of a changing file, looked at again in one read: true when it stands.
+    bool stands(const Suspect& s) {
+        const Header now = header();
+        QSet<quint32> roots{1};
+        Stmt list;
+        prepare(list, QStringLiteral("SELECT rootpage FROM main.sqlite_schema WHERE rootpage > 0"));
+        while (step(list)) roots.insert(quint32(sqlite3_column_int64(list.st, 0)));
+        if (s.page) {
+            if (!stillNamed(s.page, roots, now.firstTrunk, now.pages)) return false;
+            QByteArray buf(int(m_hd.pageSize), Qt::Uninitialized);
+            QVector<PageRef> refs;
+            readRaw(qint64(s.page - 1) * m_hd.pageSize, int(m_hd.pageSize), reinterpret_cast<uchar*>(buf.data()));
+            return !readPage(reinterpret_cast<uchar*>(buf.data()), m_walk.ref.value(int(s.page)), m_hd.usable, now.pages, &refs)
+                        .isEmpty();
+        }
+        // A page named twice: both pages naming it still do, and both are still in the file.
+        QByteArray buf(int(m_hd.pageSize), Qt::Uninitialized);
+        auto* b = reinterpret_cast<uchar*>(buf.data());
+        QVector<PageRef> refs;
+        for (quint32 by : {s.first, s.second}) {
+            if (by == 0) {
+                if (!roots.contains(s.twice) && now.firstTrunk != s.twice) return false;
+                continue;
+            }
+            if (!stillNamed(by, roots, now.firstTrunk, now.pages)) return false;
+            readRaw(qint64(by - 1) * m_hd.pageSize, int(m_hd.pageSize), b);
+            if (!readPage(b, m_walk.ref.value(int(by)), m_hd.usable, now.pages, &refs).isEmpty()) return false;
+            if (std::none_of(refs.cbegin(), refs.cend(), [&](const PageRef& c) { return c.page == s.twice; })) return false;
+        }
+        return true;
+    }
+
+    // Every page of the file named once, by a b-tree, an overflow chain or the free list, and
+    // each of them whole. The pages are read in slices; a file changed meanwhile has what the
+    // reading found looked at again in one read before it counts, and is read again (a few
+    // times at most) when pages seemed left out or the free list's count wrong, which only
+    // an unchanged reading can tell.
+    void wholeFile() {
+        for (int pass = 0; pass < kPasses; ++pass) {
+            slice([&] { startWalk(); });
+            // A slice given way to a save goes on from the last page it read: each page read
+            // in a read of its own counts as any other.
+            while (!m_walk.todo.isEmpty()) slice([&] { walkOn(); });
+            // The walk ends in a read of its own: a change after its last slice counts too.
+            slice([&] {
+                const Header now = header();
+                if (now.counter != m_hd.counter || now.pages != m_hd.pages) m_walk.changed = true;
+            });
+            QStringList left;  // what only an unchanged reading tells
+            for (quint32 p = 2; p <= m_hd.pages && left.size() < 1; ++p)
+                if (!m_walk.named[p] && !unused(p)) left << QStringLiteral("Page %1 is never used").arg(p);
+            if (m_walk.free != m_hd.freeCount)
+                left << QStringLiteral("free-page count is %1 but the free list has %2 pages").arg(m_hd.freeCount).arg(m_walk.free);
+            if (!m_walk.changed) {
+                if (!m_walk.suspects.isEmpty()) throw Finding{m_walk.suspects.first().text, true};
+                if (!left.isEmpty()) throw Finding{left.first(), true};
+                return;
+            }
+            for (const Suspect& s : std::as_const(m_walk.suspects)) {
+                bool found = false;
+                slice([&] { found = stands(s); });
+                if (found) throw Finding{s.text, true};
+            }
+            if (left.isEmpty()) return;
+        }
+    }
+
+    // ---- the rows ----
+
+    // The tables with rowids and the counts the file keeps of each.
     QList<Table> plan() {
         QList<Table> tables;
         Stmt list;
@@ -363,131 +719,203 @@ private:
         while (step(list)) {
             Table t;
             t.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list.st, 0)));
-            const bool rowids = sqlite3_column_int(list.st, 1) == 0 && !t.name.startsWith("sqlite_", Qt::CaseInsensitive);
-            if (rowids) {
-                // Each alone: together, min and max would read the whole table.
-                Stmt first, last;
-                prepare(first, "SELECT min(_rowid_) FROM " + quoted(t.name));
-                prepare(last, "SELECT max(_rowid_) FROM " + quoted(t.name));
-                if (step(first) && step(last) && sqlite3_column_type(first.st, 0) != SQLITE_NULL) {
-                    t.first = sqlite3_column_int64(first.st, 0);
-                    t.whole = sqlite3_column_int64(last.st, 0) - t.first < kWholeRows;
-                }
-                if (!t.whole) t.whole = !lookups(t);
-            }
+            // A table without rowids has been read whole, page by page, with the file.
+            if (sqlite3_column_int(list.st, 1) != 0 || t.name.startsWith("sqlite_", Qt::CaseInsensitive)) continue;
+            Stmt cols;
+            prepare(cols, QStringLiteral("SELECT name FROM pragma_table_info(?1)"));
+            sqlite3_bind_text(cols.st, 1, t.name.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+            while (step(cols)) t.columns << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(cols.st, 0)));
+            for (const keptcounts::Count& c : keptcounts::all())
+                if (t.name.compare(QLatin1String(c.table), Qt::CaseInsensitive) == 0) t.counts << &c;
             tables << t;
         }
         return tables;
     }
 
-    // The look-up of a row's entry in each index of `t`; false when one cannot be made
-    // (an index on an expression): the table is then checked whole.
-    bool lookups(Table& t) {
-        Stmt idx;
-        prepare(idx, "SELECT l.name, m.sql FROM pragma_index_list(?1) AS l "
-                     "LEFT JOIN sqlite_schema AS m ON m.type = 'index' AND m.name = l.name ORDER BY l.seq");
-        sqlite3_bind_text(idx.st, 1, t.name.toUtf8().constData(), -1, SQLITE_TRANSIENT);
-        while (step(idx)) {
-            Index i;
-            i.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(idx.st, 0)));
-            const QString sql = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(idx.st, 1)));
-            static const QRegularExpression where(R"(\)\s+WHERE\s+(.*)$)",
-                                                  QRegularExpression::CaseInsensitiveOption |
-                                                      QRegularExpression::DotMatchesEverythingOption);
-            const QRegularExpressionMatch m = where.match(sql);
-            if (m.hasMatch()) i.where = m.captured(1);
-            Stmt cols;
-            prepare(cols, "SELECT cid, name, coll FROM pragma_index_xinfo(?1) WHERE key ORDER BY seqno");
-            sqlite3_bind_text(cols.st, 1, i.name.toUtf8().constData(), -1, SQLITE_TRANSIENT);
-            QStringList terms;
-            while (step(cols)) {
-                if (sqlite3_column_int(cols.st, 0) < 0) return false;
-                const QString col = quoted(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(cols.st, 1))));
-                const QString coll = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(cols.st, 2)));
-                terms << "x." + col + " IS o." + col + " COLLATE " + quoted(coll);
-            }
-            if (terms.isEmpty()) return false;
-            i.columns = terms.join(" AND ");
-            t.indexes << i;
-        }
-        return true;
-    }
-
-    void quickCheck(const QString& table) {
-        Stmt s;
-        prepare(s, "PRAGMA main.quick_check(" + quoted(table) + ")");
-        // Its first answer: "ok", or the first problem.
-        if (step(s)) {
-            const QString answer = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.st, 0)));
-            if (answer != "ok") throw Finding{answer, true};
-        }
-    }
-
-    // Reads up to `rows` rows after rowid `after`, every value of them (each page of the
-    // range is read), into `keys`. False when the table has no more rows.
-    bool readRange(const Table& t, qint64 after, int rows, QVector<qint64>* keys) {
-        Stmt read;
-        prepare(read, "SELECT _rowid_, * FROM " + quoted(t.name) + " WHERE _rowid_ > ?1 ORDER BY _rowid_ LIMIT ?2");
-        sqlite3_bind_int64(read.st, 1, after);
-        sqlite3_bind_int(read.st, 2, rows);
-        keys->clear();
-        const int columns = sqlite3_column_count(read.st);
-        QElapsedTimer took;
-        took.start();
-        bool cut = false;
-        while (step(read)) {
-            // Every value fetched, long ones from their overflow pages.
-            for (int c = 1; c < columns; ++c) sqlite3_column_bytes(read.st, c);
-            keys->append(sqlite3_column_int64(read.st, 0));
-            // Long rows (or a slow disk): the range ends early.
-            if (took.elapsed() >= kSliceMs / 2) {
-                cut = true;
-                break;
-            }
-        }
-        if (keys->isEmpty()) return false;
-        return cut || keys->size() == rows;
-    }
-
-    // Looks up the entry of each of `keys` in every index of the table (each page of the
-    // entries is read), from index `*index` and its key `*probed` on, a few rows at a time,
-    // until the slice's time is up (a cold disk makes each look-up slow): the next slice
-    // goes on where it stopped.
-    void lookUp(const Table& t, const QVector<qint64>& keys, int* index, int* probed, const QElapsedTimer& took) {
-        bool any = false;  // each slice looks up some: a slow machine still gets on
-        for (; *index < t.indexes.size(); ++*index, *probed = 0) {
-            const Index& i = t.indexes[*index];
-            Stmt probe;
-            prepare(probe, "SELECT count(*) FROM " + quoted(t.name) + " AS o WHERE o._rowid_ > ?1 AND o._rowid_ <= ?2 "
-                           "AND NOT EXISTS (SELECT 1 FROM " + quoted(t.name) + " AS x INDEXED BY " + quoted(i.name) +
-                           " WHERE " + i.columns + " AND x._rowid_ = o._rowid_" +
-                           (i.where.isEmpty() ? QString() : " AND (" + i.where + ")") + ")");
-            while (*probed < keys.size()) {
-                if (any && took.elapsed() >= kSliceMs) return;
-                any = true;
-                const int n = qMin(m_probeRows, int(keys.size()) - *probed);
-                sqlite3_reset(probe.st);
-                sqlite3_bind_int64(probe.st, 1, *probed == 0 ? keys.front() - 1 : keys[*probed - 1]);
-                sqlite3_bind_int64(probe.st, 2, keys[*probed + n - 1]);
-                QElapsedTimer chunk;
-                chunk.start();
-                // A row without its entry is no finding here: quick_check does not match indexes
-                // to rows either, and another tool's collation may have ordered an index otherwise.
-                while (step(probe)) {
+    // Every row of `t`, each record taken apart (the type of each value), in rowid ranges
+    // that each fill a slice; the rows each kept count counts, added up. A count is
+    // compared when the table's count of writes is the same at the first range and the last
+    // (no row written in between); otherwise it is counted at once afterwards, where short.
+    void rows(const Table& t) {
+        struct Reading {
+            qint64 after = 0;
+            bool started = false, more = true;
+            std::optional<qint64> writes0, writes1;
+            QVector<qint64> counted, kept;
+            QVector<bool> keptFound;
+        } r;
+        r.counted.resize(t.counts.size());
+        QString sql = "SELECT _rowid_";
+        for (const keptcounts::Count* c : t.counts) sql += ", COALESCE((" + keptcounts::condition(c->name, quoted(t.name)) + "), 0)";
+        // Each value's type: every record is taken apart, its long values' overflow pages
+        // left to the reading of the whole file, which has followed every chain.
+        for (const QString& c : t.columns) sql += ", typeof(" + quoted(c) + ")";
+        sql += " FROM " + quoted(t.name);
+        const QString firstSql = sql + " ORDER BY _rowid_";
+        const QString nextSql = sql + " WHERE _rowid_ > ?1 ORDER BY _rowid_";
+        const int counts = int(t.counts.size());
+        const QString writes = keptcounts::writesName(t.name);
+        auto writesNow = [&]() -> std::optional<qint64> {
+            bool found = false;
+            const qint64 n = number(QStringLiteral("SELECT Named FROM NamedRows WHERE TableName = ?1"), writes, &found);
+            return found ? std::optional<qint64>(n) : std::nullopt;
+        };
+        while (r.more) {
+            const Reading before = r;
+            slice([&] {
+                r = before;
+                if (!r.started && counts) r.writes0 = writesNow();
+                Stmt read;
+                prepare(read, r.started ? nextSql : firstSql);
+                if (r.started) sqlite3_bind_int64(read.st, 1, r.after);
+                const int columns = sqlite3_column_count(read.st);
+                QElapsedTimer took;
+                took.start();
+                r.more = false;
+                while (!sliceFull(took, 1)) {
+                    if (!step(read)) break;
+                    r.started = true;
+                    r.after = sqlite3_column_int64(read.st, 0);
+                    for (int c = 0; c < counts; ++c) r.counted[c] += sqlite3_column_int64(read.st, 1 + c) != 0 ? 1 : 0;
+                    // A row's cell and record header, about.
+                    m_read += 16 + 2 * (columns - counts);
+                    r.more = true;
                 }
-                *probed += n;
-                // As many look-ups at a time as take a part of the slice's time, and never so
-                // many that a disk turned slow (pages not cached) holds the file for long.
-                const qint64 chunkUs = qMax<qint64>(1, chunk.nsecsElapsed() / 1000);
-                m_probeRows = int(qBound(qint64(1), m_probeRows * (kSliceMs * 1000 / 4) / chunkUs, qint64(kProbeRowsMost)));
+                if (r.more) return;
+                // The last range: the counts as the file keeps them, in the same read.
+                if (!counts) return;
+                r.writes1 = writesNow();
+                r.kept.resize(counts);
+                r.keptFound.resize(counts);
+                for (int c = 0; c < counts; ++c) {
+                    bool found = false;
+                    r.kept[c] = number(keptcounts::countSql(t.counts[c]->name), QString(), &found);
+                    r.keptFound[c] = found;
+                }
+            });
+        }
+        for (int c = 0; c < counts; ++c) {
+            if (!r.keptFound[c]) continue;
+            if (r.writes0 && r.writes1 && *r.writes0 == *r.writes1) {
+                if (r.kept[c] != r.counted[c]) mend(t.counts[c], r.kept[c], r.counted[c], r.writes1);
+            } else {
+                m_unconfirmed << Unconfirmed{t.counts[c]};
             }
         }
     }
 
-    static constexpr int kProbeRowsMost = 8;
-    int m_probeRows = 8;
+    // ---- kept counts set right ----
+
+    // The file's own connection for a count set right: one short write.
+    sqlite3* writer() {
+        try {
+            if (!m_writer.isOpen()) m_writer = dao::Database::open(m_path);
+        } catch (const std::exception&) {
+            return nullptr;  // set right by a later check
+        }
+        return m_writer.handle();
+    }
+    struct Write {
+        sqlite3* h;
+        bool open = false;
+        ~Write() {
+            if (open) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    };
+    static std::optional<qint64> value(sqlite3* h, const QString& sql, const QString& bound = QString()) {
+        sqlite3_stmt* st = nullptr;
+        std::optional<qint64> n;
+        if (sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
+            if (!bound.isNull()) sqlite3_bind_text(st, 1, bound.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL) n = sqlite3_column_int64(st, 0);
+        }
+        sqlite3_finalize(st);
+        return n;
+    }
+    static bool run(sqlite3* h, const QString& sql, const QVariantList& values = {}) {
+        sqlite3_stmt* st = nullptr;
+        bool ok = sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK;
+        for (int i = 0; ok && i < values.size(); ++i) {
+            if (values[i].typeId() == QMetaType::QString)
+                sqlite3_bind_text(st, i + 1, values[i].toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+            else
+                sqlite3_bind_int64(st, i + 1, values[i].toLongLong());
+        }
+        ok = ok && sqlite3_step(st) == SQLITE_DONE;
+        sqlite3_finalize(st);
+        return ok;
+    }
+    // Sets the count right in one short write, when the table's writes are still `writes`
+    // and the count still `was` (no program wrote meanwhile); the count of writes raised,
+    // so that each list of the table reads itself again. Logged.
+    void mend(const keptcounts::Count* c, qint64 was, qint64 counted, std::optional<qint64> writes) {
+        sqlite3* h = writer();
+        if (!h) return;
+        Write w{h};
+        if (!run(h, QStringLiteral("BEGIN IMMEDIATE"))) return;
+        w.open = true;
+        const QString writesRow = keptcounts::writesName(QLatin1String(c->table));
+        const QString byName = QStringLiteral("SELECT Named FROM NamedRows WHERE TableName = ?1");
+        if (writes && value(h, byName, writesRow) != writes) return;
+        if (value(h, byName, QLatin1String(c->name)) != was) return;
+        setRight(h, w, c, was, counted, writes.has_value());
+    }
+    // A count whose table was written while it was read: compared and set right in one
+    // short write, when the table is small enough for that (no other program can write it
+    // meanwhile); left for the next check otherwise.
+    void countAtOnce(const Unconfirmed& u) {
+        if (m_st.stop) throw Interrupted{true};
+        const QString table = QLatin1String(u.count->table);
+        qint64 bytes = -1;
+        {
+            // The table's size as the reading of the file found it.
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(m_h, "SELECT rootpage FROM main.sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE",
+                                   -1, &st, nullptr) == SQLITE_OK) {
+                sqlite3_bind_text(st, 1, table.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+                if (sqlite3_step(st) == SQLITE_ROW) bytes = m_walk.treeBytes.value(quint32(sqlite3_column_int64(st, 0)), -1);
+            }
+            sqlite3_finalize(st);
+        }
+        if (bytes < 0 || bytes > kCountAtOnceBytes) return;
+        sqlite3* h = writer();
+        if (!h) return;
+        Write w{h};
+        if (!run(h, QStringLiteral("BEGIN IMMEDIATE"))) return;
+        w.open = true;
+        const QString byName = QStringLiteral("SELECT Named FROM NamedRows WHERE TableName = ?1");
+        const std::optional<qint64> was = value(h, byName, QLatin1String(u.count->name));
+        const std::optional<qint64> counted = value(
+            h, "SELECT COUNT(*) FROM " + quoted(table) + " WHERE (" + keptcounts::condition(u.count->name, quoted(table)) + ")");
+        if (!was || !counted || *was == *counted) return;
+        setRight(h, w, u.count, *was, *counted, value(h, byName, keptcounts::writesName(table)).has_value());
+    }
+    // In the write `w` under way: the count set to `counted`, the table's count of writes
+    // raised (so that each list of the table reads itself again), committed and logged.
+    void setRight(sqlite3* h, Write& w, const keptcounts::Count* c, qint64 was, qint64 counted, bool writesCounted) {
+        if (!run(h, QStringLiteral("UPDATE NamedRows SET Named = ?1 WHERE TableName = ?2"), {counted, QLatin1String(c->name)}))
+            return;
+        if (writesCounted && !run(h, QStringLiteral("UPDATE NamedRows SET Named = Named + 1 WHERE TableName = ?1"),
+                                  {keptcounts::writesName(QLatin1String(c->table))}))
+            return;
+        if (!run(h, QStringLiteral("COMMIT"))) return;
+        w.open = false;
+        m_mends << QStringLiteral("The kept count '%1' was %2, counted %3: set right.")
+                       .arg(QLatin1String(c->name))
+                       .arg(was)
+                       .arg(counted);
+    }
+
     sqlite3* m_h;
     CheckState& m_st;
+    QString m_path;
+    sqlite3_file* m_file = nullptr;
+    qint64 m_read = 0;  // bytes the slice has read
+    Header m_hd;
+    Walk m_walk;
+    QList<Unconfirmed> m_unconfirmed;
+    dao::Database m_writer;
+    QStringList m_mends;
 };
 
 }  // namespace
@@ -506,6 +934,10 @@ bool DatabaseCheckHeld() {
 }
 
 int DatabaseCheckSlices() { return checkState().slices; }
+
+qint64 DatabaseCheckMostRead() { return checkState().mostRead; }
+
+qint64 DatabaseCheckBytes() { return checkState().bytes; }
 
 void FinishDatabaseCheck(bool stop) {
     CheckState& s = checkState();
@@ -539,6 +971,8 @@ void StartDatabaseCheck(std::function<void(bool ok)> done) {
         s.stop = false;
         s.giveWay = false;
         s.slices = 0;
+        s.mostRead = 0;
+        s.bytes = 0;
     }
     static bool hooked = false;
     if (!hooked && QCoreApplication::instance()) {
@@ -570,7 +1004,14 @@ void StartDatabaseCheck(std::function<void(bool ok)> done) {
                 st.conn = db;
             }
             try {
-                SlicedCheck(db.handle(), st).run();
+                SlicedCheck check(db.handle(), st, path);
+                try {
+                    check.run();
+                } catch (...) {
+                    result->mends = check.mends();
+                    throw;
+                }
+                result->mends = check.mends();
             } catch (const Interrupted&) {
                 result->ok = false;
                 result->stopped = true;
@@ -603,6 +1044,7 @@ void StartDatabaseCheck(std::function<void(bool ok)> done) {
         t->deleteLater();
         if (checkState().thread == t) checkState().thread = nullptr;
         const bool current = watched.isOpen() && g_dbLocal.isOpen() && watched.handle() == g_dbLocal.handle();
+        for (const QString& mend : result->mends) LogErrors("modGeneral.CheckDatabase", 0, mend);
         // A lock met: the check gives up for this start and says nothing.
         if (!result->ok && !result->stopped && !result->locked && current) {
             LogErrors("modGeneral.CheckDatabase", result->damaged ? vberr::DatabaseDamaged : vberr::PathFileAccess,

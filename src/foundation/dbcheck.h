@@ -27,9 +27,14 @@ enum class StartupDatabase {
 StartupDatabase OpenDatabaseAtStartup();
 
 // Reads every page of the open database on a second, read-only connection off the
-// window thread, in short slices, each a read of its own, so another program can write
-// between them: a small table is checked whole (SQLite's quick_check of it and its
-// indexes), a large one a range of rows at a time, with their entries in every index.
+// window thread, in short slices, each a read of its own bounded by time and bytes, so
+// another program can write between them: first the whole file page by page as SQLite's
+// quick_check does (each b-tree and overflow chain whole, the free list, every page named
+// once and none left out), then every row of each table. A reading of the whole file the
+// file changed under has what it found read again in one slice before it counts, and is
+// read again (a few times at most) for what only an unchanged reading can tell. The
+// counts the file keeps (NamedRows) are compared with the rows read and a wrong one set
+// right in one short write, when no program wrote the table meanwhile; logged.
 // The program's own save waiting for a slice stops it; the slice is read again after.
 // When the file is damaged, every window but the main one and the database close and
 // the user is told. `done` runs on the window thread with the outcome.
@@ -51,6 +56,10 @@ void HoldDatabaseCheck(CheckHold at);
 bool DatabaseCheckHeld();
 // The slices the last check read (it given way to a save: that slice twice).
 int DatabaseCheckSlices();
+// The most bytes one slice of the last check read (pages, and values of rows).
+qint64 DatabaseCheckMostRead();
+// The bytes all slices of the last check read (slices read again included).
+qint64 DatabaseCheckBytes();
 
 // Every later "damaged" or "not a database" error of the database in use brings the
 // same message as the check, once per opening.

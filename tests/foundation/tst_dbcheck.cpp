@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QTest>
 #include <QThread>
+#include <atomic>
 
 #include "foundation/dbcheck.h"
 #include "foundation/locks.h"
@@ -224,6 +225,188 @@ private slots:
         QVERIFY(errorLog(env).contains("\"modGeneral.CheckDatabase\",\" 3049\""));
     }
 
+
+    // Damage only a look at the whole file finds: the free-page list and pages used twice
+    // or by nothing. Free pages from a table emptied, then the list written over.
+    void wholeFileDamageIsFound_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("said");  // in the log; %1: the page of the damage
+        QTest::newRow("a free-list entry naming a live page") << "live page" << "2nd reference to page %1";
+        QTest::newRow("free pages left out of the list") << "list cut" << "never used";
+        QTest::newRow("a free-page count too high") << "count" << "free";
+    }
+    void wholeFileDamageIsFound() {
+        QFETCH(QString, damage);
+        QFETCH(QString, said);
+        TestEnv env;
+        bigTable(env);
+        sqlite3* h = g_dbLocal.handle();
+        QCOMPARE(sqlite3_exec(h,
+                              "CREATE TABLE Gone (y BLOB); "
+                              "WITH RECURSIVE q(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM q WHERE i < 300) "
+                              "INSERT INTO Gone SELECT randomblob(3000) FROM q; DELETE FROM Gone;",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        // A live leaf page of the large table.
+        sqlite3_stmt* st = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(h, "SELECT pageno FROM dbstat WHERE name = 'Big' AND pagetype = 'leaf' ORDER BY pageno",
+                                    -1, &st, nullptr),
+                 SQLITE_OK);
+        QList<qint64> pages;
+        while (sqlite3_step(st) == SQLITE_ROW) pages << sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        QVERIFY(pages.size() > 2);
+        const qint64 live = pages[pages.size() / 2];
+        {
+            QFile f(env.dbPath());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            const auto be32 = [](const QByteArray& b, int at) {
+                return quint32(quint8(b[at])) << 24 | quint32(quint8(b[at + 1])) << 16 | quint32(quint8(b[at + 2])) << 8 |
+                       quint32(quint8(b[at + 3]));
+            };
+            const auto put32 = [&](qint64 at, quint32 v) {
+                f.seek(at);
+                const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+                f.write(b, 4);
+            };
+            const QByteArray header = f.read(100);
+            const quint32 trunk = be32(header, 32), free = be32(header, 36);
+            QVERIFY2(trunk > 0 && free > 200, qPrintable(QString::number(free)));
+            if (damage == "live page") {
+                f.seek((trunk - 1) * 4096);
+                const QByteArray t = f.read(4096);
+                QVERIFY(be32(t, 4) > 10);
+                put32((trunk - 1) * 4096 + 8 + 4 * 5, quint32(live));  // its sixth free page
+            } else if (damage == "list cut") {
+                put32(32, 0);
+                put32(36, 0);
+            } else {
+                put32(36, free + 1);
+            }
+        }
+        bool done = false, answer = true;
+        StartDatabaseCheck([&](bool ok) {
+            done = true;
+            answer = ok;
+        });
+        FinishDatabaseCheck(false);
+        QTRY_VERIFY(done);
+        QVERIFY(!answer);
+        QCOMPARE(env.boxTexts(), QStringList{DamagedDatabaseText(env.dbPath())});
+        QVERIFY(!g_dbLocal.isOpen());
+        const QString log = errorLog(env);
+        QVERIFY(log.contains("\"modGeneral.CheckDatabase\",\" 3049\""));
+        QVERIFY2(log.contains(said.contains("%1") ? said.arg(live) : said), qPrintable(log));
+    }
+
+    // A table of few long rows (30 MB in 300 rows) is read in slices of a bounded size, not
+    // in one: another program waits for one slice at most.
+    void fewLongRowsAreReadInSlices() {
+        TestEnv env;
+        bool ok = false;
+        QVERIFY(fullCheck(&ok) > 0);
+        QVERIFY(ok);
+        const int without = DatabaseCheckSlices();
+        QVERIFY(otherWrites(env, "BEGIN; WITH RECURSIVE q(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM q WHERE i < 300) "
+                                 "INSERT INTO SMSHistory (smstext, ContID) SELECT printf('%.*c', 100000, 'x'), i FROM q; COMMIT"));
+        QVERIFY(fullCheck(&ok) > 0);
+        QVERIFY(ok);
+        // 30 MB: no slice reads more than a few of them (pages read, values fetched).
+        const int more = DatabaseCheckSlices() - without;
+        QVERIFY2(more >= 30 / 4, qPrintable(QString("%1 more slices").arg(more)));
+        QVERIFY2(DatabaseCheckMostRead() <= 4 << 20, qPrintable(QString::number(DatabaseCheckMostRead())));
+    }
+
+    // A count the file keeps (NamedRows) that another program set wrong is found by the
+    // check and set right, and the mend logged; a right one is left alone.
+    void wrongKeptCountIsMended_data() {
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<int>("by");
+        QTest::newRow("contacts too high") << "Contacts" << 5;
+        QTest::newRow("contacts too low") << "Contacts" << -2;
+        QTest::newRow("default view too low") << "Contacts.Default" << -3;
+        QTest::newRow("to-dos too high") << "ToDo" << 100;
+        QTest::newRow("open projects too low") << "Projects.Open" << -1;
+    }
+    void wrongKeptCountIsMended() {
+        QFETCH(QString, count);
+        QFETCH(int, by);
+        TestEnv env;
+        QVERIFY(otherWrites(env, "BEGIN; WITH RECURSIVE q(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM q WHERE i < 40) "
+                                 "INSERT INTO Contacts (ContID, ShownName, Setting) SELECT 1000 + i, 'Name ' || i, "
+                                 "'Default' FROM q; "
+                                 "INSERT INTO ToDo (Subject, Completed, Private) VALUES ('a', 0, 0), ('b', 1, 0), ('c', 0, 1); "
+                                 "INSERT INTO Projects (PName, Status) VALUES ('p', NULL), ('q', 'Closed'); COMMIT"));
+        const auto kept = [](const QString& name) {
+            return g_dbLocal.openRecordset("SELECT Named FROM NamedRows WHERE TableName = ?", {name}).text("Named").toInt();
+        };
+        QMap<QString, int> right;
+        for (const QString& c : {"Contacts", "Contacts.Default", "ToDo", "ToDo.OpenPublic", "Projects", "Projects.Open"})
+            right[c] = kept(c);
+        QCOMPARE(right["Contacts"], 40);
+        QCOMPARE(right["Projects.Open"], 1);
+        QVERIFY(otherWrites(env, qPrintable(QString("UPDATE NamedRows SET Named = Named + %1 WHERE TableName = '%2'").arg(by).arg(count))));
+        QCOMPARE(kept(count), right[count] + by);
+        bool ok = false;
+        QVERIFY(fullCheck(&ok) > 0);
+        QVERIFY(ok);  // a wrong count is no damage: nothing said
+        QVERIFY2(env.boxes.isEmpty(), qPrintable(env.boxTexts().join(" | ")));
+        QVERIFY(g_dbLocal.isOpen());
+        for (auto c = right.cbegin(); c != right.cend(); ++c) QCOMPARE(kept(c.key()), c.value());
+        const QString log = errorLog(env);
+        QVERIFY2(log.contains(QString("'%1' was %2, counted %3").arg(count).arg(right[count] + by).arg(right[count])),
+                 qPrintable(log));
+        QCOMPARE(log.count("modGeneral.CheckDatabase"), 1);
+    }
+
+    // Another program writes all the time, taking and freeing pages: the check still ends,
+    // and finds nothing wrong with the file changed under it.
+    void finishesWhileAnotherProgramWrites() {
+        TestEnv env;
+        bigTable(env);
+        fill(env);
+        std::atomic<bool> checked{false};
+        std::atomic<int> writes{0};
+        QThread* other = QThread::create([&] {
+            sqlite3* o = nullptr;
+            sqlite3_open_v2(QFile::encodeName(env.dbPath()).constData(), &o, SQLITE_OPEN_READWRITE, nullptr);
+            sqlite3_busy_timeout(o, 5000);
+            for (int i = 0; !checked; ++i) {
+                // Rows with long values in and out: pages taken from and given to the free list.
+                const QByteArray sql = QString("BEGIN IMMEDIATE; INSERT INTO Big (x) VALUES (printf('%.*c', %1, 'w')); "
+                                               "DELETE FROM Big WHERE rowid IN (SELECT rowid FROM Big WHERE rowid > 20000 "
+                                               "ORDER BY rowid LIMIT (SELECT count(*) FROM Big WHERE rowid > 20000) - 20); "
+                                               "UPDATE Big SET x = x || 'u' WHERE rowid = %2; COMMIT")
+                                           .arg(100 + i * 977 % 30000)
+                                           .arg(1 + i * 37 % 20000)
+                                           .toUtf8();
+                if (sqlite3_exec(o, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+                    ++writes;
+                else
+                    sqlite3_exec(o, "ROLLBACK", nullptr, nullptr, nullptr);
+                // A write every 10 ms or so. Back to back, SQLite's polling for the lock would
+                // keep every reader out, the program's windows too.
+                QThread::msleep(10);
+            }
+            sqlite3_close(o);
+        });
+        other->start();
+        QTRY_VERIFY(writes > 0);
+        bool done = false, answer = false;
+        const int before = writes;
+        StartDatabaseCheck([&](bool ok) {
+            done = true;
+            answer = ok;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(done, 600000);
+        const int during = writes - before;
+        checked = true;
+        other->wait();
+        delete other;
+        QVERIFY2(during > 20, qPrintable(QString::number(during)));
+        QVERIFY2(answer, qPrintable(errorLog(env)));
+        QVERIFY2(env.boxes.isEmpty(), qPrintable(env.boxTexts().join(" | ")));
+    }
 };
 
 VK_TEST_MAIN(TestDbCheck)
