@@ -1,5 +1,7 @@
 #include "widgets/namesbox.h"
 
+#include "widgets/fixedrows.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
@@ -419,18 +421,7 @@ public:
     }
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override {
         if (!index.isValid()) return;
-        const int row = index.row(), shown = shownRows(), first = firstShown();
-        int top = first;
-        switch (hint) {
-        case PositionAtTop: top = row; break;
-        case PositionAtBottom: top = row - shown + 1; break;
-        case PositionAtCenter: top = row - shown / 2; break;
-        case EnsureVisible:
-            if (row < first) top = row;
-            else if (row >= first + shown) top = row - shown + 1;
-            break;
-        }
-        verticalScrollBar()->setValue(top);
+        verticalScrollBar()->setValue(fixedrows::topRowFor(index.row(), firstShown(), shownRows(), hint));
     }
 
     // Typing the start of a name, in the dropped list or the closed box (which searches

@@ -1,5 +1,7 @@
 #include "contacts/lists/contactlistview.h"
 
+#include "widgets/fixedrows.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QHeaderView>
@@ -432,18 +434,7 @@ void ContactListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
     if (left < 0) across->setValue(across->value() + left);
     else if (left + width > viewport()->width())
         across->setValue(across->value() + qMin(left, left + width - viewport()->width()));
-    const int row = index.row(), shown = shownRows(), first = firstShown();
-    int top = first;
-    switch (hint) {
-    case PositionAtTop: top = row; break;
-    case PositionAtBottom: top = row - shown + 1; break;
-    case PositionAtCenter: top = row - shown / 2; break;
-    case EnsureVisible:
-        if (row < first) top = row;
-        else if (row >= first + shown) top = row - shown + 1;
-        break;
-    }
-    verticalScrollBar()->setValue(top);
+    verticalScrollBar()->setValue(fixedrows::topRowFor(index.row(), firstShown(), shownRows(), hint));
 }
 
 void ContactListView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags flags) {
