@@ -76,13 +76,12 @@ ChangeStamp tablesChangeStamp(Database& db, const QStringList& tables) {
     for (const QString& t : tables) s.writes += w->writes.value(t.toLower());
     qint64 version = -1;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(h, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(h, "SELECT data_version, schema_version FROM pragma_data_version, pragma_schema_version", -1,
+                           &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW) {
         version = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    st = nullptr;
-    if (version >= 0 && sqlite3_prepare_v2(h, "PRAGMA main.schema_version", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-        s.schema = sqlite3_column_int64(st, 0);
+        s.schema = sqlite3_column_int64(st, 1);
+    }
     sqlite3_finalize(st);
     if (version < 0 || s.schema < 0) {
         s.generation = nextGeneration();

@@ -1,6 +1,5 @@
 #include "foundation/keptcounts.h"
 
-#include <QSet>
 #include <algorithm>
 #include <QVariant>
 #include <functional>
