@@ -357,13 +357,17 @@ private slots:
                     QDeadlineTimer due(20 * limit);
                     while (handled < i && !due.hasExpired()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
                     if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-                        auto* e = new QMouseEvent(type, at, global, Qt::LeftButton,
-                                                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                                                  Qt::NoModifier);
-                        QSpontaneKeyEvent::setSpontaneous(e);
-                        QCoreApplication::postEvent(window, e);
-                    }
+                    // A mouse event is made on the window thread: making one updates the
+                    // pointing device's shared state.
+                    QMetaObject::invokeMethod(window, [=] {
+                        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                            auto* e = new QMouseEvent(type, at, global, Qt::LeftButton,
+                                                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                      Qt::NoModifier);
+                            QSpontaneKeyEvent::setSpontaneous(e);
+                            QCoreApplication::postEvent(window, e);
+                        }
+                    }, Qt::QueuedConnection);
                 }
             });
             QTimer::singleShot(20 * limit * n, &running, &QEventLoop::quit);
