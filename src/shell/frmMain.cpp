@@ -625,12 +625,21 @@ bool frmMain::MDIForm_Load() {
     return true;
 }
 
+// Maximised, laid out at the whole screen's size from the start. Until the window manager
+// has placed the window (when events next run, after start-up's load) Qt gives it two
+// thirds of the screen: the home page would be laid out and filled for that size, then
+// again for the whole screen.
+void frmMain::showMaximizedOnScreen() {
+    if (const QScreen* s = screen()) resize(s->availableGeometry().size());
+    showMaximized();
+}
+
 void frmMain::PlaceWindow() {
     int state = qRound(SettingNumber(modAPI::GetAppSetting("WindowState", "2")));
     // A state the program never writes (edited outside it) opens maximised.
     if (state != 0 && state != 1 && state != 2) state = 2;
     if (state == 2) {
-        showMaximized();
+        showMaximizedOnScreen();
         return;
     }
     // 1 (minimised when stored) opens normal, like 0.
@@ -646,7 +655,7 @@ void frmMain::PlaceWindow() {
     if (QScreen* s = QGuiApplication::screenAt(centre)) screen = s;
     QRect place;
     if (!screen || !FitPlacement(left, top, width, height, minimumSize(), screen->availableGeometry(), &place)) {
-        showMaximized();
+        showMaximizedOnScreen();
         return;
     }
     move(place.topLeft());

@@ -195,6 +195,7 @@ private:
     bool acquireInstanceLock();
     void takeWindowMemory();
     void PlaceWindow();
+    void showMaximizedOnScreen();
     bool RunLogon();
     void LoadHomePage();
     void StartReminders();
