@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QThread>
@@ -1624,7 +1625,7 @@ bool startUpRaw(const QString& folder, int runs, double* warm, double* cold, int
 // `display`: an X display to run it on (as the user meets it: the window system's first
 // map and paints), else offscreen.
 double startUp(const QString& folder, int runs, double* inside, double* afterSplash, double* quit, double* ready,
-               double* coldReady, const QString& display = {}) {
+               double* coldReady, const QString& display = {}, double* readyMedian = nullptr) {
     const QString exe = linkProgram(folder);
     if (exe.isEmpty()) return -1;
     const QProcessEnvironment env = programEnvironment(folder, display);
@@ -1635,6 +1636,7 @@ double startUp(const QString& folder, int runs, double* inside, double* afterSpl
     *ready = 1e18;
     *coldReady = 1e18;
     const int cold = std::min(runs, 3);
+    std::vector<double> readies;
     for (int i = 0; i < runs + 1 + cold; ++i) {  // the first run warms the file cache
         const bool isCold = i > runs;
         if (isCold && !benchkit::dropFileCache(folder + "/Data/velkor.mdb")) return -1;
@@ -1672,6 +1674,7 @@ double startUp(const QString& folder, int runs, double* inside, double* afterSpl
         } else if (i > 0) {
             best = std::min(best, at);
             *ready = std::min(*ready, readyAt - splash);
+            readies.push_back(readyAt - splash);
             *inside = std::min(*inside, own);
             *afterSplash = std::min(*afterSplash, own - splash);
             *quit = std::min(*quit, exited - quitFrom);
@@ -1679,7 +1682,18 @@ double startUp(const QString& folder, int runs, double* inside, double* afterSpl
     }
     QFile::remove(exe);
     benchkit::warmFile(folder + "/Data/velkor.mdb");  // the parts find the file cached
+    if (readyMedian) {
+        std::sort(readies.begin(), readies.end());
+        *readyMedian = readies.empty() ? -1 : readies[readies.size() / 2];
+    }
     return best;
+}
+
+// The screen start-up is timed on: a common desktop's. The main window opens maximised,
+// so start-up's layout, fills and paints grow with it (--screen WxH).
+QString screenSize() {
+    const QString s = benchkit::Args().value("--screen", "1920x1080");
+    return QRegularExpression("^[0-9]{3,5}x[0-9]{3,5}$").match(s).hasMatch() ? s : QString("1920x1080");
 }
 
 // A virtual X display of this run (Xvfb from PATH), ended with the object; none when
@@ -1693,7 +1707,7 @@ public:
         int d = 120;
         while (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(d)) || QFile::exists(QString("/tmp/.X%1-lock").arg(d))) ++d;
         m_x.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_x.start(xvfb, {QString(":%1").arg(d), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
+        m_x.start(xvfb, {QString(":%1").arg(d), "-screen", "0", screenSize() + "x24", "-nolisten", "tcp"});
         if (!m_x.waitForStarted(5000)) return;
         QElapsedTimer t;
         t.start();
@@ -1724,7 +1738,9 @@ public:
     // The window manager running on it; empty for none.
     QString manager() const { return m_manager; }
     // "Xvfb + openbox", or "Xvfb, no window manager".
-    QString label() const { return m_manager.isEmpty() ? QString("Xvfb, no window manager") : "Xvfb + " + m_manager; }
+    QString label() const {
+        return (m_manager.isEmpty() ? QString("Xvfb, no window manager") : "Xvfb + " + m_manager) + ", " + screenSize();
+    }
 
 private:
     QProcess m_x;
@@ -1773,9 +1789,11 @@ int main(int argc, char** argv) {
             std::printf("no Xvfb: start-up on a display is not timed (apt-get install xvfb)\n");
             return 0;
         }
-        if (startUp(folder, runs, &inside, &afterSplash, &quit, &ready, &cold, x.name()) < 0) return 1;
-        std::printf("startup.x.painted %.1f\nstartup.x.ready %.1f\nstartup.x.cold %.1f\nstartup.x.quit %.1f\n",
-                    afterSplash, ready, cold, quit);
+        double median = -1;
+        if (startUp(folder, runs, &inside, &afterSplash, &quit, &ready, &cold, x.name(), &median) < 0) return 1;
+        std::printf("startup.x.painted %.1f\nstartup.x.ready %.1f\nstartup.x.ready.median %.1f\nstartup.x.cold %.1f\n"
+                    "startup.x.quit %.1f\n",
+                    afterSplash, ready, median, cold, quit);
         return 0;
     }
     if (args.value("--part") == "dbcheck" && args.has("--generate"))
@@ -1801,13 +1819,13 @@ int main(int argc, char** argv) {
     int startStatements = 0;
     if (!startUpRaw(folder, runs, &startRaw, &startColdRaw, &startStatements)) return 1;
     // The same on a display, as the user meets it.
-    double xStart = -1, xInside = 0, xAfterSplash = 0, xQuit = 0, xReady = -1, xCold = -1;
+    double xStart = -1, xInside = 0, xAfterSplash = 0, xQuit = 0, xReady = -1, xCold = -1, xMedian = -1;
     QString xLabel;
     {
         VirtualDisplay x;
         xLabel = x.label();
         if (x.name().isEmpty()) std::printf("no Xvfb: start-up on a display is not timed (apt-get install xvfb)\n");
-        else xStart = startUp(folder, runs, &xInside, &xAfterSplash, &xQuit, &xReady, &xCold, x.name());
+        else xStart = startUp(folder, runs, &xInside, &xAfterSplash, &xQuit, &xReady, &xCold, x.name(), &xMedian);
         if (!x.name().isEmpty() && x.manager().isEmpty())
             std::printf("no window manager: start-up is timed on a bare display (apt-get install openbox)\n");
     }
@@ -1865,9 +1883,11 @@ int main(int argc, char** argv) {
     if (xStart >= 0) {
         const QByteArray on = ("on a display (" + xLabel + ")").toUtf8();
         const QByteArray painted = on + ": after the splash, painted", ready = on + ": after the splash, ready",
-                         cold = on + ", cold: after the splash, ready";
+                         median = on + ": ready, median of the runs", cold = on + ", cold: after the splash, ready";
         row(painted.constData(), "", xAfterSplash, startRaw, " ms", 0, "");
         rowPlus(ready.constData(), "230-358 ms", xReady, startRaw);
+        // The best run is luck's share too: the run a user meets is the middle one.
+        rowPlus(median.constData(), "", xMedian, startRaw);
         rowPlus(cold.constData(), "", xCold, startColdRaw);
     }
     row("quit just after start-up, to exit", big ? "15 s" : "2.3 s", quit, -1, " ms", 500, "< 500 ms");
