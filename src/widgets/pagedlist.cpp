@@ -90,7 +90,7 @@ void PagedList::showing(int first, int last) {
     for (int p = first / kPageRows; p <= last / kPageRows && p < pages(); ++p) {
         if (m_pages[p] != Page::Failed && !m_cellsFailedAt.contains(p)) continue;
         if (!readKeyPage(p) || m_pages[p] != Page::Read) continue;
-        if (!m_cells.contains(p) && !readCellPage(p)) continue;
+        if (!readCells(qMax(first, p * kPageRows), qMin(last, lastRowOf(p)))) continue;
         emit rowsRead(p * kPageRows, lastRowOf(p));
     }
 }
@@ -942,17 +942,20 @@ int PagedList::findFrom(int from, const QString& condition, const QVariantList& 
 
 // ---- reading cells ----------------------------------------------------------------
 
-bool PagedList::readCellPage(int page) const {
+bool PagedList::readCellPart(int row) const {
+    const int page = row / kPageRows;
+    const int part = (row - page * kPageRows) / kCellRows;
     const int at = m_cellsFailedAt.value(page, -1);
     if (at >= m_chance) return false;
     if (lockMetInThisAction() || !sameConnection()) {
         m_cellsFailedAt[page] = m_chance;
         return false;
     }
-    const int first = page * kPageRows;
+    const int first = page * kPageRows + part * kCellRows;
+    const int last = qMin(lastRowOf(page), first + kCellRows - 1);
     QVector<qlonglong> keys, keyed;
-    for (int row = first; row <= lastRowOf(page); ++row) {
-        keys << keyOf(row);
+    for (int r = first; r <= last; ++r) {
+        keys << keyOf(r);
         if (keys.back() != kNoRow) keyed << keys.back();
     }
     QHash<qlonglong, QStringList> read;
@@ -965,18 +968,34 @@ bool PagedList::readCellPage(int page) const {
     }
     g_cellsRead += keyed.size();
     m_cellsFailedAt.remove(page);
-    CellPage cp;
-    cp.cells.resize(keys.size());
-    cp.found.resize(keys.size());
-    for (int i = 0; i < keys.size(); ++i) {
-        auto it = read.constFind(keys[i]);
-        if (it == read.constEnd()) continue;
-        cp.cells[i] = *it;
-        cp.found[i] = true;
+    auto it = m_cells.find(page);
+    if (it == m_cells.end()) {
+        if (m_cellOrder.size() >= kKeptPages) m_cells.remove(m_cellOrder.takeFirst());
+        m_cellOrder << page;
+        it = m_cells.insert(page, CellPage());
+        const int rows = lastRowOf(page) - page * kPageRows + 1;
+        it->cells.resize(rows);
+        it->found.resize(rows);
     }
-    if (m_cellOrder.size() >= kKeptPages) m_cells.remove(m_cellOrder.takeFirst());
-    m_cellOrder << page;
-    m_cells.insert(page, cp);
+    for (int i = 0; i < keys.size(); ++i) {
+        const int at = first - page * kPageRows + i;
+        if (at >= it->found.size()) break;
+        auto cell = read.constFind(keys[i]);
+        it->found[at] = cell != read.constEnd();
+        it->cells[at] = it->found[at] ? *cell : QStringList();
+    }
+    it->partsRead |= 1u << part;
+    return true;
+}
+
+bool PagedList::readCells(int first, int last) const {
+    for (int row = first; row <= last; row = (row / kCellRows + 1) * kCellRows) {
+        const int page = row / kPageRows;
+        const auto it = m_cells.constFind(page);
+        const int part = (row - page * kPageRows) / kCellRows;
+        if (it != m_cells.constEnd() && (it->partsRead & (1u << part))) continue;
+        if (!readCellPart(row)) return false;
+    }
     return true;
 }
 
@@ -984,11 +1003,13 @@ std::optional<QStringList> PagedList::cells(int row) const {
     if (row < 0 || row >= m_count) return std::nullopt;
     const int page = row / kPageRows;
     if (!readKeyPage(page)) return std::nullopt;
+    const int part = (row - page * kPageRows) / kCellRows;
     auto it = m_cells.constFind(page);
-    if (it == m_cells.constEnd()) {
-        if (!readCellPage(page)) return std::nullopt;
+    if (it == m_cells.constEnd() || !(it->partsRead & (1u << part))) {
+        if (!readCellPart(row)) return std::nullopt;
         it = m_cells.constFind(page);
-    } else if (m_cellOrder.last() != page) {
+    }
+    if (m_cellOrder.last() != page) {
         // Kept as used lately.
         m_cellOrder.removeOne(page);
         m_cellOrder << page;

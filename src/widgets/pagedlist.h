@@ -115,6 +115,10 @@ class PagedList : public QObject {
     Q_OBJECT
 public:
     static constexpr int kPageRows = 100;
+    // Cells are read for this many rows at a time: a row's cells cost a look in each table
+    // they come from, and a first screen shows a few dozen rows, not a page of keys.
+    static constexpr int kCellRows = 25;
+    static_assert(kPageRows % kCellRows == 0 && kPageRows / kCellRows <= 32);
     static constexpr int kKeptPages = 40;  // pages of cells kept
     static constexpr int kNearRows = 20000;  // a row found no further than this is counted up to
     static constexpr int kFewRows = 1000;    // a list this short is counted before it is shown
@@ -241,6 +245,7 @@ private:
     struct CellPage {
         QVector<QStringList> cells;
         QVector<bool> found;
+        quint32 partsRead = 0;  // the parts of kCellRows rows read, a bit each
     };
 
     bool sameConnection() const;
@@ -263,7 +268,10 @@ private:
     void readRows(int first, int last, bool forwards) const;
     std::optional<qlonglong> readNeighbour(int row) const;
     void markRead(int first, int last) const;
-    bool readCellPage(int page) const;
+    // Reads the cells of the part of a page (kCellRows rows) that holds `row`.
+    bool readCellPart(int row) const;
+    // Reads the cells of rows first..last (of one page) not read yet.
+    bool readCells(int first, int last) const;
     int pages() const { return int(m_pages.size()); }
     // The key stored for a row; kNoRow where none was.
     qlonglong keyOf(int row) const {

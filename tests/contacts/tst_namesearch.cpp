@@ -11,6 +11,7 @@
 #include "otherprogram.h"
 #include "contacts/lists/contactlistview.h"
 #include "contacts/lists/frmNameSrchResult.h"
+#include "widgets/pagedlist.h"
 #include "contacts/register.h"
 #include "screens/screens.h"
 
@@ -160,15 +161,20 @@ private slots:
         sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
         QCOMPARE(w->lvResult->rowCount(), 450);
         QCOMPARE(StatusText(), QString("Found: 450 Records"));
-        // A page or two of rows by their keys, not every match's columns.
-        QVERIFY2(!statements.isEmpty() && statements.size() <= 2, qPrintable(statements.join('\n')));
+        // The rows shown, by their keys, a few at a time: not every match's columns.
+        QVERIFY2(!statements.isEmpty(), "no columns read");
+        int keysRead = 0;
         for (const QString& st : statements) {
             QVERIFY2(!st.contains("LIKE"), qPrintable(st));
             const qsizetype in = st.indexOf("c.ContID IN (");
             QVERIFY2(in >= 0, qPrintable(st));
             const QString keys = st.mid(in + 13, st.indexOf(')', in) - in - 13);
-            QVERIFY2(keys.count(',') + 1 <= 100, qPrintable(keys));
+            QVERIFY2(keys.count(',') + 1 <= paged::PagedList::kCellRows, qPrintable(keys));
+            keysRead += int(keys.count(',')) + 1;
         }
+        const int shown = w->lvResult->viewport()->height() / w->lvResult->rowHeight(0) + 1;
+        QVERIFY2(keysRead < shown + paged::PagedList::kCellRows,
+                 qPrintable(QString("%1 rows' columns read, %2 rows shown").arg(keysRead).arg(shown)));
         QCOMPARE(w->lvResult->cell(0, 0), QString("Smith, 550"));
         QCOMPARE(w->lvResult->key(0), QString("ID450"));
         QCOMPARE(w->lvResult->cell(449, 0), QString("Smith, 999"));

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "foundation/keptcounts.h"
+#include "foundation/locks.h"
 #include "foundation/modGeneral.h"
 #include "otherprogram.h"
 #include "pagedkeys.h"
@@ -118,6 +119,45 @@ private slots:
             const QStringList cells = list->cells(row).value_or(QStringList{"none"});
             QCOMPARE(cells, cellsOf({expected[row]}).value(expected[row]));
         }
+    }
+
+    // A row's cells are read with those of its part of the page (a few rows, not the
+    // page), once; a part whose read failed is read again at the next chance, and the
+    // parts read before keep their cells.
+    void cellsAreReadAPartOfAPageAtATime() {
+        TestEnv env;
+        addItems({"B"});
+        const QVector<qlonglong> expected = plainOrder({"B"}, false, false);
+        QList<QVector<qlonglong>> reads;
+        bool refuse = false;
+        auto reader = [&](const QVector<qlonglong>& keys) {
+            if (refuse) {
+                refuse = false;
+                throw VbError(vberr::Locked, "locked");
+            }
+            reads << keys;
+            return cellsOf(keys);
+        };
+        paged::PagedList list(g_dbLocal, sourceOf({"B"}, false, false), reader, "test");
+        list.newChance();
+        QVERIFY(list.size() > paged::PagedList::kPageRows);
+        const int part = paged::PagedList::kCellRows;
+        auto partKeys = [&](int row) { return expected.mid(row / part * part, part); };
+        auto right = [&](int row) { return list.cells(row) == cellsOf({expected[row]}).value(expected[row]); };
+        QVERIFY(right(2 * part + 3));
+        QCOMPARE(reads, (QList<QVector<qlonglong>>{partKeys(2 * part + 3)}));
+        QVERIFY(right(0));
+        QVERIFY(right(part - 1));
+        QVERIFY(right(2 * part));
+        QCOMPARE(reads, (QList<QVector<qlonglong>>{partKeys(2 * part), partKeys(0)}));
+        refuse = true;
+        QCOMPARE(list.cells(part), std::nullopt);
+        QVERIFY(right(1));  // read before: kept
+        QCOMPARE(list.cells(part + 1), std::nullopt);  // the part failed in this chance
+        list.newChance();
+        QVERIFY(right(part + 1));
+        QCOMPARE(reads.size(), 3);
+        QCOMPARE(reads.last(), partKeys(part));
     }
 
     void readFromTheEnd_data() { orders(); }
