@@ -814,6 +814,20 @@ void partToDoList(int runs) {
         rows = w->lvResult->rowCount();
         delete w;
     }
+    // The morning's first to-do list: the file's pages dropped first; raw, the statements
+    // of that opening run cold.
+    double coldReady = 1e18, coldRaw = 1e18;
+    for (int i = 0; i < coldRuns(runs); ++i) {
+        coldStart();
+        auto* w = new frmToDoList();
+        modListLayout::ShowListScreen(w);
+        coldReady = std::min(coldReady, openToFirstScreen(w, w->lvResult, [w] { w->Form_Load(); }, cap).full);
+        delete w;
+        coldStart();
+        coldRaw = std::min(coldRaw, rawBest(1, cap));
+    }
+    put("todo.cold.window", coldReady);
+    put("todo.cold.raw", coldRaw);
     put("todo.first.window", first);
     put("todo.first.raw", firstRaw);
     put("todo.full.window", full);
@@ -2016,6 +2030,7 @@ int main(int argc, char** argv) {
     rowPlus("cold: week view open, ready", "", F("weekopen.cold.window"), F("weekopen.cold.raw"));
     rowPlus("cold: new appointment dialog open, ready", "", F("apptopen.cold.window"), F("apptopen.cold.raw"));
     rowPlus("cold: contact list (\"Default\"), ready", "", F("list.cold.window"), F("list.cold.raw"));
+    rowPlus("cold: to-do list, ready", "", F("todo.cold.window"), F("todo.cold.raw"));
     row("typed letter, 500 contacts added by another", big ? "2.9 s" : "", F("typed.window"), -1, " ms", 50,
         "< 50 ms");
     row("  the slowest run", "", F("typed.worst"), -1, " ms", 50, "< 50 ms");
