@@ -1489,7 +1489,8 @@ bool runChild(const QString& part, const QStringList& baseArgs) {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(QCoreApplication::applicationFilePath(), baseArgs + QStringList{"--part", part});
-    if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+    // At a million contacts the check's part copies and checks two files of gigabytes.
+    if (!p.waitForFinished(3600000) || p.exitCode() != 0) {
         std::fprintf(stderr, "part %s failed (exit %d)\n", qPrintable(part), p.exitCode());
         return false;
     }
