@@ -95,46 +95,6 @@ private:
     bool m_ownKey = false;  // a key set afterwards replaces the one made from m_id
 };
 
-// The home lists hold one line of plain text a cell: drawn as the style draws a
-// row's panel, with the text cut to the cell and an ellipsis, without the text
-// layout a general cell needs (which cost more than the rest of the page's paint).
-class PlainTextDelegate : public QStyledItemDelegate {
-public:
-    PlainTextDelegate(QObject* parent, std::function<bool()> gridLines)
-        : QStyledItemDelegate(parent), m_gridLines(std::move(gridLines)) {}
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        const QWidget* w = opt.widget;
-        QStyle* style = w ? w->style() : QApplication::style();
-        const QString text = opt.text;
-        opt.text.clear();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);  // background, selection, focus
-        const QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w);
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
-        const QRect textRect = r.adjusted(margin, 0, -margin, 0);
-        const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
-                                           : (opt.state & QStyle::State_Active) ? QPalette::Normal
-                                                                                : QPalette::Inactive;
-        p->save();
-        p->setFont(opt.font);
-        p->setPen(opt.state & QStyle::State_Selected ? opt.palette.color(group, QPalette::HighlightedText)
-                                                     : opt.palette.color(group, QPalette::Text));
-        const QString shown = opt.fontMetrics.elidedText(text, opt.textElideMode, textRect.width());
-        p->drawText(textRect, int(opt.displayAlignment) | Qt::TextSingleLine, shown);
-        p->restore();
-        if (!m_gridLines()) return;
-        p->save();
-        p->setPen(QColor(0xC0, 0xC0, 0xC0));
-        p->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-        p->drawLine(option.rect.topRight(), option.rect.bottomRight());
-        p->restore();
-    }
-
-private:
-    std::function<bool()> m_gridLines;
-};
-
 QTreeWidgetItem* makeRow(qlonglong id, QStringList cells) {
     return new HomeRow(id, std::move(cells));
 }
@@ -530,7 +490,7 @@ ReportList* frmHome::makeList(const QStringList& columns, const QList<int>& widt
 
 void frmHome::setUpList(QAbstractItemView* list, bool headerShown, const std::function<bool()>& gridLines) {
     ColumnHeader(list)->setHidden(!headerShown);
-    list->setItemDelegate(new PlainTextDelegate(list, gridLines));
+    list->setItemDelegate(new GridLinesDelegate(list, gridLines));
     // The lists answer every click, also where there is no row; Enter opens the chosen row.
     list->viewport()->installEventFilter(this);
     listclick::OnEnter(list, this, [this, list] { listClicked(list); });

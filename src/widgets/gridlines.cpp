@@ -1,5 +1,6 @@
 #include "widgets/gridlines.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
@@ -7,12 +8,38 @@
 #include <QTableView>
 #include <QTreeView>
 
-void GridLinesDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& idx) const {
-    QStyledItemDelegate::paint(p, opt, idx);
+void GridLinesDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    if (opt.text.contains(QChar('\n'))) {
+        QStyledItemDelegate::paint(p, option, index);
+    } else {
+        // A cell of one line of plain text: the style draws the row's panel, a tick box and an
+        // icon; the text is cut to the cell with an ellipsis, without the text layout a
+        // general cell needs (which cost more than the rest of a list's paint).
+        const QWidget* w = opt.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        const QString text = opt.text;
+        opt.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
+        const QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w);
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+        const QRect textRect = r.adjusted(margin, 0, -margin, 0);
+        const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (opt.state & QStyle::State_Active) ? QPalette::Normal
+                                                                                : QPalette::Inactive;
+        p->save();
+        p->setFont(opt.font);
+        p->setPen(opt.state & QStyle::State_Selected ? opt.palette.color(group, QPalette::HighlightedText)
+                                                     : opt.palette.color(group, QPalette::Text));
+        const QString shown = opt.fontMetrics.elidedText(text, opt.textElideMode, textRect.width());
+        p->drawText(textRect, int(opt.displayAlignment) | Qt::TextSingleLine, shown);
+        p->restore();
+    }
     if (!m_gridLines()) return;
     p->save();
     p->setPen(QColor(0xC0, 0xC0, 0xC0));
-    const QRect r = opt.rect;
+    const QRect r = option.rect;
     p->drawLine(r.bottomLeft(), r.bottomRight());
     p->drawLine(r.topRight(), r.bottomRight());
     p->restore();

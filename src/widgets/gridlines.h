@@ -1,6 +1,7 @@
 #pragma once
-// The lists' grid lines: thin lines under and right of each cell, drawn while
-// the list says its grid lines are on.
+// The lists' cells and grid lines: a cell of one line of plain text drawn without a text
+// layout; thin lines under and right of each cell, drawn while the list says its grid
+// lines are on.
 #include <QStyledItemDelegate>
 #include <functional>
 
@@ -11,7 +12,7 @@ class GridLinesDelegate : public QStyledItemDelegate {
 public:
     GridLinesDelegate(QObject* parent, std::function<bool()> gridLines)
         : QStyledItemDelegate(parent), m_gridLines(std::move(gridLines)) {}
-    void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& idx) const override;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     std::function<bool()> m_gridLines;
