@@ -485,14 +485,7 @@ protected:
         selectionModel()->select(QItemSelection(top, bottom.isValid() ? bottom : top), flags);
     }
     QRegion visualRegionForSelection(const QItemSelection& selection) const override {
-        QRegion region;
-        const int first = firstShown(), last = first + shownRows();
-        for (const QItemSelectionRange& r : selection) {
-            const int top = qMax(r.top(), first), bottom = qMin(r.bottom(), last);
-            if (top <= bottom)
-                region += QRect(0, (top - first) * rowHeight(), viewport()->width(), (bottom - top + 1) * rowHeight());
-        }
-        return region;
+        return fixedrows::selectionRegion(selection, firstShown(), shownRows(), rowHeight(), viewport()->width());
     }
     void updateGeometries() override {
         const int shown = shownRows();

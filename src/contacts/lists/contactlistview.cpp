@@ -446,14 +446,7 @@ void ContactListView::setSelection(const QRect& rect, QItemSelectionModel::Selec
 }
 
 QRegion ContactListView::visualRegionForSelection(const QItemSelection& selection) const {
-    QRegion region;
-    const int first = firstShown(), last = first + shownRows();
-    for (const QItemSelectionRange& r : selection) {
-        const int top = qMax(r.top(), first), bottom = qMin(r.bottom(), last);
-        if (top <= bottom)
-            region += QRect(0, (top - first) * rowHeight(), viewport()->width(), (bottom - top + 1) * rowHeight());
-    }
-    return region;
+    return fixedrows::selectionRegion(selection, firstShown(), shownRows(), rowHeight(), viewport()->width());
 }
 
 void ContactListView::updateGeometries() {
