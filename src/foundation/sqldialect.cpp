@@ -591,6 +591,28 @@ QString translateSql(const QString& sql, QVariantList& params) {
 
     QVector<int> outPos(toks.size() + 1, 0);  // where each token's output begins
 
+    // The token a column reference begins at ("t.Col" at "t"), given its last token.
+    auto columnStart = [&](int pv) {
+        const int dot = prev(pv);
+        return dot >= 0 && toks[dot].text == "." && prev(dot) >= 0 ? prev(dot) : pv;
+    };
+    auto bareName = [](const Token& t) { return t.text.startsWith('[') ? t.text.mid(1, t.text.size() - 2) : t.text; };
+    // Writes the column already written (tokens start..k) again as the head of its bounded
+    // form, "(col >= ? AND col < ? AND col LIKE ", the index range holding every case of
+    // `text` as a start; the pattern and ")" follow.
+    auto boundedColumn = [&](int start, int k, const QString& text) {
+        const QString col = out.mid(outPos[start], outPos[k] - outPos[start]).trimmed();
+        out.truncate(outPos[start]);
+        const TextRange range = startsWithRange(text);
+        out += "(" + col + " >= ? AND ";
+        outParams.push_back(range.from);
+        if (range.to) {
+            out += col + " < ? AND ";
+            outParams.push_back(*range.to);
+        }
+        out += col + " LIKE ";
+    };
+
     // "column = 'Émile'" in a condition: NOCASE folds ASCII letters only, so a text with
     // letters beyond ASCII is compared as like() does, on the column's index range that
     // holds all its cases. Written whole in place of the column already written.
@@ -612,26 +634,15 @@ QString translateSql(const QString& sql, QVariantList& params) {
         bool beyond = false;
         for (QChar c : text) beyond = beyond || c.unicode() >= 0x80;
         if (!beyond) return -1;
-        int start = pv;
-        const int dot = prev(pv);
-        if (dot >= 0 && toks[dot].text == "." && prev(dot) >= 0) start = prev(dot);
+        const int start = columnStart(pv);
         // Only in a condition (not "SET a = 1, b = 'É'"), on a text column.
         const int lead = prev(start);
         static const char* leads[] = {"WHERE", "AND", "OR", "NOT", "ON", "HAVING", "WHEN"};
         bool led = lead >= 0 && toks[lead].type == Tok::Punct && toks[lead].text == "(";
         for (const char* w : leads) led = led || (lead >= 0 && is(toks[lead], w));
-        const QString bare = toks[pv].text.startsWith('[') ? toks[pv].text.mid(1, toks[pv].text.size() - 2) : toks[pv].text;
-        if (!led || (g_isTextColumn && !g_isTextColumn(bare)) || is(toks[pv], "NOT")) return -1;
-        const QString col = out.mid(outPos[start], outPos[k] - outPos[start]).trimmed();
-        out.truncate(outPos[start]);
-        const TextRange range = startsWithRange(text);
-        out += "(" + col + " >= ? AND ";
-        outParams.push_back(range.from);
-        if (range.to) {
-            out += col + " < ? AND ";
-            outParams.push_back(*range.to);
-        }
-        out += col + " LIKE ?)";
+        if (!led || (g_isTextColumn && !g_isTextColumn(bareName(toks[pv]))) || is(toks[pv], "NOT")) return -1;
+        boundedColumn(start, k, text);
+        out += "?)";
         QString exact = startsWithPattern(text);
         exact.chop(1);
         outParams.push_back(exact);
@@ -754,33 +765,16 @@ QString translateSql(const QString& sql, QVariantList& params) {
                                          !is(toks[pv], "NOT");
                 // Only a column on its own is bounded: "A & B LIKE 'x*'" compares the whole text.
                 if (plainColumn) {
-                    int start = pv;
-                    const int dot = prev(pv);
-                    if (dot >= 0 && toks[dot].text == "." && prev(dot) >= 0) start = prev(dot);
-                    const int lead = prev(start);
+                    const int lead = prev(columnStart(pv));
                     static const char* leads[] = {"WHERE", "AND", "OR", "NOT", "ON", "HAVING", "WHEN", "THEN", "ELSE"};
                     bool led = lead < 0 || (toks[lead].type == Tok::Punct && (toks[lead].text == "(" || toks[lead].text == ","));
                     for (const char* w : leads) led = led || (lead >= 0 && is(toks[lead], w));
                     if (!led) plainColumn = false;
                 }
                 if (plainColumn && patValue.typeId() == QMetaType::QString && prefixOf(patValue.toString(), &prefix)) {
-                    int start = pv;
-                    const int dot = prev(pv);
-                    if (dot >= 0 && toks[dot].text == "." && prev(dot) >= 0) start = prev(dot);
-                    const QString bare = toks[pv].text.startsWith('[') ? toks[pv].text.mid(1, toks[pv].text.size() - 2)
-                                                                       : toks[pv].text;
-                    if (!g_isTextColumn || g_isTextColumn(bare)) {
+                    if (!g_isTextColumn || g_isTextColumn(bareName(toks[pv]))) {
                         // Rewrite the column already written into the bounded form.
-                        const QString col = out.mid(outPos[start], outPos[k] - outPos[start]).trimmed();
-                        out.truncate(outPos[start]);
-                        const TextRange range = startsWithRange(prefix);
-                        out += "(" + col + " >= ? AND ";
-                        outParams.push_back(range.from);
-                        if (range.to) {
-                            out += col + " < ? AND ";
-                            outParams.push_back(*range.to);
-                        }
-                        out += col + " LIKE ";
+                        boundedColumn(columnStart(pv), k, prefix);
                         if (toks[pat].type == Tok::String) out += quoteString(toks[pat].text);
                         else { out += "?"; outParams.push_back(params[inParam++]); }
                         out += ")";
