@@ -166,6 +166,20 @@ class TestContEntryFailedReads : public QObject {
         return names;
     }
 
+private:
+    // A phone, e-mail or address box of the record: its box, the table, column and kind
+    // of its row, and a value to type into it.
+    struct ValueBox {
+        int box;
+        QString table, column, kind;
+        QStringList typed;
+    };
+    static ValueBox valueBox(const QString& part) {
+        if (part == "e-mail") return {14, "CEMail", "Email", "Personal", {"nora@home.org"}};
+        if (part == "address") return {8, "CAddress", "Street", "Ship To", {"2 Ship Rd", "York, NY 10001", "US"}};
+        return {9, "CPhone", "PhoneNum", "Home", {"555 0199"}};
+    }
+
 private slots:
     void init() {
         dao::setBusyTimeout(30);
@@ -582,14 +596,12 @@ private slots:
         QFETCH(bool, close);
         frmContEntry* f = fx::open(3);
         QVERIFY(f);
-        const QStringList typed = part == "address" ? QStringList{"2 Ship Rd", "York, NY 10001", "US"}
-                                                    : QStringList{part == "phone" ? "555 0199" : "nora@home.org"};
-        int box = 9;
-        QString table = "CPhone", column = "PhoneNum", kind = "Home";
-        if (part == "e-mail") box = 14, table = "CEMail", column = "Email", kind = "Personal";
+        const ValueBox v = valueBox(part);
+        const QStringList& typed = v.typed;
+        const int box = v.box;
+        const QString &table = v.table, &column = v.column, &kind = v.kind;
         if (part == "address") {
             // A Ship To address typed and stored stays open to typing: its row is updated.
-            box = 8, table = "CAddress", column = "Street", kind = "Ship To";
             fx::type(f, box, QStringList{"1 Ship Rd", "York, NY 10001", "US"});
             fx::leave(f, box);
             QCOMPARE(fx::value("SELECT Street FROM CAddress WHERE fkContID = 3 AND fkLookup = 'Ship To'", {}, "Street"),
@@ -628,13 +640,11 @@ private slots:
         QFETCH(QString, part);
         frmContEntry* f = fx::open(3);
         QVERIFY(f);
-        const QStringList typed = part == "address" ? QStringList{"2 Ship Rd", "York, NY 10001", "US"}
-                                                    : QStringList{part == "phone" ? "555 0199" : "nora@home.org"};
-        int box = 9;
-        QString table = "CPhone", column = "PhoneNum", kind = "Home";
-        if (part == "e-mail") box = 14, table = "CEMail", column = "Email", kind = "Personal";
+        const ValueBox v = valueBox(part);
+        const QStringList& typed = v.typed;
+        const int box = v.box;
+        const QString &table = v.table, &column = v.column, &kind = v.kind;
         if (part == "address") {
-            box = 8, table = "CAddress", column = "Street", kind = "Ship To";
             fx::type(f, box, QStringList{"1 Ship Rd", "York, NY 10001", "US"});
             fx::leave(f, box);
         }

@@ -16,6 +16,15 @@ using namespace modGeneral;
 
 class TestFrmContQry : public QObject {
     Q_OBJECT
+
+    // The query as the main window opens it, by its name; none when it did not open.
+    static frmContQry* openedByName() {
+        if (!screens::open(screens::kContQry)) return nullptr;
+        frmContQry* w = nullptr;
+        for (QWidget* f : OpenForms())
+            if (auto* q = qobject_cast<frmContQry*>(f)) w = q;
+        return w;
+    }
 private:
     QStringList names(frmContQry& w) {
         QStringList out;
@@ -224,10 +233,7 @@ private slots:
         TestEnv env;
         fx::FakeMain main;
         seed();
-        QVERIFY(screens::open(screens::kContQry));
-        frmContQry* w = nullptr;
-        for (QWidget* f : OpenForms())
-            if (auto* q = qobject_cast<frmContQry*>(f)) w = q;
+        frmContQry* w = openedByName();
         QVERIFY(w);
         QCOMPARE(w->cboUserDef->count(), 3);
         QCOMPARE(main.status, QString("Ready..."));
@@ -240,10 +246,7 @@ private slots:
         TestEnv env;
         fx::FakeMain main;
         seed();
-        QVERIFY(screens::open(screens::kContQry));
-        frmContQry* w = nullptr;
-        for (QWidget* f : OpenForms())
-            if (auto* q = qobject_cast<frmContQry*>(f)) w = q;
+        frmContQry* w = openedByName();
         QVERIFY(w);
         QCOMPARE(w->cboUserDef->currentIndex(), -1);
         QCOMPARE(w->cboUserDef->currentText(), QString());
