@@ -106,6 +106,25 @@ bool PagedList::lookAgain() {
     return true;
 }
 
+bool PagedList::asCounted() const {
+    if (!m_counted || m_provisional || m_staleKnown || m_source.table.isEmpty() || !sameConnection()) return false;
+    try {
+        return !stale();
+    } catch (const std::exception&) {
+        return false;  // unknown: not as counted
+    }
+}
+
+bool PagedList::takePage(int first, const QVector<qlonglong>& keys) const {
+    if (first < 0 || first >= m_count || first % kPageRows != 0) return false;
+    const int page = first / kPageRows;
+    if (m_pages[page] == Page::Read || keys.size() != lastRowOf(page) - first + 1) return false;
+    for (int i = 0; i < keys.size(); ++i) setKey(first + i, keys[i]);
+    m_keysRead += keys.size();
+    markRead(first, lastRowOf(page));
+    return true;
+}
+
 dao::ChangeStamp PagedList::stampNow() const {
     return dao::tablesChangeStamp(m_db, QStringList{m_source.table} + m_source.alsoTables);
 }

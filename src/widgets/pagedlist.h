@@ -143,6 +143,15 @@ public:
     // have all been read reads nothing more by itself, and would not see another program's
     // writes. Placed anew if so; true when it was. A list not counted yet is counted.
     bool lookAgain();
+    // Nothing was written to the list's tables, by this program or another, since it was
+    // counted: a row whose key is not read yet is the row its query gives now. Reads the
+    // change stamp; asked while a read is under way (a statement stepping), the answer
+    // holds for the rows of that read.
+    bool asCounted() const;
+    // The keys of one whole page of keys, from `first` (a page's first row), read by
+    // another query of the list's rows in its order within a read where asCounted() held:
+    // the page is read. False (nothing taken) when they are not such a page.
+    bool takePage(int first, const QVector<qlonglong>& keys) const;
 
     // Rows counted (0 while the count could not be read).
     int size() const { return m_count; }

@@ -184,25 +184,57 @@ modListExport::LineReader ContactRowsModel::exportLines() const {
         // there, and no row comes twice.
         while (pass->byQuery && pass->next < end) {
             QVariantList params;
-            const QString sql = listSql(&params, pass->after, end - pass->next);
+            // Rows to the end of the page that holds the slice's last row (see below).
+            const int pageEnd = qMin(rowCount(), ((end - 1) / paged::PagedList::kPageRows + 1) * paged::PagedList::kPageRows);
+            const QString sql = listSql(&params, pass->after, pageEnd - pass->next);
             if (sql.isEmpty()) {
                 pass->byQuery = false;
                 break;
             }
             dao::Recordset rs = g_dbLocal.openRecordset(sql, params);
+            // Asked inside the query's read: while the tables are as the list counted them,
+            // the list's rows whose keys are not read yet are the query's rows (those with a
+            // name), so their pages of keys are taken from it instead of read apart. Such a
+            // page is finished in the same read, past the slice's end if need be: a later
+            // read, after another program's write, places rows from the pages before.
+            const bool asCounted = m_list && m_list->asCounted();
             const char* key = keyColumn();
+            constexpr int kPage = paged::PagedList::kPageRows;
+            QVector<qlonglong> page;  // the keys of the page taken from this read so far
+            int pageFirst = -1;
+            int stop = end;
             int read = 0;
             bool timeUp = false;
-            for (; pass->next < end && !rs.eof(); rs.moveNext(), ++read) {
-                if (rs.toLong(key) == keyAt(pass->next)) {
+            for (; pass->next < stop && !rs.eof(); rs.moveNext(), ++read) {
+                const int row = pass->next;
+                const qlonglong got = rs.toLong(key);
+                bool listed;
+                if (const std::optional<qlonglong> known = m_list ? m_list->knownKey(row) : std::nullopt) {
+                    listed = *known == got;
+                } else if (asCounted && (pageFirst >= 0 || row % kPage == 0)) {
+                    listed = !rs.isNull("ShownName");
+                    if (listed && pageFirst < 0) {
+                        pageFirst = row;
+                        page.clear();
+                        stop = qMax(stop, qMin(rowCount(), row + kPage));
+                    }
+                    if (listed) page << got;
+                } else {
+                    listed = got == keyAt(row);
+                }
+                if (listed) {
                     appendLine(rs, lines);
                     ++pass->next;
+                    if (pageFirst >= 0 && (pass->next % kPage == 0 || pass->next == rowCount())) {
+                        m_list->takePage(pageFirst, page);
+                        pageFirst = -1;
+                    }
                 } else if (!leftOut(rs)) {
                     pass->byQuery = false;  // the database has changed since the fill
                     break;
                 }
                 pass->after = {rs.field("ShownName"), rs.field(key)};
-                if (pass->next - from >= least && until.hasExpired()) {
+                if (pageFirst < 0 && pass->next - from >= least && until.hasExpired()) {
                     timeUp = true;
                     break;
                 }

@@ -1295,6 +1295,31 @@ private slots:
         QCOMPARE(got, want);
     }
 
+    // While nothing was written since the list was counted, the export's own query gives
+    // the list's rows: no page of keys is read apart (two statements a hundred rows), and
+    // the pages it went through are the list's own afterwards.
+    void exportReadsNoPageOfKeysApart() {
+        TestEnv env;
+        fx::FakeMain main;
+        seedLong();
+        frmNames w;
+        w.Form_Load();
+        QTRY_VERIFY(w.lvResult->rows()->countKnown());
+        const int listed = w.lvResult->rowCount();
+        QVERIFY(listed > 5 * paged::PagedList::kPageRows);
+        const QString path = env.dir() + "/keys.csv";
+        env.fileAnswers << path;
+        const QStringList sql = statementsOf([&] { w.lblSaveAs_Click(); });
+        QCOMPARE(env.boxTexts(), QStringList{"The File was Sucessfully Created and Saved."});
+        QCOMPARE(fileBytes(path).count('\n'), listed + 1);
+        QCOMPARE(sql.filter("SELECT c.ContID FROM").size(), 0);
+        QCOMPARE(sql.filter("SELECT c.ShownName AS S FROM").size(), 0);
+        const qint64 keysBefore = w.lvResult->rows()->list()->keysRead();
+        const QStringList atEnd = statementsOf([&] { QVERIFY(w.lvResult->rows()->list()->keyAt(listed - 1)); });
+        QCOMPARE(atEnd.filter("SELECT c.ContID FROM").size(), 0);
+        QCOMPARE(w.lvResult->rows()->list()->keysRead(), keysBefore);
+    }
+
     // Rows changed after the list was filled. Before the export: the export is a chance to
     // find the table changed, and writes the rows as they are then (a renamed contact in its
     // new place, an added one, none deleted). While it runs (at its first turn, once the
