@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <optional>
 #include <sqlite3.h>
 
@@ -577,8 +578,26 @@ private:
         if (r.kind == PageKind::Trunk || r.kind == PageKind::FreeLeaf) ++w.free;
         if (r.kind != PageKind::FreeLeaf) w.todo.append(r);
     }
+    // The walk's tables of pages, taken before the read that starts it: at a million pages
+    // they are tens of megabytes, whose first touch must not hold the file. Sized from the
+    // file as it is now, read without a lock (the read grows them if the file grew).
+    void makeRoom() {
+        sqlite3_int64 size = 0;
+        uchar b[100];
+        if (m_file->pMethods->xFileSize(m_file, &size) != SQLITE_OK ||
+            m_file->pMethods->xRead(m_file, b, 100, 0) != SQLITE_OK)
+            return;
+        const quint32 pageSize = be16(b + 16) == 1 ? 65536 : be16(b + 16);
+        if (pageSize >= 512 && size / pageSize < std::numeric_limits<int>::max() / 2) grow(quint32(size / pageSize));
+    }
     void startWalk() {
-        m_walk = Walk();
+        // A new walk keeps the tables of pages; a page's entry in `ref` counts only while
+        // the page is named in this walk.
+        Walk fresh;
+        fresh.named = std::move(m_walk.named);
+        fresh.ref = std::move(m_walk.ref);
+        std::fill(fresh.named.begin(), fresh.named.end(), quint8(0));
+        m_walk = std::move(fresh);
         m_hd = header();
         grow(m_hd.pages);
         Stmt roots;
@@ -628,6 +647,7 @@ private:
         auto* b = reinterpret_cast<uchar*>(buf.data());
         QVector<PageRef> refs;
         for (int depth = 0; depth < m_walk.ref.size() && page; ++depth) {  // a long value's chain is long
+            if (!m_walk.named.value(int(page))) return false;
             const PageRef r = m_walk.ref.value(int(page));
             if (r.page != page) return false;
             if (r.from == 0) return r.kind == PageKind::Trunk ? firstTrunk == page : roots.contains(page);
@@ -681,6 +701,7 @@ private:
     // an unchanged reading can tell.
     void wholeFile() {
         for (int pass = 0; pass < kPasses; ++pass) {
+            makeRoom();
             slice([&] { startWalk(); });
             // A slice given way to a save goes on from the last page it read: each page read
             // in a read of its own counts as any other.
