@@ -1321,17 +1321,35 @@ void checkWithWriter(const QString& file, int pauseMs, const char* key) {
     };
     sqlite3* other = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(file).constData(), &other, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return;
-    sqlite3_busy_timeout(other, 5000);
+    // SQLite's own waits for a lock (as sqlite3_busy_timeout, up to 5 s), timed: how long
+    // the write waited for a lock, apart from its own work and its disk's.
+    struct LockWait {
+        QElapsedTimer first;  // since the write first found the file locked
+        double ms = 0;        // to the end of its last wait
+    } lock;
+    sqlite3_busy_handler(other, [](void* p, int n) -> int {
+        static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+        auto* w = static_cast<LockWait*>(p);
+        if (n == 0) w->first.start();
+        if (w->first.elapsed() >= 5000) return 0;
+        QThread::msleep(ulong(kDelays[std::min<size_t>(size_t(n), std::size(kDelays) - 1)]));
+        w->ms = w->first.nsecsElapsed() / 1e6;
+        return 1;
+    }, &lock);
     const char* write = "BEGIN IMMEDIATE; UPDATE Contacts SET Middle = Middle WHERE ContID = 1; COMMIT";
+    double longestLock = 0;
     auto timedWrite = [&] {
         QElapsedTimer t;
         t.start();
+        lock.ms = 0;
         const bool ok = sqlite3_exec(other, write, nullptr, nullptr, nullptr) == SQLITE_OK;
         if (!ok) sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        longestLock = std::max(longestLock, lock.ms);
         return ok ? t.nsecsElapsed() / 1e6 : 1e9;
     };
     QList<double> alone;
     for (int i = 0; i < 20; ++i) alone << timedWrite();
+    longestLock = 0;
     std::sort(alone.begin(), alone.end());
     const double own = alone[alone.size() / 2];
     bool done = false;
@@ -1367,6 +1385,7 @@ void checkWithWriter(const QString& file, int pauseMs, const char* key) {
     std::sort(waits.begin(), waits.end());
     if (pauseMs > 0) {
         put(name("wait"), waits.isEmpty() ? -1 : std::max(0.0, waits.last() - own));
+        put(name("lockwait"), longestLock);
         put(name("wait99"), waits.isEmpty() ? -1 : std::max(0.0, waits[int(waits.size() * 0.99)] - own));
         put(name("failed"), failed);
         put(name("writes"), waits.size() + failed);
@@ -2019,10 +2038,12 @@ int main(int argc, char** argv) {
     row("  another program's longest write wait", big ? "> 5 s" : "", F("dbcheck.wait"), -1, " ms", 100,
         "< 100 ms beyond its write");
     row("  99th percentile of its waits", "", F("dbcheck.wait99"), -1, " ms", 0, "");
+    row("  its longest wait for a lock", "", F("dbcheck.lockwait"), -1, " ms", 0, "");
     std::printf("%-46s %10s %11s\n", "  its writes refused after 5 s", "", qPrintable(QString::number(F("dbcheck.failed"))));
     std::printf("%-46s %10s %11s\n", "  its slices", "", qPrintable(QString::number(F("dbcheck.slices"))));
     row("3,000 SMS of 100 KB: longest write wait in the check", "3.2 s", F("dbcheck.sms.wait"), -1, " ms", 100,
         "< 100 ms beyond its write");
+    row("  its longest wait for a lock", "", F("dbcheck.sms.lockwait"), -1, " ms", 0, "");
     row("  its whole check", "", F("dbcheck.sms.whole"), -1, " ms", 0, "");
     // Cold: the file's pages dropped from the OS cache (and the connection opened anew)
     // first, as the morning's first opening; raw: the same statements run cold.
