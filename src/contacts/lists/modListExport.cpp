@@ -58,19 +58,19 @@ bool looksLikeFormula(const Text& v) {
 // CsvField's bytes, for a value given as valid UTF-8 (every byte the field's
 // rules look at is ASCII, so they read the same on the bytes).
 void appendField(QByteArray& out, QByteArrayView v) {
-    out += '"';
-    if (looksLikeFormula(v)) out += '\'';
-    for (qsizetype from = 0;;) {
-        const qsizetype q = v.indexOf('"', from);
-        if (q < 0) {
-            out += v.sliced(from);
-            break;
-        }
-        out += v.sliced(from, q + 1 - from);
-        out += '"';
-        from = q + 1;
+    // Written in place, its length known first: a field appended piece by piece cost more
+    // than reading its row.
+    const bool formula = looksLikeFormula(v);
+    const qsizetype at = out.size();
+    out.resize(at + v.size() + v.count('"') + (formula ? 3 : 2));
+    char* p = out.data() + at;
+    *p++ = '"';
+    if (formula) *p++ = '\'';
+    for (const char c : v) {
+        *p++ = c;
+        if (c == '"') *p++ = '"';
     }
-    out += '"';
+    *p = '"';
 }
 }  // namespace
 
@@ -176,7 +176,7 @@ bool exportSlices(QAbstractItemView* list, const QStringList& headers, int rows,
         QByteArray lines;
         QElapsedTimer sinceTurn, sinceBar, took;
         for (int from = 0; from < rows;) {
-            lines.clear();
+            lines.truncate(0);  // its room kept for the next slice
             const int first = from;
             took.start();
             const QDeadlineTimer until(kStreamSliceNs / 1000000);
