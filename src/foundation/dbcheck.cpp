@@ -228,6 +228,8 @@ struct PageRef {
 };
 
 quint32 be16(const uchar* p) { return quint32(p[0]) << 8 | p[1]; }
+// The page size the file's header gives (1 stands for 65536).
+quint32 pageSizeIn(const uchar* header) { return be16(header + 16) == 1 ? 65536 : be16(header + 16); }
 quint32 be32(const uchar* p) { return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3]; }
 
 // A varint at `p`, read no further than `end`; false when it runs past.
@@ -524,7 +526,7 @@ private:
         h.counter = be32(b + 24);
         h.firstTrunk = be32(b + 32);
         h.freeCount = be32(b + 36);
-        h.pageSize = be16(b + 16) == 1 ? 65536 : be16(b + 16);
+        h.pageSize = pageSizeIn(b);
         h.usable = h.pageSize - b[20];
         h.vacuums = be32(b + 52) != 0;
         if (h.pageSize < 512 || h.usable < 480) throw Finding{QStringLiteral("the file's header is damaged"), true};
@@ -587,7 +589,7 @@ private:
         if (m_file->pMethods->xFileSize(m_file, &size) != SQLITE_OK ||
             m_file->pMethods->xRead(m_file, b, 100, 0) != SQLITE_OK)
             return;
-        const quint32 pageSize = be16(b + 16) == 1 ? 65536 : be16(b + 16);
+        const quint32 pageSize = pageSizeIn(b);
         if (pageSize >= 512 && size / pageSize < std::numeric_limits<int>::max() / 2) grow(quint32(size / pageSize));
     }
     void startWalk() {

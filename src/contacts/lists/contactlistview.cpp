@@ -182,10 +182,11 @@ modListExport::LineReader ContactRowsModel::exportLines() const {
         // A query of its own for each slice, on from the last row read, read for as long
         // as the slice may: nothing is held between slices, so another program can write
         // there, and no row comes twice.
+        constexpr int kPage = paged::PagedList::kPageRows;
         while (pass->byQuery && pass->next < end) {
             QVariantList params;
             // Rows to the end of the page that holds the slice's last row (see below).
-            const int pageEnd = qMin(rowCount(), ((end - 1) / paged::PagedList::kPageRows + 1) * paged::PagedList::kPageRows);
+            const int pageEnd = qMin(rowCount(), ((end - 1) / kPage + 1) * kPage);
             const QString sql = listSql(&params, pass->after, pageEnd - pass->next);
             if (sql.isEmpty()) {
                 pass->byQuery = false;
@@ -199,7 +200,6 @@ modListExport::LineReader ContactRowsModel::exportLines() const {
             // read, after another program's write, places rows from the pages before.
             const bool asCounted = m_list && m_list->asCounted();
             const char* key = keyColumn();
-            constexpr int kPage = paged::PagedList::kPageRows;
             QVector<qlonglong> page;  // the keys of the page taken from this read so far
             int pageFirst = -1;
             int stop = end;
