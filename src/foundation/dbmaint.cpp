@@ -309,37 +309,31 @@ CopyOutcome BackupData() {
 
 namespace {
 
-// The live file's marks (keptinfile), with the file's change counter they were read at.
+// The live file's marks (keptinfile), with SQLite's data version of the file they were read at.
 struct KeptMarks {
     keptinfile::Marks marks;
-    quint32 counter = 0;
+    quint32 version = 0;
 };
 
-// The file's change counter (its header's bytes 24-27, raised by every commit), read
-// through SQLite's own descriptor of it: closing another descriptor of the file would give
-// up the locks SQLite holds on it.
-std::optional<quint32> changeCounter(sqlite3_file* file) {
-    unsigned char b[4] = {};
-    if (!file || !file->pMethods || file->pMethods->xRead(file, b, 4, 24) != SQLITE_OK) return std::nullopt;
-    return (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
+// SQLite's data version of the connection's file: it moves at every commit of another
+// connection that this one has seen, into the write-ahead log too (where the header's
+// change counter stays as it was). No SQL runs: the backup's destination may not be used.
+std::optional<quint32> dataVersion(dao::Database& db) {
+    unsigned int v = 0;
+    if (sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_DATA_VERSION, &v) != SQLITE_OK) return std::nullopt;
+    return quint32(v);
 }
 
-sqlite3_file* fileOf(dao::Database& db) {
-    sqlite3_file* f = nullptr;
-    if (sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK) return nullptr;
-    return f;
-}
-
-// The marks of the live file and its change counter, in one read of it.
+// The marks of the live file and its data version, in one read of it.
 KeptMarks readMarks(dao::Database& live) {
     KeptMarks out;
     live.executeNative("BEGIN");
     try {
         live.executeNative("SELECT COUNT(*) FROM sqlite_master");
         out.marks = keptinfile::read(live);
-        const auto counter = changeCounter(fileOf(live));
-        if (!counter) RaiseError(vberr::NotSupported, "The database file could not be read.");
-        out.counter = *counter;
+        const auto version = dataVersion(live);
+        if (!version) RaiseError(vberr::NotSupported, "The database file could not be read.");
+        out.version = *version;
     } catch (...) {
         try {
             live.executeNative("COMMIT");
@@ -430,10 +424,9 @@ bool writeOverLive(const QString& copy, const QString& dbPath) {
         if (e.number == vberr::DatabaseDamaged || e.number == vberr::NotADatabase) return false;
         throw;
     }
-    sqlite3_file* liveFile = fileOf(live);
     // The live file's marks go into the copy, and the copy is written over the live file
     // only if no commit came between: the backup's first step takes the file's write lock,
-    // and the change counter read under it must be the one the marks were read at.
+    // and SQLite's data version under it must be the one the marks were read at.
     // Otherwise (another copy of the program saved meanwhile) the marks are read again.
     constexpr int kTries = 20;
     try {
@@ -451,8 +444,8 @@ bool writeOverLive(const QString& copy, const QString& dbPath) {
             int rc = sqlite3_backup_step(b, 0);
             bool same = false;
             if (rc == SQLITE_OK) {
-                const auto now = changeCounter(liveFile);
-                same = now && *now == marks.counter;
+                const auto now = dataVersion(live);
+                same = now && *now == marks.version;
                 // Every page in one step: the database is locked once, through the program's wait.
                 if (same) rc = sqlite3_backup_step(b, -1);
             }

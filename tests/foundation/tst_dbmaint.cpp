@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <optional>
 
 #include <QDialog>
 #include <QFile>
@@ -204,6 +205,7 @@ private slots:
     void rollbackJournalStays_data();
     void rollbackJournalStays();
     void restoreCountsTheNamesAgain();
+    void aKeyGivenDuringARestoreIsNotGivenAgain_data();
     void aKeyGivenDuringARestoreIsNotGivenAgain();
     void keysGivenStayGivenThroughCompactionAndRestore_data();
     void keysGivenStayGivenThroughCompactionAndRestore();
@@ -949,11 +951,19 @@ void tst_DbMaint::restoreCountsTheNamesAgain() {
     QCOMPARE(live.text("SELECT Named FROM NamedRows WHERE TableName = 'Projects'"), QString("1"));
 }
 
+void tst_DbMaint::aKeyGivenDuringARestoreIsNotGivenAgain_data() {
+    QTest::addColumn<bool>("wal");
+    QTest::newRow("rollback journal") << false;
+    // A commit into the write-ahead log leaves the file's header as it was.
+    QTest::newRow("another program's write-ahead log") << true;
+}
+
 // Another copy of the program saves a contact while the restore is under way, after the
 // restore read the live file's key marks: the restore sees it and reads them again, so
 // the key is not given again; no count of writes goes back either (another copy's lists
 // would take the restored rows for the rows they showed).
 void tst_DbMaint::aKeyGivenDuringARestoreIsNotGivenAgain() {
+    QFETCH(bool, wal);
     TestEnv env;
     const QString chosen = savedDatabase(env.dir() + "/before.mdb");
     g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName) VALUES (200234, 'Before, Bea')");
@@ -962,6 +972,13 @@ void tst_DbMaint::aKeyGivenDuringARestoreIsNotGivenAgain() {
         "SELECT Named FROM NamedRows WHERE TableName = 'Contacts.Writes'");
     g_dbLocal.close();
     g_dbLocal = dao::Database();
+    // Another program holds the file in WAL mode and reads it as the restore opens it.
+    std::optional<RawConnection> walHolder;
+    if (wal) {
+        walHolder.emplace(env.dbPath());
+        QCOMPARE(walHolder->text("PRAGMA journal_mode = WAL"), QString("wal"));
+        QCOMPARE(walHolder->text("SELECT COUNT(*) FROM Contacts"), QString("1"));
+    }
     int saves = 0;
     dbfiles::SetMarksReadHook([&] {
         if (saves++ > 0) return;
@@ -971,6 +988,7 @@ void tst_DbMaint::aKeyGivenDuringARestoreIsNotGivenAgain() {
     g_strRestoreFile = chosen;
     const modAPI::CopyOutcome out = modAPI::RestoreData();
     dbfiles::SetMarksReadHook({});
+    walHolder.reset();
     QVERIFY2(out.ok, qPrintable(out.message));
     QCOMPARE(saves, 2);
     env.openDatabase();
