@@ -96,6 +96,19 @@ void recount(dao::Database& db) {
         for (const QString& sql : keptcounts::recountSql(c)) db.executeNative(sql);
 }
 
+int indexOrder(dao::Database& db) {
+    if (!db.tableExists("NamedRows")) return 0;
+    dao::Recordset rs = db.openRecordset("SELECT Named FROM NamedRows WHERE TableName = ?", {QString(kIndexOrder)});
+    const int version = rs.eof() ? 0 : int(rs.toLong("Named"));
+    rs.close();
+    return version;
+}
+
+void setIndexOrder(dao::Database& db, int version) {
+    db.execute("DELETE FROM NamedRows WHERE TableName = ?", {QString(kIndexOrder)});
+    db.execute("INSERT INTO NamedRows (TableName, Named) VALUES (?, ?)", {QString(kIndexOrder), version});
+}
+
 Marks read(dao::Database& db) {
     Marks out;
     out.keys = keymarks::highest(db);

@@ -4,7 +4,9 @@
 //   - the counts of writes to each list's tables (keptcounts: "<table>.Writes"), which a
 //     list's change stamp reads, and which only rise;
 //   - the highest key each record table has given (keymarks: HighKeys), which only rises;
-//   - the owner checks that refuse a row pointing to a record that is gone (linkedrows).
+//   - the owner checks that refuse a row pointing to a record that is gone (linkedrows);
+//   - the order the file's indexes are in (a NamedRows row, kIndexOrder), which start-up's
+//     index work raises once it has put them in this program's order.
 // Each is kept in the file by triggers, so every program that writes keeps it. Start-up
 // makes what a file lacks or holds in another form; compaction copies the file whole
 // (VACUUM keeps every row and trigger); a backup is a copy of the file; a restore keeps the
@@ -28,6 +30,15 @@ void makeWhatIsMissing(dao::Database& db);
 
 // The counts of rows, counted afresh from the rows, in the caller's transaction.
 void recount(dao::Database& db);
+
+// The version of the order the file's indexes are in: NamedRows's row of this name. Kept
+// here, not in the header's user_version, which other programs use for their own numbers.
+inline constexpr char kIndexOrder[] = "IndexOrder";
+// The version the file says its indexes are in; 0 without the row (or without NamedRows).
+// Raises on a failed read: an unread mark is not "none".
+int indexOrder(dao::Database& db);
+// Sets it, in the caller's transaction; NamedRows must be there.
+void setIndexOrder(dao::Database& db, int version);
 
 // What must not go back when a file takes the place of another.
 struct Marks {

@@ -375,27 +375,99 @@ void CreateMissingIndexes() {
         }
     }
 }
-// The program once ordered NOCASE its own way (every letter folded); every other program
-// that writes the file orders by SQLite's own, so an index holding both orders makes a
-// list repeat or skip names. A file from before is put in SQLite's order once, which
-// takes seconds on a large file, and says so in its header (user_version), so that it
-// is done once; VACUUM and a copy keep the mark.
-constexpr int kSQLiteTextOrder = 1;
-void ReindexInSQLiteTextOrder() {
-    if (!g_dbLocal.isOpen() || g_dbLocal.isReadOnly()) return;
-    try {
-        {
-            const dao::ReadTransaction look(g_dbLocal);
-            dao::Recordset rs = g_dbLocal.openRecordset("PRAGMA main.user_version");
-            if (!rs.eof() && rs.toLong("user_version") >= kSQLiteTextOrder) return;
-        }
-        dao::Transaction t(g_dbLocal);
-        g_dbLocal.executeNative("REINDEX NOCASE");
-        g_dbLocal.executeNative("PRAGMA main.user_version = " + QString::number(kSQLiteTextOrder));
-        t.commit();
-    } catch (...) {
-        ReportCurrentError("modGeneral.UpdateDatabase REINDEX", LogOnly());
+std::function<void(const UpgradeProgress&)>& progressHandler() {
+    static std::function<void(const UpgradeProgress&)> fn;
+    return fn;
+}
+
+void showProgress(const UpgradeProgress& p) {
+    if (progressHandler()) {
+        progressHandler()(p);
+        return;
     }
+    // The status line says it meanwhile, then what it said before (a restore's own text).
+    static QString before;
+    static bool shown = false;
+    if (p.done < p.total) {
+        if (!shown) before = StatusText();
+        shown = true;
+        ShowStatus(p.text, true);
+    } else if (shown) {
+        shown = false;
+        ShowStatus(before, false);
+    }
+}
+
+// Brings the file's indexes to indexorder::kCurrent (see schemaupgrade.h), once: the file's
+// mark says how far they are. On a large file this takes a while, so the user sees it,
+// and each step is its own short write. What stops it is told; the mark stays where it
+// was, and the next start-up does the work again.
+void PutIndexesInOrder() {
+    if (!g_dbLocal.isOpen() || g_dbLocal.isReadOnly()) return;
+    QList<indexorder::Step> steps;
+    try {
+        const dao::ReadTransaction look(g_dbLocal);
+        if (!g_dbLocal.tableExists("NamedRows")) return;  // no place for the mark: next start
+        const int have = keptinfile::indexOrder(g_dbLocal);
+        if (have >= indexorder::kCurrent) return;
+        for (int v = have + 1; v <= indexorder::kCurrent; ++v) steps << indexorder::stepsTo(g_dbLocal, v);
+    } catch (...) {
+        // Unread, not "in order" nor "out of order": nothing is written now.
+        ReportCurrentError("modGeneral.UpdateDatabase IndexOrder", LogOnly());
+        return;
+    }
+    const QString text = "Putting the database's indexes in order, once only";
+    const int total = int(steps.size()) + 1;  // the mark's write last
+    int done = 0;
+    try {
+        for (const indexorder::Step& step : steps) {
+            showProgress({text + ": " + step.what, done, total});
+            dao::Transaction t(g_dbLocal);
+            for (const QString& sql : step.sql) g_dbLocal.executeNative(sql);
+            t.commit();
+            ++done;
+        }
+        showProgress({text, done, total});
+        dao::Transaction t(g_dbLocal);
+        keptinfile::setIndexOrder(g_dbLocal, indexorder::kCurrent);
+        t.commit();
+        ++done;
+    } catch (...) {
+        showProgress({QString(), total, total});
+        ReportCurrentError("modGeneral.UpdateDatabase IndexOrder",
+                           Apology("The database's indexes could not be put in order. Velkor Contact Manager "
+                                   "tries again at its next start."));
+        return;
+    }
+    showProgress({QString(), total, total});
+}
+
+// Every index of the file that orders text by NOCASE (whoever made it). The program once
+// ordered NOCASE its own way (every letter folded); every other program that writes the
+// file orders by SQLite's own, so an index holding both orders makes a list repeat or skip
+// names. Each index is rebuilt in a write of its own.
+QList<indexorder::Step> reindexNocase(dao::Database& db) {
+    QList<indexorder::Step> out;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray q(
+        "SELECT DISTINCT m.tbl_name, m.name FROM main.sqlite_master AS m, pragma_index_xinfo(m.name, 'main') AS x "
+        "WHERE m.type = 'index' AND x.key = 1 AND upper(x.coll) = 'NOCASE' ORDER BY m.tbl_name, m.name");
+    int rc = sqlite3_prepare_v2(db.handle(), q.constData(), q.size(), &st, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const QString table = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        const QString index = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        // Named with its schema: a bare name is taken for a collation's first.
+        out.append({table, {"REINDEX main.\"" + QString(index).replace('"', "\"\"") + "\""}});
+        rc = SQLITE_OK;
+    }
+    const int ended = rc;
+    const QString why = QString::fromUtf8(sqlite3_errmsg(db.handle()));
+    sqlite3_finalize(st);
+    if (ended != SQLITE_DONE) {
+        if (dao::isLock(ended)) dao::raiseLocked();
+        RaiseError(vberr::NotSupported, why);
+    }
+    return out;
 }
 }  // namespace
 
@@ -507,9 +579,25 @@ void UpdateDatabase() {
         if (TableExists("Security")) MsgBox("Update Complete.", vbOKOnly, kAppTitle);
     }
     CreateMissingIndexes();
-    ReindexInSQLiteTextOrder();
     // The counts, key marks and owner checks (tables made or rebuilt above lost theirs).
     keptinfile::makeWhatIsMissing(g_dbLocal);
+    PutIndexesInOrder();
 }
 
+void SetUpgradeProgressHandler(std::function<void(const UpgradeProgress&)> fn) { progressHandler() = std::move(fn); }
+
 }  // namespace modGeneral
+
+namespace indexorder {
+
+QList<Step> stepsTo(dao::Database& db, int version) {
+    // The work of each version, by its number.
+    switch (version) {
+    case 1:
+        return modGeneral::reindexNocase(db);
+    default:
+        return {};
+    }
+}
+
+}  // namespace indexorder

@@ -4,18 +4,21 @@
 #include <QApplication>
 #include <QBackingStore>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFontMetrics>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProgressBar>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
@@ -30,6 +33,7 @@
 
 #include "foundation/dbcheck.h"
 #include "foundation/dbmaint.h"
+#include "foundation/locks.h"
 #include "foundation/unsavedtyping.h"
 #include "widgets/lookups.h"
 #include "foundation/schemaupgrade.h"
@@ -62,6 +66,52 @@ QString g_lockPath;
 int g_trayOverride = -1;
 
 int tw(int twips) { return twips / 15; }
+
+// Start-up's one-time work on the file's indexes, as it goes: a small window over the main
+// one, painted between the work's writes (the user's input waits meanwhile); closed with
+// the work.
+class UpgradeProgressWindow {
+public:
+    explicit UpgradeProgressWindow(QWidget* owner) : m_owner(owner) {
+        SetUpgradeProgressHandler([this](const UpgradeProgress& p) { show(p); });
+    }
+    ~UpgradeProgressWindow() { SetUpgradeProgressHandler({}); }
+    UpgradeProgressWindow(const UpgradeProgressWindow&) = delete;
+    UpgradeProgressWindow& operator=(const UpgradeProgressWindow&) = delete;
+
+private:
+    void show(const UpgradeProgress& p) {
+        if (p.done >= p.total) {
+            m_window.reset();
+            ShowStatus(QString(), false);
+            return;
+        }
+        const bool first = !m_window;
+        if (first) {
+            m_window = std::make_unique<QDialog>(m_owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+            m_window->setWindowTitle("Updating Database");
+            auto* box = new QVBoxLayout(m_window.get());
+            m_text = new QLabel(m_window.get());
+            m_text->setWordWrap(true);
+            m_bar = new QProgressBar(m_window.get());
+            box->addWidget(m_text);
+            box->addWidget(m_bar);
+            m_window->setMinimumWidth(tw(6600));
+            m_window->show();
+        }
+        m_text->setText(p.text + ".\nPlease wait...");
+        m_bar->setRange(0, p.total);
+        m_bar->setValue(p.done);
+        ShowStatus("Updating Database", true);
+        // Shown and painted now: a new window takes a few turns to be mapped.
+        for (int i = 0; i < (first ? 3 : 1); ++i) dao::letEventsRun(QEventLoop::ExcludeUserInputEvents);
+    }
+
+    QWidget* m_owner;
+    std::unique_ptr<QDialog> m_window;
+    QLabel* m_text = nullptr;
+    QProgressBar* m_bar = nullptr;
+};
 
 const QString kSorry = QStringLiteral("\nSorry for the inconvenience");
 
@@ -593,7 +643,10 @@ bool frmMain::MDIForm_Load() {
             StartReminders();
             return true;
         }
-        UpdateDatabase();  // 9
+        {
+            const UpgradeProgressWindow progress(this);
+            UpdateDatabase();  // 9
+        }
         if (g_blnSecurity) {  // 10
             if (!RunLogon()) return false;
             logonPassed = true;

@@ -3,15 +3,44 @@
 #include "vktest.h"
 #include <sqlite3.h>
 
+#include <QScopeGuard>
+
 #include "foundation/keptcounts.h"
 #include "foundation/modGeneral.h"
 #include "foundation/schemaupgrade.h"
 #include "errorlog.h"
+#include "fullvfs.h"
 #include "otherprogram.h"
 #include "sqltrace.h"
 #include "testenv.h"
 
 using namespace modGeneral;
+
+namespace {
+// Makes the file as an earlier release left it: names indexed in that release's order of
+// NOCASE (every letter folded), without this program's mark of the indexes' order, and the
+// header's user_version as another program set it.
+void indexNamesTheEarlierWay(const QString& path, int userVersion) {
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, [](void*, int n1, const void* p1, int n2, const void* p2) {
+        return dao::compareText(QString::fromUtf8(static_cast<const char*>(p1), n1),
+                                QString::fromUtf8(static_cast<const char*>(p2), n2));
+    });
+    const QString sql =
+        QString("PRAGMA user_version = %1;").arg(userVersion) +
+        "DELETE FROM NamedRows WHERE TableName = 'IndexOrder';"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+        "INSERT INTO Contacts (ContID, ShownName, LName, Setting) SELECT i, printf('%s %03d', "
+        "CASE i % 5 WHEN 0 THEN 'Élan' WHEN 1 THEN 'élan' WHEN 2 THEN 'Łukasz' WHEN 3 THEN 'Eve' ELSE 'Zoë' END, i), "
+        "CASE i % 2 WHEN 0 THEN 'Ørsted' ELSE 'Olsen' END, 'Default' FROM n;"
+        "INSERT INTO Projects (ProjID, PName) VALUES (1, 'Überdach'), (2, 'Umbau'), (3, 'über');"
+        "REINDEX NOCASE;";
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QCOMPARE(rc, SQLITE_OK);
+}
+}  // namespace
 
 class TestSchemaUpgrade : public QObject {
     Q_OBJECT
@@ -56,38 +85,78 @@ private slots:
 
     // A file whose name indexes an earlier program ordered its own way (every letter folded,
     // accents after letters), as SQLite's NOCASE does not: SQLite's own check finds them
-    // out of order. The upgrade puts them in SQLite's order, once: the file says so.
+    // out of order. The header's user_version is another program's to set: the program
+    // neither reads its mark there nor writes over it.
+    void namesIndexedInAnotherOrderArePutInSQLiteOrderOnce_data() {
+        QTest::addColumn<int>("userVersion");
+        QTest::newRow("user_version 0") << 0;
+        QTest::newRow("user_version 1, set by another program") << 1;
+        QTest::newRow("user_version 7, set by another program") << 7;
+    }
     void namesIndexedInAnotherOrderArePutInSQLiteOrderOnce() {
+        QFETCH(int, userVersion);
         TestEnv env(TestEnv::Db::Current);
         g_dbLocal.close();
-        {
-            sqlite3* db = nullptr;
-            QCOMPARE(sqlite3_open(QFile::encodeName(env.dbPath()).constData(), &db), SQLITE_OK);
-            sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr,
-                                     [](void*, int n1, const void* p1, int n2, const void* p2) {
-                                         return dao::compareText(QString::fromUtf8(static_cast<const char*>(p1), n1),
-                                                                 QString::fromUtf8(static_cast<const char*>(p2), n2));
-                                     });
-            const char* sql =
-                "PRAGMA user_version = 0;"
-                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
-                "INSERT INTO Contacts (ContID, ShownName, LName, Setting) SELECT i, printf('%s %03d', "
-                "CASE i % 5 WHEN 0 THEN 'Élan' WHEN 1 THEN 'élan' WHEN 2 THEN 'Łukasz' WHEN 3 THEN 'Eve' ELSE 'Zoë' END, i), "
-                "CASE i % 2 WHEN 0 THEN 'Ørsted' ELSE 'Olsen' END, 'Default' FROM n;"
-                "INSERT INTO Projects (ProjID, PName) VALUES (1, 'Überdach'), (2, 'Umbau'), (3, 'über');"
-                "REINDEX NOCASE;";
-            QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
-            sqlite3_close(db);
-        }
+        indexNamesTheEarlierWay(env.dbPath(), userVersion);
         QVERIFY(otherProgramRows(env.dbPath(), "PRAGMA integrity_check") != QStringList{"ok"});
         env.openDatabase();
+        // What the user sees meanwhile, and that another program writes between the steps.
+        QList<UpgradeProgress> seen;
+        int otherWrites = 0;
+        SetUpgradeProgressHandler([&](const UpgradeProgress& p) {
+            QVERIFY(!g_dbLocal.inTransaction());
+            seen << p;
+            if (p.done > 0 && p.done < p.total && otherWrites == 0) {
+                otherProgram(env.dbPath(), "INSERT INTO Projects (ProjID, PName) VALUES (9, 'Zwischen')");
+                ++otherWrites;
+            }
+        });
+        const auto restore = qScopeGuard([] { SetUpgradeProgressHandler({}); });
         UpdateDatabase();
         QCOMPARE(otherProgramRows(env.dbPath(), "PRAGMA integrity_check"), QStringList{"ok"});
-        QCOMPARE(otherProgramRows(env.dbPath(), "PRAGMA user_version"), QStringList{"1"});
+        QCOMPARE(otherProgramRows(env.dbPath(), "PRAGMA user_version"), QStringList{QString::number(userVersion)});
+        QCOMPARE(otherProgramRows(env.dbPath(), "SELECT Named FROM NamedRows WHERE TableName = 'IndexOrder'"),
+                 QStringList{QString::number(indexorder::kCurrent)});
+        QVERIFY(env.boxes.isEmpty());
+        QVERIFY2(seen.size() > 3, qPrintable(QString::number(seen.size())));
+        QVERIFY2(seen.first().text.contains("once"), qPrintable(seen.first().text));
+        QCOMPARE(seen.first().done, 0);
+        QCOMPARE(seen.last().done, seen.last().total);
+        QCOMPARE(otherWrites, 1);
+        QCOMPARE(otherProgramRows(env.dbPath(), "SELECT PName FROM Projects WHERE ProjID = 9"), QStringList{"Zwischen"});
         // Marked done: the next start-up leaves the indexes alone.
+        seen.clear();
         const QStringList again = statementsOf([] { UpdateDatabase(); });
         QCOMPARE(again.filter("REINDEX", Qt::CaseInsensitive), QStringList());
+        QVERIFY(seen.isEmpty());
         QVERIFY(env.boxes.isEmpty());
+    }
+
+    // On a full disk the work stops: the user is told why, the file stays as usable as it
+    // was, unmarked, and the next start-up does the work.
+    void indexesPutInOrderOnAFullDiskSaySoAndTryAgain() {
+        fullvfs::install();
+        TestEnv env(TestEnv::Db::Current);
+        g_dbLocal.close();
+        indexNamesTheEarlierWay(env.dbPath(), 0);
+        env.openDatabase();
+        {
+            FullDisk full;
+            UpdateDatabase();
+        }
+        QCOMPARE(env.boxTexts(), QStringList{"The database's indexes could not be put in order. Velkor Contact "
+                                             "Manager tries again at its next start.\nThe disk is full.\n"
+                                             "Sorry for the inconvenience"});
+        QVERIFY(errorLog(env).contains("modGeneral.UpdateDatabase IndexOrder"));
+        QCOMPARE(otherProgramRows(env.dbPath(), "SELECT COUNT(*) FROM NamedRows WHERE TableName = 'IndexOrder'"),
+                 QStringList{"0"});
+        QCOMPARE(g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM Contacts").toLong("N"), 400);
+        env.boxes.clear();
+        UpdateDatabase();
+        QVERIFY(env.boxes.isEmpty());
+        QCOMPARE(otherProgramRows(env.dbPath(), "PRAGMA integrity_check"), QStringList{"ok"});
+        QCOMPARE(otherProgramRows(env.dbPath(), "SELECT Named FROM NamedRows WHERE TableName = 'IndexOrder'"),
+                 QStringList{QString::number(indexorder::kCurrent)});
     }
 
     void tableNamesIgnoreCase() {
@@ -277,8 +346,9 @@ private slots:
         g_dbLocal.execute("INSERT INTO Projects (ProjID, PName) VALUES (3, 'Gate')");
         QCOMPARE(kept("Contacts"), 2);
         QCOMPARE(kept("Projects"), 2);
+        // The counts, their notes of a replaced row, the counts of writes and the indexes' order.
         QCOMPARE(g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM NamedRows").toLong("N"),
-                 2 * keptcounts::all().size() + keptcounts::writtenTables().size());
+                 2 * keptcounts::all().size() + keptcounts::writtenTables().size() + 1);
         // Every write to a table of a long list is counted, whichever program makes it.
         for (const QString& t : keptcounts::writtenTables()) QVERIFY2(keptcounts::writesTo(g_dbLocal, t), qPrintable(t));
         const qint64 notes = *keptcounts::writesTo(g_dbLocal, "Attach");

@@ -1,5 +1,6 @@
 // Start-up: order of the steps, window placement, single instance, logon and
 // the reminders that fall due while start-up waits.
+#include <QLabel>
 #include <QLineEdit>
 #include "vktest.h"
 #include <QPlainTextEdit>
@@ -15,7 +16,9 @@
 #include "shell/frmCompany.h"
 #include "foundation/dbcheck.h"
 #include "foundation/largepages.h"
+#include "foundation/schemaupgrade.h"
 #include "filebytes.h"
+#include "otherprogram.h"
 #include "shelltest.h"
 
 #include <malloc.h>
@@ -114,6 +117,46 @@ private slots:
         QVERIFY(!w.mnuFilePrint->isEnabled());
         QVERIFY(!w.mnuEditDelete->isEnabled());
         QVERIFY(!w.tbrPrint->isEnabled());
+    }
+
+    // A file from an earlier release: start-up puts its indexes in order once, in a small
+    // window over the main one that says so, painted between the work's writes; another
+    // program writes meanwhile. The window goes with the work, and the next start has none.
+    void theOneTimeIndexWorkIsShownAtStartUp() {
+        TestEnv env;
+        frmMain::setInstanceLockPath(env.dir() + "/velkor.lock");
+        addCompany();
+        g_dbLocal.close();
+        otherProgram(env.dbPath(), "DELETE FROM NamedRows WHERE TableName = 'IndexOrder'");
+        QStringList shown;
+        bool wrote = false;
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::allWidgets()) {
+                auto* dlg = qobject_cast<QDialog*>(w);
+                if (!dlg || !dlg->isVisible() || dlg->windowTitle() != "Updating Database") continue;
+                QVERIFY(!g_dbLocal.inTransaction());
+                for (QLabel* l : dlg->findChildren<QLabel*>()) shown << l->text();
+                if (!wrote) otherProgram(env.dbPath(), "INSERT INTO Projects (ProjID, PName) VALUES (9, 'Meanwhile')");
+                wrote = true;
+            }
+        });
+        watch.start();
+        {
+            frmMain w;
+            QVERIFY(w.MDIForm_Load());
+            watch.stop();
+            QVERIFY(!shown.isEmpty());
+            QVERIFY2(shown.first().contains("in order, once only"), qPrintable(shown.first()));
+            QVERIFY(wrote);
+            for (QWidget* top : QApplication::topLevelWidgets())
+                QVERIFY(!top->isVisible() || top->windowTitle() != "Updating Database");
+            QCOMPARE(otherProgramRows(env.dbPath(), "SELECT Named FROM NamedRows WHERE TableName = 'IndexOrder'"),
+                     QStringList{QString::number(indexorder::kCurrent)});
+            QCOMPARE(otherProgramRows(env.dbPath(), "SELECT PName FROM Projects WHERE ProjID = 9"), QStringList{"Meanwhile"});
+            QCOMPARE(env.boxes.size(), 0);
+        }
     }
 
     void placementFromSettings_data() {
