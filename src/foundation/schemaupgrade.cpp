@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QHash>
+#include <QThread>
+#include <algorithm>
 #include <sqlite3.h>
 
 #include "foundation/keptcounts.h"
@@ -422,10 +424,16 @@ void PutIndexesInOrder() {
     try {
         for (const indexorder::Step& step : steps) {
             showProgress({text + ": " + step.what, done, total});
-            dao::Transaction t(g_dbLocal);
-            for (const QString& sql : step.sql) g_dbLocal.executeNative(sql);
-            t.commit();
+            const QDateTime began = Now();
+            {
+                dao::Transaction t(g_dbLocal);
+                for (const QString& sql : step.sql) g_dbLocal.executeNative(sql);
+                t.commit();
+            }
             ++done;
+            // Another program that waited for the step looks again only every so often (up to
+            // 100 ms apart): the next step waits as long, else it takes the file first again.
+            QThread::msleep(ulong(std::clamp<qint64>(began.msecsTo(Now()), 0, 100)));
         }
         showProgress({text, done, total});
         dao::Transaction t(g_dbLocal);
