@@ -35,6 +35,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 
@@ -56,8 +57,10 @@
 #include "contacts/record/frmContEntry.h"
 #include "tasks/frmToDoList.h"
 #include "foundation/dbcheck.h"
+#include "foundation/keptinfile.h"
 #include "foundation/largepages.h"
 #include "foundation/modGeneral.h"
+#include "foundation/schemaupgrade.h"
 #include "foundation/vbformat.h"
 #include "widgets/reportlist.h"
 #include "shell/VelkorApplication.h"
@@ -1439,6 +1442,112 @@ void partDbCheck() {
     QFile::remove(copy);
 }
 
+// The first start of a file from an earlier release: the one-time work on its indexes
+// and the home page after it (the program's upgrade on a copy of the file without the mark
+// of its indexes' order), while another program writes a row every 10 ms; beside sqlite3's
+// own REINDEX of the same indexes (every one ordered by NOCASE) on the same file.
+void partReindex() {
+    const QString copy = QFileInfo(g_dbFile).absolutePath() + "/velkor-earlier.mdb";
+    QElapsedTimer clock;  // the upgrade's, from its start (read by the other program's thread too)
+    for (const char* suffix : {"", "-journal"}) QFile::remove(copy + suffix);
+    {
+        sqlite3* h = nullptr;
+        sqlite3_open_v2(QFile::encodeName(g_dbFile).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+        const QByteArray into = "VACUUM INTO '" + QFile::encodeName(copy).replace("'", "''") + "'";
+        sqlite3_exec(h, into.constData(), nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+        sqlite3_open_v2(QFile::encodeName(copy).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(h, "DELETE FROM NamedRows WHERE TableName = 'IndexOrder'", nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+    }
+    // Another program: a row written every 10 ms, its longest wait for a lock timed (SQLite's
+    // own waits, up to 5 s each), on a thread of its own.
+    sqlite3* other = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(copy).constData(), &other, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return;
+    struct LockWait {
+        QElapsedTimer first;
+        double ms = 0;
+    } lock;
+    sqlite3_busy_handler(other, [](void* p, int n) -> int {
+        auto* w = static_cast<LockWait*>(p);
+        if (n == 0) w->first.start();
+        if (w->first.elapsed() >= 5000) return 0;
+        QThread::msleep(n < 3 ? 1 : 5);
+        w->ms = w->first.nsecsElapsed() / 1e6;
+        return 1;
+    }, &lock);
+    std::atomic<bool> stop{false};
+    double longestLock = 0, longestWrite = 0;
+    int failed = 0, writes = 0;
+    QThread* writer = QThread::create([&] {
+        while (!stop) {
+            QElapsedTimer t;
+            t.start();
+            lock.ms = 0;
+            const char* write = "BEGIN IMMEDIATE; UPDATE Contacts SET Middle = Middle WHERE ContID = 1; COMMIT";
+            if (sqlite3_exec(other, write, nullptr, nullptr, nullptr) != SQLITE_OK) {
+                sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+                ++failed;
+            }
+            ++writes;
+            if (lock.ms > 1000) std::printf("note reindex: a write waited %.0f ms, ending %.0f ms into the upgrade\n", lock.ms, clock.nsecsElapsed() / 1e6);
+            longestLock = std::max(longestLock, lock.ms);
+            longestWrite = std::max(longestWrite, t.nsecsElapsed() / 1e6);
+            QThread::msleep(10);
+        }
+    });
+    const dao::Database program = g_dbLocal;
+    g_dbLocal = dao::Database::open(copy);
+    g_varApptDaysBack = 30;
+    // The longest of its writes: the time between two of its steps shown.
+    QElapsedTimer step;
+    double longestStep = 0;
+    QString longestWhat;
+    double firstStep = -1;
+    modGeneral::SetUpgradeProgressHandler([&](const modGeneral::UpgradeProgress& p) {
+        if (firstStep < 0) firstStep = clock.nsecsElapsed() / 1e6;
+        if (step.isValid() && step.nsecsElapsed() / 1e6 > longestStep) longestStep = step.nsecsElapsed() / 1e6;
+        if (step.isValid() && step.nsecsElapsed() / 1e6 >= longestStep) longestWhat = p.text;
+        step.start();
+    });
+    clock.start();
+    writer->start();
+    UpdateDatabase();
+    modGeneral::SetUpgradeProgressHandler({});
+    const double upgraded = clock.nsecsElapsed() / 1e6;
+    frmHome* home = frmHome::open();
+    const double toHome = untilReady(clock);
+    stop = true;
+    writer->wait();
+    delete writer;
+    delete home;
+    sqlite3_close(other);
+    const bool marked = keptinfile::indexOrder(g_dbLocal) >= indexorder::kCurrent;
+    g_dbLocal.close();
+    g_dbLocal = program;
+    double raw = -1;
+    {
+        sqlite3* h = nullptr;
+        sqlite3_open_v2(QFile::encodeName(copy).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+        QElapsedTimer t;
+        t.start();
+        if (sqlite3_exec(h, "REINDEX NOCASE", nullptr, nullptr, nullptr) == SQLITE_OK) raw = t.nsecsElapsed() / 1e6;
+        sqlite3_close(h);
+    }
+    for (const char* suffix : {"", "-journal"}) QFile::remove(copy + suffix);
+    put("reindex.upgrade", upgraded);
+    put("reindex.home", toHome);
+    put("reindex.raw", raw);
+    put("reindex.lockwait", longestLock);
+    put("reindex.longestwrite", longestWrite);
+    put("reindex.failed", failed);
+    put("reindex.writes", writes);
+    put("reindex.marked", marked ? 1 : 0);
+    put("reindex.longeststep", longestStep);
+    put("reindex.beforesteps", firstStep);
+    std::printf("note reindex: its longest write (%.0f ms) ended before: %s\n", longestStep, qPrintable(longestWhat));
+}
+
 int runPart(const QString& part, const QString& dbFile, int runs, int contacts) {
     g_dbFile = dbFile;
     benchkit::Session session(dbFile, QDateTime(QDate(2026, 3, 9), QTime(10, 30)));
@@ -1478,6 +1587,7 @@ int runPart(const QString& part, const QString& dbFile, int runs, int contacts) 
     else if (part == "constyped") partConsultantTyped(runs);
     else if (part == "smi") partFirstSearch(runs);
     else if (part == "dbcheck") partDbCheck();
+    else if (part == "reindex") partReindex();
     else return 2;
     std::fflush(stdout);
     return 0;
@@ -1830,8 +1940,8 @@ int main(int argc, char** argv) {
                     afterSplash, ready, median, cold, quit);
         return 0;
     }
-    if (args.value("--part") == "dbcheck" && args.has("--generate"))
-        // The check's rows alone: the database made first when it is not there.
+    if ((args.value("--part") == "dbcheck" || args.value("--part") == "reindex") && args.has("--generate"))
+        // The check's or the one-time index work's rows alone: the database made first when it is not there.
         benchkit::ensureDatabase("scale-" + size.name, kGeneration, args.regen(),
                                  [&](const QString& file) { generate(file, size.contacts); });
     if (args.has("--part")) return runPart(args.value("--part"), dbFile, runs, size.contacts);
@@ -1873,6 +1983,7 @@ int main(int argc, char** argv) {
     const int exportRuns = size.contacts >= 1000000 ? 1 : std::min(runs, 3);
     if (!runChild("export", {"--size", size.name, "--runs", QString::number(exportRuns)})) return 1;
     if (!runChild("dbcheck", childArgs)) return 1;
+    if (!runChild("reindex", childArgs)) return 1;
     const QString loadAfter = benchkit::loadAverage();
 
     const bool big = size.contacts >= 1000000;
@@ -2045,6 +2156,17 @@ int main(int argc, char** argv) {
         "< 100 ms beyond its write");
     row("  its longest wait for a lock", "", F("dbcheck.sms.lockwait"), -1, " ms", 0, "");
     row("  its whole check", "", F("dbcheck.sms.whole"), -1, " ms", 0, "");
+    row("first start of an earlier release's file, to the home page", big ? "17-40 s" : "", F("reindex.home"),
+        F("reindex.raw"), " ms", 0, "");
+    row("  of which the one-time work on the indexes", "", F("reindex.upgrade"), F("reindex.raw"), " ms", 0, "");
+    std::printf("%-46s %10s %11s\n", "  sqlite3's own REINDEX NOCASE of the file", big ? "40 s" : "",
+                qPrintable(QString::number(F("reindex.raw"), 'f', 1)));
+    row("  another program's longest wait for a lock", big ? "107 s" : "", F("reindex.lockwait"), -1, " ms", 0, "");
+    row("  its longest write, wait included", "", F("reindex.longestwrite"), -1, " ms", 0, "");
+    row("  the upgrade's longest write", "", F("reindex.longeststep"), -1, " ms", 0, "");
+    std::printf("%-46s %10s %11s\n", "  its writes refused after 5 s / all", "",
+                qPrintable(QString("%1 / %2").arg(F("reindex.failed")).arg(F("reindex.writes"))));
+    std::printf("%-46s %10s %11s\n", "  the file marked in order afterwards", "", F("reindex.marked") > 0 ? "yes" : "NO");
     // Cold: the file's pages dropped from the OS cache (and the connection opened anew)
     // first, as the morning's first opening; raw: the same statements run cold.
     rowPlus("cold: start-up after the splash, ready", "", startCold, startColdRaw);
