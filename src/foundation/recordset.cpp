@@ -1949,7 +1949,10 @@ void Database::createIndex(const QString& table, const IndexDef& index) {
     const QString real = cn.table(table).name;
     // Index names are per table for the program, global for SQLite. "A,B" names a two-column index.
     QStringList cols;
-    for (const QString& f : index.field.split(',', Qt::SkipEmptyParts)) cols << Connection::quoteIdent(f.trimmed());
+    for (const QString& f : index.field.split(',', Qt::SkipEmptyParts)) {
+        const QString c = f.trimmed();
+        cols << (c.startsWith(u'~') ? nameOrderSql(Connection::quoteIdent(c.mid(1))) : Connection::quoteIdent(c));
+    }
     cn.exec(QString("CREATE %1INDEX %2 ON %3 (%4)")
                     .arg(index.primary ? "UNIQUE " : "", Connection::quoteIdent(real + "_" + index.name),
                          Connection::quoteIdent(real), cols.join(", ")) +

@@ -34,7 +34,7 @@ struct FieldDef {
 
 struct IndexDef {
     QString name;   // the name the program knows, unique within its table
-    QString field;  // "A,B" for an index on two columns
+    QString field;  // "A,B" for an index on two columns; "~A" for A in the names' order (nameOrderSql)
     bool primary = false;
     QString where;  // SQLite condition of a partial index (only the rows it holds); empty for all rows
 };

@@ -213,6 +213,11 @@ const KnownIndex kIndexes[] = {
     {"Contacts", "Setting", "Setting", false}, {"Contacts", "SettingContID", "Setting,ContID", false},
     {"Contacts", "SettingShownName", "Setting,ShownName,ContID", false},
     {"Contacts", "ShownNameContID", "ShownName,ContID", false},
+    // The lists' order of names, accents folded ("~": dao::nameOrderSql), by SQLite's own
+    // functions so that every program's writes keep them in order; the name last, so a
+    // list's keys come from the index alone.
+    {"Contacts", "SettingNameOrder", "Setting,~ShownName,ContID,ShownName", false},
+    {"Contacts", "NameOrder", "~ShownName,ContID,ShownName", false},
     {"CAddress", "PrimaryKey", "RefNum", true}, {"CAddress", "fkContID", "fkContID", false},
     // A contact's first phone and e-mail of a kind (the record's related contacts, the home
     // page's names), one look-up each from the index alone.
@@ -234,8 +239,13 @@ const KnownIndex kIndexes[] = {
     {"Projects", "PrimaryKey", "ProjID", true}, {"Projects", "PName", "PName", false},
     {"Projects", "Status", "Status", false}, {"Projects", "SettingPName", "Setting,PName,ProjID", false},
     {"Projects", "PNameProjID", "PName,ProjID,Status", false},
+    // The same in the names' order, as the contacts' (above).
+    {"Projects", "SettingNameOrder", "Setting,~PName,ProjID,PName", false},
+    {"Projects", "NameOrder", "~PName,ProjID,Status,PName", false},
     // The home page's projects, from the index alone: only the rows it lists.
     {"Projects", "OpenByName", "PName,ProjID,Status", false,
+     "Status IS NULL OR Status COLLATE BINARY NOT IN ('Complete', 'Closed')"},
+    {"Projects", "OpenByNameOrder", "~PName,ProjID,Status,PName", false,
      "Status IS NULL OR Status COLLATE BINARY NOT IN ('Complete', 'Closed')"},
     {"PComments", "PrimaryKey", "RefNum", true}, {"PComments", "fkProjID", "fkProjID", false},
     {"PUserFields", "PrimaryKey", "RefNum", true},
@@ -285,6 +295,9 @@ const KnownIndex kIndexes[] = {
     // One visibility's consultants in name order, and every consultant in name order (the list and the switcher).
     {"Consultants", "SettingShownName", "Setting,ShownName,ContID", false},
     {"Consultants", "ShownNameContID", "ShownName,ContID", false},
+    // The same in the names' order, as the contacts' (above).
+    {"Consultants", "SettingNameOrder", "Setting,~ShownName,ContID,ShownName", false},
+    {"Consultants", "NameOrder", "~ShownName,ContID,ShownName", false},
     {"RelateConsult", "PrimaryKey", "RefNum", true}, {"RelateConsult", "MasterConsultID", "MasterConsultID", false},
     {"RelateConsult", "RefNum", "RefNum", false}, {"RelateConsult", "SubConsultID", "SubConsultID", false},
     // The consultant record's linked contacts, read a page at a time in name order.
