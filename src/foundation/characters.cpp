@@ -151,27 +151,38 @@ QString nameOrderSql(const QString& column) {
         }
         return std::pair{t, two.join(", ")};
     }();
-    QStringList chars;
-    for (int i = 1; i <= kFoldedChars; ++i) {
+    auto letter = [&](int i) {
         const QString c = QString("substr(%1, %2, 1)").arg(column).arg(i);
         const QString u = "unicode(" + c + ")";
-        chars << QString("CASE WHEN %1 BETWEEN %2 AND %3 THEN substr('%4', %1 * 2 - %5, 1 + (%1 IN (%6))) "
-                         "WHEN %1 BETWEEN %7 AND %8 THEN '' WHEN %1 = %9 THEN 'SS' ELSE ")
-                         .arg(u)
-                         .arg(kTableFirst)
-                         .arg(kTableLast)
-                         .arg(table)
-                         .arg(kTableFirst * 2 - 1)
-                         .arg(twoLetters)
-                         .arg(kMarksFirst)
-                         .arg(kMarksLast)
-                         .arg(kCapitalSharpS) +
-                     c + " END";
+        return QString("CASE WHEN %1 < %2 THEN ").arg(u).arg(kTableFirst) + c +
+               QString(" WHEN %1 <= %2 THEN substr('%3', %1 * 2 - %4, 1 + (%1 IN (%5))) "
+                       "WHEN %1 BETWEEN %6 AND %7 THEN '' WHEN %1 = %8 THEN 'SS' ELSE ")
+                   .arg(u)
+                   .arg(kTableLast)
+                   .arg(table)
+                   .arg(kTableFirst * 2 - 1)
+                   .arg(twoLetters)
+                   .arg(kMarksFirst)
+                   .arg(kMarksLast)
+                   .arg(kCapitalSharpS) +
+               c + " END";
+    };
+    // Eight characters at a time, the next eight only when the name is longer: a short
+    // name costs no look-ups past its end.
+    constexpr int kGroup = 8;
+    static_assert(kFoldedChars % kGroup == 0);
+    QString rest = QString("substr(%1, %2)").arg(column).arg(kFoldedChars + 1);
+    for (int first = kFoldedChars - kGroup + 1; first >= 1; first -= kGroup) {
+        QStringList chars;
+        for (int i = first; i < first + kGroup; ++i) chars << letter(i);
+        const int last = first + kGroup - 1;
+        chars << (last == kFoldedChars ? rest
+                                       : QString("CASE WHEN length(%1) > %2 THEN ").arg(column).arg(last) + rest +
+                                             " ELSE '' END");
+        rest = chars.join(" || ");
     }
-    chars << QString("substr(%1, %2)").arg(column).arg(kFoldedChars + 1);
     // Only a name with a character beyond printable ASCII is folded letter by letter.
-    return "(CASE WHEN " + column + " GLOB '*[^ -~]*' THEN " + chars.join(" || ") + " ELSE " + column +
-           " END COLLATE NOCASE)";
+    return "(CASE WHEN " + column + " GLOB '*[^ -~]*' THEN " + rest + " ELSE " + column + " END COLLATE NOCASE)";
 }
 
 QString nameOrderKey(const QString& text) {
