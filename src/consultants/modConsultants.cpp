@@ -5,6 +5,7 @@
 
 #include "appointments/modAppts.h"
 #include "consultants/modConsultantDialogs.h"
+#include "foundation/characters.h"
 #include "foundation/keymarks.h"
 #include "foundation/linkedrows.h"
 #include "foundation/modGeneral.h"
@@ -28,7 +29,7 @@ QString ViewSql(const QString& view, QVariantList& params) {
         sql += "WHERE c.Setting = ? ";
         params << view;
     }
-    return sql + "ORDER BY c.ShownName, c.ContID";
+    return sql + "ORDER BY " + dao::nameOrderSql("c.ShownName") + ", c.ContID";
 }
 
 QVector<ListRow> ViewRows(dao::Database& db, const QString& view, int* counted) {

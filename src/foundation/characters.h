@@ -14,4 +14,15 @@ int characterCount(const QString& text);
 // (Unicode's grapheme clusters), in order.
 QList<qsizetype> characterEnds(const QString& text, qsizetype from, qsizetype to);
 
+// Names sort by their letters without accents ("Ärger" beside "Arger", "ß" as "ss", "Æ" as
+// "AE"), case aside: the letters of code page 1252 and of Latin Extended-A folded to
+// their base letters, and the combining accents left out. nameOrderSql() is that order as
+// an SQL expression of a text column made of SQLite's built-in replace() and GLOB and its
+// NOCASE only, so every SQLite program computes it alike and keeps an index on it sound;
+// the indexes in the file hold it, so it never changes without new indexes.
+// nameOrderKey() folds a text in C++ exactly as the expression does, for values compared
+// with it.
+QString nameOrderSql(const QString& column);
+QString nameOrderKey(const QString& text);
+
 }  // namespace dao

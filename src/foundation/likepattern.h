@@ -50,5 +50,9 @@ struct TextRange {
     std::optional<QString> to;
 };
 TextRange startsWithRange(const QString& typed);
+// The same range in the names' order (nameOrderSql, characters.h): every text like() takes
+// to start with `typed` lies in it, and with it "Ärger" when "ar" is typed (like() then
+// tells them apart).
+TextRange startsWithNameRange(const QString& typed);
 
 }  // namespace dao

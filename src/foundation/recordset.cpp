@@ -1943,18 +1943,25 @@ void Database::appendField(const QString& table, const FieldDef& field) {
     cn.exec("ALTER TABLE " + Connection::quoteIdent(real) + " ADD COLUMN " + columnDdl(field), {});
     cn.invalidate();
 }
-void Database::createIndex(const QString& table, const IndexDef& index) {
+QString Database::createIndexSql(const QString& table, const IndexDef& index) const {
     Connection& cn = live();
-    cn.quiesce();
     const QString real = cn.table(table).name;
     // Index names are per table for the program, global for SQLite. "A,B" names a two-column index.
     QStringList cols;
-    for (const QString& f : index.field.split(',', Qt::SkipEmptyParts)) cols << Connection::quoteIdent(f.trimmed());
-    cn.exec(QString("CREATE %1INDEX %2 ON %3 (%4)")
-                    .arg(index.primary ? "UNIQUE " : "", Connection::quoteIdent(real + "_" + index.name),
-                         Connection::quoteIdent(real), cols.join(", ")) +
-                (index.where.isEmpty() ? QString() : " WHERE " + index.where),
-            {});
+    for (const QString& f : index.field.split(',', Qt::SkipEmptyParts)) {
+        const QString c = f.trimmed();
+        cols << (c.startsWith(u'~') ? nameOrderSql(Connection::quoteIdent(c.mid(1))) : Connection::quoteIdent(c));
+    }
+    return QString("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+               .arg(index.primary ? "UNIQUE " : "", Connection::quoteIdent(real + "_" + index.name),
+                    Connection::quoteIdent(real), cols.join(", ")) +
+           (index.where.isEmpty() ? QString() : " WHERE " + index.where);
+}
+
+void Database::createIndex(const QString& table, const IndexDef& index) {
+    Connection& cn = live();
+    cn.quiesce();
+    cn.exec(createIndexSql(table, index), {});
     cn.invalidate();
 }
 

@@ -34,7 +34,7 @@ struct FieldDef {
 
 struct IndexDef {
     QString name;   // the name the program knows, unique within its table
-    QString field;  // "A,B" for an index on two columns
+    QString field;  // "A,B" for an index on two columns; "~A" for A in the names' order (nameOrderSql)
     bool primary = false;
     QString where;  // SQLite condition of a partial index (only the rows it holds); empty for all rows
 };
@@ -160,6 +160,8 @@ public:
     void createTable(const TableDef& def);
     void appendField(const QString& table, const FieldDef& field);
     void createIndex(const QString& table, const IndexDef& index);
+    // The statement createIndex runs (it does nothing where the index is there).
+    QString createIndexSql(const QString& table, const IndexDef& index) const;
     // The columns of an index the program knows, "A,B" in order; empty when the table has none of that name.
     QString indexFields(const QString& table, const QString& index) const;
     void dropIndex(const QString& table, const QString& index);

@@ -215,6 +215,11 @@ const KnownIndex kIndexes[] = {
     {"Contacts", "Setting", "Setting", false}, {"Contacts", "SettingContID", "Setting,ContID", false},
     {"Contacts", "SettingShownName", "Setting,ShownName,ContID", false},
     {"Contacts", "ShownNameContID", "ShownName,ContID", false},
+    // The lists' order of names, accents folded ("~": dao::nameOrderSql), by SQLite's own
+    // functions so that every program's writes keep them in order; the name last, so a
+    // list's keys come from the index alone.
+    {"Contacts", "SettingNameOrder", "Setting,~ShownName,ContID,ShownName", false},
+    {"Contacts", "NameOrder", "~ShownName,ContID,ShownName", false},
     {"CAddress", "PrimaryKey", "RefNum", true}, {"CAddress", "fkContID", "fkContID", false},
     // A contact's first phone and e-mail of a kind (the record's related contacts, the home
     // page's names), one look-up each from the index alone.
@@ -236,8 +241,13 @@ const KnownIndex kIndexes[] = {
     {"Projects", "PrimaryKey", "ProjID", true}, {"Projects", "PName", "PName", false},
     {"Projects", "Status", "Status", false}, {"Projects", "SettingPName", "Setting,PName,ProjID", false},
     {"Projects", "PNameProjID", "PName,ProjID,Status", false},
+    // The same in the names' order, as the contacts' (above).
+    {"Projects", "SettingNameOrder", "Setting,~PName,ProjID,PName", false},
+    {"Projects", "NameOrder", "~PName,ProjID,Status,PName", false},
     // The home page's projects, from the index alone: only the rows it lists.
     {"Projects", "OpenByName", "PName,ProjID,Status", false,
+     "Status IS NULL OR Status COLLATE BINARY NOT IN ('Complete', 'Closed')"},
+    {"Projects", "OpenByNameOrder", "~PName,ProjID,Status,PName", false,
      "Status IS NULL OR Status COLLATE BINARY NOT IN ('Complete', 'Closed')"},
     {"PComments", "PrimaryKey", "RefNum", true}, {"PComments", "fkProjID", "fkProjID", false},
     {"PUserFields", "PrimaryKey", "RefNum", true},
@@ -287,6 +297,9 @@ const KnownIndex kIndexes[] = {
     // One visibility's consultants in name order, and every consultant in name order (the list and the switcher).
     {"Consultants", "SettingShownName", "Setting,ShownName,ContID", false},
     {"Consultants", "ShownNameContID", "ShownName,ContID", false},
+    // The same in the names' order, as the contacts' (above).
+    {"Consultants", "SettingNameOrder", "Setting,~ShownName,ContID,ShownName", false},
+    {"Consultants", "NameOrder", "~ShownName,ContID,ShownName", false},
     {"RelateConsult", "PrimaryKey", "RefNum", true}, {"RelateConsult", "MasterConsultID", "MasterConsultID", false},
     {"RelateConsult", "RefNum", "RefNum", false}, {"RelateConsult", "SubConsultID", "SubConsultID", false},
     // The consultant record's linked contacts, read a page at a time in name order.
@@ -344,6 +357,27 @@ void remakeIfGrown(const QString& table, const KnownIndex& ix) {
     }
 }
 
+// An index in the names' order evaluates its expression for every row: tens of seconds on
+// a file of a million contacts, so it is made as part of the work the user is shown.
+bool inNameOrder(const KnownIndex& ix) { return QByteArray(ix.fields).contains('~'); }
+
+// One step for each index in the names' order that the file lacks (a file of an earlier
+// release, or one another program dropped). Read inside the caller's read.
+QList<indexorder::Step> missingNameOrderIndexes() {
+    QList<indexorder::Step> out;
+    const QStringList tables = g_dbLocal.tablesPresent();
+    QHash<QString, QStringList> indexesOf;
+    for (const KnownIndex& ix : kIndexes) {
+        if (!inNameOrder(ix)) continue;
+        const QString table = QLatin1String(ix.table);
+        if (!tables.contains(table, Qt::CaseInsensitive)) continue;
+        if (!indexesOf.contains(table)) indexesOf.insert(table, g_dbLocal.indexNames(table));
+        if (indexesOf.value(table).contains(QLatin1String(ix.name), Qt::CaseInsensitive)) continue;
+        out.append({table, {g_dbLocal.createIndexSql(table, {ix.name, ix.fields, ix.primary, ix.where})}});
+    }
+    return out;
+}
+
 // Creates the indexes of kIndexes a table lacks. One that cannot be made (a
 // unique key over duplicates, a column the file does not have) is left out:
 // the queries still run, only slower.
@@ -362,6 +396,7 @@ void CreateMissingIndexes() {
         }
     }
     for (const KnownIndex& ix : kIndexes) {
+        if (inNameOrder(ix)) continue;  // made where the user sees it (PutIndexesInOrder)
         const QString table = QLatin1String(ix.table);
         const auto found = indexesOf.constFind(table);
         if (found == indexesOf.constEnd()) continue;
@@ -407,19 +442,22 @@ void showProgress(const UpgradeProgress& p) {
 void PutIndexesInOrder() {
     if (!g_dbLocal.isOpen() || g_dbLocal.isReadOnly()) return;
     QList<indexorder::Step> steps;
+    int have = 0;
     try {
         const dao::ReadTransaction look(g_dbLocal);
         if (!g_dbLocal.tableExists("NamedRows")) return;  // no place for the mark: next start
-        const int have = keptinfile::indexOrder(g_dbLocal);
-        if (have >= indexorder::kCurrent) return;
+        have = keptinfile::indexOrder(g_dbLocal);
         for (int v = have + 1; v <= indexorder::kCurrent; ++v) steps << indexorder::stepsTo(g_dbLocal, v);
+        steps << missingNameOrderIndexes();
     } catch (...) {
         // Unread, not "in order" nor "out of order": nothing is written now.
         ReportCurrentError("modGeneral.UpdateDatabase IndexOrder", LogOnly());
         return;
     }
+    const bool marking = have < indexorder::kCurrent;
+    if (steps.isEmpty() && !marking) return;
     const QString text = "Putting the database's indexes in order, once only";
-    const int total = int(steps.size()) + 1;  // the mark's write last
+    const int total = int(steps.size()) + (marking ? 1 : 0);  // the mark's write last
     int done = 0;
     try {
         for (const indexorder::Step& step : steps) {
@@ -435,11 +473,13 @@ void PutIndexesInOrder() {
             // 100 ms apart): the next step waits as long, else it takes the file first again.
             QThread::msleep(ulong(std::clamp<qint64>(began.msecsTo(Now()), 0, 100)));
         }
-        showProgress({text, done, total});
-        dao::Transaction t(g_dbLocal);
-        keptinfile::setIndexOrder(g_dbLocal, indexorder::kCurrent);
-        t.commit();
-        ++done;
+        if (marking) {
+            showProgress({text, done, total});
+            dao::Transaction t(g_dbLocal);
+            keptinfile::setIndexOrder(g_dbLocal, indexorder::kCurrent);
+            t.commit();
+            ++done;
+        }
     } catch (...) {
         showProgress({QString(), total, total});
         ReportCurrentError("modGeneral.UpdateDatabase IndexOrder",

@@ -215,6 +215,8 @@ TextRange startsWithRange(const QString& typed) {
     return r;
 }
 
+TextRange startsWithNameRange(const QString& typed) { return startsWithRange(nameOrderKey(typed)); }
+
 // ---- stored dates ----------------------------------------------------------
 
 static const QDate kTimeBase(1899, 12, 30);

@@ -24,6 +24,7 @@
 #include <functional>
 
 #include "foundation/keptcounts.h"
+#include "foundation/characters.h"
 #include "foundation/modGeneral.h"
 #include "foundation/unsavedtyping.h"
 #include "foundation/recordset.h"
@@ -607,7 +608,7 @@ void frmHome::LoadProjects() {
         // still listed): the rows of the count the file keeps. The partial index of the same
         // condition holds just their keys in name order.
         s.where = keptcounts::condition(keptcounts::kOpenProjects);
-        s.sort = QStringLiteral("PName");
+        s.sort = dao::nameOrderSql(QStringLiteral("PName"));
         s.key = QStringLiteral("ProjID");
         s.table = QStringLiteral("Projects");
         s.sortMayBeNull = true;

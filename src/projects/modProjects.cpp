@@ -1,6 +1,7 @@
 #include "projects/modProjects.h"
 
 #include "foundation/linkedrows.h"
+#include "foundation/characters.h"
 
 #include <QHash>
 #include <QLabel>
@@ -36,7 +37,7 @@ paged::Source ViewSource(const QString& view) {
         s.where = QStringLiteral("Setting = ?");
         s.params = {view};
     }
-    s.sort = QStringLiteral("PName");
+    s.sort = dao::nameOrderSql(QStringLiteral("PName"));
     s.key = QStringLiteral("ProjID");
     s.table = QStringLiteral("Projects");
     s.sortMayBeNull = true;  // a project without a name comes first, as the list always had it
@@ -142,7 +143,8 @@ const char* columnName(Column c) {
 
 QVector<ProjectName> DefaultProjects(dao::Database& db) {
     dao::Recordset rs =
-        db.openRecordset("SELECT ProjID, PName FROM Projects WHERE Setting = 'Default' ORDER BY PName");
+        db.openRecordset("SELECT ProjID, PName FROM Projects WHERE Setting = 'Default' ORDER BY " +
+                                             dao::nameOrderSql("PName") + ", ProjID");
     // Read as it streams: counting first would keep every row in the record set as well.
     QVector<ProjectName> out;
     for (; !rs.eof(); rs.moveNext()) out.append({long(rs.toLong("ProjID")), rs.text("PName")});

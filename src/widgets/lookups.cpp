@@ -8,6 +8,7 @@
 
 #include "widgets/fillguard.h"
 #include "widgets/namesbox.h"
+#include "foundation/characters.h"
 #include "foundation/locks.h"
 #include "foundation/modGeneral.h"
 #include "widgets/reportlist.h"
@@ -84,9 +85,10 @@ void fill(const Sink& sink, const QString& source, const QString& sql, const QSt
     if (sink.combo && sink.combo->currentIndex() != chosen) sink.combo->setCurrentIndex(chosen);
 }
 
-const QString kNamesSql = "SELECT ContID, ShownName FROM Contacts ORDER BY ShownName";
-const QString kConsultantsSql = "SELECT ContID, ShownName FROM Consultants ORDER BY ShownName";
-const QString kProjectsSql = "SELECT ProjID, PName FROM Projects ORDER BY PName";
+const QString kNamesSql = "SELECT ContID, ShownName FROM Contacts ORDER BY " + dao::nameOrderSql("ShownName") + ", ContID";
+const QString kConsultantsSql =
+    "SELECT ContID, ShownName FROM Consultants ORDER BY " + dao::nameOrderSql("ShownName") + ", ContID";
+const QString kProjectsSql = "SELECT ProjID, PName FROM Projects ORDER BY " + dao::nameOrderSql("PName") + ", ProjID";
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "foundation/changestamp.h"
+#include "foundation/characters.h"
 #include "foundation/keptcounts.h"
 #include "foundation/likepattern.h"
 #include "foundation/modGeneral.h"
@@ -73,7 +74,7 @@ std::shared_ptr<paged::PagedList> makeList(Kind kind, const QString& source) {
     paged::Source s;
     s.from = table;
     s.where = name % " IS NOT NULL";
-    s.sort = name;
+    s.sort = dao::nameOrderSql(name);
     s.key = key;
     s.table = table;
     // The count the file keeps (see modGeneral::UpdateDatabase); else the table's own
@@ -351,8 +352,8 @@ int BoxModel::findByPrefix(const QString& prefix, int from) const {
     const Table& t = tableOf(*m_names);
     const QString name = t.name;
     QVariantList params;
-    const QString condition = paged::prefixCondition(name, prefix, &params);
-    int best = m_names->findFrom(from, condition, params, paged::prefixStart(prefix));
+    const QString condition = paged::namePrefixCondition(name, prefix, &params);
+    int best = m_names->findFrom(from, condition, params, paged::namePrefixStart(prefix));
     // A name stored with leading blanks is shown without them; such names sort before "!".
     if (t.trimmed && !prefix.startsWith(u' ')) {
         dao::Recordset blank = g_dbLocal.openRecordset(

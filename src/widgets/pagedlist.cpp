@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "foundation/characters.h"
 #include "foundation/keptcounts.h"
 #include "foundation/likepattern.h"
 #include "foundation/locks.h"
@@ -1053,6 +1054,21 @@ QString prefixCondition(const QString& column, const QString& prefix, QVariantLi
 }
 
 QString prefixStart(const QString& prefix) { return dao::startsWithRange(prefix).from; }
+
+QString namePrefixCondition(const QString& column, const QString& prefix, QVariantList* params) {
+    const QString order = dao::nameOrderSql(column);
+    const dao::TextRange range = dao::startsWithNameRange(prefix);
+    QString condition = order % " >= ?";
+    *params << range.from;
+    if (range.to) {
+        condition += " AND " % order % " < ?";
+        *params << *range.to;
+    }
+    *params << dao::startsWithPattern(prefix);
+    return condition % " AND " % column % " LIKE ?";
+}
+
+QString namePrefixStart(const QString& prefix) { return dao::startsWithNameRange(prefix).from; }
 
 // ---- a view over the list ----------------------------------------------------------
 

@@ -361,6 +361,10 @@ void LookAgainOnView(QAbstractItemView* view, std::function<PagedList*()> list);
 QString prefixCondition(const QString& column, const QString& prefix, QVariantList* params);
 // Where those rows begin in the column's order: "élan" begins at "Élan".
 QString prefixStart(const QString& prefix);
+// The same for a list in the names' order of `column` (its sort dao::nameOrderSql(column)):
+// a range of that order's index, then LIKE on the column.
+QString namePrefixCondition(const QString& column, const QString& prefix, QVariantList* params);
+QString namePrefixStart(const QString& prefix);
 
 class RowKeeper : public QObject {
     Q_OBJECT

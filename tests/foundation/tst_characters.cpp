@@ -1,6 +1,7 @@
 // Characters as the file counts them (SQLite's length()) and as the eye sees them: a
 // cut to a column's size keeps a base with its marks, a joined emoji and a flag whole.
 #include <QtTest>
+#include <sqlite3.h>
 #include "vktest.h"
 
 #include "foundation/characters.h"
@@ -55,6 +56,66 @@ private slots:
         QFETCH(int, size);
         QFETCH(QString, cut);
         QCOMPARE(dao::cutWhole(text, size), cut);
+    }
+
+    // The names' order folds the accented letters of code page 1252 and Latin Extended-A
+    // to their base letters; the C++ folding gives what SQLite computes from the
+    // expression on a connection with nothing of the program's registered.
+    void nameOrderFoldsAccents_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("German") << QString("Ärger Öztürk Übel äöü") << QString("Arger Ozturk Ubel aou");
+        QTest::newRow("sharp s") << QString("Großmann ẞ") << QString("Grossmann SS");
+        QTest::newRow("French") << QString("Élodie Çelik Œuvre façade") << QString("Elodie Celik OEuvre facade");
+        QTest::newRow("Scandinavian") << QString("Ørsted Åberg Æbeltoft Þór") << QString("Orsted Aberg AEbeltoft THor");
+        QTest::newRow("Latin Extended-A") << QString("Łódź Šimek Żak ĳ ſ") << QString("Lodz Simek Zak ij s");
+        QTest::newRow("accents written apart") << QString::fromUtf8("E\xCC\x81mile Zoe\xCC\x88") << QString("Emile Zoe");
+        QTest::newRow("ASCII") << QString("Smith, John ~!") << QString("Smith, John ~!");
+        QTest::newRow("other letters") << QString("Ωmega 日本 ") + kSmile << QString("Ωmega 日本 ") + kSmile;
+        QTest::newRow("tab") << QString("a\tÄ") << QString("a\tA");
+        QTest::newRow("empty") << QString("") << QString("");
+    }
+    void nameOrderFoldsAccents() {
+        QFETCH(QString, text);
+        QFETCH(QString, key);
+        QCOMPARE(dao::nameOrderKey(text), key);
+        QCOMPARE(plainSqlite("SELECT " + dao::nameOrderSql("?1"), {text}), QStringList{key});
+    }
+
+    // Every character of code page 1252 and of Latin-1 and Latin Extended-A folds alike in
+    // C++ and in SQLite, one by one and all in one text.
+    void nameOrderKeyIsWhatSQLiteComputes() {
+        QStringList texts;
+        QString all;
+        for (char16_t c = 0x20; c <= 0x24F; ++c) {
+            texts << QString("x") + QChar(c) + "y";
+            all += QChar(c);
+        }
+        for (char16_t c : {0x2C6, 0x2DC, 0x1E9E, 0x2013, 0x20AC, 0x2122}) texts << QString(QChar(c));
+        texts << all;
+        for (const QString& t : texts)
+            QCOMPARE(plainSqlite("SELECT " + dao::nameOrderSql("?1"), {t}), QStringList{dao::nameOrderKey(t)});
+    }
+
+private:
+    // The first column of a query's rows on a plain SQLite connection (nothing of the
+    // program's registered), its values bound as text.
+    static QStringList plainSqlite(const QString& sql, const QStringList& values) {
+        sqlite3* db = nullptr;
+        sqlite3_open(":memory:", &db);
+        sqlite3_stmt* st = nullptr;
+        QStringList out;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+            out << "error: " + QString::fromUtf8(sqlite3_errmsg(db));
+        for (int i = 0; i < values.size(); ++i) {
+            const QByteArray v = values[i].toUtf8();
+            sqlite3_bind_text(st, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+        }
+        while (st && sqlite3_step(st) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return out;
     }
 };
 

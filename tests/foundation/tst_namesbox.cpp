@@ -348,6 +348,44 @@ private slots:
         }
     }
 
+    // The contact, project and consultant boxes list names by their letters with the
+    // accents folded, case aside, every statement along an index; a typed accented start
+    // goes to its name.
+    void namesAreInTheirFoldedOrder_data() {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("contacts") << "Contacts";
+        QTest::newRow("projects") << "Projects";
+        QTest::newRow("consultants") << "Consultants";
+    }
+    void namesAreInTheirFoldedOrder() {
+        QFETCH(QString, table);
+        TestEnv env;
+        const QStringList stored{"Zimmermann", "Übel", "Ärger", "weiss", "Öztürk", "Albers", "Ober", "Åberg", "Ørsted"};
+        const QStringList listed{"Åberg", "Albers", "Ärger", "Ober", "Ørsted", "Öztürk", "Übel", "weiss", "Zimmermann"};
+        const bool projects = table == "Projects";
+        for (int i = 0; i < stored.size(); ++i)
+            g_dbLocal.execute("INSERT INTO " + table + (projects ? " (ProjID, PName)" : " (ContID, ShownName)") +
+                                  " VALUES (?, ?)",
+                              {i + 1, stored[i]});
+        Box b;
+        const QStringList sql = statementsOf([&] {
+            if (projects) LoadAllProjects(b.combo);
+            else if (table == "Consultants") LoadConsultantNames(b.combo);
+            else LoadAllNames(b.combo);
+            QStringList shown;
+            for (int row = 1; row < b.combo->count(); ++row) shown << b.combo->itemText(row);
+            QCOMPARE(shown, listed);
+            b.combo->setFocus();
+            typeAfterAPause(b.combo, "öz");
+            QCOMPARE(b.combo->currentText(), QString("Öztürk"));
+        });
+        for (const QString& s : sql.filter("ORDER BY")) {
+            if (!s.contains("FROM " + table)) continue;
+            const QStringList p = queryPlan(s);
+            QVERIFY2(!p.join(" ").contains("TEMP B-TREE"), qPrintable(s.right(300) + " / " + p.join(" / ")));
+        }
+    }
+
     // A preset key is found without reading names; the box's own blank entry keeps key 0.
     void keysAreFoundInTheKeyList() {
         TestEnv env;

@@ -5,6 +5,7 @@
 
 #include <QScopeGuard>
 
+#include "foundation/characters.h"
 #include "foundation/keptcounts.h"
 #include "foundation/modGeneral.h"
 #include "foundation/schemaupgrade.h"
@@ -157,6 +158,48 @@ private slots:
         QCOMPARE(otherProgramRows(env.dbPath(), "PRAGMA integrity_check"), QStringList{"ok"});
         QCOMPARE(otherProgramRows(env.dbPath(), "SELECT Named FROM NamedRows WHERE TableName = 'IndexOrder'"),
                  QStringList{QString::number(indexorder::kCurrent)});
+    }
+
+    // A file of an earlier release gets the indexes of the names' order (accents folded) at
+    // start-up. Another program, with nothing of the program's, keeps them as it writes:
+    // SQLite's own check passes, and it reads the names from them in that order.
+    void namesOrderIndexesAreMadeAndKeptByOtherPrograms() {
+        TestEnv env(TestEnv::Db::Current);
+        const QList<QPair<QString, QString>> made{{"Contacts", "NameOrder"},    {"Contacts", "SettingNameOrder"},
+                                                  {"Projects", "NameOrder"},    {"Projects", "SettingNameOrder"},
+                                                  {"Projects", "OpenByNameOrder"}, {"Consultants", "NameOrder"},
+                                                  {"Consultants", "SettingNameOrder"}};
+        for (const auto& [table, index] : made)
+            if (g_dbLocal.indexNames(table).contains(index)) g_dbLocal.dropIndex(table, index);
+        UpdateDatabase();
+        QVERIFY(env.boxes.isEmpty());
+        for (const auto& [table, index] : made)
+            QVERIFY2(g_dbLocal.indexNames(table).contains(index), qPrintable(table + "." + index));
+        g_dbLocal.execute("INSERT INTO Contacts (ContID, ShownName, Setting) VALUES (1, 'Zimmermann', 'Default')");
+        otherProgram(env.dbPath(),
+                     "INSERT INTO Contacts (ContID, ShownName, Setting) VALUES (2, 'Öztürk', 'Default'), "
+                     "(3, 'Albers', 'Default'), (4, 'Ärger', 'Hidden'), (5, 'ober', 'Default');"
+                     "UPDATE Contacts SET ShownName = 'Übel' WHERE ContID = 1;"
+                     "INSERT INTO Projects (ProjID, PName, Setting) VALUES (1, 'Überdach', 'Default'), "
+                     "(2, 'Umbau', 'Default'), (3, 'Uhr', 'Default');"
+                     "INSERT INTO Consultants (ContID, ShownName, Setting) VALUES (1, 'Østby', 'Default'), "
+                     "(2, 'Pettersen', 'Default'), (3, 'Olsen', 'Default')");
+        QCOMPARE(otherProgramRows(env.dbPath(), "PRAGMA integrity_check"), QStringList{"ok"});
+        auto inOrder = [&](const QString& table, const QString& index, const QString& name, const QString& where) {
+            return otherProgramRows(env.dbPath(), "SELECT " + name + " FROM " + table + " INDEXED BY " + table + "_" +
+                                                      index + " WHERE " + where + " ORDER BY " +
+                                                      dao::nameOrderSql(name));
+        };
+        const QStringList contacts{"Albers", "Ärger", "ober", "Öztürk", "Übel"};
+        QCOMPARE(inOrder("Contacts", "NameOrder", "ShownName", "ShownName IS NOT NULL"), contacts);
+        QCOMPARE(inOrder("Contacts", "SettingNameOrder", "ShownName", "Setting = 'Default'"),
+                 (QStringList{"Albers", "ober", "Öztürk", "Übel"}));
+        QCOMPARE(inOrder("Projects", "NameOrder", "PName", "PName IS NOT NULL"),
+                 (QStringList{"Überdach", "Uhr", "Umbau"}));
+        QCOMPARE(inOrder("Projects", "OpenByNameOrder", "PName", "Status IS NULL"),
+                 (QStringList{"Überdach", "Uhr", "Umbau"}));
+        QCOMPARE(inOrder("Consultants", "SettingNameOrder", "ShownName", "Setting = 'Default'"),
+                 (QStringList{"Olsen", "Østby", "Pettersen"}));
     }
 
     void tableNamesIgnoreCase() {

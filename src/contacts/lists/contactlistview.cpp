@@ -17,6 +17,7 @@
 
 #include "contacts/lists/modContactLists.h"
 #include "contacts/lists/modListExport.h"
+#include "foundation/characters.h"
 #include "foundation/modGeneral.h"
 #include "widgets/pagedlist.h"
 #include "widgets/reportlist.h"
@@ -150,13 +151,14 @@ QString ContactRowsModel::listSql(QVariantList* params, const QVariantList& afte
     QStringList where;
     if (!m_source.where.isEmpty()) where << "(" + m_source.where + ")";
     // On from a row in the list's order: by name, then key (the name index's order).
+    const QString order = dao::nameOrderSql(QStringLiteral("c.ShownName"));
     if (!after.isEmpty()) {
-        where << "(c.ShownName, c.ContID) > (?, ?)";
-        *params << after;
+        where << order + " >= ? AND (" + order + " > ? OR c.ContID > ?)";
+        *params << after.value(0) << after.value(0) << after.value(1);
     }
     return "SELECT " + (rows > 0 ? QString("TOP %1 ").arg(rows) : QString()) + modContactLists::ContactColumnsSelect() +
            "FROM Contacts AS c " + modContactLists::ContactColumnsJoins() +
-           (where.isEmpty() ? QString() : "WHERE " + where.join(" AND ") + " ") + "ORDER BY c.ShownName, c.ContID";
+           (where.isEmpty() ? QString() : "WHERE " + where.join(" AND ") + " ") + "ORDER BY " + order + ", c.ContID";
 }
 
 void ContactRowsModel::appendLine(const dao::Recordset& rs, QByteArray& lines) const {
@@ -233,7 +235,8 @@ modListExport::LineReader ContactRowsModel::exportLines() const {
                     pass->byQuery = false;  // the database has changed since the fill
                     break;
                 }
-                pass->after = {rs.field("ShownName"), rs.field(key)};
+                pass->after = {rs.isNull("ShownName") ? QVariant() : QVariant(dao::nameOrderKey(rs.text("ShownName"))),
+                               rs.field(key)};
                 if (pageFirst < 0 && pass->next - from >= least && until.hasExpired()) {
                     timeUp = true;
                     break;
@@ -270,7 +273,10 @@ int ContactRowsModel::findByPrefix(const QString& prefix, int from) const {
         QVariantList params;
         const QString condition = typedCondition(prefix, &params);
         // A range of the list's own order only when the list is in name order.
-        const QVariant lowest = nameColumn() == m_list->source().sort ? QVariant(paged::prefixStart(prefix)) : QVariant();
+        const QString& sort = m_list->source().sort;
+        const QVariant lowest = sort == nameColumn()                      ? QVariant(paged::prefixStart(prefix))
+                                : sort == dao::nameOrderSql(nameColumn()) ? QVariant(paged::namePrefixStart(prefix))
+                                                                          : QVariant();
         int row = m_list->findFrom(from, condition, params, lowest);
         if (row < 0 && from > 0) row = m_list->findFrom(0, condition, params, lowest);
         return row;
@@ -281,6 +287,9 @@ int ContactRowsModel::findByPrefix(const QString& prefix, int from) const {
 }
 
 QString ContactRowsModel::typedCondition(const QString& prefix, QVariantList* params) const {
+    // A list in the names' order is searched along that order's index.
+    if (m_list && m_list->source().sort == dao::nameOrderSql(nameColumn()))
+        return paged::namePrefixCondition(nameColumn(), prefix, params);
     return paged::prefixCondition(nameColumn(), prefix, params);
 }
 

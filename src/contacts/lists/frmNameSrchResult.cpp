@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTreeWidget>
 
 #include "contacts/lists/contactlistview.h"
@@ -15,6 +16,7 @@
 #include "widgets/listclick.h"
 #include "widgets/statuscount.h"
 #include "widgets/twips.h"
+#include "foundation/characters.h"
 #include "foundation/modGeneral.h"
 #include "widgets/pagedlist.h"
 #include "widgets/reportlist.h"
@@ -119,7 +121,12 @@ void frmNameSrchResult::LoadContactInfo() {
         s.from = QStringLiteral("Contacts AS c");
         s.where = QStringLiteral("c.ShownName LIKE ?");
         s.params = term;
-        s.sort = QStringLiteral("c.ShownName");
+        // A plain name start: the range of the names' order that holds it.
+        if (!m_strTerm.contains(QRegularExpression("[*?#\\[]"))) {
+            s.params.clear();
+            s.where = paged::namePrefixCondition(QStringLiteral("c.ShownName"), m_strTerm, &s.params);
+        }
+        s.sort = dao::nameOrderSql(QStringLiteral("c.ShownName"));
         s.key = QStringLiteral("c.ContID");
         s.table = QStringLiteral("Contacts");
         s.alsoTables = modContactLists::ContactColumnsTables();

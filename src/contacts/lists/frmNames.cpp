@@ -14,6 +14,7 @@
 #include "contacts/lists/modListExport.h"
 #include "contacts/lists/modRecordWindow.h"
 #include "widgets/pagedlist.h"
+#include "foundation/characters.h"
 #include "foundation/keptcounts.h"
 #include "foundation/modGeneral.h"
 #include "widgets/reportlist.h"
@@ -202,7 +203,7 @@ void frmNames::ShowContacts(const Fill& fill, const QString& source) {
         s.from = QStringLiteral("Contacts AS c");
         s.where = fill.where;
         s.params = fill.params;
-        s.sort = QStringLiteral("c.ShownName");
+        s.sort = dao::nameOrderSql(QStringLiteral("c.ShownName"));
         s.key = QStringLiteral("c.ContID");
         s.table = QStringLiteral("Contacts");
         s.alsoTables = modContactLists::ContactColumnsTables();

@@ -18,6 +18,7 @@
 
 #include "contacts/lists/contactlistview.h"
 #include "contacts/lists/frmNames.h"
+#include "foundation/characters.h"
 #include "widgets/pagedlist.h"
 #include "foundation/keptcounts.h"
 #include "contacts/record/frmContEntry.h"
@@ -1138,9 +1139,9 @@ private slots:
 
     // Another SQLite program (sqlite3, no function of the program's) adds contacts named with
     // letters beyond ASCII among the program's own: the list read as it is shown, a screen
-    // at a time to its end, and its export hold each contact once, in SQLite's own order of
-    // the names; a typed start finds them in either case; both programs' writes leave a
-    // file that SQLite's own check passes.
+    // at a time to its end, and its export hold each contact once, in the names' order
+    // (accents folded) as that program computes it; a typed start finds them in either
+    // case; both programs' writes leave a file that SQLite's own check passes.
     void namesBeyondASCIIFromAnotherProgramAreListedOnce() {
         TestEnv env;
         fx::FakeMain main;
@@ -1157,8 +1158,9 @@ private slots:
                      "INSERT INTO Contacts (ContID, CTYPE, ShownName, Setting) SELECT 5000 + i, 'I', "
                      "printf('%s %03d', CASE i % 6 WHEN 0 THEN 'Élan' WHEN 1 THEN 'élan' WHEN 2 THEN 'ßtraße' "
                      "WHEN 3 THEN 'Łukasz' WHEN 4 THEN 'émile' ELSE 'Aaron' END, i), 'Default' FROM n");
+        const QString order = dao::nameOrderSql("ShownName");
         const QStringList plainOrder = otherProgramRows(
-            env.dbPath(), "SELECT ContID FROM Contacts WHERE Setting = 'Default' ORDER BY ShownName, ContID");
+            env.dbPath(), "SELECT ContID FROM Contacts WHERE Setting = 'Default' ORDER BY " + order + ", ContID");
         QCOMPARE(plainOrder.size(), 250 + 120 + 300);
         QStringList want;
         for (const QString& k : plainOrder) want << "ID" + k;
@@ -1204,7 +1206,7 @@ private slots:
         for (int i = 1; i < lines.size(); ++i)
             if (!lines[i].isEmpty()) exported << QString::fromUtf8(lines[i]).section("\",\"", 0, 0).mid(1);
         const QStringList wantNames = otherProgramRows(
-            env.dbPath(), "SELECT ShownName FROM Contacts WHERE Setting = 'Default' ORDER BY ShownName, ContID");
+            env.dbPath(), "SELECT ShownName FROM Contacts WHERE Setting = 'Default' ORDER BY " + order + ", ContID");
         QCOMPARE(exported, wantNames);
         // A typed start, in either case, finds the next name it starts (round from the top).
         for (const QString& typed : {QString("élan"), QString("ÉLAN"), QString("ł"), QString("ß"), QString("ëlise 01")}) {
@@ -1224,6 +1226,66 @@ private slots:
                                    "DELETE FROM Contacts WHERE ContID IN (3001, 5001, 5003)");
         g_dbLocal.execute("DELETE FROM Contacts WHERE ContID IN (3002, 5002)");
         QCOMPARE(otherProgramRows(env.dbPath(), "PRAGMA integrity_check"), QStringList{"ok"});
+    }
+
+    // Names sort by their letters without accents, case aside (names in plain ASCII keep
+    // their order), in each view of the list, every query of it along an index; a typed
+    // start with an accent goes to its name.
+    void namesSortWithTheirAccentsFolded_data() {
+        QTest::addColumn<QStringList>("stored");  // in the order of their keys
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("German") << QStringList{"Zimmermann", "Übel", "Ärger", "Weiss", "Öztürk", "Albers", "Ober",
+                                               "Grosz", "Großmann"}
+                                << QStringList{"Albers", "Ärger", "Großmann", "Grosz", "Ober", "Öztürk", "Übel", "Weiss",
+                                               "Zimmermann"}
+                                << "ö" << "Öztürk";
+        QTest::newRow("French") << QStringList{"Zola", "Émile", "Dupont", "Çelik", "Écrin", "Charles", "élodie", "Eiffel"}
+                                << QStringList{"Çelik", "Charles", "Dupont", "Écrin", "Eiffel", "élodie", "Émile", "Zola"}
+                                << "é" << "Écrin";
+        QTest::newRow("Scandinavian") << QStringList{"Østby", "Pettersen", "Åberg", "Olsen", "Ørsted", "Aabel", "Nilsen",
+                                                     "Ødegaard"}
+                                      << QStringList{"Aabel", "Åberg", "Nilsen", "Ødegaard", "Olsen", "Ørsted", "Østby",
+                                                     "Pettersen"}
+                                      << "ø" << "Ødegaard";
+        QTest::newRow("Polish, Czech") << QStringList{"Żak", "Łukasz", "Šimek", "Lewandowski", "Sobczak", "Zeman"}
+                                       << QStringList{"Lewandowski", "Łukasz", "Šimek", "Sobczak", "Żak", "Zeman"}
+                                       << "ż" << "Żak";
+        const QString decomposed = QString::fromUtf8("E\xCC\x81mile");
+        QTest::newRow("accent written apart") << QStringList{"Erik", decomposed, "Eddy"}
+                                              << QStringList{"Eddy", decomposed, "Erik"} << "er" << "Erik";
+        QTest::newRow("ASCII") << QStringList{"Brown", "adams", "Clark", "baker", "Adams"}
+                               << QStringList{"adams", "Adams", "baker", "Brown", "Clark"} << "b" << "baker";
+    }
+    void namesSortWithTheirAccentsFolded() {
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, listed);
+        QFETCH(QString, typed);
+        QFETCH(QString, found);
+        TestEnv env;
+        fx::FakeMain main;
+        for (int i = 0; i < stored.size(); ++i) fx::contact(i + 1, stored[i], "Default");
+        frmNames w;
+        w.resize(800, 400);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QStringList run = statementsOf([&] {
+            w.Form_Load();
+            QTRY_VERIFY(w.lvResult->rows()->countKnown());
+            QCOMPARE(names(w), listed);
+            chooseView(w, "All Contacts");
+            QTRY_VERIFY(w.lvResult->rows()->countKnown());
+            QCOMPARE(names(w), listed);
+        });
+        for (const QString& sql : run.filter("ORDER BY")) {
+            if (!sql.contains("FROM Contacts")) continue;
+            for (const QString& step : queryPlan(sql))
+                QVERIFY2(!step.contains("TEMP B-TREE") && (!step.startsWith("SCAN") || step.contains("INDEX")),
+                         qPrintable(step + "\n" + sql.left(200) + " ... " + sql.right(400)));
+        }
+        typeAfterAPause(w.lvResult, typed);
+        QCOMPARE(w.lvResult->cell(w.lvResult->currentRow(), 0), found);
     }
 
     void exportWritesEveryRowInListOrder() {
