@@ -119,19 +119,15 @@ std::optional<long> WriteExternalPerson(ExternalPerson& p, bool* diskFull) {
     }  // a write that failed is rolled back here, before anything is shown
     if (failure) {
         SetBusyCursor(false);
+        const ErrorBox box = Apology("An un-known error occurred while Posting the information!");
         try {
             std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            if (diskFull)
+                *diskFull = ErrNumber(e) == vberr::DiskFull || ErrDescription(e).contains("disk is full", Qt::CaseInsensitive);
+            ReportError("frmNameAdd.PostEntry", e, box);  // the cause in the program's words under the message
         } catch (...) {
-            try {
-                throw;
-            } catch (const std::exception& e) {
-                if (diskFull)
-                    *diskFull = ErrNumber(e) == vberr::DiskFull ||
-                                ErrDescription(e).contains("disk is full", Qt::CaseInsensitive);
-            } catch (...) {
-            }
-            // Under the message, the cause in the program's words ("The disk is full.").
-            ReportCurrentError("frmNameAdd.PostEntry", Apology("An un-known error occurred while Posting the information!"));
+            ReportCurrentError("frmNameAdd.PostEntry", box);
         }
         return std::nullopt;
     }
