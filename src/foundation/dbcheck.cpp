@@ -479,7 +479,7 @@ private:
         }
     }
     // Whether the slice has had its share: its bytes, or its time once it has read a little.
-    bool sliceFull(const QElapsedTimer& took, qint64 least) const {
+    bool sliceFull(const Stopwatch& took, qint64 least) const {
         return m_read >= kSliceBytes || (m_read >= least && took.elapsed() >= kSliceMs);
     }
 
@@ -623,7 +623,7 @@ private:
         const Header now = header();
         if (now.counter != m_hd.counter || now.pages != m_hd.pages) m_walk.changed = true;
         grow(now.pages);
-        QElapsedTimer took;
+        Stopwatch took;
         took.start();
         QByteArray buf(int(m_hd.pageSize), Qt::Uninitialized);
         auto* b = reinterpret_cast<uchar*>(buf.data());
@@ -792,7 +792,7 @@ private:
                 prepare(read, r.started ? nextSql : firstSql);
                 if (r.started) sqlite3_bind_int64(read.st, 1, r.after);
                 const int columns = sqlite3_column_count(read.st);
-                QElapsedTimer took;
+                Stopwatch took;
                 took.start();
                 r.more = false;
                 while (!sliceFull(took, 1)) {
@@ -1089,27 +1089,38 @@ void StartDatabaseCheck(std::function<void(bool ok)> done) {
 
 namespace {
 // Waits for the first paint of a window (of the window itself or of anything in it), then
-// starts the check's clock; goes with the window.
+// starts the check's clock, read on the steady clock; goes with the window.
 class AfterFirstPaint : public QObject {
 public:
     AfterFirstPaint(QWidget* window, int afterMs) : QObject(window), m_window(window), m_afterMs(afterMs) {
         qApp->installEventFilter(this);
     }
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget*>(o)->window() == m_window) {
+        if (!m_painted.isValid() && e->type() == QEvent::Paint && o->isWidgetType() &&
+            static_cast<QWidget*>(o)->window() == m_window) {
             qApp->removeEventFilter(this);
-            QTimer::singleShot(m_afterMs, m_window, [] {
-                // A check already under way (or the file closed meanwhile) leaves nothing to start.
-                if (!checkState().thread && g_dbLocal.isOpen()) StartDatabaseCheck();
-            });
-            deleteLater();
+            m_painted.start();
+            QTimer::singleShot(0, this, [this] { waitOn(); });
         }
         return false;
     }
 
 private:
+    // Looks at the clock at least every 100 ms: its time, not the timer's, decides.
+    void waitOn() {
+        const qint64 left = m_afterMs - m_painted.elapsed();
+        if (left > 0) {
+            QTimer::singleShot(int(std::min<qint64>(left, 100)), this, [this] { waitOn(); });
+            return;
+        }
+        // A check already under way (or the file closed meanwhile) leaves nothing to start.
+        if (!checkState().thread && g_dbLocal.isOpen()) StartDatabaseCheck();
+        deleteLater();
+    }
+
     QWidget* m_window;
     int m_afterMs;
+    Stopwatch m_painted;
 };
 }  // namespace
 

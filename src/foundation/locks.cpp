@@ -204,7 +204,7 @@ int LockWait::onBusy(void* p, int count) {
     }
     static const int steps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
     const int step = count < int(std::size(steps)) ? steps[count] : 100;
-    sqlite3_sleep(int(qMin<qint64>(step, limit - waited)));
+    SteadySleep(qMin<qint64>(step, limit - waited));
     return 1;
 }
 

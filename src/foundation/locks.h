@@ -2,11 +2,12 @@
 // Locks another connection holds on the database file, as the record-set layer
 // meets them: how long a statement waits, once per action of the program, and the
 // errors a lock raises.
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QString>
 #include <functional>
 #include <memory>
+
+#include "foundation/seams.h"
 
 class QEvent;
 class QObject;
@@ -95,7 +96,7 @@ public:
 
 private:
     static int onBusy(void* self, int count);
-    QElapsedTimer m_since;  // since the statement waiting began waiting
+    Stopwatch m_since;  // since the statement waiting began waiting (the steady clock)
     bool m_mayWrite = false;
 };
 

@@ -1,6 +1,7 @@
 #include "foundation/seams.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QThread>
 #include <QUrl>
 #include <QWindow>
 
@@ -29,6 +31,8 @@ std::function<int(const MsgBoxRequest&)> g_msgBox;
 std::function<QString(const InputBoxRequest&)> g_inputBox;
 std::function<QString(const FileDialogRequest&)> g_fileDialog;
 std::function<QDateTime()> g_clock;
+std::function<qint64()> g_steadyNow;
+std::function<void(qint64)> g_steadySleep;
 QString g_appPath;
 std::optional<QLocale> g_locale;
 seams::SettingsBackend g_settings;
@@ -270,6 +274,17 @@ QDateTime Now() {
     return QDateTime(dt.date(), QTime(dt.time().hour(), dt.time().minute(), dt.time().second()));
 }
 QDate Date() { return Now().date(); }
+
+qint64 SteadyMs() {
+    if (g_steadyNow) return g_steadyNow();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+void SteadySleep(qint64 ms) {
+    if (ms <= 0) return;
+    if (g_steadySleep) g_steadySleep(ms);
+    else QThread::msleep(static_cast<unsigned long>(ms));
+}
 QTime Time() { return Now().time(); }
 
 QLocale SystemLocale() { return g_locale ? *g_locale : QLocale(); }
@@ -311,6 +326,10 @@ std::function<int(const MsgBoxRequest&)> msgBoxHandler() { return g_msgBox; }
 void setInputBoxHandler(std::function<QString(const InputBoxRequest&)> fn) { g_inputBox = std::move(fn); }
 void setFileDialogHandler(std::function<QString(const FileDialogRequest&)> fn) { g_fileDialog = std::move(fn); }
 void setClock(std::function<QDateTime()> fn) { g_clock = std::move(fn); }
+void setSteadyClock(std::function<qint64()> now, std::function<void(qint64)> sleep) {
+    g_steadyNow = std::move(now);
+    g_steadySleep = std::move(sleep);
+}
 void setAppPath(const QString& path) { g_appPath = path; }
 void setLocale(std::optional<QLocale> locale) { g_locale = std::move(locale); }
 void setSettingsBackend(SettingsBackend backend) { g_settings = std::move(backend); }

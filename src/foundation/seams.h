@@ -84,6 +84,24 @@ QDateTime Now();
 QDate Date();
 QTime Time();
 
+// The steady clock every time budget and wait of the program is measured by: milliseconds
+// from some start, never set back (Now() may be).
+qint64 SteadyMs();
+// Lets `ms` pass on the steady clock; the thread sleeps meanwhile.
+void SteadySleep(qint64 ms);
+// Time on the steady clock since start(), as QElapsedTimer measures it.
+class Stopwatch {
+public:
+    void start() { m_start = SteadyMs(); m_valid = true; }
+    void invalidate() { m_valid = false; }
+    bool isValid() const { return m_valid; }
+    qint64 elapsed() const { return SteadyMs() - m_start; }
+
+private:
+    qint64 m_start = 0;
+    bool m_valid = false;
+};
+
 // The workstation's locale (short date text, decimal sign, first day of the week).
 QLocale SystemLocale();
 
@@ -111,6 +129,8 @@ std::function<int(const MsgBoxRequest&)> msgBoxHandler();
 void setInputBoxHandler(std::function<QString(const InputBoxRequest&)> fn);
 void setFileDialogHandler(std::function<QString(const FileDialogRequest&)> fn);
 void setClock(std::function<QDateTime()> fn);
+// Replaces the steady clock and its sleep; empty functions restore the machine's.
+void setSteadyClock(std::function<qint64()> now, std::function<void(qint64)> sleep);
 void setAppPath(const QString& path);
 // Replaces the workstation's locale; an empty optional restores it.
 void setLocale(std::optional<QLocale> locale);

@@ -1,10 +1,12 @@
 #include "imports/externalperson.h"
 
+#include <exception>
 #include <optional>
 
 #include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
 #include "foundation/seams.h"
+#include "foundation/vberror.h"
 #include "imports/importedcontact.h"
 
 using namespace modGeneral;
@@ -78,9 +80,9 @@ void BanExternalID(long number) {
     g_dbLocal.execute("INSERT INTO BanExternalID (ExternalID) VALUES (?)", {qlonglong(number)});
 }
 
-std::optional<long> WriteExternalPerson(ExternalPerson& p) {
-    QString failure;
-    int failureNumber = 0;
+std::optional<long> WriteExternalPerson(ExternalPerson& p, bool* diskFull) {
+    if (diskFull) *diskFull = false;
+    std::exception_ptr failure;
     {
         dao::Transaction trans(g_dbLocal);
         const std::optional<long> key = modImportContact::NextContactKey("frmNameAdd");
@@ -111,17 +113,22 @@ std::optional<long> WriteExternalPerson(ExternalPerson& p) {
                 g_dbLocal.execute("INSERT INTO CEMail (fkContID, fkLookup, Email) VALUES (?, 'Personal', ?)",
                                   {qlonglong(p.m_lngNewContID), p.m_strEmail});
             trans.commit();
-        } catch (const std::exception& e) {
-            failureNumber = ErrNumber(e);
-            failure = ErrDescription(e);
-            if (failureNumber == 0 && failure.isEmpty()) failure = "?";
+        } catch (...) {
+            failure = std::current_exception();
         }
-    }
-    if (failureNumber != 0 || !failure.isEmpty()) {
-        LogErrors("frmNameAdd.PostEntry", failureNumber, failure);
+    }  // a write that failed is rolled back here, before anything is shown
+    if (failure) {
         SetBusyCursor(false);
-        MsgBox("An un-known error occurred while Posting the information!\nSorry for the inconvenience", vbOKOnly,
-               kAppTitle);
+        const ErrorBox box = Apology("An un-known error occurred while Posting the information!");
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            if (diskFull)
+                *diskFull = ErrNumber(e) == vberr::DiskFull || ErrDescription(e).contains("disk is full", Qt::CaseInsensitive);
+            ReportError("frmNameAdd.PostEntry", e, box);  // the cause in the program's words under the message
+        } catch (...) {
+            ReportCurrentError("frmNameAdd.PostEntry", box);
+        }
         return std::nullopt;
     }
     return p.m_lngNewContID;

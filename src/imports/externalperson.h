@@ -38,7 +38,8 @@ void BanExternalID(long number);
 // one, the contact row with its ExternalID, always a "Home" address, the "Home" phone
 // and the "Personal" e-mail when there are any. The new contact's key when written
 // (also left in p.m_lngNewContID); a failure is logged under "frmNameAdd.GetNewContID" or
-// "frmNameAdd.PostEntry" (the latter also told in a box) and nothing of it stays.
-std::optional<long> WriteExternalPerson(ExternalPerson& p);
+// "frmNameAdd.PostEntry" (the latter also told in a box, with its cause) and nothing of it
+// stays; *diskFull tells whether the write failed for a full disk.
+std::optional<long> WriteExternalPerson(ExternalPerson& p, bool* diskFull = nullptr);
 
 }  // namespace modExternalImport

@@ -356,9 +356,12 @@ void frmNameAdd::importRun() {
             return;
         }
         p.m_strCType = "I";
-        if (modExternalImport::WriteExternalPerson(p)) {
+        bool diskFull = false;
+        if (modExternalImport::WriteExternalPerson(p, &diskFull)) {
             setCount(QString::number(++imported));
             lvResult2->removeRow(pos);
+        } else if (diskFull) {
+            break;  // no later person fits either: they stay listed and ticked, unwritten
         } else {
             ++pos;  // a person that could not be written stays listed and ticked
         }
@@ -374,9 +377,11 @@ void frmNameAdd::importRun() {
     }
     if (MsgBox(QString::number(imported) + " contacts were imported.\r\nDo you want to import more people?",
                vbYesNo | vbQuestion, "Import Selected Contacts") == vbYes) {
-        MsgBox("Imported people have been removed from list and will not be re-listed in future imports so duplicates "
-               "cannot occur.",
-               vbOKOnly, kAppTitle);
+        // Said only of people who were imported; those whose write failed stay listed.
+        if (imported > 0)
+            MsgBox("Imported people have been removed from list and will not be re-listed in future imports so "
+                   "duplicates cannot occur.",
+                   vbOKOnly, kAppTitle);
         return;
     }
     closeScreen();

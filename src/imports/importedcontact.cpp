@@ -1,7 +1,6 @@
 #include "imports/importedcontact.h"
 
 #include <QHash>
-#include <QThread>
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -267,10 +266,7 @@ constexpr qint64 kShrinkEveryMs = 1000;
 // kept in the connection's temporary storage, which the layer keeps in memory.
 void ImportBatch::open() {
     if (m_trans) return;
-    if (m_sinceCommit.isValid()) {
-        const qint64 left = kBetweenBatchesMs - m_sinceCommit.elapsed();
-        if (left > 0) QThread::msleep(static_cast<unsigned long>(left));
-    }
+    if (m_sinceCommit.isValid()) SteadySleep(kBetweenBatchesMs - m_sinceCommit.elapsed());
     m_trans.emplace(g_dbLocal);
     m_clock.start();
 }
@@ -296,7 +292,7 @@ void ImportBatch::contactDone(bool written) {
 
 void ImportBatch::commit() {
     if (!m_trans) return;
-    QElapsedTimer took;
+    Stopwatch took;
     took.start();
     try {
         m_trans->commit();

@@ -3,7 +3,6 @@
 // groups or the office suite's contact folders), and writing it as a new contact:
 // its row, e-mail addresses, addresses and phones, and the pick-list rows its
 // title, suffix and job title add, all in one transaction.
-#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -11,6 +10,7 @@
 #include <optional>
 
 #include "foundation/recordset.h"
+#include "foundation/seams.h"
 
 namespace skype {
 struct SkypeUser;
@@ -70,7 +70,8 @@ void FillFromOfficeItem(ImportedContact& c, const officecontacts::Item& item);
 // Another program's write waits while a batch is open: a batch ends within about 60 ms,
 // its commit included, and the next begins 25 ms after it, so that a program waiting
 // with SQLite's own busy timeout (which tries again at most 25 ms apart at first) writes
-// in between and waits well under a tenth of a second.
+// in between and waits well under a tenth of a second. Both are measured on the steady
+// clock (SteadyMs).
 class ImportBatch {
 public:
     ImportBatch() = default;
@@ -103,12 +104,12 @@ private:
     long m_inBatch = 0;  // contacts written into the open batch
     long m_stored = 0;
     qint64 m_commitMs = 0;       // how long the last commit took
-    QElapsedTimer m_sinceCommit;  // since the last batch ended
-    QElapsedTimer m_sinceShrink;
+    Stopwatch m_sinceCommit;  // since the last batch ended
+    Stopwatch m_sinceShrink;
     QHash<QString, QSet<QString>> m_lists;  // kind -> the texts' keys
     QList<std::pair<QString, QString>> m_pending;
     std::optional<dao::Transaction> m_trans;
-    QElapsedTimer m_clock;
+    Stopwatch m_clock;  // since the open batch began
 };
 
 // The key of a new contact (keymarks::nextKey); none when it cannot be read or would not fit,

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <thread>
 
+#include "foundation/seams.h"
+
 namespace secretstore {
 
 namespace {
@@ -104,23 +106,23 @@ std::optional<QString> RunWithin(std::chrono::milliseconds timeout, std::functio
         shared->done = true;
         shared->cv.notify_all();
     }).detach();
+    // The time limit is read on the steady clock, looked at every 20 ms at least.
+    const qint64 until = SteadyMs() + timeout.count();
     std::unique_lock<std::mutex> lock(shared->m);
-    if (!waiting) {
-        if (shared->cv.wait_for(lock, timeout, [&] { return shared->done; })) return std::move(shared->value);
-    } else {
-        const auto until = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            const auto step = std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(20),
-                                                                            until - std::chrono::steady_clock::now());
-            if (shared->cv.wait_for(lock, step, [&] { return shared->done; })) return std::move(shared->value);
-            if (std::chrono::steady_clock::now() >= until) break;
-            lock.unlock();
-            const bool goOn = waiting();  // events run here, not under the lock
-            lock.lock();
-            if (shared->done) return std::move(shared->value);
-            if (!goOn) break;
-        }
+    for (;;) {
+        const qint64 left = until - SteadyMs();
+        if (left <= 0) break;
+        if (shared->cv.wait_for(lock, std::chrono::milliseconds(std::min<qint64>(left, 20)),
+                                [&] { return shared->done; }))
+            return std::move(shared->value);
+        if (!waiting) continue;
+        lock.unlock();
+        const bool goOn = waiting();  // events run here, not under the lock
+        lock.lock();
+        if (shared->done) return std::move(shared->value);
+        if (!goOn) break;
     }
+    if (shared->done) return std::move(shared->value);
     lock.unlock();
     if (cancel) cancel();
     return std::nullopt;

@@ -1,7 +1,6 @@
 #include "shell/frmAbout.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -166,10 +165,10 @@ void frmAbout::runSplash(const std::function<void()>& meanwhile) {
         spent = 0;
         splash.Label4->setText(base + QString(i, '.'));
         if (i == 1 && meanwhile) {
-            QElapsedTimer took;
+            Stopwatch took;
             took.start();
             meanwhile();
-            spent = took.nsecsElapsed() / 1e9;
+            spent = took.elapsed() / 1e3;
         }
     }
     modGeneral::SetBusyCursor(false);

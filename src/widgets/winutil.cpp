@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,10 +107,10 @@ void SetDropDownHeight(QComboBox* combo, int heightPixels) {
 void Pause(double seconds) {
     if (!(seconds > 0)) return;
     // A timer ends the wait: paints and timers run meanwhile, user input waits until
-    // after it, so nothing the caller holds is closed under it. A monotonic clock
+    // after it, so nothing the caller holds is closed under it. The steady clock
     // makes it last as long across midnight or a clock change.
     RefuseModalWaitInsideWork("a pause");
-    QElapsedTimer t;
+    Stopwatch t;
     t.start();
     const qint64 targetMs = qint64(seconds * 1000.0 + 0.5);
     for (qint64 left = targetMs; left > 0; left = targetMs - t.elapsed()) {

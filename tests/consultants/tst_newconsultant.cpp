@@ -11,6 +11,7 @@
 #include "foundation/locks.h"
 #include "lockholder.h"
 #include "otherprogram.h"
+#include "steadyclock.h"
 #include "consultants/frmNewConsultant.h"
 #include "screens/screens.h"
 #include "testenv.h"
@@ -144,18 +145,19 @@ private slots:
         cfx::RecordOpenerProbe probe;
         cfx::consultant(3, "Able, Bob");
         dao::setBusyTimeout(300);
-        QElapsedTimer clock;
         frmNewConsultant* d = nullptr;
+        qint64 waited = 0;
         {
+            const HeldSteadyClock clock;
             LockHolder lock(env.dbPath());
             QVERIFY(lock.held());
-            clock.start();
+            const qint64 start = clock.now();
             d = typeName("Nora Hale");
+            waited = clock.now() - start;
         }
-        const qint64 waited = clock.elapsed();
         dao::setBusyTimeout(5000);
-        // Each of the key's reads waiting the whole time took eleven waits.
-        QVERIFY2(waited < 10 * 300, qPrintable(QString("the save took %1 ms").arg(waited)));
+        // One wait; each of the key's reads waiting the whole time took eleven.
+        QCOMPARE(waited, 300);
         QVERIFY(d);
         QCOMPARE(env.boxTexts(), QStringList{"An un-known error occurred while Posting the information!\n"
                                              "The file is in use by another program.\nSorry for the inconvenience"});

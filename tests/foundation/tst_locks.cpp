@@ -22,6 +22,7 @@
 #include "foundation/readiness.h"
 #include "widgets/fillguard.h"
 #include "lockholder.h"
+#include "steadyclock.h"
 #include "filebytes.h"
 #include "modalwait.h"
 #include "testenv.h"
@@ -144,12 +145,12 @@ private slots:
         auto count = [] {
             return g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM Contacts").toLong("N");
         };
+        HeldSteadyClock clock;
         {
             const dao::ActionScope action;
             LockHolder lock(env.dbPath());
             QVERIFY(lock.held());
-            QElapsedTimer clock;
-            clock.start();
+            qint64 start = clock.now();
             for (int read = 0; read < 2; ++read) {
                 try {
                     (void)count();
@@ -158,25 +159,26 @@ private slots:
                     QCOMPARE(e.number, 3260);
                 }
                 if (read == 0) {
-                    QVERIFY(clock.elapsed() >= 1000);  // the first read waited
-                    clock.restart();
+                    QCOMPARE(clock.now() - start, 1000);  // the first read waited
+                    start = clock.now();
                 }
             }
-            QVERIFY2(clock.elapsed() < 1000, qPrintable(QString("the second read waited %1 ms").arg(clock.elapsed())));
+            QCOMPARE(clock.now() - start, 0);  // the second did not
         }
-        // The next action; the file held for a moment, as the program's own background
-        // check may: the read waits and answers.
+        // The next action; the file held for a moment (three turns of the wait), as the
+        // program's own background check may: the read waits and answers.
         const dao::ActionScope next;
-        auto* lock = new LockHolder(env.dbPath());
-        QVERIFY(lock->held());
-        std::thread releaser([lock] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            lock->release();
+        LockHolder lock(env.dbPath());
+        QVERIFY(lock.held());
+        int turns = 0;
+        dao::setLockWaitHook([&] {
+            if (++turns == 3) lock.release();
         });
-        const qlonglong n = count();
-        releaser.join();
-        delete lock;
-        QVERIFY(n >= 0);
+        const auto unhook = qScopeGuard([] { dao::setLockWaitHook(nullptr); });
+        clock.takeSleeps();
+        QVERIFY(count() >= 0);
+        QCOMPARE(turns, 3);
+        QCOMPARE(clock.takeSleeps().size(), 3);
     }
 
     // Each action of the program waits once in all for another program's lock: a user's
@@ -259,16 +261,16 @@ private slots:
         // The time each action spent in its reads, and the reads that did not fail with the lock.
         QList<qint64> spent;
         QStringList wrong;
+        const HeldSteadyClock clock;  // the waits, exact however busy the machine is
         auto read = [&](int action) {
-            QElapsedTimer clock;
-            clock.start();
+            const qint64 start = clock.now();
             try {
                 (void)g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM Contacts").toLong("N");
                 wrong << "answered";
             } catch (const VbError& e) {
                 if (e.number != vberr::Locked) wrong << QString::number(e.number);
             }
-            spent[action] += clock.elapsed();
+            spent[action] += clock.now() - start;
         };
         // An action that reads twice.
         auto readTwice = [&] {
@@ -383,10 +385,7 @@ private slots:
         seams::setMsgBoxHandler(realBox);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(", ")));
         QCOMPARE(spent.size(), actions);
-        for (qint64 ms : spent) {
-            QVERIFY2(ms >= limit - 20, qPrintable(QString("an action failed after %1 ms").arg(ms)));
-            QVERIFY2(ms < 2 * limit, qPrintable(QString("an action waited %1 ms").arg(ms)));
-        }
+        for (qint64 ms : spent) QCOMPARE(ms, qint64(limit));  // each action waited once, the whole time
     }
 
     // A table first touched under the lock: the lock's error, and once the lock has

@@ -5,12 +5,12 @@
 
 #include <sqlite3.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "foundation/locks.h"
 #include "lockholder.h"
+#include "steadyclock.h"
 
 namespace {
 // A connection of the test's own, waiting as the program's do.
@@ -62,10 +62,10 @@ private slots:
         Waiting c(m_path, mayWrite);
         LockHolder lock(m_path);
         QVERIFY(lock.held());
-        QElapsedTimer clock;
-        clock.start();
+        HeldSteadyClock clock;
+        const qint64 start = clock.now();
         QCOMPARE(c.read() & 0xff, SQLITE_BUSY);
-        QVERIFY(clock.elapsed() >= 150);  // waited the whole time either way
+        QCOMPARE(clock.now() - start, 150);  // waited the whole time either way
         if (mayWrite) QVERIFY(asked > 1);  // on each turn of the wait
         else QCOMPARE(asked, 0);
     }
@@ -77,23 +77,25 @@ private slots:
         Waiting reader(m_path, false);
         LockHolder lock(m_path);
         QVERIFY(lock.held());
-        QElapsedTimer clock;
+        HeldSteadyClock clock;
         {
             const dao::ActionScope action;
             QVERIFY(!dao::ActionScope::lockMet());
-            clock.start();
+            qint64 start = clock.now();
             QCOMPARE(writer.read() & 0xff, SQLITE_BUSY);
-            QVERIFY(clock.elapsed() >= 150);
+            QCOMPARE(clock.now() - start, 150);
             QVERIFY(dao::ActionScope::lockMet());
-            clock.restart();
+            clock.takeSleeps();
+            start = clock.now();
             QCOMPARE(reader.read() & 0xff, SQLITE_BUSY);
-            QVERIFY2(clock.elapsed() < 150, qPrintable(QString("waited again: %1 ms").arg(clock.elapsed())));
+            QCOMPARE(clock.takeSleeps(), QList<qint64>());  // not waited again
+            QCOMPARE(clock.now(), start);
         }
         const dao::ActionScope next;
         QVERIFY(!dao::ActionScope::lockMet());
-        clock.restart();
+        const qint64 start = clock.now();
         QCOMPARE(reader.read() & 0xff, SQLITE_BUSY);
-        QVERIFY(clock.elapsed() >= 150);
+        QCOMPARE(clock.now() - start, 150);
     }
 };
 

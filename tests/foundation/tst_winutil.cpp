@@ -6,7 +6,7 @@
 #include <QScreen>
 #include "vktest.h"
 #include <QDateEdit>
-#include <QElapsedTimer>
+#include "steadyclock.h"
 #include <QFile>
 #include <QFontDatabase>
 #include <QInputDialog>
@@ -547,14 +547,22 @@ private slots:
         QVERIFY(!ran);
         QTRY_VERIFY(ran);
 
-        bool fired = false;
-        QTimer::singleShot(50, [&fired]() { fired = true; });
-        QElapsedTimer t;
-        t.start();
+        // The pause lasts 300 ms of the steady clock, which passes here only by the timers.
+        HeldSteadyClock clock;
+        const qint64 start = clock.now();
+        bool fired = false, second = false;
+        QTimer::singleShot(50, [&] {
+            fired = true;
+            clock.advance(200);
+        });
+        QTimer::singleShot(400, [&] {
+            second = true;
+            clock.advance(100);
+        });
         Pause(0.3);
-        const qint64 ms = t.elapsed();
-        QVERIFY2(ms >= 300 && ms < 3000, qPrintable(QString::number(ms)));
         QVERIFY(fired);
+        QVERIFY(second);
+        QCOMPARE(clock.now() - start, 300);
     }
 
     void trayIcon() {

@@ -8,6 +8,8 @@
 #include "imports/importedcontact.h"
 #include "imports/officecontacts.h"
 #include "integrations/skypeclient.h"
+#include "otherprogram.h"
+#include "steadyclock.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -113,6 +115,7 @@ private slots:
     // The batch's nested writes keep their undo in memory, as the connection has it from
     // its open: the batch changes no setting, and the owner checks outlast it.
     void batchLeavesTheConnectionAsItWas() {
+        const HeldSteadyClock clock;  // the batch stays open however long the writes take
         const auto tempStore = [] { return rows("PRAGMA temp_store").value(0); };
         const auto checks = [] {
             return rows("SELECT name FROM temp.sqlite_master WHERE type = 'trigger' ORDER BY name");
@@ -141,6 +144,54 @@ private slots:
         QCOMPARE(rows("SELECT LName FROM Contacts ORDER BY ContID"), QStringList({"A", "B", "C"}));
         QVERIFY_THROWS_EXCEPTION(VbError,
                                  g_dbLocal.execute("INSERT INTO CPhone (fkContID, PhoneNum) VALUES (99, '1')"));
+    }
+
+    // A batch holds the file's write lock for its time budget (60 ms, its commit included),
+    // then commits; the next batch begins 25 ms after a commit, so that another program's
+    // write gets in between.
+    void batchCommitsAfterItsBudgetAndPausesBeforeTheNext() {
+        HeldSteadyClock clock;
+        const auto inFile = [this] { return otherProgramRows(env->dbPath(), "SELECT LName FROM Contacts ORDER BY ContID"); };
+        const auto write = [](modImportContact::ImportBatch& batch, const char* name) {
+            ImportedContact c = person(name);
+            return modImportContact::WriteImportedContact(c, false, "frmImportContacts", &batch);
+        };
+        modImportContact::ImportBatch batch;
+        QCOMPARE(write(batch, "A"), WriteResult::Written);
+        clock.advance(30);
+        QCOMPARE(write(batch, "B"), WriteResult::Written);
+        // Within its budget: open, nothing in the file yet.
+        QVERIFY(g_dbLocal.inTransaction());
+        QCOMPARE(batch.stored(), 0L);
+        QCOMPARE(inFile(), QStringList());
+        clock.advance(30);
+        QCOMPARE(write(batch, "C"), WriteResult::Written);  // the budget spent: committed
+        QVERIFY(!g_dbLocal.inTransaction());
+        QCOMPARE(batch.stored(), 3L);
+        QCOMPARE(inFile(), QStringList({"A", "B", "C"}));
+        QCOMPARE(clock.takeSleeps(), QList<qint64>());  // no pause inside a batch
+        // The next batch waits out the gap after the commit, then holds its own budget.
+        clock.advance(10);
+        QCOMPARE(write(batch, "D"), WriteResult::Written);
+        QCOMPARE(clock.takeSleeps(), QList<qint64>({15}));
+        QVERIFY(g_dbLocal.inTransaction());
+        clock.advance(59);
+        QCOMPARE(write(batch, "E"), WriteResult::Written);
+        QVERIFY(g_dbLocal.inTransaction());
+        QCOMPARE(inFile(), QStringList({"A", "B", "C"}));
+        clock.advance(1);
+        QCOMPARE(write(batch, "F"), WriteResult::Written);
+        QVERIFY(!g_dbLocal.inTransaction());
+        QCOMPARE(inFile(), QStringList({"A", "B", "C", "D", "E", "F"}));
+        // A gap already past when the next contact comes: no pause.
+        clock.advance(25);
+        QCOMPARE(write(batch, "G"), WriteResult::Written);
+        QCOMPARE(clock.takeSleeps(), QList<qint64>());
+        batch.commit();
+        QCOMPARE(batch.stored(), 7L);
+        // A commit asked for (before a box) also begins the gap.
+        QCOMPARE(write(batch, "H"), WriteResult::Written);
+        QCOMPARE(clock.takeSleeps(), QList<qint64>({25}));
     }
 
     void firstKeyIsOneAndEmptyFieldsStayNull() {

@@ -17,6 +17,7 @@
 #include "foundation/dbcheck.h"
 #include "foundation/modGeneral.h"
 #include "fredfixture.h"
+#include "fullvfs.h"
 #include "imports/frmNameAdd.h"
 #include "imports/patientsources.h"
 #include "imports/secretstore.h"
@@ -89,6 +90,33 @@ bool running(const QString& pidFile) {
     return close > 0 && s.mid(close + 2, 1) != "Z";
 }
 
+// Two patients, Ash (31) and Birch (32), in a LOTS or AWD stand-in.
+class TwoLots : public patients::LotsReader {
+public:
+    patients::SourceTable persons() override {
+        patients::SourceTable t(patients::LotsPersonColumns());
+        t.append({"31", QString(), "Al", "Ash", "1 Ash St", "Perth", "6000", QString()});
+        t.append({"32", QString(), "Bea", "Birch", "2 Birch St", "Hobart", "7000", QString()});
+        return t;
+    }
+    patients::SourceTable titles() override { return patients::SourceTable(patients::LotsTitleColumns()); }
+};
+class TwoAwd : public patients::AwdReader {
+public:
+    QList<patients::SourceRow> listPatients() override { return {patient(31).value(0), patient(32).value(0)}; }
+    QList<patients::SourceRow> patient(long number) override {
+        if (number != 31 && number != 32) return {};
+        const bool ash = number == 31;
+        return {patients::SourceRow{{"patientid", QVariant(qlonglong(number))},
+                                    {"surname", ash ? "Ash" : "Birch"},
+                                    {"givennames", ash ? "Al" : "Bea"},
+                                    {"street", ash ? "1 Ash St" : "2 Birch St"},
+                                    {"suburb", ash ? "Perth" : "Hobart"},
+                                    {"postcode", ash ? "6000" : "7000"}}};
+    }
+    QList<patients::SourceRow> phones(long) override { return {}; }
+};
+
 QStringList names(ReportList* l) {
     QStringList out;
     for (int i = 0; i < l->rowCount(); ++i) out << l->cell(i, 0);
@@ -123,6 +151,7 @@ class TestNameAdd : public QObject {
     }
 
 private slots:
+    void initTestCase() { fullvfs::install(); }
     void init() {
         env = std::make_unique<TestEnv>();
         env->openDatabase();
@@ -222,6 +251,62 @@ private slots:
         QVERIFY(errorLog(*env).contains("frmNameAdd.PostEntry"));
         QCOMPARE(StatusText(), QString("Found: 2 Records"));
         QVERIFY(frmNameAdd::instance());
+    }
+
+    // A full disk: each source says why under its own message, stops (no later patient
+    // fits either), keeps the patients listed and ticked, and says nothing of people
+    // removed from the list when none was imported.
+    void fullDiskSaysWhy_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("LOTS") << "LOTS";
+        QTest::newRow("FRED") << "FRED";
+        QTest::newRow("AWD") << "AWD";
+    }
+    void fullDiskSaysWhy() {
+        QFETCH(QString, kind);
+        const auto restore = qScopeGuard([] {
+            patients::setLotsOpener({});
+            patients::setAwdOpener({});
+        });
+        if (kind == "LOTS") {
+            patients::setLotsOpener([](const QString&) { return std::make_unique<TwoLots>(); });
+            setActive(kind, files->path() + "/lots.mdb");
+        } else if (kind == "AWD") {
+            patients::setAwdOpener([](const QString&) { return std::make_unique<TwoAwd>(); });
+            setActive(kind, files->path() + "/awd.fdb");
+        } else {
+            setActive(kind, fredFile());
+        }
+        frmNameAdd* w = openFromToolbar();
+        QVERIFY(w);
+        const QStringList listed = names(w->lvResult2);
+        QVERIFY2(listed.size() >= 2 && listed[0] == "Ash, Al" && listed[1] == "Birch, Bea", qPrintable(listed.join('/')));
+        for (int i = 0; i < 2; ++i) w->lvResult2->row(i)->setCheckState(0, Qt::Checked);
+        env->boxes.clear();
+        env->answers << vbYes << vbYes;  // import; more
+        {
+            const FullDisk full;
+            w->Toolbar1_ButtonClick("btn_Import");
+        }
+        QCOMPARE(env->boxTexts(),
+                 QStringList({"You are about to import selected contacts from external database.\r\nDo you wish to continue?",
+                              "An un-known error occurred while Posting the information!\nThe disk is full.\n"
+                              "Sorry for the inconvenience",
+                              "0 contacts were imported.\r\nDo you want to import more people?"}));
+        QCOMPARE(column("SELECT COUNT(*) FROM Contacts WHERE ContID > 20"), QStringList({"0"}));
+        QCOMPARE(names(w->lvResult2), listed);
+        for (int i = 0; i < 2; ++i) QCOMPARE(w->lvResult2->row(i)->checkState(0), Qt::Checked);
+        QVERIFY(errorLog(*env).contains("frmNameAdd.PostEntry"));
+        QVERIFY(frmNameAdd::instance());
+        // With room again, the same patients are imported, and their leaving the list is said.
+        env->boxes.clear();
+        env->answers << vbYes << vbYes;
+        w->Toolbar1_ButtonClick("btn_Import");
+        QCOMPARE(column("SELECT LName FROM Contacts WHERE ContID > 20 ORDER BY ContID"), QStringList({"Ash", "Birch"}));
+        QCOMPARE(env->boxTexts().mid(1),
+                 QStringList({"2 contacts were imported.\r\nDo you want to import more people?",
+                              "Imported people have been removed from list and will not be re-listed in future imports "
+                              "so duplicates cannot occur."}));
     }
 
     // A file that is not a FRED file says which column it lacks, and leaves no loading note.

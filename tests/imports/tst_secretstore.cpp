@@ -6,6 +6,7 @@
 #include "vktest.h"
 
 #include <QElapsedTimer>
+#include "steadyclock.h"
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -294,8 +295,9 @@ private slots:
         auto state = std::make_shared<std::pair<std::mutex, std::condition_variable>>();
         auto cancelled = std::make_shared<std::atomic<bool>>(false);
         auto finished = std::make_shared<std::atomic<bool>>(false);
-        QElapsedTimer t;
-        t.start();
+        HeldSteadyClock clock;
+        const qint64 start = clock.now();
+        int looks = 0;
         const std::optional<QString> v = secretstore::RunWithin(
             std::chrono::milliseconds(300),
             [state, cancelled, finished]() -> std::optional<QString> {
@@ -308,10 +310,15 @@ private slots:
                 std::lock_guard<std::mutex> lock(state->first);
                 cancelled->store(true);
                 state->second.notify_all();
+            },
+            [&] {  // time passes only here: 100 ms a look
+                clock.advance(100);
+                ++looks;
+                return true;
             });
         QCOMPARE(v, std::optional<QString>());
-        QVERIFY(t.elapsed() >= 290);
-        QVERIFY(t.elapsed() < 3000);
+        QCOMPARE(looks, 3);  // given up once the limit was reached, not before
+        QCOMPARE(clock.now() - start, 300);
         QVERIFY(cancelled->load());
         QTRY_VERIFY(finished->load());  // the cancelled call ends on its own
 
@@ -353,12 +360,13 @@ private slots:
             *workDone = true;
             return std::optional<QString>("pw");
         };
-        QElapsedTimer clock;
-        clock.start();
-        QCOMPARE(secretstore::RunWithin(std::chrono::milliseconds(5000), slower, [&] { cancelCalled = true; },
-                                        [] { return false; }),
-                 std::optional<QString>());
-        QVERIFY2(clock.elapsed() < 2500, qPrintable(QString("the wait took %1 ms").arg(clock.elapsed())));  // not the time limit
+        {
+            // Held still: a wait for the time limit would never end.
+            const HeldSteadyClock clock;
+            QCOMPARE(secretstore::RunWithin(std::chrono::milliseconds(5000), slower, [&] { cancelCalled = true; },
+                                            [] { return false; }),
+                     std::optional<QString>());
+        }
         QVERIFY(cancelCalled);
         QVERIFY(!*workDone);
         end->set_value();

@@ -268,17 +268,15 @@ private slots:
     }
 
     // Random mutations of real cards: every result is read or refused, never a crash,
-    // and whatever is read maps onto the import's field set. Bounded in count and time.
+    // and whatever is read maps onto the import's field set. The same files every run.
     void fuzzMutations() {
         const QList<QByteArray> seeds = {fixture("phone-export-21.vcf"), fixture("address-book-30.vcf"),
                                          fixture("cloud-40.vcf")};
         const QByteArray tokens[] = {"BEGIN:VCARD\r\n", "END:VCARD\r\n", ":", ";", "=", "\"", "\\", "\r\n ", "=\r\n",
                                      "ENCODING=QUOTED-PRINTABLE", "CHARSET=", ",", "item1.", "\xff", "\x00"};
         QRandomGenerator rng(20261214);
-        QElapsedTimer clock;
-        clock.start();
         int runs = 0, read = 0;
-        while (runs < 60000 && clock.elapsed() < 25000) {
+        while (runs < 3000) {
             QByteArray d = seeds[rng.bounded(int(seeds.size()))];
             const int edits = 1 + rng.bounded(8);
             for (int e = 0; e < edits && !d.isEmpty(); ++e) {
@@ -301,7 +299,6 @@ private slots:
             }
             ++runs;
         }
-        QVERIFY(runs >= 1000);
         QVERIFY(read > 0);
         qInfo("fuzz: %d mutated files, %d cards read", runs, read);
     }

@@ -18,6 +18,7 @@
 #include "modaldriver.h"
 #include "shell/frmAbout.h"
 #include "shelltest.h"
+#include "steadyclock.h"
 
 using namespace modGeneral;
 
@@ -499,6 +500,7 @@ private slots:
     // and its time is taken off the next wait: the splash still lasts two seconds.
     void theSplashsWorkRunsOnceWhileItShows() {
         TestEnv env(TestEnv::Db::None);
+        const HeldSteadyClock clock;
         QList<double> pauses;
         frmAbout::setPauseHook([&](double s) { pauses << s; });
         int runs = 0;
@@ -507,14 +509,14 @@ private slots:
             ++runs;
             for (QWidget* tl : QApplication::topLevelWidgets())
                 if (auto* a = qobject_cast<frmAbout*>(tl); a && a->isVisible()) shownThen = a->Label4->text();
-            QThread::msleep(100);
+            SteadySleep(100);
         });
         frmAbout::setPauseHook({});
         QCOMPARE(runs, 1);
         QCOMPARE(shownThen, QString("Starting now, please wait."));
         QCOMPARE(pauses.size(), 4);
         QCOMPARE(pauses[0], 0.5);
-        QVERIFY2(pauses[1] <= 0.4 && pauses[1] >= 0, qPrintable(QString::number(pauses[1])));
+        QCOMPARE(pauses[1], 0.4);
         QCOMPARE(pauses[2], 0.5);
         QCOMPARE(pauses[3], 0.5);
     }

@@ -20,6 +20,7 @@
 #include "filebytes.h"
 #include "otherprogram.h"
 #include "shelltest.h"
+#include "steadyclock.h"
 
 #include <malloc.h>
 
@@ -558,6 +559,7 @@ private slots:
         TestEnv env;
         frmMain::setInstanceLockPath(env.dir() + "/velkor.lock");
         addCompany();
+        HeldSteadyClock clock;  // outlasts the check
         struct Release {
             ~Release() {
                 HoldDatabaseCheck(CheckHold::None);
@@ -568,15 +570,16 @@ private slots:
         frmMain w;
         w.setUpdatesEnabled(false);  // not painted yet
         QVERIFY(w.MDIForm_Load());
-        QTest::qWait(1500);
+        clock.advance(5000);  // however long the first screen takes
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QVERIFY(!DatabaseCheckHeld());
         struct FirstPaint : QObject {
             QWidget* window = nullptr;
-            QElapsedTimer since;
+            bool painted = false;
             bool eventFilter(QObject* o, QEvent* e) override {
-                if (!since.isValid() && e->type() == QEvent::Paint && o->isWidgetType() &&
-                    static_cast<QWidget*>(o)->window() == window)
-                    since.start();
+                if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget*>(o)->window() == window)
+                    painted = true;
                 return false;
             }
         } paint;
@@ -584,10 +587,14 @@ private slots:
         qApp->installEventFilter(&paint);
         w.setUpdatesEnabled(true);
         w.update();
-        QTRY_VERIFY(paint.since.isValid());
-        QTRY_VERIFY_WITH_TIMEOUT(DatabaseCheckHeld(), 10000);
+        QTRY_VERIFY(paint.painted);
         qApp->removeEventFilter(&paint);
-        QVERIFY2(paint.since.elapsed() >= 1000, qPrintable(QString::number(paint.since.elapsed())));
+        clock.advance(999);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(!DatabaseCheckHeld());
+        clock.advance(1);
+        QTRY_VERIFY_WITH_TIMEOUT(DatabaseCheckHeld(), 10000);
     }
 
     void healthyDatabaseSaysNothing() {

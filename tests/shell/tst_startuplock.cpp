@@ -9,6 +9,7 @@
 #include "lockholder.h"
 #include "filebytes.h"
 #include "shelltest.h"
+#include "steadyclock.h"
 
 using namespace modGeneral;
 
@@ -97,10 +98,9 @@ private slots:
         LockHolder lock(env.dbPath());
         QVERIFY(lock.held());
         env.answers = {vbRetry, vbCancel};
-        QElapsedTimer clock;
-        clock.start();
+        const HeldSteadyClock clock;
         QList<qint64> shownAt;
-        env.onBox = [&](const MsgBoxRequest&) { shownAt << clock.elapsed(); };
+        env.onBox = [&](const MsgBoxRequest&) { shownAt << clock.now(); };
         frmMain w;
         QVERIFY(!w.MDIForm_Load());
         QCOMPARE(env.boxes.size(), 2);
