@@ -1059,8 +1059,13 @@ void frmMain::mnuEditDelete_Click() {
 }
 
 void frmMain::mnuHelpFiles_Click() {
-    // The result is ignored: a missing page shows nothing.
-    ShellOpen(AppPath() + "/Help/VKHelp.html");
+    const QString page = AppPath() + "/Help/VKHelp.html";
+    // No program to show it (no browser installed), or no page: said, never nothing at all.
+    if (!ShellOpen(page))
+        MsgBox("The help page '" + QDir::toNativeSeparators(page) +
+                   "' could not be shown: no program to show it was found, or the page is missing. "
+                   "It can be opened in a web browser.",
+               vbExclamation | vbOKOnly, kAppTitle);
 }
 
 void frmMain::mnuHelpAbout_Click() {
