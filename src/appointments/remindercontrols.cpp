@@ -4,6 +4,7 @@
 
 #include "appointments/modReminders.h"
 #include "foundation/seams.h"
+#include "widgets/timelist.h"
 
 namespace reminderControls {
 
@@ -12,6 +13,7 @@ const QString kFirstLead = QStringLiteral("5 Min");
 }  // namespace
 
 void FillLeadTimes(QComboBox* lead) {
+    timelist::typeTimes(lead);
     lead->addItems(modReminders::LeadTimes());
     lead->addItem(modReminders::kSelect);
     lead->setCurrentIndex(lead->count() - 1);

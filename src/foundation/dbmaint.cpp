@@ -58,9 +58,10 @@ void waitForFile(dao::Database& db) {
 
 WorkLock::~WorkLock() { release(); }
 
-bool WorkLock::take(const QString& copy) {
+bool WorkLock::take(const QString& copy) { return takeFile(copy + ".lock"); }
+
+bool WorkLock::takeFile(const QString& path) {
     release();
-    const QString path = copy + ".lock";
     const QByteArray name = QFile::encodeName(path);
     // A holder letting go removes the file while it still holds it: a lock taken on a file
     // no longer under that name is no lock, and the name is tried again.

@@ -67,6 +67,8 @@ public:
     // Takes the lock of `copy` without waiting; false while another holds it. Raises when
     // the lock file cannot be made.
     bool take(const QString& copy);
+    // The same on the lock file itself.
+    bool takeFile(const QString& path);
     void release();
 
 private:

@@ -24,14 +24,14 @@ QByteArray native(const QString& path) { return QFile::encodeName(path); }
 int fault(FileStep step, const QString& path) { return FileFault(step, path); }
 
 // The program's files hold the practice's contacts: they are their owner's alone, whatever
-// the umask. A copy is made `strict`ly: a link in its place is never followed (the file it
-// names is not the program's to write), and the copy has the owner's mode or is refused.
-// The error log (which may be another account's on a shared folder, or a link the user
-// made) is narrowed where allowed, if it is a plain file.
+// the umask. A link in a file's place is never followed (the file it names is not the
+// program's to write). A copy is made `strict`ly: it has the owner's mode or is refused.
+// The error log (which may be another account's on a shared folder) is narrowed where
+// allowed.
 int openChecked(const QString& path, int flags, const QString& doing, int mode = -1, bool strict = true) {
     if (const int err = fault(FileStep::Open, path)) RaiseFileError(err, doing, path);
     const mode_t want = mode_t(mode < 0 ? 0600 : mode) & 0700;
-    const int fd = ::open(native(path).constData(), flags | O_CLOEXEC | (strict ? O_NOFOLLOW : 0), want);
+    const int fd = ::open(native(path).constData(), flags | O_CLOEXEC | O_NOFOLLOW, want);
     if (fd < 0 && errno == ELOOP)
         RaiseError(vberr::PathFileAccess, "The file '" + QDir::toNativeSeparators(path) +
                                               "' is a link to another file: it is not followed. Please remove it.");
@@ -79,6 +79,32 @@ void closeChecked(int fd, const QString& path) {
     if (::close(fd) != 0 && errno != EINTR) RaiseFileError(errno, "writing", path);
 }
 
+QByteArray readAll(const QString& path) {
+    const int fd = openChecked(path, O_RDONLY, "reading", 0600, false);
+    QByteArray out;
+    char buf[65536];
+    for (;;) {
+        const ssize_t r = ::read(fd, buf, sizeof buf);
+        if (r == 0) break;
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            ::close(fd);
+            RaiseFileError(err, "reading", path);
+        }
+        out.append(buf, r);
+    }
+    ::close(fd);
+    return out;
+}
+
+// The size of a plain file, a link not followed; -1 for none (or not a plain file).
+qint64 plainSize(const QString& path) {
+    struct stat st {};
+    if (::lstat(native(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return qint64(st.st_size);
+}
+
 }  // namespace
 
 void startWriteBack(int fd) {
@@ -89,6 +115,35 @@ void appendFile(const QString& path, const QByteArray& bytes) {
     const int fd = openChecked(path, O_WRONLY | O_APPEND | O_CREAT, "opening", 0600, false);
     writeAll(fd, bytes.constData(), bytes.size(), path);
     closeChecked(fd, path);
+}
+
+void keepOlderPart(const QString& path, const QString& older, qint64 limit, qint64 olderLimit) {
+    // A link or anything else in the file's place is left to the append, which names it.
+    if (plainSize(path) <= limit) return;
+    struct stat st {};
+    if (::lstat(native(older).constData(), &st) != 0 && errno == ENOENT) {
+        int err = fault(FileStep::Rename, older);
+        if (!err && std::rename(native(path).constData(), native(older).constData()) != 0) err = errno;
+        if (err) RaiseFileError(err, "replacing", older);
+        return;
+    }
+    const QByteArray bytes = readAll(path);
+    if (plainSize(older) >= 0 && plainSize(older) + bytes.size() > olderLimit) {
+        // The oldest lines go, from a line's start: the newest half of the limit stays.
+        QByteArray kept = readAll(older);
+        kept = kept.right(olderLimit / 2);
+        kept = kept.mid(kept.indexOf('\n') + 1);
+        const QString part = older + ".part";
+        const int fd = openChecked(part, O_WRONLY | O_CREAT | O_TRUNC, "making", 0600);
+        writeAll(fd, kept.constData(), kept.size(), part);
+        writeAll(fd, bytes.constData(), bytes.size(), part);
+        syncFd(fd, part);
+        closeChecked(fd, part);
+        replaceFile(part, older);
+    } else {
+        appendFile(older, bytes);
+    }
+    if (::unlink(native(path).constData()) != 0 && errno != ENOENT) RaiseFileError(errno, "removing", path);
 }
 
 void copyFile(const QString& from, const QString& to, int mode) {

@@ -10,8 +10,13 @@ namespace fileio {
 
 // Appends bytes to a file (made when missing) and closes it; the write and the close
 // are both checked, so nothing is lost without a word. A file others could read is narrowed
-// to its owner where the system allows it.
+// to its owner where the system allows it; a link in its place is not followed.
 void appendFile(const QString& path, const QByteArray& bytes);
+// A log file longer than `limit` bytes: its lines are put at the end of its older part
+// `older` (the file itself renamed when there is none yet) and the file goes, to be started
+// afresh. The older part keeps at most `olderLimit` bytes: past it, its oldest lines go.
+// A link in either's place is not followed.
+void keepOlderPart(const QString& path, const QString& older, qint64 limit, qint64 olderLimit);
 // Copies a file into a new file and flushes it to the disk. A failure to read names the
 // source; a failure to make or write the copy names the copy. The copy has the owner's part
 // of `mode` (read and write without one) from the moment it is made, before a byte is in it;

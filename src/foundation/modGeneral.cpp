@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "foundation/dbcheck.h"
 #include "foundation/fileio.h"
@@ -99,28 +100,34 @@ QString g_logFailureSaid;
 
 void LogErrors(const QString& source, int number, const QString& description) {
     const QString path = AppPath() + "/velkor_errors.log";
+    std::optional<VbError> failed;
     try {
-        if (QFileInfo(path).exists() && QFileInfo(path).size() > 32000) {
-            QFile old(path);
-            if (!old.remove())
-                RaiseError(vberr::PathFileAccess, "Path/File access error while removing '" +
-                                                      QDir::toNativeSeparators(path) + "' (" + old.errorString() + ")");
-        }
+        // Past its size the log starts afresh; what it held goes to its older part beside
+        // it, where whatever a message said the log names is still found.
+        fileio::keepOlderPart(path, path + ".1", 32000, 4000000);
+    } catch (const VbError& e) {
+        failed = e;  // the line is written all the same
+    }
+    try {
         const QDateTime now = Now();
         const QString num = number < 0 ? QString::number(number) : " " + QString::number(number);
         const QString line = "\"" + vb::Format(now, "dd mmm yyyy") + "\",\"" + vb::Format(now, "hh:mm:ss") + "\",\"" +
                              source + "\",\"" + num + "\",\"" + description + "\"\r\n";
         // Unbuffered, with the write and the close checked: a full disk is reported, not lost.
         fileio::appendFile(path, line.toUtf8());
-        g_logFailureSaid.clear();
     } catch (const VbError& e) {
-        // Said once (again for another cause, or after a line was written), naming the file
-        // and the cause. The windows and the database stay: closing them here would throw
-        // away what the user typed.
-        if (e.description == g_logFailureSaid) return;
-        g_logFailureSaid = e.description;
-        MsgBox(QString::number(e.number) + ": " + e.description, vbCritical | vbOKOnly, kAppTitle);
+        failed = e;
     }
+    if (!failed) {
+        g_logFailureSaid.clear();
+        return;
+    }
+    // Said once (again for another cause, or after a line was written), naming the file
+    // and the cause. The windows and the database stay: closing them here would throw
+    // away what the user typed.
+    if (failed->description == g_logFailureSaid) return;
+    g_logFailureSaid = failed->description;
+    MsgBox(QString::number(failed->number) + ": " + failed->description, vbCritical | vbOKOnly, kAppTitle);
 }
 
 QString ErrorText(int number, const QString& description) {

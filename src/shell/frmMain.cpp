@@ -13,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLockFile>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -569,17 +568,20 @@ void frmMain::takeWindowMemory() {
 bool frmMain::acquireInstanceLock() {
     const QString path = instanceLockPath();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    m_lock = std::make_unique<QLockFile>(path);
-    // Only a lock whose process has gone counts as stale: a crashed instance leaves no block behind.
-    m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0)) {
-        // However the program's event loop ends, the lock goes with it: one left behind
-        // makes the next start-up find and clear a stale lock first.
-        connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_lock.reset(); });
-        return true;
+    m_lockFailure.clear();
+    // Only a running copy holds the system's lock on the file: what the file holds (nothing
+    // after a power cut, another program's text) says nothing of one.
+    auto lock = std::make_unique<dbfiles::WorkLock>();
+    try {
+        if (!lock->takeFile(path)) return false;
+    } catch (const std::exception& e) {
+        m_lockFailure = ErrDescription(e);
+        return false;
     }
-    m_lock.reset();
-    return false;
+    m_lock = std::move(lock);
+    // However the program's event loop ends, the lock goes with it (and its file).
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_lock.reset(); });
+    return true;
 }
 
 void frmMain::MDIForm_Initialize() {
@@ -597,7 +599,14 @@ void frmMain::MDIForm_Initialize() {
 
 bool frmMain::MDIForm_Load() {
     // 1. One instance at a time (the lock is taken while the splash waits, if it could be).
-    if (!m_lock && !acquireInstanceLock()) {
+    if (!m_lock && !acquireInstanceLock() && !m_lockFailure.isEmpty()) {
+        // No other copy: the lock's file cannot be had (the message names it).
+        MsgBox(m_lockFailure, vbCritical | vbOKOnly, kAppTitle);
+        m_blnEmerShutdown = true;
+        close();
+        return false;
+    }
+    if (!m_lock) {
         MsgBox("Velkor Contact Manager is already running.\nPlease also check the SYSTEM TRAY.\n"
                "If appointments are current for today Velkor Contact Manager will run as a service in the System "
                "Tray.",
@@ -1103,8 +1112,13 @@ void frmMain::mnuEditDelete_Click() {
 }
 
 void frmMain::mnuHelpFiles_Click() {
-    // The result is ignored: a missing page shows nothing.
-    ShellOpen(AppPath() + "/Help/VKHelp.html");
+    const QString page = AppPath() + "/Help/VKHelp.html";
+    // No program to show it (no browser installed), or no page: said, never nothing at all.
+    if (!ShellOpen(page))
+        MsgBox("The help page '" + QDir::toNativeSeparators(page) +
+                   "' could not be shown: no program to show it was found, or the page is missing. "
+                   "It can be opened in a web browser.",
+               vbExclamation | vbOKOnly, kAppTitle);
 }
 
 void frmMain::mnuHelpAbout_Click() {

@@ -15,7 +15,9 @@
 
 class QAction;
 class QLineEdit;
-class QLockFile;
+namespace dbfiles {
+class WorkLock;
+}
 class QMenu;
 class QTimer;
 class QToolBar;
@@ -209,7 +211,10 @@ private:
     // The running count as written; Label2 may show it shortened.
     QString m_counterText;
     void fitStatusCounter();
-    std::unique_ptr<QLockFile> m_lock;
+    // The system's lock on the instance lock file: it goes with the process, however that
+    // ends, so a file no running copy holds (empty, or with any text) is taken over.
+    std::unique_ptr<dbfiles::WorkLock> m_lock;
+    QString m_lockFailure;  // why the lock could not be taken, when not for another copy
     bool m_blnNoRemindersToday = false;
     bool m_blnRemindersLive = false;
     bool m_blnReminderOpen = false;

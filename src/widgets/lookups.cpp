@@ -12,6 +12,7 @@
 #include "foundation/locks.h"
 #include "foundation/modGeneral.h"
 #include "widgets/reportlist.h"
+#include "widgets/timelist.h"
 #include "foundation/seams.h"
 
 namespace modGeneral {
@@ -187,6 +188,8 @@ QStringList LoadConsultantsNames() {
 }
 
 void LoadApptTimes(QComboBox* combo) {
+    // The time typed is the time chosen, whatever the box holds (its designed list too).
+    timelist::typeTimes(combo);
     const int inc = g_intApptIncrement;
     // A negative increment (a damaged company row) would never end the minute loop.
     if (inc <= 0) {

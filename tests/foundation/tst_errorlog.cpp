@@ -14,10 +14,12 @@ using namespace modGeneral;
 class TestErrorLog : public QObject {
     Q_OBJECT
     QString logPath(const TestEnv& env) const { return env.dir() + "/velkor_errors.log"; }
-    QByteArray readLog(const TestEnv& env) const {
-        QFile f(logPath(env));
+    QString olderPath(const TestEnv& env) const { return env.dir() + "/velkor_errors.log.1"; }
+    static QByteArray readFile(const QString& path) {
+        QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    QByteArray readLog(const TestEnv& env) const { return readFile(logPath(env)); }
 
 private slots:
     void lineFormat_data() {
@@ -53,6 +55,7 @@ private slots:
         QTest::newRow("32000 bytes: appended") << 32000 << false;
         QTest::newRow("32001 bytes: started again") << 32001 << true;
     }
+    // A log started again keeps what it held beside it, in its older part.
     void restartsAbove32000Bytes() {
         QFETCH(int, size);
         QFETCH(bool, restarted);
@@ -66,6 +69,59 @@ private slots:
         QCOMPARE(log.startsWith("xxx"), !restarted);
         QVERIFY(log.endsWith("\"frmX.Proc\",\" 5\",\"boom\"\r\n"));
         if (restarted) QVERIFY(log.startsWith("\"09 Mar 2026\""));
+        QCOMPARE(readFile(olderPath(env)), restarted ? QByteArray(size, 'x') : QByteArray());
+        QCOMPARE(QFileInfo::exists(olderPath(env)), restarted);
+    }
+
+    // Thousands of lines (an import's unread cards, each named): every one is in the log or
+    // in its older part, oldest first, and the log itself stays short.
+    void manyLinesAreAllKept() {
+        TestEnv env(TestEnv::Db::None);
+        const int n = 3000;
+        for (int i = 0; i < n; ++i) LogErrors("frmImportContacts.ReadCards", 3163, QString("card %1 unread").arg(i));
+        QVERIFY(env.boxes.isEmpty());
+        const QByteArray log = readLog(env);
+        QVERIFY(log.size() <= 32000 + 200);
+        const QList<QByteArray> lines = (readFile(olderPath(env)) + log).split('\n');
+        int next = 0;
+        for (const QByteArray& line : lines)
+            if (line.contains("card " + QByteArray::number(next) + " unread")) ++next;
+        QCOMPARE(next, n);
+        QCOMPARE(lines.size(), n + 1);  // each once, the last ended
+    }
+
+    // A link put in place of the log or of its older part is not followed: the file it names
+    // stays as it was, and the log's failure is said once, naming the file.
+    void linkInItsPlaceIsNotFollowed_data() {
+        QTest::addColumn<bool>("older");
+        QTest::newRow("the log") << false;
+        QTest::newRow("its older part") << true;
+    }
+    void linkInItsPlaceIsNotFollowed() {
+        QFETCH(bool, older);
+        TestEnv env(TestEnv::Db::None);
+        const QString target = env.dir() + "/Data/precious.txt";
+        QDir().mkpath(env.dir() + "/Data");
+        {
+            QFile t(target);
+            QVERIFY(t.open(QIODevice::WriteOnly));
+            t.write("precious\n");
+        }
+        const QString linked = older ? olderPath(env) : logPath(env);
+        if (older) {
+            QFile f(logPath(env));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(32001, 'x'));
+        }
+        QVERIFY(QFile::link(target, linked));
+        LogErrors("frmX.Proc", 5, "one");
+        LogErrors("frmX.Proc", 5, "two");
+        QCOMPARE(readFile(target), QByteArray("precious\n"));
+        QVERIFY(QFileInfo(linked).isSymLink());
+        QCOMPARE(env.boxes.size(), 1);
+        QVERIFY2(env.boxes[0].prompt.contains(QDir::toNativeSeparators(linked)), qPrintable(env.boxes[0].prompt));
+        QCOMPARE(env.boxes[0].icon(), int(vbCritical));
+        if (older) QCOMPARE(readFile(logPath(env)).left(32001), QByteArray(32001, 'x'));  // nothing lost
     }
 
     // A log line that cannot be written is said once, with the file and the cause; the
@@ -111,28 +167,24 @@ private slots:
     }
 
     void fullDiskIsReported_data() {
-        QTest::addColumn<bool>("realDevice");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("error");
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("says");
-        // /dev/full fails every write with "No space left on device", as a full disk does.
-        QTest::newRow("full disk") << true << 61 << "61: Disk full while writing '";
-        QTest::newRow("read-only folder") << false << 70 << "70: Permission denied while opening '";
+        QTest::newRow("full disk") << int(FileStep::Write) << ENOSPC << 61 << "61: Disk full while writing '";
+        QTest::newRow("read-only folder") << int(FileStep::Open) << EROFS << 70 << "70: Permission denied while opening '";
     }
     void fullDiskIsReported() {
-        QFETCH(bool, realDevice);
+        QFETCH(int, step);
+        QFETCH(int, error);
         QFETCH(int, number);
         QFETCH(QString, says);
         TestEnv env;
         frmMain main;
         main.show();
-        if (realDevice) {
-            if (!QFileInfo("/dev/full").exists()) QSKIP("no /dev/full here");
-            QVERIFY(QFile::link("/dev/full", logPath(env)));
-        } else {
-            seams::setFileFault([&](FileStep step, const QString& path) {
-                return step == FileStep::Open && path == logPath(env) ? EROFS : 0;
-            });
-        }
+        seams::setFileFault([&](FileStep at, const QString& path) {
+            return int(at) == step && path == logPath(env) ? error : 0;
+        });
         LogErrors("frmX.Proc", 5, "lost");
         seams::setFileFault({});
         QCOMPARE(env.boxes.size(), 1);

@@ -446,6 +446,35 @@ private slots:
         frmMain w;
         w.mnuHelpFiles->trigger();
         QCOMPARE(env.opened, QStringList{env.dir() + "/Help/VKHelp.html"});
+        QVERIFY(env.boxes.isEmpty());
+    }
+
+    // With no program to show the page (no browser installed), F1 says so, naming the page.
+    void helpWithNoBrowserSaysSo() {
+        TestEnv env(TestEnv::Db::None);
+        seams::setShellOpenHandler([&](const QString& p) {
+            env.opened << p;
+            return false;
+        });
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::keyClick(&w, Qt::Key_F1);
+        QCOMPARE(env.opened, QStringList{env.dir() + "/Help/VKHelp.html"});
+        QCOMPARE(env.boxes.size(), 1);
+        QVERIFY2(env.boxes[0].prompt.contains(QDir::toNativeSeparators(env.dir() + "/Help/VKHelp.html")),
+                 qPrintable(env.boxes[0].prompt));
+        QCOMPARE(env.boxes[0].title, kAppTitle);
+        QCOMPARE(env.boxes[0].buttons(), int(vbOKOnly));
+    }
+
+    // The page says nothing of commands that cannot be chosen: every window is built.
+    void helpSaysNoCommandIsMissing() {
+        QFile f(VK_SOURCE_DIR "/resources/Help/VKHelp.html");
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString page = QString::fromUtf8(f.readAll());
+        QVERIFY2(!page.contains("not part of the program yet") && !page.contains("cannot be chosen"),
+                 "the page speaks of windows that are not built");
     }
 
     void aboutShowsVersionAndCloseButton() {

@@ -22,7 +22,10 @@
 #include "shelltest.h"
 #include "steadyclock.h"
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -327,6 +330,71 @@ private slots:
         frmMain second;
         QVERIFY(!second.MDIForm_Load());
         QCOMPARE(env.boxes.size(), 1);
+    }
+
+    // A lock file no running copy holds, whatever it holds (nothing, as a power cut between
+    // its making and its writing leaves; other text; the number of a running process that
+    // is not this program), is taken over; while this copy holds it, another is refused.
+    void unheldLockFileIsTakenOver_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("other text") << QByteArray("not a lock at all\n\x01\x02");
+        QTest::newRow("a running process's number")
+            << QByteArray::number(QCoreApplication::applicationPid()) + "\nvelkor\n" +
+                   QSysInfo::machineHostName().toUtf8() + "\n";
+    }
+    void unheldLockFileIsTakenOver() {
+        QFETCH(QByteArray, content);
+        TestEnv env;
+        const QString lockPath = env.dir() + "/velkor.lock";
+        frmMain::setInstanceLockPath(lockPath);
+        QFile f(lockPath);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        addCompany();
+        frmMain w;
+        QVERIFY(w.MDIForm_Load());
+        QCOMPARE(env.boxTexts(), QStringList());
+        QVERIFY(w.isVisible());
+        frmMain second;
+        QVERIFY(!second.MDIForm_Load());
+        QCOMPARE(env.boxes.size(), 1);
+        QVERIFY(env.boxes[0].prompt.startsWith("Velkor Contact Manager is already running."));
+    }
+
+    // Held by another copy through the system's lock on the file, whatever the file holds:
+    // that copy is running.
+    void lockHeldByTheSystemIsRunning() {
+        TestEnv env;
+        const QString lockPath = env.dir() + "/velkor.lock";
+        frmMain::setInstanceLockPath(lockPath);
+        const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        addCompany();
+        frmMain w;
+        const bool loaded = w.MDIForm_Load();
+        ::close(fd);
+        QVERIFY(!loaded);
+        QCOMPARE(env.boxes.size(), 1);
+        QVERIFY(env.boxes[0].prompt.startsWith("Velkor Contact Manager is already running."));
+        QVERIFY(!w.isVisible());
+    }
+
+    // A lock that cannot be made is no running copy: the box says why, naming the file.
+    void lockThatCannotBeMadeIsNamed() {
+        TestEnv env;
+        const QString lockPath = env.dir() + "/velkor.lock";
+        frmMain::setInstanceLockPath(lockPath);
+        QVERIFY(QFile::link(env.dir() + "/elsewhere", lockPath));
+        addCompany();
+        frmMain w;
+        QVERIFY(!w.MDIForm_Load());
+        QCOMPARE(env.boxes.size(), 1);
+        QVERIFY2(env.boxes[0].prompt.contains(QDir::toNativeSeparators(lockPath)), qPrintable(env.boxes[0].prompt));
+        QVERIFY(!env.boxes[0].prompt.contains("already running"));
+        QVERIFY(!QFileInfo::exists(env.dir() + "/elsewhere"));
     }
 
     // The event loop's end lets the lock go, also when the main window outlives it
