@@ -162,6 +162,7 @@ private:
     void Form_Load(long key);
     linkedrows::Kind recordKind() const override { return linkedrows::Kind::Consultant; }
     void Form_Activate();
+    bool saveHeld() override;
     void Form_Unload() override;
     void Form_Resize();
 

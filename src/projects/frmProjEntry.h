@@ -145,6 +145,7 @@ private:
     void Form_Load(long key) override;
     linkedrows::Kind recordKind() const override { return linkedrows::Kind::Project; }
     void Form_Activate() override;
+    bool saveHeld() override;
     void Form_Unload() override;
 
     // Profile editing

@@ -15,6 +15,7 @@
 #include "contacts/lists/frmSwtContact.h"
 #include "contacts/record/frmContEntry_relcon.h"
 #include "contacts/record/frmContEntry_relprj.h"
+#include "errorlog.h"
 #include "foundation/locks.h"
 #include "lockholder.h"
 #include "modalwait.h"
@@ -313,6 +314,28 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(f.isNull());  // the record closed for the project
         screens::registerKeyedOpener(screens::kProjectRecord, {});
+    }
+
+    // Related twice to one project (allowed): listed once, at every opening and reload,
+    // and nothing is logged, since nothing failed.
+    void projectRelatedTwiceListedOnceWithoutALogLine() {
+        exec("INSERT INTO Projects (ProjID, PName, Status) VALUES (30, 'Roof', 'Open')");
+        exec("INSERT INTO Projects (ProjID, PName, Status) VALUES (31, 'Porch', 'Done')");
+        exec("INSERT INTO RelateProject (fkProjID, fkContID) VALUES (30, 7)");
+        exec("INSERT INTO RelateProject (fkProjID, fkContID) VALUES (31, 7)");
+        exec("INSERT INTO RelateProject (fkProjID, fkContID) VALUES (30, 7)");
+        const QStringList listed{"ID30|Roof|* Open", "ID31|Porch|* Done"};
+        QPointer<frmContEntry> f = fx::open(7);
+        QVERIFY(f);
+        QCOMPARE(rows(f->lvRelPrj), listed);
+        f->LoadRelatedProjects();
+        QCOMPARE(rows(f->lvRelPrj), listed);
+        UnloadAllForms();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        f = fx::open(7);
+        QVERIFY(f);
+        QCOMPARE(rows(f->lvRelPrj), listed);
+        QCOMPARE(errorLog(*env), QString());
     }
 
     void layoutStillPlacesTheLists_data() {

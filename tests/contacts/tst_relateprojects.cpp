@@ -60,7 +60,7 @@ private slots:
         panel.setContact(5);
         panel.LoadRelatedProjects();
         QCOMPARE(rows(panel.lvRelPrj), (QStringList{"ID31|Porch|* ", "ID30|Roof|* Open"}));
-        QVERIFY(errorLog(env).contains("frmContEntry.GetProjectInfo"));
+        QVERIFY(!errorLog(env).contains("frmContEntry.GetProjectInfo"));  // related twice is no failure
         panel.setContact(7);
         panel.LoadRelatedProjects();
         QCOMPARE(panel.lvRelPrj->rowCount(), 0);

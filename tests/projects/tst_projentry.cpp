@@ -609,6 +609,8 @@ private slots:
         QTest::keyClicks(f->txtComments, "pending comments");
         typeBudget(f, "77");
         dao::setBusyTimeout(200);
+        // Each refusal is said, then the question: No closes the record without storing.
+        env->answers << vbOK << vbOK << vbOK << vbNo;
         {
             LockHolder lock(env->dbPath());
             QVERIFY(lock.held());
@@ -619,10 +621,12 @@ private slots:
         QVERIFY(!frmProjEntry::instance());
         const QString cause = "\nThe file is in use by another program.\nSorry for the inconvenience";
         QStringList shown = env->boxTexts();
+        QCOMPARE(shown.last(), QString("Save the project you typed?"));
         shown.sort();
         QCOMPARE(shown, QStringList({"An un-known error occurred while Posting Project Comments!" + cause,
                                      "An un-known error occurred while posting this History item!" + cause,
-                                     "An un-known error occurred while updating the Project Budget record!" + cause}));
+                                     "An un-known error occurred while updating the Project Budget record!" + cause,
+                                     "Save the project you typed?"}));
         QCOMPARE(count("SELECT * FROM Attach"), 0);
         QCOMPARE(count("SELECT * FROM PComments"), 0);
     }

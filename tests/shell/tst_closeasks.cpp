@@ -45,6 +45,7 @@
 #include "foundation/dbmaint.h"
 #include "foundation/locks.h"
 #include "errorlog.h"
+#include "fullvfs.h"
 #include "lockholder.h"
 #include "projects/frmNewProject.h"
 #include "projects/frmProjEntry.h"
@@ -257,6 +258,7 @@ class TstCloseAsks : public QObject {
     }
 
 private slots:
+    void initTestCase() { fullvfs::install(); }
     void init() {
         resetGlobals();
         frmMain::setTrayAvailableOverride(0);
@@ -553,6 +555,83 @@ private slots:
         QCOMPARE(wentOn, !kept);
         if (!g_dbLocal.isOpen()) env->openDatabase();  // the exit closed it
         QCOMPARE(dbcount("SELECT * FROM Appts WHERE Subject = ?", {kTyped}), answer == vbYes ? 1 : 0);
+    }
+
+    // A record whose save the file refuses (a full disk here) when a command closes the
+    // windows: the save says why, the record asks "Save the contact you typed?" (project
+    // alike), and Cancel keeps it with the typing and stops the command.
+    void everyCommandStopsForARecordKeptOpen_data() {
+        QTest::addColumn<int>("command");
+        for (Command c : {Compact, Restore, Exit, RelatedProject, RelatedContact, NewProjectOk})
+            QTest::newRow(kCommandNames[c]) << int(c);
+    }
+    void everyCommandStopsForARecordKeptOpen() {
+        QFETCH(int, command);
+        const auto c = Command(command);
+        start(c);
+        if (c == Exit) main->CheckReminderList();
+        RecordWindowBase* record = frmContEntry::instance();
+        QLineEdit* box = frmContEntry::instance() ? qobject_cast<QLineEdit*>(frmContEntry::instance()->Text1[3]) : nullptr;
+        QString item = "contact";
+        if (c == RelatedContact) {
+            record = frmProjEntry::instance();
+            box = frmProjEntry::instance() ? qobject_cast<QLineEdit*>(frmProjEntry::instance()->Text1[frmProjEntry::Budget]) : nullptr;
+            item = "project";
+        }
+        QVERIFY(record && box);
+        const QPointer<RecordWindowBase> kept = record;
+        const QString typed = c == RelatedContact ? "1200" : "Acme Pty Ltd";
+        box->setFocus();
+        QTest::keyClicks(box, typed);
+        const QString question = "Save the " + item + " you typed?";
+        seams::setMsgBoxHandler([this, question](const MsgBoxRequest& r) {
+            env->boxes << r;
+            if (r.prompt == question) return int(vbCancel);
+            return env->answers.isEmpty() ? firstButton(r.style) : env->answers.takeFirst();
+        });
+        if (c == Restore) env->fileAnswers << backupFile();
+        env->boxes.clear();
+        {
+            FullDisk full;
+            switch (c) {
+            case Compact: main->mnuFileCompDB->trigger(); break;
+            case Restore:
+                env->answers << vbYes;
+                main->mnuFileRestoreDB->trigger();
+                break;
+            case Exit:
+                env->answers << vbYes;
+                main->mnuFileExit->trigger();
+                break;
+            case RelatedProject: clickRow(frmContEntry::instance()->lvRelPrj, "ID30"); break;
+            case RelatedContact: clickRow(frmProjEntry::instance()->lvRelCon, "ID8"); break;
+            case NewProjectOk: {
+                QVERIFY(screens::open(screens::kNewProject));
+                frmNewProject* d = frmNewProject::instance();
+                QVERIFY(d);
+                QTest::keyClicks(d->Text1, "Porch");
+                QTest::mouseClick(d->cmdOpts[0], Qt::LeftButton);
+                break;
+            }
+            default: break;
+            }
+            settle();
+        }
+        const QStringList texts = env->boxTexts();
+        QCOMPARE(texts.count(question), 1);
+        QVERIFY2(texts.indexOf(question) > 0 && texts[texts.indexOf(question) - 1].split('\n').contains("The disk is full."),
+                 qPrintable(texts.join(" | ")));
+        QVERIFY(kept && kept->isVisible());
+        QCOMPARE(box->text(), typed);
+        QVERIFY(!wentOn(c));
+        // Closed once the disk takes writes again, it stores the typing.
+        env->boxes.clear();
+        kept->close();
+        settle();
+        QCOMPARE(env->boxTexts(), QStringList());
+        QCOMPARE(dbcount(c == RelatedContact ? "SELECT * FROM Projects WHERE ProjID = 30 AND Budget = 1200"
+                                             : "SELECT * FROM Contacts WHERE ContID = 7 AND CompName = 'Acme Pty Ltd'"),
+                 1);
     }
 
     // Another program holds the file: Restore waits for it before any window is asked

@@ -204,6 +204,7 @@ void RecordWindowBase::ReportSaveError(const QString& source, const std::excepti
         }
     }
     if (!m_blnGone && !ownRowGone) {
+        if (modGeneral::ErrNumber(e) != vberr::FieldTooSmall) ++m_intRefusals;
         modGeneral::ReportError(source, e, modGeneral::Apology(failText));
         return;
     }
@@ -388,7 +389,29 @@ bool RecordWindowBase::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+bool RecordWindowBase::storeHeld() {
+    const int refused = m_intRefusals;
+    const bool stored = saveHeld();
+    // A record found gone has said so: nothing of it can be stored, and it closes.
+    return m_blnGone || (stored && m_intRefusals == refused);
+}
+
+unsavedtyping::Answer RecordWindowBase::offerToSave() {
+    if (m_blnUnloaded || !m_blnLoaded || m_blnDropped || storeHeld()) return unsavedtyping::Answer::Nothing;
+    const QString item = recordKind() == linkedrows::Kind::Contact   ? QStringLiteral("contact")
+                         : recordKind() == linkedrows::Kind::Project ? QStringLiteral("project")
+                                                                     : QStringLiteral("consultant");
+    return unsavedtyping::askToSave(this, item, [this] { return storeHeld(); });
+}
+
 void RecordWindowBase::closeEvent(QCloseEvent* e) {
+    // What the file refused stays in the window unless the user lets it go.
+    const unsavedtyping::Answer answer = offerToSave();
+    if (answer == unsavedtyping::Answer::Kept) {
+        e->ignore();
+        return;
+    }
+    if (answer == unsavedtyping::Answer::Dropped) m_blnDropped = true;
     Form_Unload();
     e->accept();
 }

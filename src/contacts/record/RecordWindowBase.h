@@ -25,7 +25,7 @@ class QTabBar;
 class QTreeWidget;
 class ReportList;
 
-class RecordWindowBase : public QWidget, public RecordWindow {
+class RecordWindowBase : public QWidget, public RecordWindow, public unsavedtyping::Holder {
     Q_OBJECT
 public:
     // The record shown: everything the window and its dialogs write goes to it.
@@ -34,6 +34,14 @@ public:
 
     void ReportSaveError(const QString& source, const std::exception& e, const QString& failText) override;
     bool RecordGone() const override { return m_blnGone; }
+
+    // Closing, by the window's own close or a command closing every window: what the window
+    // holds that the file does not is stored first. A save refused (another program holding
+    // the file, a full disk) has said why; then "Save the contact you typed?" (project,
+    // consultant alike): Yes tries again (refused again, the window stays), No closes it
+    // without storing, Cancel keeps it, with what it holds, and stops the command.
+    unsavedtyping::Answer offerToSave() override;
+    void dropTyping() override { m_blnDropped = true; }
 
     // Text of a profile box; multi-line boxes give their lines joined by CR LF.
     QString boxText(int index) const;
@@ -190,7 +198,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
-    // Saves what the window holds (the record's own), then closes its tables.
+    // Stores what the window holds that the file does not (the record's own: a note or call
+    // typed, the boxes, the comments), saying why a save failed; false when one did.
+    // Nothing for a record deleted: true.
+    virtual bool saveHeld() = 0;
+    // Saves what the window holds (saveHeld), unless the user dropped it, then closes its tables.
     virtual void Form_Unload() = 0;
     // A table that will not close is logged and left to the database's own close.
     void closeTables(std::initializer_list<dao::Recordset*> tables);
@@ -204,6 +216,7 @@ protected:
     bool m_blnLoadFailed = false;  // the load raised
     bool m_blnRecordRead = false;
     bool m_blnGone = false;  // a write found the record deleted: see ReportSaveError
+    bool m_blnDropped = false;  // the user let go what the file refused: closing stores nothing
 
 private:
     static RecordWindowBase* openWindow(const char* className);
@@ -213,6 +226,9 @@ private:
     // Leaving a box saves it (boxLeft); a save refused as too long is kept in m_tooLongTexts.
     void saveBox(int index);
     void markUnread(QWidget* w, bool unread);
+    // saveHeld, true only when nothing was refused meanwhile (a text too long for its
+    // column, said once, is not offered again).
+    bool storeHeld();
     std::unique_ptr<modGeneral::Opening> m_opening;  // while the window opens
     QSet<QString> m_unreadParts;                     // parts whose last read failed
     QHash<QWidget*, int> m_unreadShows;              // their boxes -> how many unread parts fill each
@@ -220,6 +236,7 @@ private:
     QList<QWidget*> m_boxes;
     int m_intEnteredBox = -1;  // the box the user is in; -1 none
     int m_intSavingBox = -1;   // the box whose save is running; -1 none
+    int m_intRefusals = 0;     // saves refused (said by ReportSaveError) since the window opened
     QHash<int, QString> m_tooLongTexts;  // per box, the text last refused as longer than its column
     QHash<int, QString> m_storedTexts;  // box -> the text the file holds for it
     QTabBar* m_tabs = nullptr;

@@ -361,14 +361,32 @@ void frmContEntry::Form_Activate() {
     }
 }
 
+bool frmContEntry::saveHeld() {
+    // A record just deleted (here or by another program) has nothing left to save into.
+    if (!m_blnLoaded || m_blnGone || frmDelete::RecordDeleted(frmDelete::Contact, m_lngShownID)) return true;
+    bool stored = true;
+    if (m_history && !m_history->newNoteText().isEmpty()) {
+        // Added once: a window kept open for another refusal does not add it again.
+        if (m_history->PostNewHistoryItem()) {
+            m_history->txtNewNote->clear();
+            m_history->optNType[0]->setChecked(true);
+            m_history->optNType_Click(0);
+        } else {
+            stored = false;
+        }
+    }
+    // The box being typed in, and every box whose save was refused, is saved as leaving it would.
+    saveUnstoredBoxes();
+    if (m_blnCommentsDirty && !partUnread("frmContEntry.LoadComments")) {
+        if (PostCommentEntry()) m_blnCommentsDirty = false;
+        else stored = false;
+    }
+    return stored;
+}
+
 void frmContEntry::Form_Unload() {
     if (m_blnUnloaded) return;
-    // A record just deleted (here or by another program) has nothing left to save into.
-    const bool deleted = m_blnGone || frmDelete::RecordDeleted(frmDelete::Contact, m_lngShownID);
-    if (!deleted && m_history) m_history->PostNewHistoryItem();  // does nothing for an empty box
-    // The box being typed in, and every box whose save was refused, is saved as leaving it would.
-    if (!deleted) saveUnstoredBoxes();
-    if (!deleted && m_blnCommentsDirty) PostCommentEntry();
+    if (!m_blnDropped) saveHeld();
     m_blnUnloaded = true;
     closeTables({&m_rsContact, &m_rsAttach, &m_rsAddress, &m_rsPhone, &m_rsEMail, &m_rsComments, &m_rsSMSHistory});
 }

@@ -165,6 +165,7 @@ private:
     void Form_Load(long key) override;
     linkedrows::Kind recordKind() const override { return linkedrows::Kind::Contact; }
     void Form_Activate() override;
+    bool saveHeld() override;
     void Form_Unload() override;
     void Form_Resize() override;
     void hostPanels();

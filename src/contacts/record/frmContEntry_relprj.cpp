@@ -66,11 +66,8 @@ void RelatedProjectsPanel::LoadRelatedProjects() {
             // A link whose project is gone, or has no name, shows nothing.
             if (rs.isNull("fkProjID") || rs.isNull("ProjID") || rs.isNull("PName")) continue;
             const qlonglong id = rs.toLong("ProjID");
-            if (listed.contains(id)) {
-                // Related twice: listed once.
-                LogErrors("frmContEntry.GetProjectInfo", 35602, "Key is not unique in collection");
-                continue;
-            }
+            // Related twice (allowed): listed once. Nothing failed, so nothing is logged.
+            if (listed.contains(id)) continue;
             listed.insert(id);
             rows.push_back({ReportList::idKey(id), {rs.text("PName"), "* " + rs.text("Status")}});
         }
@@ -88,12 +85,8 @@ void RelatedProjectsPanel::GetProjectInfo(long projID) {
             g_dbLocal.openRecordset("SELECT ProjID, PName, Status FROM Projects WHERE ProjID = ?", {qlonglong(projID)});
         if (!rs.eof() && !rs.isNull("PName")) {
             const QString key = ReportList::idKey(rs.toLong("ProjID"));
-            if (lvRelPrj->findKey(key) >= 0) {
-                // Related twice: listed once.
-                LogErrors("frmContEntry.GetProjectInfo", 35602, "Key is not unique in collection");
-            } else {
-                lvRelPrj->addRow(key, {rs.text("PName"), "* " + rs.text("Status")});
-            }
+            // Related twice (allowed): listed once, and nothing logged.
+            if (lvRelPrj->findKey(key) < 0) lvRelPrj->addRow(key, {rs.text("PName"), "* " + rs.text("Status")});
         }
         rs.close();
     } catch (const std::exception& e) {
