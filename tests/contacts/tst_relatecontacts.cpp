@@ -253,7 +253,9 @@ private slots:
         // Ordered by stored name; the duplicate is skipped and the rows after it still show.
         QCOMPARE(rows(panel.lvRelCon), (QStringList{"ID2|Bob Smithers|brother|555-2|bob@x.org", "ID3|Mary Jones|||",
                                                     "ID77|Zoe Gone|was deleted||"}));
-        QVERIFY(errorLog(env).contains("frmContEntry.LoadRelContactInfo"));
+        // Linked twice is allowed: nothing failed, so the log holds nothing.
+        QVERIFY(!errorLog(env).contains("frmContEntry.LoadRelContactInfo"));
+        QVERIFY(!errorLog(env).contains("Key is not unique"));
         panel.setContact(3);
         panel.LoadRelContactInfo();
         QCOMPARE(panel.lvRelCon->rowCount(), 0);

@@ -131,11 +131,9 @@ void RelatedContactsPanel::LoadRelContactInfo() {
         for (; !rs.eof(); rs.moveNext()) {
             if (rs.isNull("SubContID") || rs.isNull("SubContShowName")) continue;
             const qlonglong sub = rs.toLong("SubContID");
-            if (listed.contains(sub)) {
-                // A second link to the same contact: listed once, the rest of the links still show.
-                LogErrors("frmContEntry.LoadRelContactInfo", 35602, "Key is not unique in collection");
-                continue;
-            }
+            // A second link to the same contact: listed once, the rest of the links still show.
+            // Nothing failed, so nothing is logged.
+            if (listed.contains(sub)) continue;
             listed.insert(sub);
             rows.push_back({ReportList::idKey(sub),
                             {rs.text("SubContShowName"), rs.text("LinkMemo"), rs.text("HomePhone"),
