@@ -156,11 +156,21 @@ QStringList triggers(const Count& c) {
     const QString noted = "(SELECT Named FROM NamedRows WHERE " % replaced % ")";
     const QString forget = "UPDATE NamedRows SET Named = 0 WHERE " % replaced % " AND Named <> 0;";
     const QString update = "UPDATE NamedRows SET Named = Named %1 WHERE " % count % ";";
-    // Whether the row in the way of NEW (another row with its key) is counted, noted.
-    const QString inTheWay = "COALESCE((SELECT " % met(c, "o") % " FROM " % table % " AS o WHERE o." % key % " = NEW." %
-                             key % "), 0)";
-    const QString note = " BEGIN UPDATE NamedRows SET Named = " % inTheWay % " WHERE " % replaced % " AND Named IS NOT " %
-                         inTheWay % "; END";
+    // Whether the rows in the way of NEW are counted, noted. A REPLACE meets another row
+    // by its key or by its rowid (Contacts and Projects keep one beside their key), and
+    // deletes both; `moved` leaves out the row being updated itself.
+    auto inTheWay = [&](const QString& moved) -> QString {
+        return "(COALESCE((SELECT " % met(c, "o") % " FROM " % table % " AS o WHERE o." % key % " = NEW." % key % moved %
+               "), 0) + COALESCE((SELECT " % met(c, "o") % " FROM " % table % " AS o WHERE o.rowid = NEW.rowid AND o." %
+               key % " IS NOT NEW." % key % moved % "), 0))";
+    };
+    auto note = [&](const QString& moved) -> QString {
+        return " BEGIN UPDATE NamedRows SET Named = " % inTheWay(moved) % " WHERE " % replaced % " AND Named IS NOT " %
+               inTheWay(moved) % "; END";
+    };
+    // An update that moves the row: only its own BEFORE trigger's note is taken back (an
+    // upsert or INSERT OR IGNORE leaves one behind unused).
+    const QString moves = "(NEW." % key % " IS NOT OLD." % key % " OR NEW.rowid IS NOT OLD.rowid)";
     const QStringList n = triggerNames(c);
     return {
         "CREATE TRIGGER " % n[0] % " AFTER INSERT ON " % table % " WHEN " % met(c, "NEW") % " OR " % noted %
@@ -170,10 +180,9 @@ QStringList triggers(const Count& c) {
         "CREATE TRIGGER " % n[2] % " AFTER UPDATE OF " % QLatin1String(c.columns) % " ON " % table % " WHEN " %
             met(c, "OLD") % " <> " % met(c, "NEW") % " BEGIN " % update.arg("+ (CASE WHEN " % met(c, "NEW") % " THEN 1 ELSE -1 END)") %
             " END",
-        "CREATE TRIGGER " % n[3] % " BEFORE INSERT ON " % table % note,
-        "CREATE TRIGGER " % n[4] % " BEFORE UPDATE OF " % key % " ON " % table % " WHEN NEW." % key % " IS NOT OLD." %
-            key % note,
-        "CREATE TRIGGER " % n[5] % " AFTER UPDATE OF " % key % " ON " % table % " WHEN " % noted % " <> 0 BEGIN " %
+        "CREATE TRIGGER " % n[3] % " BEFORE INSERT ON " % table % note(QString()),
+        "CREATE TRIGGER " % n[4] % " BEFORE UPDATE ON " % table % " WHEN " % moves % note(" AND o.rowid <> OLD.rowid"),
+        "CREATE TRIGGER " % n[5] % " AFTER UPDATE ON " % table % " WHEN " % moves % " AND " % noted % " <> 0 BEGIN " %
             update.arg("- " % noted) % " " % forget % " END",
     };
 }

@@ -96,13 +96,30 @@ void PagedList::showing(int first, int last) {
     }
 }
 
-bool PagedList::lookAgain() {
+bool PagedList::lookAgain(bool atEnd) {
     if (!m_counted) {
         replace();
         return m_counted;
     }
     if (m_holds > 0 || !sameConnection() || lockMetInThisAction()) return false;
-    if (!m_staleKnown && !stale()) return false;
+    if (m_staleKnown || stale()) {
+        replace();
+        return true;
+    }
+    // At its end the list ends where its rows do: a count the file keeps (another program
+    // may have set it wrong) is checked by counting them, once per count.
+    if (!atEnd || m_endSure || m_provisional) return false;
+    try {
+        const int n = ownCount();
+        m_countSure = m_endSure = true;
+        if (n == m_count) return false;
+        m_recounted = n;
+    } catch (const std::exception& e) {
+        failed(e);
+        return false;
+    }
+    if (!m_source.keptCountSql.isEmpty()) m_keptCountWrong = true;  // the table is as it was counted
+    forgetKeptCount();
     replace();
     return true;
 }
@@ -237,7 +254,7 @@ void PagedList::resizeTo(int n, bool provisional) {
     emit resizing(was, n);
     m_count = n;
     m_provisional = provisional;
-    m_countSure = !provisional;
+    m_countSure = m_endSure = !provisional;
     m_keys.resize((m_count + kBlockRows - 1) / kBlockRows);
     // The last page before and after is read again as a page of its new length.
     const int lastPage = (m_count + kPageRows - 1) / kPageRows - 1;
@@ -282,7 +299,7 @@ int PagedList::checkedCount() const {
             return m_count;
         }
         const int n = ownCount();
-        m_countSure = true;
+        m_countSure = m_endSure = true;
         if (n != m_count) {
             m_recounted = n;
             // A provisional size is placed anew with the count (kept for the process).
@@ -291,6 +308,14 @@ int PagedList::checkedCount() const {
         }
     }
     return m_recounted.value_or(m_count);
+}
+
+// The rows placed back from the end of the list: its end is where the rows end, a kept count
+// (even the triggers') checked by a count once per count.
+int PagedList::checkedEnd() const {
+    if (!m_endSure) m_countSure = false;
+    m_endSure = true;
+    return checkedCount();
 }
 
 namespace {
@@ -407,8 +432,7 @@ void PagedList::replace() {
     }
     m_replacePending = false;
     if ((m_counted && !sameConnection()) || lockMetInThisAction()) return;
-    const dao::ChangeStamp stamp =
-        m_source.table.isEmpty() ? dao::ChangeStamp{} : stampNow();
+    dao::ChangeStamp stamp = m_source.table.isEmpty() ? dao::ChangeStamp{} : stampNow();
     int n = 0;
     bool kept = false, provisional = false;
     try {
@@ -421,7 +445,17 @@ void PagedList::replace() {
         failed(e);
         return;
     }
-    if (m_keptCountWrong) mendKeptCount(n);
+    if (m_keptCountWrong) {
+        // The mend is a write to the table's counts: the list's stamp is the one after it,
+        // when nothing else was written since the count.
+        try {
+            const bool unchanged = !m_source.table.isEmpty() && stampNow() == stamp;
+            mendKeptCount(n);
+            if (unchanged) stamp = stampNow();
+        } catch (const std::exception& e) {
+            failed(e);  // looked at again at the next chance
+        }
+    }
     emit replacing();
     m_stamp = stamp;
     m_count = qMax(0, n);
@@ -429,8 +463,11 @@ void PagedList::replace() {
     m_lockRefused = false;
     m_staleKnown = false;
     m_lookupFailed = false;
-    // A count the file's triggers keep (checked above) is right; another kept count is checked.
+    // A count the file's triggers keep (checked above) places rows; another kept count is
+    // checked first. Even the triggers' count is checked before the list's end is shown:
+    // another program can set it to anything, and no later page would find it wrong.
     m_countSure = (!kept || m_source.keptCount) && !provisional;
+    m_endSure = !kept && !provisional;
     m_provisional = provisional;
     m_countPosted = false;
     m_recounted.reset();
@@ -790,7 +827,7 @@ void PagedList::readRows(int first, int last, bool forwards) const {
         if (last < m_count - 1 && !(anchor = boundOfKey(keyOf(last + 1), false))) return scheduleReplace();
         const std::optional<qlonglong> previous = readNeighbour(first - 1);
         // Rows placed back from the end of the list stand where a right count puts them.
-        if (!anchor && !previous) checkedCount();
+        if (!anchor && !previous) checkedEnd();
         const QVector<qlonglong> got = keysBefore(anchor, first == 0 || previous ? n + 1 : n);
         m_keysRead += got.size();
         const int placed = int(qMin<qsizetype>(n, got.size()));
@@ -1083,8 +1120,14 @@ public:
             if (action == QAbstractSlider::SliderNoAction) return;
             const int at = bar->sliderPosition();
             if (at != bar->minimum() && at != bar->maximum()) return;
-            // Once the bar is done with its move: the rows it ends on may change.
-            QMetaObject::invokeMethod(this, [this] { lookAgain(); }, Qt::QueuedConnection);
+            // Once the bar is done with its move: the rows it ends on may change. Taken to
+            // the bottom, it stays there when the list turns out longer or shorter.
+            const bool end = at == bar->maximum() && at != bar->minimum();
+            QMetaObject::invokeMethod(this, [this, bar, end] {
+                if (!lookAgain(end) || !end) return;
+                m_view->doItemsLayout();
+                bar->setValue(bar->maximum());
+            }, Qt::QueuedConnection);
         });
     }
     bool eventFilter(QObject* watched, QEvent* e) override {
@@ -1097,7 +1140,7 @@ public:
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent*>(e)->key();
             // Before the view moves, so that it goes to the end the table has now.
-            if ((key == Qt::Key_Home || key == Qt::Key_End) && lookAgain()) m_view->doItemsLayout();
+            if ((key == Qt::Key_Home || key == Qt::Key_End) && lookAgain(key == Qt::Key_End)) m_view->doItemsLayout();
             break;
         }
         default:
@@ -1107,9 +1150,9 @@ public:
     }
 
 private:
-    bool lookAgain() {
+    bool lookAgain(bool atEnd = false) {
         PagedList* list = m_list ? m_list() : nullptr;
-        return list && list->lookAgain();
+        return list && list->lookAgain(atEnd);
     }
 
     QAbstractItemView* m_view;

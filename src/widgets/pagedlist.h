@@ -27,9 +27,11 @@
 //     database keeps (Source::keptCountSql) is read first. Unless it is one the file's
 //     triggers keep (Source::keptCount), it is a hint (another program can make it wrong):
 //     rows placed from the end of the list (a page read from the end, a key counted from
-//     it) then have the rows counted first, once per count. One above what the table's
-//     keys can number is not used. Pages that find it wrong while
-//     the table has not changed have the rows counted and the kept count mended.
+//     it) then have the rows counted first, once per count. Even the triggers' count only
+//     sizes the list until its end is shown (a page read from the end, the view taken to its
+//     end): the rows are counted then, once per count, so the end is where the rows end.
+//     One above what the table's keys can number is not used. Pages that find it wrong
+//     while the table has not changed have the rows counted and the kept count mended.
 //   - Memory for keys is taken as pages of them are read, never for rows counted only.
 //
 // Usage (a model over the list):
@@ -83,9 +85,9 @@ struct Source {
     QString keptCountSql;
     QString repairSql;
     // A count the file keeps by triggers (keptcounts, e.g. keptcounts::kDefaultContacts):
-    // sets keptCountSql and repairSql. While its triggers are all in the file it is the
-    // count, not a hint (rows placed from the end need no count first); with one of them
-    // gone it is not used.
+    // sets keptCountSql and repairSql. While its triggers are all in the file it places
+    // rows (a key counted from the end needs no count first), but it is checked before the
+    // list's end is shown; with one of them gone it is not used.
     const char* keptCount = nullptr;
     bool sortMayBeNull = false;  // rows with no sort value come first, ordered by key
     // Further columns the list is ordered by after `sort`, before the key; each may be
@@ -142,7 +144,9 @@ public:
     // Looks whether the table changed (a cheap check, as at a chance): a list whose rows
     // have all been read reads nothing more by itself, and would not see another program's
     // writes. Placed anew if so; true when it was. A list not counted yet is counted.
-    bool lookAgain();
+    // `atEnd` (the view taken to its last row): a kept count not checked yet is checked by
+    // counting the rows, and the list placed anew with their count when it was wrong.
+    bool lookAgain(bool atEnd = false);
     // Nothing was written to the list's tables, by this program or another, since it was
     // counted: a row whose key is not read yet is the row its query gives now. Reads the
     // change stamp; asked while a read is under way (a statement stepping), the answer
@@ -269,6 +273,7 @@ private:
     void forgetKeptCount() const;
     double mostRows() const;
     int checkedCount() const;
+    int checkedEnd() const;
     void mendKeptCount(int counted) const;
     void pagesFoundTheCountWrong() const;
     void failed(const std::exception& e) const;
@@ -328,6 +333,7 @@ private:
     mutable bool m_staleKnown = false;       // a page found the count or places wrong
     mutable bool m_keptCountWrong = false;   // pages found the kept count wrong: counted instead
     mutable bool m_countSure = true;         // counted, or the kept count checked by a count
+    mutable bool m_endSure = true;           // the same, the triggers' kept count too: the end is the rows' end
     mutable std::optional<int> m_recounted;  // the rows as counted when the kept count was found wrong
     bool m_provisional = false;              // size() is provisional: the count is to come
     mutable bool m_countPosted = false;      // the count is posted to follow the paint under way

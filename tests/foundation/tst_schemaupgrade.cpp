@@ -464,6 +464,77 @@ private slots:
         QVERIFY(!keptcounts::keptByTriggers(g_dbLocal, keptcounts::kOpenPublicToDo));
         QVERIFY(keptcounts::keptByTriggers(g_dbLocal, keptcounts::kToDoWithSubject));
     }
+
+    // Writes of another program (a plain connection, none of this program's functions)
+    // that meet a row by its rowid, which Contacts and Projects keep beside their key, or
+    // leave a replaced row's note unused (an upsert, INSERT OR IGNORE): each kept count
+    // stays the count of its rows. Plain inserts, updates and deletes beside them.
+    void keptCountsStayTrueWhateverMeetsARow_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>("writes");
+        const QString rowidOf = "(SELECT rowid FROM Contacts WHERE ContID = %1)";
+        const QString projRowidOf = "(SELECT rowid FROM Projects WHERE ProjID = %1)";
+        for (const bool recursive : {false, true}) {
+            const QString mode = recursive ? "PRAGMA recursive_triggers = 1; " : "PRAGMA recursive_triggers = 0; ";
+            const char* m = recursive ? "recursive triggers on" : "recursive triggers off";
+            QTest::addRow("plain insert, update, delete, %s", m) << mode << QStringList{
+                "INSERT INTO Contacts (ContID, ShownName, Setting) VALUES (10, 'Kim', 'Default')",
+                "UPDATE Contacts SET ShownName = NULL WHERE ContID = 1",
+                "UPDATE Contacts SET ContID = 11 WHERE ContID = 10",
+                "DELETE FROM Contacts WHERE ContID = 2",
+                "INSERT INTO Projects (ProjID, PName) VALUES (10, 'Gate')",
+                "DELETE FROM Projects WHERE ProjID = 1"};
+            QTest::addRow("INSERT OR REPLACE by ContID, %s", m) << mode << QStringList{
+                "INSERT OR REPLACE INTO Contacts (ContID, ShownName, Setting) VALUES (1, 'Ann', 'Default'), "
+                "(3, 'Cy', 'Default')",
+                "INSERT OR REPLACE INTO Projects (ProjID, PName) VALUES (1, NULL), (3, 'Shed')"};
+            QTest::addRow("INSERT OR REPLACE by rowid, %s", m) << mode << QStringList{
+                "INSERT OR REPLACE INTO Contacts (rowid, ContID, ShownName, Setting) VALUES (" + rowidOf.arg(1) +
+                    ", 50, 'Lee', 'Default')",
+                "INSERT OR REPLACE INTO Contacts (rowid, ContID, ShownName, Setting) SELECT rowid, ContID + 100, "
+                "ShownName, Setting FROM Contacts",
+                "INSERT OR REPLACE INTO Projects (rowid, ProjID, PName) SELECT rowid, ProjID + 100, PName FROM Projects"};
+            QTest::addRow("INSERT OR REPLACE by rowid and ContID at once, %s", m) << mode << QStringList{
+                "INSERT OR REPLACE INTO Contacts (rowid, ContID, ShownName, Setting) VALUES (" + rowidOf.arg(1) +
+                    ", 2, 'Both', 'Default')",
+                "INSERT OR REPLACE INTO Projects (rowid, ProjID, PName) VALUES (" + projRowidOf.arg(1) + ", 2, 'Both')"};
+            QTest::addRow("UPDATE OR REPLACE by rowid, %s", m) << mode << QStringList{
+                "UPDATE OR REPLACE Contacts SET rowid = " + rowidOf.arg(2) + " WHERE ContID = 1",
+                "UPDATE OR REPLACE Contacts SET rowid = " + rowidOf.arg(4) + ", ContID = 3 WHERE ContID = 2",
+                "UPDATE OR REPLACE Projects SET rowid = " + projRowidOf.arg(2) + " WHERE ProjID = 1"};
+            QTest::addRow("upsert, then an update naming ContID, %s", m) << mode << QStringList{
+                "INSERT INTO Contacts (ContID, ShownName, Setting) VALUES (1, 'Ann', 'Default') "
+                "ON CONFLICT(ContID) DO UPDATE SET ShownName = excluded.ShownName",
+                "UPDATE Contacts SET ContID = ContID, JobTitle = 'Chef' WHERE ContID = 2",
+                "INSERT INTO Projects (ProjID, PName) VALUES (1, 'Roof') ON CONFLICT(ProjID) DO UPDATE SET PName = "
+                "excluded.PName",
+                "UPDATE Projects SET ProjID = ProjID WHERE ProjID = 2"};
+            QTest::addRow("INSERT OR IGNORE, then an update naming ContID, %s", m) << mode << QStringList{
+                "INSERT OR IGNORE INTO Contacts (ContID, ShownName, Setting) VALUES (2, 'Bob', 'Default')",
+                "UPDATE Contacts SET ContID = ContID WHERE ContID = 1"};
+        }
+    }
+    void keptCountsStayTrueWhateverMeetsARow() {
+        QFETCH(QString, mode);
+        QFETCH(QStringList, writes);
+        TestEnv env(TestEnv::Db::Current);
+        const QString path = g_dbLocal.path();
+        otherProgram(path, "INSERT INTO Contacts (ContID, ShownName, Setting) VALUES (1, 'Ann', 'Default'), "
+                           "(2, 'Bob', 'Default'), (3, NULL, 'Default'), (4, 'Di', 'Hidden'); "
+                           "INSERT INTO Projects (ProjID, PName, Status) VALUES (1, 'Roof', NULL), (2, 'Wall', 'Closed')");
+        for (const QString& sql : writes) {
+            otherProgram(path, mode + sql);
+            for (const keptcounts::Count& c : keptcounts::all()) {
+                const QString table = QLatin1String(c.table);
+                const QStringList kept = otherProgramRows(path, keptcounts::countSql(c.name));
+                const QStringList counted = otherProgramRows(
+                    path, "SELECT COUNT(*) FROM " + table + " WHERE " + QString::fromLatin1(c.condition).arg(table));
+                QVERIFY2(kept == counted, qPrintable(QString("%1 after \"%2\": kept %3, counted %4")
+                                                         .arg(c.name, sql, kept.join(','), counted.join(','))));
+            }
+        }
+        QVERIFY(keptcounts::keptByTriggers(g_dbLocal, keptcounts::kNamedContacts));
+    }
 };
 
 VK_TEST_MAIN(TestSchemaUpgrade)

@@ -390,7 +390,7 @@ private slots:
             QTest::keyClick(w->lvResult, Qt::Key_End);
             QApplication::processEvents();
         });
-        QCOMPARE(wholeCounts(atEnd), 0);
+        QCOMPARE(wholeCounts(atEnd), 1);  // the kept count checked once at the end
         QCOMPARE(w->lvResult->currentRow(), listed - 1);
         QCOMPARE(w->lvResult->cell(listed - 1, 0), QString("Zz last"));
         QCOMPARE(w->lvResult->rowCount(), listed);

@@ -152,7 +152,11 @@ QString ContactRowsModel::listSql(QVariantList* params, const QVariantList& afte
     if (!m_source.where.isEmpty()) where << "(" + m_source.where + ")";
     // On from a row in the list's order: by name, then key (the name index's order).
     const QString order = dao::nameOrderSql(QStringLiteral("c.ShownName"));
-    if (!after.isEmpty()) {
+    if (!after.isEmpty() && after.value(0).isNull()) {
+        // After a row without a name (they come first): the rest of those, then every named row.
+        where << "(" + order + " IS NOT NULL OR c.ContID > ?)";
+        *params << after.value(1);
+    } else if (!after.isEmpty()) {
         where << order + " >= ? AND (" + order + " > ? OR c.ContID > ?)";
         *params << after.value(0) << after.value(0) << after.value(1);
     }
@@ -165,105 +169,79 @@ void ContactRowsModel::appendLine(const dao::Recordset& rs, QByteArray& lines) c
     modListExport::AppendCsvLine(lines, rs, {"ShownName", "JobTitle", "PhoneNum", "Email", "Street", "City", "State", "Zip"});
 }
 
-bool ContactRowsModel::leftOut(const dao::Recordset& rs) const {
-    return m_contactRows && rs.text("ShownName").isEmpty();
-}
-
 modListExport::LineReader ContactRowsModel::exportLines() const {
     struct Pass {
-        bool byQuery = true;   // while the query's rows match the list
-        QVariantList after;    // the last row read: its name and key (none before the first)
-        int next = 0;          // the listed row the query's next row must be
+        QVariantList after;  // the last row read: its name and key (none before the first)
+        int next = 0;        // the rows written
     };
     auto pass = std::make_shared<Pass>();
     return [this, pass](int from, int count, const QDeadlineTimer& until, QByteArray& lines) {
-        const int end = qMin(rowCount(), from + qMax(0, count));
         const int least = modListExport::ExportLinesFirstSlice();
-        if (pass->next != from) pass->byQuery = false;
-        int done = from;
-        // A query of its own for each slice, on from the last row read, read for as long
-        // as the slice may: nothing is held between slices, so another program can write
-        // there, and no row comes twice.
         constexpr int kPage = paged::PagedList::kPageRows;
-        while (pass->byQuery && pass->next < end) {
-            QVariantList params;
-            // Rows to the end of the page that holds the slice's last row (see below).
-            const int pageEnd = qMin(rowCount(), ((end - 1) / kPage + 1) * kPage);
-            const QString sql = listSql(&params, pass->after, pageEnd - pass->next);
-            if (sql.isEmpty()) {
-                pass->byQuery = false;
-                break;
+        QVariantList params;
+        // Rows to the end of the page that holds the slice's last row (see below).
+        const int wanted = from + qMax(1, count);
+        const int pageEnd = ((wanted - 1) / kPage + 1) * kPage;
+        const QString sql = listSql(&params, pass->after, pageEnd - from);
+        if (sql.isEmpty()) return readByKeys(from, count, until, lines);
+        // A query of its own for each slice, on from the last row read, read for as long as
+        // the slice may: nothing is held between slices, so another program can write there,
+        // and no row comes twice. The rows end where the query's do, not at the list's count
+        // (a count the file keeps may be wrong).
+        dao::Recordset rs = g_dbLocal.openRecordset(sql, params);
+        // Asked inside the query's read: while the tables are as the list counted them,
+        // the list's rows whose keys are not read yet are the query's rows, so their pages of
+        // keys are taken from it instead of read apart. Such a page is finished in the same
+        // read, past the slice's end if need be: a later read, after another program's
+        // write, places rows from the pages before.
+        const bool asCounted = m_list && m_list->asCounted();
+        const char* key = keyColumn();
+        QVector<qlonglong> page;  // the keys of the page taken from this read so far
+        int pageFirst = -1;
+        int stop = wanted;
+        for (; pass->next < stop && !rs.eof(); rs.moveNext()) {
+            const int row = pass->next;
+            const qlonglong got = rs.toLong(key);
+            if (asCounted && pageFirst < 0 && row % kPage == 0 && row < rowCount() && !m_list->knownKey(row)) {
+                pageFirst = row;
+                page.clear();
+                stop = qMax(stop, row + kPage);
             }
-            dao::Recordset rs = g_dbLocal.openRecordset(sql, params);
-            // Asked inside the query's read: while the tables are as the list counted them,
-            // the list's rows whose keys are not read yet are the query's rows (those with a
-            // name), so their pages of keys are taken from it instead of read apart. Such a
-            // page is finished in the same read, past the slice's end if need be: a later
-            // read, after another program's write, places rows from the pages before.
-            const bool asCounted = m_list && m_list->asCounted();
-            const char* key = keyColumn();
-            QVector<qlonglong> page;  // the keys of the page taken from this read so far
-            int pageFirst = -1;
-            int stop = end;
-            int read = 0;
-            bool timeUp = false;
-            for (; pass->next < stop && !rs.eof(); rs.moveNext(), ++read) {
-                const int row = pass->next;
-                const qlonglong got = rs.toLong(key);
-                bool listed;
-                if (const std::optional<qlonglong> known = m_list ? m_list->knownKey(row) : std::nullopt) {
-                    listed = *known == got;
-                } else if (asCounted && (pageFirst >= 0 || row % kPage == 0)) {
-                    listed = !rs.isNull("ShownName");
-                    if (listed && pageFirst < 0) {
-                        pageFirst = row;
-                        page.clear();
-                        stop = qMax(stop, qMin(rowCount(), row + kPage));
-                    }
-                    if (listed) page << got;
-                } else {
-                    listed = got == keyAt(row);
-                }
-                if (listed) {
-                    appendLine(rs, lines);
-                    ++pass->next;
-                    if (pageFirst >= 0 && (pass->next % kPage == 0 || pass->next == rowCount())) {
-                        m_list->takePage(pageFirst, page);
-                        pageFirst = -1;
-                    }
-                } else if (!leftOut(rs)) {
-                    pass->byQuery = false;  // the database has changed since the fill
-                    break;
-                }
-                pass->after = {rs.isNull("ShownName") ? QVariant() : QVariant(dao::nameOrderKey(rs.text("ShownName"))),
-                               rs.field(key)};
-                if (pageFirst < 0 && pass->next - from >= least && until.hasExpired()) {
-                    timeUp = true;
-                    break;
-                }
+            if (pageFirst >= 0) page << got;
+            appendLine(rs, lines);
+            ++pass->next;
+            pass->after = {rs.isNull("ShownName") ? QVariant() : QVariant(dao::nameOrderKey(rs.text("ShownName"))),
+                           rs.field(key)};
+            if (pageFirst >= 0 && (pass->next % kPage == 0 || pass->next == rowCount())) {
+                m_list->takePage(pageFirst, page);  // not taken when it is not one of the list's pages
+                pageFirst = -1;
             }
-            rs.close();
-            done = pass->next;
-            if (read == 0) pass->byQuery = false;  // no more rows: the rest by keys
-            if (timeUp) return done - from;
+            if (pageFirst < 0 && pass->next - from >= least && until.hasExpired()) break;
         }
-        // The rest by keys, a page at a time while the slice's time lasts; a row gone
-        // meanwhile has no line.
-        if (done < end) pass->byQuery = false;
-        while (done < end) {
-            const int n = qMin(int(paged::PagedList::kPageRows), end - done);
-            QVector<qlonglong> keys(n);
-            for (int i = 0; i < n; ++i) keys[i] = keyAt(done + i);
-            const QHash<qlonglong, QStringList> byKey = cellsOf(keys);
-            for (qlonglong k : keys) {
-                auto it = byKey.constFind(k);
-                if (k && it != byKey.constEnd()) lines += modListExport::CsvLine(*it).toUtf8();
-            }
-            done += n;
-            if (done - from >= least && until.hasExpired()) break;
-        }
-        return done - from;
+        rs.close();
+        return pass->next - from;
     };
+}
+
+// The listed rows by their keys, a page at a time while the slice's time lasts: for a list
+// without a query of its own. A row gone meanwhile has no line.
+int ContactRowsModel::readByKeys(int from, int count, const QDeadlineTimer& until, QByteArray& lines) const {
+    const int least = modListExport::ExportLinesFirstSlice();
+    const int end = qMin(rowCount(), from + qMax(0, count));
+    int done = from;
+    while (done < end) {
+        const int n = qMin(int(paged::PagedList::kPageRows), end - done);
+        QVector<qlonglong> keys(n);
+        for (int i = 0; i < n; ++i) keys[i] = keyAt(done + i);
+        const QHash<qlonglong, QStringList> byKey = cellsOf(keys);
+        for (qlonglong k : keys) {
+            auto it = byKey.constFind(k);
+            if (k && it != byKey.constEnd()) lines += modListExport::CsvLine(*it).toUtf8();
+        }
+        done += n;
+        if (done - from >= least && until.hasExpired()) break;
+    }
+    return done - from;
 }
 
 int ContactRowsModel::findByPrefix(const QString& prefix, int from) const {

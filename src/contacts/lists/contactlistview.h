@@ -76,11 +76,12 @@ public:
     virtual QHash<qlonglong, QStringList> cellsOf(const QVector<qlonglong>& keys) const;
 
     // For an export (modListExport::LineReader): the lines of the listed rows in list
-    // order, a slice a call, called with from = 0, then on where the last slice ended. Each
-    // slice is one query of its own in the list's order, going on after the last row read
-    // (nothing is held between slices). Should the database no longer match the list (a
-    // contact added, renamed or deleted since the fill), the rest is read by the listed
-    // keys, so the file still holds the listed rows in list order; a row gone has no line.
+    // order, a slice a call, called with from = 0, then on where the last slice ended; 0
+    // rows once the query has none left. Each slice is one query of its own in the list's
+    // order, going on after the last row read (nothing is held between slices), so each row
+    // the table holds comes once, as it is when its slice reads it (a contact another
+    // program adds, renames or deletes meanwhile is where the table has it then). The rows
+    // end where the query's do, whatever the list's count says.
     modListExport::LineReader exportLines() const;
 
     // The first row at or after `from`, going on from the top when none follows,
@@ -115,11 +116,11 @@ protected:
     virtual const char* keyColumn() const { return "ContID"; }
     // The line of the query's current row, as the cells readRows gives make it.
     virtual void appendLine(const dao::Recordset& rs, QByteArray& lines) const;
-    // A row of the query that the list leaves out (no name).
-    virtual bool leftOut(const dao::Recordset& rs) const;
 
 private:
     void dropList();
+    // The export of a list without a query (listSql empty): the listed rows by their keys.
+    int readByKeys(int from, int count, const QDeadlineTimer& until, QByteArray& lines) const;
 
     QStringList m_headers;
     Source m_source;

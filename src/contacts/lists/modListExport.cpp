@@ -175,20 +175,24 @@ bool exportSlices(QAbstractItemView* list, const QStringList& headers, int rows,
         QPointer<QAbstractItemView> view(list);
         QByteArray lines;
         QElapsedTimer sinceTurn, sinceBar, took;
-        for (int from = 0; from < rows;) {
+        // Until the reader has no rows left: the list's count only sizes the bar.
+        for (int from = 0;;) {
             lines.truncate(0);  // its room kept for the next slice
             const int first = from;
             took.start();
             const QDeadlineTimer until(kStreamSliceNs / 1000000);
-            from += qBound(1, readLines(from, qMin(slice, rows - from), until, lines), rows - from);
+            const int taken = readLines(from, slice, until, lines);
+            from += qMax(0, taken);
             if (grow && took.nsecsElapsed() < kStreamSliceNs / 2) slice = qMin(2 * slice, kMostStreamRows);
             else if (grow && took.nsecsElapsed() > kStreamSliceNs) slice = qMax(kStreamSlice, slice / 2);
             write(lines);
+            const bool last = taken <= 0;
+            if (last && !progress) break;
             // Also a turn after the last slice: putting the file in place waits for the disk.
-            const bool last = from >= rows;
             if (progress && (first == 0 || last || sinceTurn.nsecsElapsed() >= kTurnNs)) {
-                if (first == 0 || sinceBar.nsecsElapsed() >= kBarNs) {
-                    progress->setValue(from);
+                if (first == 0 || last || sinceBar.nsecsElapsed() >= kBarNs) {
+                    if (from > progress->maximum()) progress->setMaximum(from + kSlice);
+                    progress->setValue(last ? progress->maximum() : from);
                     sinceBar.start();
                 }
                 dao::letEventsRun();  // Cancel is the user's own action
@@ -198,6 +202,7 @@ bool exportSlices(QAbstractItemView* list, const QStringList& headers, int rows,
                     return false;
                 }
             }
+            if (last) break;
         }
         progress.reset();
         // The list stays where the user left it: its row, its selection and its scrolling.
@@ -205,8 +210,14 @@ bool exportSlices(QAbstractItemView* list, const QStringList& headers, int rows,
         MsgBox("The File was Sucessfully Created and Saved.", vbOKOnly, kAppTitle);
         return true;
     } catch (const std::exception& e) {
-        modGeneral::LogErrors(errorSource, modGeneral::ErrNumber(e), modGeneral::ErrDescription(e));
-        modGeneral::ShowError(modGeneral::ErrNumber(e), modGeneral::ErrDescription(e));
+        const int number = modGeneral::ErrNumber(e);
+        const QString description = modGeneral::ErrDescription(e);
+        modGeneral::LogErrors(errorSource, number, description);
+        // Another program holding the database is said as every other action says it.
+        if (number == vberr::Locked || number == vberr::FileInUse)
+            MsgBox(modGeneral::ErrorCause(number, description), vbOKOnly, kAppTitle);
+        else
+            modGeneral::ShowError(number, description);
         return false;
     }
 }
@@ -217,7 +228,9 @@ bool ExportRows(QAbstractItemView* list, const QStringList& headers, int rows,
                 const std::function<QVector<QStringList>(int from, int count)>& readRows, const QString& errorSource) {
     const int cols = int(headers.size());
     return exportSlices(list, headers, rows, kSlice, false,
-                        [&readRows, cols](int from, int count, const QDeadlineTimer&, QByteArray& lines) {
+                        [&readRows, cols, rows](int from, int count, const QDeadlineTimer&, QByteArray& lines) {
+                            count = qMin(count, rows - from);
+                            if (count <= 0) return 0;
                             for (const QStringList& r : readRows(from, count)) lines += CsvLine(r.mid(0, cols)).toUtf8();
                             return count;
                         },

@@ -40,9 +40,11 @@ bool ExportList(QAbstractItemView* list, const QStringList& headers, const QStri
 bool ExportRows(QAbstractItemView* list, const QStringList& headers, int rowCount,
                 const std::function<QVector<QStringList>(int from, int count)>& readRows, const QString& errorSource);
 // The same for a reader that makes the lines itself: readLines(from, count, until, lines)
-// appends to `lines` the lines of rows from `from` on, as CsvLine gives them, no more than
-// `count` rows, and returns the rows it took (a row gone meanwhile is taken without a line).
-// Once it has taken ExportLinesFirstSlice() rows it stops when `until` has expired. Each
+// appends to `lines` the lines of rows from `from` on, as CsvLine gives them, about `count`
+// rows, and returns the rows it took (a row gone meanwhile is taken without a line); 0 once
+// no row is left. The file ends there: `rowCount` only sizes the progress bar (and an empty
+// list is told so). Once it has taken ExportLinesFirstSlice() rows it stops when `until`
+// has expired. Each
 // call is a read of its own, short, and holds nothing of the file when it returns: window
 // events (Cancel, the bar) run between calls, and another program may write there. The
 // first call asks for ExportLinesFirstSlice() rows; quick slices are followed by longer ones.

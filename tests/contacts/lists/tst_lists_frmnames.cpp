@@ -651,7 +651,8 @@ private slots:
             QApplication::processEvents();
             QApplication::processEvents();
         });
-        QCOMPARE(fullCounts(atEnd), 0);
+        // The count the file keeps is checked by a count at the end, once.
+        QCOMPARE(fullCounts(atEnd), triggerGone ? 0 : 1);
         QCOMPARE(w.lvResult->rowCount(), listed);
         QCOMPARE(w.lvResult->currentRow(), listed - 1);
         QCOMPARE(w.lvResult->cell(listed - 1, 0),
@@ -1288,6 +1289,148 @@ private slots:
         QCOMPARE(w.lvResult->cell(w.lvResult->currentRow(), 0), found);
     }
 
+    // The count the file keeps of the view's contacts is not the rows' (set wrong by
+    // another program, or left high by its merge that replaced contacts by their rowid):
+    // Save File As writes every listed contact once, in list order, and the list taken to
+    // its end (End, or its scroll bar's bottom) shows the last contact and the real total.
+    void theEndAndTheExportAreTheTablesNotTheKeptCounts_data() {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<bool>("byBar");
+        const QString count = "UPDATE NamedRows SET Named = %1 WHERE TableName = '" +
+                              QString(keptcounts::kDefaultContacts) + "'";
+        // New contacts in the rowids of every fifth contact listed: those are replaced.
+        const QString merge =
+            "INSERT OR REPLACE INTO Contacts (rowid, ContID, CTYPE, ShownName, Setting) SELECT rowid, ContID + 10000, "
+            "'I', printf('Merged %04d', ContID), 'Default' FROM Contacts WHERE ContID % 5 = 0 AND ShownName <> ''";
+        for (const bool byBar : {false, true}) {
+            const char* how = byBar ? "scroll bar's bottom" : "End";
+            QTest::addRow("count too high, %s", how) << count.arg("Named + 2000") << byBar;
+            QTest::addRow("count too low, %s", how) << count.arg(500) << byBar;
+            QTest::addRow("another program's merge by rowid, %s", how) << merge << byBar;
+        }
+    }
+    void theEndAndTheExportAreTheTablesNotTheKeptCounts() {
+        QFETCH(QString, write);
+        QFETCH(bool, byBar);
+        TestEnv env;
+        fx::FakeMain main;
+        seedLong();
+        // A key far above the others: a count too high is not above what the keys can number.
+        fx::contact(90000, "Zz, Hidden", "Hidden");
+        otherProgram(env.dbPath(), write);
+        QStringList want;
+        for (dao::Recordset rs = g_dbLocal.openRecordset(
+                 "SELECT ShownName FROM Contacts WHERE Setting = 'Default' AND ShownName <> '' ORDER BY ShownName, ContID");
+             !rs.eof(); rs.moveNext())
+            want << rs.text("ShownName");
+        const QString lastKey =
+            "ID" + g_dbLocal
+                       .openRecordset("SELECT ContID FROM Contacts WHERE Setting = 'Default' AND ShownName <> '' "
+                                      "ORDER BY ShownName DESC, ContID DESC LIMIT 1")
+                       .text("ContID");
+        const QString found =
+            "Found: " + g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM Contacts WHERE Setting = 'Default'").text("N") +
+            " Records";
+        QVERIFY(want.size() > 500);
+        frmNames w;
+        w.resize(800, 400);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.Form_Load();
+        QTRY_VERIFY(w.lvResult->rows()->countKnown());
+        // The export: each listed contact once, in list order, no empty line.
+        const QString path = env.dir() + "/all.csv";
+        env.fileAnswers << path;
+        w.lblSaveAs_Click();
+        QCOMPARE(env.boxTexts(), QStringList{"The File was Sucessfully Created and Saved."});
+        QList<QByteArray> lines = fileBytes(path).split('\n');
+        QCOMPARE(lines.takeLast(), QByteArray());
+        QCOMPARE(lines.takeFirst() + '\n', QByteArray(kHeaderLine));
+        QStringList names;
+        for (const QByteArray& line : std::as_const(lines))
+            names << QString::fromUtf8(line.mid(1, line.indexOf("\",\"") - 1));
+        QCOMPARE(names, want);
+        // The end of the list.
+        ContactListView* lv = w.lvResult;
+        QScrollBar* bar = lv->verticalScrollBar();
+        lv->setFocus();
+        if (byBar) bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        else QTest::keyClick(lv, Qt::Key_End);
+        QTRY_COMPARE(lv->rowCount(), int(want.size()));
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        QTRY_COMPARE(lv->cell(lv->rowCount() - 1, 0), want.last());
+        QCOMPARE(lv->key(lv->rowCount() - 1), lastKey);
+        if (!byBar) QCOMPARE(lv->currentKey(), lastKey);
+        QTRY_COMPARE(main.status, found);
+        // The rows before it are the table's too.
+        QCOMPARE(lv->cell(lv->rowCount() - 2, 0), want[want.size() - 2]);
+    }
+
+    // Another program holds the file through Save File As: the export, one action of the
+    // user's, waits for the lock once, then says why in the program's words; no file is
+    // left and no success is told.
+    void anExportUnderALongLockWaitsOnceAndSaysWhy_data() {
+        QTest::addColumn<bool>("during");
+        QTest::newRow("held before the export") << false;
+        QTest::newRow("taken while it writes") << true;
+    }
+    void anExportUnderALongLockWaitsOnceAndSaysWhy() {
+        QFETCH(bool, during);
+        TestEnv env;
+        fx::FakeMain main;
+        seedLong();
+        frmNames w;
+        w.Form_Load();
+        QTRY_VERIFY(w.lvResult->rows()->countKnown());
+        const QString path = env.dir() + "/held.csv";
+        env.fileAnswers << path;
+        // The statements that waited for the lock: each turn of a wait is told to the hook.
+        int statements = 0, waits = 0, lastWaiting = -1;
+        dao::setBusyTimeout(100);
+        dao::setLockWaitHook([&] {
+            if (lastWaiting != statements) ++waits;
+            lastWaiting = statements;
+        });
+        auto onStatement = [](unsigned, void* ctx, void*, void*) {
+            ++*static_cast<int*>(ctx);
+            return 0;
+        };
+        sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_STMT, onStatement, &statements);
+        const auto restore = qScopeGuard([] {
+            sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
+            dao::setLockWaitHook({});
+            dao::setBusyTimeout(5000);
+        });
+        {
+            std::unique_ptr<LockHolder> lock;
+            auto take = [&] {
+                lock = std::make_unique<LockHolder>(env.dbPath());
+                QVERIFY(lock->held());
+            };
+            QTimer turn;
+            connect(&turn, &QTimer::timeout, [&] {
+                if (!lock && qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) take();
+            });
+            if (during) turn.start(0);
+            else take();
+            bool done = false;
+            // A click's work, delivered by the event loop as the user's is.
+            QMetaObject::invokeMethod(
+                &w,
+                [&] {
+                    w.lblSaveAs_Click();
+                    done = true;
+                },
+                Qt::QueuedConnection);
+            QTRY_VERIFY(done);
+            QVERIFY(lock);
+        }
+        QCOMPARE(waits, 1);
+        QCOMPARE(env.boxTexts(), QStringList{"The file is in use by another program."});
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(QDir(env.dir()).entryList({"held*"}, QDir::Files), QStringList());
+    }
+
     void exportWritesEveryRowInListOrder() {
         TestEnv env;
         fx::FakeMain main;
@@ -1388,20 +1531,24 @@ private slots:
     // first slice is written): the rows keep their number and places, the rest of the file
     // goes on from the last row written in the table as it is now, and a row the table no
     // longer holds has no line (never an empty one).
+    // Also with every key of the list read before the export (the user went through it).
     void exportAfterTheDatabaseChangedFollowsTheList_data() {
         QTest::addColumn<QString>("change");
         QTest::addColumn<bool>("during");
-        for (const bool during : {false, true}) {
-            const char* when = during ? "while exporting" : "before";
-            QTest::addRow("renamed to the end, %s", when) << "rename" << during;
-            QTest::addRow("added at the top, %s", when) << "add" << during;
-            QTest::addRow("deleted, %s", when) << "delete" << during;
-            QTest::addRow("job title changed, %s", when) << "job" << during;
+        QTest::addColumn<bool>("keysRead");
+        for (const int when : {0, 1, 2}) {
+            const bool during = when > 0, keysRead = when == 2;
+            const char* w = when == 0 ? "before" : when == 1 ? "while exporting" : "while exporting, keys read";
+            QTest::addRow("renamed to the end, %s", w) << "rename" << during << keysRead;
+            QTest::addRow("added at the top, %s", w) << "add" << during << keysRead;
+            QTest::addRow("deleted, %s", w) << "delete" << during << keysRead;
+            QTest::addRow("job title changed, %s", w) << "job" << during << keysRead;
         }
     }
     void exportAfterTheDatabaseChangedFollowsTheList() {
         QFETCH(QString, change);
         QFETCH(bool, during);
+        QFETCH(bool, keysRead);
         TestEnv env;
         fx::FakeMain main;
         seedLong();
@@ -1409,6 +1556,8 @@ private slots:
         w.Form_Load();
         QTRY_VERIFY(w.lvResult->rows()->countKnown());
         const int listed = w.lvResult->rowCount();
+        if (keysRead)
+            for (int r = 0; r < listed; ++r) QVERIFY(w.lvResult->rows()->list()->keyAt(r));
         // The listed contacts as the table holds them: name -> line, in name order.
         QMap<QString, QByteArray> before;
         for (int i = 1; i <= kLong; ++i)
