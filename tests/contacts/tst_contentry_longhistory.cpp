@@ -236,7 +236,7 @@ private slots:
         QTest::addColumn<int>("chosen");
         for (int list : {0, 1, 2})
             for (const char* look : {"scrolled on", "given the keyboard"})
-                for (int chosen : {150, 299})
+                for (int chosen : {50, 299})
                     QTest::addRow("%s, %s, row %d", list == 0 ? "notes" : list == 1 ? "history" : "sms", look, chosen)
                         << list << look << chosen;
     }
@@ -282,6 +282,8 @@ private slots:
         } else {
             lv->setFocus();
             QVERIFY(lv->hasFocus());
+            // Read again as it takes the keyboard: nothing read on since.
+            QVERIFY2(lv->rowCount() >= 300, qPrintable(QString::number(lv->rowCount())));
         }
         QTRY_COMPARE(lv->currentRow(), chosen + 2);
         QCOMPARE(lv->cell(lv->currentRow(), column), text);
