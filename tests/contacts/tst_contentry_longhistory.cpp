@@ -282,8 +282,6 @@ private slots:
         } else {
             lv->setFocus();
             QVERIFY(lv->hasFocus());
-            // Read again as it takes the keyboard: nothing read on since.
-            QVERIFY2(lv->rowCount() >= 300, qPrintable(QString::number(lv->rowCount())));
         }
         QTRY_COMPARE(lv->currentRow(), chosen + 2);
         QCOMPARE(lv->cell(lv->currentRow(), column), text);
@@ -294,6 +292,30 @@ private slots:
         QStringList shown;
         for (int r = 0; r < lv->rowCount(); ++r) shown << lv->cell(r, column);
         QCOMPARE(shown, file.mid(0, lv->rowCount()));
+    }
+
+    // A click that gives a history list the keyboard after another program added notes
+    // opens the note it was on, not the one the list shows there once read again.
+    void aClickThatGivesTheKeyboardOpensItsRow() {
+        seedHistory(1500);
+        frmContEntry* f = fx::open(7);
+        QVERIFY(f);
+        QList<long> opened;
+        f->m_history->openNote = [&](long k) { opened << k; };
+        ReportList* lv = f->lvHist;
+        f->txtNewNote->setFocus();
+        QApplication::processEvents();
+        QVERIFY(lv->isVisible() && !lv->hasFocus());
+        lv->layoutRows();
+        const QRect rect = lv->visualItemRect(lv->row(5));
+        const QString key = lv->key(5);
+        otherProgram(env->dbPath(), "INSERT INTO Attach (fkContID, NType, TextBody, DateStamp) SELECT 7, 'N', "
+                                    "'other note', DateStamp FROM Attach WHERE fkContID = 7 ORDER BY DateStamp DESC LIMIT 1");
+        QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, rect.center());
+        QTRY_COMPARE(opened.size(), 1);
+        QCOMPARE(ReportList::idKey(opened[0]), key);
+        QTRY_COMPARE(lv->cell(0, 1), QString("other note"));  // read again all the same
+        QCOMPARE(lv->currentKey(), key);
     }
 
     // The switcher's first use reads the names it shows (a page), not every "Default" contact.

@@ -202,7 +202,10 @@ bool PagedReport::eventFilter(QObject* o, QEvent* e) {
         });
     if (o != m_listObject || !m_list) return QObject::eventFilter(o, e);
     if (e->type() == QEvent::FocusIn) {
-        lookAgain();
+        // Once the event is done: a click that gave the keyboard goes to the row it was on.
+        QTimer::singleShot(0, this, [this] {
+            if (m_list) lookAgain();
+        });
     } else if (e->type() == QEvent::KeyPress) {
         // Before the list moves: End goes to the last row there is, not the last one read.
         const int key = static_cast<QKeyEvent*>(e)->key();
