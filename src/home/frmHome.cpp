@@ -698,14 +698,14 @@ frmHome::PeriodRange frmHome::periodRange(const QString& period, const QDate& to
 // What the appointments' cells are made with in one fill.
 struct frmHome::ApptFill {
     QDate today;
-    QHash<qlonglong, QString> consultants;  // one lookup per consultant and fill
     FormatCache format;
     // The start's text and whether it is past, once for each stored start date.
     QHash<QByteArray, QPair<QString, bool>> starts;
 };
 
 // The cells of some appointments, and a last cell marking those that started before today
-// (shown grey); the contact's shown name comes with its row, not from one lookup per row.
+// (shown grey); the contact's and the consultant's names come with its row, not from one
+// lookup per row (nor from names kept since the fill: another program may rename them).
 QHash<qlonglong, QStringList> frmHome::apptCells(const QVector<qlonglong>& keys) const {
     QHash<qlonglong, QStringList> out;
     if (!m_apptFill) return out;
@@ -713,18 +713,14 @@ QHash<qlonglong, QStringList> frmHome::apptCells(const QVector<qlonglong>& keys)
     const int year = sh.today.year();
     dao::Recordset rs = g_dbLocal.openRecordset(
         "SELECT b.RefNum, b.Subject, b.DateFrom, b.DateTo, b.TimeFrom, b.TimeTo, b.ConsultantID, "
-        "c.ShownName AS ContactName FROM Appts b LEFT JOIN Contacts c ON c.ContID = b.fkContID "
+"c.ShownName AS ContactName, k.FName AS ConsultantFirst, k.LName AS ConsultantLast FROM Appts b "
+        "LEFT JOIN Contacts c ON c.ContID = b.fkContID LEFT JOIN Consultants k ON k.ContID = b.ConsultantID "
         "WHERE b.RefNum IN (" + dao::keyList(keys.constData(), keys.size()) + ")");
     for (; !rs.eof(); rs.moveNext()) {
         // A row without a contact, or whose contact is gone, shows no name.
         const QString name = rs.isNull("ContactName") ? QString() : rs.text("ContactName");
-        QString consultant;
-        if (!rs.isNull("ConsultantID")) {
-            const qlonglong cid = rs.toLong("ConsultantID");
-            auto it = sh.consultants.find(cid);
-            if (it == sh.consultants.end()) it = sh.consultants.insert(cid, ConvertConsultantName(long(cid)).toString());
-            consultant = *it;
-        }
+        // As ConvertConsultantName words it: the first and last name; none for a consultant gone.
+        const QString consultant = QString(rs.text("ConsultantFirst") + " " + rs.text("ConsultantLast")).trimmed();
         const QByteArray stored = rs.storedText("DateFrom");
         auto start = sh.starts.constFind(stored);
         if (start == sh.starts.constEnd()) {
@@ -745,6 +741,7 @@ QHash<qlonglong, QStringList> frmHome::apptCells(const QVector<qlonglong>& keys)
 paged::Source frmHome::apptSource(const PeriodRange& range, bool service, qlonglong serviceKey, bool status,
                                   qlonglong statusKey, long consultantKey) {
     paged::Source s = modAppts::LatestFirst();
+    s.alsoTables << QStringLiteral("Consultants");  // the consultant's name shown
     QStringList conds{QStringLiteral("Private = False")};
     if (range.bounded) {
         s.sortLowest = range.from;

@@ -229,6 +229,73 @@ private slots:
         QCOMPARE(env->boxes.size(), 1);
     }
 
+    // Another program takes the file at one statement of an opening, each statement in
+    // turn, and holds it to the end or for that statement only: whatever the record then
+    // says, never that the contact no longer exists, and the contact stays listed.
+    void aLockAtAnyStatementOfTheOpeningIsNoGoneContact_data() {
+        QTest::addColumn<Opener>("how");
+        QTest::addColumn<bool>("oneStatement");
+        const QList<QPair<const char*, Opener>> hows{{"registry", Opener::Registry},
+                                                     {"contacts list", Opener::List},
+                                                     {"switcher", Opener::Switcher},
+                                                     {"name search", Opener::Search}};
+        for (const auto& h : hows)
+            for (bool one : {false, true})
+                QTest::addRow("%s, %s", h.first, one ? "one statement" : "to the end") << h.second << one;
+    }
+    void aLockAtAnyStatementOfTheOpeningIsNoGoneContact() {
+        QFETCH(Opener, how);
+        QFETCH(bool, oneStatement);
+        int statements = 0;
+        {
+            std::unique_ptr<frmNames> names;
+            showOpener(how, names);
+            g_dbLocal.setStatementHook([&](const QString&) { ++statements; });
+            openThrough(how, names);
+            g_dbLocal.setStatementHook({});
+            QVERIFY(frmContEntry::instance() && frmContEntry::instance()->recordKey() == 3);
+            UnloadAllForms();
+            settle();
+        }
+        QVERIFY(statements > 0);
+        int locked = 0;
+        for (int at = 0; at < statements; ++at) {
+            std::unique_ptr<frmNames> names;
+            showOpener(how, names);
+            if (QTest::currentTestFailed()) return;
+            env->boxes.clear();
+            std::unique_ptr<LockHolder> lock;
+            QString lockedAt;
+            int seen = 0;
+            g_dbLocal.setStatementHook([&](const QString& sql) {
+                const int n = seen++;
+                if (n == at + 1 && oneStatement && lock) {
+                    if (lock->held()) ++locked;
+                    lock.reset();
+                }
+                if (n != at) return;
+                lock = std::make_unique<LockHolder>(env->dbPath());
+                lockedAt = sql;
+            });
+            openThrough(how, names);
+            g_dbLocal.setStatementHook({});
+            if (lock && lock->held()) ++locked;
+            lock.reset();
+            for (const auto& box : env->boxes)
+                QVERIFY2(!box.prompt.contains(kGone), qPrintable(QString("locked at %1: %2").arg(lockedAt, box.prompt)));
+            // Not opened: still listed where it was chosen.
+            if (!frmContEntry::instance() || frmContEntry::instance()->recordKey() != 3) {
+                if (names) QVERIFY2(names->lvResult->rows()->rowOfKey(3) >= 0, qPrintable(lockedAt));
+                if (how == Opener::Search && results)
+                    QVERIFY2(results->lvResult->rows()->rowOfKey(3) >= 0, qPrintable(lockedAt));
+            }
+            names.reset();
+            UnloadAllForms();
+            settle();
+        }
+        QVERIFY(locked > 0);
+    }
+
     // A contact another program deleted does not open: the user is told it no longer
     // exists, and it leaves the list it was chosen from.
     void aDeletedContactDoesNotOpenAndLeavesTheList_data() {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "contactfixture.h"
+#include "otherprogram.h"
 #include "contacts/record/ContHistory.h"
 #include "contacts/record/ContSmsPane.h"
 #include "sqltrace.h"
@@ -176,6 +177,145 @@ private slots:
             if (!q.contains("COUNT(") || !(q.contains("FROM Attach") || q.contains("FROM SMSHistory"))) continue;
             QVERIFY2(q.contains("LIMIT"), qPrintable(q));
         }
+    }
+
+    // End, Ctrl+End and the scroll bar taken to its bottom (its Bottom, or dragged there and
+    // let go) go to the last row of a long history, not the last one read: every row read,
+    // the oldest note (the last SMS) shown.
+    void endReachesTheLastRow_data() {
+        QTest::addColumn<int>("list");  // 0 Info's notes, 1 History tab, 2 SMS
+        QTest::addColumn<QString>("move");
+        for (int list : {0, 1, 2})
+            for (const char* move : {"End", "Ctrl+End", "bar's Bottom", "bar dragged to its bottom"})
+                QTest::addRow("%s, %s", list == 0 ? "notes" : list == 1 ? "history" : "sms", move) << list << move;
+    }
+    void endReachesTheLastRow() {
+        QFETCH(int, list);
+        QFETCH(QString, move);
+        const int n = 1500;
+        seedHistory(n);
+        frmContEntry* f = fx::open(7);
+        QVERIFY(f);
+        ReportList* lv = list == 0 ? f->lvHist : list == 1 ? f->lvHistPane : f->m_smsPane->LvSMSPane;
+        const int tab = list == 0 ? 0 : list == 1 ? 2 : 3;
+        const int column = list == 0 ? 1 : list == 1 ? 2 : 0;
+        const QString last = list == 2 ? QString("sms %1").arg(n - 1) : QString("note 0");
+        QTest::mouseClick(f->tbsMain, Qt::LeftButton, {}, f->tbsMain->tabRect(tab).center());
+        QApplication::processEvents();
+        QVERIFY(lv->isVisible());
+        QCOMPARE(lv->rowCount(), 100);
+        QScrollBar* bar = lv->verticalScrollBar();
+        if (move.startsWith("bar")) {
+            lv->layoutRows();
+            if (move == "bar's Bottom") {
+                bar->triggerAction(QAbstractSlider::SliderToMaximum);
+            } else {
+                bar->setSliderDown(true);
+                bar->setSliderPosition(bar->maximum());
+                bar->setSliderDown(false);
+            }
+        } else {
+            lv->setFocus();
+            QTest::keyClick(lv, Qt::Key_End, move == "Ctrl+End" ? Qt::ControlModifier : Qt::NoModifier);
+            QCOMPARE(lv->currentRow(), n - 1);
+            QCOMPARE(lv->cell(lv->currentRow(), column), last);
+        }
+        QTRY_COMPARE(lv->rowCount(), n);
+        QCOMPARE(lv->cell(n - 1, column), last);
+        lv->layoutRows();
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        QVERIFY(lv->viewport()->rect().intersects(lv->visualItemRect(lv->row(n - 1))));
+    }
+
+    // A long history read again after another program wrote rows before those shown: as
+    // many rows as were shown, in the file's order, and the chosen row stays chosen, also
+    // when it is now beyond the rows shown before.
+    void readAgainKeepsShownAndChosenRows_data() {
+        QTest::addColumn<int>("list");  // 0 Info's notes, 1 History tab, 2 SMS
+        QTest::addColumn<QString>("look");
+        QTest::addColumn<int>("chosen");
+        for (int list : {0, 1, 2})
+            for (const char* look : {"scrolled on", "given the keyboard"})
+                for (int chosen : {50, 299})
+                    QTest::addRow("%s, %s, row %d", list == 0 ? "notes" : list == 1 ? "history" : "sms", look, chosen)
+                        << list << look << chosen;
+    }
+    void readAgainKeepsShownAndChosenRows() {
+        QFETCH(int, list);
+        QFETCH(QString, look);
+        QFETCH(int, chosen);
+        seedHistory(1500);
+        frmContEntry* f = fx::open(7);
+        QVERIFY(f);
+        ReportList* lv = list == 0 ? f->lvHist : list == 1 ? f->lvHistPane : f->m_smsPane->LvSMSPane;
+        const int column = list == 0 ? 1 : list == 1 ? 2 : 0;
+        const int tab = list == 0 ? 0 : list == 1 ? 2 : 3;
+        QTest::mouseClick(f->tbsMain, Qt::LeftButton, {}, f->tbsMain->tabRect(tab).center());
+        QApplication::processEvents();
+        QVERIFY(lv->isVisible());
+        QScrollBar* bar = lv->verticalScrollBar();
+        while (lv->rowCount() < 300) {
+            lv->layoutRows();
+            bar->setValue(bar->maximum());
+            QApplication::processEvents();
+        }
+        QCOMPARE(lv->rowCount(), 300);
+        lv->selectRow(chosen);
+        const QString text = lv->cell(chosen, column);
+        f->txtNewNote->setFocus();  // the list gives up the keyboard
+        QApplication::processEvents();
+
+        // Two rows that come before the chosen one.
+        const QString path = env->dbPath();
+        for (int i = 0; i < 2; ++i) {
+            if (list == 2)
+                otherProgram(path, "INSERT INTO SMSHistory (smstext, DateTimeSent, Status, Type, ContID) SELECT "
+                                   "'other sms', DateTimeSent, Status, Type, 7 FROM SMSHistory WHERE ContID = 7 "
+                                   "ORDER BY DateTimeSent LIMIT 1");
+            else
+                otherProgram(path, "INSERT INTO Attach (fkContID, NType, TextBody, DateStamp) SELECT 7, 'N', "
+                                   "'other note', DateStamp FROM Attach WHERE fkContID = 7 ORDER BY DateStamp DESC LIMIT 1");
+        }
+        if (look == "scrolled on") {
+            lv->layoutRows();
+            bar->setValue(bar->maximum());
+        } else {
+            lv->setFocus();
+            QVERIFY(lv->hasFocus());
+        }
+        QTRY_COMPARE(lv->currentRow(), chosen + 2);
+        QCOMPARE(lv->cell(lv->currentRow(), column), text);
+        QVERIFY2(lv->rowCount() >= 300, qPrintable(QString::number(lv->rowCount())));
+        const QStringList file = otherProgramRows(
+            path, list == 2 ? "SELECT smstext FROM SMSHistory WHERE ContID = 7 ORDER BY DateTimeSent, rowid"
+                            : "SELECT TextBody FROM Attach WHERE fkContID = 7 ORDER BY DateStamp DESC, RefNum DESC");
+        QStringList shown;
+        for (int r = 0; r < lv->rowCount(); ++r) shown << lv->cell(r, column);
+        QCOMPARE(shown, file.mid(0, lv->rowCount()));
+    }
+
+    // A click that gives a history list the keyboard after another program added notes
+    // opens the note it was on, not the one the list shows there once read again.
+    void aClickThatGivesTheKeyboardOpensItsRow() {
+        seedHistory(1500);
+        frmContEntry* f = fx::open(7);
+        QVERIFY(f);
+        QList<long> opened;
+        f->m_history->openNote = [&](long k) { opened << k; };
+        ReportList* lv = f->lvHist;
+        f->txtNewNote->setFocus();
+        QApplication::processEvents();
+        QVERIFY(lv->isVisible() && !lv->hasFocus());
+        lv->layoutRows();
+        const QRect rect = lv->visualItemRect(lv->row(5));
+        const QString key = lv->key(5);
+        otherProgram(env->dbPath(), "INSERT INTO Attach (fkContID, NType, TextBody, DateStamp) SELECT 7, 'N', "
+                                    "'other note', DateStamp FROM Attach WHERE fkContID = 7 ORDER BY DateStamp DESC LIMIT 1");
+        QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, rect.center());
+        QTRY_COMPARE(opened.size(), 1);
+        QCOMPARE(ReportList::idKey(opened[0]), key);
+        QTRY_COMPARE(lv->cell(0, 1), QString("other note"));  // read again all the same
+        QCOMPARE(lv->currentKey(), key);
     }
 
     // The switcher's first use reads the names it shows (a page), not every "Default" contact.

@@ -1,8 +1,10 @@
 #include "contacts/record/pagedreport.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTimer>
+#include <limits>
 
 #include "foundation/locks.h"
 #include "widgets/pagedlist.h"
@@ -17,17 +19,25 @@ PagedReport::PagedReport(ReportList* list) : QObject(list), m_list(list) {
     connect(list->model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         if (m_adding) return;
         m_parts.clear();
+        m_rowKeys.clear();
         m_current = 0;
         m_rows = 0;
     });
-    connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { readWhenNearEnd(); });
-    connect(list->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { readWhenNearEnd(); });
+    QScrollBar* bar = list->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this] { readWhenNearEnd(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this] { readWhenNearEnd(); });
+    // The user's own moves of the bar (dragged, paged, wheeled, its Top and Bottom), not the list's.
+    connect(bar, &QAbstractSlider::actionTriggered, this, [this](int action) { barMoved(action); });
+    connect(bar, &QAbstractSlider::sliderReleased, this, [this] { barMoved(QAbstractSlider::SliderMove); });
     m_viewport = list->viewport();
     list->viewport()->installEventFilter(this);
+    m_listObject = list;
+    list->installEventFilter(this);
 }
 
 void PagedReport::clear() {
     m_parts.clear();
+    m_rowKeys.clear();
     m_current = 0;
     m_rows = 0;
     m_failure = nullptr;
@@ -40,7 +50,10 @@ void PagedReport::watchList(paged::PagedList* list) {
     connect(list, &paged::PagedList::replaced, this, [this] {
         if (m_againPosted) return;
         m_againPosted = true;
-        QTimer::singleShot(0, this, [this] { readAgain(); });
+        // Not when they were read again meanwhile (a look at the file now).
+        QTimer::singleShot(0, this, [this] {
+            if (m_againPosted) readAgain();
+        });
     });
 }
 
@@ -72,7 +85,9 @@ bool PagedReport::readOn(int wanted) {
         Part& p = m_parts[m_current];
         if (!p.list) {
             try {
-                rows += p.whole();
+                const QVector<ReportList::Row> whole = p.whole();
+                rows += whole;
+                m_rowKeys.insert(m_rowKeys.size(), whole.size(), QPair<int, qlonglong>(-1, 0));
             } catch (...) {
                 m_failure = std::current_exception();
                 ok = false;
@@ -116,6 +131,7 @@ bool PagedReport::readOn(int wanted) {
             continue;
         }
         rows << p.row(*key, *cells);
+        m_rowKeys.push_back({m_current, *key});
         ++p.next;
     }
     if (!rows.isEmpty()) {
@@ -137,25 +153,89 @@ void PagedReport::readWhenNearEnd() {
     m_refused = !readOn(kPageRows);
 }
 
+void PagedReport::readToEnd() {
+    if (!m_list) return;
+    lookAgain();
+    if (atEnd()) return;
+    if (m_refused && m_parts[m_current].list) m_parts[m_current].list->newChance();
+    m_refused = !readOn(std::numeric_limits<int>::max());
+    m_list->layoutRows();  // the view's end is the last row read
+}
+
+void PagedReport::barMoved(int action) {
+    if (!m_list || action == QAbstractSlider::SliderNoAction) return;
+    const QScrollBar* bar = m_list->verticalScrollBar();
+    // Dragged: once it is let go there.
+    if (bar->isSliderDown()) return;
+    const int at = bar->sliderPosition();
+    if (at != bar->minimum() && at != bar->maximum()) return;
+    const bool bottom = at == bar->maximum();
+    // Once the bar is done with its move; the bottom is then the last row.
+    QTimer::singleShot(0, this, [this, bottom] {
+        if (!m_list) return;
+        if (!bottom) {
+            lookAgain();
+            return;
+        }
+        readToEnd();
+        QScrollBar* b = m_list->verticalScrollBar();
+        b->setValue(b->maximum());
+    });
+}
+
+bool PagedReport::lookAgain() {
+    bool changed = false;
+    for (const Part& p : m_parts)
+        if (p.list && p.list->lookAgain()) changed = true;
+    if (changed) readAgain();
+    return changed;
+}
+
 bool PagedReport::eventFilter(QObject* o, QEvent* e) {
-    // A list taller than its rows reads on. Only the viewport is compared: the list itself
-    // is not touched here, as its destructor sends the viewport's last events.
+    // A list taller than its rows reads on. Objects are only compared: the list itself is
+    // not touched here, as its destructor sends the viewport's last events.
     if (o == m_viewport && (e->type() == QEvent::Resize || e->type() == QEvent::Show))
-        QTimer::singleShot(0, this, [this] { readWhenNearEnd(); });
+        QTimer::singleShot(0, this, [this] {
+            if (!m_list) return;
+            lookAgain();
+            readWhenNearEnd();
+        });
+    if (o != m_listObject || !m_list) return QObject::eventFilter(o, e);
+    if (e->type() == QEvent::FocusIn) {
+        // Once the event is done: a click that gave the keyboard goes to the row it was on.
+        QTimer::singleShot(0, this, [this] {
+            if (m_list) lookAgain();
+        });
+    } else if (e->type() == QEvent::KeyPress) {
+        // Before the list moves: End goes to the last row there is, not the last one read.
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_End) readToEnd();
+        else if (key == Qt::Key_Home) lookAgain();
+    }
     return QObject::eventFilter(o, e);
 }
 
-// The rows read so far, read again in their new places; the chosen row stays chosen.
+// The rows read so far, read again in their new places, on to the chosen row, which stays
+// chosen.
 void PagedReport::readAgain() {
     m_againPosted = false;
     if (!m_list) return;
     const int shown = m_rows;
-    const QString current = m_list->currentKey();
+    const int currentRow = m_list->currentRow();
+    const QString current = m_list->key(currentRow);
+    // Found again by its part's key: rows of some lists (the SMS sent) have no key of their own.
+    const QPair<int, qlonglong> chosen = currentRow >= 0 && currentRow < m_rowKeys.size()
+                                             ? m_rowKeys[currentRow] : QPair<int, qlonglong>{-1, 0};
+    auto chosenRow = [&] {
+        if (chosen.first >= 0) return int(m_rowKeys.indexOf(chosen));
+        return current.isEmpty() ? -1 : m_list->findKey(current);
+    };
     QVector<Part> parts = std::move(m_parts);
     m_adding = true;
     m_list->clearRows();
     m_adding = false;
     m_parts.clear();
+    m_rowKeys.clear();
     for (Part& p : parts) {
         p.next = 0;
         if (p.list) p.list->newChance();
@@ -163,6 +243,15 @@ void PagedReport::readAgain() {
     }
     m_current = 0;
     m_rows = 0;
-    readOn(qMax(shown, int(kPageRows)));
-    if (!current.isEmpty()) m_list->selectKey(current);
+    bool ok = readOn(qMax(shown, int(kPageRows)));
+    if (currentRow < 0) return;
+    // Rows come before the chosen one (another program's newer notes): read on to it.
+    if (ok && chosen.first >= 0 && chosenRow() < 0) {
+        const int row = m_parts[chosen.first].list->rowOf(chosen.second);
+        auto reached = [&] {
+            return m_current > chosen.first || (m_current == chosen.first && m_parts[m_current].next > row);
+        };
+        while (row >= 0 && ok && !atEnd() && !reached()) ok = readOn(kPageRows);
+    }
+    if (const int row = chosenRow(); row >= 0) m_list->selectRow(row);
 }
