@@ -19,6 +19,8 @@
 #include <limits>
 #include <optional>
 #include <sqlite3.h>
+#include <utility>
+#include <vector>
 
 #include "foundation/fileio.h"
 #include "foundation/keptcounts.h"
@@ -47,6 +49,9 @@ struct CheckState {
     // The program's own save waits for the slice being read: it ends, and is read again
     // once the save has its lock.
     std::atomic<bool> giveWay{false};
+    // Reading through SQLite alone (a file in WAL mode): the program's save does not wait
+    // for a reader, and the read is not ended for it.
+    std::atomic<bool> throughSqlite{false};
     QElapsedTimer asked;  // since the save last asked (under the mutex)
     CheckHold hold = CheckHold::None;
     bool held = false;
@@ -54,11 +59,12 @@ struct CheckState {
     std::atomic<int> slices{0};
     std::atomic<qint64> mostRead{0};  // the most bytes one slice read
     std::atomic<qint64> bytes{0};     // the bytes all slices read
+    QString reading;                  // the table whose rows are being read, more to come (under the mutex)
 };
 
 int stopRequested(void* state) {
     auto* s = static_cast<CheckState*>(state);
-    return s->stop.load() || s->giveWay.load() ? 1 : 0;
+    return s->stop.load() || (s->giveWay.load() && !s->throughSqlite.load()) ? 1 : 0;
 }
 CheckState& checkState() {
     static CheckState s;
@@ -69,7 +75,7 @@ struct CheckResult {
     bool ok = true;
     bool stopped = false;  // the program ended it: no finding either way
     bool damaged = false;  // a finding, not a failure to look (file gone, stopped)
-    bool locked = false;   // another connection held the file: no finding, nothing to say
+    int number = vberr::PathFileAccess;  // of a failure to look: the file not checked now
     QString problem;
     QStringList mends;  // kept counts set right
 };
@@ -303,6 +309,31 @@ QString readPage(const uchar* b, const PageRef& at, quint32 usable, quint32 page
     const quint32 cells = be16(b + hdr + 3);
     const quint32 head = hdr + (leaf ? 8 : 12);
     if (head + 2 * cells > usable) return on + QStringLiteral("%1 cells do not fit").arg(cells);
+    // The cells' content area, and the free blocks in it, as SQLite takes them apart.
+    const quint32 top = be16(b + hdr + 5) == 0 ? 65536 : be16(b + hdr + 5);
+    const quint32 firstCell = std::max(top, head + 2 * cells);
+    // Each cell's and free block's bytes [first, last], to find bytes used twice and the
+    // fragments' count.
+    thread_local std::vector<std::pair<quint32, quint32>> used;
+    used.clear();
+    {
+        quint64 free = quint64(b[hdr + 7]) + top;
+        quint32 pc = be16(b + hdr + 1), next = 0, size = 0;
+        if (pc > 0) {
+            if (pc < top) return on + QStringLiteral("free space corruption");
+            for (;;) {
+                if (pc > usable - 4) return on + QStringLiteral("free space corruption");
+                next = be16(b + pc);
+                size = be16(b + pc + 2);
+                free += size;
+                used.emplace_back(pc, pc + size - 1);
+                if (next <= pc + size + 3) break;
+                pc = next;
+            }
+            if (next > 0 || pc + size > usable) return on + QStringLiteral("free space corruption");
+        }
+        if (free > usable || free < head + 2 * cells) return on + QStringLiteral("free space corruption");
+    }
     // SQLite's limits of a cell kept on its page.
     const quint64 maxLocal = table ? usable - 35 : (usable - 12) * 64 / 255 - 23;
     const quint64 minLocal = (usable - 12) * 32 / 255 - 23;
@@ -311,7 +342,7 @@ QString readPage(const uchar* b, const PageRef& at, quint32 usable, quint32 page
     quint64 lastKey = 0;
     for (quint32 i = 0; i < cells; ++i) {
         const quint32 off = be16(b + head + 2 * i);
-        if (off < head + 2 * cells || off + 4 > usable) return on + QStringLiteral("cell %1 out of range").arg(i);
+        if (off < firstCell || off > usable - 4) return on + QStringLiteral("cell %1 out of range").arg(i);
         const uchar* p = b + off;
         if (!leaf) {
             const quint32 child = be32(p);
@@ -331,14 +362,19 @@ QString readPage(const uchar* b, const PageRef& at, quint32 usable, quint32 page
             haveKey = true;
             lastKey = key;
         }
-        if (type == 5) continue;
+        if (type == 5) {
+            used.emplace_back(off, quint32(p - b) - 1);
+            continue;
+        }
         quint64 local = payload;
         if (payload > maxLocal) {
             const quint64 k = minLocal + (payload - minLocal) % (usable - 4);
             local = k <= maxLocal ? k : minLocal;
         }
-        if (quint64(p - b) + local + (local < payload ? 4 : 0) > usable)
-            return on + QStringLiteral("cell %1 extends past the page").arg(i);
+        // A cell takes at least 4 bytes.
+        const quint64 size = std::max<quint64>(quint64(p - b) + local + (local < payload ? 4 : 0) - off, 4);
+        if (off + size > usable) return on + QStringLiteral("cell %1 extends past the page").arg(i);
+        used.emplace_back(off, quint32(off + size - 1));
         if (local < payload) {
             const quint32 first = be32(p + local);
             const quint32 chain = quint32((payload - local + usable - 5) / (usable - 4));
@@ -349,6 +385,18 @@ QString readPage(const uchar* b, const PageRef& at, quint32 usable, quint32 page
         const quint32 right = be32(b + hdr + 8);
         if (!name(right, children, 0, root)) return invalid(right);
     }
+    // No byte in two cells or free blocks; the bytes in neither, from the content area's
+    // start to the page's usable end, are the fragments the header counts.
+    std::sort(used.begin(), used.end());
+    quint32 last = top - 1, fragments = 0;
+    for (const auto& [first, lastByte] : used) {
+        if (first <= last) return on + QStringLiteral("multiple uses for byte %1").arg(first);
+        fragments += first - last - 1;
+        last = lastByte;
+    }
+    fragments += usable - last - 1;
+    if (fragments != b[hdr + 7])
+        return on + QStringLiteral("fragmentation of %1 bytes reported as %2").arg(fragments).arg(b[hdr + 7]);
     return {};
 }
 
@@ -358,7 +406,8 @@ QString readPage(const uchar* b, const PageRef& at, quint32 usable, quint32 page
 // with the counts it keeps.
 class SlicedCheck {
 public:
-    SlicedCheck(sqlite3* h, CheckState& st, const QString& path) : m_h(h), m_st(st), m_path(path) {}
+    // `wal`: the file stayed in WAL mode when the program opened it.
+    SlicedCheck(sqlite3* h, CheckState& st, const QString& path, bool wal) : m_h(h), m_st(st), m_path(path), m_wal(wal) {}
 
     // Runs the check to its end; raises Interrupted{stop}, Finding, or the lock.
     void run() {
@@ -366,7 +415,16 @@ public:
         if (sqlite3_file_control(m_h, "main", SQLITE_FCNTL_FILE_POINTER, &m_file) != SQLITE_OK || !m_file ||
             !m_file->pMethods)
             throw Finding{QStringLiteral("the file is not open"), false};
-        wholeFile();
+        // The pages are read from the file itself only in the rollback journal's mode, where
+        // the read lock keeps the file as SQLite has it; in WAL mode SQLite checks them.
+        if (!m_wal) {
+            try {
+                wholeFile();
+            } catch (const InWal&) {
+                m_wal = true;
+            }
+        }
+        if (m_wal) quickCheck();
         QList<Table> tables;
         slice([&] { tables = plan(); });
         for (const Table& t : tables) rows(t);
@@ -403,26 +461,28 @@ private:
         sqlite3_stmt* st = nullptr;
         ~Stmt() { sqlite3_finalize(st); }
     };
-    [[noreturn]] void fail(int rc, bool preparing) {
+    [[noreturn]] void fail(int rc) {
         if (m_st.stop) throw Interrupted{true};
         if ((rc & 0xff) == SQLITE_INTERRUPT) throw Interrupted{false};
         if (dao::isLock(rc)) dao::raiseLocked();
         const QString msg = QString::fromUtf8(sqlite3_errmsg(m_h));
-        // A page that cannot be read counts as damage; a statement SQLite would not take
-        // (a table dropped meanwhile) is no finding about the file.
+        // Damage is what SQLite calls damage. A read that failed (a shared folder's
+        // connection lost a moment), a hot journal a read-only connection may not roll
+        // back, a statement SQLite would not take (a table dropped meanwhile): the file is
+        // not checked now.
         const int base = rc & 0xff;
-        const bool damaged = !preparing || base == SQLITE_CORRUPT || base == SQLITE_NOTADB;
-        throw Finding{msg, damaged};
+        const bool damaged = base == SQLITE_CORRUPT || base == SQLITE_NOTADB;
+        throw Finding{msg + QStringLiteral(" (%1)").arg(rc), damaged};
     }
     void prepare(Stmt& s, const QString& sql) {
         const int rc = sqlite3_prepare_v2(m_h, sql.toUtf8().constData(), -1, &s.st, nullptr);
-        if (rc != SQLITE_OK) fail(rc, true);
+        if (rc != SQLITE_OK) fail(rc);
     }
     bool step(Stmt& s) {
         const int rc = sqlite3_step(s.st);
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) return false;
-        fail(rc, false);
+        fail(rc);
     }
     void exec(const char* sql) {
         Stmt s;
@@ -437,6 +497,10 @@ private:
         const bool row = step(s) && sqlite3_column_type(s.st, 0) != SQLITE_NULL;
         if (found) *found = row;
         return row ? sqlite3_column_int64(s.st, 0) : 0;
+    }
+    void reading(const QString& table) {
+        QMutexLocker lock(&m_st.mutex);
+        m_st.reading = table;
     }
     // Between two pages read: a stop or a save asking ends the slice.
     void giveWayIfAsked() {
@@ -506,24 +570,31 @@ private:
     // ---- the whole file ----
 
     // The file's header as the slice's read transaction has it (the file cannot change
-    // under it).
+    // under it), and SQLite's count of other connections' commits.
     struct Header {
-        quint32 counter = 0, firstTrunk = 0, freeCount = 0, pageSize = 0, usable = 0, pages = 0;
+        quint32 firstTrunk = 0, freeCount = 0, pageSize = 0, usable = 0, pages = 0;
+        qint64 version = 0;    // PRAGMA data_version: moves at every commit of another connection
         bool vacuums = false;  // auto-vacuum: pointer-map pages
+        bool changedSince(const Header& h) const { return version != h.version || pages != h.pages; }
     };
+    // The file is in WAL mode: its newest pages are in the -wal, which only SQLite reads.
+    struct InWal {};
     void readRaw(qint64 offset, int n, uchar* into) {
         const int rc = m_file->pMethods->xRead(m_file, into, n, offset);
         m_read += n;
-        // A short read leaves zeros: the page is found wrong.
+        // A short read leaves zeros: the page is found wrong. A read that failed tells
+        // nothing about the file.
         if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ)
-            throw Finding{QStringLiteral("the file could not be read at %1").arg(offset), true};
+            throw Finding{QStringLiteral("the file could not be read at %1 (%2)").arg(offset).arg(rc), false};
     }
     Header header() {
         Header h;
         h.pages = quint32(number(QStringLiteral("PRAGMA main.page_count")));  // takes the read lock
+        // Asked inside the read: no program can change the file's mode while it is held.
+        if (inWal()) throw InWal{};
+        h.version = number(QStringLiteral("PRAGMA main.data_version"));
         uchar b[100];
         readRaw(0, 100, b);
-        h.counter = be32(b + 24);
         h.firstTrunk = be32(b + 32);
         h.freeCount = be32(b + 36);
         h.pageSize = pageSizeIn(b);
@@ -582,15 +653,16 @@ private:
     }
     // The walk's tables of pages, taken before the read that starts it: at a million pages
     // they are tens of megabytes, whose first touch must not hold the file. Sized from the
-    // file as it is now, read without a lock (the read grows them if the file grew).
+    // file as SQLite has it now, in a read of its own (the walk grows them if the file grew).
     void makeRoom() {
-        sqlite3_int64 size = 0;
-        uchar b[100];
-        if (m_file->pMethods->xFileSize(m_file, &size) != SQLITE_OK ||
-            m_file->pMethods->xRead(m_file, b, 100, 0) != SQLITE_OK)
-            return;
-        const quint32 pageSize = pageSizeIn(b);
-        if (pageSize >= 512 && size / pageSize < std::numeric_limits<int>::max() / 2) grow(quint32(size / pageSize));
+        const std::optional<qint64> pages = value(m_h, QStringLiteral("PRAGMA main.page_count"));
+        if (pages && *pages > 0 && *pages < std::numeric_limits<int>::max() / 2) grow(quint32(*pages));
+    }
+    // Whether SQLite reads the file through a -wal, in the read under way.
+    bool inWal() {
+        Stmt s;
+        prepare(s, QStringLiteral("PRAGMA main.journal_mode"));
+        return step(s) && qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(s.st, 0)), "wal") == 0;
     }
     void startWalk() {
         // A new walk keeps the tables of pages; a page's entry in `ref` counts only while
@@ -621,7 +693,7 @@ private:
     // Pages read until the slice has had its share.
     void walkOn() {
         const Header now = header();
-        if (now.counter != m_hd.counter || now.pages != m_hd.pages) m_walk.changed = true;
+        if (now.changedSince(m_hd)) m_walk.changed = true;
         grow(now.pages);
         Stopwatch took;
         took.start();
@@ -696,6 +768,25 @@ private:
         return true;
     }
 
+    // A file in WAL mode: SQLite's own quick_check, in one read. A reader of a WAL file keeps
+    // no other program waiting (a write goes on beside it), so the read is not sliced; the
+    // program's own save does not wait for it either.
+    void quickCheck() {
+        struct Through {
+            CheckState& st;
+            explicit Through(CheckState& s) : st(s) { st.throughSqlite = true; }
+            ~Through() { st.throughSqlite = false; }
+        } through(m_st);
+        slice([&] {
+            Stmt s;
+            prepare(s, QStringLiteral("PRAGMA main.quick_check(1)"));
+            while (step(s)) {
+                const QString said = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.st, 0)));
+                if (said != QLatin1String("ok")) throw Finding{said, true};
+            }
+        });
+    }
+
     // Every page of the file named once, by a b-tree, an overflow chain or the free list, and
     // each of them whole. The pages are read in slices; a file changed meanwhile has what the
     // reading found looked at again in one read before it counts, and is read again (a few
@@ -710,8 +801,7 @@ private:
             while (!m_walk.todo.isEmpty()) slice([&] { walkOn(); });
             // The walk ends in a read of its own: a change after its last slice counts too.
             slice([&] {
-                const Header now = header();
-                if (now.counter != m_hd.counter || now.pages != m_hd.pages) m_walk.changed = true;
+                if (header().changedSince(m_hd)) m_walk.changed = true;
             });
             QStringList left;  // what only an unchanged reading tells
             for (quint32 p = 2; p <= m_hd.pages && left.size() < 1; ++p)
@@ -804,6 +894,7 @@ private:
                     m_read += 16 + 2 * (columns - counts);
                     r.more = true;
                 }
+                reading(r.more ? t.name : QString());
                 if (r.more) return;
                 // The last range: the counts as the file keeps them, in the same read.
                 if (!counts) return;
@@ -932,6 +1023,7 @@ private:
     sqlite3* m_h;
     CheckState& m_st;
     QString m_path;
+    bool m_wal;
     sqlite3_file* m_file = nullptr;
     qint64 m_read = 0;  // bytes the slice has read
     Header m_hd;
@@ -942,6 +1034,57 @@ private:
 };
 
 }  // namespace
+
+namespace {
+
+// A check that could not read the file now runs again once the clock has passed `due`.
+struct Retry {
+    QDateTime due;
+    std::function<void(bool ok)> done;
+    QTimer* timer = nullptr;
+};
+Retry& retry() {
+    static Retry r;
+    return r;
+}
+constexpr int kRetrySecs = 5 * 60;
+
+void cancelRetry() {
+    Retry& r = retry();
+    r.due = QDateTime();
+    r.done = {};
+    if (r.timer) r.timer->stop();
+}
+
+void retryLater(const std::function<void(bool ok)>& done) {
+    Retry& r = retry();
+    if (!QCoreApplication::instance()) return;
+    r.due = Now().addSecs(kRetrySecs);
+    r.done = done;
+    if (!r.timer) {
+        r.timer = new QTimer(QCoreApplication::instance());
+        r.timer->setInterval(1000);
+        QObject::connect(r.timer, &QTimer::timeout, [] {
+            Retry& due = retry();
+            if (!due.due.isValid() || Now() < due.due) return;
+            const auto done = due.done;
+            cancelRetry();
+            // A check already under way, or the file closed meanwhile, leaves nothing to do.
+            if (!checkState().thread && g_dbLocal.isOpen()) StartDatabaseCheck(done);
+        });
+    }
+    r.timer->start();
+}
+
+}  // namespace
+
+QDateTime DatabaseCheckDue() { return retry().due; }
+
+QString DatabaseCheckReading() {
+    CheckState& s = checkState();
+    QMutexLocker lock(&s.mutex);
+    return s.reading;
+}
 
 void HoldDatabaseCheck(CheckHold at) {
     CheckState& s = checkState();
@@ -963,6 +1106,7 @@ qint64 DatabaseCheckMostRead() { return checkState().mostRead; }
 qint64 DatabaseCheckBytes() { return checkState().bytes; }
 
 void FinishDatabaseCheck(bool stop) {
+    if (stop) cancelRetry();
     CheckState& s = checkState();
     if (!s.thread) return;
     if (!stop) {
@@ -996,7 +1140,9 @@ void StartDatabaseCheck(std::function<void(bool ok)> done) {
         s.slices = 0;
         s.mostRead = 0;
         s.bytes = 0;
+        s.reading.clear();
     }
+    cancelRetry();
     static bool hooked = false;
     if (!hooked && QCoreApplication::instance()) {
         hooked = true;
@@ -1006,7 +1152,7 @@ void StartDatabaseCheck(std::function<void(bool ok)> done) {
         dao::setLockWaitHook([] {
             CheckState& cs = checkState();
             QMutexLocker lock(&cs.mutex);
-            if (!cs.conn.isOpen()) return;
+            if (!cs.conn.isOpen() || cs.throughSqlite) return;
             cs.asked.start();
             cs.giveWay = true;
             cs.conn.interrupt();
@@ -1016,8 +1162,9 @@ void StartDatabaseCheck(std::function<void(bool ok)> done) {
     }
     const QString path = g_dbLocal.path();
     const dao::Database watched = g_dbLocal;  // closed by a compaction or restore meanwhile: the finding is stale
+    const bool wal = g_dbLocal.keptInWal();
     auto result = std::make_shared<CheckResult>();
-    QThread* t = QThread::create([path, result] {
+    QThread* t = QThread::create([path, result, wal] {
         CheckState& st = checkState();
         try {
             dao::Database db = dao::Database::openReadOnly(path);
@@ -1027,7 +1174,7 @@ void StartDatabaseCheck(std::function<void(bool ok)> done) {
                 st.conn = db;
             }
             try {
-                SlicedCheck check(db.handle(), st, path);
+                SlicedCheck check(db.handle(), st, path, wal);
                 try {
                     check.run();
                 } catch (...) {
@@ -1049,11 +1196,12 @@ void StartDatabaseCheck(std::function<void(bool ok)> done) {
                 result->stopped = true;
             }
             st.conn = dao::Database();
+            st.reading.clear();
             db.close();
         } catch (const VbError& e) {
             result->ok = false;
             result->damaged = e.number == vberr::DatabaseDamaged || e.number == vberr::NotADatabase;
-            result->locked = e.number == vberr::Locked || e.number == vberr::FileInUse;
+            result->number = e.number;
             result->problem = e.description;
         } catch (const std::exception& e) {
             result->ok = false;
@@ -1068,18 +1216,24 @@ void StartDatabaseCheck(std::function<void(bool ok)> done) {
         if (checkState().thread == t) checkState().thread = nullptr;
         const bool current = watched.isOpen() && g_dbLocal.isOpen() && watched.handle() == g_dbLocal.handle();
         for (const QString& mend : result->mends) LogErrors("modGeneral.CheckDatabase", 0, mend);
-        // A lock met: the check gives up for this start and says nothing.
-        if (!result->ok && !result->stopped && !result->locked && current) {
-            LogErrors("modGeneral.CheckDatabase", result->damaged ? vberr::DatabaseDamaged : vberr::PathFileAccess,
-                      "The database file '" + QDir::toNativeSeparators(path) +
-                          (result->damaged ? "' is damaged: " : "' could not be checked: ") + result->problem);
+        if (!result->ok && !result->stopped && current) {
             if (result->damaged) {
+                LogErrors("modGeneral.CheckDatabase", vberr::DatabaseDamaged,
+                          "The database file '" + QDir::toNativeSeparators(path) + "' is damaged: " + result->problem);
                 // As when the file cannot be opened: nothing more is written into it, so no
                 // window is offered a save.
                 UnloadAllForms();
                 g_dbLocal.close();
                 g_dbLocal = dao::Database();
                 ReportDamagedDatabase(path);
+            } else {
+                // Another program holding the file, a read that failed, a hot journal only a
+                // writer may roll back: no finding about the file. Nothing is said; the check
+                // runs again later.
+                LogErrors("modGeneral.CheckDatabase", result->number,
+                          "The database file '" + QDir::toNativeSeparators(path) + "' could not be checked now (" +
+                              result->problem + "); it is checked again later.");
+                retryLater(done);
             }
         }
         if (done) done(result->ok);

@@ -2,6 +2,7 @@
 // Checks of the database file in use: at start-up, that it is this program's database
 // and whether it can be written; once the home page shows, every page of it, off the
 // window thread; and whenever SQLite finds it damaged later on.
+#include <QDateTime>
 #include <QString>
 #include <QObject>
 #include <functional>
@@ -35,9 +36,14 @@ StartupDatabase OpenDatabaseAtStartup();
 // read again (a few times at most) for what only an unchanged reading can tell. The
 // counts the file keeps (NamedRows) are compared with the rows read and a wrong one set
 // right in one short write, when no program wrote the table meanwhile; logged.
+// A file in WAL mode has its pages checked by SQLite's quick_check instead, in one read
+// (a WAL reader keeps no writer waiting).
 // The program's own save waiting for a slice stops it; the slice is read again after.
-// When the file is damaged, every window but the main one and the database close and
-// the user is told. `done` runs on the window thread with the outcome.
+// Damage is only what SQLite calls damage: then every window but the main one and the
+// database close and the user is told. A file the check could not read now (another
+// program holding it, a read that failed, another program's hot journal) is logged and
+// checked again some minutes later by the clock, nothing said. `done` runs on the window
+// thread with the outcome (false also when not checked), for the later check too.
 void StartDatabaseCheck(std::function<void(bool ok)> done = {});
 // The same once start-up is over: `afterMs` after the main window's first paint (its
 // lists counted by then), unless the window has gone. The check runs behind the user's
@@ -60,6 +66,11 @@ int DatabaseCheckSlices();
 qint64 DatabaseCheckMostRead();
 // The bytes all slices of the last check read (slices read again included).
 qint64 DatabaseCheckBytes();
+// When a check that could not read the file runs again (by the clock); invalid: none due.
+QDateTime DatabaseCheckDue();
+// The table whose rows the check reads, when a slice of them has been read and more are
+// to come; empty otherwise.
+QString DatabaseCheckReading();
 
 // Every later "damaged" or "not a database" error of the database in use brings the
 // same message as the check, once per opening.

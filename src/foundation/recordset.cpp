@@ -363,6 +363,8 @@ public:
     // Its wait for another connection's lock.
     LockWait lockWait;
     bool readOnly = false;
+    // The file stayed in WAL mode when it was opened (another connection had it open so).
+    bool keptInWal = false;
     // Finishes every forward read (caching the rest of its rows), so that nothing
     // holds a statement open across a schema change, a compaction, a rollback or a close.
     void quiesce();
@@ -1490,6 +1492,20 @@ Connection& Database::live() const {
     return *conn;
 }
 
+// The journal mode SQLite answers to `sql` (setting it or not); when the setting fails (another
+// connection has the file open in WAL mode), the mode the file stays in.
+static QByteArray journalMode(sqlite3* db, const char* sql) {
+    QByteArray mode;
+    for (const char* ask : {sql, "PRAGMA main.journal_mode"}) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, ask, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            mode = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower();
+        sqlite3_finalize(st);
+        if (!mode.isEmpty()) break;
+    }
+    return mode;
+}
+
 static std::shared_ptr<Connection> openConnection(const QString& path, int flags) {
     auto c = std::make_shared<Connection>();
     c->path = path;
@@ -1531,7 +1547,7 @@ static std::shared_ptr<Connection> openConnection(const QString& path, int flags
     // write-ahead log does not work. A file left in that mode (by another program, or a
     // restored backup) is put back, unless another connection has it open that way.
     sqlite3_exec(c->db, "PRAGMA cache_size = -32768; PRAGMA mmap_size = 67108864", nullptr, nullptr, nullptr);
-    if (!c->readOnly) sqlite3_exec(c->db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    if (!c->readOnly) c->keptInWal = journalMode(c->db, "PRAGMA journal_mode = DELETE") == "wal";
     return c;
 }
 
@@ -2042,6 +2058,8 @@ void Database::interrupt() {
 }
 
 bool Database::isReadOnly() const { return sqlite3_db_readonly(live().db, "main") == 1; }
+
+bool Database::keptInWal() const { return conn && conn->keptInWal; }
 
 sqlite3* Database::handle() const { return conn ? conn->db : nullptr; }
 

@@ -177,6 +177,9 @@ public:
     void interrupt();
     // True when changes cannot be written (opened read-only, or the file is write-protected).
     bool isReadOnly() const;
+    // True when the file stayed in WAL mode as it was opened: another connection had it open
+    // that way, and the rollback journal could not be put back.
+    bool keptInWal() const;
     // Called with each statement's SQL as this connection is about to prepare it, on the
     // connection's own thread: lets a test act (another program taking the file, say) at
     // a given statement of a piece of work. None by default.

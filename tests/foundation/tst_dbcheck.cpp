@@ -1,22 +1,30 @@
 // The background check of the database file: a stop asked for at once ends it within a
 // tenth of a second on a large file; it reads in slices between which another program
 // writes, the program's own save takes the file from inside a slice, and damage is found
-// in small and large tables and in indexes.
+// in small and large tables and in indexes, within pages as SQLite's quick_check finds it.
+// What keeps it from reading (a lock, a failed read, another program's hot journal) is no
+// damage: checked again later by the clock. A file in WAL mode is checked through SQLite.
 #include <sqlite3.h>
 #include "vktest.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 #include <atomic>
+#include <optional>
 
 #include "foundation/dbcheck.h"
+#include "foundation/keptcounts.h"
 #include "foundation/locks.h"
 #include "foundation/modGeneral.h"
 #include "errorlog.h"
+#include "fullvfs.h"
+#include "lockholder.h"
 #include "testenv.h"
+#include "writeholder.h"
 
 using namespace modGeneral;
 
@@ -72,11 +80,49 @@ class TestDbCheck : public QObject {
                  SQLITE_OK);
     }
 
+    // The pages of a table or index in the file, by SQLite's own count.
+    static QList<qint64> pagesOf(const QString& name, const QString& type = "leaf") {
+        sqlite3_stmt* st = nullptr;
+        QList<qint64> pages;
+        if (sqlite3_prepare_v2(g_dbLocal.handle(), "SELECT pageno FROM dbstat WHERE name = ? AND pagetype = ? ORDER BY path",
+                               -1, &st, nullptr) != SQLITE_OK)
+            return pages;
+        const QByteArray n = name.toUtf8(), t = type.toUtf8();
+        sqlite3_bind_text(st, 1, n.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, t.constData(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW) pages << sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return pages;
+    }
+
+    // What SQLite's own quick_check says of the file, on a connection of its own.
+    static QString quickCheck(const TestEnv& env) {
+        sqlite3* other = nullptr;
+        QString said = "cannot open";
+        if (sqlite3_open_v2(QFile::encodeName(env.dbPath()).constData(), &other, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(other, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+                said = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            else
+                said = QString::fromUtf8(sqlite3_errmsg(other));
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(other);
+        return said;
+    }
+
+    static qint64 kept(const QString& name) {
+        return g_dbLocal.openRecordset("SELECT Named FROM NamedRows WHERE TableName = ?", {name}).toLong("Named");
+    }
+
 private slots:
+    void initTestCase() { fullvfs::install(); }
+
     void cleanup() {
         HoldDatabaseCheck(CheckHold::None);
         FinishDatabaseCheck(true);
         dao::setBusyTimeout(5000);
+        fullvfs::g_failingReads = 0;
     }
 
     void stopBeforeTheStatementRuns() {
@@ -299,6 +345,254 @@ private slots:
         QVERIFY2(log.contains(said.contains("%1") ? said.arg(live) : said), qPrintable(log));
     }
 
+    // Damage within a page or a chain of pages, as SQLite's quick_check names it (asked on a
+    // connection of its own first, so that each row is damage by SQLite's word): a free
+    // block beyond its page, a wrong count of fragmented bytes, an overflow chain cut short.
+    void damageQuickCheckNamesIsFound_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("said");  // in the log
+        QTest::newRow("a free block beyond its page") << "free block" << "free space corruption";
+        QTest::newRow("fragmented bytes miscounted") << "fragments" << "fragmentation of";
+        QTest::newRow("an overflow chain cut short") << "chain" << "overflow list length is short";
+    }
+    void damageQuickCheckNamesIsFound() {
+        QFETCH(QString, damage);
+        QFETCH(QString, said);
+        TestEnv env;
+        bigTable(env);
+        QCOMPARE(sqlite3_exec(g_dbLocal.handle(),
+                              "CREATE TABLE Long (y BLOB); INSERT INTO Long VALUES (randomblob(40000)), (randomblob(40000));",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        const QList<qint64> leaves = pagesOf("Big"), chain = pagesOf("Long", "overflow");
+        QVERIFY(leaves.size() > 2);
+        QVERIFY(chain.size() > 10);
+        {
+            QFile f(env.dbPath());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            const qint64 leaf = (leaves[leaves.size() / 2] - 1) * 4096;
+            if (damage == "free block") {
+                f.seek(leaf + 1);
+                f.write(QByteArray::fromHex("0ffe"));  // 4094: no room for a free block's header
+            } else if (damage == "fragments") {
+                f.seek(leaf + 7);
+                const char was = f.read(1).at(0);
+                f.seek(leaf + 7);
+                f.write(QByteArray(1, char(was + 3)));
+            } else {
+                f.seek((chain[2] - 1) * 4096);  // the first value's third overflow page ends its chain
+                f.write(QByteArray(4, '\0'));
+            }
+        }
+        QVERIFY2(quickCheck(env) != "ok", qPrintable(quickCheck(env)));
+        bool done = false, answer = true;
+        StartDatabaseCheck([&](bool ok) {
+            done = true;
+            answer = ok;
+        });
+        FinishDatabaseCheck(false);
+        QTRY_VERIFY(done);
+        QVERIFY(!answer);
+        QCOMPARE(env.boxTexts(), QStringList{DamagedDatabaseText(env.dbPath())});
+        QVERIFY(!g_dbLocal.isOpen());
+        const QString log = errorLog(env);
+        QVERIFY(log.contains("\"modGeneral.CheckDatabase\",\" 3049\""));
+        QVERIFY2(log.contains(said), qPrintable(log));
+    }
+
+    // What keeps the check from reading the file now is no finding about it: another
+    // program's hot journal (a write killed half-way, which only a writer may roll back), a
+    // read that fails once, another program holding the file. Nothing is said, the file
+    // stays open, the log says the file was not checked now, and the check runs again by
+    // the clock, then finding the file whole.
+    void notCheckedNowIsCheckedAgainLater_data() {
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("another program's hot journal") << "journal";
+        QTest::newRow("a read that fails once") << "read";
+        QTest::newRow("another program holding the file") << "lock";
+    }
+    void notCheckedNowIsCheckedAgainLater() {
+        QFETCH(QString, cause);
+        TestEnv env;
+        bigTable(env);
+        const QString logBefore = errorLog(env);
+        dao::setBusyTimeout(200);
+        int runs = 0;
+        bool answer = true;
+        HoldDatabaseCheck(CheckHold::BetweenSlices);
+        StartDatabaseCheck([&](bool ok) {
+            ++runs;
+            answer = ok;
+        });
+        QTRY_VERIFY(DatabaseCheckHeld());  // between two slices: holding nothing
+        std::optional<LockHolder> lock;
+        if (cause == "journal") {
+            KilledWriter writer(env.dbPath(), 3000);
+            QVERIFY(writer.held());
+        } else if (cause == "read") {
+            fullvfs::g_failingReads = 1;
+        } else {
+            lock.emplace(env.dbPath());
+            QVERIFY(lock->held());
+        }
+        if (cause == "journal") QVERIFY(QFileInfo(env.dbPath() + "-journal").size() > 0);
+        HoldDatabaseCheck(CheckHold::None);
+        QTRY_VERIFY(runs == 1);
+        QVERIFY(!answer);
+        QVERIFY2(env.boxes.isEmpty(), qPrintable(env.boxTexts().join(" | ")));
+        QVERIFY(g_dbLocal.isOpen());
+        const QString log = errorLog(env).mid(logBefore.size());
+        QVERIFY2(log.contains("could not be checked now") && !log.contains("damaged"), qPrintable(log));
+        const QDateTime due = DatabaseCheckDue();
+        QVERIFY(due > env.now);
+        // What kept it out is over: the program's own read rolls the journal back.
+        lock.reset();
+        QCOMPARE(g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM Security WHERE UserName LIKE 'killed%'").toLong("N"), 0);
+        env.now = due;
+        QTRY_VERIFY_WITH_TIMEOUT(runs == 2, 20000);
+        QVERIFY2(answer, qPrintable(errorLog(env)));
+        QVERIFY(env.boxes.isEmpty());
+        QVERIFY(!DatabaseCheckDue().isValid());
+    }
+
+    // Another program keeps the file in WAL mode (it has it open so when the program opens
+    // it): the newest pages are in the -wal, the file itself is behind them. The check reads
+    // through SQLite: a sound file is found sound, a damaged page of it still damaged.
+    void aFileInWalModeIsCheckedThroughSqlite_data() {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("sound") << false;
+        QTest::newRow("a damaged page") << true;
+    }
+    void aFileInWalModeIsCheckedThroughSqlite() {
+        QFETCH(bool, damaged);
+        TestEnv env;
+        bigTable(env);
+        // A table the other program's writes leave alone: its pages are only in the file.
+        QCOMPARE(sqlite3_exec(g_dbLocal.handle(),
+                              "CREATE TABLE Kept (y TEXT); "
+                              "WITH RECURSIVE q(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM q WHERE i < 300) "
+                              "INSERT INTO Kept SELECT printf('%0200d', i) FROM q;",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        const qint64 keptPage = pagesOf("Kept").value(3);
+        QVERIFY(keptPage > 0);
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(env.dbPath()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        const auto guard = qScopeGuard([&] { sqlite3_close(other); });
+        QCOMPARE(sqlite3_exec(other,
+                              "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; CREATE TABLE Late (z TEXT); "
+                              "WITH RECURSIVE q(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM q WHERE i < 3000) "
+                              "INSERT INTO Late SELECT printf('%0300d', i) FROM q; "
+                              "DELETE FROM Big WHERE rowid % 3 = 0;",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        QVERIFY(QFileInfo(env.dbPath() + "-wal").size() > 1'000'000);
+        if (damaged) {
+            QFile f(env.dbPath());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.seek((keptPage - 1) * 4096);
+            f.write(QByteArray(4096, '\x5A'));
+        }
+        // The program opens the file while the other program has it in WAL mode.
+        env.openDatabase();
+        QVERIFY(g_dbLocal.isOpen());
+        QVERIFY(g_dbLocal.keptInWal());
+        bool done = false, answer = !damaged;
+        StartDatabaseCheck([&](bool ok) {
+            done = true;
+            answer = ok;
+        });
+        FinishDatabaseCheck(false);
+        QTRY_VERIFY(done);
+        if (!damaged) {
+            QVERIFY2(answer, qPrintable(errorLog(env)));
+            QVERIFY2(env.boxes.isEmpty(), qPrintable(env.boxTexts().join(" | ")));
+            QVERIFY(g_dbLocal.isOpen());
+        } else {
+            QVERIFY(!answer);
+            QCOMPARE(env.boxTexts(), QStringList{DamagedDatabaseText(env.dbPath())});
+            QVERIFY(errorLog(env).contains("\"modGeneral.CheckDatabase\",\" 3049\""));
+        }
+    }
+
+    // Another program changes the file between two slices of the reading of its pages
+    // (before most of them are read): what that reading found is not trusted. Pages freed
+    // or taken meanwhile are read again, and the file is found whole.
+    void aReadingTheFileChangedUnderIsNotTrusted_data() {
+        QTest::addColumn<QString>("write");
+        QTest::newRow("pages freed") << "DELETE FROM Big WHERE rowid > 2000";
+        QTest::newRow("pages taken") << "INSERT INTO Big SELECT x || x FROM Big WHERE rowid <= 5000";
+    }
+    void aReadingTheFileChangedUnderIsNotTrusted() {
+        QFETCH(QString, write);
+        TestEnv env;
+        bigTable(env);
+        const QString logBefore = errorLog(env);
+        bool done = false, answer = false;
+        HoldDatabaseCheck(CheckHold::BetweenSlices);
+        StartDatabaseCheck([&](bool ok) {
+            done = true;
+            answer = ok;
+        });
+        QTRY_VERIFY(DatabaseCheckHeld());  // the walk begun at the roots
+        QVERIFY(otherWrites(env, qPrintable("BEGIN; " + write + "; COMMIT")));
+        HoldDatabaseCheck(CheckHold::None);
+        FinishDatabaseCheck(false);
+        QTRY_VERIFY(done);
+        QVERIFY2(answer, qPrintable(errorLog(env)));
+        QVERIFY2(env.boxes.isEmpty(), qPrintable(env.boxTexts().join(" | ")));
+        QCOMPARE(errorLog(env), logBefore);
+    }
+
+    // Another program writes a table while the check reads its rows: the rows the check
+    // counted are of no one moment, and the kept count (right, kept by the file's triggers)
+    // is left as it is.
+    void aKeptCountWrittenWhileReadIsNotMended_data() {
+        QTest::addColumn<QString>("write");
+        QTest::newRow("a counted row deleted") << "DELETE FROM Contacts WHERE rowid = (SELECT min(rowid) FROM Contacts)";
+        QTest::newRow("a counted row's name cleared")
+            << "UPDATE Contacts SET ShownName = NULL WHERE rowid = (SELECT min(rowid) FROM Contacts)";
+    }
+    void aKeptCountWrittenWhileReadIsNotMended() {
+        QFETCH(QString, write);
+        TestEnv env;
+        // More rows than one slice reads (two megabytes of them).
+        QVERIFY(otherWrites(env, "BEGIN; WITH RECURSIVE q(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM q WHERE i < 60000) "
+                                 "INSERT INTO Contacts (ContID, ShownName, Setting) SELECT 1000 + i, 'Name ' || i, "
+                                 "'Default' FROM q; COMMIT"));
+        bool done = false, answer = false;
+        HoldDatabaseCheck(CheckHold::BetweenSlices);
+        StartDatabaseCheck([&](bool ok) {
+            done = true;
+            answer = ok;
+        });
+        bool written = false;
+        while (!written) {
+            QTRY_VERIFY(DatabaseCheckHeld() || done);
+            QVERIFY(!done);
+            if (DatabaseCheckReading() == "Contacts") {
+                QVERIFY(otherWrites(env, qPrintable("BEGIN; " + write + "; COMMIT")));
+                written = true;
+            } else {
+                // On to the next slice.
+                HoldDatabaseCheck(CheckHold::InSlice);
+                QTRY_VERIFY(DatabaseCheckHeld() || done);
+                HoldDatabaseCheck(CheckHold::BetweenSlices);
+            }
+        }
+        HoldDatabaseCheck(CheckHold::None);
+        FinishDatabaseCheck(false);
+        QTRY_VERIFY(done);
+        QVERIFY(answer);
+        const QString log = errorLog(env);
+        QVERIFY2(!log.contains("set right"), qPrintable(log));
+        QCOMPARE(kept(keptcounts::kNamedContacts),
+                 g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM Contacts WHERE ShownName IS NOT NULL").toLong("N"));
+        QCOMPARE(kept(keptcounts::kDefaultContacts),
+                 g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM Contacts WHERE Setting = 'Default' AND ShownName <> ''")
+                     .toLong("N"));
+    }
+
     // A table of few long rows (30 MB in 300 rows) is read in slices of a bounded size, not
     // in one: another program waits for one slice at most.
     void fewLongRowsAreReadInSlices() {
@@ -347,12 +641,17 @@ private slots:
         QCOMPARE(right["Projects.Open"], 1);
         QVERIFY(otherWrites(env, qPrintable(QString("UPDATE NamedRows SET Named = Named + %1 WHERE TableName = '%2'").arg(by).arg(count))));
         QCOMPARE(kept(count), right[count] + by);
+        // Its table's count of writes: raised by the mend, so that every open list of the
+        // table counts again.
+        const QString writes = keptcounts::writesName(count.section('.', 0, 0));
+        const int writesBefore = kept(writes);
         bool ok = false;
         QVERIFY(fullCheck(&ok) > 0);
         QVERIFY(ok);  // a wrong count is no damage: nothing said
         QVERIFY2(env.boxes.isEmpty(), qPrintable(env.boxTexts().join(" | ")));
         QVERIFY(g_dbLocal.isOpen());
         for (auto c = right.cbegin(); c != right.cend(); ++c) QCOMPARE(kept(c.key()), c.value());
+        QCOMPARE(kept(writes), writesBefore + 1);
         const QString log = errorLog(env);
         QVERIFY2(log.contains(QString("'%1' was %2, counted %3").arg(count).arg(right[count] + by).arg(right[count])),
                  qPrintable(log));

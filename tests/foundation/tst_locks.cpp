@@ -36,8 +36,8 @@ private slots:
     void init() { dao::setBusyTimeout(200); }
     void cleanup() { dao::setBusyTimeout(5000); }
 
-    // The background check meets the lock: it gives up and says nothing; the
-    // database stays open and the program goes on.
+    // The background check meets the lock: it gives up and says nothing (the log says the
+    // file was not checked now); the database stays open and the program goes on.
     void checkUnderLockSaysNothing() {
         TestEnv env;
         auto* other = new QWidget;
@@ -60,7 +60,8 @@ private slots:
         QVERIFY2(env.boxes.isEmpty(), qPrintable(env.boxTexts().join(" | ")));
         QVERIFY(g_dbLocal.isOpen());
         QVERIFY(!guard.isNull());
-        QCOMPARE(errorLog(env), logBefore);
+        const QString logged = errorLog(env).mid(logBefore.size());
+        QVERIFY2(logged.contains("could not be checked now") && !logged.contains("damaged"), qPrintable(logged));
         // The same check on the free file finds it whole.
         done = false;
         StartDatabaseCheck([&](bool ok) {

@@ -765,6 +765,11 @@ private slots:
         QCOMPARE(kept(), kContacts);
         QVERIFY(other.run("UPDATE NamedRows SET Named = Named + 5 WHERE TableName = 'Contacts'"));
         QCOMPARE(kept(), kContacts + 5);
+        auto writes = [] {
+            dao::Recordset rs = g_dbLocal.openRecordset("SELECT Named FROM NamedRows WHERE TableName = 'Contacts.Writes'");
+            return rs.toLong("Named");
+        };
+        const qlonglong writesBefore = writes();
         const QHash<qlonglong, QString> stored = storedNames();
         QCOMPARE(stored.size(), kContacts);
         Box b;
@@ -786,6 +791,8 @@ private slots:
         QCOMPARE(b.combo->count(), kContacts + 1);
         QCOMPARE(b.combo->findData(lastKey), kContacts);
         QCOMPARE(kept(), kContacts);
+        // The mend counts as a write of the table: every other open list of it counts again.
+        QCOMPARE(writes(), writesBefore + 1);
         listsEveryContactOnce(b.combo, stored);
     }
 

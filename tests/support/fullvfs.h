@@ -3,6 +3,7 @@
 // its files (the database, its journal, the temporary files of a VACUUM) fails as the
 // operating system's "no space left on device" makes it fail. Connections opened before
 // the disk is made full keep working on it: the files go through this one from the start.
+// Also reads that fail once, as on a shared folder whose connection drops for a moment.
 #include <sqlite3.h>
 
 #include <atomic>
@@ -10,6 +11,8 @@
 namespace fullvfs {
 
 inline std::atomic<bool> g_full{false};
+// Reads past a file's first 100 bytes that are still to fail, each once.
+inline std::atomic<int> g_failingReads{0};
 inline sqlite3_vfs* g_real = nullptr;
 
 struct File {
@@ -20,7 +23,16 @@ struct File {
 inline sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
 
 inline int xClose(sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); }
-inline int xRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return real(f)->pMethods->xRead(real(f), b, n, o); }
+inline bool readFails() {
+    int left = g_failingReads.load();
+    while (left > 0)
+        if (g_failingReads.compare_exchange_weak(left, left - 1)) return true;
+    return false;
+}
+inline int xRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
+    if (o >= 100 && readFails()) return SQLITE_IOERR_READ;
+    return real(f)->pMethods->xRead(real(f), b, n, o);
+}
 inline int xWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
     if (g_full) return SQLITE_FULL;
     return real(f)->pMethods->xWrite(real(f), b, n, o);
