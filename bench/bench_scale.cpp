@@ -775,22 +775,31 @@ std::unique_ptr<frmMain> shownMain() {
 // (a process of its own): each to its first screen and to ready. Raw: the statements of a
 // first opening (the table written just before, so that its rows are counted anew) and
 // of a later one.
+double readBytes();
 void partListOpenings(int runs) {
     Capture cap;
     traceInto(&cap);
+    double readMb = 0;  // what the opening read through read/pread (SQLite's pages it did not hold)
     auto open = [&](bool capture, double* firstScreen) {
+        const double before = readBytes();
         auto* w = new frmNames();
         modListLayout::ShowListScreen(w);
         const Opening o = openToFirstScreenReady(w, w->lvResult, [w] { w->Form_Load(); }, cap, capture);
         *firstScreen = o.firstScreen;
+        readMb = (readBytes() - before) / 1048576.0;
         delete w;
         untilReady();
         return o.full;
     };
-    double first[3], ready[3];
+    double first[3], ready[3], mb[3];
     // The session begins as start-up leaves it: the main window, its home page shown.
     const std::unique_ptr<frmMain> main = shownMain();
-    for (int i = 0; i < 3; ++i) ready[i] = open(false, &first[i]);
+    for (int i = 0; i < 3; ++i) {
+        ready[i] = open(false, &first[i]);
+        mb[i] = readMb;
+    }
+    put("listopen.1.mb", mb[0]);
+    put("listopen.2.mb", mb[1]);
     put("listopen.1.first", first[0]);
     put("listopen.1.window", ready[0]);
     put("listopen.2.first", first[1]);
@@ -2057,6 +2066,9 @@ int main(int argc, char** argv) {
                                "contact list opened a 2nd time: first screen", "contact list opened a 3rd time: first screen"};
         row(names[i], i == 1 ? (big ? "153 ms" : "") : "", F(k + ".first"), raw, " ms", 0, "");
         rowPlus("  ready", "", F(k + ".window"), raw);
+        if (i <= 2)
+            std::printf("%-46s %10s %11s\n", "  MB read from the file (not in SQLite's cache)", "",
+                        qPrintable(QString::number(F(k + ".mb"), 'f', 2)));
     }
     row("contact list \"All Contacts\": first screen", "", F("list.all.first.window"), F("list.all.first.raw"), " ms",
         big ? 200 : 100, big ? "< 200 ms" : "< 100 ms");
