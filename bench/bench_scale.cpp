@@ -1559,8 +1559,8 @@ bool runChild(const QString& part, const QStringList& baseArgs);
 
 // `sessions` > 1: the part's figures (named "<part>.") are the first of a session, one
 // sample a process; the part runs in that many processes and each is the best of them.
-// Beside each figure its median over the sessions ("<key>.median"); a figure that is a
-// process's own median keeps the median of those.
+// Beside each figure its median over the sessions ("<key>.median", when more than one); a
+// figure that is a process's own median keeps the median of those.
 bool runChild(const QString& part, const QStringList& baseArgs, int sessions) {
     QMap<QString, benchkit::Runs> all;
     for (int i = 0; i < sessions; ++i) {
@@ -1571,7 +1571,8 @@ bool runChild(const QString& part, const QStringList& baseArgs, int sessions) {
     for (auto it = all.constBegin(); it != all.constEnd(); ++it) {
         const bool ownMedian = it.key().endsWith(".median");
         g_figures[it.key()] = ownMedian ? it.value().median() : it.value().best();
-        if (!ownMedian && !all.contains(it.key() + ".median")) g_figures[it.key() + ".median"] = it.value().median();
+        if (sessions > 1 && !ownMedian && !all.contains(it.key() + ".median"))
+            g_figures[it.key() + ".median"] = it.value().median();
     }
     return true;
 }
