@@ -345,6 +345,12 @@ using benchkit::statusMb;
 
 // Prints "key value" lines for the parent.
 void put(const char* key, double v) { std::printf("%s %.3f\n", key, v); }
+// A timing's best as `key`, and its median as "<key>.median".
+void put(const char* key, const benchkit::Runs& r) {
+    put(key, r.best());
+    std::printf("%s.median %.3f\n", key, r.median());
+}
+void put(const QByteArray& key, const benchkit::Runs& r) { put(key.constData(), r); }
 
 // Three turns of the event loop: the window's first screen is painted.
 void settle() {
@@ -364,26 +370,28 @@ void partHome(int runs) {
     untilReady();
     cap.on = false;
     delete h;
-    const double first = benchkit::best(runs, [] {
+    benchkit::Runs first;
+    benchkit::best(runs, [] {
         frmHome* w = frmHome::open();
         settle();
         delete w;
-    });
-    double ready = 1e18;
+    }, &first);
+    benchkit::Runs ready;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer clock;
         clock.start();
         frmHome* w = frmHome::open();
-        ready = std::min(ready, untilReady(clock));
+        ready.add(untilReady(clock));
         delete w;
     }
-    double coldReady = 1e18, coldRaw = 1e18;
+    benchkit::Runs coldReady;
+    double coldRaw = 1e18;
     for (int i = 0; i < coldRuns(runs); ++i) {
         coldStart();
         QElapsedTimer clock;
         clock.start();
         frmHome* w = frmHome::open();
-        coldReady = std::min(coldReady, untilReady(clock));
+        coldReady.add(untilReady(clock));
         delete w;
         coldStart();
         coldRaw = std::min(coldRaw, rawBest(1, cap));
@@ -427,12 +435,13 @@ void partRecord(int runs, int contacts) {
     const double peak = statusMb("VmHWM:");
     first->close();
     delete first;
-    const double t = benchkit::best(runs, [&] {
+    benchkit::Runs t;
+    benchkit::best(runs, [&] {
         frmContEntry* f = frmContEntry::ShowRecord(next());
         settle();
         f->close();
         delete f;
-    });
+    }, &t);
     put("record.window", t);
     put("record.raw", rawBest(runs, cap));
     put("record.hwm", peak);
@@ -494,7 +503,8 @@ void partList(int runs) {
     w->Form_Load();
     settle();
     // "Default", as the window opens: first screen.
-    double firstBest = 1e18, firstRaw = 1e18, defaultFull = 1e18;
+    benchkit::Runs firstBest, defaultFull;
+    double firstRaw = 1e18;
     Capture defaultSql;
     for (int i = 0; i < runs + 1; ++i) {
         const Fill f = fillView(w, "Default", cap, i == 0);
@@ -503,15 +513,15 @@ void partList(int runs) {
             defaultSql = cap.mid(0, int(cap.sql.size()));
             continue;
         }
-        firstBest = std::min(firstBest, f.firstScreen);
-        defaultFull = std::min(defaultFull, f.full);
+        firstBest.add(f.firstScreen);
+        defaultFull.add(f.full);
     }
     put("list.first.window", firstBest);
     put("list.first.raw", firstRaw);
     put("list.default.window", defaultFull);
     put("list.default.raw", rawBest(std::min(runs, 3), defaultSql));
     // "All Contacts": first screen, the whole fill, memory, scrolling.
-    double allFirst = 1e18, allFull = 1e18;
+    benchkit::Runs allFirst, allFull;
     Capture allSql, allFirstSql;
     for (int i = 0; i < runs + 1; ++i) {
         const Fill f = fillView(w, "All Contacts", cap, i == 0);
@@ -520,8 +530,8 @@ void partList(int runs) {
             allFirstSql = f.atFirst;
             continue;
         }
-        allFirst = std::min(allFirst, f.firstScreen);
-        allFull = std::min(allFull, f.full);
+        allFirst.add(f.firstScreen);
+        allFull.add(f.full);
     }
     const double peak = statusMb("VmHWM:");
     put("list.all.first.window", allFirst);
@@ -556,10 +566,11 @@ void partList(int runs) {
     put("list.scroll.raw", cap.sql.isEmpty() ? 0 : rawBest(runs, cap) / 20);
     put("list.scroll.statements", cap.sql.size());
     // "Default" cold.
-    double coldReady = 1e18, coldRaw = 1e18;
+    benchkit::Runs coldReady;
+    double coldRaw = 1e18;
     for (int i = 0; i < coldRuns(runs); ++i) {
         coldStart();
-        coldReady = std::min(coldReady, fillView(w, "Default", cap, false).full);
+        coldReady.add(fillView(w, "Default", cap, false).full);
         coldStart();
         coldRaw = std::min(coldRaw, rawBest(1, defaultSql));
     }
@@ -619,7 +630,9 @@ void partSearch(int runs) {
     cap.on = true;
     once();
     cap.on = false;
-    put("search.window", benchkit::best(runs, once));
+    benchkit::Runs search;
+    benchkit::best(runs, once, &search);
+    put("search.window", search);
     put("search.raw", rawBest(runs, cap));
     put("search.hits", hits);
     for (int i = 0; i < cap.sql.size(); ++i) {
@@ -646,7 +659,8 @@ void partLinkedRecord(const char* key, int runs, const std::function<long()>& ch
         delete f;
         return ready;
     };
-    once();
+    // The process's first opening of the record: its first-time costs included.
+    const double session = once();
     first = 1e18;
     resetPeak();
     Capture cap;
@@ -655,9 +669,10 @@ void partLinkedRecord(const char* key, int runs, const std::function<long()>& ch
     once();
     cap.on = false;
     const double peak = statusMb("VmHWM:");
-    double window = 1e18, raw = 1e18;
+    benchkit::Runs window;
+    double raw = 1e18;
     for (int i = 0; i < runs; ++i) {
-        window = std::min(window, once());
+        window.add(once());
         raw = std::min(raw, rawBest(1, cap));
     }
     const double warmFirst = first;
@@ -670,32 +685,36 @@ void partLinkedRecord(const char* key, int runs, const std::function<long()>& ch
     reload(f);
     untilReady();
     fillCap.on = false;
-    double fill = 1e18, fillRaw = 1e18;
+    benchkit::Runs fill;
+    double fillRaw = 1e18;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer clock;
         clock.start();
         reload(f);
-        fill = std::min(fill, untilReady(clock));
+        fill.add(untilReady(clock));
         fillRaw = std::min(fillRaw, rawBest(1, fillCap));
     }
     f->close();
     delete f;
     if (cold) {
-        double coldFirst = 1e18, coldReady = 1e18, coldRaw = 1e18;
+        double coldFirst = 1e18, coldRaw = 1e18;
+        benchkit::Runs coldReady;
         for (int i = 0; i < coldRuns(runs); ++i) {
             coldStart();
             first = 1e18;
-            coldReady = std::min(coldReady, once());
+            coldReady.add(once());
             coldFirst = std::min(coldFirst, first);
             coldStart();
             coldRaw = std::min(coldRaw, rawBest(1, cap));
         }
         benchkit::warmFile(g_dbFile);
-        std::printf("%s.cold.first %.3f\n%s.cold.window %.3f\n%s.cold.raw %.3f\n", key, coldFirst, key, coldReady, key,
-                    coldRaw);
+        std::printf("%s.cold.first %.3f\n%s.cold.raw %.3f\n", key, coldFirst, key, coldRaw);
+        put(QByteArray(key) + ".cold.window", coldReady);
     }
-    std::printf("%s.window %.3f\n%s.first %.3f\n%s.raw %.3f\n%s.hwm %.3f\n%s.fill %.3f\n%s.fillraw %.3f\n", key,
-                window, key, warmFirst, key, raw, key, peak, key, fill, key, fillRaw);
+    std::printf("%s.first %.3f\n%s.raw %.3f\n%s.hwm %.3f\n%s.fillraw %.3f\n%s.session %.3f\n", key, warmFirst, key,
+                raw, key, peak, key, fillRaw, key, session);
+    put(QByteArray(key) + ".window", window);
+    put(QByteArray(key) + ".fill", fill);
     for (const QString& p : planProblems(cap.sql)) std::printf("plan %s %s\n", key, qPrintable(p));
 }
 
@@ -759,22 +778,31 @@ std::unique_ptr<frmMain> shownMain() {
 // (a process of its own): each to its first screen and to ready. Raw: the statements of a
 // first opening (the table written just before, so that its rows are counted anew) and
 // of a later one.
+double readBytes();
 void partListOpenings(int runs) {
     Capture cap;
     traceInto(&cap);
+    double readMb = 0;  // what the opening read through read/pread (SQLite's pages it did not hold)
     auto open = [&](bool capture, double* firstScreen) {
+        const double before = readBytes();
         auto* w = new frmNames();
         modListLayout::ShowListScreen(w);
         const Opening o = openToFirstScreenReady(w, w->lvResult, [w] { w->Form_Load(); }, cap, capture);
         *firstScreen = o.firstScreen;
+        readMb = (readBytes() - before) / 1048576.0;
         delete w;
         untilReady();
         return o.full;
     };
-    double first[3], ready[3];
+    double first[3], ready[3], mb[3];
     // The session begins as start-up leaves it: the main window, its home page shown.
     const std::unique_ptr<frmMain> main = shownMain();
-    for (int i = 0; i < 3; ++i) ready[i] = open(false, &first[i]);
+    for (int i = 0; i < 3; ++i) {
+        ready[i] = open(false, &first[i]);
+        mb[i] = readMb;
+    }
+    put("listopen.1.mb", mb[0]);
+    put("listopen.2.mb", mb[1]);
     put("listopen.1.first", first[0]);
     put("listopen.1.window", ready[0]);
     put("listopen.2.first", first[1]);
@@ -789,11 +817,37 @@ void partListOpenings(int runs) {
     put("listopen.2.raw", rawBest(runs, cap));
 }
 
+// A session's first openings (a process of its own, as start-up leaves it): the home page
+// in the main window, then a contact record, then the contact with the long related lists;
+// each to ready. The parent runs it in as many sessions as runs.
+void partFirsts() {
+    auto main = std::make_unique<frmMain>();
+    main->resize(1280, 860);
+    main->show();
+    QElapsedTimer clock;
+    clock.start();
+    frmHome::open();
+    put("firsts.home", untilReady(clock));
+    untilReady(clock, 300);  // the main window's own first layout timers
+    auto record = [](const char* key, long id) {
+        QElapsedTimer t;
+        t.start();
+        frmContEntry* f = frmContEntry::ShowRecord(id);
+        put(key, untilReady(t));
+        f->close();
+        delete f;
+        untilReady();
+    };
+    record("firsts.record", kHistoryContact + 1);
+    record("firsts.related", kHubContact);
+}
+
 void partToDoList(int runs) {
     Capture cap;
     traceInto(&cap);
     resetPeak();
-    double first = 1e18, firstRaw = 1e18, full = 1e18;
+    double firstRaw = 1e18;
+    benchkit::Runs first, full;
     int rows = 0;
     // The session begins as start-up leaves it: the main window, its home page shown.
     const std::unique_ptr<frmMain> main = shownMain();
@@ -802,9 +856,9 @@ void partToDoList(int runs) {
         modListLayout::ShowListScreen(w);
         const Opening o = openToFirstScreen(w, w->lvResult, [w] { w->Form_Load(); }, cap);
         if (i > 0) {
-            first = std::min(first, o.firstScreen);
+            first.add(o.firstScreen);
             firstRaw = std::min(firstRaw, o.firstRaw);
-            full = std::min(full, o.full);
+            full.add(o.full);
         } else {
             put("todo.session.first", o.firstScreen);
             put("todo.session.full", o.full);
@@ -819,12 +873,13 @@ void partToDoList(int runs) {
     }
     // The morning's first to-do list: the file's pages dropped first; raw, the statements
     // of that opening run cold.
-    double coldReady = 1e18, coldRaw = 1e18;
+    benchkit::Runs coldReady;
+    double coldRaw = 1e18;
     for (int i = 0; i < coldRuns(runs); ++i) {
         coldStart();
         auto* w = new frmToDoList();
         modListLayout::ShowListScreen(w);
-        coldReady = std::min(coldReady, openToFirstScreen(w, w->lvResult, [w] { w->Form_Load(); }, cap).full);
+        coldReady.add(openToFirstScreen(w, w->lvResult, [w] { w->Form_Load(); }, cap).full);
         delete w;
         coldStart();
         coldRaw = std::min(coldRaw, rawBest(1, cap));
@@ -844,7 +899,8 @@ void partApptList(int runs) {
     Capture cap;
     traceInto(&cap);
     resetPeak();
-    double first = 1e18, firstRaw = 1e18, end = 1e18, endRaw = 1e18;
+    double firstRaw = 1e18, endRaw = 1e18;
+    benchkit::Runs first, end;
     int rows = 0;
     for (int i = 0; i < runs + 1; ++i) {
         auto* l = new frmCalList();
@@ -867,9 +923,9 @@ void partApptList(int runs) {
         const double toEnd = t.nsecsElapsed() / 1e6;
         cap.on = false;
         if (i > 0) {
-            first = std::min(first, o.firstScreen);
+            first.add(o.firstScreen);
             firstRaw = std::min(firstRaw, o.firstRaw);
-            end = std::min(end, toEnd);
+            end.add(toEnd);
             if (i == 1) endRaw = rawBest(1, cap);
         }
         rows = l->model()->rowCount();
@@ -915,6 +971,9 @@ void partCalendar(int runs) {
         week->repaint();
     }, [&] { raw(weekSql); });
     put("cal.weekpaint.window", wp.window);
+    put("cal.weekpaint.window.median", wp.windowMedian);
+    put("cal.month.window.median", m.windowMedian);
+    put("cal.week.window.median", w.windowMedian);
     put("cal.weekpaint.raw", wp.raw);
     put("cal.month.window", m.window);
     put("cal.month.raw", m.raw);
@@ -961,38 +1020,41 @@ void partOpening(const char* key, int runs, const std::function<QWidget*()>& ope
     const double firstOfRun = once(false);
     firstPaint = 1e18;
     drain();
-    double window = 1e18, raw = 1e18, warm = 1e18, warmRaw = 1e18;
+    double raw = 1e18, warmRaw = 1e18;
+    benchkit::Runs window, warm;
     QVector<QByteArray> sql;
     for (int i = 0; i < runs; ++i) {
         touch();
         cap.clear();
-        window = std::min(window, once(true));
+        window.add(once(true));
         raw = std::min(raw, rawBest(1, cap));
         sql += cap.sql;
         drain();
         cap.clear();
-        warm = std::min(warm, once(true));
+        warm.add(once(true));
         warmRaw = std::min(warmRaw, rawBest(1, cap));
         drain();
     }
     if (cold) {
-        double coldReady = 1e18, coldRaw = 1e18;
+        double coldRaw = 1e18;
+        benchkit::Runs coldReady;
         for (int i = 0; i < coldRuns(runs); ++i) {
             touch();
             coldStart();
             cap.clear();
-            coldReady = std::min(coldReady, once(true));
+            coldReady.add(once(true));
             drain();
             coldStart();
             coldRaw = std::min(coldRaw, rawBest(1, cap));
         }
         benchkit::warmFile(g_dbFile);
-        std::printf("%s.cold.window %.3f\n%s.cold.raw %.3f\n", key, coldReady, key, coldRaw);
+        std::printf("%s.cold.raw %.3f\n", key, coldRaw);
+        put(QByteArray(key) + ".cold.window", coldReady);
     }
-    std::printf("%s.window %.3f\n%s.raw %.3f\n%s.warm %.3f\n%s.warmraw %.3f\n%s.hwm %.3f\n%s.firstofrun %.3f\n"
-                "%s.first %.3f\n",
-                key, window, key, raw, key, warm, key, warmRaw, key, statusMb("VmHWM:"), key, firstOfRun, key,
-                firstPaint);
+    std::printf("%s.raw %.3f\n%s.warmraw %.3f\n%s.hwm %.3f\n%s.firstofrun %.3f\n%s.first %.3f\n", key, raw, key,
+                warmRaw, key, statusMb("VmHWM:"), key, firstOfRun, key, firstPaint);
+    put(QByteArray(key) + ".window", window);
+    put(QByteArray(key) + ".warm", warm);
     for (const QString& p : planProblems(sql)) std::printf("plan %s %s\n", key, qPrintable(p));
 }
 
@@ -1030,7 +1092,8 @@ QWidget* shownNewAppt() {
 // The new appointment's contact box dropped, to its list ready; each time in a
 // dialog just opened and ready, so that its drop-down is shown for the first time.
 void partDrop(int runs) {
-    double drop = 1e18, first = 1e18;
+    double first = 1e18;
+    benchkit::Runs drop;
     for (int i = 0; i < runs + 1; ++i) {
         QWidget* w = shownNewAppt();
         QComboBox* box = frmAppt::instance()->Combo1[0];
@@ -1039,7 +1102,7 @@ void partDrop(int runs) {
         box->showPopup();
         const double ready = untilReady(clock);
         if (i == 0) first = ready;
-        else drop = std::min(drop, ready);
+        else drop.add(ready);
         box->hidePopup();
         delete w;
         untilReady();
@@ -1064,7 +1127,8 @@ void partTyped(int runs) {
         if (sqlite3_step(st.st) == SQLITE_ROW) from = sqlite3_column_int64(st.st, 0) + 1000;
     }
     const QByteArray first = QByteArray::number(from);
-    double best = 1e18, worst = 0;
+    benchkit::Runs best;
+    double worst = 0;
     bool found = true;
     for (int i = 0; i < runs + 1; ++i) {  // the first run warms
         QWidget* w = shownNewAppt();
@@ -1087,7 +1151,7 @@ void partTyped(int runs) {
         const double ms = untilReady(clock);
         found = found && box->currentText() == "Maddox, Ann0";
         if (i > 0) {
-            best = std::min(best, ms);
+            best.add(ms);
             worst = std::max(worst, ms);
         }
         delete w;
@@ -1107,7 +1171,8 @@ void partTyped(int runs) {
 // The contact record's switcher, its first use (dropped): to ready, beside the statements
 // the drop ran, replayed.
 void partSwitcher(int runs) {
-    double best = 1e18, raw = 1e18;
+    benchkit::Runs best;
+    double raw = 1e18;
     Capture cap;
     traceInto(&cap);
     for (int i = 0; i < runs + 1; ++i) {  // the first run warms and captures
@@ -1122,7 +1187,7 @@ void partSwitcher(int runs) {
         const double ms = untilReady(clock);
         cap.on = false;
         if (i > 0) {
-            best = std::min(best, ms);
+            best.add(ms);
             raw = std::min(raw, rawBest(1, cap));
         }
         box->hidePopup();
@@ -1138,7 +1203,8 @@ void partSwitcher(int runs) {
 // A letter typed in the consultant record's appointments (its first row chosen): to ready,
 // beside the statements the search ran, replayed.
 void partConsultantTyped(int runs) {
-    double best = 1e18, raw = 1e18;
+    benchkit::Runs best;
+    double raw = 1e18;
     Capture cap;
     traceInto(&cap);
     frmConsultantEntry* f = frmConsultantEntry::ShowRecord(kLinkedConsultant);
@@ -1155,7 +1221,7 @@ void partConsultantTyped(int runs) {
         const double ms = untilReady(clock);
         cap.on = false;
         if (i > 0) {
-            best = std::min(best, ms);
+            best.add(ms);
             raw = std::min(raw, rawBest(1, cap));
         }
         // The keyboard's interval passes: the next letter is a search of its own.
@@ -1572,6 +1638,7 @@ int runPart(const QString& part, const QString& dbFile, int runs, int contacts) 
         partLinkedRecord<frmContEntry>("history", runs, [] { return kHistoryContact; },
                                        [](frmContEntry* f) { f->LoadContactHistory(); }, true);
     else if (part == "listopen") partListOpenings(runs);
+    else if (part == "firsts") partFirsts();
     else if (part == "todo") partToDoList(runs);
     else if (part == "appts") partApptList(runs);
     else if (part == "calendar") partCalendar(runs);
@@ -1602,15 +1669,21 @@ bool runChild(const QString& part, const QStringList& baseArgs);
 
 // `sessions` > 1: the part's figures (named "<part>.") are the first of a session, one
 // sample a process; the part runs in that many processes and each is the best of them.
+// Beside each figure its median over the sessions ("<key>.median", when more than one); a
+// figure that is a process's own median keeps the median of those.
 bool runChild(const QString& part, const QStringList& baseArgs, int sessions) {
-    QMap<QString, double> best;
+    QMap<QString, benchkit::Runs> all;
     for (int i = 0; i < sessions; ++i) {
         if (!runChild(part, baseArgs)) return false;
         for (auto it = g_figures.constBegin(); it != g_figures.constEnd(); ++it)
-            if (it.key().startsWith(part + '.'))
-                best[it.key()] = best.contains(it.key()) ? std::min(best.value(it.key()), it.value()) : it.value();
+            if (it.key().startsWith(part + '.')) all[it.key()].add(it.value());
     }
-    for (auto it = best.constBegin(); it != best.constEnd(); ++it) g_figures[it.key()] = it.value();
+    for (auto it = all.constBegin(); it != all.constEnd(); ++it) {
+        const bool ownMedian = it.key().endsWith(".median");
+        g_figures[it.key()] = ownMedian ? it.value().median() : it.value().best();
+        if (sessions > 1 && !ownMedian && !all.contains(it.key() + ".median"))
+            g_figures[it.key() + ".median"] = it.value().median();
+    }
     return true;
 }
 
@@ -1769,7 +1842,8 @@ bool startUpRaw(const QString& folder, int runs, double* warm, double* cold, int
 // `display`: an X display to run it on (as the user meets it: the window system's first
 // map and paints), else offscreen.
 double startUp(const QString& folder, int runs, double* inside, double* afterSplash, double* quit, double* ready,
-               double* coldReady, const QString& display = {}, double* readyMedian = nullptr) {
+               double* coldReady, const QString& display = {}, double* readyMedian = nullptr,
+               double* coldMedian = nullptr) {
     const QString exe = linkProgram(folder);
     if (exe.isEmpty()) return -1;
     const QProcessEnvironment env = programEnvironment(folder, display);
@@ -1781,6 +1855,7 @@ double startUp(const QString& folder, int runs, double* inside, double* afterSpl
     *coldReady = 1e18;
     const int cold = std::min(runs, 3);
     std::vector<double> readies;
+    benchkit::Runs colds;
     for (int i = 0; i < runs + 1 + cold; ++i) {  // the first run warms the file cache
         const bool isCold = i > runs;
         if (isCold && !benchkit::dropFileCache(folder + "/Data/velkor.mdb")) return -1;
@@ -1815,6 +1890,7 @@ double startUp(const QString& folder, int runs, double* inside, double* afterSpl
         const double readyAt = out.mid(out.indexOf("ready after") + 12).split(' ').value(0).toDouble();
         if (isCold) {
             *coldReady = std::min(*coldReady, readyAt - splash);
+            colds.add(readyAt - splash);
         } else if (i > 0) {
             best = std::min(best, at);
             *ready = std::min(*ready, readyAt - splash);
@@ -1830,6 +1906,7 @@ double startUp(const QString& folder, int runs, double* inside, double* afterSpl
         std::sort(readies.begin(), readies.end());
         *readyMedian = readies.empty() ? -1 : readies[readies.size() / 2];
     }
+    if (coldMedian) *coldMedian = colds.median();
     return best;
 }
 
@@ -1895,6 +1972,14 @@ private:
 
 }  // namespace
 
+// A figure of the table: the best of its runs, and their median where it has one.
+struct Fig {
+    double best = -1, median = -1;
+    Fig(double b, double m = -1) : best(b), median(m) {}
+    operator double() const { return best; }
+    double judged() const { return median >= 0 ? median : best; }
+};
+
 int main(int argc, char** argv) {
     // The allocator as the program has it once started.
     largepages::keepFreedBlocksWhileStarting();
@@ -1951,9 +2036,11 @@ int main(int argc, char** argv) {
                              [&](const QString& file) { generate(file, size.contacts); });
     const QString loadBefore = benchkit::loadAverage();
     const QStringList childArgs = {"--size", size.name, "--runs", QString::number(runs)};
-    double inside = 0, afterSplash = 0, quit = 0, startReady = 0, startCold = 0;
+    double inside = 0, afterSplash = 0, quit = 0, startReady = 0, startCold = 0, startReadyMedian = -1,
+           startColdMedian = -1;
     // Start-up is a best of runs as every window is (its cold runs are fewer, as theirs are).
-    const double start = startUp(folder, runs, &inside, &afterSplash, &quit, &startReady, &startCold);
+    const double start = startUp(folder, runs, &inside, &afterSplash, &quit, &startReady, &startCold, {},
+                                 &startReadyMedian, &startColdMedian);
     // The program's own peak memory: the largest of the children waited for so far (only it).
     struct rusage usage {};
     const double startPeak = getrusage(RUSAGE_CHILDREN, &usage) == 0 ? usage.ru_maxrss / 1024.0 : -1;
@@ -1963,20 +2050,23 @@ int main(int argc, char** argv) {
     int startStatements = 0;
     if (!startUpRaw(folder, runs, &startRaw, &startColdRaw, &startStatements)) return 1;
     // The same on a display, as the user meets it.
-    double xStart = -1, xInside = 0, xAfterSplash = 0, xQuit = 0, xReady = -1, xCold = -1, xMedian = -1;
+    double xStart = -1, xInside = 0, xAfterSplash = 0, xQuit = 0, xReady = -1, xCold = -1, xMedian = -1,
+           xColdMedian = -1;
     QString xLabel;
     {
         VirtualDisplay x;
         xLabel = x.label();
         if (x.name().isEmpty()) std::printf("no Xvfb: start-up on a display is not timed (apt-get install xvfb)\n");
-        else xStart = startUp(folder, runs, &xInside, &xAfterSplash, &xQuit, &xReady, &xCold, x.name(), &xMedian);
+        else xStart = startUp(folder, runs, &xInside, &xAfterSplash, &xQuit, &xReady, &xCold, x.name(), &xMedian,
+                                 &xColdMedian);
         if (!x.name().isEmpty() && x.manager().isEmpty())
             std::printf("no window manager: start-up is timed on a bare display (apt-get install openbox)\n");
     }
-    for (const char* part : {"home", "record", "history", "list", "listkept", "listopen", "search", "consultant", "related", "todo", "appts", "calendar", "weekopen", "dayopen",
+    for (const char* part : {"home", "firsts", "record", "history", "list", "listkept", "listopen", "search", "consultant", "related", "todo", "appts", "calendar", "weekopen", "dayopen",
                              "apptopen", "todoopen", "drop", "typed", "smi", "weekday", "switcher", "constyped"}) {
         // The parts timing a session's first opening: the best of as many sessions as runs.
-        const bool firstOfSession = !qstrcmp(part, "listopen") || !qstrcmp(part, "todo") || !qstrcmp(part, "smi");
+        const bool firstOfSession = !qstrcmp(part, "listopen") || !qstrcmp(part, "todo") || !qstrcmp(part, "smi") ||
+                                    !qstrcmp(part, "firsts");
         if (!runChild(part, childArgs, firstOfSession ? runs : 1)) return 1;
     }
     // At a million contacts an export takes half a minute: it runs once there.
@@ -1988,27 +2078,34 @@ int main(int argc, char** argv) {
 
     const bool big = size.contacts >= 1000000;
     const double mb = QFileInfo(dbFile).size() / 1048576.0;
-    std::printf("\nVelkor at scale: %d contacts, %.0f MB database; best of %d runs; load average %s before, %s after "
-                "(8 cores shared)\n\n",
+    std::printf("\nVelkor at scale: %d contacts, %.0f MB database; best and median of %d runs, judged on the median; "
+                "load average %s before, %s after (8 cores shared)\n\n",
                 size.contacts, mb, runs, qPrintable(loadBefore), qPrintable(loadAfter));
-    std::printf("%-46s %10s %11s %9s %7s  %-24s %-7s %s\n", "operation", "before", "now", "raw", "ratio", "target", "", "peak");
-    auto F = [](const QString& k) { return g_figures.value(k, -1); };
+    std::printf("%-46s %10s %11s %11s %9s %7s  %-24s %-7s %s\n", "operation", "before", "now (best)", "median", "raw",
+                "ratio", "target", "", "peak");
+    // A figure with its median of the runs where it has one.
+    auto F = [](const QString& k) { return Fig{g_figures.value(k, -1), g_figures.value(k + ".median", -1)}; };
     // A row: its figure, the raw figure, their ratio, the target (a time, and a ratio when
     // maxRatio > 0), ok or MISSED, and the peak memory of the process that measured it.
-    auto row = [](const char* what, const char* before, double now, double raw, const char* unit, double target,
+    // A figure with a median of its runs is judged on the median (the run a user meets),
+    // its ratio too.
+    auto row = [](const char* what, const char* before, Fig fig, double raw, const char* unit, double target,
                   const char* targetText, double peak = -1, double maxRatio = 0) {
-        const QString nowText = QString::number(now, 'f', 1) + unit;
+        const double now = fig.judged();
+        const QString nowText = QString::number(fig.best, 'f', 1) + unit;
+        const QString medianText = fig.median >= 0 ? QString::number(fig.median, 'f', 1) + unit : QString();
         const QString rawText = raw >= 0 ? QString::number(raw, 'f', 1) : QString("-");
         const QString ratio = raw > 0 ? QString::number(now / raw, 'f', 1) : QString("-");
         // Under 25 ms of raw SQL the window's own fixed cost dominates: the time alone counts.
         const bool ratioOk = maxRatio <= 0 || (raw > 0 && raw < benchkit::kRatioFromMs) || (raw > 0 && now / raw <= maxRatio);
         const char* verdict = target <= 0 && maxRatio <= 0 ? "" : benchkit::verdict((target <= 0 || now < target) && ratioOk);
         const QString peakText = peak > 0 ? QString::number(peak, 'f', 0) + " MB" : QString();
-        std::printf("%-46s %10s %11s %9s %7s  %-24s %-7s %s\n", what, before, qPrintable(nowText), qPrintable(rawText),
-                    qPrintable(ratio), targetText, verdict, qPrintable(peakText));
+        std::printf("%-46s %10s %11s %11s %9s %7s  %-24s %-7s %s\n", what, before, qPrintable(nowText),
+                    qPrintable(medianText), qPrintable(rawText), qPrintable(ratio), targetText, verdict,
+                    qPrintable(peakText));
     };
     // A window ready within twice its raw SQL and 50 ms.
-    auto rowPlus = [&row](const char* what, const char* before, double now, double raw, double peak = -1) {
+    auto rowPlus = [&row](const char* what, const char* before, Fig now, double raw, double peak = -1) {
         row(what, before, now, raw, " ms", raw >= 0 ? 2 * raw + 50 : 0, "<= 2x raw + 50 ms", peak);
     };
     const double homeRaw = F("home.raw");
@@ -2024,22 +2121,29 @@ int main(int argc, char** argv) {
                 qPrintable(QString::number(inside - afterSplash, 'f', 1) + " ms"));
     row("start-up after the splash, to the paint", big ? "1.37 s" : "340 ms", afterSplash, startRaw, " ms",
         big ? 500 : 300, big ? "< 500 ms" : "< 300 ms");
-    row("start-up after the splash, ready", big ? "1.3 s" : "1.0 s", startReady, startRaw, " ms", 500, "< 500 ms");
+    row("start-up after the splash, ready", big ? "1.3 s" : "1.0 s", Fig{startReady, startReadyMedian}, startRaw, " ms",
+        500, "< 500 ms");
     if (xStart >= 0) {
         const QByteArray on = ("on a display (" + xLabel + ")").toUtf8();
         const QByteArray painted = on + ": after the splash, painted", ready = on + ": after the splash, ready",
                          median = on + ": ready, median of the runs", cold = on + ", cold: after the splash, ready";
         row(painted.constData(), "", xAfterSplash, startRaw, " ms", 0, "");
-        rowPlus(ready.constData(), "230-358 ms", xReady, startRaw);
+        rowPlus(ready.constData(), "230-358 ms", Fig{xReady, xMedian}, startRaw);
         // The best run is luck's share too: the run a user meets is the middle one.
         rowPlus(median.constData(), "", xMedian, startRaw);
-        rowPlus(cold.constData(), "", xCold, startColdRaw);
+        rowPlus(cold.constData(), "", Fig{xCold, xColdMedian}, startColdRaw);
     }
     row("quit just after start-up, to exit", big ? "15 s" : "2.3 s", quit, -1, " ms", 500, "< 500 ms");
     row("home page open, first screen", big ? "1.45 s" : "107 ms", F("home.first"), homeRaw, " ms", big ? 150 : 100,
         big ? "< 150 ms" : "< 100 ms");
     row("home page open, ready", big ? "1.2 s" : "1.1 s", F("home.window"), homeRaw, " ms", 150, "< 150 ms",
         F("home.hwm"));
+    // A session's first openings: the best and the median of the sessions.
+    rowPlus("home page, 1st of the session: ready", "", F("firsts.home"), homeRaw);
+    row("contact record, 1st of the session: ready", "", F("firsts.record"), F("record.raw"), " ms", big ? 60 : 50,
+        big ? "< 60 ms" : "< 50 ms");
+    row("contact, 10,000 related, 1st of the session: ready", "", F("firsts.related"), F("related.raw"), " ms", 100,
+        "< 100 ms; 2x raw >= 25 ms", -1, 2);
     row("contact record open", big ? "1384 ms" : "117 ms", F("record.window"), F("record.raw"), " ms", big ? 60 : 50,
         big ? "< 60 ms" : "< 50 ms", F("record.hwm"));
     row("  record: growth while opening", "", F("record.growth"), -1, " MB", 16, "< 16 MB, any size");
@@ -2074,6 +2178,9 @@ int main(int argc, char** argv) {
                                "contact list opened a 2nd time: first screen", "contact list opened a 3rd time: first screen"};
         row(names[i], i == 1 ? (big ? "153 ms" : "") : "", F(k + ".first"), raw, " ms", 0, "");
         rowPlus("  ready", "", F(k + ".window"), raw);
+        if (i <= 2)
+            std::printf("%-46s %10s %11s\n", "  MB read from the file (not in SQLite's cache)", "",
+                        qPrintable(QString::number(F(k + ".mb"), 'f', 2)));
     }
     row("contact list \"All Contacts\": first screen", "", F("list.all.first.window"), F("list.all.first.raw"), " ms",
         big ? 200 : 100, big ? "< 200 ms" : "< 100 ms");
@@ -2169,7 +2276,7 @@ int main(int argc, char** argv) {
     std::printf("%-46s %10s %11s\n", "  the file marked in order afterwards", "", F("reindex.marked") > 0 ? "yes" : "NO");
     // Cold: the file's pages dropped from the OS cache (and the connection opened anew)
     // first, as the morning's first opening; raw: the same statements run cold.
-    rowPlus("cold: start-up after the splash, ready", "", startCold, startColdRaw);
+    rowPlus("cold: start-up after the splash, ready", "", Fig{startCold, startColdMedian}, startColdRaw);
     rowPlus("cold: home page open, ready", "", F("home.cold.window"), F("home.cold.raw"));
     rowPlus("cold: week view open, ready", "", F("weekopen.cold.window"), F("weekopen.cold.raw"));
     rowPlus("cold: new appointment dialog open, ready", "", F("apptopen.cold.window"), F("apptopen.cold.raw"));

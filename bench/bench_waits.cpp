@@ -340,8 +340,10 @@ void report(const QByteArray& key, const std::vector<Opening>& runs, const Other
     double best = 1e18, longest = 0;
     int writes = 0, refused = 0, busy = 0;
     std::vector<double> each;
+    benchkit::Runs ready;
     for (const Opening& o : runs) {
         best = std::min(best, o.readyMs);
+        ready.add(o.readyMs);
         busy += o.busy ? 1 : 0;
         longest = std::max(longest, o.longestWait);
         writes += o.writes;
@@ -350,6 +352,7 @@ void report(const QByteArray& key, const std::vector<Opening>& runs, const Other
     }
     std::sort(each.begin(), each.end());
     put(key + ".ready", best);
+    put(key + ".readymedian", ready.median());
     put(key + ".wait", longest);
     put(key + ".median", each.empty() ? -1 : each[each.size() / 2]);
     put(key + ".writes", writes);
@@ -717,8 +720,8 @@ int main(int argc, char** argv) {
                 "(8 cores shared)\n\n",
                 size.contacts, QFileInfo(dbFile).size() / 1048576.0, g_pauseMs, runs, qPrintable(loadBefore),
                 qPrintable(loadAfter));
-    std::printf("%-52s %10s %10s %7s %12s %10s  %-26s %s\n", "opening", "first", "ready", "writes", "longest wait",
-                "median", "target", "");
+    std::printf("%-52s %10s %10s %12s %7s %12s %10s  %-26s %s\n", "opening", "first", "ready", "ready median", "writes",
+                "longest wait", "median", "target", "");
     auto F = [](const QString& k) { return g_figures.value(k, -1); };
     const struct {
         const char* key;
@@ -740,8 +743,10 @@ int main(int argc, char** argv) {
         const QString ready = F(k + ".busy") >= runs ? QString("busy %1 s").arg(kReadyCapMs / 1000)
                                                      : QString::number(F(k + ".ready"), 'f', 1) + " ms";
         const QString first = F(k + ".first") < 0 ? QString("busy") : QString::number(F(k + ".first"), 'f', 1) + " ms";
-        std::printf("%-52s %10s %10s %7.0f %12s %10s  %-26s %s%s\n", r.what, qPrintable(first), qPrintable(ready),
-                    F(k + ".writes"),
+        const QString readyMedian = F(k + ".busy") >= runs ? QString("busy")
+                                                           : QString::number(F(k + ".readymedian"), 'f', 1) + " ms";
+        std::printf("%-52s %10s %10s %12s %7.0f %12s %10s  %-26s %s%s\n", r.what, qPrintable(first), qPrintable(ready),
+                    qPrintable(readyMedian), F(k + ".writes"),
                     qPrintable(QString::number(wait, 'f', 1) + " ms"),
                     qPrintable(QString::number(F(k + ".median"), 'f', 1) + " ms"), "<= 100 ms beyond its write",
                     benchkit::verdict(wait >= 0 && wait <= 100), qPrintable(refused));
@@ -749,7 +754,7 @@ int main(int argc, char** argv) {
     double breaches = 0;
     for (const auto& r : rows) breaches += std::max(0.0, F(QByteArray(r.key) + ".breaches"));
     std::printf("\n(first: the first opening of the run, to ready, the one the user meets (the file cached). "
-                "ready: the best opening, to ready, while the other program writes. writes: the other program's "
+                "ready: the best opening, to ready, while the other program writes; ready median: the median opening. writes: the other program's "
                 "writes during the counted openings and the %d ms after each, the screen still open. longest wait: the "
                 "longest any of them waited on a lock, beyond its own write; median: the median of the openings' "
                 "longest. busy: not quiet within %d s in any opening. Its own write, meeting no lock: %.1f ms (median). "

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "foundation/modGeneral.h"
 #include "foundation/readiness.h"
@@ -215,14 +216,32 @@ inline void warmFile(const QString& file) {
 
 // ---- timing -----------------------------------------------------------------------
 
-// Best of several runs, in milliseconds.
-inline double best(int runs, const std::function<void()>& fn) {
+// The times of several runs: the best, and the median (the run a user meets; the
+// best is luck's share too).
+struct Runs {
+    std::vector<double> ms;
+    void add(double v) { ms.push_back(v); }
+    bool empty() const { return ms.empty(); }
+    double best() const { return ms.empty() ? -1 : *std::min_element(ms.begin(), ms.end()); }
+    double median() const {
+        if (ms.empty()) return -1;
+        std::vector<double> s = ms;
+        std::sort(s.begin(), s.end());
+        const size_t n = s.size();
+        return n % 2 ? s[n / 2] : (s[n / 2 - 1] + s[n / 2]) / 2;
+    }
+};
+
+// Best of several runs, in milliseconds; every run into *all when given.
+inline double best(int runs, const std::function<void()>& fn, Runs* all = nullptr) {
     double b = 1e18;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         t.start();
         fn();
-        b = std::min(b, t.nsecsElapsed() / 1e6);
+        const double ms = t.nsecsElapsed() / 1e6;
+        b = std::min(b, ms);
+        if (all) all->add(ms);
     }
     return b;
 }
@@ -237,17 +256,19 @@ inline double untilReady() {
 }
 
 // A window's work and its raw SQL, taking turns so that the machine's other load
-// falls on both alike; the best of each, in milliseconds.
+// falls on both alike; the best of each, in milliseconds, and the window's median.
 struct Pair {
-    double window = 1e18, raw = 1e18;
+    double window = 1e18, raw = 1e18, windowMedian = -1;
     double ratio() const { return raw > 0 ? window / raw : 0; }
 };
 inline Pair alternate(int runs, const std::function<void()>& window, const std::function<void()>& raw) {
     Pair p;
+    Runs w;
     for (int i = 0; i < runs; ++i) {
-        p.window = std::min(p.window, best(1, window));
+        p.window = std::min(p.window, best(1, window, &w));
         p.raw = std::min(p.raw, best(1, raw));
     }
+    p.windowMedian = w.median();
     return p;
 }
 
