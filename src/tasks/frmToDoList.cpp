@@ -303,7 +303,7 @@ void frmToDoList::lblSaveAs_Click() {
             }
             return out;
         },
-        "frmToDoList.lblSaveAs_Click");
+        "frmToDoList.lblSaveAs_Click", true);
 }
 
 void frmToDoList::resizeEvent(QResizeEvent* e) {

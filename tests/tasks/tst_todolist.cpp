@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "foundation/keptcounts.h"
 #include "foundation/modGeneral.h"
 #include "widgets/reportlist.h"
 #include "contacts/lists/modListExport.h"
@@ -444,6 +445,39 @@ private slots:
         QCOMPARE(w->lvResult->cell(0, 0), QString("Undated"));
         QCOMPARE(w->lvResult->cell(1, 0), QString("Early"));
         QCOMPARE(w->lvResult->rowCount(), int(want.size()));
+    }
+
+    // The count the file keeps of the list's to-dos is not the rows' (set wrong by another
+    // program): Save File As still writes every listed to-do once, each in list order.
+    void theExportIsTheTableNotTheKeptCount_data() {
+        QTest::addColumn<QString>("count");
+        QTest::newRow("count too low") << "500";
+        QTest::newRow("count too high") << "Named + 2000";
+    }
+    void theExportIsTheTableNotTheKeptCount() {
+        QFETCH(QString, count);
+        g_dbLocal.execute("DELETE FROM ToDo");
+        g_dbLocal.beginTrans();
+        for (int i = 0; i < 1500; ++i)
+            todo("T" + QString::number(10000 + i), 0, 0, QDate(2026, 1, 1).addDays(i % 40), false, false, false);
+        g_dbLocal.commitTrans();
+        otherProgram(env->dbPath(), "UPDATE NamedRows SET Named = " + count + " WHERE TableName = '" +
+                                        QString(keptcounts::kToDoWithSubject) + "'");
+        modListExport::ResetLastExportPath();
+        frmToDoList* w = openList();
+        const QString path = env->dir() + "/Templates/all.csv";
+        env->fileAnswers = {path};
+        w->lblSaveAs_Click();
+        QCOMPARE(env->boxes.last().prompt, QString("The File was Sucessfully Created and Saved."));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = f.readAll().split('\n');
+        QCOMPARE(lines.takeLast(), QByteArray());
+        lines.removeFirst();  // the headers
+        QStringList subjects;
+        for (const QByteArray& line : std::as_const(lines)) subjects << QString::fromUtf8(line.mid(1, 6));
+        QCOMPARE(subjects.size(), 1500);
+        QCOMPARE(QSet<QString>(subjects.begin(), subjects.end()).size(), 1500);
     }
 
     void exportBytes() {

@@ -225,14 +225,16 @@ bool exportSlices(QAbstractItemView* list, const QStringList& headers, int rows,
 }  // namespace
 
 bool ExportRows(QAbstractItemView* list, const QStringList& headers, int rows,
-                const std::function<QVector<QStringList>(int from, int count)>& readRows, const QString& errorSource) {
+                const std::function<QVector<QStringList>(int from, int count)>& readRows, const QString& errorSource,
+                bool toTheEnd) {
     const int cols = int(headers.size());
     return exportSlices(list, headers, rows, kSlice, false,
-                        [&readRows, cols, rows](int from, int count, const QDeadlineTimer&, QByteArray& lines) {
-                            count = qMin(count, rows - from);
+                        [&readRows, cols, rows, toTheEnd](int from, int count, const QDeadlineTimer&, QByteArray& lines) {
+                            if (!toTheEnd) count = qMin(count, rows - from);
                             if (count <= 0) return 0;
-                            for (const QStringList& r : readRows(from, count)) lines += CsvLine(r.mid(0, cols)).toUtf8();
-                            return count;
+                            const QVector<QStringList> got = readRows(from, count);
+                            for (const QStringList& r : got) lines += CsvLine(r.mid(0, cols)).toUtf8();
+                            return toTheEnd ? int(got.size()) : count;
                         },
                         errorSource);
 }

@@ -36,9 +36,12 @@ bool ExportList(QAbstractItemView* list, const QStringList& headers, const QStri
 // by readRows(from, count) a batch at a time, in order, and written as they come.
 // A list longer than one batch is written with a progress bar and Cancel, letting
 // window events run between batches; Cancel leaves no file under the chosen name
-// (and replaces nothing) and says nothing.
+// (and replaces nothing) and says nothing. With toTheEnd, readRows reads its own query on
+// until it has no row left (fewer rows than asked end the file) and rowCount only sizes the
+// progress bar: a count the file keeps may be wrong.
 bool ExportRows(QAbstractItemView* list, const QStringList& headers, int rowCount,
-                const std::function<QVector<QStringList>(int from, int count)>& readRows, const QString& errorSource);
+                const std::function<QVector<QStringList>(int from, int count)>& readRows, const QString& errorSource,
+                bool toTheEnd = false);
 // The same for a reader that makes the lines itself: readLines(from, count, until, lines)
 // appends to `lines` the lines of rows from `from` on, as CsvLine gives them, about `count`
 // rows, and returns the rows it took (a row gone meanwhile is taken without a line); 0 once
