@@ -26,7 +26,7 @@ namespace {
 constexpr int kAppts = 200000, kReminders = 100000, kDays = 730;
 const QDate kToday(2026, 3, 9);
 const QTime kNow(10, 30);
-const char* kGeneration = "appointments-v2";
+const char* kGeneration = "appointments-v3";
 
 using benchkit::Stmt;
 using benchkit::storedDay;

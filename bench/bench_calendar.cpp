@@ -36,7 +36,7 @@ using benchkit::storedTime;
 
 constexpr int kContacts = 10000, kProjects = 2000, kAppts = 200000;
 const QDate kToday(2026, 3, 11);  // a Wednesday
-const char* kGeneration = "calendar-large-v1";
+const char* kGeneration = "calendar-large-v2";
 
 void generate(const QString& file) {
     dao::Database db = dao::Database::open(file);

@@ -39,7 +39,7 @@ using benchkit::execRaw;
 
 namespace {
 constexpr int kProjects = 20000, kContacts = 100000;
-const char* kGeneration = "projects-v1";
+const char* kGeneration = "projects-v2";
 
 // Projects "Project 00001" ... in a shuffled key order, 80 % Default, 15 % Hidden,
 // 5 % Private, most with dates, status and type; contacts with names; one "Size"
