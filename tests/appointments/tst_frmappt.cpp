@@ -19,6 +19,7 @@
 #include "foundation/unsavedtyping.h"
 #include "screens/screens.h"
 #include "testenv.h"
+#include "typeahead.h"
 #include "modalwait.h"
 
 using namespace modGeneral;
@@ -341,7 +342,8 @@ private slots:
         auto dropAndType = [](QComboBox* c, const char* typed) {
             QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(c->width() / 2, c->height() / 2));
             QTRY_VERIFY(c->view()->isVisible());
-            QTest::keyClicks(c->view(), typed);
+            // Keys stamped as typed quickly, however slow the search under them runs.
+            typeAfterAPause(c->view(), QString::fromLatin1(typed));
             QTest::keyClick(c->view(), Qt::Key_Return);
             QTRY_VERIFY(!c->view()->isVisible());
         };
