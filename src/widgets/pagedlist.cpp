@@ -1078,31 +1078,30 @@ std::optional<QStringList> PagedList::cells(int row) const {
 
 // ---- typed names ----------------------------------------------------------------------
 
-QString prefixCondition(const QString& column, const QString& prefix, QVariantList* params) {
-    const dao::TextRange range = dao::startsWithRange(prefix);
-    QString condition = column % " >= ?";
+namespace {
+// `ordered` (the column, or its expression in the names' order) within `range`, the index's
+// range, and the column itself matching the typed start.
+QString rangeCondition(const QString& ordered, const QString& column, const dao::TextRange& range,
+                       const QString& prefix, QVariantList* params) {
+    QString condition = ordered % " >= ?";
     *params << range.from;
     if (range.to) {
-        condition += " AND " % column % " < ?";
+        condition += " AND " % ordered % " < ?";
         *params << *range.to;
     }
     *params << dao::startsWithPattern(prefix);
     return condition % " AND " % column % " LIKE ?";
 }
+}  // namespace
+
+QString prefixCondition(const QString& column, const QString& prefix, QVariantList* params) {
+    return rangeCondition(column, column, dao::startsWithRange(prefix), prefix, params);
+}
 
 QString prefixStart(const QString& prefix) { return dao::startsWithRange(prefix).from; }
 
 QString namePrefixCondition(const QString& column, const QString& prefix, QVariantList* params) {
-    const QString order = dao::nameOrderSql(column);
-    const dao::TextRange range = dao::startsWithNameRange(prefix);
-    QString condition = order % " >= ?";
-    *params << range.from;
-    if (range.to) {
-        condition += " AND " % order % " < ?";
-        *params << *range.to;
-    }
-    *params << dao::startsWithPattern(prefix);
-    return condition % " AND " % column % " LIKE ?";
+    return rangeCondition(dao::nameOrderSql(column), column, dao::startsWithNameRange(prefix), prefix, params);
 }
 
 QString namePrefixStart(const QString& prefix) { return dao::startsWithNameRange(prefix).from; }
