@@ -30,6 +30,7 @@
 #include "foundation/locks.h"
 #include "fillpace.h"
 #include "settle.h"
+#include "steadyclock.h"
 
 using namespace modGeneral;
 using skype::SimulatedSkype;
@@ -631,6 +632,8 @@ private slots:
     void refusedCommitCountsWhatIsStored() {
         QFETCH(bool, fullDisk);
         QFETCH(QString, cause);
+        // Batches end by the count of commits below, not by how fast this machine writes.
+        const HeldSteadyClock clock;
         dao::setBusyTimeout(100);
         // Bob's write is refused: the box after it comes once Ann's batch is in the file.
         g_dbLocal.executeNative("CREATE TRIGGER refuse BEFORE INSERT ON Contacts WHEN NEW.LName = 'King' "
@@ -641,7 +644,13 @@ private slots:
         // The second batch's commit meets the obstacle.
         sqlite3* reader = nullptr;
         int commits = 0;
+        bool slowed = false;
         g_dbLocal.setStatementHook([&](const QString& sql) {
+            // One write as slow as a loaded machine's: the batches stay as they are.
+            if (!slowed && sql.startsWith("INSERT")) {
+                slowed = true;
+                QThread::msleep(80);
+            }
             if (sql != "COMMIT" || ++commits != 2) return;
             if (fullDisk) {
                 fullvfs::g_full = true;
