@@ -14,8 +14,10 @@
 #include <QFontMetrics>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
 #include <QWindow>
@@ -310,12 +312,32 @@ void DeleteSetting(const QString& app, const QString& section, const QString& ke
     s.remove(settingsKey(section, key));
 }
 
-bool ShellOpen(const QString& pathOrUrl) {
+bool ShellOpen(const QString& pathOrUrl, std::function<void()> failedLater) {
     if (g_shellOpen) return g_shellOpen(pathOrUrl);
     // A web or mail address is already encoded: it goes as it is. Anything else is a file.
     const bool isUrl = pathOrUrl.contains("://") || pathOrUrl.startsWith("mailto:", Qt::CaseInsensitive);
     const QUrl url = isUrl ? QUrl(pathOrUrl, QUrl::StrictMode) : QUrl::fromLocalFile(pathOrUrl);
-    return QDesktopServices::openUrl(url);
+    const QString opener = QStandardPaths::findExecutable("xdg-open");
+    if (opener.isEmpty()) return QDesktopServices::openUrl(url);
+    // The desktop's opener ends with an error when it finds no program to show the address
+    // (no browser installed), after trying each it knows: seconds on a busy machine. Its end
+    // is awaited by the event loop, not here; a browser may keep it running until it closes.
+    auto* proc = new QProcess;
+    proc->setProgram(opener);
+    proc->setArguments({url.toString(QUrl::FullyEncoded)});
+    QObject::connect(proc, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), proc,
+                     [proc, failedLater](int code, QProcess::ExitStatus status) {
+                         proc->deleteLater();
+                         if (status == QProcess::NormalExit && code == 0) return;
+                         if (failedLater) failedLater();
+                         else modGeneral::LogErrors("ShellOpen", code, "xdg-open found no program to open it");
+                     });
+    proc->start();
+    if (!proc->waitForStarted(5000)) {
+        delete proc;
+        return false;
+    }
+    return true;
 }
 
 int FileFault(FileStep step, const QString& path) { return g_fileFault ? g_fileFault(step, path) : 0; }

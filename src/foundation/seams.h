@@ -113,8 +113,10 @@ QString GetSetting(const QString& app, const QString& section, const QString& ke
 void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value);
 void DeleteSetting(const QString& app, const QString& section, const QString& key);
 
-// Opens a document or address with the program the desktop associates with it.
-bool ShellOpen(const QString& pathOrUrl);
+// Opens a document or address with the program the desktop associates with it. False when
+// nothing could be started; `failedLater` runs when the desktop's opener, started, ends
+// finding no program for it (without one, that is logged).
+bool ShellOpen(const QString& pathOrUrl, std::function<void()> failedLater = {});
 
 // The checked steps of the program's own file writes (the error log, copies and swaps of
 // the database file, the write test of the database at start-up).

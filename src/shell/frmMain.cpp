@@ -1114,11 +1114,13 @@ void frmMain::mnuEditDelete_Click() {
 void frmMain::mnuHelpFiles_Click() {
     const QString page = AppPath() + "/Help/VKHelp.html";
     // No program to show it (no browser installed), or no page: said, never nothing at all.
-    if (!ShellOpen(page))
+    const auto notShown = [page] {
         MsgBox("The help page '" + QDir::toNativeSeparators(page) +
                    "' could not be shown: no program to show it was found, or the page is missing. "
                    "It can be opened in a web browser.",
                vbExclamation | vbOKOnly, kAppTitle);
+    };
+    if (!ShellOpen(page, notShown)) notShown();
 }
 
 void frmMain::mnuHelpAbout_Click() {

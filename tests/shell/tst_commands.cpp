@@ -468,6 +468,44 @@ private slots:
         QCOMPARE(env.boxes[0].buttons(), int(vbOKOnly));
     }
 
+    // The desktop's opener found no program to show the page (it ends with an error at once,
+    // as xdg-open does with no browser installed): F1 says so. One that opens it says nothing.
+    void helpSaysWhenTheDesktopFindsNoProgram_data() {
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("said");
+        QTest::newRow("no browser") << 3 << true;
+        QTest::newRow("opening failed") << 4 << true;
+        QTest::newRow("shown") << 0 << false;
+    }
+    void helpSaysWhenTheDesktopFindsNoProgram() {
+        QFETCH(int, exitCode);
+        QFETCH(bool, said);
+        TestEnv env(TestEnv::Db::None);
+        seams::setShellOpenHandler({});  // the real hand-over to the desktop
+        const QString bin = env.dir() + "/bin";
+        QVERIFY(QDir().mkpath(bin));
+        QFile opener(bin + "/xdg-open");
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write(QString("#!/bin/sh\nprintf '%s' \"$1\" > '%1/asked'\nexit %2\n").arg(env.dir()).arg(exitCode).toUtf8());
+        opener.close();
+        QVERIFY(opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.toUtf8());
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::keyClick(&w, Qt::Key_F1);
+        qputenv("PATH", path);
+        QFile asked(env.dir() + "/asked");
+        QTRY_VERIFY(asked.exists());
+        QVERIFY(asked.open(QIODevice::ReadOnly));
+        QCOMPARE(QUrl(QString::fromUtf8(asked.readAll())), QUrl::fromLocalFile(env.dir() + "/Help/VKHelp.html"));
+        QTRY_COMPARE(env.boxes.size(), said ? 1 : 0);
+        if (said)
+            QVERIFY2(env.boxes[0].prompt.contains(QDir::toNativeSeparators(env.dir() + "/Help/VKHelp.html")),
+                     qPrintable(env.boxes[0].prompt));
+    }
+
     // The page says nothing of commands that cannot be chosen: every window is built.
     void helpSaysNoCommandIsMissing() {
         QFile f(VK_SOURCE_DIR "/resources/Help/VKHelp.html");
