@@ -233,6 +233,9 @@ const KnownIndex kIndexes[] = {
     {"CUFldValues", "fkUserFld", "fkUserFld", false},
     {"RelateCont", "PrimaryKey", "RefNum", true}, {"RelateCont", "MasterContID", "MasterContID", false},
     {"RelateCont", "SubContID", "SubContID", false},
+    // The contact record's related contacts in name order, ties in the order linked, from the
+    // index alone: a contact with thousands of links lists them without a sort.
+    {"RelateCont", "MasterByName", "MasterContID,SubContShowName,RefNum,SubContID,LinkMemo", false},
     {"SMSHistory", "ContID", "ContID", false},
     // A contact's messages of a period in the order sent, read a page at a time.
     {"SMSHistory", "ContSent", "ContID,DateTimeSent", false},

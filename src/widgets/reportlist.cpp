@@ -5,6 +5,7 @@
 #include <QMetaMethod>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <utility>
 
 #include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
@@ -212,7 +213,7 @@ double ReportList::formatTwips(const QWidget* list, const char* format, double l
     return qMax(least, double(kTwipsPerPixel) * (*it + 4 * margin));
 }
 
-QTreeWidgetItem* ReportList::makeItem(const QString& key, const QStringList& cells, const QVector<int>& aligns) const {
+QTreeWidgetItem* ReportList::makeItem(const QString& key, const QStringList& cells, const QVector<int>& aligns) {
     auto* it = new ReportItem(key, cells);
     for (int c = 0; c < aligns.size(); ++c)
         if (aligns[c] && aligns[c] != int(Qt::AlignLeft | Qt::AlignVCenter)) it->setTextAlignment(c, Qt::Alignment(aligns[c]));
@@ -247,6 +248,16 @@ void ReportList::addRows(const QVector<Row>& rows) {
             for (int c = 0; c < columnCount(); ++c) it->setForeground(c, row.foreground);
         items << it;
     }
+    addTopLevelItems(items);
+}
+
+ReportList::Batch::~Batch() { qDeleteAll(m_items); }
+
+void ReportList::Batch::add(const QString& key, const QStringList& cells) { m_items.append(makeItem(key, cells, m_aligns)); }
+
+void ReportList::addRows(Batch& rows) {
+    if (rows.m_items.isEmpty()) return;
+    const QList<QTreeWidgetItem*> items = std::exchange(rows.m_items, {});
     addTopLevelItems(items);
 }
 

@@ -71,9 +71,27 @@ public:
         QColor foreground;     // every cell's text colour, if valid
     };
     void addRows(const QVector<Row>& rows);
+    // The rows of a long fill of plain texts, each made as it is read: no batch of whole
+    // rows is copied as it grows. addRows(batch) adds them at once; rows never added are let go.
+    class Batch {
+    public:
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        ~Batch();
+        void add(const QString& key, const QStringList& cells);
+        qsizetype size() const { return m_items.size(); }
+
+    private:
+        friend class ReportList;
+        explicit Batch(QVector<int> aligns) : m_aligns(std::move(aligns)) {}
+        QVector<int> m_aligns;
+        QList<QTreeWidgetItem*> m_items;
+    };
+    Batch batch() const { return Batch(columnAligns()); }
+    void addRows(Batch& rows);  // takes the batch's rows, leaving it empty
 
 private:
-    QTreeWidgetItem* makeItem(const QString& key, const QStringList& cells, const QVector<int>& aligns) const;
+    static QTreeWidgetItem* makeItem(const QString& key, const QStringList& cells, const QVector<int>& aligns);
     QVector<int> columnAligns() const;
 
 public:

@@ -23,6 +23,7 @@
 #include "shell/frmMain.h"
 #include "errorlog.h"
 #include "modalwait.h"
+#include "sqltrace.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -264,6 +265,34 @@ private slots:
         QCOMPARE(env.boxTexts(), QStringList{"There is nothing from the list to select"});
         panel.lvRelCon_MouseUp(Qt::RightButton);  // right click on an empty list: nothing
         QCOMPARE(env.boxes.size(), 1);
+    }
+
+    // The links are read in the stored name's order, one case like another, names alike in
+    // the order linked; through an index, sorting nothing (a contact may have thousands).
+    void panelReadsInNameOrderWithoutASort() {
+        TestEnv env;
+        for (long id = 1; id <= 6; ++id) addPerson(id, QString("P%1").arg(id), "Person");
+        addLink(1, 5, "smith, Ann");
+        addLink(1, 2, "Carter, Bo");
+        addLink(1, 6, "Smith, ann");  // alike but for case: after the one linked first
+        addLink(1, 3, "Abbot, Cy");
+        addLink(1, 4, "SMITH, ANN");
+        RelatedContactsPanel panel;
+        panel.setContact(1);
+        const QStringList run = statementsOf([&] { panel.LoadRelContactInfo(); });
+        QStringList keys;
+        for (int r = 0; r < panel.lvRelCon->rowCount(); ++r) keys << panel.lvRelCon->key(r);
+        QCOMPARE(keys, (QStringList{"ID3", "ID2", "ID5", "ID6", "ID4"}));
+        int reads = 0;
+        for (const QString& sql : run) {
+            if (!sql.contains("FROM RelateCont")) continue;
+            ++reads;
+            for (const QString& line : queryPlan(sql)) {
+                const bool scan = line.startsWith("SCAN ") && !line.contains("USING") && !line.contains("CONSTANT");
+                QVERIFY2(!scan && !line.contains("TEMP B-TREE"), qPrintable(line + " in " + sql));
+            }
+        }
+        QCOMPARE(reads, 1);
     }
 
     void choiceUnlinkByEnter_data() {

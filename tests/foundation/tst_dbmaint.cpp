@@ -1063,9 +1063,11 @@ void tst_DbMaint::compactionOnAFullDiskSaysWhy() {
         FullDisk full;
         CompactDB();
     }
+    // The file's size in whole MB, rounded up: the space the copy needs.
+    const QString mb = QString::number((before.size() + (1 << 20) - 1) >> 20);
     QCOMPARE(env.boxTexts(), QStringList{"An un-known error occurred while Compacting the Database!\n"
                                          "The disk is full. Compacting needs free disk space as large as the "
-                                         "database file (1 MB).\nSorry for the inconvenience"});
+                                         "database file (" + mb + " MB).\nSorry for the inconvenience"});
     QCOMPARE(bytesOf(env.dbPath()), before);
     QCOMPARE(g_dbLocal.handle(), shared.handle());
     QCOMPARE(counts(g_dbLocal).value("Security"), 20);

@@ -114,7 +114,7 @@ void RelatedContactsPanel::resizeEvent(QResizeEvent* e) {
 }
 
 void RelatedContactsPanel::LoadRelContactInfo() {
-    QVector<ReportList::Row> rows;
+    ReportList::Batch rows = lvRelCon->batch();
     try {
         // The home phone and personal e-mail come with the link, the first of each as
         // GetPhoneNum and GetEMail find them (the lowest key): one query for the list.
@@ -133,11 +133,11 @@ void RelatedContactsPanel::LoadRelContactInfo() {
             const qlonglong sub = rs.toLong("SubContID");
             // A second link to the same contact: listed once, the rest of the links still show.
             // Nothing failed, so nothing is logged.
-            if (listed.contains(sub)) continue;
+            const qsizetype before = listed.size();
             listed.insert(sub);
-            rows.push_back({ReportList::idKey(sub),
-                            {rs.text("SubContShowName"), rs.text("LinkMemo"), rs.text("HomePhone"),
-                             rs.text("PersonalEmail")}});
+            if (listed.size() == before) continue;
+            rows.add(ReportList::idKey(sub),
+                     {rs.text("SubContShowName"), rs.text("LinkMemo"), rs.text("HomePhone"), rs.text("PersonalEmail")});
         }
         rs.close();
     } catch (...) {

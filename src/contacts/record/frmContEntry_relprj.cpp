@@ -53,7 +53,7 @@ void RelatedProjectsPanel::wire() {
 }
 
 void RelatedProjectsPanel::LoadRelatedProjects() {
-    QVector<ReportList::Row> rows;
+    ReportList::Batch rows = lvRelPrj->batch();
     try {
         // Each project's name and status come with its link: one query for the list.
         dao::Recordset rs = g_dbLocal.openRecordset(
@@ -67,9 +67,10 @@ void RelatedProjectsPanel::LoadRelatedProjects() {
             if (rs.isNull("fkProjID") || rs.isNull("ProjID") || rs.isNull("PName")) continue;
             const qlonglong id = rs.toLong("ProjID");
             // Related twice (allowed): listed once. Nothing failed, so nothing is logged.
-            if (listed.contains(id)) continue;
+            const qsizetype before = listed.size();
             listed.insert(id);
-            rows.push_back({ReportList::idKey(id), {rs.text("PName"), "* " + rs.text("Status")}});
+            if (listed.size() == before) continue;
+            rows.add(ReportList::idKey(id), {rs.text("PName"), "* " + rs.text("Status")});
         }
         rs.close();
     } catch (...) {
