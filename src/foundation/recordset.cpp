@@ -1685,7 +1685,8 @@ void Database::readKeys(const QString& sqlIn, QVector<qlonglong>& into, const QV
     QString sql;
     QVariantList params = paramsIn;
     const auto known = alike ? cn.translatedKeys.constFind(sqlIn) : cn.translatedKeys.constEnd();
-    if (known != cn.translatedKeys.constEnd()) {
+    const bool wasKnown = known != cn.translatedKeys.constEnd();
+    if (wasKnown) {
         if (paramsIn.size() < known->second)
             RaiseError(3061, QString("Too few parameters. Expected %1.").arg(paramsIn.size() + 1));
         if (paramsIn.size() > known->second)
@@ -1708,7 +1709,8 @@ void Database::readKeys(const QString& sqlIn, QVector<qlonglong>& into, const QV
         if (sqlite3_column_type(st, 0) != SQLITE_NULL) into << sqlite3_column_int64(st, 0);
     if (rc != SQLITE_DONE) cn.fail(rc, sql);
     cn.keep(sql, std::move(st));
-    if (alike && known == cn.translatedKeys.constEnd()) {
+    // Kept once it has run: a query on a table not there yet is translated again.
+    if (alike && !wasKnown) {
         if (cn.translatedKeys.size() >= 200) cn.translatedKeys.clear();
         cn.translatedKeys.insert(sqlIn, {sql, int(params.size())});
     }
