@@ -449,7 +449,7 @@ void partRecord(int runs, int contacts) {
     for (const QString& p : planProblems(cap.sql)) std::printf("plan record %s\n", qPrintable(p));
 }
 
-// Times one fill of the list for a view: to the first paint with rows, and to the end.
+// Times one fill of the list for a view: to the end of the first paint with rows, and to the end.
 struct Fill {
     double firstScreen = -1, full = 0;
     Capture atFirst;  // what had been read when the first screen was painted
@@ -461,15 +461,21 @@ public:
         : m_model(model), m_clock(clock), m_fill(fill), m_cap(cap) {
         viewport->installEventFilter(this);
     }
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint && m_fill.firstScreen < 0 && m_model->rowCount() > 0) {
-            m_fill.firstScreen = m_clock.nsecsElapsed() / 1e6;
-            m_fill.atFirst = m_cap.mid(0, int(m_cap.sql.size()));
-        }
-        return false;
+    // The first screen is there when its paint has ended: the paint is run here (the
+    // view's own, inside the same pass) and timed at its end, its rows and cells drawn.
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (m_painting || e->type() != QEvent::Paint || m_fill.firstScreen >= 0 || m_model->rowCount() == 0)
+            return false;
+        m_painting = true;
+        QCoreApplication::sendEvent(watched, e);
+        m_painting = false;
+        m_fill.firstScreen = m_clock.nsecsElapsed() / 1e6;
+        m_fill.atFirst = m_cap.mid(0, int(m_cap.sql.size()));
+        return true;
     }
 
 private:
+    bool m_painting = false;
     QAbstractItemModel* m_model;
     const QElapsedTimer& m_clock;
     Fill& m_fill;
@@ -2004,25 +2010,26 @@ int main(int argc, char** argv) {
     if (args.value("--part") == "startup") {
         // Start-up alone, offscreen and as the user meets it on a display: after the splash
         // to the home page's first paint, and to ready; the cold runs to ready.
-        double inside = 0, afterSplash = 0, quit = 0, ready = 0, cold = 0;
-        if (startUp(folder, runs, &inside, &afterSplash, &quit, &ready, &cold) < 0) return 1;
+        double inside = 0, afterSplash = 0, quit = 0, ready = 0, cold = 0, readyMedian = -1, coldMedian = -1;
+        if (startUp(folder, runs, &inside, &afterSplash, &quit, &ready, &cold, {}, &readyMedian, &coldMedian) < 0) return 1;
         double raw = 0, coldRaw = 0;
         int statements = 0;
         if (!startUpRaw(folder, runs, &raw, &coldRaw, &statements)) return 1;
         std::printf("startup.raw %.1f\nstartup.cold.raw %.1f\nstartup.statements %d\n", raw, coldRaw, statements);
-        std::printf("startup.offscreen.painted %.1f\nstartup.offscreen.ready %.1f\nstartup.offscreen.cold %.1f\n"
-                    "startup.offscreen.quit %.1f\n",
-                    afterSplash, ready, cold, quit);
+        std::printf("startup.offscreen.painted %.1f\nstartup.offscreen.ready %.1f\nstartup.offscreen.ready.median %.1f\n"
+                    "startup.offscreen.cold %.1f\nstartup.offscreen.cold.median %.1f\nstartup.offscreen.quit %.1f\n",
+                    afterSplash, ready, readyMedian, cold, coldMedian, quit);
         VirtualDisplay x;
         if (x.name().isEmpty()) {
             std::printf("no Xvfb: start-up on a display is not timed (apt-get install xvfb)\n");
             return 0;
         }
         double median = -1;
-        if (startUp(folder, runs, &inside, &afterSplash, &quit, &ready, &cold, x.name(), &median) < 0) return 1;
+        if (startUp(folder, runs, &inside, &afterSplash, &quit, &ready, &cold, x.name(), &median, &coldMedian) < 0)
+            return 1;
         std::printf("startup.x.painted %.1f\nstartup.x.ready %.1f\nstartup.x.ready.median %.1f\nstartup.x.cold %.1f\n"
-                    "startup.x.quit %.1f\n",
-                    afterSplash, ready, median, cold, quit);
+                    "startup.x.cold.median %.1f\nstartup.x.quit %.1f\n",
+                    afterSplash, ready, median, cold, coldMedian, quit);
         return 0;
     }
     if ((args.value("--part") == "dbcheck" || args.value("--part") == "reindex") && args.has("--generate"))

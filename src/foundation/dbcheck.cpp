@@ -1260,11 +1260,13 @@ public:
     }
 
 private:
-    // Looks at the clock at least every 100 ms: its time, not the timer's, decides.
+    // Wakes once, when the time left is up: nothing runs meanwhile (start-up's last paints
+    // are not met by a wake every so often). The clock's time, not the timer's, decides: a
+    // timer that ends before the clock says so waits again for what is left.
     void waitOn() {
         const qint64 left = m_afterMs - m_painted.elapsed();
         if (left > 0) {
-            QTimer::singleShot(int(std::min<qint64>(left, 100)), this, [this] { waitOn(); });
+            QTimer::singleShot(int(std::min<qint64>(left, 60000)), Qt::PreciseTimer, this, [this] { waitOn(); });
             return;
         }
         // A check already under way (or the file closed meanwhile) leaves nothing to start.

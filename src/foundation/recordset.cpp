@@ -409,9 +409,13 @@ public:
         int placeholders = 0;
     };
     QHash<QString, Translated> translated;
+    // The same for the key reads of long lists (their name order makes the longest texts
+    // the program sends): the translated text and its count of placeholders.
+    QHash<QString, std::pair<QString, int>> translatedKeys;
     void invalidate() {
         kept.clear();
         translated.clear();
+        translatedKeys.clear();
         ++schemaGeneration;
         meta.clear();
         colSetsBuilt = false;
@@ -1659,18 +1663,57 @@ Recordset Database::openTable(const QString& table) {
     return Recordset(std::move(impl));
 }
 
+namespace {
+// A query's translation does not depend on its parameters' values: no LIKE, no text
+// beyond ASCII.
+bool translatesAlike(const QString& sql, const QVariantList& params) {
+    if (sql.contains(QLatin1String("LIKE"), Qt::CaseInsensitive)) return false;
+    for (const QVariant& v : params) {
+        if (v.typeId() != QMetaType::QString) continue;
+        for (QChar c : v.toString())
+            if (c.unicode() >= 0x80) return false;
+    }
+    return true;
+}
+}  // namespace
+
+// A list reads its pages of keys by the same few queries: each is translated and prepared
+// once, and kept for the next page.
 void Database::readKeys(const QString& sqlIn, QVector<qlonglong>& into, const QVariantList& paramsIn) {
     Connection& cn = live();
-    setTextColumnTest([&cn](const QString& col) { return cn.isTextColumn(col); });
+    const bool alike = translatesAlike(sqlIn, paramsIn);
+    QString sql;
     QVariantList params = paramsIn;
-    const QString sql = translateSql(sqlIn, params);
-    setTextColumnTest(nullptr);
-    Statement st = cn.prepare(sql);
+    const auto known = alike ? cn.translatedKeys.constFind(sqlIn) : cn.translatedKeys.constEnd();
+    const bool wasKnown = known != cn.translatedKeys.constEnd();
+    if (wasKnown) {
+        if (paramsIn.size() < known->second)
+            RaiseError(3061, QString("Too few parameters. Expected %1.").arg(paramsIn.size() + 1));
+        if (paramsIn.size() > known->second)
+            RaiseError(vberr::SyntaxError, "More parameters than placeholders in the query.");
+        sql = known->first;
+    } else {
+        setTextColumnTest([&cn](const QString& col) { return cn.isTextColumn(col); });
+        try {
+            sql = translateSql(sqlIn, params);
+        } catch (...) {
+            setTextColumnTest(nullptr);
+            throw;
+        }
+        setTextColumnTest(nullptr);
+    }
+    Statement st = cn.takeKept(sql);
     cn.bind(st, params);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW)
         if (sqlite3_column_type(st, 0) != SQLITE_NULL) into << sqlite3_column_int64(st, 0);
     if (rc != SQLITE_DONE) cn.fail(rc, sql);
+    cn.keep(sql, std::move(st));
+    // Kept once it has run: a query on a table not there yet is translated again.
+    if (alike && !wasKnown) {
+        if (cn.translatedKeys.size() >= 200) cn.translatedKeys.clear();
+        cn.translatedKeys.insert(sqlIn, {sql, int(params.size())});
+    }
 }
 
 int Database::execute(const QString& sqlIn, const QVariantList& paramsIn) {

@@ -394,6 +394,9 @@ struct Token {
 QVector<Token> tokenize(const QString& sql) {
     QVector<Token> out;
     const int n = sql.size();
+    // A long list's name order makes texts of tens of thousands of tokens, about one in
+    // three characters: taken at once, not grown (and copied) a dozen times.
+    out.reserve(n / 3 + 8);
     int i = 0;
     while (i < n) {
         const QChar c = sql[i];
@@ -453,7 +456,9 @@ QString quoteString(const QString& s) {
 }
 
 bool is(const Token& t, const char* word) {
-    return t.type == Tok::Ident && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    if (t.type != Tok::Ident) return false;
+    const QLatin1String w(word);
+    return t.text.size() == w.size() && t.text.compare(w, Qt::CaseInsensitive) == 0;
 }
 
 // A LIKE pattern of the form "text*" with no other wildcard.

@@ -764,6 +764,41 @@ private slots:
         QCOMPARE(g_dbLocal.openRecordset("SELECT Name FROM Later").text("Name"), QString("b"));
     }
 
+    // A list's pages of keys repeat one query with other values: it is prepared once, and
+    // each page still reads by its own values, a text beyond ASCII too; its parameters are
+    // still counted, and a failed read keeps nothing.
+    void aKeyReadRunAgainIsPreparedOnce() {
+        const QString sql = "SELECT ContID FROM Contacts WHERE ShownName = ? OR ContID = ? ORDER BY ContID";
+        QVector<qlonglong> keys;
+        g_dbLocal.readKeys(sql, keys, {"EVE", 1});
+        QCOMPARE(keys, (QVector<qlonglong>{1, 7}));
+        keys.clear();
+        g_dbLocal.readKeys(sql, keys, {"ÉMILE ZOLA", 0});
+        QCOMPARE(keys, (QVector<qlonglong>{3}));
+        const qint64 prepared = g_dbLocal.statementsPrepared();
+        struct Page {
+            QVariantList params;
+            QVector<qlonglong> keys;
+        };
+        const Page pages[] = {{{"zeta", 2}, {2, 6}}, {{"o'brien", 0}, {5}}, {{"émile zola", 0}, {3}}, {{"EVE", 1}, {1, 7}}};
+        for (const Page& page : pages) {
+            keys.clear();
+            g_dbLocal.readKeys(sql, keys, page.params);
+            QCOMPARE(keys, page.keys);
+        }
+        QCOMPARE(g_dbLocal.statementsPrepared() - prepared, 0);
+        QVERIFY_THROWS_EXCEPTION(VbError, g_dbLocal.readKeys(sql, keys, {"EVE"}));
+        QVERIFY_THROWS_EXCEPTION(VbError, g_dbLocal.readKeys(sql, keys, {"EVE", 1, 2}));
+        // A table made after a failed read is found.
+        const QString other = "SELECT ID FROM Later2 WHERE ID > ? ORDER BY ID";
+        QVERIFY_THROWS_EXCEPTION(VbError, g_dbLocal.readKeys(other, keys, {0}));
+        g_dbLocal.createTable({"Later2", {{"ID", dao::FieldType::Long, 0, {}}}});
+        g_dbLocal.execute("INSERT INTO Later2 (ID) VALUES (4)");
+        keys.clear();
+        g_dbLocal.readKeys(other, keys, {0});
+        QCOMPARE(keys, (QVector<qlonglong>{4}));
+    }
+
 };
 
 VK_TEST_MAIN(TestRecordset)

@@ -16,6 +16,7 @@
 #include "shell/frmCompany.h"
 #include "foundation/dbcheck.h"
 #include "foundation/largepages.h"
+#include "foundation/readiness.h"
 #include "foundation/schemaupgrade.h"
 #include "filebytes.h"
 #include "otherprogram.h"
@@ -662,6 +663,32 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(!DatabaseCheckHeld());
         clock.advance(1);
+        QTRY_VERIFY_WITH_TIMEOUT(DatabaseCheckHeld(), 10000);
+    }
+
+    // While the check waits for its second nothing runs: start-up is quiet once its first
+    // screen is done, not woken every so often until the check begins.
+    void nothingRunsWhileTheCheckWaits() {
+        TestEnv env;
+        frmMain::setInstanceLockPath(env.dir() + "/velkor.lock");
+        addCompany();
+        HeldSteadyClock clock;  // the second never comes by itself
+        struct Release {
+            ~Release() {
+                HoldDatabaseCheck(CheckHold::None);
+                FinishDatabaseCheck(true);
+            }
+        } release;
+        HoldDatabaseCheck(CheckHold::InSlice);
+        frmMain w;
+        QVERIFY(w.MDIForm_Load());
+        QElapsedTimer real;
+        real.start();
+        bool busy = false;
+        modGeneral::untilReady(real, 250, 5000, &busy);
+        QVERIFY(!busy);
+        QVERIFY(!DatabaseCheckHeld());
+        clock.advance(1000);
         QTRY_VERIFY_WITH_TIMEOUT(DatabaseCheckHeld(), 10000);
     }
 
