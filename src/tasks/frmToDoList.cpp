@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QStyle>
 #include <QTreeWidgetItem>
-#include <QDeadlineTimer>
 #include <memory>
 
 #include "widgets/twips.h"
@@ -320,7 +319,7 @@ void frmToDoList::lblSaveAs_Click() {
     const QString view = m_strView;
     modListExport::ExportLines(
         lvResult, exportHeaders(), lvResult->rowCount(),
-        [pass, view](int, int count, const QDeadlineTimer& until, QByteArray& lines) {
+        [pass, view](int, int count, const modListExport::SliceEnd& until, QByteArray& lines) {
             const int least = modListExport::ExportLinesFirstSlice();
             int taken = 0;
             while (taken < count) {
