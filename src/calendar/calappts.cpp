@@ -169,11 +169,31 @@ QString listSql(const QString& filter, const QDate& today) {
     return kListColumns + listWhere(filter, today) + "ORDER BY a.DateFrom DESC";
 }
 
-QString listKeysSql(const QString& filter, const QDate& today) {
-    // Equal starts in the order the start index holds them, latest written first.
+QString listKeysSql(const QString& filter, const QDate& today, bool dated, const QVariantList& after, int rows,
+                    QVariantList* params) {
+    params->clear();
+    // Equal starts in the order the start index holds them, latest written first; those
+    // without a start last.
     QString where = listWhere(filter, today);
     where += where.isEmpty() ? "WHERE " : "AND ";
-    return "SELECT a.RefNum FROM Appts AS a " + where + "a.Subject <> '' ORDER BY a.DateFrom DESC, a.RefNum DESC";
+    where += "a.Subject <> '' ";
+    if (!dated) {
+        where += "AND a.DateFrom IS NULL ";
+        if (!after.isEmpty()) {
+            where += "AND a.RefNum < ? ";
+            *params << after.value(1);
+        }
+    } else {
+        where += "AND a.DateFrom IS NOT NULL ";
+        if (!after.isEmpty()) {
+            where += "AND (a.DateFrom, a.RefNum) < (?, ?) ";
+            *params << after.value(0) << after.value(1);
+        }
+    }
+    // FromKey has no declared type, so it is read as stored: the next page goes on after
+    // that very value, whatever form another program stored it in.
+    return "SELECT TOP " + QString::number(qMax(1, rows)) + " a.RefNum, +a.DateFrom AS FromKey FROM Appts AS a " +
+           where + "ORDER BY a.DateFrom DESC, a.RefNum DESC";
 }
 
 QString listRowsSql(const QVector<qlonglong>& keys) {

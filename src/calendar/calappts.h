@@ -64,8 +64,12 @@ inline const QString kPast = QStringLiteral("Past Appointments");
 inline const QString kAll = QStringLiteral("All Appointments");
 // The list's query for a filter text, newest first; any other text lists every row.
 QString listSql(const QString& filter, const QDate& today);
-// The keys of the listed rows in the same order (a row without a subject is not listed).
-QString listKeysSql(const QString& filter, const QDate& today);
+// The keys of the listed rows in the same order (a row without a subject is not listed),
+// with each row's start as the file holds it (column FromKey): those with a start (`dated`)
+// or those without, after the row whose start and key `after` gives (empty: from the
+// first), at most `rows` of them. Each reads one range of the start's index in order.
+QString listKeysSql(const QString& filter, const QDate& today, bool dated, const QVariantList& after, int rows,
+                    QVariantList* params);
 // The list's columns of the rows with these keys, in no order.
 QString listRowsSql(const QVector<qlonglong>& keys);
 

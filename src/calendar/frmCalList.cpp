@@ -52,36 +52,68 @@ CalListModel::CalListModel(QObject* parent) : QAbstractTableModel(parent) {}
 void CalListModel::clear() {
     beginResetModel();
     m_keys = {};
+    m_listed.clear();
     m_pages.clear();
     m_pageOrder.clear();
     m_readFailed = false;
-    m_rs.close();
-    m_rs = dao::Recordset();
+    m_dated = true;
+    m_after.clear();
     m_more = false;
     endResetModel();
 }
 
-void CalListModel::load(const QString& keysSql) {
+void CalListModel::load(const QString& filter, const QDate& today) {
     clear();
-    m_rs = g_dbLocal.openRecordset(keysSql);
+    m_filter = filter;
+    m_today = today;
     m_more = true;
-    fetchMore({});
+    readPage();  // a failure is the caller's to tell
 }
 
 bool CalListModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && m_more; }
 
 void CalListModel::fetchMore(const QModelIndex& parent) {
     if (parent.isValid() || !m_more) return;
+    // Asked by the view as it scrolls: a page that cannot be read now (another program's
+    // lock) is logged once and read at the next scroll; the rows read stay.
+    try {
+        readPage();
+    } catch (const std::exception& e) {
+        if (!m_readFailed) ReportError("frmCalList.lvResult", e, LogOnly());
+        m_readFailed = true;
+    }
+}
+
+void CalListModel::readPage() {
+    if (!m_more) return;
     QVector<qlonglong> keys;
     keys.reserve(kPage);
-    while (keys.size() < kPage && !m_rs.eof()) {
-        if (!m_rs.isNull("RefNum")) keys.push_back(m_rs.toLong("RefNum"));
-        m_rs.moveNext();
+    // Each query ends before the page returns: between pages another program can write.
+    // The place moves on only once the whole page is read (a failed one is read again).
+    bool dated = m_dated, more = m_more;
+    QVariantList after = m_after;
+    while (keys.size() < kPage && more) {
+        const int asked = kPage - int(keys.size());
+        QVariantList params;
+        dao::Recordset rs =
+            g_dbLocal.openRecordset(calappts::listKeysSql(m_filter, m_today, dated, after, asked, &params), params);
+        int got = 0;
+        for (; !rs.eof(); rs.moveNext(), ++got) {
+            const qlonglong key = rs.toLong("RefNum");
+            // A row another program moved on past the place read is listed once, where it was.
+            if (!m_listed.contains(key) && !keys.contains(key)) keys.push_back(key);
+            after = {rs.field("FromKey"), rs.field("RefNum")};
+        }
+        rs.close();
+        if (got < asked) {
+            if (!dated) more = false;  // no row left
+            dated = false;
+            after.clear();
+        }
     }
-    if (m_rs.eof()) {
-        m_more = false;
-        m_rs.close();
-    }
+    m_dated = dated;
+    m_more = more;
+    m_after = after;
     if (keys.isEmpty()) return;
     // The last page may have been read while it was short.
     const int lastPage = int(m_keys.size()) / kPage;
@@ -89,11 +121,12 @@ void CalListModel::fetchMore(const QModelIndex& parent) {
     m_pageOrder.removeAll(lastPage);
     beginInsertRows({}, int(m_keys.size()), int(m_keys.size() + keys.size() - 1));
     m_keys += keys;
+    for (const qlonglong k : std::as_const(keys)) m_listed.insert(k);
     endInsertRows();
 }
 
 void CalListModel::fetchAll() {
-    while (m_more) fetchMore({});
+    while (m_more) readPage();
 }
 
 const QVector<CalListModel::Row>& CalListModel::page(int number) const {
@@ -274,7 +307,7 @@ void frmCalList::cboFiltOpt_Click() {
     }
 }
 
-void frmCalList::LoadAppointments() { m_model->load(calappts::listKeysSql(m_strFilter, Date())); }
+void frmCalList::LoadAppointments() { m_model->load(m_strFilter, Date()); }
 
 void frmCalList::lvResult_Click() {
     // Only an empty list has nothing to select: a click below the rows opens the selected

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <array>
 
 #include "calendar/calframe.h"
@@ -16,8 +17,9 @@ class QFrame;
 class QLabel;
 class QTreeView;
 
-// The list's rows: their keys, read forward from one query a page at a time; a
-// row's columns are read, a page of rows with one query, when it is shown.
+// The list's rows: their keys, read a page at a time, each page a query of its own that
+// goes on after the last key read (nothing of the file is held between pages); a row's
+// columns are read, a page of rows with one query, when it is shown.
 class CalListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -25,10 +27,11 @@ public:
     static constexpr int kPage = 200;
     explicit CalListModel(QObject* parent = nullptr);
 
-    // Empties the list and runs the keys' query; the first page is read at once.
-    void load(const QString& keysSql);
+    // Empties the list and lists the rows of a filter (calappts::listKeysSql) as of `today`;
+    // the first page is read at once.
+    void load(const QString& filter, const QDate& today);
     void clear();
-    // Reads every remaining key.
+    // Reads every remaining key; raises when a page cannot be read.
     void fetchAll();
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -44,9 +47,15 @@ private:
         QDate from, to;
     };
     const QVector<Row>& page(int number) const;
+    // Reads the next page of keys; raises when it cannot be read.
+    void readPage();
 
     QVector<qlonglong> m_keys;
-    dao::Recordset m_rs;
+    QSet<qlonglong> m_listed;  // the same keys, to look up
+    QString m_filter;
+    QDate m_today;
+    bool m_dated = true;   // the rows with a start are not all read yet
+    QVariantList m_after;  // the last row read of its part: its start as stored and key
     bool m_more = false;
     // Pages read lately; the oldest goes when there are more than kKeptPages.
     static constexpr int kKeptPages = 20;

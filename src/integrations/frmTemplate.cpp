@@ -168,18 +168,21 @@ void frmTemplate::InitializeScreen() {
 void frmTemplate::LoadTemplateList() {
     modGeneral::ListFill fill(Combo1);
     Combo1->clear();
+    // Read whole before the box fills: events run between its rows, and nothing of the file
+    // is held then.
+    QStringList names;
     dao::Recordset rs = g_dbLocal.openRecordset("SELECT * FROM SMSTemplates");
-    if (rs.eof()) {
+    for (; !rs.eof(); rs.moveNext()) names << rs.text("Description");
+    rs.close();
+    if (names.isEmpty()) {
         Combo1->addItem(kNoTemplates);
     } else {
         Combo1->addItem(kSelectTemplate);
-        while (!rs.eof()) {
+        for (const QString& name : std::as_const(names)) {
             if (!fill.yield()) return;  // the editor closed, or a reload owns the list
-            Combo1->addItem(rs.text("Description"));
-            rs.moveNext();
+            Combo1->addItem(name);
         }
     }
-    rs.close();
     Combo1->setCurrentIndex(0);
 }
 

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QStyle>
 #include <QTreeWidgetItem>
-#include <optional>
+#include <memory>
 
 #include "widgets/twips.h"
 
@@ -51,13 +51,34 @@ QString viewWhere(const QString& view) {
 }
 }  // namespace
 
-QString frmToDoList::viewSql(const QString& view) {
-    // The names come in the same query, not one look-up per row.
-    return "SELECT t.RefNum, t.Subject, t.fkContID, t.fkProjID, t.DueDate, t.Private, t.Urgent, t.Completed, "
-           "c.ShownName, p.PName FROM ToDo AS t "
+QString frmToDoList::exportSql(const QString& view, bool dated, const QVariantList& after, int rows,
+                               QVariantList* params) {
+    params->clear();
+    // The view's column is tested on each row, not looked up in its own index: read by that
+    // index, the rows of a view would be sorted by date at every slice.
+    const QString c = viewCondition(view);
+    QString where = (c.isEmpty() ? QString() : "+" + c + " AND ") + keptcounts::condition(keptcounts::kToDoWithSubject, "t");
+    if (!dated) {
+        where += " AND t.DueDate IS NULL";
+        if (!after.isEmpty()) {
+            where += " AND t.RefNum > ?";
+            *params << after.value(1);
+        }
+    } else {
+        where += " AND t.DueDate IS NOT NULL";
+        if (!after.isEmpty()) {
+            where += " AND (t.DueDate, t.RefNum) > (?, ?)";
+            *params << after.value(0) << after.value(1);
+        }
+    }
+    // The names come in the same query, not one look-up per row. DueKey is the due date as
+    // the file holds it (no declared type, so it is read unconverted): the next slice goes on
+    // after that very value, whatever form another program stored it in.
+    return "SELECT TOP " + QString::number(qMax(1, rows)) +
+           " t.RefNum, t.Subject, t.DueDate, +t.DueDate AS DueKey, c.ShownName, p.PName FROM ToDo AS t "
            "LEFT JOIN Contacts AS c ON c.ContID = t.fkContID "
-           "LEFT JOIN Projects AS p ON p.ProjID = t.fkProjID " +
-           viewWhere(view) + "ORDER BY t.DueDate";
+           "LEFT JOIN Projects AS p ON p.ProjID = t.fkProjID WHERE " +
+           where + " ORDER BY t.DueDate, t.RefNum";
 }
 
 // ---- the rows ----------------------------------------------------------------------
@@ -281,29 +302,55 @@ void frmToDoList::lvResult_Click() {
     }
 }
 
-// The rows are read again with the view's own query, one pass in list order, and
-// written as they come.
+// The rows are read again from the file in list order, a slice at a time, each slice a read
+// of its own that goes on after the last row written: between slices the export holds
+// nothing of the file, so another program can write there, and no row comes twice. The rows
+// end where the table's do, not at the list's count.
 void frmToDoList::lblSaveAs_Click() {
     // The export writes the to-dos as they are when it begins (a changed table is counted
     // anew first); the list's rows keep their places until it ends.
     lvResult->rows()->newChance();
     const paged::PagedList::Hold hold(lvResult->rows()->list());
-    std::optional<dao::Recordset> rs;
+    struct Pass {
+        bool dated = false;   // the undated to-dos are all written
+        QVariantList after;   // the last row written of its part: its due date and key
+    };
+    auto pass = std::make_shared<Pass>();
     const QString view = m_strView;
-    modListExport::ExportRows(
+    modListExport::ExportLines(
         lvResult, exportHeaders(), lvResult->rowCount(),
-        [&rs, view](int, int count) {
-            if (!rs) rs.emplace(g_dbLocal.openRecordset(viewSql(view)));
-            QVector<QStringList> out;
-            out.reserve(count);
-            for (; out.size() < count && !rs->eof(); rs->moveNext()) {
-                if (rs->isNull("RefNum") || rs->isNull("Subject")) continue;
-                out.push_back({rs->text("Subject"), rs->text("ShownName"), rs->text("PName"),
-                               vb::Format(rs->field("DueDate"), "ddd dd mmm yyyy")});
+        [pass, view](int, int count, const modListExport::SliceEnd& until, QByteArray& lines) {
+            const int least = modListExport::ExportLinesFirstSlice();
+            int taken = 0;
+            while (taken < count) {
+                const int asked = count - taken;
+                QVariantList params;
+                dao::Recordset rs = g_dbLocal.openRecordset(exportSql(view, pass->dated, pass->after, asked, &params), params);
+                int got = 0;
+                bool timeUp = false;
+                for (; !rs.eof(); rs.moveNext()) {
+                    lines += modListExport::CsvLine({rs.text("Subject"), rs.text("ShownName"), rs.text("PName"),
+                                                     vb::Format(rs.field("DueDate"), "ddd dd mmm yyyy")})
+                                 .toUtf8();
+                    pass->after = {rs.field("DueKey"), rs.field("RefNum")};
+                    ++got;
+                    ++taken;
+                    if (taken >= least && taken < count && until.hasExpired()) {
+                        timeUp = true;
+                        break;
+                    }
+                }
+                rs.close();  // the slice ends its read before the window gets its turn
+                if (timeUp) break;
+                if (got < asked) {
+                    if (pass->dated) break;  // no row left
+                    pass->dated = true;
+                    pass->after.clear();
+                }
             }
-            return out;
+            return taken;
         },
-        "frmToDoList.lblSaveAs_Click", true);
+        "frmToDoList.lblSaveAs_Click");
 }
 
 void frmToDoList::resizeEvent(QResizeEvent* e) {

@@ -51,8 +51,12 @@ public:
 
     // The four views, in their order.
     static const QStringList& views();
-    // The query of a view; a text that is no view gets no condition.
-    static QString viewSql(const QString& view);
+    // The export's query of a view (a text that is no view gets no condition): its to-dos
+    // with a subject in list order, the undated ones (by key) or the dated ones (by due date,
+    // then key), those after the row `after` gives (its due date and key; empty: from the
+    // first), at most `rows` of them. Each reads one range of the due date's index in order.
+    static QString exportSql(const QString& view, bool dated, const QVariantList& after, int rows,
+                             QVariantList* params);
 
     // The export's header line.
     static const QStringList& exportHeaders();

@@ -7,6 +7,7 @@
 #include <QTreeView>
 #include <QtTest>
 
+#include "calendar/calappts.h"
 #include "calendar/calgeometry.h"
 #include "calendar/frmCalList.h"
 #include "calfixture.h"
@@ -29,6 +30,8 @@ private slots:
     void rowTexts();
     void readsRowsAsShown();
     void laterPagesAndEqualStarts();
+    void anotherProgramWritesWhileTheListIsShown_data();
+    void anotherProgramWritesWhileTheListIsShown();
     void reloadKeepsTheFilter();
     void clickOnAnEmptyList();
     void rowClickOpensTheAppointment();
@@ -159,6 +162,97 @@ void tst_CalList::laterPagesAndEqualStarts() {
     QCOMPARE(cell(201, 1), vb::Format(QDate(2027, 1, 1).addDays(248 / 3), "ddd dd mmm yyyy"));
     QCOMPARE(cell(449, 0), QString("Row 0"));
     QCOMPARE(cell(449, 1), QString("Fri 01 Jan 2027"));
+}
+
+// A list longer than a page holds nothing of the file between its pages: another program
+// that waits for no lock writes while the rest is not read yet (and between the pages read
+// then), and the list still reaches every appointment once, in its order (those without a
+// start last, the last written first), its changes as the pages read after them find them.
+void tst_CalList::anotherProgramWritesWhileTheListIsShown_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("changesAppts");
+    for (const char* f : {"All Appointments", "Past Appointments"}) {
+        QTest::addRow("%s, writes elsewhere", f) << f << false;
+        QTest::addRow("%s, changes appointments", f) << f << true;
+    }
+}
+
+void tst_CalList::anotherProgramWritesWhileTheListIsShown() {
+    QFETCH(QString, filter);
+    QFETCH(bool, changesAppts);
+    exec("DELETE FROM Appts");
+    const bool all = filter == "All Appointments";
+    struct Row {
+        qlonglong key;
+        QDate from;
+    };
+    QVector<Row> listed;
+    g_dbLocal.beginTrans();
+    for (int i = 0; i < 700; ++i) {
+        const QDate from = QDate(2025, 1, 1).addDays((i * 7) % 300);  // all past, many on one day
+        addAppt(100 + i, "Row " + QString::number(i), from, QTime(9, 0));
+        listed.push_back({100 + i, from});
+    }
+    g_dbLocal.commitTrans();
+    if (all) {
+        // Without a start (another program's rows): listed after every dated one.
+        otherProgram(env->dbPath(), "UPDATE Appts SET DateFrom = NULL WHERE RefNum % 50 = 0");
+        for (Row& r : listed)
+            if (r.key % 50 == 0) r.from = QDate();
+    }
+    frmCalList* l = openList();
+    l->cboFiltOpt->setCurrentIndex(l->cboFiltOpt->findText(filter));
+    QCOMPARE(l->filter(), filter);
+    QVERIFY(l->model()->canFetchMore({}));
+    const int shown = l->model()->rowCount();
+    QVERIFY(shown < int(listed.size()));
+    QString change = "INSERT INTO Security (UserName, [Password]) VALUES ('other', 'x')";
+    auto order = [](const Row& a, const Row& b) {
+        if (a.from.isNull() != b.from.isNull()) return b.from.isNull();
+        if (a.from != b.from) return a.from > b.from;
+        return a.key > b.key;
+    };
+    std::sort(listed.begin(), listed.end(), order);
+    QStringList want;
+    if (changesAppts) {
+        // Beyond the rows read: one deleted, one added among them, one moved before them;
+        // one read moved beyond them stays where it was read.
+        const Row gone = listed[shown + 50];
+        const Row moved = listed[shown + 60];
+        change = QString("DELETE FROM Appts WHERE RefNum = %1; "
+                         "INSERT INTO Appts (RefNum, Subject, DateFrom, DateTo) VALUES (5000, 'New', '%2', '%2'); "
+                         "UPDATE Appts SET DateFrom = '2026-01-01 00:00:00' WHERE RefNum = %3; "
+                         "UPDATE Appts SET DateFrom = '2024-01-01 00:00:00' WHERE RefNum = %4")
+                     .arg(gone.key)
+                     .arg(dao::toStoredDate(listed[shown + 70].from))
+                     .arg(moved.key)
+                     .arg(listed[10].key);
+        for (int r = 0; r < shown; ++r) want << "ID" + QString::number(listed[r].key);
+        QVector<Row> rest = listed.mid(shown);
+        rest.removeIf([&](const Row& r) { return r.key == gone.key || r.key == moved.key; });
+        rest.push_back({5000, listed[shown + 70].from});
+        std::sort(rest.begin(), rest.end(), order);
+        for (const Row& r : std::as_const(rest)) want << "ID" + QString::number(r.key);
+    } else {
+        for (const Row& r : std::as_const(listed)) want << "ID" + QString::number(r.key);
+    }
+    otherProgram(env->dbPath(), change);
+    QVERIFY(l->model()->canFetchMore({}));
+    l->model()->fetchMore({});
+    otherProgram(env->dbPath(), "INSERT INTO Security (UserName, [Password]) VALUES ('other later', 'x')");
+    QCOMPARE(keys(l), want);
+    // Each page's query reads one range of the start's index in the list's order.
+    for (const bool dated : {true, false})
+        for (const QVariantList& after : {QVariantList(), QVariantList{QString("2025-02-01 00:00:00"), 300}}) {
+            QVariantList params;
+            QString sql = calappts::listKeysSql(filter, Date(), dated, after, 200, &params);
+            sql = dao::translateSql(sql, params);
+            dao::Recordset rs = g_dbLocal.openRecordset("EXPLAIN QUERY PLAN " + sql, params);
+            QStringList plan;
+            for (; !rs.eof(); rs.moveNext()) plan << rs.text("detail");
+            const QString all = plan.join(" / ");
+            QVERIFY2(all.contains("USING INDEX Appts_DateFrom") && !all.contains("TEMP B-TREE"), qPrintable(all));
+        }
 }
 
 void tst_CalList::reloadKeepsTheFilter() {

@@ -9,7 +9,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 #include <algorithm>
 #include <numeric>
@@ -38,8 +40,8 @@ class TestToDoList : public QObject {
     static void todo(const QString& subject, long cont, long proj, const QDate& due, bool priv, bool urgent, bool done) {
         g_dbLocal.execute("INSERT INTO ToDo (Subject, fkContID, fkProjID, DueDate, Private, Urgent, Completed) "
                           "VALUES (?, ?, ?, ?, ?, ?, ?)",
-                          {subject.isNull() ? QVariant() : QVariant(subject), qlonglong(cont), qlonglong(proj), due, priv,
-                           urgent, done});
+                          {subject.isNull() ? QVariant() : QVariant(subject), qlonglong(cont), qlonglong(proj),
+                           due.isValid() ? QVariant(due) : QVariant(), priv, urgent, done});
     }
     static QStringList subjects(const frmToDoList* w) {
         QStringList out;
@@ -112,20 +114,27 @@ private slots:
         QCOMPARE(main->statusText(), QString("Found: 5 Records"));
     }
 
-    // Every view's query reads the due-date order from an index and the names by key.
+    // Every view's export query, from the first row and on after one, undated or dated,
+    // reads the due-date order from an index (no sorting) and the names by key.
     void queriesUseIndexes() {
-        for (const QString& view : frmToDoList::views()) {
-            QVariantList params;
-            const QString sql = dao::translateSql(frmToDoList::viewSql(view), params);
-            dao::Recordset rs = g_dbLocal.openRecordset("EXPLAIN QUERY PLAN " + sql);
-            QStringList plan;
-            for (; !rs.eof(); rs.moveNext()) plan << rs.text("detail");
-            const QString all = plan.join(" / ");
-            for (const QString& step : plan)
-                if (step.startsWith("SCAN") || step.startsWith("SEARCH"))
-                    QVERIFY2(step.contains("USING INDEX") || step.contains("USING INTEGER PRIMARY KEY"), qPrintable(all));
-            QVERIFY2(all.contains("SEARCH c USING") && all.contains("SEARCH p USING"), qPrintable(all));
-        }
+        for (const QString& view : frmToDoList::views())
+            for (const bool dated : {false, true})
+                for (const QVariantList& after : {QVariantList(), QVariantList{QDateTime(QDate(2026, 3, 1), QTime()), 5}}) {
+                    QVariantList params;
+                    QString sql = frmToDoList::exportSql(view, dated, after, 500, &params);
+                    sql = dao::translateSql(sql, params);
+                    dao::Recordset rs = g_dbLocal.openRecordset("EXPLAIN QUERY PLAN " + sql, params);
+                    QStringList plan;
+                    for (; !rs.eof(); rs.moveNext()) plan << rs.text("detail");
+                    const QString all = plan.join(" / ");
+                    for (const QString& step : plan)
+                        if (step.startsWith("SCAN") || step.startsWith("SEARCH"))
+                            QVERIFY2(step.contains("USING INDEX") || step.contains("USING INTEGER PRIMARY KEY") ||
+                                         step.contains("USING COVERING INDEX"),
+                                     qPrintable(all));
+                    QVERIFY2(!all.contains("TEMP B-TREE"), qPrintable(all));
+                    QVERIFY2(all.contains("SEARCH c USING") && all.contains("SEARCH p USING"), qPrintable(all));
+                }
     }
 
     // A click opens the to-do; the dialog's OK reloads the list in the view current then.
@@ -478,6 +487,148 @@ private slots:
         for (const QByteArray& line : std::as_const(lines)) subjects << QString::fromUtf8(line.mid(1, 6));
         QCOMPARE(subjects.size(), 1500);
         QCOMPARE(QSet<QString>(subjects.begin(), subjects.end()).size(), 1500);
+    }
+
+    // While a long export lets the window answer, it holds nothing of the file: another
+    // program that waits for no lock writes and commits at every turn, and the file still
+    // holds each of the view's to-dos once, in list order (undated first, then by date,
+    // equal dates in the order written). To-dos it changes after the first slice are
+    // written as the table holds them when their slice reads them: one added among the
+    // undated ones comes at its place, one deleted has no line, one given a later date
+    // comes there.
+    void theExportLetsAnotherProgramWriteBetweenSlices_data() {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<bool>("changesToDos");
+        for (const QString& v : frmToDoList::views()) {
+            QTest::addRow("%s, writes elsewhere", qPrintable(v)) << v << false;
+            QTest::addRow("%s, changes to-dos", qPrintable(v)) << v << true;
+        }
+    }
+    void theExportLetsAnotherProgramWriteBetweenSlices() {
+        QFETCH(QString, view);
+        QFETCH(bool, changesToDos);
+        g_dbLocal.execute("DELETE FROM ToDo");
+        constexpr int n = 2400;
+        struct Row {
+            QByteArray subject;
+            bool named;  // of the contact and the project
+            bool project;
+            QDate due;
+        };
+        QVector<Row> listed;
+        auto inView = [&view](int i) {
+            if (view == "Completed To Do's") return i % 2 == 0;
+            if (view == "Private To Do's") return i % 3 == 0;
+            if (view == "Urgent To Do's") return i % 4 == 0;
+            return true;
+        };
+        g_dbLocal.beginTrans();
+        for (int i = 0; i < n; ++i) {
+            const QDate due = i % 10 == 0 ? QDate() : QDate(2026, 1, 1).addDays((n - i) % 40);
+            todo("T" + QString::number(i), i % 5 == 0 ? 7 : 0, i % 7 == 0 ? 3 : 0, due, i % 3 == 0, i % 4 == 0,
+                 i % 2 == 0);
+            if (i % 25 == 0) todo(QString(), 0, 0, due, i % 3 == 0, i % 4 == 0, i % 2 == 0);  // not listed
+            if (inView(i)) listed.push_back({"T" + QByteArray::number(i), i % 5 == 0, i % 7 == 0, due});
+        }
+        g_dbLocal.commitTrans();
+        std::stable_sort(listed.begin(), listed.end(), [](const Row& a, const Row& b) {
+            if (a.due.isNull() != b.due.isNull()) return a.due.isNull();
+            return a.due < b.due;
+        });
+        QVERIFY(listed.size() > 500);  // long enough for a progress bar and turns between slices
+        frmToDoList* w = openList();
+        choose(w, view);
+        QCOMPARE(w->lvResult->rowCount(), int(listed.size()));
+        // An undated to-do's date as the list shows it (its first row has none).
+        QVERIFY(listed.first().due.isNull());
+        const QByteArray undated = w->lvResult->cell(0, 3).toUtf8();
+        const qsizetype undatedRows = std::count_if(listed.begin(), listed.end(), [](const Row& r) { return r.due.isNull(); });
+        // Far beyond the first slice, in every view.
+        const Row moved = listed[undatedRows + 50];
+        const Row deleted = listed.last();
+        QString change;
+        if (changesToDos) {
+            change = "INSERT INTO ToDo (Subject, DueDate, Private, Urgent, Completed) VALUES ('Added', NULL, 1, 1, 1); "
+                     "DELETE FROM ToDo WHERE Subject = '" + deleted.subject + "'; "
+                     "UPDATE ToDo SET DueDate = '2027-01-01 00:00:00' WHERE Subject = '" + moved.subject + "'";
+            listed.removeLast();
+            listed.removeAt(undatedRows + 50);
+            listed.insert(undatedRows, {"Added", false, false, QDate()});
+            listed.push_back({moved.subject, moved.named, moved.project, QDate(2027, 1, 1)});
+        }
+        QByteArray want = "\"Subject\",\"Name\",\"Project\",\"Due Date\"\r\n";
+        for (const Row& r : std::as_const(listed))
+            want += "\"" + r.subject + "\",\"" + (r.named ? "Lee, Ann" : "") + "\",\"" + (r.project ? "Fitout" : "") +
+                    "\",\"" + (r.due.isNull() ? undated : QLocale::c().toString(r.due, "ddd dd MMM yyyy").toUtf8()) +
+                    "\"\r\n";
+        sqlite3* other = nullptr;  // waits for no lock
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(env->dbPath()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+                 SQLITE_OK);
+        int turns = 0, refused = 0, held = 0;
+        QTimer during;
+        connect(&during, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (!d) return;
+            ++turns;
+            if (g_dbLocal.inTransaction()) ++held;
+            for (sqlite3_stmt* st = sqlite3_next_stmt(g_dbLocal.handle(), nullptr); st;
+                 st = sqlite3_next_stmt(g_dbLocal.handle(), st))
+                if (sqlite3_stmt_busy(st)) ++held;
+            QString sql = QString("INSERT INTO Security (UserName, [Password]) VALUES ('other %1', 'x')").arg(turns);
+            if (turns == 1 && changesToDos) {
+                QVERIFY(d->value() > 0 && d->value() < undatedRows);  // after the first slice
+                sql = change;
+            }
+            if (sqlite3_exec(other, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) ++refused;
+        });
+        during.start(0);
+        modListExport::ResetLastExportPath();
+        const QString path = env->dir() + "/Templates/during.csv";
+        env->fileAnswers = {path};
+        w->lblSaveAs_Click();
+        during.stop();
+        sqlite3_close(other);
+        QVERIFY(turns > 1);
+        QCOMPARE(refused, 0);
+        QCOMPARE(held, 0);
+        QCOMPARE(env->boxes.last().prompt, QString("The File was Sucessfully Created and Saved."));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), want);
+    }
+
+    // Each slice of the export goes on after the last row written by its due date as the file
+    // holds it: a date another program stored as a day alone ("2026-01-05", which reads as
+    // the program's own "2026-01-05 00:00:00"), ending the first slice, loses no to-do after it.
+    void theExportGoesOnAfterTheDueDateAsStored() {
+        g_dbLocal.execute("DELETE FROM ToDo");
+        const int first = modListExport::ExportLinesFirstSlice();
+        QStringList want;
+        for (int i = 0; i < first - 1; ++i) {
+            todo("A" + QString::number(i), 0, 0, QDate(2026, 1, 1), false, false, false);
+            want << "A" + QString::number(i);
+        }
+        otherProgram(env->dbPath(), "INSERT INTO ToDo (Subject, DueDate) VALUES ('Day alone 1', '2026-01-05'), "
+                                    "('Day alone 2', '2026-01-05')");
+        want << "Day alone 1" << "Day alone 2";
+        for (int i = 0; i < 5; ++i) {
+            todo("B" + QString::number(i), 0, 0, QDate(2026, 1, 5), false, false, false);
+            want << "B" + QString::number(i);
+        }
+        modListExport::ResetLastExportPath();
+        frmToDoList* w = openList();
+        const QString path = env->dir() + "/Templates/stored.csv";
+        env->fileAnswers = {path};
+        w->lblSaveAs_Click();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = f.readAll().split('\n');
+        QCOMPARE(lines.takeLast(), QByteArray());
+        lines.removeFirst();  // the headers
+        QStringList subjects;
+        for (const QByteArray& line : std::as_const(lines)) subjects << QString::fromUtf8(line).section("\",\"", 0, 0).mid(1);
+        QCOMPARE(subjects, want);
+        QVERIFY(lines[first - 1].endsWith(",\"Mon 05 Jan 2026\"\r"));
     }
 
     void exportBytes() {

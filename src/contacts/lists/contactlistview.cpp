@@ -175,7 +175,7 @@ modListExport::LineReader ContactRowsModel::exportLines() const {
         int next = 0;        // the rows written
     };
     auto pass = std::make_shared<Pass>();
-    return [this, pass](int from, int count, const QDeadlineTimer& until, QByteArray& lines) {
+    return [this, pass](int from, int count, const modListExport::SliceEnd& until, QByteArray& lines) {
         const int least = modListExport::ExportLinesFirstSlice();
         constexpr int kPage = paged::PagedList::kPageRows;
         QVariantList params;
@@ -225,7 +225,7 @@ modListExport::LineReader ContactRowsModel::exportLines() const {
 
 // The listed rows by their keys, a page at a time while the slice's time lasts: for a list
 // without a query of its own. A row gone meanwhile has no line.
-int ContactRowsModel::readByKeys(int from, int count, const QDeadlineTimer& until, QByteArray& lines) const {
+int ContactRowsModel::readByKeys(int from, int count, const modListExport::SliceEnd& until, QByteArray& lines) const {
     const int least = modListExport::ExportLinesFirstSlice();
     const int end = qMin(rowCount(), from + qMax(0, count));
     int done = from;

@@ -120,7 +120,7 @@ protected:
 private:
     void dropList();
     // The export of a list without a query (listSql empty): the listed rows by their keys.
-    int readByKeys(int from, int count, const QDeadlineTimer& until, QByteArray& lines) const;
+    int readByKeys(int from, int count, const modListExport::SliceEnd& until, QByteArray& lines) const;
 
     QStringList m_headers;
     Source m_source;

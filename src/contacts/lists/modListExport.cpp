@@ -2,9 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QPointer>
 #include <QProgressDialog>
@@ -23,18 +21,18 @@ QString g_lastPath;
 constexpr int kSlice = 500;       // rows a reader of rows gets at a time (a query each, as a rule)
 // Rows a reader of lines gets at first (one pass: only the window's turns count). Few: a
 // row of a large file read cold waits for the disk, and the window's turns come between
-// slices. Slices that take less than half of kStreamSliceNs double, up to kMostStreamRows
+// slices. Slices that take less than half of kStreamSliceMs double, up to kMostStreamRows
 // (a statement per few rows costs more than its rows); one that takes longer is halved,
 // and a reader stops a slice whose time is up.
 constexpr int kStreamSlice = 20;
 constexpr int kMostStreamRows = 1 << 16;
-constexpr qint64 kStreamSliceNs = 40 * 1000 * 1000;
+constexpr qint64 kStreamSliceMs = 40;
 // The window gets a turn after the first slice and then whenever this long has
 // passed since its last one: often enough to answer input at once, seldom enough
 // that the turns cost little of the export.
-constexpr qint64 kTurnNs = 20 * 1000 * 1000;
+constexpr qint64 kTurnMs = 20;
 // The bar moves less often: drawing it is most of what a turn costs.
-constexpr qint64 kBarNs = 100 * 1000 * 1000;
+constexpr qint64 kBarMs = 100;
 // The file's bytes go to the disk as it grows, so that putting it in place at the end
 // (which waits for all of them) is short.
 constexpr qint64 kWriteBackBytes = 4 * 1024 * 1024;
@@ -174,23 +172,24 @@ bool exportSlices(QAbstractItemView* list, const QStringList& headers, int rows,
         }
         QPointer<QAbstractItemView> view(list);
         QByteArray lines;
-        QElapsedTimer sinceTurn, sinceBar, took;
+        // Times on the program's steady clock.
+        Stopwatch sinceTurn, sinceBar, took;
         // Until the reader has no rows left: the list's count only sizes the bar.
         for (int from = 0;;) {
             lines.truncate(0);  // its room kept for the next slice
             const int first = from;
             took.start();
-            const QDeadlineTimer until(kStreamSliceNs / 1000000);
+            const SliceEnd until(SteadyMs() + kStreamSliceMs);
             const int taken = readLines(from, slice, until, lines);
             from += qMax(0, taken);
-            if (grow && took.nsecsElapsed() < kStreamSliceNs / 2) slice = qMin(2 * slice, kMostStreamRows);
-            else if (grow && took.nsecsElapsed() > kStreamSliceNs) slice = qMax(kStreamSlice, slice / 2);
+            if (grow && took.elapsed() < kStreamSliceMs / 2) slice = qMin(2 * slice, kMostStreamRows);
+            else if (grow && took.elapsed() > kStreamSliceMs) slice = qMax(kStreamSlice, slice / 2);
             write(lines);
             const bool last = taken <= 0;
             if (last && !progress) break;
             // Also a turn after the last slice: putting the file in place waits for the disk.
-            if (progress && (first == 0 || last || sinceTurn.nsecsElapsed() >= kTurnNs)) {
-                if (first == 0 || last || sinceBar.nsecsElapsed() >= kBarNs) {
+            if (progress && (first == 0 || last || sinceTurn.elapsed() >= kTurnMs)) {
+                if (first == 0 || last || sinceBar.elapsed() >= kBarMs) {
                     if (from > progress->maximum()) progress->setMaximum(from + kSlice);
                     progress->setValue(last ? progress->maximum() : from);
                     sinceBar.start();
@@ -229,7 +228,7 @@ bool ExportRows(QAbstractItemView* list, const QStringList& headers, int rows,
                 bool toTheEnd) {
     const int cols = int(headers.size());
     return exportSlices(list, headers, rows, kSlice, false,
-                        [&readRows, cols, rows, toTheEnd](int from, int count, const QDeadlineTimer&, QByteArray& lines) {
+                        [&readRows, cols, rows, toTheEnd](int from, int count, const SliceEnd&, QByteArray& lines) {
                             if (!toTheEnd) count = qMin(count, rows - from);
                             if (count <= 0) return 0;
                             const QVector<QStringList> got = readRows(from, count);

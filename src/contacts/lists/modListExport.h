@@ -5,7 +5,6 @@
 // tabs and carriage returns) is written with a leading apostrophe so that a
 // spreadsheet does not run it as a formula.
 #include <QByteArray>
-#include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -13,6 +12,7 @@
 #include <initializer_list>
 
 #include "foundation/recordset.h"
+#include "foundation/seams.h"
 
 class QAbstractItemView;
 
@@ -51,7 +51,16 @@ bool ExportRows(QAbstractItemView* list, const QStringList& headers, int rowCoun
 // call is a read of its own, short, and holds nothing of the file when it returns: window
 // events (Cancel, the bar) run between calls, and another program may write there. The
 // first call asks for ExportLinesFirstSlice() rows; quick slices are followed by longer ones.
-using LineReader = std::function<int(int from, int count, const QDeadlineTimer& until, QByteArray& lines)>;
+// The end of a slice's time, on the program's steady clock (SteadyMs).
+class SliceEnd {
+public:
+    explicit SliceEnd(qint64 atMs) : m_atMs(atMs) {}
+    bool hasExpired() const { return ::SteadyMs() >= m_atMs; }
+
+private:
+    qint64 m_atMs;
+};
+using LineReader = std::function<int(int from, int count, const SliceEnd& until, QByteArray& lines)>;
 bool ExportLines(QAbstractItemView* list, const QStringList& headers, int rowCount, const LineReader& readLines,
                  const QString& errorSource);
 int ExportLinesFirstSlice();

@@ -15,6 +15,7 @@
 #include "contacts/lists/modListExport.h"
 #include "listsfixtures.h"
 #include "errorlog.h"
+#include "steadyclock.h"
 #include "testenv.h"
 
 class TestListExport : public QObject {
@@ -233,6 +234,38 @@ private slots:
         QCOMPARE(lines[1800], QByteArray("\"Row 1799\"\r"));
         QCOMPARE(env.boxTexts(), QStringList{"The File was Sucessfully Created and Saved."});
         QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // A slice's time is told by the program's steady clock: slices that take long (here
+    // each row 3 ms) stay at the first slice's size, never growing.
+    void slowSlicesStayShortByTheSteadyClock() {
+        TestEnv env;
+        HeldSteadyClock clock;
+        ReportList view;
+        view.addColumn("Name", 1500);
+        const QString path = env.dir() + "/timed.csv";
+        env.fileAnswers << path;
+        const int first = modListExport::ExportLinesFirstSlice();
+        const int rows = 50 * first;
+        QVector<int> asked;
+        QVERIFY(modListExport::ExportLines(
+            &view, {"Name"}, rows,
+            [&](int from, int count, const modListExport::SliceEnd& until, QByteArray& lines) {
+                asked << count;
+                int n = 0;
+                while (from + n < rows && n < count) {
+                    lines += "\"Row " + QByteArray::number(from + n) + "\"\r\n";
+                    ++n;
+                    clock.advance(3);
+                    if (n >= first && until.hasExpired()) break;
+                }
+                return n;
+            },
+            "x"));
+        QCOMPARE(asked, QVector<int>(51, first));  // the last finds no row left
+        const QList<QByteArray> lines = readAll(path).split('\n');
+        QCOMPARE(lines.size(), rows + 2);
+        QCOMPARE(lines[rows], "\"Row " + QByteArray::number(rows - 1) + "\"\r");
     }
 
     // Cancel on the progress bar: no file under the chosen name (one there before stays
