@@ -300,6 +300,9 @@ frmContEntry* frmContEntry::ShowRecord(long key, bool* gone) {
 bool frmContEntry::ReadBeforeOpening(long key, bool* gone) {
     bool missing = false;
     const bool read = FirstRead("frmContEntry.Form_Load", [key] {
+        // No contact has a key below 1: a list's row whose key could not be read gives
+        // none. Which contact it is, is not known; it is not one that is gone.
+        if (key <= 0) RaiseError(vberr::NoCurrentRecord, "No current record.");
         dao::Recordset rs = g_dbLocal.openRecordset("SELECT ContID FROM Contacts WHERE ContID = ?", {qlonglong(key)});
         if (rs.eof()) linkedrows::raiseGone(linkedrows::Kind::Contact);
     }, &missing);
