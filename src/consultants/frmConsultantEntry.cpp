@@ -288,34 +288,6 @@ void frmConsultantEntry::Form_Activate() {
     }
 }
 
-bool frmConsultantEntry::saveHeld() {
-    // A consultant just deleted has nothing left to save into: writing now would
-    // leave rows under a key that no longer exists.
-    // One another program deleted takes nothing more (said once, when a write found it gone).
-    if (!m_blnLoaded || RecordGone() || screens::recordDeleted(3, m_lngShownID)) return true;
-    bool stored = true;
-    if (!txtNewNote->toPlainText().isEmpty()) {
-        // Added once: a window kept open for another refusal does not add it again.
-        if (PostNewHistoryItem()) {
-            txtNewNote->clear();
-            optNType[0]->setChecked(true);
-            optNType_Click(0);
-        } else {
-            stored = false;
-        }
-    }
-    // The box being typed in, and every box whose save was refused, is saved as leaving it would.
-    saveUnstoredBoxes();
-    return stored;
-}
-
-void frmConsultantEntry::Form_Unload() {
-    if (m_blnUnloaded) return;
-    if (!m_blnDropped) saveHeld();
-    m_blnUnloaded = true;
-    DisablePrintDelete();
-}
-
 // ---------------------------------------------------------------------------
 // The consultant row and the switcher
 

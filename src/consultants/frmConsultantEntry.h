@@ -162,8 +162,9 @@ private:
     void Form_Load(long key);
     linkedrows::Kind recordKind() const override { return linkedrows::Kind::Consultant; }
     void Form_Activate();
-    bool saveHeld() override;
-    void Form_Unload() override;
+    bool noteTyped() const override;
+    bool postTypedNote() override { return PostNewHistoryItem(); }
+    void noteAdded() override;
     void Form_Resize();
 
     // Field editor

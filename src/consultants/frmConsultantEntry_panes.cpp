@@ -103,12 +103,18 @@ void frmConsultantEntry::cmdHist_Click() {
         LoadHistory();
         // A note or call that could not be stored stays, with its kind, to be tried again.
         if (!posted) return;
-        txtNewNote->clear();
-        optNType[0]->setChecked(true);
-        optNType_Click(0);
+        noteAdded();
     } catch (...) {
         ReportCurrentError("frmConsultantEntry.cmdHist_Click", LogOnly());
     }
+}
+
+bool frmConsultantEntry::noteTyped() const { return !txtNewNote->toPlainText().isEmpty(); }
+
+void frmConsultantEntry::noteAdded() {
+    txtNewNote->clear();
+    optNType[0]->setChecked(true);
+    optNType_Click(0);
 }
 
 void frmConsultantEntry::lvHist_Click() {

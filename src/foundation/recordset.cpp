@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -810,6 +811,9 @@ public:
     }
     bool loaded = false;
     int pos = 0;              // current record; rowCount means EOF, -1 BOF
+    // The query read whole behind the caller's back (Connection::quiesce) could not be read:
+    // raised at every later use, never taken for its end.
+    std::exception_ptr unread;
     // A plain forward read is served straight from the statement; anything else
     // (moving back, counting, editing) first caches the whole result.
     Statement st;
@@ -1113,7 +1117,9 @@ void Connection::quiesce() {
         try {
             r->materialize();
         } catch (...) {
+            // Its rows are unknown, not ended: every later use of the set says why.
             r->finish();
+            r->unread = std::current_exception();
         }
     }
 }
@@ -1126,6 +1132,7 @@ Recordset::Recordset(std::unique_ptr<RecordsetImpl> impl) : d(std::move(impl)) {
 
 static RecordsetImpl& live(const std::unique_ptr<RecordsetImpl>& d) {
     if (!d || !d->open) RaiseError(vberr::ObjectInvalid, "Object invalid or no longer set.");
+    if (d->unread) std::rethrow_exception(d->unread);
     return *d;
 }
 

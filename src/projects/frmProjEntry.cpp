@@ -288,39 +288,6 @@ void frmProjEntry::Form_Activate() {
     }
 }
 
-bool frmProjEntry::saveHeld() {
-    // A project just deleted has nothing left to save into: posting now would leave rows
-    // that the next project of the same key would inherit. Decided from what the program
-    // did, not by reading the file: a read another program's lock refused says nothing.
-    // A project another program deleted takes nothing more (said once, when a write found it gone).
-    if (!m_blnLoaded || RecordGone() || screens::recordDeleted(2, m_lngShownID)) return true;
-    bool stored = true;
-    if (!txtNewNote->toPlainText().isEmpty()) {
-        // Added once: a window kept open for another refusal does not add it again.
-        if (PostNewHistoryItem()) {
-            txtNewNote->clear();
-            optNType[0]->setChecked(true);
-            optNType_Click(0);
-        } else {
-            stored = false;
-        }
-    }
-    // A budget still being typed, and every box whose save was refused, is written as leaving it would.
-    saveUnstoredBoxes();
-    if (m_blnCommentsDirty && !partUnread("frmProjEntry.LoadComments")) {
-        if (PostCommentEntry()) m_blnCommentsDirty = false;
-        else stored = false;
-    }
-    return stored;
-}
-
-void frmProjEntry::Form_Unload() {
-    if (m_blnUnloaded) return;
-    if (!m_blnDropped) saveHeld();
-    m_blnUnloaded = true;
-    DisablePrintDelete();
-}
-
 // ---------------------------------------------------------------------------
 // The switcher
 

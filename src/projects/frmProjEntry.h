@@ -123,7 +123,7 @@ public:
     // ---- state ----
     QString m_strNoteType = "N";
     bool m_blnNoComments = true;
-    bool m_blnCommentsDirty = false;
+    using RecordWindowBase::m_blnCommentsDirty;
     long m_lngCommentRef = 0;
     bool m_blnAllItems = false;
     // The user field chosen with a right click, for "Delete ...".
@@ -145,8 +145,10 @@ private:
     void Form_Load(long key) override;
     linkedrows::Kind recordKind() const override { return linkedrows::Kind::Project; }
     void Form_Activate() override;
-    bool saveHeld() override;
-    void Form_Unload() override;
+    bool noteTyped() const override;
+    bool postTypedNote() override { return PostNewHistoryItem(); }
+    void noteAdded() override;
+    bool postComments() override { return PostCommentEntry(); }
 
     // Profile editing
     void Text1_LostFocus(int index);

@@ -347,12 +347,18 @@ void frmProjEntry::cmdHist_Click() {
         LoadProjectHistory();
         // A failed post keeps what was typed and its kind, so it can be added again.
         if (!posted) return;
-        txtNewNote->clear();
-        optNType[0]->setChecked(true);
-        optNType_Click(0);
+        noteAdded();
     } catch (...) {
         ReportCurrentError("frmProjEntry.cmdHist_Click", LogOnly());
     }
+}
+
+bool frmProjEntry::noteTyped() const { return !txtNewNote->toPlainText().isEmpty(); }
+
+void frmProjEntry::noteAdded() {
+    txtNewNote->clear();
+    optNType[0]->setChecked(true);
+    optNType_Click(0);
 }
 
 // ---------------------------------------------------------------------------

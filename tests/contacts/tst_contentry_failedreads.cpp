@@ -296,6 +296,71 @@ private slots:
         QVERIFY(locked > 0);
     }
 
+    // A row the list could not read (another program held the file as it was scrolled to)
+    // is chosen while the file is still held: which contact it is, is not known. Whatever
+    // is said, never that the contact no longer exists, and nothing is dropped from the
+    // list; once the file is free the same click opens it.
+    void aRowWhoseKeyIsUnreadIsNoGoneContact_data() {
+        QTest::addColumn<bool>("search");
+        QTest::addColumn<long>("lastKey");  // the contact of the list's last row
+        QTest::newRow("contacts list") << false << 1L;  // Smith, Ann
+        QTest::newRow("name search") << true << 3L;     // Hale, Nora
+    }
+    void aRowWhoseKeyIsUnreadIsNoGoneContact() {
+        QFETCH(bool, search);
+        QFETCH(long, lastKey);
+        // Enough contacts named before Hale, Nora that the list's last rows are past those it
+        // reads first.
+        for (int i = 0; i < 300; ++i)
+            exec("INSERT INTO Contacts (ContID, CTYPE, Setting, ShownName, FullName) VALUES (?, 'I', 'Default', ?, ?)",
+                 {100 + i, QString("Hale %1").arg(100 + i), QString("Hale %1").arg(100 + i)});
+        std::unique_ptr<frmNames> names;
+        if (search) showOpener(Opener::Search, names);
+        else names = listChoosing(1);
+        if (QTest::currentTestFailed()) return;
+        ContactListView* list = search ? results->lvResult : names->lvResult;
+        ContactRowsModel* rows = list->rows();
+        const int count = rows->rowCount();
+        QVERIFY(count >= 300);
+        const int row = count - 1;
+        auto click = [&] {
+            list->scrollTo(list->model()->index(row, 0));
+            settle();
+            if (search) {
+                const QRect rect = list->visualRect(list->model()->index(row, 0));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+            } else {
+                list->selectRow(row);
+                names->lvResult_Click();
+            }
+            settle();
+        };
+        const QString before = dump();
+        {
+            LockHolder lock(env->dbPath());
+            QVERIFY(lock.held());
+            click();
+            QVERIFY(!frmContEntry::instance());
+        }
+        QVERIFY(!env->boxes.isEmpty());
+        for (const auto& box : env->boxes) QVERIFY2(!box.prompt.contains(kGone), qPrintable(box.prompt));
+        QCOMPARE(dump(), before);
+        QCOMPARE(rows->rowCount(), count);
+        // The file free again, the row not read since: still no contact gone.
+        env->boxes.clear();
+        click();
+        for (const auto& box : env->boxes) QVERIFY2(!box.prompt.contains(kGone), qPrintable(box.prompt));
+        QCOMPARE(dump(), before);
+        QCOMPARE(rows->rowCount(), count);
+        // Shown again, the list reads the row: the click opens its contact.
+        env->boxes.clear();
+        rows->newChance();
+        click();
+        QCOMPARE(env->boxes.size(), 0);
+        QVERIFY(frmContEntry::instance());
+        QCOMPARE(frmContEntry::instance()->recordKey(), lastKey);
+    }
+
     // A contact another program deleted does not open: the user is told it no longer
     // exists, and it leaves the list it was chosen from.
     void aDeletedContactDoesNotOpenAndLeavesTheList_data() {

@@ -49,6 +49,45 @@ private slots:
         dao::setBusyTimeout(5000);
     }
 
+    // A query read part way is read whole before the connection runs what would end it
+    // (a statement of SQLite's own, a schema change, a rollback). Refused by another
+    // program's lock there, its rows are unknown: it never reads as having no more rows,
+    // and what it stood on is not read.
+    void aQueryReadWholeUnderALockIsNoEnd_data() {
+        QTest::addColumn<int>("passed");  // rows moved past before
+        QTest::newRow("on its first row") << 0;
+        QTest::newRow("on its second row") << 1;
+    }
+    void aQueryReadWholeUnderALockIsNoEnd() {
+        QFETCH(int, passed);
+        dao::Recordset rs = g_dbLocal.openRecordset("SELECT ContID, ShownName FROM Contacts ORDER BY ContID");
+        for (int i = 0; i < passed; ++i) rs.moveNext();
+        std::unique_ptr<LockHolder> lock;
+        g_dbLocal.setStatementHook([&](const QString&) {
+            if (!lock) lock = std::make_unique<LockHolder>(env->dbPath());
+        });
+        // Another program takes the file at the query's read, if it is read again.
+        g_dbLocal.executeNative("PRAGMA cache_size = 500");
+        g_dbLocal.setStatementHook({});
+        bool read = true;
+        bool atEnd = false;
+        try {
+            atEnd = rs.eof();
+            if (!atEnd) (void)rs.text("ShownName");
+        } catch (const std::exception& e) {
+            read = false;
+            QCOMPARE(modGeneral::ErrNumber(e), int(vberr::Locked));
+        }
+        lock.reset();
+        if (read) {
+            // Read whole after all: every row is still there to be read.
+            QVERIFY(!atEnd);
+            int rows = 0;
+            for (; !rs.eof(); rs.moveNext()) ++rows;
+            QCOMPARE(rows, 3 - passed);
+        }
+    }
+
     // A seek the lock refused leaves no current record, also once the lock has gone:
     // neither the table's first row (the first seek of the set) nor the row of an
     // earlier seek is edited or deleted, and nothing is read from them.

@@ -400,12 +400,16 @@ void ContHistory::cmdHist_Click() {
         LoadContactHistory();
         // A note or call that could not be stored stays, with its kind, to be added again.
         if (!posted) return;
-        txtNewNote->clear();
-        optNType[0]->setChecked(true);
-        optNType_Click(0);
+        noteAdded();
     } catch (const std::exception& e) {
         LogCaught("frmContEntry.cmdHist_Click", e);
     }
+}
+
+void ContHistory::noteAdded() {
+    txtNewNote->clear();
+    optNType[0]->setChecked(true);
+    optNType_Click(0);
 }
 
 void ContHistory::lvHist_Click() {

@@ -124,6 +124,8 @@ public:
     // Adds the quick-entry text as a history item of kind m_strNoteType; nothing when the box is empty.
     // False when it could not be stored (the failure is shown).
     bool PostNewHistoryItem();
+    // A note or call added: the box empties and the kind goes back to a note.
+    void noteAdded();
 
     // Openers of the note, to-do and appointment dialogs for editing the item of that key
     // (a key other than 0: the dialog opens the stored item).

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
+#include "contacts/lists/frmDelete.h"
 #include "contacts/record/modRecordParts.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
@@ -20,6 +21,15 @@
 #include "widgets/twips.h"
 
 namespace {
+int deletedType(linkedrows::Kind kind) {
+    switch (kind) {
+    case linkedrows::Kind::Project: return frmDelete::Project;
+    case linkedrows::Kind::Consultant: return frmDelete::Consultant;
+    case linkedrows::Kind::Contact: break;
+    }
+    return frmDelete::Contact;
+}
+
 // The window of each record type, by its class name (which is also its object name).
 QHash<QString, QPointer<RecordWindowBase>>& windows() {
     static QHash<QString, QPointer<RecordWindowBase>> open;
@@ -389,6 +399,35 @@ bool RecordWindowBase::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+bool RecordWindowBase::saveHeld() {
+    // A record just deleted has nothing left to save into: writing now would leave rows under
+    // a key that is gone. Decided from what the program did, not by reading the file: a read
+    // another program's lock refused says nothing. One another program deleted takes nothing
+    // more (said once, when a write found it gone).
+    if (!m_blnLoaded || m_blnGone || frmDelete::RecordDeleted(deletedType(recordKind()), m_lngShownID)) return true;
+    bool stored = true;
+    if (noteTyped()) {
+        // Added once: a window kept open for another refusal does not add it again.
+        if (postTypedNote()) noteAdded();
+        else stored = false;
+    }
+    // The box being typed in, and every box whose save was refused, is saved as leaving it would.
+    saveUnstoredBoxes();
+    if (m_blnCommentsDirty && !partUnread(objectName() + ".LoadComments")) {
+        if (postComments()) m_blnCommentsDirty = false;
+        else stored = false;
+    }
+    return stored;
+}
+
+void RecordWindowBase::Form_Unload() {
+    if (m_blnUnloaded) return;
+    if (!m_blnDropped) saveHeld();
+    m_blnUnloaded = true;
+    closeRecordTables();
+    modGeneral::DisablePrintDelete();
+}
+
 bool RecordWindowBase::storeHeld() {
     const int refused = m_intRefusals;
     const bool stored = saveHeld();
@@ -424,5 +463,4 @@ void RecordWindowBase::closeTables(std::initializer_list<dao::Recordset*> tables
             modGeneral::ReportCurrentError(objectName() + ".Form_Unload", modGeneral::LogOnly());
         }
     }
-    modGeneral::DisablePrintDelete();
 }

@@ -200,10 +200,21 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     // Stores what the window holds that the file does not (the record's own: a note or call
     // typed, the boxes, the comments), saying why a save failed; false when one did.
-    // Nothing for a record deleted: true.
-    virtual bool saveHeld() = 0;
-    // Saves what the window holds (saveHeld), unless the user dropped it, then closes its tables.
-    virtual void Form_Unload() = 0;
+    // Nothing for a record deleted (here, or found gone): true.
+    bool saveHeld();
+    // Saves what the window holds (saveHeld), unless the user dropped it, then lets its tables go.
+    void Form_Unload();
+    // What closing stores differs by record: the quick entry's note or call (whether one is
+    // typed; adding it, false when refused, which has said why and keeps it with its kind;
+    // once added, emptying it with the kind back to a note), the comments (marked typed in
+    // m_blnCommentsDirty, stored by postComments, not while their part "<name>.LoadComments"
+    // is unread), and the tables the window keeps open.
+    virtual bool noteTyped() const = 0;
+    virtual bool postTypedNote() = 0;
+    virtual void noteAdded() = 0;
+    virtual bool postComments() { return true; }
+    virtual void closeRecordTables() {}
+    bool m_blnCommentsDirty = false;
     // A table that will not close is logged and left to the database's own close.
     void closeTables(std::initializer_list<dao::Recordset*> tables);
 

@@ -300,6 +300,9 @@ frmContEntry* frmContEntry::ShowRecord(long key, bool* gone) {
 bool frmContEntry::ReadBeforeOpening(long key, bool* gone) {
     bool missing = false;
     const bool read = FirstRead("frmContEntry.Form_Load", [key] {
+        // No contact has a key below 1: a list's row whose key could not be read gives
+        // none. Which contact it is, is not known; it is not one that is gone.
+        if (key <= 0) RaiseError(vberr::NoCurrentRecord, "No current record.");
         dao::Recordset rs = g_dbLocal.openRecordset("SELECT ContID FROM Contacts WHERE ContID = ?", {qlonglong(key)});
         if (rs.eof()) linkedrows::raiseGone(linkedrows::Kind::Contact);
     }, &missing);
@@ -361,33 +364,11 @@ void frmContEntry::Form_Activate() {
     }
 }
 
-bool frmContEntry::saveHeld() {
-    // A record just deleted (here or by another program) has nothing left to save into.
-    if (!m_blnLoaded || m_blnGone || frmDelete::RecordDeleted(frmDelete::Contact, m_lngShownID)) return true;
-    bool stored = true;
-    if (m_history && !m_history->newNoteText().isEmpty()) {
-        // Added once: a window kept open for another refusal does not add it again.
-        if (m_history->PostNewHistoryItem()) {
-            m_history->txtNewNote->clear();
-            m_history->optNType[0]->setChecked(true);
-            m_history->optNType_Click(0);
-        } else {
-            stored = false;
-        }
-    }
-    // The box being typed in, and every box whose save was refused, is saved as leaving it would.
-    saveUnstoredBoxes();
-    if (m_blnCommentsDirty && !partUnread("frmContEntry.LoadComments")) {
-        if (PostCommentEntry()) m_blnCommentsDirty = false;
-        else stored = false;
-    }
-    return stored;
-}
+bool frmContEntry::noteTyped() const { return m_history && !m_history->newNoteText().isEmpty(); }
+bool frmContEntry::postTypedNote() { return m_history->PostNewHistoryItem(); }
+void frmContEntry::noteAdded() { m_history->noteAdded(); }
 
-void frmContEntry::Form_Unload() {
-    if (m_blnUnloaded) return;
-    if (!m_blnDropped) saveHeld();
-    m_blnUnloaded = true;
+void frmContEntry::closeRecordTables() {
     closeTables({&m_rsContact, &m_rsAttach, &m_rsAddress, &m_rsPhone, &m_rsEMail, &m_rsComments, &m_rsSMSHistory});
 }
 

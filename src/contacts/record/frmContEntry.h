@@ -165,8 +165,11 @@ private:
     void Form_Load(long key) override;
     linkedrows::Kind recordKind() const override { return linkedrows::Kind::Contact; }
     void Form_Activate() override;
-    bool saveHeld() override;
-    void Form_Unload() override;
+    bool noteTyped() const override;
+    bool postTypedNote() override;
+    void noteAdded() override;
+    bool postComments() override { return PostCommentEntry(); }
+    void closeRecordTables() override;
     void Form_Resize() override;
     void hostPanels();
     void setPanelsContact(long key);
@@ -214,7 +217,6 @@ private:
     long m_lngRowMode = 0;
     modChildRows::AddressParts m_address;  // the address typed last, split for its save
     bool m_blnNoComments = true;
-    bool m_blnCommentsDirty = false;
     long m_lngCommentRef = 0;
     bool m_blnSwitcherStale = true;  // the switcher's list is read at its next use
 };
