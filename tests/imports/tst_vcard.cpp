@@ -1,12 +1,17 @@
 // Reading vCard files: the three versions as address books and phones write
 // them, cards that cannot be read, and a bounded random-mutation fuzz run.
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QRandomGenerator>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <malloc.h>
+#include <limits>
 
 #include "imports/importedcontact.h"
 #include "imports/officecontacts.h"
@@ -44,6 +49,13 @@ QList<officecontacts::Item> itemsOfFile(const QByteArray& bytes) {
     if (!store) return out;
     for (int i = 1; i <= store->itemCount(1); ++i) out << store->item(1, i);
     return out;
+}
+
+// The processor time this thread has used, in nanoseconds.
+qint64 threadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
 QByteArray encoded(const char* codec, const QString& text) { return QStringEncoder(codec).encode(text); }
@@ -230,23 +242,83 @@ private slots:
         }
     }
 
-    // Quoted-printable lines that continue a line without ':' were joined by scanning the
-    // whole joined line again for each: quadratic. A card over 10 MB is refused.
+    // A card of about `size` bytes in one of the shapes that join or split many lines.
+    void parsingIsLinear_data() {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<bool>("readable");
+        // Quoted-printable lines that continue a line without ':' were joined by scanning
+        // the whole joined line again for each: quadratic.
+        QTest::newRow("quoted-printable continued without ':'")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lee;Ann\r\nNOTE;ENCODING=QUOTED-PRINTABLE=\r\n")
+            << QByteArray(60, 'a') + "=\r\n" << QByteArray("b\r\nEND:VCARD\r\n") << false;
+        QTest::newRow("quoted-printable value continued")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lee;Ann\r\nNOTE;ENCODING=QUOTED-PRINTABLE:")
+            << QByteArray(60, 'a') + "=C3=A4=\r\n" << QByteArray("b\r\nEND:VCARD\r\n") << true;
+        QTest::newRow("folded value") << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nNOTE:x")
+                                      << " " + QByteArray(60, 'a') + "\\n\\;\r\n" << QByteArray("END:VCARD\r\n")
+                                      << true;
+        QTest::newRow("unindented base64")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lee;Ann\r\nPHOTO;ENCODING=BASE64:\r\n")
+            << QByteArray(60, 'A') + "\r\n" << QByteArray("\r\nEND:VCARD\r\n") << true;
+        QTest::newRow("many properties in a guessed code page")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lee;Ann\r\n") << QByteArray("NOTE:M\xfcller \xe4\xf6 abc\r\n")
+            << QByteArray("END:VCARD\r\n") << true;
+    }
+    // The work is measured as this thread's processor time, the best of several runs, so
+    // a busy machine neither slows it nor counts another program's turns: a card sixteen
+    // times as large costs about sixteen times as much when the parse is linear, 256
+    // times when it is quadratic; the bound lies four times from each. The allocator is
+    // given its pages beforehand and keeps what is freed, so that no run pays for fresh
+    // pages of the system (which the large card would need and the small one not).
     void parsingIsLinear() {
-        QByteArray card = "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lee;Ann\r\nNOTE;ENCODING=QUOTED-PRINTABLE=\r\n";
-        const QByteArray line = QByteArray(60, 'a') + "=\r\n";
-        while (card.size() < 600 * 1024) card += line;
-        card += "b\r\nEND:VCARD\r\n";
-        QElapsedTimer t;
-        t.start();
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, tail);
+        QFETCH(bool, readable);
+        const auto cardOf = [&](qsizetype size) {
+            QByteArray card = head;
+            card.reserve(size + line.size() + tail.size());
+            while (card.size() < size) card += line;
+            return card + tail;
+        };
+        QString unexpected;  // a parse that read the card when it should not, or not when it should
+        const auto costNs = [&](const QByteArray& card) {
+            vcard::Card c;
+            QString why;
+            const qint64 start = threadCpuNs();
+            const bool read = vcard::parseCard(card, c, &why);
+            const qint64 cost = threadCpuNs() - start;
+            if (read != readable) unexpected = why.isEmpty() ? "read" : why;
+            return std::max<qint64>(cost, 1);
+        };
+        mallopt(M_MMAP_THRESHOLD, 128 << 20);
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+        if (void* pages = std::malloc(64 << 20)) {  // more than the large card needs
+            std::memset(pages, 1, 64 << 20);
+            std::free(pages);
+        }
+        const QByteArray small = cardOf(64 * 1024), large = cardOf(16 * 64 * 1024);
+        qint64 smallCost = std::numeric_limits<qint64>::max();
+        for (int run = 0; run < 5; ++run) smallCost = std::min(smallCost, costNs(small));
+        double ratio = 0;
+        for (int run = 0; run < 5; ++run) {  // a linear parse passes the first or the second
+            ratio = double(costNs(large)) / double(smallCost);
+            if (ratio < 64) break;
+        }
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected));
+        QVERIFY2(ratio < 64, qPrintable(QString("16 times the card cost %1 times the work").arg(ratio)));
+    }
+
+    void aCardOverTenMegabytesIsRefused() {
         vcard::Card c;
         QString why;
-        QVERIFY(!vcard::parseCard(card, c, &why));
-        QVERIFY2(why.contains("no ':'"), qPrintable(why));
-        QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
-
         QByteArray huge = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Big;Ben;;;\r\nNOTE:" + QByteArray(11 * 1024 * 1024, 'x') +
-                          "\r\nEND:VCARD\r\n" + "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nEND:VCARD\r\n";
+                          "\r\nEND:VCARD\r\n";
+        QVERIFY(!vcard::parseCard(huge, c, &why));
+        QVERIFY2(why.contains("larger than 10 MB"), qPrintable(why));
+        huge += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nEND:VCARD\r\n";
         const QList<officecontacts::Item> read = itemsOfFile(huge);
         QCOMPARE(read.size(), 2);
         QCOMPARE(read[0].typeName, officecontacts::kUnreadableItem);
