@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <malloc.h>
 #include <limits>
 
+#include "cputime.h"
 #include "imports/importedcontact.h"
 #include "imports/officecontacts.h"
 #include "imports/vcard.h"
@@ -49,13 +49,6 @@ QList<officecontacts::Item> itemsOfFile(const QByteArray& bytes) {
     if (!store) return out;
     for (int i = 1; i <= store->itemCount(1); ++i) out << store->item(1, i);
     return out;
-}
-
-// The processor time this thread has used, in nanoseconds.
-qint64 threadCpuNs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
 QByteArray encoded(const char* codec, const QString& text) { return QStringEncoder(codec).encode(text); }
