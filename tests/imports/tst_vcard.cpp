@@ -235,7 +235,8 @@ private slots:
         }
     }
 
-    // A card of about `size` bytes in one of the shapes that join or split many lines.
+    // Cards in the shapes that join or split many lines: a head, one line repeated to the
+    // size wanted, a tail; read, or refused for a line without ':'.
     void parsingIsLinear_data() {
         QTest::addColumn<QByteArray>("head");
         QTest::addColumn<QByteArray>("line");
@@ -276,14 +277,14 @@ private slots:
             while (card.size() < size) card += line;
             return card + tail;
         };
-        QString unexpected;  // a parse that read the card when it should not, or not when it should
+        QString unexpected;  // a parse that read the card when it should not, or not as it should
         const auto costNs = [&](const QByteArray& card) {
             vcard::Card c;
             QString why;
             const qint64 start = threadCpuNs();
             const bool read = vcard::parseCard(card, c, &why);
             const qint64 cost = threadCpuNs() - start;
-            if (read != readable) unexpected = why.isEmpty() ? "read" : why;
+            if (read != readable || (!read && !why.contains("no ':'"))) unexpected = read ? "read" : why;
             return std::max<qint64>(cost, 1);
         };
         mallopt(M_MMAP_THRESHOLD, 128 << 20);
