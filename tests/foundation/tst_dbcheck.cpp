@@ -8,7 +8,6 @@
 #include "vktest.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTest>
@@ -22,6 +21,7 @@
 #include "foundation/modGeneral.h"
 #include "errorlog.h"
 #include "fullvfs.h"
+#include "cputime.h"
 #include "lockholder.h"
 #include "testenv.h"
 #include "writeholder.h"
@@ -31,19 +31,19 @@ using namespace modGeneral;
 class TestDbCheck : public QObject {
     Q_OBJECT
 
-    // Runs a check to its end; its time in ms, and its answer.
+    // Runs a check to its end; the processor time it took in ms (its thread's and the
+    // window thread's), and its answer.
     static double fullCheck(bool* ok) {
         bool done = false;
-        QElapsedTimer t;
-        t.start();
+        const qint64 start = processCpuNs();
         StartDatabaseCheck([&](bool result) {
             done = true;
             *ok = result;
         });
         FinishDatabaseCheck(false);
-        const double ms = t.nsecsElapsed() / 1e6;
+        const double ms = (processCpuNs() - start) / 1e6;
         // Its answer comes with the next events.
-        return QTest::qWaitFor([&] { return done; }, 1000) ? ms : -1;
+        return QTest::qWaitFor([&] { return done; }, 60000) ? ms : -1;
     }
 
     // About 200 MB of pages for the check to read.
@@ -140,12 +140,11 @@ private slots:
             done = true;
             answer = result;
         });
-        QElapsedTimer t;
-        t.start();
+        const qint64 start = processCpuNs();
         FinishDatabaseCheck(true);
-        const double stop = t.nsecsElapsed() / 1e6;
-        // Against the whole check on the same machine, not the clock: a busy machine slows
-        // the stop as it slows the check.
+        const double stop = (processCpuNs() - start) / 1e6;
+        // Against the whole check's processor time, not the clock: neither counts the turns
+        // a busy machine gives other programs.
         QVERIFY2(whole > 2 * stop, qPrintable(QString("stopped after %1 ms; the whole check takes %2 ms").arg(stop).arg(whole)));
         QTRY_VERIFY(done);
         QVERIFY(!answer);  // not checked: no verdict

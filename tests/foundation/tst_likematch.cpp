@@ -8,6 +8,7 @@
 
 #include "foundation/modGeneral.h"
 #include "foundation/recordset.h"
+#include "cputime.h"
 #include "testenv.h"
 
 using modGeneral::g_dbLocal;
@@ -203,21 +204,21 @@ private slots:
                                  QString(299, 'a') + "b"};
         for (const QString& text : odd)
             g_dbLocal.execute("INSERT INTO CComments (fkContID, Comments) VALUES (1, ?)", {text});
-        // Four searches with patterns of `n` brackets: the shortest time of three rounds.
+        // Four searches with patterns of `n` brackets: the least processor time of five rounds
+        // (the searches run in this thread), so a busy machine neither slows one more than the other.
         auto searches = [](int n, QList<int>* counts) {
             const QString brackets(n, '['), classes = QString("[a]").repeated(n * 3 / 10);
             const QStringList patterns = {brackets + "*", "*" + brackets + "*", classes + "*", "*" + classes + "*"};
             qint64 best = -1;
-            for (int round = 0; round < 3; ++round) {
+            for (int round = 0; round < 5; ++round) {
                 counts->clear();
-                QElapsedTimer t;
-                t.start();
+                const qint64 start = threadCpuNs();
                 for (const QString& pattern : patterns) {
                     dao::Recordset rs = g_dbLocal.openRecordset(
                         "SELECT COUNT(*) AS n FROM CComments WHERE Comments LIKE ?", {pattern});
                     *counts << int(rs.toLong("n"));
                 }
-                const qint64 ns = t.nsecsElapsed();
+                const qint64 ns = threadCpuNs() - start;
                 if (best < 0 || ns < best) best = ns;
             }
             return best;

@@ -195,21 +195,29 @@ private slots:
         button.show();
         QVERIFY(QTest::qWaitForWindowExposed(&button));
         int clicked = 0;
-        QObject::connect(&button, &QPushButton::clicked, [&] { ++clicked; });
+        QElapsedTimer clock;
+        double clickedAt = 0;  // on `clock`, when the last click was handled
+        QObject::connect(&button, &QPushButton::clicked, [&] {
+            ++clicked;
+            clickedAt = clock.nsecsElapsed() / 1e6;
+        });
         // Coarse timers fire a little early or late depending on the moment they start: the
-        // runs start at moments a few milliseconds apart.
+        // runs start at moments a few milliseconds apart. However late a busy machine runs
+        // the clicks, the program is ready after both, and by its quiet time, not its cap; the
+        // quiet time is long beside the clicks' gap, so that no pause the machine makes in
+        // between passes for it.
         const int runs = 20;
         for (int run = 0; run < runs; ++run) {
             QTest::qWait(run % 7);
-            QElapsedTimer clock;
             clock.start();
             QTimer::singleShot(20, &button, [&] { QTest::mouseClick(&button, Qt::LeftButton); });
             QTimer::singleShot(60 + run, &button, [&] { QTest::mouseClick(&button, Qt::LeftButton); });
-            const double last = modGeneral::untilReady(clock, 100, 5000);
-            QVERIFY2(last < 300, qPrintable(QString("last work after %1 ms").arg(last)));
-            QVERIFY2(clock.elapsed() < 1000, qPrintable(QString("ready after %1 ms").arg(clock.elapsed())));
+            bool capped = false;
+            const double last = modGeneral::untilReady(clock, 500, 10000, &capped);
+            QVERIFY2(!capped, "never quiet: kept busy until the cap");
+            QCOMPARE(clicked, 2 * (run + 1));
+            QVERIFY2(last >= clickedAt, qPrintable(QString("ready at %1 ms, before the click at %2 ms").arg(last).arg(clickedAt)));
         }
-        QCOMPARE(clicked, 2 * runs);
     }
 
     // A program that never goes quiet (a timer that always has work) ends the wait at the cap.

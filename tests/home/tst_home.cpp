@@ -1275,7 +1275,10 @@ void tst_Home::theCalendarIsPaintedOnce() {
     QVERIFY(QTest::qWaitForWindowExposed(h));
     QElapsedTimer clock;
     clock.start();
-    modGeneral::untilReady(clock, 100);
+    // Quiet for long beside any pause a busy machine makes: a second paint would have come.
+    bool capped = false;
+    modGeneral::untilReady(clock, 500, 120000, &capped);
+    QVERIFY(!capped);
     QVERIFY(count.paints.size() > 3);
     QCOMPARE(count.most(), 1);
 }

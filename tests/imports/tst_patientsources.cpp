@@ -85,11 +85,12 @@ private slots:
         patients::setAccessHelper(QCoreApplication::applicationDirPath() + "/program/velkor-mdbread");
     }
 
-    // A helper that crashes or hangs on a damaged file is reported, and the program goes on.
+    // A helper that crashes or hangs on a damaged file is reported, and the program goes on:
+    // one that hangs is stopped at the time limit, never waited for to its end.
     void accessHelperFailures_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("crash") << QByteArray("kill -SEGV $$");
-        QTest::newRow("hang") << QByteArray("exec sleep 30");
+        QTest::newRow("hang") << QByteArray("sleep 30; touch \"$(dirname \"$0\")/ended\"");
         QTest::newRow("garbled exit") << QByteArray("echo half; exit 9");
         QTest::newRow("no helper") << QByteArray();
     }
@@ -98,15 +99,13 @@ private slots:
         QTemporaryDir dir;
         const QString mdb = junkFile(dir.path(), "lots.mdb", 4096);
         patients::setAccessHelper(body.isEmpty() ? dir.path() + "/no-such-helper" : fakeHelper(dir.path(), body), 700);
-        QElapsedTimer t;
-        t.start();
         try {
             patients::OpenLots(mdb)->persons();
             QFAIL("a failed helper gave rows");
         } catch (const VbError& e) {
             QCOMPARE(e.description, QString("The LOTS database could not be read: lots.mdb"));
         }
-        QVERIFY(t.elapsed() < 10000);
+        QVERIFY2(!QFile::exists(dir.path() + "/ended"), "the hanging helper was waited for");
         patients::setAccessHelper(QCoreApplication::applicationDirPath() + "/program/velkor-mdbread");
     }
 

@@ -5,7 +5,6 @@
 #include <gio/gio.h>  // before Qt: GLib's headers use names that Qt's keywords replace
 #include "vktest.h"
 
-#include <QElapsedTimer>
 #include "steadyclock.h"
 #include <QProcess>
 #include <QStandardPaths>
@@ -40,6 +39,39 @@ private:
     const char* m_name;
     bool m_had;
     QByteArray m_old;
+};
+
+// Holds the program's steady clock still, so that a lookup's time limit never passes
+// however slow the machine: only the lookup's own end ends it. Should the test still
+// wait after a minute of real time, the clock is moved an hour on: a lookup waiting for
+// its time limit then ends, and the test fails, instead of hanging.
+class HeldClockWithWatchdog {
+public:
+    HeldClockWithWatchdog()
+        : m_thread([this] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (m_stopped.wait_for(lock, std::chrono::minutes(1), [this] { return m_stop; })) return;
+              m_fired = true;
+              m_clock.advance(3600 * 1000);
+          }) {}
+    ~HeldClockWithWatchdog() {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_stopped.notify_all();
+        m_thread.join();
+    }
+    // Whether a minute passed: something waited for its time limit.
+    bool fired() const { return m_fired; }
+
+private:
+    HeldSteadyClock m_clock;
+    std::mutex m_mutex;
+    std::condition_variable m_stopped;
+    bool m_stop = false;
+    std::atomic<bool> m_fired{false};
+    std::thread m_thread;
 };
 
 // A small Secret Service on a session bus, with one item as secret-tool stores it
@@ -238,10 +270,11 @@ private slots:
         EnvVar a("DBUS_SESSION_BUS_ADDRESS", address.isEmpty() ? nullptr : &addr);
         EnvVar r("XDG_RUNTIME_DIR", &dir);
         EnvVar d("DISPLAY", nullptr);
-        QElapsedTimer t;
-        t.start();
-        QCOMPARE(secretstore::Lookup("AWDPassword"), std::optional<QString>());
-        QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed()) + " ms"));
+        {
+            const HeldClockWithWatchdog clock;
+            QCOMPARE(secretstore::Lookup("AWDPassword"), std::optional<QString>());
+            QVERIFY2(!clock.fired(), "the lookup waited for its time limit");
+        }
         QVERIFY(!QFile::exists(runtime.path() + "/bus"));
         QCOMPARE(patients::AwdSettings().password, QString("plumtrees"));
     }
@@ -270,10 +303,9 @@ private slots:
         QVERIFY(addr.startsWith("unix:"));
         {
             EnvVar a("DBUS_SESSION_BUS_ADDRESS", &addr);
-            QElapsedTimer t;
-            t.start();
+            const HeldClockWithWatchdog clock;
             QCOMPARE(secretstore::Lookup("AWDPassword"), std::optional<QString>());
-            QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed()) + " ms"));
+            QVERIFY2(!clock.fired(), "the lookup waited for its time limit");
 
             FakeSecretService service(addr, "Fr0m keyring \xc3\xa9");
             QVERIFY(service.ok());
@@ -339,14 +371,18 @@ private slots:
         const std::shared_future<void> ticked = tick->get_future().share();
         QTimer::singleShot(0, [tick] { tick->set_value(); });
         const auto slow = [ticked] {
-            const bool ran = ticked.wait_for(std::chrono::seconds(4)) == std::future_status::ready;
+            const bool ran = ticked.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
             return ran ? std::optional<QString>("pw") : std::nullopt;
         };
         const auto events = [] {
             QCoreApplication::processEvents();
             return true;
         };
-        QCOMPARE(secretstore::RunWithin(std::chrono::milliseconds(5000), slow, {}, events), std::optional<QString>("pw"));
+        {
+            const HeldSteadyClock clock;  // the time limit never passes: the work's answer ends the wait
+            QCOMPARE(secretstore::RunWithin(std::chrono::milliseconds(5000), slow, {}, events),
+                     std::optional<QString>("pw"));
+        }
         QVERIFY(ticked.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
 
         // The wait ends before the slow work does (it goes on in the background): the work

@@ -1,13 +1,18 @@
 // Reading vCard files: the three versions as address books and phones write
 // them, cards that cannot be read, and a bounded random-mutation fuzz run.
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QRandomGenerator>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
+#include <limits>
 
+#include "cputime.h"
 #include "imports/importedcontact.h"
 #include "imports/officecontacts.h"
 #include "imports/vcard.h"
@@ -230,23 +235,84 @@ private slots:
         }
     }
 
-    // Quoted-printable lines that continue a line without ':' were joined by scanning the
-    // whole joined line again for each: quadratic. A card over 10 MB is refused.
+    // Cards in the shapes that join or split many lines: a head, one line repeated to the
+    // size wanted, a tail; read, or refused for a line without ':'.
+    void parsingIsLinear_data() {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<bool>("readable");
+        // Quoted-printable lines that continue a line without ':' were joined by scanning
+        // the whole joined line again for each: quadratic.
+        QTest::newRow("quoted-printable continued without ':'")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lee;Ann\r\nNOTE;ENCODING=QUOTED-PRINTABLE=\r\n")
+            << QByteArray(60, 'a') + "=\r\n" << QByteArray("b\r\nEND:VCARD\r\n") << false;
+        QTest::newRow("quoted-printable value continued")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lee;Ann\r\nNOTE;ENCODING=QUOTED-PRINTABLE:")
+            << QByteArray(60, 'a') + "=C3=A4=\r\n" << QByteArray("b\r\nEND:VCARD\r\n") << true;
+        QTest::newRow("folded value") << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nNOTE:x")
+                                      << " " + QByteArray(60, 'a') + "\\n\\;\r\n" << QByteArray("END:VCARD\r\n")
+                                      << true;
+        QTest::newRow("unindented base64")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lee;Ann\r\nPHOTO;ENCODING=BASE64:\r\n")
+            << QByteArray(60, 'A') + "\r\n" << QByteArray("\r\nEND:VCARD\r\n") << true;
+        QTest::newRow("many properties in a guessed code page")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lee;Ann\r\n") << QByteArray("NOTE:M\xfcller \xe4\xf6 abc\r\n")
+            << QByteArray("END:VCARD\r\n") << true;
+    }
+    // The work is measured as this thread's processor time, the best of several runs, so
+    // a busy machine neither slows it nor counts another program's turns: a card sixteen
+    // times as large costs about sixteen times as much when the parse is linear, 256
+    // times when it is quadratic; the bound lies four times from each. The allocator is
+    // given its pages beforehand and keeps what is freed, so that no run pays for fresh
+    // pages of the system (which the large card would need and the small one not).
     void parsingIsLinear() {
-        QByteArray card = "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lee;Ann\r\nNOTE;ENCODING=QUOTED-PRINTABLE=\r\n";
-        const QByteArray line = QByteArray(60, 'a') + "=\r\n";
-        while (card.size() < 600 * 1024) card += line;
-        card += "b\r\nEND:VCARD\r\n";
-        QElapsedTimer t;
-        t.start();
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, tail);
+        QFETCH(bool, readable);
+        const auto cardOf = [&](qsizetype size) {
+            QByteArray card = head;
+            card.reserve(size + line.size() + tail.size());
+            while (card.size() < size) card += line;
+            return card + tail;
+        };
+        QString unexpected;  // a parse that read the card when it should not, or not as it should
+        const auto costNs = [&](const QByteArray& card) {
+            vcard::Card c;
+            QString why;
+            const qint64 start = threadCpuNs();
+            const bool read = vcard::parseCard(card, c, &why);
+            const qint64 cost = threadCpuNs() - start;
+            if (read != readable || (!read && !why.contains("no ':'"))) unexpected = read ? "read" : why;
+            return std::max<qint64>(cost, 1);
+        };
+        mallopt(M_MMAP_THRESHOLD, 128 << 20);
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+        if (void* pages = std::malloc(64 << 20)) {  // more than the large card needs
+            std::memset(pages, 1, 64 << 20);
+            std::free(pages);
+        }
+        const QByteArray small = cardOf(64 * 1024), large = cardOf(16 * 64 * 1024);
+        qint64 smallCost = std::numeric_limits<qint64>::max();
+        for (int run = 0; run < 5; ++run) smallCost = std::min(smallCost, costNs(small));
+        double ratio = 0;
+        for (int run = 0; run < 5; ++run) {  // a linear parse passes the first or the second
+            ratio = double(costNs(large)) / double(smallCost);
+            if (ratio < 64) break;
+        }
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected));
+        QVERIFY2(ratio < 64, qPrintable(QString("16 times the card cost %1 times the work").arg(ratio)));
+    }
+
+    void aCardOverTenMegabytesIsRefused() {
         vcard::Card c;
         QString why;
-        QVERIFY(!vcard::parseCard(card, c, &why));
-        QVERIFY2(why.contains("no ':'"), qPrintable(why));
-        QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
-
         QByteArray huge = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Big;Ben;;;\r\nNOTE:" + QByteArray(11 * 1024 * 1024, 'x') +
-                          "\r\nEND:VCARD\r\n" + "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nEND:VCARD\r\n";
+                          "\r\nEND:VCARD\r\n";
+        QVERIFY(!vcard::parseCard(huge, c, &why));
+        QVERIFY2(why.contains("larger than 10 MB"), qPrintable(why));
+        huge += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nEND:VCARD\r\n";
         const QList<officecontacts::Item> read = itemsOfFile(huge);
         QCOMPARE(read.size(), 2);
         QCOMPARE(read[0].typeName, officecontacts::kUnreadableItem);
