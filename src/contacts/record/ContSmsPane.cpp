@@ -157,21 +157,26 @@ void ContSmsPane::LoadActiveSMSTemplates() {
         LvSMSTemplates->clearRows();
         QString globalDefault;
         bool haveGlobal = false;
+        // Read whole before the list fills: events run between its rows, and nothing of the
+        // file is held then.
+        QStringList names;
         dao::Recordset rs = g_dbLocal.openRecordset("SELECT * FROM SMSTemplates");
-        while (!rs.eof()) {
-            if (!fill.yield()) return;  // the record closed, or a reload owns the list
-            LvSMSTemplates->addRow(QString(), {rs.text("Description")});
+        for (; !rs.eof(); rs.moveNext()) {
+            names << rs.text("Description");
             if (rs.flag("Default")) {
                 globalDefault = rs.text("Description");
                 haveGlobal = true;
             }
-            rs.moveNext();
         }
         rs.close();
         dao::Recordset c = g_dbLocal.openRecordset("SELECT DefaultTemplate FROM Contacts WHERE ContID = ?",
                                                    {qlonglong(m_lngContactID)});
         const QString local = c.eof() ? QString() : c.text("DefaultTemplate");
         c.close();
+        for (const QString& name : std::as_const(names)) {
+            if (!fill.yield()) return;  // the record closed, or a reload owns the list
+            LvSMSTemplates->addRow(QString(), {name});
+        }
         if (!local.isEmpty())
             txtNewSMS(local);
         else if (haveGlobal)
