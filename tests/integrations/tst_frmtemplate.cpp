@@ -2,12 +2,10 @@
 #include <QtTest>
 #include "vktest.h"
 
-#include <QFile>
-#include <QTimer>
-#include <sqlite3.h>
 
 #include "errorlog.h"
 #include "fillpace.h"
+#include "otherprogram.h"
 #include "foundation/modGeneral.h"
 #include "integrations/frmTemplate.h"
 #include "settle.h"
@@ -78,30 +76,16 @@ private slots:
     void anotherProgramWritesWhileTheListFills() {
         for (int i = 0; i < 5; ++i) addTemplate("T" + QString::number(i), "Text");
         const EveryYieldRunsEvents everyYield;
-        sqlite3* other = nullptr;  // waits for no lock
-        QCOMPARE(sqlite3_open_v2(QFile::encodeName(env->dbPath()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
-                 SQLITE_OK);
-        int turns = 0, refused = 0, held = 0;
-        QTimer during;
-        connect(&during, &QTimer::timeout, [&] {
-            ++turns;
-            for (sqlite3_stmt* st = sqlite3_next_stmt(g_dbLocal.handle(), nullptr); st;
-                 st = sqlite3_next_stmt(g_dbLocal.handle(), st))
-                if (sqlite3_stmt_busy(st)) ++held;
-            const QByteArray sql =
-                QString("INSERT INTO Security (UserName, [Password]) VALUES ('other %1', 'x')").arg(turns).toUtf8();
-            if (sqlite3_exec(other, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) ++refused;
-        });
-        during.start(0);
+        WriterAtEveryTurn other(env->dbPath());
+        QVERIFY(other.opened);
         {
             frmTemplate f;
-            during.stop();
+            other.stop();
             QCOMPARE(comboItems(f), (QStringList{"<select template>", "T0", "T1", "T2", "T3", "T4"}));
         }
-        sqlite3_close(other);
-        QVERIFY(turns > 0);
-        QCOMPARE(refused, 0);
-        QCOMPARE(held, 0);
+        QVERIFY(other.turns > 0);
+        QCOMPARE(other.refused, 0);
+        QCOMPARE(other.held, 0);
     }
 
     void choosingShowsTemplate() {

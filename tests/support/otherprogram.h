@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <initializer_list>
 
 #include "foundation/modGeneral.h"
@@ -57,3 +59,46 @@ inline QStringList tableRows(std::initializer_list<const char*> tables) {
     }
     return out;
 }
+
+// Another program that waits for no lock, writing at every turn of the event loop while it
+// runs: how often it was refused, and how often the program held a read or a transaction
+// then. `sqlOf` gives a turn's statement (empty: no turn; the default adds a logon row).
+class WriterAtEveryTurn {
+public:
+    explicit WriterAtEveryTurn(const QString& path, std::function<QString(int turn)> sqlOf = {})
+        : m_sqlOf(std::move(sqlOf)) {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            opened = false;
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { turn(); });
+        m_timer.start(0);
+    }
+    ~WriterAtEveryTurn() {
+        stop();
+        sqlite3_close(m_db);
+    }
+    WriterAtEveryTurn(const WriterAtEveryTurn&) = delete;
+    WriterAtEveryTurn& operator=(const WriterAtEveryTurn&) = delete;
+
+    void stop() { m_timer.stop(); }
+
+    bool opened = true;
+    int turns = 0, refused = 0, held = 0;
+
+private:
+    void turn() {
+        const QString sql = m_sqlOf ? m_sqlOf(turns + 1)
+                                    : QString("INSERT INTO Security (UserName, [Password]) VALUES ('other %1', 'x')")
+                                          .arg(turns + 1);
+        if (sql.isEmpty()) return;
+        ++turns;
+        sqlite3* own = modGeneral::g_dbLocal.handle();
+        if (!sqlite3_get_autocommit(own)) ++held;
+        for (sqlite3_stmt* st = sqlite3_next_stmt(own, nullptr); st; st = sqlite3_next_stmt(own, st))
+            if (sqlite3_stmt_busy(st)) ++held;
+        if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) ++refused;
+    }
+
+    sqlite3* m_db = nullptr;
+    QTimer m_timer;
+    std::function<QString(int)> m_sqlOf;
+};

@@ -561,36 +561,26 @@ private slots:
             want += "\"" + r.subject + "\",\"" + (r.named ? "Lee, Ann" : "") + "\",\"" + (r.project ? "Fitout" : "") +
                     "\",\"" + (r.due.isNull() ? undated : QLocale::c().toString(r.due, "ddd dd MMM yyyy").toUtf8()) +
                     "\"\r\n";
-        sqlite3* other = nullptr;  // waits for no lock
-        QCOMPARE(sqlite3_open_v2(QFile::encodeName(env->dbPath()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
-                 SQLITE_OK);
-        int turns = 0, refused = 0, held = 0;
-        QTimer during;
-        connect(&during, &QTimer::timeout, [&] {
+        bool afterFirstSlice = true;
+        WriterAtEveryTurn other(env->dbPath(), [&](int turn) -> QString {
             auto* d = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-            if (!d) return;
-            ++turns;
-            if (g_dbLocal.inTransaction()) ++held;
-            for (sqlite3_stmt* st = sqlite3_next_stmt(g_dbLocal.handle(), nullptr); st;
-                 st = sqlite3_next_stmt(g_dbLocal.handle(), st))
-                if (sqlite3_stmt_busy(st)) ++held;
-            QString sql = QString("INSERT INTO Security (UserName, [Password]) VALUES ('other %1', 'x')").arg(turns);
-            if (turns == 1 && changesToDos) {
-                QVERIFY(d->value() > 0 && d->value() < undatedRows);  // after the first slice
-                sql = change;
+            if (!d) return {};
+            if (turn == 1 && changesToDos) {
+                afterFirstSlice = d->value() > 0 && d->value() < undatedRows;
+                return change;
             }
-            if (sqlite3_exec(other, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) ++refused;
+            return QString("INSERT INTO Security (UserName, [Password]) VALUES ('other %1', 'x')").arg(turn);
         });
-        during.start(0);
+        QVERIFY(other.opened);
         modListExport::ResetLastExportPath();
         const QString path = env->dir() + "/Templates/during.csv";
         env->fileAnswers = {path};
         w->lblSaveAs_Click();
-        during.stop();
-        sqlite3_close(other);
-        QVERIFY(turns > 1);
-        QCOMPARE(refused, 0);
-        QCOMPARE(held, 0);
+        other.stop();
+        QVERIFY(afterFirstSlice);
+        QVERIFY(other.turns > 1);
+        QCOMPARE(other.refused, 0);
+        QCOMPARE(other.held, 0);
         QCOMPARE(env->boxes.last().prompt, QString("The File was Sucessfully Created and Saved."));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
