@@ -6,6 +6,7 @@
 #include "foundation/linkedrows.h"
 #include "foundation/modGeneral.h"
 #include "foundation/vbformat.h"
+#include "widgets/pagedlist.h"
 
 using modGeneral::g_dbLocal;
 
@@ -176,20 +177,7 @@ QString listKeysSql(const QString& filter, const QDate& today, bool dated, const
     // without a start last.
     QString where = listWhere(filter, today);
     where += where.isEmpty() ? "WHERE " : "AND ";
-    where += "a.Subject <> '' ";
-    if (!dated) {
-        where += "AND a.DateFrom IS NULL ";
-        if (!after.isEmpty()) {
-            where += "AND a.RefNum < ? ";
-            *params << after.value(1);
-        }
-    } else {
-        where += "AND a.DateFrom IS NOT NULL ";
-        if (!after.isEmpty()) {
-            where += "AND (a.DateFrom, a.RefNum) < (?, ?) ";
-            *params << after.value(0) << after.value(1);
-        }
-    }
+    where += "a.Subject <> '' AND " + paged::partAfterCondition("a.DateFrom", "a.RefNum", dated, after, true, params) + " ";
     // FromKey has no declared type, so it is read as stored: the next page goes on after
     // that very value, whatever form another program stored it in.
     return "SELECT TOP " + QString::number(qMax(1, rows)) + " a.RefNum, +a.DateFrom AS FromKey FROM Appts AS a " +

@@ -58,19 +58,7 @@ QString frmToDoList::exportSql(const QString& view, bool dated, const QVariantLi
     // index, the rows of a view would be sorted by date at every slice.
     const QString c = viewCondition(view);
     QString where = (c.isEmpty() ? QString() : "+" + c + " AND ") + keptcounts::condition(keptcounts::kToDoWithSubject, "t");
-    if (!dated) {
-        where += " AND t.DueDate IS NULL";
-        if (!after.isEmpty()) {
-            where += " AND t.RefNum > ?";
-            *params << after.value(1);
-        }
-    } else {
-        where += " AND t.DueDate IS NOT NULL";
-        if (!after.isEmpty()) {
-            where += " AND (t.DueDate, t.RefNum) > (?, ?)";
-            *params << after.value(0) << after.value(1);
-        }
-    }
+    where += " AND " + paged::partAfterCondition("t.DueDate", "t.RefNum", dated, after, false, params);
     // The names come in the same query, not one look-up per row. DueKey is the due date as
     // the file holds it (no declared type, so it is read unconverted): the next slice goes on
     // after that very value, whatever form another program stored it in.

@@ -1106,6 +1106,19 @@ QString namePrefixCondition(const QString& column, const QString& prefix, QVaria
 
 QString namePrefixStart(const QString& prefix) { return dao::startsWithNameRange(prefix).from; }
 
+QString partAfterCondition(const QString& column, const QString& key, bool sorted, const QVariantList& after,
+                           bool downwards, QVariantList* params) {
+    const QString beyond = downwards ? " < " : " > ";
+    QString condition = column % (sorted ? " IS NOT NULL" : " IS NULL");
+    if (after.isEmpty()) return condition;
+    if (!sorted) {
+        *params << after.value(1);
+        return condition % " AND " % key % beyond % "?";
+    }
+    *params << after.value(0) << after.value(1);
+    return condition % " AND (" % column % ", " % key % ")" % beyond % "(?, ?)";
+}
+
 // ---- a view over the list ----------------------------------------------------------
 
 namespace {

@@ -371,6 +371,12 @@ QString prefixStart(const QString& prefix);
 // a range of that order's index, then LIKE on the column.
 QString namePrefixCondition(const QString& column, const QString& prefix, QVariantList* params);
 QString namePrefixStart(const QString& prefix);
+// One part of a list read step by step by a sort column and then the key, the rows with
+// no sort value a part of their own (`sorted` false): that part's rows after the last one
+// read (`after`: its sort value as stored and its key; empty at the part's start), in
+// ascending order or, `downwards`, descending. Its values are appended to `params`.
+QString partAfterCondition(const QString& column, const QString& key, bool sorted, const QVariantList& after,
+                           bool downwards, QVariantList* params);
 
 class RowKeeper : public QObject {
     Q_OBJECT
