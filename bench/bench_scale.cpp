@@ -73,7 +73,7 @@ using benchkit::execRaw;
 
 namespace {
 
-const char* kGeneration = "scale-v4";
+const char* kGeneration = benchkit::kScaleGeneration;
 // The consultant with ten thousand linked contacts and seven thousand appointments of its
 // own in the weeks its record lists, the contact with ten thousand related contacts and two
 // thousand related projects, and the contact with a long history (5,000 notes and calls,

@@ -65,7 +65,7 @@ using benchkit::execRaw;
 
 namespace {
 
-const char* kScaleGeneration = "scale-v3";  // bench_scale's database, copied
+using benchkit::kScaleGeneration;  // bench_scale's database, copied
 const char* kGeneration = "waits-v2";
 // The contact with a long history and SMS of the last year, the project with a long
 // history (both added here), the consultant bench_scale links 10,000 contacts and

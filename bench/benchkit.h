@@ -29,6 +29,9 @@
 
 namespace benchkit {
 
+// The generation of bench_scale's database: bench_waits copies it, and must know it too.
+inline constexpr const char* kScaleGeneration = "scale-v4";
+
 // ---- the command line ----------------------------------------------------------------
 
 // "--runs N", "--regen", "--size 1m" and the like.
