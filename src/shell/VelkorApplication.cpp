@@ -1,5 +1,6 @@
 #include "shell/VelkorApplication.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFont>
 #include <QThreadPool>
@@ -27,6 +28,28 @@ bool VelkorApplication::notify(QObject* receiver, QEvent* event) {
     return false;
 }
 
+namespace {
+// Qt paints a list's whole view again each time its window is activated or deactivated,
+// for the selection's colours. Where the palette's active and inactive colours are alike
+// nothing on the screen changes: every list of the window was painted again for nothing
+// at each switch of windows, and start-up painted the main window's lists twice (the
+// window is shown, then activated). The event still reaches what the view holds.
+class SameLookOnActivation : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::WindowActivate && e->type() != QEvent::WindowDeactivate) return false;
+        auto* view = qobject_cast<QAbstractItemView*>(watched->parent());
+        if (!view || view->viewport() != watched || !view->palette().isEqual(QPalette::Active, QPalette::Inactive))
+            return false;
+        for (QObject* child : watched->children())
+            if (auto* w = qobject_cast<QWidget*>(child); w && w->isVisible() && !w->isWindow())
+                QCoreApplication::sendEvent(w, e);
+        return true;
+    }
+};
+}  // namespace
+
 void VelkorApplication::setUpPainting() {
     // The windows are laid out in twips for Tahoma 8; Liberation Sans has the closest widths here.
     QFont::insertSubstitutions("Tahoma", {"Liberation Sans", "DejaVu Sans"});
@@ -37,4 +60,9 @@ void VelkorApplication::setUpPainting() {
     // piece. Two threads keep most of the gain of a whole window's fill and wake at most
     // two. The program runs nothing else in that pool.
     QThreadPool::globalInstance()->setMaxThreadCount(2);
+    static QObject* sameLook = nullptr;
+    if (!sameLook) {
+        sameLook = new SameLookOnActivation(qApp);
+        qApp->installEventFilter(sameLook);
+    }
 }

@@ -11,7 +11,8 @@ class VelkorApplication : public ActionApplication {
 public:
     VelkorApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
-    // How every window paints: in the program's font (Tahoma 8, or the closest here), and
-    // with the few helper threads its fills are given.
+    // How every window paints: in the program's font (Tahoma 8, or the closest here), with
+    // the few helper threads its fills are given, and its lists not painted again when
+    // their window's activation changes nothing they show.
     static void setUpPainting();
 };
