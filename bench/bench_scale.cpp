@@ -384,18 +384,26 @@ void partHome(int runs) {
         ready.add(untilReady(clock));
         delete w;
     }
+    // A cold opening is also the connection's first: it runs statements a warm one does
+    // not (the schema's names, the tables' columns and change stamps, the kept counts'
+    // triggers). Its raw replays the statements of a cold opening.
+    Capture coldCap;
+    traceInto(&coldCap);
     benchkit::Runs coldReady;
     double coldRaw = 1e18;
     for (int i = 0; i < coldRuns(runs); ++i) {
         coldStart();
+        coldCap.on = i == 0;
         QElapsedTimer clock;
         clock.start();
         frmHome* w = frmHome::open();
         coldReady.add(untilReady(clock));
+        coldCap.on = false;
         delete w;
         coldStart();
-        coldRaw = std::min(coldRaw, rawBest(1, cap));
+        coldRaw = std::min(coldRaw, rawBest(1, coldCap));
     }
+    traceInto(&cap);
     benchkit::warmFile(g_dbFile);  // the parts after this one find the file cached
     put("home.cold.window", coldReady);
     put("home.cold.raw", coldRaw);
@@ -403,6 +411,7 @@ void partHome(int runs) {
     put("home.window", ready);
     put("home.raw", rawBest(runs, cap));
     put("home.statements", cap.sql.size());
+    put("home.cold.statements", coldCap.sql.size());
     put("home.hwm", statusMb("VmHWM:"));
     // Where the raw time goes: the slowest statements, each run alone.
     QVector<QPair<double, int>> each;

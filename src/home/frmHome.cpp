@@ -763,6 +763,36 @@ paged::Source frmHome::apptSource(const PeriodRange& range, bool service, qlongl
     }
     s.where = conds.join(QStringLiteral(" AND "));
     s.countAfterShown = true;
+    if (!status && consultantKey < 1 && !service) {
+        // The same rows as the list's own count, with about half the pages read on a cold
+        // file: the period's appointments from the index of start dates alone (entries half
+        // as long as those of the index by Private and start), less the private ones, a range
+        // of that index for each value Private holds (few, found by seeks). Private is never
+        // NULL in the file's table, so that term reads nothing.
+        QStringList period;
+        QVariantList values;
+        if (range.bounded) {
+            period << QStringLiteral("DateFrom >= ?");
+            values << range.from;
+            if (range.to.isValid()) {
+                period << QStringLiteral("DateFrom <= ?");
+                values << range.to;
+            }
+        }
+        const QString within = period.isEmpty() ? QString() : " AND " + period.join(QStringLiteral(" AND "));
+        QString withinA = within;
+        withinA.replace(QStringLiteral("DateFrom"), QStringLiteral("a.DateFrom"));
+        s.countSql =
+            "WITH RECURSIVE up(p) AS (SELECT (SELECT MIN(Private) FROM Appts WHERE Private > 0) UNION ALL "
+            "SELECT (SELECT MIN(Private) FROM Appts WHERE Private > up.p) FROM up WHERE up.p IS NOT NULL), "
+            "down(p) AS (SELECT (SELECT MAX(Private) FROM Appts WHERE Private < 0) UNION ALL "
+            "SELECT (SELECT MAX(Private) FROM Appts WHERE Private < down.p) FROM down WHERE down.p IS NOT NULL) "
+            "SELECT (SELECT COUNT(*) FROM Appts" + (period.isEmpty() ? QString() : " WHERE " + period.join(" AND ")) +
+            ") - (SELECT COUNT(*) FROM Appts WHERE Private IS NULL" + within +
+            ") - (SELECT CAST(TOTAL((SELECT COUNT(*) FROM Appts AS a WHERE a.Private = v.p" + withinA +
+            ")) AS INTEGER) FROM (SELECT p FROM up UNION ALL SELECT p FROM down) AS v WHERE v.p IS NOT NULL) AS N";
+        s.countParams = values + values + values;
+    }
     return s;
 }
 

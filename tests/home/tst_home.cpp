@@ -1010,7 +1010,7 @@ void tst_Home::theFirstPaintNeedsNoCount() {
     const QString table = list == LongList::Projects ? "Projects" : list == LongList::ToDos ? "ToDo" : "Appts";
     auto counts = [&](const QStringList& sql) {
         return int(std::count_if(sql.begin(), sql.end(),
-                                 [&](const QString& s) { return s.startsWith("SELECT COUNT(*) AS N FROM " + table + " "); }));
+                                 [&](const QString& s) { return s.contains("COUNT(*)") && s.contains("FROM " + table + " "); }));
     };
     frmHome* h = nullptr;
     const QStringList opening = statementsOf([&] {

@@ -6,6 +6,7 @@
 #include "vktest.h"
 
 #include <QRegularExpression>
+#include <functional>
 #include <QtTest>
 #include <QComboBox>
 
@@ -50,8 +51,16 @@ QString firstUnindexed(const QStringList& statements) {
     for (const QString& sql : statements) {
         const QString p = nativePlan(sql);
         if (p.isEmpty() || p.contains("TEMP B-TREE")) return sql + "\n" + p;
+        // A scan of the statement's own co-routine (a WITH table, a subquery) reads no table.
+        QStringList coroutines;
         for (const QString& line : p.split('\n'))
-            if (line.contains("SCAN ") && !line.contains("INDEX") && line != "SCAN CONSTANT ROW") return sql + "\n" + p;
+            if (line.contains("CO-ROUTINE ")) coroutines << line.section("CO-ROUTINE ", 1).section(' ', 0, 0);
+        for (const QString& line : p.split('\n')) {
+            const QString scanned = line.section("SCAN ", 1).section(' ', 0, 0);
+            if (line.contains("SCAN ") && !line.contains("INDEX") && line != "SCAN CONSTANT ROW" &&
+                !coroutines.contains(scanned))
+                return sql + "\n" + p;
+        }
     }
     return {};
 }
@@ -85,6 +94,8 @@ private slots:
     void projectListStatementsUseAnIndex();
     void appointmentListStatementsUseAnIndex_data();
     void appointmentListStatementsUseAnIndex();
+    void appointmentCountReadsTheNarrowIndex_data();
+    void appointmentCountReadsTheNarrowIndex();
 };
 
 void tst_HomeData::repeatedSeeksFindEachRow() {
@@ -366,6 +377,70 @@ void tst_HomeData::appointmentListStatementsUseAnIndex() {
     const QString unindexed = firstUnindexed(onAppts);
     QVERIFY2(unindexed.isEmpty(), qPrintable(unindexed));
     delete h;
+}
+
+// The appointments' count reads hardly more pages than counting the period's rows from the
+// index of start dates alone would (the index of public ones by start holds entries about
+// twice as long), and counts the rows listed whatever values Private holds.
+void tst_HomeData::appointmentCountReadsTheNarrowIndex_data() {
+    QTest::addColumn<QString>("period");
+    QTest::newRow("days back") << "All Appointments";
+    QTest::newRow("a month") << "This Month";
+    QTest::newRow("full listing") << "Full Listing";
+}
+
+void tst_HomeData::appointmentCountReadsTheNarrowIndex() {
+    QFETCH(QString, period);
+    TestEnv env;
+    const QString today = dao::toStoredDate(Date());
+    // 30,000 appointments over 200 days, a few without a start; a few private, with
+    // Private set as other programs may have set it.
+    g_dbLocal.executeNative(
+        "WITH RECURSIVE q(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM q WHERE i < 30000) "
+        "INSERT INTO Appts (RefNum, Subject, DateFrom, DateTo, TimeFrom, Private) SELECT i, 'Visit ' || i, "
+        "CASE WHEN i % 97 = 0 THEN NULL ELSE datetime('" + today + "', printf('%+d days', i % 200 - 150)) END, "
+        "datetime('" + today + "', printf('%+d days', i % 200 - 150)), "
+        "'1899-12-30 ' || printf('%02d:00:00', 8 + i % 9), "
+        "CASE WHEN i % 997 = 0 THEN 2 WHEN i % 100 = 0 THEN 1 WHEN i % 100 = 50 THEN -1 ELSE 0 END FROM q");
+    const frmHome::PeriodRange range = frmHome::periodRange(period, Date(), 30);
+    QString within;
+    QVariantList values;
+    if (range.bounded) {
+        within = " WHERE DateFrom >= ?";
+        values << range.from;
+        if (range.to.isValid()) {
+            within += " AND DateFrom <= ?";
+            values << range.to;
+        }
+    }
+    auto count = [&](const QString& sql) {
+        dao::Recordset rs = g_dbLocal.openRecordset(sql, values);
+        return rs.toLong("N");
+    };
+    const qlonglong listed = count("SELECT COUNT(*) AS N FROM Appts" + within + (within.isEmpty() ? " WHERE" : " AND") +
+                                   " Private = 0");
+    QVERIFY(listed > 1000);  // counted after its first screen
+    // Pages read from the file: the connection's cache emptied first (its pages all read
+    // into the cache, none mapped).
+    g_dbLocal.executeNative("PRAGMA mmap_size = 0");
+    int misses = 0, high = 0;
+    auto pagesRead = [&](const std::function<void()>& run) {
+        sqlite3_db_release_memory(g_dbLocal.handle());
+        sqlite3_db_status(g_dbLocal.handle(), SQLITE_DBSTATUS_CACHE_MISS, &misses, &high, 1);
+        run();
+        sqlite3_db_status(g_dbLocal.handle(), SQLITE_DBSTATUS_CACHE_MISS, &misses, &high, 0);
+        return misses;
+    };
+    const int narrow = pagesRead([&] { QVERIFY(count("SELECT COUNT(*) AS N FROM Appts" + within) > listed); });
+    paged::PagedList list(g_dbLocal, frmHome::apptSource(range, false, 0, false, 0, 0),
+                          [](const QVector<qlonglong>&) { return QHash<qlonglong, QStringList>(); }, "test");
+    list.newChance();
+    QVERIFY(!list.countKnown());
+    const int read = pagesRead([&] { list.countNow(); });
+    QVERIFY(list.countKnown());
+    QCOMPARE(qlonglong(list.size()), listed);
+    // Beside the index range: a few seeks for the values Private holds, the table's change stamp.
+    QVERIFY2(read <= narrow + narrow / 10 + 12, qPrintable(QString("%1 pages read, %2 for the start dates").arg(read).arg(narrow)));
 }
 
 VK_TEST_MAIN(tst_HomeData)
