@@ -28,6 +28,23 @@ QString joined(const QString& a, const QString& b) {
     return "(" % a % ") AND (" % b % ")";
 }
 
+// The test that a row has a sort value. A name order (dao::nameOrderSql) is null where its
+// column is and nowhere else: the column is tested, so that the long expression is not
+// written again in the statement, where SQLite would match it against every index's.
+QString notNullTest(const QString& sort) {
+    static const QString head = QStringLiteral("(CASE WHEN ");
+    const qsizetype glob = sort.indexOf(QLatin1String(" GLOB '"));
+    if (sort.startsWith(head) && glob > head.size()) {
+        const QString column = sort.mid(head.size(), glob - head.size());
+        // The few columns ordered by name, each expression made once.
+        thread_local QHash<QString, QString> orders;
+        auto it = orders.constFind(column);
+        if (it == orders.constEnd()) it = orders.insert(column, dao::nameOrderSql(column));
+        if (*it == sort) return column % " IS NOT NULL";
+    }
+    return sort % " IS NOT NULL";
+}
+
 Source withKeptCount(Source s) {
     if (s.keptCount) {
         s.keptCountSql = keptcounts::countSql(s.keptCount);
@@ -45,6 +62,7 @@ PagedList::PagedList(dao::Database& db, Source source, CellReader cells, QString
     : QObject(parent),
       m_db(db),
       m_source(withKeptCount(std::move(source))),
+      m_sortNotNull(notNullTest(m_source.sort)),
       m_readCells(std::move(cells)),
       m_errorSource(std::move(errorSource)),
       m_connection(m_db.isOpen() ? m_db.handle() : nullptr) {}
@@ -591,7 +609,8 @@ QVector<PagedList::Range> PagedList::rangesBeyond(const Bound& b, bool forwards,
         const QString within = bounds0 ? " AND " % bounds(true) : QString();
         const QVariantList withinValues = bounds0 ? boundValues() : QVariantList();
         if (up) {
-            if (values[i].isNull()) out << Range{prefix % (bounds0 ? bounds(true) : c % " IS NOT NULL"), prefixParams + withinValues};
+            const QString notNull = i == 0 ? m_sortNotNull : c % " IS NOT NULL";
+            if (values[i].isNull()) out << Range{prefix % (bounds0 ? bounds(true) : notNull), prefixParams + withinValues};
             else out << Range{prefix % c % " > ?" % within, prefixParams + QVariantList{values[i]} + withinValues};
         } else if (!values[i].isNull()) {
             out << Range{prefix % c % " < ?" % within, prefixParams + QVariantList{values[i]} + withinValues};
@@ -657,7 +676,7 @@ QVector<qlonglong> PagedList::keysAfter(const std::optional<Bound>& after, bool 
         }
         run(range, p, k);
     }
-    QString range = s % " IS NOT NULL";
+    QString range = m_sortNotNull;
     QVariantList p;
     if (after && !afterNull) {
         range += " AND (" % s % ", " % k % ") " % (inclusive ? ">=" : ">") % " (?, ?)";
@@ -686,7 +705,7 @@ QVector<qlonglong> PagedList::keysBefore(const std::optional<Bound>& before, int
     }
     const bool beforeNull = before && before->sort.isNull();
     if (!beforeNull) {
-        QString range = s % " IS NOT NULL";
+        QString range = m_sortNotNull;
         QVariantList p;
         if (before) {
             range += " AND (" % s % ", " % k % ") < (?, ?)";
@@ -727,7 +746,7 @@ int PagedList::rowsBetween(const std::optional<Bound>& from, const Bound& to) co
         n += countIn(range, p);
     }
     if (!to.sort.isNull()) {
-        QString range = s % " IS NOT NULL AND (" % s % ", " % k % ") < (?, ?)";
+        QString range = m_sortNotNull % " AND (" % s % ", " % k % ") < (?, ?)";
         QVariantList p{to.sort, to.key};
         if (from && !fromNull) {
             range += " AND (" % s % ", " % k % ") >= (?, ?)";
@@ -880,7 +899,7 @@ int PagedList::rowOfBound(const Bound& target, int baseRow, const std::optional<
     if (nulls || m_source.sortMayBeNull || !oneColumn() || m_count - from < 4 * kPageRows) return from + rowsBetween(base, target);
     const QString& s = m_source.sort;
     const QString& k = m_source.key;
-    QString forward = s % " IS NOT NULL AND (" % s % ", " % k % ") < (?, ?)";
+    QString forward = m_sortNotNull % " AND (" % s % ", " % k % ") < (?, ?)";
     QVariantList params{target.sort, target.key};
     if (base) {
         forward += " AND (" % s % ", " % k % ") >= (?, ?)";
