@@ -36,11 +36,7 @@ QString notNullTest(const QString& sort) {
     const qsizetype glob = sort.indexOf(QLatin1String(" GLOB '"));
     if (sort.startsWith(head) && glob > head.size()) {
         const QString column = sort.mid(head.size(), glob - head.size());
-        // The few columns ordered by name, each expression made once.
-        thread_local QHash<QString, QString> orders;
-        auto it = orders.constFind(column);
-        if (it == orders.constEnd()) it = orders.insert(column, dao::nameOrderSql(column));
-        if (*it == sort) return column % " IS NOT NULL";
+        if (dao::nameOrderSql(column) == sort) return column % " IS NOT NULL";
     }
     return sort % " IS NOT NULL";
 }
