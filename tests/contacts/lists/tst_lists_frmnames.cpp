@@ -1063,8 +1063,12 @@ private slots:
             const QString shown = sql.left(120) + " ... " + sql.right(200);
             QVERIFY2(!sql.contains(order + " IS NOT NULL"), qPrintable(shown));
             QVERIFY2(typed.contains(sql) || sql.count(order) <= 2, qPrintable(shown));
-            for (const QString& step : queryPlan(sql))
+            const QStringList plan = queryPlan(sql);
+            for (const QString& step : plan)
                 QVERIFY2(!step.contains("TEMP B-TREE") && step.contains("INDEX"), qPrintable(step + "\n" + shown));
+            // Going on from a row is a range of the index, not a test of every row from the top.
+            if (!typed.contains(sql) && sql.count(order) == 2)
+                QVERIFY2(plan.join("\n").contains("<expr>"), qPrintable(plan.join("\n") + "\n" + shown));
         }
         QStringList want;
         for (const QString& k : otherProgramRows(env.dbPath(), "SELECT ContID FROM Contacts WHERE Setting = 'Default' "
