@@ -137,7 +137,23 @@ QString foldedAs(char32_t c) {
 }
 }  // namespace
 
+namespace {
+QString makeNameOrderSql(const QString& column);
+}  // namespace
+
 QString nameOrderSql(const QString& column) {
+    // Made once per column: the lists write it at every opening, and it is long.
+    thread_local QHash<QString, QString> made;
+    auto it = made.constFind(column);
+    if (it == made.constEnd()) {
+        if (made.size() >= 32) made.clear();
+        it = made.insert(column, makeNameOrderSql(column));
+    }
+    return *it;
+}
+
+namespace {
+QString makeNameOrderSql(const QString& column) {
     // What each letter sorts as, two places each (the second unused when it is one letter),
     // and the codes of those that sort as two letters. No text function of the program's
     // dialect (rtrim() and the like) is used: the query's text must be the index's.
@@ -184,6 +200,7 @@ QString nameOrderSql(const QString& column) {
     // Only a name with a character beyond printable ASCII is folded letter by letter.
     return "(CASE WHEN " + column + " GLOB '*[^ -~]*' THEN " + rest + " ELSE " + column + " END COLLATE NOCASE)";
 }
+}  // namespace
 
 QString nameOrderKey(const QString& text) {
     if (text.isNull()) return text;

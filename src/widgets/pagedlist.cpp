@@ -28,6 +28,19 @@ QString joined(const QString& a, const QString& b) {
     return "(" % a % ") AND (" % b % ")";
 }
 
+// The test that a row has a sort value. A name order (dao::nameOrderSql) is null where its
+// column is and nowhere else: the column is tested, so that the long expression is not
+// written again in the statement, where SQLite would match it against every index's.
+QString notNullTest(const QString& sort) {
+    static const QString head = QStringLiteral("(CASE WHEN ");
+    const qsizetype glob = sort.indexOf(QLatin1String(" GLOB '"));
+    if (sort.startsWith(head) && glob > head.size()) {
+        const QString column = sort.mid(head.size(), glob - head.size());
+        if (dao::nameOrderSql(column) == sort) return column % " IS NOT NULL";
+    }
+    return sort % " IS NOT NULL";
+}
+
 Source withKeptCount(Source s) {
     if (s.keptCount) {
         s.keptCountSql = keptcounts::countSql(s.keptCount);
@@ -45,6 +58,7 @@ PagedList::PagedList(dao::Database& db, Source source, CellReader cells, QString
     : QObject(parent),
       m_db(db),
       m_source(withKeptCount(std::move(source))),
+      m_sortNotNull(notNullTest(m_source.sort)),
       m_readCells(std::move(cells)),
       m_errorSource(std::move(errorSource)),
       m_connection(m_db.isOpen() ? m_db.handle() : nullptr) {}
@@ -591,7 +605,8 @@ QVector<PagedList::Range> PagedList::rangesBeyond(const Bound& b, bool forwards,
         const QString within = bounds0 ? " AND " % bounds(true) : QString();
         const QVariantList withinValues = bounds0 ? boundValues() : QVariantList();
         if (up) {
-            if (values[i].isNull()) out << Range{prefix % (bounds0 ? bounds(true) : c % " IS NOT NULL"), prefixParams + withinValues};
+            const QString notNull = i == 0 ? m_sortNotNull : c % " IS NOT NULL";
+            if (values[i].isNull()) out << Range{prefix % (bounds0 ? bounds(true) : notNull), prefixParams + withinValues};
             else out << Range{prefix % c % " > ?" % within, prefixParams + QVariantList{values[i]} + withinValues};
         } else if (!values[i].isNull()) {
             out << Range{prefix % c % " < ?" % within, prefixParams + QVariantList{values[i]} + withinValues};
@@ -657,13 +672,15 @@ QVector<qlonglong> PagedList::keysAfter(const std::optional<Bound>& after, bool 
         }
         run(range, p, k);
     }
-    QString range = s % " IS NOT NULL";
-    QVariantList p;
-    if (after && !afterNull) {
-        range += " AND (" % s % ", " % k % ") " % (inclusive ? ">=" : ">") % " (?, ?)";
-        p << after->sort << after->key;
+    if (!after || afterNull) {
+        run(m_sortNotNull, {}, s % ", " % k);
+        return out;
     }
-    run(range, p, s % ", " % k);
+    // The rest of the row's sort value, then the values beyond it: two ranges of the index,
+    // where a row value's bound on an expression is a test of each row from the top. Rows
+    // of one value are in key order (ordered by the expression too, SQLite would sort them).
+    run(s % " = ? AND " % k % (inclusive ? " >= ?" : " > ?"), {after->sort, after->key}, k);
+    run(s % " > ?", {after->sort}, s % ", " % k);
     return out;
 }
 
@@ -686,13 +703,14 @@ QVector<qlonglong> PagedList::keysBefore(const std::optional<Bound>& before, int
     }
     const bool beforeNull = before && before->sort.isNull();
     if (!beforeNull) {
-        QString range = s % " IS NOT NULL";
-        QVariantList p;
-        if (before) {
-            range += " AND (" % s % ", " % k % ") < (?, ?)";
-            p << before->sort << before->key;
+        const QString order = s % " DESC, " % k % " DESC";
+        if (!before) {
+            run(m_sortNotNull, {}, order);
+        } else {
+            // As keysAfter: the rest of the row's sort value, then the values below it.
+            run(s % " = ? AND " % k % " < ?", {before->sort, before->key}, k % " DESC");
+            run(s % " < ?", {before->sort}, order);
         }
-        run(range, p, s % " DESC, " % k % " DESC");
     }
     if (m_source.sortMayBeNull) {
         QString range = s % " IS NULL";
@@ -727,7 +745,7 @@ int PagedList::rowsBetween(const std::optional<Bound>& from, const Bound& to) co
         n += countIn(range, p);
     }
     if (!to.sort.isNull()) {
-        QString range = s % " IS NOT NULL AND (" % s % ", " % k % ") < (?, ?)";
+        QString range = m_sortNotNull % " AND (" % s % ", " % k % ") < (?, ?)";
         QVariantList p{to.sort, to.key};
         if (from && !fromNull) {
             range += " AND (" % s % ", " % k % ") >= (?, ?)";
@@ -880,7 +898,7 @@ int PagedList::rowOfBound(const Bound& target, int baseRow, const std::optional<
     if (nulls || m_source.sortMayBeNull || !oneColumn() || m_count - from < 4 * kPageRows) return from + rowsBetween(base, target);
     const QString& s = m_source.sort;
     const QString& k = m_source.key;
-    QString forward = s % " IS NOT NULL AND (" % s % ", " % k % ") < (?, ?)";
+    QString forward = m_sortNotNull % " AND (" % s % ", " % k % ") < (?, ?)";
     QVariantList params{target.sort, target.key};
     if (base) {
         forward += " AND (" % s % ", " % k % ") >= (?, ?)";

@@ -323,6 +323,7 @@ private:
 
     dao::Database& m_db;
     Source m_source;
+    QString m_sortNotNull;  // the test that a row has a sort value
     CellReader m_readCells;
     QString m_errorSource;
     const void* m_connection = nullptr;

@@ -97,6 +97,18 @@ private slots:
             QCOMPARE(plainSqlite("SELECT " + dao::nameOrderSql("?1"), {t}), QStringList{dao::nameOrderKey(t)});
     }
 
+    // The names' order of a column is made once: every list that opens writes it, and it
+    // is long. Each column has its own; the text is the same whenever it is asked for.
+    void theNamesOrderOfAColumnIsMadeOnce() {
+        const QString first = dao::nameOrderSql("c.ShownName");
+        const QString again = dao::nameOrderSql(QString("c.") + "ShownName");
+        QCOMPARE(again, first);
+        QCOMPARE(again.constData(), first.constData());
+        const QString other = dao::nameOrderSql("PName");
+        QVERIFY(other.contains("PName") && !other.contains("ShownName"));
+        QCOMPARE(dao::nameOrderSql("PName").constData(), other.constData());
+    }
+
 private:
     // The first column of a query's rows on a plain SQLite connection (nothing of the
     // program's registered), its values bound as text.

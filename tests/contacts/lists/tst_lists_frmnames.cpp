@@ -1019,6 +1019,65 @@ private slots:
         QCOMPARE(w.lvResult->rowCount(), 250);
     }
 
+    // The names' order is a long expression, which SQLite matches against the name indexes
+    // wherever a statement writes it: a read of the list's keys writes it for its order and
+    // for the row it goes on from, never to leave out the rows without a name (a test of
+    // the name itself). The first opening's read writes it once; scrolled down, taken to
+    // the end and searched by a typed start, the list holds the rows a plain query orders,
+    // each read by the index with nothing sorted.
+    void aKeyReadWritesTheNamesOrderOnlyToOrderOrGoOn() {
+        TestEnv env;
+        fx::FakeMain main;
+        seedLong();
+        const QString order = dao::nameOrderSql("c.ShownName");
+        auto keyReads = [](const QStringList& run) {
+            QStringList out;
+            for (const QString& sql : run)
+                if (sql.startsWith("SELECT c.ContID FROM Contacts AS c") && sql.contains("ORDER BY")) out << sql;
+            return out;
+        };
+        frmNames w;
+        w.resize(800, 400);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QStringList opening = keyReads(statementsOf([&] {
+            w.Form_Load();
+            QApplication::processEvents();
+        }));
+        QVERIFY(!opening.isEmpty());
+        QCOMPARE(opening.first().count(order), 1);
+        QStringList listed;
+        const QStringList later = keyReads(statementsOf([&] {
+            QTRY_VERIFY(w.lvResult->rows()->countKnown());
+            for (int row = 0; row < w.lvResult->rowCount(); ++row) listed << w.lvResult->key(row);
+            QTest::keyClick(w.lvResult, Qt::Key_End, Qt::ControlModifier);
+            QApplication::processEvents();
+        }));
+        QVERIFY(!later.isEmpty());
+        QTest::keyClick(w.lvResult, Qt::Key_Home, Qt::ControlModifier);
+        // A typed start is a range of the names' order: written there as well.
+        const QStringList typed = keyReads(statementsOf([&] { typeAfterAPause(w.lvResult, "long 0900"); }));
+        QVERIFY(!typed.isEmpty());
+        QCOMPARE(w.lvResult->cell(w.lvResult->currentRow(), 0), longName(900));
+        for (const QString& sql : opening + later + typed) {
+            const QString shown = sql.left(120) + " ... " + sql.right(200);
+            QVERIFY2(!sql.contains(order + " IS NOT NULL"), qPrintable(shown));
+            QVERIFY2(typed.contains(sql) || sql.count(order) <= 2, qPrintable(shown));
+            const QStringList plan = queryPlan(sql);
+            for (const QString& step : plan)
+                QVERIFY2(!step.contains("TEMP B-TREE") && step.contains("INDEX"), qPrintable(step + "\n" + shown));
+            // Going on from a row is a range of the index, not a test of every row from the top.
+            if (!typed.contains(sql) && sql.count(order) == 2)
+                QVERIFY2(plan.join("\n").contains("<expr>"), qPrintable(plan.join("\n") + "\n" + shown));
+        }
+        QStringList want;
+        for (const QString& k : otherProgramRows(env.dbPath(), "SELECT ContID FROM Contacts WHERE Setting = 'Default' "
+                                                               "AND ShownName <> '' ORDER BY " +
+                                                                   dao::nameOrderSql("ShownName") + ", ContID"))
+            want << "ID" + k;
+        QCOMPARE(listed, want);
+    }
+
     void rowsAreReadAsTheyAreShown() {
         TestEnv env;
         fx::FakeMain main;
