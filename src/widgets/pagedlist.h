@@ -320,6 +320,9 @@ private:
     QVector<Range> rangesBeyond(const Bound& b, bool forwards, bool inclusive) const;
     QString orderBy(bool forwards) const;
     int rowsBefore(const Bound& b) const;
+    bool pairIndexed() const;
+    QString orderIn(const Range& r, bool forwards) const;
+    QVector<Range> rangesBetween(const std::optional<Bound>& from, const Bound& to) const;
 
     dao::Database& m_db;
     Source m_source;
