@@ -596,7 +596,9 @@ QVector<PagedList::Range> PagedList::rangesBeyond(const Bound& b, bool forwards,
             else out << Range{prefix % c % " > ?" % within, prefixParams + QVariantList{values[i]} + withinValues};
         } else if (!values[i].isNull()) {
             out << Range{prefix % c % " < ?" % within, prefixParams + QVariantList{values[i]} + withinValues};
-            if (!bounds0) out << Range{prefix % c % " IS NULL", prefixParams};
+            // As a list by a column: rows without a sort value only where the list has them.
+            if (!bounds0 && !(i == 0 && !pairIndexed() && !m_source.sortMayBeNull))
+                out << Range{prefix % c % " IS NULL", prefixParams};
         }
     }
     return out;
@@ -907,6 +909,20 @@ int PagedList::countUpTo(const QString& range, const QVariantList& params, int c
     return rs.eof() ? 0 : int(rs.toLong("N"));
 }
 
+// The rows of some ranges of the index, counted no further than `cap` (at or above it:
+// not counted to the end). One statement, kept prepared for the next cap.
+int PagedList::countUpTo(const QVector<Range>& ranges, int cap) const {
+    QStringList counts;
+    QVariantList params;
+    for (const Range& r : ranges) {
+        counts << "(SELECT COUNT(*) FROM (SELECT 1 FROM " % m_source.from % listWhere(r.where) % " LIMIT ?))";
+        params << listParams() + r.params << cap;
+    }
+    QVector<qlonglong> n;
+    m_db.readKeys("SELECT " % counts.join(" + "), n, params);
+    return n.isEmpty() ? 0 : int(qMin<qlonglong>(n[0], cap));
+}
+
 // The row of a place in list order, counted from `base` (a row whose place is known) or
 // the top when it is near; else from the end of the list. Counting to the end compares no
 // row with the target (the index range runs to its end): several times quicker per row
@@ -923,16 +939,12 @@ int PagedList::rowOfBound(const Bound& target, int baseRow, const std::optional<
         // Ranges of the index both ways, each row compared with nothing: counted from both
         // ends by turns, further each time, so that the rows read are a few times those on
         // the nearer side.
-        const Range after[] = {{s % " = ? AND " % k % " > ?", {target.sort, target.key}}, {s % " > ?", {target.sort}}};
+        // From the top the rows before are two ranges, from another row four.
+        const QVector<Range> before = rangesBetween(baseRow > 0 ? base : std::nullopt, target);
+        const QVector<Range> after{{s % " = ? AND " % k % " > ?", {target.sort, target.key}}, {s % " > ?", {target.sort}}};
         for (int cap = qMax(1, near); cap <= m_count + 1; cap = cap > m_count / 2 ? m_count + 2 : cap * 2) {
-            int before = 0;
-            for (const Range& r : rangesBetween(base, target))
-                if ((before += countUpTo(r.where, r.params, cap - before)) >= cap) break;
-            if (before < cap) return from + before;
-            int behind = 0;
-            for (const Range& r : after)
-                if ((behind += countUpTo(r.where, r.params, cap - behind)) >= cap) break;
-            if (behind < cap) return checkedCount() - 1 - behind;
+            if (const int n = countUpTo(before, cap); n < cap) return (baseRow > 0 ? from : 0) + n;
+            if (const int n = countUpTo(after, cap); n < cap) return checkedCount() - 1 - n;
         }
         return checkedCount() - 1 - rowsAfter(target);  // more rows than counted: placed anew
     }
