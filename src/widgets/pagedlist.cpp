@@ -623,9 +623,12 @@ QString PagedList::orderIn(const Range& r, bool forwards) const {
 // SQLite reads a pair of values compared with a pair ((sort, key) > (?, ?)) as a range of
 // the index only where the sort is a column; an index on an expression (the names' order)
 // would be read from its start, every row compared.
+// Rows chosen by an OR are read along the list's index as before: with ranges of the sort
+// SQLite would rather take the OR's own indexes, and sort.
 bool PagedList::pairIndexed() const {
     static const QRegularExpression column("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$");
-    return column.match(m_source.sort).hasMatch();
+    static const QRegularExpression anOr("\\bOR\\b", QRegularExpression::CaseInsensitiveOption);
+    return column.match(m_source.sort).hasMatch() || m_source.where.contains(anOr);
 }
 
 // The rows from `from` (included; none: the top) to `to` (left out), both with a sort
