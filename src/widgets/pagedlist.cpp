@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStringBuilder>
 #include <QTimer>
@@ -610,7 +611,9 @@ QVector<PagedList::Range> PagedList::rangesBeyond(const Bound& b, bool forwards,
             else out << Range{prefix % c % " > ?" % within, prefixParams + QVariantList{values[i]} + withinValues};
         } else if (!values[i].isNull()) {
             out << Range{prefix % c % " < ?" % within, prefixParams + QVariantList{values[i]} + withinValues};
-            if (!bounds0) out << Range{prefix % c % " IS NULL", prefixParams};
+            // As a list by a column: rows without a sort value only where the list has them.
+            if (!bounds0 && !(i == 0 && !pairIndexed() && !m_source.sortMayBeNull))
+                out << Range{prefix % c % " IS NULL", prefixParams};
         }
     }
     return out;
@@ -622,6 +625,38 @@ QString PagedList::orderBy(bool forwards) const {
     QString order;
     for (const QString& c : QStringList{m_source.sort} + m_source.thenBy) order += c % dir % ", ";
     return order % m_source.key % dir;
+}
+
+// The order of a range's rows. Where the sort is an expression fixed to one value, SQLite
+// does not see that the index gives them in order: they are ordered by the key alone.
+QString PagedList::orderIn(const Range& r, bool forwards) const {
+    if (pairIndexed() || !m_source.thenBy.isEmpty() || !r.where.startsWith(m_source.sort % " = ? AND " % m_source.key))
+        return orderBy(forwards);
+    return m_source.key % (forwards != m_source.descending ? QString() : QStringLiteral(" DESC"));
+}
+
+// SQLite reads a pair of values compared with a pair ((sort, key) > (?, ?)) as a range of
+// the index only where the sort is a column; an index on an expression (the names' order)
+// would be read from its start, every row compared.
+// Rows chosen by an OR are read along the list's index as before: with ranges of the sort
+// SQLite would rather take the OR's own indexes, and sort.
+bool PagedList::pairIndexed() const {
+    static const QRegularExpression column("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$");
+    static const QRegularExpression anOr("\\bOR\\b", QRegularExpression::CaseInsensitiveOption);
+    return column.match(m_source.sort).hasMatch() || m_source.where.contains(anOr);
+}
+
+// The rows from `from` (included; none: the top) to `to` (left out), both with a sort
+// value, as ranges of the index by the sort value and then the key.
+QVector<PagedList::Range> PagedList::rangesBetween(const std::optional<Bound>& from, const Bound& to) const {
+    const QString& s = m_source.sort;
+    const QString& k = m_source.key;
+    if (!from) return {Range{s % " < ?", {to.sort}}, Range{s % " = ? AND " % k % " < ?", {to.sort, to.key}}};
+    return {Range{s % " = ? AND " % k % " >= ? AND " % s % " < ?", {from->sort, from->key, to.sort}},
+            Range{s % " > ? AND " % s % " < ?", {from->sort, to.sort}},
+            Range{s % " = ? AND " % k % " < ? AND " % s % " > ?", {to.sort, to.key, from->sort}},
+            Range{s % " = ? AND " % k % " >= ? AND " % k % " < ? AND " % s % " = ?",
+                  {from->sort, from->key, to.key, to.sort}}};
 }
 
 // The listed rows of one range of the index.
@@ -656,10 +691,12 @@ QVector<qlonglong> PagedList::keysAfter(const std::optional<Bound>& after, bool 
                           order % " LIMIT " % QString::number(rest),
                       out, listParams() + rangeParams + params);
     };
-    if (!oneColumn()) {
+    // Under a condition of its own (a typed beginning: a range of the sort) the pair is
+    // tested on that range's rows.
+    if (!oneColumn() || (!pairIndexed() && condition.isEmpty())) {
         if (!after) run(bounds(true), boundValues(), orderBy(true));
         else
-            for (const Range& r : rangesBeyond(*after, true, inclusive)) run(r.where, r.params, orderBy(true));
+            for (const Range& r : rangesBeyond(*after, true, inclusive)) run(r.where, r.params, orderIn(r, true));
         return out;
     }
     const bool afterNull = after && after->sort.isNull();
@@ -695,10 +732,10 @@ QVector<qlonglong> PagedList::keysBefore(const std::optional<Bound>& before, int
                           " LIMIT " % QString::number(rest),
                       out, listParams() + rangeParams);
     };
-    if (!oneColumn()) {
+    if (!oneColumn() || !pairIndexed()) {
         if (!before) run(bounds(true), boundValues(), orderBy(false));
         else
-            for (const Range& r : rangesBeyond(*before, false, false)) run(r.where, r.params, orderBy(false));
+            for (const Range& r : rangesBeyond(*before, false, false)) run(r.where, r.params, orderIn(r, false));
         return out;
     }
     const bool beforeNull = before && before->sort.isNull();
@@ -729,6 +766,11 @@ int PagedList::rowsBetween(const std::optional<Bound>& from, const Bound& to) co
     const QString& s = m_source.sort;
     const QString& k = m_source.key;
     if (!oneColumn()) return rowsBefore(to) - (from ? rowsBefore(*from) : 0);
+    if (!pairIndexed() && !to.sort.isNull() && !(from && from->sort.isNull()) && !m_source.sortMayBeNull) {
+        int n = 0;
+        for (const Range& r : rangesBetween(from, to)) n += countIn(r.where, r.params);
+        return n;
+    }
     const bool fromNull = from && from->sort.isNull();
     int n = 0;
     if (m_source.sortMayBeNull && (!from || fromNull)) {
@@ -881,10 +923,25 @@ std::optional<qlonglong> PagedList::keyAt(int row) const {
 // and its page read around it.
 // The rows of one range of the index, counted no further than `cap`.
 int PagedList::countUpTo(const QString& range, const QVariantList& params, int cap) const {
+    // The cap a value: counts by turns with growing caps are translated once.
     dao::Recordset rs = m_db.openRecordset("SELECT COUNT(*) AS N FROM (SELECT 1 FROM " % m_source.from %
-                                               listWhere(range) % " LIMIT " % QString::number(cap) % ")",
-                                           listParams() + params);
+                                               listWhere(range) % " LIMIT ?)",
+                                           listParams() + params + QVariantList{cap});
     return rs.eof() ? 0 : int(rs.toLong("N"));
+}
+
+// The rows of some ranges of the index, counted no further than `cap` (at or above it:
+// not counted to the end). One statement, kept prepared for the next cap.
+int PagedList::countUpTo(const QVector<Range>& ranges, int cap) const {
+    QStringList counts;
+    QVariantList params;
+    for (const Range& r : ranges) {
+        counts << "(SELECT COUNT(*) FROM (SELECT 1 FROM " % m_source.from % listWhere(r.where) % " LIMIT ?))";
+        params << listParams() + r.params << cap;
+    }
+    QVector<qlonglong> n;
+    m_db.readKeys("SELECT " % counts.join(" + "), n, params);
+    return n.isEmpty() ? 0 : int(qMin<qlonglong>(n[0], cap));
 }
 
 // The row of a place in list order, counted from `base` (a row whose place is known) or
@@ -898,13 +955,26 @@ int PagedList::rowOfBound(const Bound& target, int baseRow, const std::optional<
     if (nulls || m_source.sortMayBeNull || !oneColumn() || m_count - from < 4 * kPageRows) return from + rowsBetween(base, target);
     const QString& s = m_source.sort;
     const QString& k = m_source.key;
+    const int near = qMin((m_count - from) / 2, kNearRows);
+    if (!pairIndexed()) {
+        // Ranges of the index both ways, each row compared with nothing: counted from both
+        // ends by turns, further each time, so that the rows read are a few times those on
+        // the nearer side.
+        // From the top the rows before are two ranges, from another row four.
+        const QVector<Range> before = rangesBetween(baseRow > 0 ? base : std::nullopt, target);
+        const QVector<Range> after{{s % " = ? AND " % k % " > ?", {target.sort, target.key}}, {s % " > ?", {target.sort}}};
+        for (int cap = qMax(1, near); cap <= m_count + 1; cap = cap > m_count / 2 ? m_count + 2 : cap * 2) {
+            if (const int n = countUpTo(before, cap); n < cap) return (baseRow > 0 ? from : 0) + n;
+            if (const int n = countUpTo(after, cap); n < cap) return checkedCount() - 1 - n;
+        }
+        return checkedCount() - 1 - rowsAfter(target);  // more rows than counted: placed anew
+    }
     QString forward = m_sortNotNull % " AND (" % s % ", " % k % ") < (?, ?)";
     QVariantList params{target.sort, target.key};
     if (base) {
         forward += " AND (" % s % ", " % k % ") >= (?, ?)";
         params << base->sort << base->key;
     }
-    const int near = qMin((m_count - from) / 2, kNearRows);
     const int before = countUpTo(forward, params, near);
     if (before < near) return from + before;
     return checkedCount() - 1 - rowsAfter(target);

@@ -302,6 +302,7 @@ private:
     int rowOfBound(const Bound& target, int baseRow, const std::optional<Bound>& base) const;
     int rowsAfter(const Bound& target) const;
     int countUpTo(const QString& range, const QVariantList& params, int cap) const;
+    int countUpTo(const QVector<Range>& ranges, int cap) const;
     int countIn(const QString& range, const QVariantList& params) const;
     QVector<qlonglong> keysAfter(const std::optional<Bound>& after, bool inclusive, int limit,
                                  const QString& condition = {}, const QVariantList& params = {}) const;
@@ -320,6 +321,9 @@ private:
     QVector<Range> rangesBeyond(const Bound& b, bool forwards, bool inclusive) const;
     QString orderBy(bool forwards) const;
     int rowsBefore(const Bound& b) const;
+    bool pairIndexed() const;
+    QString orderIn(const Range& r, bool forwards) const;
+    QVector<Range> rangesBetween(const std::optional<Bound>& from, const Bound& to) const;
 
     dao::Database& m_db;
     Source m_source;

@@ -9,7 +9,9 @@
 #include <QTest>
 #include <functional>
 
+#include "foundation/characters.h"
 #include "foundation/keptcounts.h"
+#include "foundation/likepattern.h"
 #include "foundation/locks.h"
 #include "foundation/modGeneral.h"
 #include "otherprogram.h"
@@ -82,6 +84,52 @@ std::unique_ptr<paged::PagedList> makeList(const QStringList& thenBy, bool desce
     auto list = std::make_unique<paged::PagedList>(g_dbLocal, sourceOf(thenBy, descending, bounded), cellsOf, "test");
     list->newChance();
     return list;
+}
+
+// Names listed (Kind 1) and not, many alike, under an index on their names' order; the
+// list of Kind 1 in that order.
+constexpr int kNames = 4000;
+void addNames() {
+    g_dbLocal.execute("CREATE TABLE Names (ID INTEGER PRIMARY KEY, Kind INTEGER, Name TEXT COLLATE NOCASE)");
+    g_dbLocal.executeNative("CREATE INDEX NamesOrder ON Names (Kind, " + dao::nameOrderSql("Name") + ", ID)");
+    g_dbLocal.beginTrans();
+    for (int i = 0; i < kNames; ++i) {
+        const qlonglong key = 1 + (qlonglong(i) * 211) % kNames;
+        const QString name = QString(QChar('A' + i % 26)) + QString("bcd, Ann%1").arg(i % 37);
+        g_dbLocal.execute("INSERT INTO Names (ID, Kind, Name) VALUES (?, ?, ?)", {key, i % 10 == 3 ? 0 : 1, name});
+    }
+    g_dbLocal.commitTrans();
+}
+
+paged::Source namesSource() {
+    paged::Source s;
+    s.from = "Names";
+    s.where = "Kind = ?";
+    s.params = {1};
+    s.sort = dao::nameOrderSql("Name");
+    s.key = "ID";
+    s.table = "Names";
+    return s;
+}
+
+QVector<qlonglong> namesInOrder() {
+    QVector<qlonglong> out;
+    g_dbLocal.readKeys("SELECT ID FROM Names WHERE Kind = 1 ORDER BY " + dao::nameOrderSql("Name") + ", ID", out);
+    return out;
+}
+
+// The steps SQLite's statements take while `fn` runs: they grow with the index entries
+// read, whether or not they are returned.
+qint64 stepsOf(const std::function<void()>& fn) {
+    qint64 steps = 0;
+    auto onEnd = [](unsigned, void* ctx, void* p, void*) {
+        *static_cast<qint64*>(ctx) += sqlite3_stmt_status(static_cast<sqlite3_stmt*>(p), SQLITE_STMTSTATUS_VM_STEP, 1);
+        return 0;
+    };
+    sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_PROFILE, onEnd, &steps);
+    fn();
+    sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
+    return steps;
 }
 
 }  // namespace
@@ -356,6 +404,71 @@ private slots:
             if (sql.contains(" > ") || sql.contains(" < ")) ++ranges;
         }
         QVERIFY(ranges > 0);
+    }
+
+    void namesOrderPlacesAKeyByItsIndex_data() {
+        QTest::addColumn<int>("row");
+        QTest::newRow("near the top") << 60;
+        QTest::newRow("further down") << 600;
+        QTest::newRow("near the end") << 3500;
+    }
+    // A list in the names' order (an index on an expression): a key's row, and the row a
+    // typed beginning goes to, are found by ranges of that index, in fewer steps than a few
+    // counts of the list take, never reading the index from its start to the row.
+    void namesOrderPlacesAKeyByItsIndex() {
+        QFETCH(int, row);
+        TestEnv env;
+        addNames();
+        const QVector<qlonglong> expected = namesInOrder();
+        QVERIFY(row < expected.size());
+        qint64 count = 0;
+        const qint64 counting = stepsOf([&] {
+            count = g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM Names WHERE Kind = 1").toLong("N");
+        });
+        QCOMPARE(count, qint64(expected.size()));
+
+        auto list = std::make_unique<paged::PagedList>(g_dbLocal, namesSource(), nullptr, "test");
+        list->newChance();
+        QCOMPARE(list->size(), int(expected.size()));
+        int found = -1;
+        const qint64 placing = stepsOf([&] { found = list->rowOf(expected[row]); });
+        QVERIFY2(placing < 3 * counting, qPrintable(QString("a key placed: %1 steps, a count %2").arg(placing).arg(counting)));
+        QCOMPARE(found, row);
+        QCOMPARE(list->keyAt(row).value_or(-1), expected[row]);
+        QCOMPARE(list->keyAt(row - 1).value_or(-1), expected[row - 1]);
+        QCOMPARE(list->keyAt(row + 1).value_or(-1), expected[row + 1]);
+
+        // The first name from row 0 on that begins as the row's name does.
+        const QString name = g_dbLocal.openRecordset("SELECT Name FROM Names WHERE ID = ?", {expected[row]}).text("Name");
+        const QString typed = name.left(1);
+        int want = 0;
+        while (!g_dbLocal.openRecordset("SELECT Name FROM Names WHERE ID = ?", {expected[want]}).text("Name").startsWith(typed))
+            ++want;
+        auto typedIn = std::make_unique<paged::PagedList>(g_dbLocal, namesSource(), nullptr, "test");
+        typedIn->newChance();
+        (void)typedIn->keyAt(0);
+        QVariantList params;
+        const QString condition = paged::namePrefixCondition("Name", typed, &params);
+        const qint64 typing = stepsOf([&] { found = typedIn->findFrom(0, condition, params, paged::namePrefixStart(typed)); });
+        QVERIFY2(typing < 3 * counting, qPrintable(QString("a typed beginning: %1 steps, a count %2").arg(typing).arg(counting)));
+        QCOMPARE(found, want);
+        QCOMPARE(typedIn->keyAt(want).value_or(-1), expected[want]);
+
+        // Read by the index: no rows sorted, no table walked.
+        const QStringList run = statementsOf([&] {
+            (void)std::make_unique<paged::PagedList>(g_dbLocal, namesSource(), nullptr, "test")->rowOf(expected[row]);
+            auto again = std::make_unique<paged::PagedList>(g_dbLocal, namesSource(), nullptr, "test");
+            again->newChance();
+            (void)again->keyAt(0);
+            (void)again->findFrom(0, condition, params, paged::namePrefixStart(typed));
+        });
+        for (const QString& sql : run) {
+            if (!sql.contains("Names")) continue;
+            for (const QString& line : queryPlan(sql)) {
+                QVERIFY2(!line.contains(QRegularExpression("^SCAN Names\\b")), qPrintable(sql.right(300) + "\n" + line));
+                QVERIFY2(!line.contains("TEMP B-TREE"), qPrintable(QString(sql).replace(dao::nameOrderSql("Name"), "S") + "\n" + line));
+            }
+        }
     }
 };
 
