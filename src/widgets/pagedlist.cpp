@@ -713,6 +713,12 @@ QVector<qlonglong> PagedList::keysAfter(const std::optional<Bound>& after, bool 
         run(m_sortNotNull, {}, s % ", " % k);
         return out;
     }
+    if (!pairIndexed()) {
+        // The condition's own range of the sort is read, the pair tested on its rows.
+        run(m_sortNotNull % " AND (" % s % ", " % k % ") " % (inclusive ? ">=" : ">") % " (?, ?)",
+            {after->sort, after->key}, s % ", " % k);
+        return out;
+    }
     // The rest of the row's sort value, then the values beyond it: two ranges of the index,
     // where a row value's bound on an expression is a test of each row from the top. Rows
     // of one value are in key order (ordered by the expression too, SQLite would sort them).
