@@ -709,21 +709,15 @@ QVector<qlonglong> PagedList::keysAfter(const std::optional<Bound>& after, bool 
         }
         run(range, p, k);
     }
-    if (!after || afterNull) {
-        run(m_sortNotNull, {}, s % ", " % k);
-        return out;
+    // The pair is a range of the index by a column; under a condition, the pair is tested
+    // on the condition's own range of the sort.
+    QString range = m_sortNotNull;
+    QVariantList p;
+    if (after && !afterNull) {
+        range += " AND (" % s % ", " % k % ") " % (inclusive ? ">=" : ">") % " (?, ?)";
+        p << after->sort << after->key;
     }
-    if (!pairIndexed()) {
-        // The condition's own range of the sort is read, the pair tested on its rows.
-        run(m_sortNotNull % " AND (" % s % ", " % k % ") " % (inclusive ? ">=" : ">") % " (?, ?)",
-            {after->sort, after->key}, s % ", " % k);
-        return out;
-    }
-    // The rest of the row's sort value, then the values beyond it: two ranges of the index,
-    // where a row value's bound on an expression is a test of each row from the top. Rows
-    // of one value are in key order (ordered by the expression too, SQLite would sort them).
-    run(s % " = ? AND " % k % (inclusive ? " >= ?" : " > ?"), {after->sort, after->key}, k);
-    run(s % " > ?", {after->sort}, s % ", " % k);
+    run(range, p, s % ", " % k);
     return out;
 }
 
@@ -746,14 +740,13 @@ QVector<qlonglong> PagedList::keysBefore(const std::optional<Bound>& before, int
     }
     const bool beforeNull = before && before->sort.isNull();
     if (!beforeNull) {
-        const QString order = s % " DESC, " % k % " DESC";
-        if (!before) {
-            run(m_sortNotNull, {}, order);
-        } else {
-            // As keysAfter: the rest of the row's sort value, then the values below it.
-            run(s % " = ? AND " % k % " < ?", {before->sort, before->key}, k % " DESC");
-            run(s % " < ?", {before->sort}, order);
+        QString range = m_sortNotNull;
+        QVariantList p;
+        if (before) {
+            range += " AND (" % s % ", " % k % ") < (?, ?)";
+            p << before->sort << before->key;
         }
+        run(range, p, s % " DESC, " % k % " DESC");
     }
     if (m_source.sortMayBeNull) {
         QString range = s % " IS NULL";
