@@ -42,6 +42,17 @@ QString notNullTest(const QString& sort) {
     return sort % " IS NOT NULL";
 }
 
+// SQLite reads a pair of values compared with a pair ((sort, key) > (?, ?)) as a range of
+// the index only where the sort is a column; an index on an expression (the names' order)
+// would be read from its start, every row compared.
+// Rows chosen by an OR are read along the list's index as before: with ranges of the sort
+// SQLite would rather take the OR's own indexes, and sort.
+bool pairIndexedSource(const Source& source) {
+    static const QRegularExpression column("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$");
+    static const QRegularExpression anOr("\\bOR\\b", QRegularExpression::CaseInsensitiveOption);
+    return column.match(source.sort).hasMatch() || source.where.contains(anOr);
+}
+
 Source withKeptCount(Source s) {
     if (s.keptCount) {
         s.keptCountSql = keptcounts::countSql(s.keptCount);
@@ -60,6 +71,7 @@ PagedList::PagedList(dao::Database& db, Source source, CellReader cells, QString
       m_db(db),
       m_source(withKeptCount(std::move(source))),
       m_sortNotNull(notNullTest(m_source.sort)),
+      m_pairIndexed(pairIndexedSource(m_source)),
       m_readCells(std::move(cells)),
       m_errorSource(std::move(errorSource)),
       m_connection(m_db.isOpen() ? m_db.handle() : nullptr) {}
@@ -633,17 +645,6 @@ QString PagedList::orderIn(const Range& r, bool forwards) const {
     if (pairIndexed() || !m_source.thenBy.isEmpty() || !r.where.startsWith(m_source.sort % " = ? AND " % m_source.key))
         return orderBy(forwards);
     return m_source.key % (forwards != m_source.descending ? QString() : QStringLiteral(" DESC"));
-}
-
-// SQLite reads a pair of values compared with a pair ((sort, key) > (?, ?)) as a range of
-// the index only where the sort is a column; an index on an expression (the names' order)
-// would be read from its start, every row compared.
-// Rows chosen by an OR are read along the list's index as before: with ranges of the sort
-// SQLite would rather take the OR's own indexes, and sort.
-bool PagedList::pairIndexed() const {
-    static const QRegularExpression column("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$");
-    static const QRegularExpression anOr("\\bOR\\b", QRegularExpression::CaseInsensitiveOption);
-    return column.match(m_source.sort).hasMatch() || m_source.where.contains(anOr);
 }
 
 // The rows from `from` (included; none: the top) to `to` (left out), both with a sort

@@ -321,13 +321,14 @@ private:
     QVector<Range> rangesBeyond(const Bound& b, bool forwards, bool inclusive) const;
     QString orderBy(bool forwards) const;
     int rowsBefore(const Bound& b) const;
-    bool pairIndexed() const;
+    bool pairIndexed() const { return m_pairIndexed; }
     QString orderIn(const Range& r, bool forwards) const;
     QVector<Range> rangesBetween(const std::optional<Bound>& from, const Bound& to) const;
 
     dao::Database& m_db;
     Source m_source;
     QString m_sortNotNull;  // the test that a row has a sort value
+    bool m_pairIndexed;     // the sort's pair with the key is a range of its index (see pairIndexedSource)
     CellReader m_readCells;
     QString m_errorSource;
     const void* m_connection = nullptr;
