@@ -153,6 +153,24 @@ QString nameOrderSql(const QString& column) {
 }
 
 namespace {
+// Constant-initialised: the names' order is made by other files' constants too.
+constexpr char kHead[] = "(CASE WHEN ";
+constexpr char kTest[] = " GLOB '*[^ -~]*' THEN ";
+constexpr QLatin1String kOrderHead(kHead, sizeof kHead - 1);
+constexpr QLatin1String kOrderTest(kTest, sizeof kTest - 1);
+}  // namespace
+
+qsizetype nameOrderSqlAt(QStringView sql, qsizetype at) {
+    const QStringView from = sql.mid(at);
+    if (!from.startsWith(kOrderHead)) return 0;
+    // A column's name is short: the test follows it closely or this is not the order.
+    const qsizetype test = from.left(kOrderHead.size() + 200).indexOf(kOrderTest);
+    if (test < 0) return 0;
+    const QString order = nameOrderSql(from.mid(kOrderHead.size(), test - kOrderHead.size()).toString());
+    return from.startsWith(order) ? order.size() : 0;
+}
+
+namespace {
 QString makeNameOrderSql(const QString& column) {
     // What each letter sorts as, two places each (the second unused when it is one letter),
     // and the codes of those that sort as two letters. No text function of the program's
@@ -198,7 +216,7 @@ QString makeNameOrderSql(const QString& column) {
         rest = chars.join(" || ");
     }
     // Only a name with a character beyond printable ASCII is folded letter by letter.
-    return "(CASE WHEN " + column + " GLOB '*[^ -~]*' THEN " + rest + " ELSE " + column + " END COLLATE NOCASE)";
+    return kOrderHead + column + kOrderTest + rest + " ELSE " + column + " END COLLATE NOCASE)";
 }
 }  // namespace
 

@@ -262,6 +262,9 @@ QDateTime parseDateText(const QString& text, bool* ok = nullptr);
 // Translates the program's SQL dialect into SQLite's. Parameters may be rewritten
 // (a prefix LIKE adds its bounds), so they are passed by reference.
 QString translateSql(const QString& sql, QVariantList& params);
+// The characters this thread's translations have read one by one, for the benches and
+// tests that keep the translation's cost in sight.
+qint64 charactersTokenized();
 
 // Text comparison of the database: case-insensitive beyond ASCII, accents after letters.
 int compareText(const QString& a, const QString& b);

@@ -385,15 +385,19 @@ QDateTime parseDateText(const QString& text, bool* ok) {
 // ---- the dialect -----------------------------------------------------------
 
 namespace {
-enum class Tok { Space, Ident, Bracket, String, DqString, DateLit, Number, Param, Punct };
+// Verbatim: SQLite's own text, written as it is (the names' order).
+enum class Tok { Space, Ident, Bracket, String, DqString, DateLit, Number, Param, Punct, Verbatim };
 struct Token {
     Tok type;
     QString text;
 };
 
+thread_local qint64 g_tokenized = 0;
+
 QVector<Token> tokenize(const QString& sql) {
     QVector<Token> out;
     const int n = sql.size();
+    qsizetype verbatim = 0;
     // A long list's name order makes texts of tens of thousands of tokens, about one in
     // three characters: taken at once, not grown (and copied) a dozen times.
     out.reserve(n / 3 + 8);
@@ -436,6 +440,11 @@ QVector<Token> tokenize(const QString& sql) {
         } else if (c == '?') {
             ++j;
             out.push_back({Tok::Param, "?"});
+        } else if (const qsizetype order = c == '(' ? nameOrderSqlAt(sql, i) : 0) {
+            // Tens of thousands of characters, SQLite's already: not read one by one.
+            j = i + int(order);
+            verbatim += order;
+            out.push_back({Tok::Verbatim, sql.mid(i, order)});
         } else {
             ++j;
             // two-character operators
@@ -446,6 +455,7 @@ QVector<Token> tokenize(const QString& sql) {
         }
         i = j;
     }
+    g_tokenized += n - verbatim;
     return out;
 }
 
@@ -562,6 +572,8 @@ QVector<Chain> concatChains(const QVector<Token>& toks) {
 }
 }  // namespace
 
+qint64 charactersTokenized() { return g_tokenized; }
+
 void setTextColumnTest(std::function<bool(const QString&)> fn) { g_isTextColumn = std::move(fn); }
 
 QString translateSql(const QString& sql, QVariantList& params) {
@@ -666,6 +678,7 @@ QString translateSql(const QString& sql, QVariantList& params) {
         case Tok::DqString: out += quoteString(t.text); break;
         case Tok::Number: out += t.text; break;
         case Tok::Bracket: out += t.text; break;
+        case Tok::Verbatim: out += t.text; break;
         case Tok::Param:
             if (inParam >= params.size()) RaiseError(3061, QString("Too few parameters. Expected %1.").arg(inParam + 1));
             outParams.push_back(params[inParam++]);

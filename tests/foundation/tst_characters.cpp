@@ -109,6 +109,44 @@ private slots:
         QCOMPARE(dao::nameOrderSql("PName").constData(), other.constData());
     }
 
+    // The names' order is SQLite's own text, tens of thousands of characters: a query that
+    // holds it is translated around it, the expression kept as it is, not read character
+    // by character. A text that only looks like it is read as any other.
+    void theNamesOrderIsTranslatedAroundNotThrough_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("form");
+        QTest::newRow("a list's order") << "c.ShownName" << 1;
+        QTest::newRow("an index's quoted column") << "\"ShownName\"" << 1;
+        QTest::newRow("a pair going on from a row") << "PName" << 2;
+    }
+    void theNamesOrderIsTranslatedAroundNotThrough() {
+        QFETCH(QString, column);
+        QFETCH(int, form);
+        const QString order = dao::nameOrderSql(column);
+        QString sql = "SELECT Top 5 ContID FROM Contacts AS c WHERE Trim(c.City) = ? AND " + order + " > ? ORDER BY " + order + ", c.ContID";
+        if (form == 2) sql = "SELECT ProjID FROM Projects WHERE (" + order + ", ProjID) > (?, ?) AND Closed = True ORDER BY " + order + ", ProjID";
+        QVariantList params{"Perth", "M"};
+        const qint64 before = dao::charactersTokenized();
+        const QString out = dao::translateSql(sql, params);
+        const qint64 read = dao::charactersTokenized() - before;
+        QVERIFY2(read < 300, qPrintable(QString("%1 characters read of %2").arg(read).arg(sql.size())));
+        // Around it, the dialect is translated as ever.
+        QString expected = sql;
+        expected.replace("SELECT Top 5 ", "SELECT ").replace("Trim(c.City)", "Trim(c.City) COLLATE NOCASE").replace("True", "1");
+        if (form == 1) expected += " LIMIT 5";
+        QCOMPARE(out, expected);
+        QCOMPARE(params, (QVariantList{"Perth", "M"}));
+        QCOMPARE(out.count(order), 2);
+
+        // One character apart from the program's own: read through as any text.
+        QString near = sql;
+        near.replace(order, QString(order).replace("GLOB '*[^ -~]*'", "GLOB '*[^ -}]*'"));
+        QVariantList p2{"Perth", "M"};
+        const qint64 again = dao::charactersTokenized();
+        dao::translateSql(near, p2);
+        QVERIFY(dao::charactersTokenized() - again >= near.size());
+    }
+
 private:
     // The first column of a query's rows on a plain SQLite connection (nothing of the
     // program's registered), its values bound as text.
