@@ -29,17 +29,18 @@ QString joined(const QString& a, const QString& b) {
     return "(" % a % ") AND (" % b % ")";
 }
 
-// The test that a row has a sort value. A name order (dao::nameOrderSql) is null where its
-// column is and nowhere else: the column is tested, so that the long expression is not
-// written again in the statement, where SQLite would match it against every index's.
-QString notNullTest(const QString& sort) {
+// The test that a row has a sort value (or none). A name order (dao::nameOrderSql) is null
+// where its column is and nowhere else: the column is tested, so that the long expression
+// is not written again in the statement, where SQLite would match it against every index's.
+QString nullTest(const QString& sort, bool null) {
+    const QString test = null ? QStringLiteral(" IS NULL") : QStringLiteral(" IS NOT NULL");
     static const QString head = QStringLiteral("(CASE WHEN ");
     const qsizetype glob = sort.indexOf(QLatin1String(" GLOB '"));
     if (sort.startsWith(head) && glob > head.size()) {
         const QString column = sort.mid(head.size(), glob - head.size());
-        if (dao::nameOrderSql(column) == sort) return column % " IS NOT NULL";
+        if (dao::nameOrderSql(column) == sort) return column % test;
     }
-    return sort % " IS NOT NULL";
+    return sort % test;
 }
 
 // SQLite reads a pair of values compared with a pair ((sort, key) > (?, ?)) as a range of
@@ -70,7 +71,8 @@ PagedList::PagedList(dao::Database& db, Source source, CellReader cells, QString
     : QObject(parent),
       m_db(db),
       m_source(withKeptCount(std::move(source))),
-      m_sortNotNull(notNullTest(m_source.sort)),
+      m_sortNotNull(nullTest(m_source.sort, false)),
+      m_sortNull(nullTest(m_source.sort, true)),
       m_pairIndexed(pairIndexedSource(m_source)),
       m_readCells(std::move(cells)),
       m_errorSource(std::move(errorSource)),
@@ -601,7 +603,8 @@ QVector<PagedList::Range> PagedList::rangesBeyond(const Bound& b, bool forwards,
     QVector<Range> prefixes{Range{}};
     for (int i = 0; i < columns.size(); ++i) {
         Range next = prefixes.last();
-        next.where += columns[i] % (values[i].isNull() ? " IS NULL AND " : " = ? AND ");
+        if (!values[i].isNull()) next.where += columns[i] % " = ? AND ";
+        else next.where += (i == 0 ? m_sortNull : columns[i] % " IS NULL") % " AND ";
         if (!values[i].isNull()) next.params << values[i];
         prefixes << next;
     }
@@ -625,7 +628,7 @@ QVector<PagedList::Range> PagedList::rangesBeyond(const Bound& b, bool forwards,
             out << Range{prefix % c % " < ?" % within, prefixParams + QVariantList{values[i]} + withinValues};
             // As a list by a column: rows without a sort value only where the list has them.
             if (!bounds0 && !(i == 0 && !pairIndexed() && !m_source.sortMayBeNull))
-                out << Range{prefix % c % " IS NULL", prefixParams};
+                out << Range{prefix % (i == 0 ? m_sortNull : c % " IS NULL"), prefixParams};
         }
     }
     return out;
@@ -688,9 +691,10 @@ QVector<qlonglong> PagedList::keysAfter(const std::optional<Bound>& after, bool 
     auto run = [&](const QString& range, const QVariantList& rangeParams, const QString& order) {
         const qsizetype rest = limit - out.size();
         if (rest <= 0) return;
+        // The length a value: the pages of a list, however many rows each, are one statement.
         m_db.readKeys("SELECT " % k % " FROM " % m_source.from % listWhere(joined(range, condition)) % " ORDER BY " %
-                          order % " LIMIT " % QString::number(rest),
-                      out, listParams() + rangeParams + params);
+                          order % " LIMIT ?",
+                      out, listParams() + rangeParams + params + QVariantList{rest});
     };
     // Under a condition of its own (a typed beginning: a range of the sort) the pair is
     // tested on that range's rows.
@@ -702,7 +706,7 @@ QVector<qlonglong> PagedList::keysAfter(const std::optional<Bound>& after, bool 
     }
     const bool afterNull = after && after->sort.isNull();
     if (m_source.sortMayBeNull && (!after || afterNull)) {
-        QString range = s % " IS NULL";
+        QString range = m_sortNull;
         QVariantList p;
         if (after) {
             range += " AND " % k % (inclusive ? " >= ?" : " > ?");
@@ -729,9 +733,8 @@ QVector<qlonglong> PagedList::keysBefore(const std::optional<Bound>& before, int
     auto run = [&](const QString& range, const QVariantList& rangeParams, const QString& order) {
         const qsizetype rest = limit - out.size();
         if (rest <= 0) return;
-        m_db.readKeys("SELECT " % k % " FROM " % m_source.from % listWhere(range) % " ORDER BY " % order %
-                          " LIMIT " % QString::number(rest),
-                      out, listParams() + rangeParams);
+        m_db.readKeys("SELECT " % k % " FROM " % m_source.from % listWhere(range) % " ORDER BY " % order % " LIMIT ?",
+                      out, listParams() + rangeParams + QVariantList{rest});
     };
     if (!oneColumn() || !pairIndexed()) {
         if (!before) run(bounds(true), boundValues(), orderBy(false));
@@ -750,7 +753,7 @@ QVector<qlonglong> PagedList::keysBefore(const std::optional<Bound>& before, int
         run(range, p, s % " DESC, " % k % " DESC");
     }
     if (m_source.sortMayBeNull) {
-        QString range = s % " IS NULL";
+        QString range = m_sortNull;
         QVariantList p;
         if (beforeNull) {
             range += " AND " % k % " < ?";
@@ -774,7 +777,7 @@ int PagedList::rowsBetween(const std::optional<Bound>& from, const Bound& to) co
     const bool fromNull = from && from->sort.isNull();
     int n = 0;
     if (m_source.sortMayBeNull && (!from || fromNull)) {
-        QString range = s % " IS NULL";
+        QString range = m_sortNull;
         QVariantList p;
         if (from) {
             range += " AND " % k % " >= ?";
@@ -960,11 +963,13 @@ int PagedList::rowOfBound(const Bound& target, int baseRow, const std::optional<
         // Ranges of the index both ways, each row compared with nothing: counted from both
         // ends by turns, further each time, so that the rows read are a few times those on
         // the nearer side.
-        // From the top the rows before are two ranges, from another row four.
-        const QVector<Range> before = rangesBetween(baseRow > 0 ? base : std::nullopt, target);
+        // From the top the rows before are two ranges, from another row four: twice the
+        // statement to prepare, worth it only where the top is far.
+        const bool fromBase = base && baseRow > kNearRows;
+        const QVector<Range> before = rangesBetween(fromBase ? base : std::nullopt, target);
         const QVector<Range> after{{s % " = ? AND " % k % " > ?", {target.sort, target.key}}, {s % " > ?", {target.sort}}};
         for (int cap = qMax(1, near); cap <= m_count + 1; cap = cap > m_count / 2 ? m_count + 2 : cap * 2) {
-            if (const int n = countUpTo(before, cap); n < cap) return (baseRow > 0 ? from : 0) + n;
+            if (const int n = countUpTo(before, cap); n < cap) return (fromBase ? from : 0) + n;
             if (const int n = countUpTo(after, cap); n < cap) return checkedCount() - 1 - n;
         }
         return checkedCount() - 1 - rowsAfter(target);  // more rows than counted: placed anew

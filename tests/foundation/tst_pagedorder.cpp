@@ -470,6 +470,59 @@ private slots:
             }
         }
     }
+
+    // A statement that holds the names' order (tens of thousands of characters) costs its
+    // prepare once a session, in proportion to its copies of it: each statement writes it
+    // a few times at most, tests the column where a row has no name, and a list reads its
+    // pages by one statement whatever their length, not one per count of rows.
+    void namesOrderStatementsAreFewAndShort_data() {
+        QTest::addColumn<bool>("mayBeNull");
+        QTest::newRow("every row named") << false;
+        QTest::newRow("rows without a name first") << true;
+    }
+    void namesOrderStatementsAreFewAndShort() {
+        QFETCH(bool, mayBeNull);
+        TestEnv env;
+        addNames();
+        if (mayBeNull)
+            for (int id = kNames + 1; id <= kNames + 5; ++id)
+                g_dbLocal.execute("INSERT INTO Names (ID, Kind, Name) VALUES (?, 1, NULL)", {id});
+        paged::Source source = namesSource();
+        source.sortMayBeNull = mayBeNull;
+        const QVector<qlonglong> expected = namesInOrder();  // rows without a name first
+        const QString order = dao::nameOrderSql("Name");
+        QVariantList params;
+        const QString condition = paged::namePrefixCondition("Name", "Y", &params);
+        int want = 0;
+        while (!g_dbLocal.openRecordset("SELECT Name FROM Names WHERE ID = ?", {expected[want]}).text("Name").startsWith('Y'))
+            ++want;
+        int found = -1, placed = -1;
+        const QStringList run = statementTextsOf([&] {
+            auto list = std::make_unique<paged::PagedList>(g_dbLocal, source, nullptr, "test");
+            list->newChance();
+            (void)list->keyAt(0);
+            // A letter typed on the second row, and a key far down placed.
+            found = list->findFrom(1, condition, params, paged::namePrefixStart("Y"));
+            auto other = std::make_unique<paged::PagedList>(g_dbLocal, source, nullptr, "test");
+            other->newChance();
+            (void)other->keyAt(0);
+            placed = other->rowOf(expected[expected.size() - 700]);
+            (void)other->keyAt(other->size() - 1);
+            (void)other->keyAt(other->size() - 250);
+        });
+        QCOMPARE(found, want);
+        QCOMPARE(placed, int(expected.size()) - 700);
+        QSet<QString> distinct, limitsAside;
+        static const QRegularExpression limit("LIMIT \\d+");
+        for (const QString& sql : run) {
+            if (!sql.contains(order)) continue;
+            QVERIFY2(sql.count(order) <= 3, qPrintable(QString("%1 copies in: %2").arg(sql.count(order)).arg(QString(sql).replace(order, "S").left(600))));
+            QVERIFY2(!sql.contains(order + " IS NULL"), qPrintable(QString(sql).replace(order, "S").left(600)));
+            distinct.insert(sql);
+            limitsAside.insert(QString(sql).replace(limit, "LIMIT ?"));
+        }
+        QCOMPARE(limitsAside.size(), distinct.size());
+    }
 };
 
 VK_TEST_MAIN(TestPagedOrder)

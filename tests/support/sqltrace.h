@@ -24,6 +24,19 @@ inline QStringList statementsOf(const std::function<void()>& fn) {
     return out;
 }
 
+// The same statements as written, their values left as "?": one text per prepared statement.
+inline QStringList statementTextsOf(const std::function<void()>& fn) {
+    QStringList out;
+    auto onStmt = [](unsigned, void* ctx, void* p, void*) {
+        static_cast<QStringList*>(ctx)->append(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(p))));
+        return 0;
+    };
+    sqlite3_trace_v2(modGeneral::g_dbLocal.handle(), SQLITE_TRACE_STMT, onStmt, &out);
+    fn();
+    sqlite3_trace_v2(modGeneral::g_dbLocal.handle(), 0, nullptr, nullptr);
+    return out;
+}
+
 // The lines of EXPLAIN QUERY PLAN for a statement in SQLite's own dialect.
 inline QStringList queryPlan(const QString& nativeSql) {
     QStringList out;
