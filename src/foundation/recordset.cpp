@@ -1672,9 +1672,10 @@ Recordset Database::openTable(const QString& table) {
 
 namespace {
 // A query's translation does not depend on its parameters' values: no LIKE, no text
-// beyond ASCII.
-bool translatesAlike(const QString& sql, const QVariantList& params) {
-    if (sql.contains(QLatin1String("LIKE"), Qt::CaseInsensitive)) return false;
+// beyond ASCII. A query kept translated had no LIKE: its text (a names' list's, tens of
+// thousands of characters) is not searched again at every page.
+bool translatesAlike(const QString& sql, const QVariantList& params, bool kept) {
+    if (!kept && sql.contains(QLatin1String("LIKE"), Qt::CaseInsensitive)) return false;
     for (const QVariant& v : params) {
         if (v.typeId() != QMetaType::QString) continue;
         for (QChar c : v.toString())
@@ -1688,10 +1689,11 @@ bool translatesAlike(const QString& sql, const QVariantList& params) {
 // once, and kept for the next page.
 void Database::readKeys(const QString& sqlIn, QVector<qlonglong>& into, const QVariantList& paramsIn) {
     Connection& cn = live();
-    const bool alike = translatesAlike(sqlIn, paramsIn);
+    auto known = cn.translatedKeys.constFind(sqlIn);
+    const bool alike = translatesAlike(sqlIn, paramsIn, known != cn.translatedKeys.constEnd());
+    if (!alike) known = cn.translatedKeys.constEnd();
     QString sql;
     QVariantList params = paramsIn;
-    const auto known = alike ? cn.translatedKeys.constFind(sqlIn) : cn.translatedKeys.constEnd();
     const bool wasKnown = known != cn.translatedKeys.constEnd();
     if (wasKnown) {
         if (paramsIn.size() < known->second)

@@ -32,15 +32,20 @@ QString joined(const QString& a, const QString& b) {
 // The test that a row has a sort value (or none). A name order (dao::nameOrderSql) is null
 // where its column is and nowhere else: the column is tested, so that the long expression
 // is not written again in the statement, where SQLite would match it against every index's.
-QString nullTest(const QString& sort, bool null) {
-    const QString test = null ? QStringLiteral(" IS NULL") : QStringLiteral(" IS NOT NULL");
+// The column whose names' order (dao::nameOrderSql) the sort is, else empty.
+QString nameColumnOf(const QString& sort) {
     static const QString head = QStringLiteral("(CASE WHEN ");
     const qsizetype glob = sort.indexOf(QLatin1String(" GLOB '"));
     if (sort.startsWith(head) && glob > head.size()) {
         const QString column = sort.mid(head.size(), glob - head.size());
-        if (dao::nameOrderSql(column) == sort) return column % test;
+        if (dao::nameOrderSql(column) == sort) return column;
     }
-    return sort % test;
+    return {};
+}
+
+QString nullTest(const QString& sort, bool null) {
+    const QString column = nameColumnOf(sort);
+    return (column.isEmpty() ? sort : column) % (null ? QStringLiteral(" IS NULL") : QStringLiteral(" IS NOT NULL"));
 }
 
 // SQLite reads a pair of values compared with a pair ((sort, key) > (?, ?)) as a range of
@@ -73,6 +78,7 @@ PagedList::PagedList(dao::Database& db, Source source, CellReader cells, QString
       m_source(withKeptCount(std::move(source))),
       m_sortNotNull(nullTest(m_source.sort, false)),
       m_sortNull(nullTest(m_source.sort, true)),
+      m_nameColumn(nameColumnOf(m_source.sort)),
       m_pairIndexed(pairIndexedSource(m_source)),
       m_readCells(std::move(cells)),
       m_errorSource(std::move(errorSource)),
@@ -577,13 +583,24 @@ std::optional<PagedList::Bound> PagedList::boundOfKey(qlonglong key, bool listed
     QVariantList params = listed ? listParams() : QVariantList();
     params << key;
     const QString byKey = m_source.key % " = ?";
-    QString columns = m_source.sort % " AS S";
+    // A name's place in the names' order is folded here as the expression folds it: a
+    // short statement, where the expression's would be prepared again at every place.
+    QString columns = (m_nameColumn.isEmpty() ? m_source.sort : m_nameColumn) % " AS S";
     for (int i = 0; i < m_source.thenBy.size(); ++i) columns += ", " % m_source.thenBy[i] % " AS T" % QString::number(i);
     dao::Recordset rs = m_db.openRecordset("SELECT " % columns % " FROM " % m_source.from %
                                                (listed ? listWhere(byKey) : " WHERE " % byKey),
                                            params);
     if (rs.eof()) return std::nullopt;
-    Bound b{key, rs.isNull("S") ? QVariant() : rs.field("S"), {}};
+    QVariant sort;
+    if (!rs.isNull("S")) {
+        if (m_nameColumn.isEmpty()) {
+            sort = rs.field("S");
+        } else {
+            const QString folded = dao::nameOrderKey(rs.text("S"));
+            sort = folded.isNull() ? QStringLiteral("") : folded;
+        }
+    }
+    Bound b{key, sort, {}};
     for (int i = 0; i < m_source.thenBy.size(); ++i) {
         const QString t = "T" % QString::number(i);
         b.then << (rs.isNull(t) ? QVariant() : rs.field(t));

@@ -487,6 +487,12 @@ private slots:
         if (mayBeNull)
             for (int id = kNames + 1; id <= kNames + 5; ++id)
                 g_dbLocal.execute("INSERT INTO Names (ID, Kind, Name) VALUES (?, 1, NULL)", {id});
+        // Names the order folds: accents, a letter as two, accents past the folded length.
+        const QStringList folded{QString::fromUtf8("\u00C4rger, Zo\u00EB"), QString::fromUtf8("Stra\u00DFe, \u00D8le"),
+                                 QString::fromUtf8("Mu\u0308ller, Ann"),
+                                 QString::fromUtf8("Vaughan-Williams-Fotheringay-Smythe, \u00C9lodie \u00C5sa")};
+        for (int i = 0; i < folded.size(); ++i)
+            g_dbLocal.execute("INSERT INTO Names (ID, Kind, Name) VALUES (?, 1, ?)", {kNames + 10 + i, folded[i]});
         paged::Source source = namesSource();
         source.sortMayBeNull = mayBeNull;
         const QVector<qlonglong> expected = namesInOrder();  // rows without a name first
@@ -497,6 +503,13 @@ private slots:
         while (!g_dbLocal.openRecordset("SELECT Name FROM Names WHERE ID = ?", {expected[want]}).text("Name").startsWith('Y'))
             ++want;
         int found = -1, placed = -1;
+        QList<int> foldedAt, foldedExpected;
+        for (int i = 0; i < folded.size(); ++i) foldedExpected << int(expected.indexOf(kNames + 10 + i));
+        auto makeList = [](const paged::Source& s) {
+            auto list = std::make_unique<paged::PagedList>(g_dbLocal, s, nullptr, "test");
+            list->newChance();
+            return list;
+        };
         const QStringList run = statementTextsOf([&] {
             auto list = std::make_unique<paged::PagedList>(g_dbLocal, source, nullptr, "test");
             list->newChance();
@@ -507,17 +520,22 @@ private slots:
             other->newChance();
             (void)other->keyAt(0);
             placed = other->rowOf(expected[expected.size() - 700]);
+            for (int i = 0; i < folded.size(); ++i)
+                foldedAt << makeList(source)->rowOf(kNames + 10 + i);
             (void)other->keyAt(other->size() - 1);
             (void)other->keyAt(other->size() - 250);
         });
         QCOMPARE(found, want);
         QCOMPARE(placed, int(expected.size()) - 700);
+        QCOMPARE(foldedAt, foldedExpected);
         QSet<QString> distinct, limitsAside;
         static const QRegularExpression limit("LIMIT \\d+");
         for (const QString& sql : run) {
             if (!sql.contains(order)) continue;
             QVERIFY2(sql.count(order) <= 3, qPrintable(QString("%1 copies in: %2").arg(sql.count(order)).arg(QString(sql).replace(order, "S").left(600))));
             QVERIFY2(!sql.contains(order + " IS NULL"), qPrintable(QString(sql).replace(order, "S").left(600)));
+            // A row's place is read as its name, folded as the order folds it.
+            QVERIFY2(!sql.startsWith("SELECT " + order), qPrintable(QString(sql).replace(order, "S").left(600)));
             distinct.insert(sql);
             limitsAside.insert(QString(sql).replace(limit, "LIMIT ?"));
         }
