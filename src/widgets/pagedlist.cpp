@@ -29,9 +29,6 @@ QString joined(const QString& a, const QString& b) {
     return "(" % a % ") AND (" % b % ")";
 }
 
-// The test that a row has a sort value (or none). A name order (dao::nameOrderSql) is null
-// where its column is and nowhere else: the column is tested, so that the long expression
-// is not written again in the statement, where SQLite would match it against every index's.
 // The column whose names' order (dao::nameOrderSql) the sort is, else empty.
 QString nameColumnOf(const QString& sort) {
     static const QString head = QStringLiteral("(CASE WHEN ");
@@ -43,6 +40,9 @@ QString nameColumnOf(const QString& sort) {
     return {};
 }
 
+// The test that a row has a sort value (or none). A name order is null where its column is
+// and nowhere else: the column is tested, so that the long expression is not written again
+// in the statement, where SQLite would match it against every index's.
 QString nullTest(const QString& sort, bool null) {
     const QString column = nameColumnOf(sort);
     return (column.isEmpty() ? sort : column) % (null ? QStringLiteral(" IS NULL") : QStringLiteral(" IS NOT NULL"));
