@@ -160,14 +160,14 @@ constexpr QLatin1String kOrderHead(kHead, sizeof kHead - 1);
 constexpr QLatin1String kOrderTest(kTest, sizeof kTest - 1);
 }  // namespace
 
-qsizetype nameOrderSqlAt(QStringView sql, qsizetype at) {
+QString nameOrderColumnAt(QStringView sql, qsizetype at) {
     const QStringView from = sql.mid(at);
-    if (!from.startsWith(kOrderHead)) return 0;
+    if (!from.startsWith(kOrderHead)) return {};
     // A column's name is short: the test follows it closely or this is not the order.
     const qsizetype test = from.left(kOrderHead.size() + 200).indexOf(kOrderTest);
-    if (test < 0) return 0;
-    const QString order = nameOrderSql(from.mid(kOrderHead.size(), test - kOrderHead.size()).toString());
-    return from.startsWith(order) ? order.size() : 0;
+    if (test <= kOrderHead.size()) return {};
+    const QString column = from.mid(kOrderHead.size(), test - kOrderHead.size()).toString();
+    return from.startsWith(nameOrderSql(column)) ? column : QString();
 }
 
 namespace {

@@ -23,9 +23,9 @@ QList<qsizetype> characterEnds(const QString& text, qsizetype from, qsizetype to
 // nameOrderKey() folds a text in C++ exactly as the expression does, for values compared
 // with it.
 QString nameOrderSql(const QString& column);
-// The length of the names' order of some column where `sql` holds it whole at `at` (as
-// nameOrderSql() wrote it), else 0: the text SQLite reads as it is.
-qsizetype nameOrderSqlAt(QStringView sql, qsizetype at);
+// The column whose names' order `sql` holds whole at `at` (as nameOrderSql() wrote it),
+// else empty: that text SQLite reads as it is.
+QString nameOrderColumnAt(QStringView sql, qsizetype at = 0);
 QString nameOrderKey(const QString& text);
 
 }  // namespace dao

@@ -440,8 +440,9 @@ QVector<Token> tokenize(const QString& sql) {
         } else if (c == '?') {
             ++j;
             out.push_back({Tok::Param, "?"});
-        } else if (const qsizetype order = c == '(' ? nameOrderSqlAt(sql, i) : 0) {
+        } else if (const QString column = c == '(' ? nameOrderColumnAt(sql, i) : QString(); !column.isEmpty()) {
             // Tens of thousands of characters, SQLite's already: not read one by one.
+            const qsizetype order = nameOrderSql(column).size();
             j = i + int(order);
             verbatim += order;
             out.push_back({Tok::Verbatim, sql.mid(i, order)});

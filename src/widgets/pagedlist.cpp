@@ -31,21 +31,15 @@ QString joined(const QString& a, const QString& b) {
 
 // The column whose names' order (dao::nameOrderSql) the sort is, else empty.
 QString nameColumnOf(const QString& sort) {
-    static const QString head = QStringLiteral("(CASE WHEN ");
-    const qsizetype glob = sort.indexOf(QLatin1String(" GLOB '"));
-    if (sort.startsWith(head) && glob > head.size()) {
-        const QString column = sort.mid(head.size(), glob - head.size());
-        if (dao::nameOrderSql(column) == sort) return column;
-    }
-    return {};
+    const QString column = dao::nameOrderColumnAt(sort);
+    return !column.isEmpty() && dao::nameOrderSql(column).size() == sort.size() ? column : QString();
 }
 
 // The test that a row has a sort value (or none). A name order is null where its column is
 // and nowhere else: the column is tested, so that the long expression is not written again
 // in the statement, where SQLite would match it against every index's.
-QString nullTest(const QString& sort, bool null) {
-    const QString column = nameColumnOf(sort);
-    return (column.isEmpty() ? sort : column) % (null ? QStringLiteral(" IS NULL") : QStringLiteral(" IS NOT NULL"));
+QString nullTest(const QString& sort, const QString& nameColumn, bool null) {
+    return (nameColumn.isEmpty() ? sort : nameColumn) % (null ? QStringLiteral(" IS NULL") : QStringLiteral(" IS NOT NULL"));
 }
 
 // SQLite reads a pair of values compared with a pair ((sort, key) > (?, ?)) as a range of
@@ -76,9 +70,9 @@ PagedList::PagedList(dao::Database& db, Source source, CellReader cells, QString
     : QObject(parent),
       m_db(db),
       m_source(withKeptCount(std::move(source))),
-      m_sortNotNull(nullTest(m_source.sort, false)),
-      m_sortNull(nullTest(m_source.sort, true)),
       m_nameColumn(nameColumnOf(m_source.sort)),
+      m_sortNotNull(nullTest(m_source.sort, m_nameColumn, false)),
+      m_sortNull(nullTest(m_source.sort, m_nameColumn, true)),
       m_pairIndexed(pairIndexedSource(m_source)),
       m_readCells(std::move(cells)),
       m_errorSource(std::move(errorSource)),

@@ -327,9 +327,9 @@ private:
 
     dao::Database& m_db;
     Source m_source;
+    QString m_nameColumn;   // the column whose names' order the sort is, if it is one
     QString m_sortNotNull;  // the test that a row has a sort value
     QString m_sortNull;     // and that it has none
-    QString m_nameColumn;   // the column whose names' order the sort is, if it is one
     bool m_pairIndexed;     // the sort's pair with the key is a range of its index (see pairIndexedSource)
     CellReader m_readCells;
     QString m_errorSource;

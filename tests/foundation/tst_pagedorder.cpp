@@ -505,26 +505,23 @@ private slots:
         int found = -1, placed = -1;
         QList<int> foldedAt, foldedExpected;
         for (int i = 0; i < folded.size(); ++i) foldedExpected << int(expected.indexOf(kNames + 10 + i));
-        auto makeList = [](const paged::Source& s) {
-            auto list = std::make_unique<paged::PagedList>(g_dbLocal, s, nullptr, "test");
+        auto namesList = [&] {
+            auto list = std::make_unique<paged::PagedList>(g_dbLocal, source, nullptr, "test");
             list->newChance();
             return list;
         };
-        const QStringList run = statementTextsOf([&] {
-            auto list = std::make_unique<paged::PagedList>(g_dbLocal, source, nullptr, "test");
-            list->newChance();
+        const QStringList run = statementsOf([&] {
+            auto list = namesList();
             (void)list->keyAt(0);
             // A letter typed on the second row, and a key far down placed.
             found = list->findFrom(1, condition, params, paged::namePrefixStart("Y"));
-            auto other = std::make_unique<paged::PagedList>(g_dbLocal, source, nullptr, "test");
-            other->newChance();
+            auto other = namesList();
             (void)other->keyAt(0);
             placed = other->rowOf(expected[expected.size() - 700]);
-            for (int i = 0; i < folded.size(); ++i)
-                foldedAt << makeList(source)->rowOf(kNames + 10 + i);
+            for (int i = 0; i < folded.size(); ++i) foldedAt << namesList()->rowOf(kNames + 10 + i);
             (void)other->keyAt(other->size() - 1);
             (void)other->keyAt(other->size() - 250);
-        });
+        }, Values::AsWritten);
         QCOMPARE(found, want);
         QCOMPARE(placed, int(expected.size()) - 700);
         QCOMPARE(foldedAt, foldedExpected);

@@ -9,32 +9,31 @@
 
 #include "foundation/modGeneral.h"
 
-// The statements run while `fn` runs, with their values in place.
-inline QStringList statementsOf(const std::function<void()>& fn) {
-    QStringList out;
+enum class Values { InPlace, AsWritten };
+
+// The statements run while `fn` runs, with their values in place, or as written (values
+// left as "?": one text per prepared statement).
+inline QStringList statementsOf(const std::function<void()>& fn, Values values = Values::InPlace) {
+    struct Trace {
+        QStringList out;
+        Values values;
+    } trace{{}, values};
     auto onStmt = [](unsigned, void* ctx, void* p, void*) {
-        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
-        if (sql) static_cast<QStringList*>(ctx)->append(QString::fromUtf8(sql));
+        auto* t = static_cast<Trace*>(ctx);
+        auto* st = static_cast<sqlite3_stmt*>(p);
+        if (t->values == Values::AsWritten) {
+            t->out.append(QString::fromUtf8(sqlite3_sql(st)));
+            return 0;
+        }
+        char* sql = sqlite3_expanded_sql(st);
+        if (sql) t->out.append(QString::fromUtf8(sql));
         sqlite3_free(sql);
         return 0;
     };
-    sqlite3_trace_v2(modGeneral::g_dbLocal.handle(), SQLITE_TRACE_STMT, onStmt, &out);
+    sqlite3_trace_v2(modGeneral::g_dbLocal.handle(), SQLITE_TRACE_STMT, onStmt, &trace);
     fn();
     sqlite3_trace_v2(modGeneral::g_dbLocal.handle(), 0, nullptr, nullptr);
-    return out;
-}
-
-// The same statements as written, their values left as "?": one text per prepared statement.
-inline QStringList statementTextsOf(const std::function<void()>& fn) {
-    QStringList out;
-    auto onStmt = [](unsigned, void* ctx, void* p, void*) {
-        static_cast<QStringList*>(ctx)->append(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(p))));
-        return 0;
-    };
-    sqlite3_trace_v2(modGeneral::g_dbLocal.handle(), SQLITE_TRACE_STMT, onStmt, &out);
-    fn();
-    sqlite3_trace_v2(modGeneral::g_dbLocal.handle(), 0, nullptr, nullptr);
-    return out;
+    return trace.out;
 }
 
 // The lines of EXPLAIN QUERY PLAN for a statement in SQLite's own dialect.
