@@ -19,6 +19,7 @@
 #include "contacts/lists/frmSwtContact.h"
 #include "contacts/record/frmContEntry.h"
 #include "contacts/record/frmContEntry_relcon.h"
+#include "contacts/record/pagedreport.h"
 #include "foundation/modGeneral.h"
 #include "shell/frmMain.h"
 #include "errorlog.h"
@@ -292,7 +293,56 @@ private slots:
                 QVERIFY2(!scan && !line.contains("TEMP B-TREE"), qPrintable(line + " in " + sql));
             }
         }
-        QCOMPARE(reads, 1);
+        // Whether the list is short, its count, a page of keys and their cells: never one per row.
+        QVERIFY2(reads >= 1 && reads <= 4, qPrintable(run.filter("FROM RelateCont").join("\n")));
+    }
+
+    // Hundreds of links: the first page shows at once, the rest as the list is taken on.
+    // A second link to a contact is listed once also when the two fall on different pages,
+    // and a link removed leaves the rows after it as they were.
+    void manyLinksAreReadAsShown() {
+        TestEnv env;
+        addPerson(1, "Anna", "Smith");
+        QStringList expected;
+        {
+            dao::Transaction tx(g_dbLocal);
+            for (long id = 2; id <= 251; ++id) {
+                const QString name = QString("Name %1").arg(id, 3, 10, QChar('0'));
+                addPerson(id, "P", name);
+                addLink(1, id, name);
+                expected << ReportList::idKey(id);
+            }
+            addLink(1, 101, "Name 101", "again");  // right after the first, on the next page
+            addLink(1, 30, "Name 200x");            // a later name: the first link still shows
+            tx.commit();
+        }
+        RelatedContactsPanel panel;
+        panel.setContact(1);
+        panel.resize(400, 200);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        panel.LoadRelContactInfo();
+        QCOMPARE(panel.lvRelCon->rowCount(), PagedReport::kPageRows);
+        auto keys = [&] {
+            QStringList out;
+            for (int r = 0; r < panel.lvRelCon->rowCount(); ++r) out << panel.lvRelCon->key(r);
+            return out;
+        };
+        QCOMPARE(keys(), expected.mid(0, PagedReport::kPageRows));
+        QCOMPARE(panel.lvRelCon->cell(99, 1), QString());  // the first link's memo
+        panel.lvRelCon->setFocus();
+        QTest::keyClick(panel.lvRelCon, Qt::Key_End);
+        QCOMPARE(keys(), expected);
+        // The link removed goes; the list read again is the same rows.
+        panel.lvRelCon->selectRow(panel.lvRelCon->findKey("ID120"));
+        panel.unlink_Contact(120);
+        expected.removeAll("ID120");
+        QCOMPARE(keys(), expected);
+        QTest::keyClick(panel.lvRelCon, Qt::Key_Home);
+        QTRY_COMPARE(keys(), expected);
+        QTest::keyClick(panel.lvRelCon, Qt::Key_End);
+        QCOMPARE(keys(), expected);
+        QCOMPARE(panel.lvRelCon->key(panel.lvRelCon->currentRow()), QString("ID251"));
     }
 
     void choiceUnlinkByEnter_data() {

@@ -6,7 +6,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QSet>
 #include <QVBoxLayout>
 
 #include "contacts/lists/frmNameSrchContactResult.h"
@@ -14,10 +13,12 @@
 #include "contacts/lists/frmNewLinkContact.h"
 #include "contacts/lists/frmSwtContact.h"
 #include "contacts/record/ContHistory.h"
+#include "contacts/record/pagedreport.h"
 #include "contacts/lists/RecordWindow.h"
 #include "foundation/linkedrows.h"
 #include "foundation/modGeneral.h"
 #include "foundation/seams.h"
+#include "widgets/pagedlist.h"
 
 using namespace modGeneral;
 
@@ -26,6 +27,48 @@ namespace {
 void reportSaveError(QObject* panel, const char* source, const std::exception& e, const QString& failText) {
     if (linkedrows::rowGone(e)) ReportRecordSaveError(RecordWindowOf(panel), source, e, failText);
     else ReportError(source, e, Apology(failText, "\r\n"));
+}
+
+// A link listed: it has a contact and a stored name, and no link to the same contact
+// comes before it in the list's order (a second link to a contact is listed once).
+const char* const kListedLink =
+    "r.SubContID IS NOT NULL AND r.SubContShowName IS NOT NULL AND NOT EXISTS (SELECT 1 FROM RelateCont AS d "
+    "WHERE d.SubContID = r.SubContID AND d.MasterContID = r.MasterContID AND d.SubContShowName IS NOT NULL "
+    "AND (d.SubContShowName, d.RefNum) < (r.SubContShowName, r.RefNum))";
+
+// The contact's links in stored name order, ties in the order linked, from the index that
+// holds them so. Cells: the linked contact's key, name, memo, home phone, personal e-mail.
+std::shared_ptr<paged::PagedList> relatedContactsList(long contact) {
+    paged::Source s;
+    s.from = QStringLiteral("RelateCont AS r");
+    s.where = QStringLiteral("r.MasterContID = ? AND ") + QLatin1String(kListedLink);
+    s.params = {qlonglong(contact)};
+    s.sort = QStringLiteral("r.SubContShowName");
+    s.key = QStringLiteral("r.RefNum");
+    s.table = QStringLiteral("RelateCont");
+    s.alsoTables = {QStringLiteral("CPhone"), QStringLiteral("CEMail")};  // the phone and e-mail shown
+    s.countAfterShown = true;
+    s.countedAsRead = true;
+    auto cells = [](const QVector<qlonglong>& keys) {
+        QHash<qlonglong, QStringList> out;
+        if (keys.isEmpty()) return out;
+        // The home phone and personal e-mail come with the link, the first of each as
+        // GetPhoneNum and GetEMail find them (the lowest key): one query for the rows.
+        dao::Recordset rs = g_dbLocal.openRecordset(
+            "SELECT r.RefNum, r.SubContID, r.SubContShowName, r.LinkMemo, "
+            "(SELECT TOP 1 PhoneNum FROM CPhone WHERE CPhone.fkContID = r.SubContID "
+            "AND CPhone.fkLookup = 'Home' ORDER BY CPhone.RefNum) AS HomePhone, "
+            "(SELECT TOP 1 Email FROM CEMail WHERE CEMail.fkContID = r.SubContID "
+            "AND CEMail.fkLookup = 'Personal' ORDER BY CEMail.RefNum) AS PersonalEmail "
+            "FROM RelateCont AS r WHERE r.RefNum IN (" + dao::keyList(keys.constData(), keys.size()) + ")");
+        out.reserve(keys.size());
+        for (; !rs.eof(); rs.moveNext())
+            out.insert(rs.toLong("RefNum"), {QString::number(rs.toLong("SubContID")), rs.text("SubContShowName"),
+                                             rs.text("LinkMemo"), rs.text("HomePhone"), rs.text("PersonalEmail")});
+        rs.close();
+        return out;
+    };
+    return std::make_shared<paged::PagedList>(g_dbLocal, s, cells, "frmContEntry.LoadRelContactInfo");
 }
 }  // namespace
 
@@ -114,38 +157,18 @@ void RelatedContactsPanel::resizeEvent(QResizeEvent* e) {
 }
 
 void RelatedContactsPanel::LoadRelContactInfo() {
-    ReportList::Batch rows = lvRelCon->batch();
+    PagedReport* rows = PagedReport::of(lvRelCon);
+    rows->clear();
     try {
-        // The home phone and personal e-mail come with the link, the first of each as
-        // GetPhoneNum and GetEMail find them (the lowest key): one query for the list.
-        dao::Recordset rs = g_dbLocal.openRecordset(
-            "SELECT MasterContID, LinkMemo, SubContID, SubContShowName, "
-            "(SELECT TOP 1 PhoneNum FROM CPhone WHERE CPhone.fkContID = RelateCont.SubContID "
-            "AND CPhone.fkLookup = 'Home' ORDER BY CPhone.RefNum) AS HomePhone, "
-            "(SELECT TOP 1 Email FROM CEMail WHERE CEMail.fkContID = RelateCont.SubContID "
-            "AND CEMail.fkLookup = 'Personal' ORDER BY CEMail.RefNum) AS PersonalEmail "
-            "FROM RelateCont WHERE MasterContID = ? ORDER BY SubContShowName",
-            {qlonglong(m_lngContactID)});
-        lvRelCon->clearRows();
-        QSet<qlonglong> listed;
-        for (; !rs.eof(); rs.moveNext()) {
-            if (rs.isNull("SubContID") || rs.isNull("SubContShowName")) continue;
-            const qlonglong sub = rs.toLong("SubContID");
-            // A second link to the same contact: listed once, the rest of the links still show.
-            // Nothing failed, so nothing is logged.
-            const qsizetype before = listed.size();
-            listed.insert(sub);
-            if (listed.size() == before) continue;
-            rows.add(ReportList::idKey(sub),
-                     {rs.text("SubContShowName"), rs.text("LinkMemo"), rs.text("HomePhone"), rs.text("PersonalEmail")});
-        }
-        rs.close();
+        // A contact may have thousands of links: they are read as they are shown.
+        rows->add(relatedContactsList(m_lngContactID), [](qlonglong, const QStringList& c) {
+            return ReportList::Row{ReportList::idKey(c.value(0).toLongLong()), c.mid(1), {}, 0, {}, {}};
+        });
+        rows->fillFirstPage();
     } catch (...) {
+        // The rows read before a failure still show.
         PartUnread("frmContEntry.LoadRelContactInfo", LogOnly());
     }
-    // The rows read before a failure still show.
-    lvRelCon->addRows(rows);
-    lvRelCon->finishFill();
 }
 
 void RelatedContactsPanel::writeRelatedContact(long contactKey) {

@@ -23,6 +23,13 @@ PagedReport::PagedReport(ReportList* list) : QObject(list), m_list(list) {
         m_current = 0;
         m_rows = 0;
     });
+    // A row the window takes out itself (a link removed): the rows after it keep their keys.
+    connect(list->model(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex& parent, int first, int last) {
+                if (m_adding || parent.isValid() || first < 0 || last >= m_rowKeys.size()) return;
+                m_rowKeys.remove(first, last - first + 1);
+                m_rows -= last - first + 1;
+            });
     QScrollBar* bar = list->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, [this] { readWhenNearEnd(); });
     connect(bar, &QScrollBar::rangeChanged, this, [this] { readWhenNearEnd(); });
