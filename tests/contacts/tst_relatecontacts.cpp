@@ -65,6 +65,20 @@ QStringList rows(const ReportList* lv) {
     return out;
 }
 
+// The steps SQLite's statements take while `fn` runs: they grow with the index entries
+// read, whether or not they are returned.
+qint64 stepsOf(const std::function<void()>& fn) {
+    qint64 steps = 0;
+    auto onEnd = [](unsigned, void* ctx, void* p, void*) {
+        *static_cast<qint64*>(ctx) += sqlite3_stmt_status(static_cast<sqlite3_stmt*>(p), SQLITE_STMTSTATUS_VM_STEP, 1);
+        return 0;
+    };
+    sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_PROFILE, onEnd, &steps);
+    fn();
+    sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
+    return steps;
+}
+
 // Owns the waits of one test, so a wait that no window answered ends with its test.
 QObject* g_waits = nullptr;
 
@@ -343,6 +357,30 @@ private slots:
         QTest::keyClick(panel.lvRelCon, Qt::Key_End);
         QCOMPARE(keys(), expected);
         QCOMPARE(panel.lvRelCon->key(panel.lvRelCon->currentRow()), QString("ID251"));
+    }
+
+    // Whether a link is a contact's second is found by the linked contact's own links, not
+    // by the links before it in the list: opening twice the links takes about twice the work.
+    void linksOpenInStepsThatGrowWithTheirNumber() {
+        TestEnv env;
+        addPerson(1, "Anna", "Smith");
+        addPerson(2, "Bob", "Smithers");
+        {
+            dao::Transaction tx(g_dbLocal);
+            for (long id = 3; id <= 602; ++id) {
+                const QString name = QString("Name %1").arg(id, 3, 10, QChar('0'));
+                addPerson(id, "P", name);
+                addLink(id <= 202 ? 1 : 2, id, name);  // 200 links, then 400
+            }
+            tx.commit();
+        }
+        auto stepsOpening = [](long contact) {
+            RelatedContactsPanel panel;
+            panel.setContact(contact);
+            return stepsOf([&] { panel.LoadRelContactInfo(); });
+        };
+        const qint64 fewer = stepsOpening(1), more = stepsOpening(2);
+        QVERIFY2(more < 3 * fewer, qPrintable(QString("200 links: %1 steps, 400: %2").arg(fewer).arg(more)));
     }
 
     void choiceUnlinkByEnter_data() {

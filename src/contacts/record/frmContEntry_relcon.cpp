@@ -33,7 +33,7 @@ void reportSaveError(QObject* panel, const char* source, const std::exception& e
 // comes before it in the list's order (a second link to a contact is listed once).
 const char* const kListedLink =
     "r.SubContID IS NOT NULL AND r.SubContShowName IS NOT NULL AND NOT EXISTS (SELECT 1 FROM RelateCont AS d "
-    "WHERE d.SubContID = r.SubContID AND d.MasterContID = r.MasterContID AND d.SubContShowName IS NOT NULL "
+    "WHERE d.SubContID = r.SubContID AND +d.MasterContID = r.MasterContID AND d.SubContShowName IS NOT NULL "
     "AND (d.SubContShowName, d.RefNum) < (r.SubContShowName, r.RefNum))";
 
 // The contact's links in stored name order, ties in the order linked, from the index that
