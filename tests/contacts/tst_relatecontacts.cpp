@@ -65,20 +65,6 @@ QStringList rows(const ReportList* lv) {
     return out;
 }
 
-// The steps SQLite's statements take while `fn` runs: they grow with the index entries
-// read, whether or not they are returned.
-qint64 stepsOf(const std::function<void()>& fn) {
-    qint64 steps = 0;
-    auto onEnd = [](unsigned, void* ctx, void* p, void*) {
-        *static_cast<qint64*>(ctx) += sqlite3_stmt_status(static_cast<sqlite3_stmt*>(p), SQLITE_STMTSTATUS_VM_STEP, 1);
-        return 0;
-    };
-    sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_PROFILE, onEnd, &steps);
-    fn();
-    sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
-    return steps;
-}
-
 // Owns the waits of one test, so a wait that no window answered ends with its test.
 QObject* g_waits = nullptr;
 
