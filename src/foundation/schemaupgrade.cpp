@@ -2,10 +2,14 @@
 
 #include <QDir>
 #include <QHash>
+#include <QSet>
 #include <QThread>
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <sqlite3.h>
 
+#include "foundation/characters.h"
 #include "foundation/keptcounts.h"
 #include "foundation/keptinfile.h"
 #include "foundation/keymarks.h"
@@ -376,7 +380,7 @@ QList<indexorder::Step> missingNameOrderIndexes() {
         if (!tables.contains(table, Qt::CaseInsensitive)) continue;
         if (!indexesOf.contains(table)) indexesOf.insert(table, g_dbLocal.indexNames(table));
         if (indexesOf.value(table).contains(QLatin1String(ix.name), Qt::CaseInsensitive)) continue;
-        out.append({table, {g_dbLocal.createIndexSql(table, {ix.name, ix.fields, ix.primary, ix.where})}});
+        out.append({table, {g_dbLocal.createIndexSql(table, {ix.name, ix.fields, ix.primary, ix.where})}, {}});
     }
     return out;
 }
@@ -465,6 +469,11 @@ void PutIndexesInOrder() {
     try {
         for (const indexorder::Step& step : steps) {
             showProgress({text + ": " + step.what, done, total});
+            // Asked in short reads of its own: an index in order already is left as it is.
+            if (step.needed && !step.needed(g_dbLocal)) {
+                ++done;
+                continue;
+            }
             const QDateTime began = Now();
             {
                 dao::Transaction t(g_dbLocal);
@@ -493,30 +502,150 @@ void PutIndexesInOrder() {
     showProgress({QString(), total, total});
 }
 
+QString quotedName(const QString& name) { return '"' + QString(name).replace('"', "\"\"") + '"'; }
+
+// Raises what ended a statement of the index work that did not run to its end.
+[[noreturn]] void raiseStatementError(int rc, const QString& why) {
+    if (dao::isLock(rc)) dao::raiseLocked();
+    RaiseError(vberr::NotSupported, why);
+}
+
+// The columns of `table` among `columns` that hold, in some row, text beyond ASCII (or a NUL
+// within it): only there may the earlier order of NOCASE and SQLite's differ. Read by ranges
+// of rowids, each a short read of its own, so another program writes between them; a
+// column found is not read further. None when the table has no rowid to read it by.
+std::optional<QSet<QString>> textBeyondAscii(dao::Database& db, const QString& table, QStringList columns) {
+    constexpr int kSliceRows = 20000;
+    QSet<QString> found;
+    qint64 last = 0;
+    for (bool first = true; !columns.isEmpty(); first = false) {
+        QString flags;
+        for (int c = 0; c < columns.size(); ++c) {
+            const QString col = quotedName(columns[c]);
+            flags += QString(", length(CAST(%1 AS BLOB)) <> length(%1) AS f%2").arg(col).arg(c);
+        }
+        QString maxes;
+        for (int c = 0; c < columns.size(); ++c) maxes += QString(", max(f%1)").arg(c);
+        const QByteArray q = ("SELECT max(r)" + maxes + " FROM (SELECT rowid AS r" + flags + " FROM main." +
+                              quotedName(table) + (first ? QString() : QStringLiteral(" WHERE rowid > ?")) +
+                              " ORDER BY rowid LIMIT " + QString::number(kSliceRows) + ")")
+                                 .toUtf8();
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(db.handle(), q.constData(), q.size(), &st, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(st);
+            if (dao::isLock(rc)) dao::raiseLocked();
+            return std::nullopt;  // a table without rowid: its indexes are rebuilt
+        }
+        if (!first) sqlite3_bind_int64(st, 1, last);
+        rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW) {
+            const QString why = QString::fromUtf8(sqlite3_errmsg(db.handle()));
+            sqlite3_finalize(st);
+            raiseStatementError(rc, why);
+        }
+        const bool rows = sqlite3_column_type(st, 0) != SQLITE_NULL;
+        last = sqlite3_column_int64(st, 0);
+        QStringList left;
+        for (int c = 0; c < columns.size(); ++c) {
+            if (sqlite3_column_int(st, c + 1) != 0) found.insert(columns[c]);
+            else left << columns[c];
+        }
+        sqlite3_finalize(st);
+        if (!rows) break;
+        columns = left;
+    }
+    return found;
+}
+
+// An index the version 1 work may rebuild: the columns whose text it orders, by NOCASE or
+// through the names' order; `known` is false when one of its keys is another expression.
+struct NocaseIndex {
+    QString table, name;
+    QStringList columns;
+    bool known = true;
+};
+
+// The columns the names' orders in an index's statement are made of; false when an
+// expression there is another.
+bool nameOrderColumnsOf(const QString& sql, int expressions, QStringList& columns) {
+    int seen = 0;
+    for (qsizetype at = sql.indexOf(QLatin1String("(CASE WHEN ")); at >= 0;
+         at = sql.indexOf(QLatin1String("(CASE WHEN "), at)) {
+        const QString column = dao::nameOrderColumnAt(sql, at);
+        if (column.isEmpty()) return false;
+        columns << (column.startsWith('"') ? column.mid(1, column.size() - 2).replace("\"\"", "\"") : column);
+        ++seen;
+        at += dao::nameOrderSql(column).size();
+    }
+    return seen == expressions;
+}
+
 // Every index of the file that orders text by NOCASE (whoever made it). The program once
 // ordered NOCASE its own way (every letter folded); every other program that writes the
 // file orders by SQLite's own, so an index holding both orders makes a list repeat or skip
-// names. Each index is rebuilt in a write of its own.
+// names. The two orders differ only where a text goes beyond ASCII: an index whose texts
+// are all ASCII is in order already and is left as it is (a table's rows are read for that
+// once, in short reads, just before its first index's step). Each other index is rebuilt
+// in a write of its own.
 QList<indexorder::Step> reindexNocase(dao::Database& db) {
-    QList<indexorder::Step> out;
+    QList<NocaseIndex> indexes;
+    QHash<QString, int> expressions;  // per index, its keys that are expressions
+    QSet<QString> nocase;             // the indexes with a key ordered by NOCASE
     sqlite3_stmt* st = nullptr;
     const QByteArray q(
-        "SELECT DISTINCT m.tbl_name, m.name FROM main.sqlite_master AS m, pragma_index_xinfo(m.name, 'main') AS x "
-        "WHERE m.type = 'index' AND x.key = 1 AND upper(x.coll) = 'NOCASE' ORDER BY m.tbl_name, m.name");
+        "SELECT m.tbl_name, m.name, m.sql, x.name, x.cid, upper(x.coll) = 'NOCASE' "
+        "FROM main.sqlite_master AS m, pragma_index_xinfo(m.name, 'main') AS x "
+        "WHERE m.type = 'index' AND x.key = 1 ORDER BY m.tbl_name, m.name, x.seqno");
     int rc = sqlite3_prepare_v2(db.handle(), q.constData(), q.size(), &st, nullptr);
+    QHash<QString, QString> sqlOf;
     while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-        const QString table = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        const QString index = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-        // Named with its schema: a bare name is taken for a collation's first.
-        out.append({table, {"REINDEX main.\"" + QString(index).replace('"', "\"\"") + "\""}});
+        auto text = [st](int c) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c))); };
+        const QString name = text(1);
+        if (indexes.isEmpty() || indexes.last().name != name) {
+            indexes.append({text(0), name, {}, true});
+            sqlOf.insert(name, text(2));
+        }
+        NocaseIndex& ix = indexes.last();
+        const bool byNocase = sqlite3_column_int(st, 5) != 0;
+        if (byNocase) nocase.insert(name);
+        if (sqlite3_column_int(st, 4) == -2) ++expressions[name];
+        else if (byNocase && sqlite3_column_type(st, 3) != SQLITE_NULL) ix.columns << text(3);
         rc = SQLITE_OK;
     }
     const int ended = rc;
     const QString why = QString::fromUtf8(sqlite3_errmsg(db.handle()));
     sqlite3_finalize(st);
-    if (ended != SQLITE_DONE) {
-        if (dao::isLock(ended)) dao::raiseLocked();
-        RaiseError(vberr::NotSupported, why);
+    if (ended != SQLITE_DONE) raiseStatementError(ended, why);
+
+    // What each table's rows hold, read once for all its indexes when the first is reached.
+    using Found = std::optional<QSet<QString>>;
+    QHash<QString, std::shared_ptr<std::optional<Found>>> read;
+    QHash<QString, QStringList> columnsOf;
+    QList<indexorder::Step> out;
+    for (NocaseIndex& ix : indexes) {
+        if (!nocase.contains(ix.name)) continue;
+        if (const int n = expressions.value(ix.name); n > 0) ix.known = nameOrderColumnsOf(sqlOf.value(ix.name), n, ix.columns);
+        ix.columns.removeDuplicates();
+        for (const QString& c : std::as_const(ix.columns))
+            if (!columnsOf[ix.table].contains(c)) columnsOf[ix.table] << c;
+        if (!read.contains(ix.table)) read.insert(ix.table, std::make_shared<std::optional<Found>>());
+    }
+    for (const NocaseIndex& ix : std::as_const(indexes)) {
+        if (!nocase.contains(ix.name)) continue;
+        indexorder::Step step{ix.table, {"REINDEX main." + quotedName(ix.name)}, {}};
+        // Named with its schema: a bare name is taken for a collation's first.
+        if (ix.known) {
+            step.needed = [ix, tableRead = read.value(ix.table), all = columnsOf.value(ix.table)](dao::Database& on) {
+                if (!tableRead->has_value()) *tableRead = textBeyondAscii(on, ix.table, all);
+                const Found& found = **tableRead;
+                if (!found) return true;
+                for (const QString& c : ix.columns)
+                    if (found->contains(c)) return true;
+                return false;
+            };
+        }
+        out.append(step);
     }
     return out;
 }

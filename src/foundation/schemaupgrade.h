@@ -49,13 +49,15 @@ namespace indexorder {
 // work goes into stepsTo (schemaupgrade.cpp).
 inline constexpr int kCurrent = 1;
 // One short write of the work: its statements, in one transaction, and what it works on
-// (shown to the user).
+// (shown to the user). `needed`, when set, is asked just before the write (it reads in
+// short reads of its own and raises what refused one): false leaves the step out.
 struct Step {
     QString what;
     QStringList sql;
+    std::function<bool(dao::Database&)> needed;
 };
 // The steps that bring a file's indexes from version - 1 to version, read from the file
-// (1: every index that orders text by NOCASE is rebuilt in SQLite's own order). Raises on
-// a failed read.
+// (1: every index that orders text by NOCASE, and holds text beyond ASCII, is rebuilt in
+// SQLite's own order). Raises on a failed read.
 QList<Step> stepsTo(dao::Database& db, int version);
 }  // namespace indexorder

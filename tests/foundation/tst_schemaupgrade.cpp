@@ -133,6 +133,33 @@ private slots:
         QVERIFY(env.boxes.isEmpty());
     }
 
+    // Text of ASCII alone sorts alike in both orders: a file from before has rebuilt only the
+    // indexes over a column that holds more (here a project's name, in a row far past the
+    // first rows read), and nothing of what its other tables hold.
+    void onlyIndexesOverTextBeyondAsciiAreRebuilt() {
+        TestEnv env(TestEnv::Db::Current);
+        g_dbLocal.close();
+        otherProgram(env.dbPath(),
+                     "DELETE FROM NamedRows WHERE TableName = 'IndexOrder';"
+                     "INSERT INTO Contacts (ContID, ShownName, LName, Setting) VALUES (1, 'Olsen, Eve', 'Olsen', 'Default'),"
+                     " (2, 'Smith, Ann', 'Smith', 'Default');"
+                     "INSERT INTO Attach (fkContID, fkProjID, NType, TextBody) VALUES (1, 0, 'N', 'Café au lait');"
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20001) "
+                     "INSERT INTO Projects (ProjID, PName) SELECT i, printf('Umbau %05d', i) FROM n;"
+                     "INSERT INTO Projects (rowid, ProjID, PName) VALUES (70000, 70000, 'Überdach');");
+        env.openDatabase();
+        const QStringList run = statementsOf([] { UpdateDatabase(); });
+        QStringList rebuilt;
+        for (const QString& sql : run.filter("REINDEX", Qt::CaseInsensitive))
+            rebuilt << sql.section('"', 1, 1);
+        QVERIFY2(rebuilt.contains("Projects_PName"), qPrintable(rebuilt.join(' ')));
+        QVERIFY2(rebuilt.filter("Projects_").size() == rebuilt.size(), qPrintable(rebuilt.join(' ')));
+        QCOMPARE(otherProgramRows(env.dbPath(), "PRAGMA integrity_check"), QStringList{"ok"});
+        QCOMPARE(otherProgramRows(env.dbPath(), "SELECT Named FROM NamedRows WHERE TableName = 'IndexOrder'"),
+                 QStringList{QString::number(indexorder::kCurrent)});
+        QVERIFY(env.boxes.isEmpty());
+    }
+
     // On a full disk the work stops: the user is told why, the file stays as usable as it
     // was, unmarked, and the next start-up does the work.
     void indexesPutInOrderOnAFullDiskSaySoAndTryAgain() {
