@@ -1539,6 +1539,11 @@ void partReindex() {
         sqlite3_close(h);
         sqlite3_open_v2(QFile::encodeName(copy).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
         sqlite3_exec(h, "DELETE FROM NamedRows WHERE TableName = 'IndexOrder'", nullptr, nullptr, nullptr);
+        // A file holds a few names beyond ASCII: the indexes over them are rebuilt.
+        sqlite3_exec(h,
+                     "UPDATE Contacts SET LName = 'Ørsted', FullName = FName || ' Ørsted', ShownName = 'Ørsted, ' || FName "
+                     "WHERE ContID = 3; UPDATE Projects SET PName = 'Überdach' WHERE ProjID = 3",
+                     nullptr, nullptr, nullptr);
         sqlite3_close(h);
     }
     // Another program: a row written every 10 ms, its longest wait for a lock timed (SQLite's
