@@ -1594,6 +1594,9 @@ void partReindex() {
         if (firstStep < 0) firstStep = clock.nsecsElapsed() / 1e6;
         if (step.isValid() && step.nsecsElapsed() / 1e6 > longestStep) longestStep = step.nsecsElapsed() / 1e6;
         if (step.isValid() && step.nsecsElapsed() / 1e6 >= longestStep) longestWhat = p.text;
+        if (step.isValid() && step.nsecsElapsed() / 1e6 > 1000)
+            std::printf("note reindex: a step of %.0f ms, ending %.0f ms into the upgrade, before: %s\n",
+                        step.nsecsElapsed() / 1e6, clock.nsecsElapsed() / 1e6, qPrintable(p.text));
         step.start();
     });
     clock.start();

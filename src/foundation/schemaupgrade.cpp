@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QHash>
 #include <QSet>
-#include <QThread>
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -474,7 +473,8 @@ void PutIndexesInOrder() {
                 ++done;
                 continue;
             }
-            const QDateTime began = Now();
+            Stopwatch took;
+            took.start();
             {
                 dao::Transaction t(g_dbLocal);
                 for (const QString& sql : step.sql) g_dbLocal.executeNative(sql);
@@ -483,7 +483,7 @@ void PutIndexesInOrder() {
             ++done;
             // Another program that waited for the step looks again only every so often (up to
             // 100 ms apart): the next step waits as long, else it takes the file first again.
-            QThread::msleep(ulong(std::clamp<qint64>(began.msecsTo(Now()), 0, 100)));
+            SteadySleep(std::clamp<qint64>(took.elapsed(), 0, 100));
         }
         if (marking) {
             showProgress({text, done, total});

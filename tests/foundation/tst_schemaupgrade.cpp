@@ -13,6 +13,7 @@
 #include "fullvfs.h"
 #include "otherprogram.h"
 #include "sqltrace.h"
+#include "steadyclock.h"
 #include "testenv.h"
 
 using namespace modGeneral;
@@ -131,6 +132,37 @@ private slots:
         QCOMPARE(again.filter("REINDEX", Qt::CaseInsensitive), QStringList());
         QVERIFY(seen.isEmpty());
         QVERIFY(env.boxes.isEmpty());
+    }
+
+    // Another program that waited for a step gets the file before the next one: each write
+    // is followed by a pause as long as it took, up to 100 ms, timed on the steady clock
+    // (a wall clock's whole seconds made most pauses none).
+    void eachStepIsFollowedByAPauseAsLongAsItTook() {
+        TestEnv env(TestEnv::Db::Current);
+        g_dbLocal.close();
+        indexNamesTheEarlierWay(env.dbPath(), 0);
+        env.openDatabase();
+        HeldSteadyClock clock;
+        struct Took {
+            HeldSteadyClock* clock;
+            QList<qint64> expected;
+        } took{&clock, {}};
+        // Each rebuild takes its time: those of projects long, the others short.
+        auto onStmt = [](unsigned, void* ctx, void* p, void*) {
+            auto* t = static_cast<Took*>(ctx);
+            const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(p)));
+            if (!sql.startsWith("REINDEX")) return 0;
+            const qint64 ms = sql.contains("Projects_") ? 700 : 30;
+            t->clock->advance(ms);
+            t->expected << std::min<qint64>(ms, 100);
+            return 0;
+        };
+        sqlite3_trace_v2(g_dbLocal.handle(), SQLITE_TRACE_STMT, onStmt, &took);
+        UpdateDatabase();
+        sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
+        QVERIFY(took.expected.contains(100) && took.expected.contains(30));
+        QCOMPARE(clock.takeSleeps(), took.expected);
+        QCOMPARE(otherProgramRows(env.dbPath(), "PRAGMA integrity_check"), QStringList{"ok"});
     }
 
     // Text of ASCII alone sorts alike in both orders: a file from before has rebuilt only the
