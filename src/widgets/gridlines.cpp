@@ -14,7 +14,7 @@ namespace {
 // where a text rectangle puts it; one that does not fit (or that a text rectangle would
 // change: a tab, a return, several length variants, a trailing space) is left to the
 // caller, which cuts it with an ellipsis. Cutting measures the text by a layout of its own:
-// most cells fit, and shaping each text twice was half the cost of a list's paint.
+// most cells fit, and shaping each text twice was a fifth of the cost of painting a cell.
 bool drawWhenItFits(QPainter* p, const QRect& r, const QStyleOptionViewItem& opt, const QString& text) {
     const Qt::Alignment align = opt.displayAlignment;
     if ((align & Qt::AlignHorizontal_Mask) != Qt::AlignLeft || (align & Qt::AlignVertical_Mask) != Qt::AlignVCenter ||
