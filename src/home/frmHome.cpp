@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -58,13 +59,29 @@ const QColor kShadow[5] = {QColor(154, 178, 143), QColor(206, 218, 200), QColor(
                            QColor(229, 238, 223)};
 const char* kNothingSelected = "There is nothing from the list to select";
 
+// A phone number's width in pixels in the font `fontKey` names. Every layout pass asks
+// again: each number is measured once a font (shaping a text costs more than the pass).
+int phoneWidth(const QFontMetrics& fm, const QString& fontKey, const QString& phone) {
+    static QString measuredIn;
+    static QHash<QString, int> widths;
+    if (measuredIn != fontKey || widths.size() > 4096) {
+        widths.clear();
+        measuredIn = fontKey;
+    }
+    auto it = widths.constFind(phone);
+    if (it == widths.constEnd()) it = widths.insert(phone, fm.horizontalAdvance(phone));
+    return *it;
+}
+
 // A phone number is shown whole: the phone column (the second) is as wide as the widest
 // number, at least its designed 1300 twips, and the name column has the rest of the list.
 // `setWidth` takes a column (from 1) and its width in twips.
 void fitPhoneColumn(QTreeWidget* list, const std::function<void(int, double)>& setWidth) {
     const QFontMetrics fm(list->font());
+    const QString fontKey = list->font().key();
     int widest = 0;
-    for (int r = 0; r < list->topLevelItemCount(); ++r) widest = qMax(widest, fm.horizontalAdvance(list->topLevelItem(r)->text(1)));
+    for (int r = 0; r < list->topLevelItemCount(); ++r)
+        widest = qMax(widest, phoneWidth(fm, fontKey, list->topLevelItem(r)->text(1)));
     const double phone = 15.0 * (widest + 2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 10);
     if (phone <= 1300.0) return;  // the designed widths hold
     const double name = qMax(600.0, 15.0 * list->viewport()->width() - phone);
@@ -201,10 +218,16 @@ ShapeOutline::ShapeOutline(const QColor& border, QWidget* parent) : QWidget(pare
 }
 
 void ShapeOutline::paintEvent(QPaintEvent*) {
+    // The one-pixel frame as four filled strips: the same pixels as a pen's rectangle,
+    // without the stroking a pen costs against the page's clip of overlapping controls.
     QPainter p(this);
-    p.setPen(borderColor);
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(0, 0, width() - 1, height() - 1);
+    const int w = width(), h = height();
+    if (w <= 0 || h <= 0) return;
+    p.fillRect(0, 0, w, 1, borderColor);
+    p.fillRect(0, h - 1, w, 1, borderColor);
+    if (h <= 2) return;
+    p.fillRect(0, 1, 1, h - 2, borderColor);
+    p.fillRect(w - 1, 1, 1, h - 2, borderColor);
 }
 
 // ---- the window ---------------------------------------------------------------

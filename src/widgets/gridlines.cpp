@@ -6,7 +6,49 @@
 #include <QPainter>
 #include <QStyleOptionViewItem>
 #include <QTableView>
+#include <QTextLayout>
 #include <QTreeView>
+
+namespace {
+// A text that fits its cell, left and centred as most cells are, is laid out once and drawn
+// where a text rectangle puts it; one that does not fit (or that a text rectangle would
+// change: a tab, a return, several length variants, a trailing space) is left to the
+// caller, which cuts it with an ellipsis. Cutting measures the text by a layout of its own:
+// most cells fit, and shaping each text twice was a fifth of the cost of painting a cell.
+bool drawWhenItFits(QPainter* p, const QRect& r, const QStyleOptionViewItem& opt, const QString& text) {
+    const Qt::Alignment align = opt.displayAlignment;
+    if ((align & Qt::AlignHorizontal_Mask) != Qt::AlignLeft || (align & Qt::AlignVertical_Mask) != Qt::AlignVCenter ||
+        p->layoutDirection() != Qt::LeftToRight || text.isEmpty() || text.back().isSpace())
+        return false;
+    // On a widget the painter's font has the resolution the option's metrics have; on a
+    // printer the cell is cut as on the screen.
+    if (!p->device() || p->device()->devType() != QInternal::Widget) return false;
+    for (const QChar c : text)
+        if (c == u'\t' || c == u'\r' || c == u'\x9c') return false;
+    QTextLayout layout(text, p->font(), p->device());
+    QTextOption o;
+    o.setTextDirection(Qt::LeftToRight);
+    o.setAlignment(Qt::AlignLeft);
+    layout.setTextOption(o);
+    layout.setCacheEnabled(true);  // the shaping done for the width is the one drawn
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return false;
+    }
+    line.setLineWidth(0x01000000);
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    if (layout.lineCount() != 1 || line.naturalTextWidth() > r.width()) return false;
+    // A text rectangle centres the line's ascent and descent, not its height rounded up.
+    const qreal height = line.ascent() + line.descent();
+    const bool clip = height > r.height();
+    if (clip) p->setClipRect(r, Qt::IntersectClip);
+    line.draw(p, QPointF(r.x(), r.y() + (r.height() - height) / 2));
+    return true;
+}
+}  // namespace
 
 void GridLinesDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QStyleOptionViewItem opt = option;
@@ -32,8 +74,10 @@ void GridLinesDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
         p->setFont(opt.font);
         p->setPen(opt.state & QStyle::State_Selected ? opt.palette.color(group, QPalette::HighlightedText)
                                                      : opt.palette.color(group, QPalette::Text));
-        const QString shown = opt.fontMetrics.elidedText(text, opt.textElideMode, textRect.width());
-        p->drawText(textRect, int(opt.displayAlignment) | Qt::TextSingleLine, shown);
+        if (!drawWhenItFits(p, textRect, opt, text)) {
+            const QString shown = opt.fontMetrics.elidedText(text, opt.textElideMode, textRect.width());
+            p->drawText(textRect, int(opt.displayAlignment) | Qt::TextSingleLine, shown);
+        }
         p->restore();
     }
     if (!m_gridLines()) return;

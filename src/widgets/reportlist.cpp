@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QPainter>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <utility>
 
@@ -200,12 +201,20 @@ double ReportList::formatTwips(const QWidget* list, const char* format, double l
     if (it == widestSeen.constEnd()) {
         const QFontMetrics fm(list->font());
         int widest = 0;
+        // Each distinct text once: a format of a date alone gives the same text every hour.
+        QSet<QString> measured;
+        const auto measure = [&](const QDateTime& dt) {
+            const QString text = vb::Format(dt, format);
+            if (!measured.contains(text)) {
+                measured.insert(text);
+                widest = qMax(widest, fm.horizontalAdvance(text));
+            }
+        };
         // Only the texts count: date-times of no time zone, which cost no look-up of the local one.
         for (int month = 1; month <= 12; ++month)
             for (int day = 22; day <= 28; ++day)  // each weekday once, two-digit days
-                widest = qMax(widest, fm.horizontalAdvance(vb::Format(QDateTime(QDate(2028, month, day), QTime(10, 0), Qt::UTC), format)));
-        for (int hour = 0; hour < 24; ++hour)
-            widest = qMax(widest, fm.horizontalAdvance(vb::Format(QDateTime(QDate(2028, 1, 1), QTime(hour, 58), Qt::UTC), format)));
+                measure(QDateTime(QDate(2028, month, day), QTime(10, 0), Qt::UTC));
+        for (int hour = 0; hour < 24; ++hour) measure(QDateTime(QDate(2028, 1, 1), QTime(hour, 58), Qt::UTC));
         it = widestSeen.insert(seenKey, widest);
     }
     // The cell's text margins, as the list's painting takes them, on both sides.
