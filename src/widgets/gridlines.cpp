@@ -12,7 +12,7 @@
 namespace {
 // A text that fits its cell, left and centred as most cells are, is laid out once and drawn
 // where a text rectangle puts it; one that does not fit (or that a text rectangle would
-// change: a tab, a return, several length variants, a trailing space) is left to the
+// change: a tab, a line break, several length variants, a trailing space) is left to the
 // caller, which cuts it with an ellipsis. Cutting measures the text by a layout of its own:
 // most cells fit, and shaping each text twice was a fifth of the cost of painting a cell.
 bool drawWhenItFits(QPainter* p, const QRect& r, const QStyleOptionViewItem& opt, const QString& text) {
@@ -23,8 +23,12 @@ bool drawWhenItFits(QPainter* p, const QRect& r, const QStyleOptionViewItem& opt
     // On a widget the painter's font has the resolution the option's metrics have; on a
     // printer the cell is cut as on the screen.
     if (!p->device() || p->device()->devType() != QInternal::Widget) return false;
+    // What a single line of a text rectangle shows otherwise: a break as a space, a tab
+    // expanded, several length variants.
     for (const QChar c : text)
-        if (c == u'\t' || c == u'\r' || c == u'\x9c') return false;
+        if (c == u'\t' || c == u'\r' || c == u'\n' || c == u'\x9c' || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            return false;
     QTextLayout layout(text, p->font(), p->device());
     QTextOption o;
     o.setTextDirection(Qt::LeftToRight);
@@ -40,7 +44,7 @@ bool drawWhenItFits(QPainter* p, const QRect& r, const QStyleOptionViewItem& opt
     line.setLineWidth(0x01000000);
     line.setPosition(QPointF(0, 0));
     layout.endLayout();
-    if (layout.lineCount() != 1 || line.naturalTextWidth() > r.width()) return false;
+    if (layout.lineCount() != 1 || line.textLength() != text.size() || line.naturalTextWidth() > r.width()) return false;
     // A text rectangle centres the line's ascent and descent, not its height rounded up.
     const qreal height = line.ascent() + line.descent();
     const bool clip = height > r.height();

@@ -1309,6 +1309,8 @@ void tst_Home::aCellPaintsAsATextRectangle_data() {
     QTest::newRow("just fits") << "Featherstonehaugh, Ale" << left << 8.0 << false;
     QTest::newRow("trailing space") << "Kelford, Bob " << left << 8.0 << false;
     QTest::newRow("tab") << "Ab\tCd" << left << 8.0 << false;
+    QTest::newRow("line break") << "First line\nsecond" << left << 8.0 << false;
+    QTest::newRow("line separator") << QString("First line") + QChar(0x2028) + "second" << left << 8.0 << false;
     QTest::newRow("accents") << "Émile Zoë Ørsted, Łukasz" << left << 8.0 << false;
     QTest::newRow("other script") << "Δημήτρης Παπαδόπουλος" << left << 8.0 << false;
     QTest::newRow("right") << "03 9123 4567" << right << 8.0 << false;
