@@ -832,11 +832,14 @@ void partListOpenings(int runs) {
     put("listopen.2.raw", rawBest(runs, cap));
 }
 
-// A session's first openings (a process of its own, as start-up leaves it): the home page
+// A session's first openings (a process of its own, prepared as start-up prepares it): the home page
 // in the main window, then a contact record, then the contact with the long related lists;
 // each to ready. The parent runs it in as many sessions as runs.
 void partFirsts() {
     auto main = std::make_unique<frmMain>();
+    // What start-up does while its splash waits (memory taken, the window's pixels, the home
+    // page's controls built): the user's session always has it before the page opens.
+    main->MDIForm_Initialize();
     main->resize(1280, 860);
     main->show();
     QElapsedTimer clock;
