@@ -842,11 +842,34 @@ void partFirsts() {
     main->MDIForm_Initialize();
     main->resize(1280, 860);
     main->show();
+    Capture cap;
+    traceInto(&cap);
     QElapsedTimer clock;
     clock.start();
+    cap.on = true;
     frmHome::open();
     put("firsts.home", untilReady(clock));
+    cap.on = false;
+    sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
     untilReady(clock, 300);  // the main window's own first layout timers
+    // Its raw: the same statements as a session's first, on a connection of their own that
+    // has read the schema but no page of the rows (SQLite's cache empty, the OS's warm), as
+    // start-up's raw is timed.
+    double raw = 1e18;
+    for (int i = 0; i < 3; ++i) {
+        sqlite3* h = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(g_dbFile).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "cannot open %s\n", qPrintable(g_dbFile));
+            std::exit(2);
+        }
+        sqlite3_exec(h, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        QElapsedTimer t;
+        t.start();
+        replayOn(h, cap);
+        raw = std::min(raw, t.nsecsElapsed() / 1e6);
+        sqlite3_close_v2(h);
+    }
+    put("firsts.home.raw", raw);
     auto record = [](const char* key, long id) {
         QElapsedTimer t;
         t.start();
@@ -2166,7 +2189,10 @@ int main(int argc, char** argv) {
     row("home page open, ready", big ? "1.2 s" : "1.1 s", F("home.window"), homeRaw, " ms", 150, "< 150 ms",
         F("home.hwm"));
     // A session's first openings: the best and the median of the sessions.
-    rowPlus("home page, 1st of the session: ready", "", F("firsts.home"), homeRaw);
+    // Judged against its statements run as a session's first (on a connection with an empty
+    // cache), as start-up is; the warm raw beside it.
+    rowPlus("home page, 1st of the session: ready", "", F("firsts.home"), F("firsts.home.raw") >= 0 ? double(F("firsts.home.raw")) : homeRaw);
+    row("  against its statements run warm", "", F("firsts.home"), homeRaw, " ms", 2 * homeRaw + 50, "<= 2x raw + 50 ms");
     row("contact record, 1st of the session: ready", "", F("firsts.record"), F("record.raw"), " ms", big ? 60 : 50,
         big ? "< 60 ms" : "< 50 ms");
     row("contact, 10,000 related, 1st of the session: ready", "", F("firsts.related"), F("related.raw"), " ms", 100,
