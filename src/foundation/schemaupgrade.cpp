@@ -522,10 +522,10 @@ std::optional<QSet<QString>> textBeyondAscii(dao::Database& db, const QString& t
         QString flags;
         for (int c = 0; c < columns.size(); ++c) {
             const QString col = quotedName(columns[c]);
-            flags += QString(", length(CAST(%1 AS BLOB)) <> length(%1) AS f%2").arg(col).arg(c);
+            flags += ", length(CAST(" + col + " AS BLOB)) <> length(" + col + ") AS f" + QString::number(c);
         }
         QString maxes;
-        for (int c = 0; c < columns.size(); ++c) maxes += QString(", max(f%1)").arg(c);
+        for (int c = 0; c < columns.size(); ++c) maxes += ", max(f" + QString::number(c) + ")";
         const QByteArray q = ("SELECT max(r)" + maxes + " FROM (SELECT rowid AS r" + flags + " FROM main." +
                               quotedName(table) + (first ? QString() : QStringLiteral(" WHERE rowid > ?")) +
                               " ORDER BY rowid LIMIT " + QString::number(kSliceRows) + ")")
