@@ -558,11 +558,14 @@ std::optional<QSet<QString>> textBeyondAscii(dao::Database& db, const QString& t
     return found;
 }
 
-// An index the version 1 work may rebuild: the columns whose text it orders, by NOCASE or
-// through the names' order; `known` is false when one of its keys is another expression.
+// An index of the file, as the version 1 work sees it: the columns whose text it orders by
+// NOCASE, and how many of its keys are expressions (written in `sql`); `known` is false when
+// one of those is not a names' order (whose column is then among `columns`).
 struct NocaseIndex {
-    QString table, name;
+    QString table, name, sql;
     QStringList columns;
+    int expressions = 0;
+    bool byNocase = false;  // a key of it is ordered by NOCASE
     bool known = true;
 };
 
@@ -590,26 +593,20 @@ bool nameOrderColumnsOf(const QString& sql, int expressions, QStringList& column
 // in a write of its own.
 QList<indexorder::Step> reindexNocase(dao::Database& db) {
     QList<NocaseIndex> indexes;
-    QHash<QString, int> expressions;  // per index, its keys that are expressions
-    QSet<QString> nocase;             // the indexes with a key ordered by NOCASE
     sqlite3_stmt* st = nullptr;
     const QByteArray q(
         "SELECT m.tbl_name, m.name, m.sql, x.name, x.cid, upper(x.coll) = 'NOCASE' "
         "FROM main.sqlite_master AS m, pragma_index_xinfo(m.name, 'main') AS x "
         "WHERE m.type = 'index' AND x.key = 1 ORDER BY m.tbl_name, m.name, x.seqno");
     int rc = sqlite3_prepare_v2(db.handle(), q.constData(), q.size(), &st, nullptr);
-    QHash<QString, QString> sqlOf;
     while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
         auto text = [st](int c) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c))); };
         const QString name = text(1);
-        if (indexes.isEmpty() || indexes.last().name != name) {
-            indexes.append({text(0), name, {}, true});
-            sqlOf.insert(name, text(2));
-        }
+        if (indexes.isEmpty() || indexes.last().name != name) indexes.append({text(0), name, text(2), {}, 0, false, true});
         NocaseIndex& ix = indexes.last();
         const bool byNocase = sqlite3_column_int(st, 5) != 0;
-        if (byNocase) nocase.insert(name);
-        if (sqlite3_column_int(st, 4) == -2) ++expressions[name];
+        ix.byNocase = ix.byNocase || byNocase;
+        if (sqlite3_column_int(st, 4) == -2) ++ix.expressions;
         else if (byNocase && sqlite3_column_type(st, 3) != SQLITE_NULL) ix.columns << text(3);
         rc = SQLITE_OK;
     }
@@ -617,30 +614,31 @@ QList<indexorder::Step> reindexNocase(dao::Database& db) {
     const QString why = QString::fromUtf8(sqlite3_errmsg(db.handle()));
     sqlite3_finalize(st);
     if (ended != SQLITE_DONE) raiseStatementError(ended, why);
+    indexes.removeIf([](const NocaseIndex& ix) { return !ix.byNocase; });
 
+    QHash<QString, QStringList> columnsOf;  // per table, every column its indexes order
+    for (NocaseIndex& ix : indexes) {
+        if (ix.expressions > 0) ix.known = nameOrderColumnsOf(ix.sql, ix.expressions, ix.columns);
+        ix.columns.removeDuplicates();
+        QStringList& all = columnsOf[ix.table];
+        for (const QString& c : std::as_const(ix.columns))
+            if (!all.contains(c)) all << c;
+    }
     // What each table's rows hold, read once for all its indexes when the first is reached.
     using Found = std::optional<QSet<QString>>;
     QHash<QString, std::shared_ptr<std::optional<Found>>> read;
-    QHash<QString, QStringList> columnsOf;
     QList<indexorder::Step> out;
-    for (NocaseIndex& ix : indexes) {
-        if (!nocase.contains(ix.name)) continue;
-        if (const int n = expressions.value(ix.name); n > 0) ix.known = nameOrderColumnsOf(sqlOf.value(ix.name), n, ix.columns);
-        ix.columns.removeDuplicates();
-        for (const QString& c : std::as_const(ix.columns))
-            if (!columnsOf[ix.table].contains(c)) columnsOf[ix.table] << c;
-        if (!read.contains(ix.table)) read.insert(ix.table, std::make_shared<std::optional<Found>>());
-    }
     for (const NocaseIndex& ix : std::as_const(indexes)) {
-        if (!nocase.contains(ix.name)) continue;
-        indexorder::Step step{ix.table, {"REINDEX main." + quotedName(ix.name)}, {}};
         // Named with its schema: a bare name is taken for a collation's first.
+        indexorder::Step step{ix.table, {"REINDEX main." + quotedName(ix.name)}, {}};
         if (ix.known) {
-            step.needed = [ix, tableRead = read.value(ix.table), all = columnsOf.value(ix.table)](dao::Database& on) {
-                if (!tableRead->has_value()) *tableRead = textBeyondAscii(on, ix.table, all);
+            std::shared_ptr<std::optional<Found>>& tableRead = read[ix.table];
+            if (!tableRead) tableRead = std::make_shared<std::optional<Found>>();
+            step.needed = [table = ix.table, columns = ix.columns, tableRead, all = columnsOf.value(ix.table)](dao::Database& on) {
+                if (!tableRead->has_value()) *tableRead = textBeyondAscii(on, table, all);
                 const Found& found = **tableRead;
                 if (!found) return true;
-                for (const QString& c : ix.columns)
+                for (const QString& c : columns)
                     if (found->contains(c)) return true;
                 return false;
             };
