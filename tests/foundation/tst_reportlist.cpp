@@ -3,7 +3,9 @@
 #include "vktest.h"
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <limits>
 
@@ -26,6 +28,30 @@ void fill(ReportList& lv, int n) {
     for (int i = 1; i <= n; ++i) lv.addRow(ReportList::idKey(i), {""});
     lv.finishFill();
 }
+
+// A cell as Qt's own text rectangle paints it: cut with an ellipsis to the cell, then drawn
+// in the rectangle with the cell's alignment.
+class TextRectangleCells : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        QStyle* style = opt.widget->style();
+        const QString text = opt.text;
+        opt.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, opt.widget);
+        const QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
+        const QRect textRect = r.adjusted(margin, 0, -margin, 0);
+        p->save();
+        p->setFont(opt.font);
+        p->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        p->drawText(textRect, int(opt.displayAlignment) | Qt::TextSingleLine,
+                    opt.fontMetrics.elidedText(text, opt.textElideMode, textRect.width()));
+        p->restore();
+    }
+};
 }  // namespace
 
 class TestReportList : public QObject {
@@ -355,6 +381,55 @@ private slots:
         plain.setGridLines(true);
         QVERIFY(plain.gridLines());
         QVERIFY(lineAt(plain));
+    }
+
+    // The lists draw a cell's text as a text rectangle draws it, pixel for pixel: fitting or
+    // cut, left or right, chosen or not, in other scripts and sizes.
+    void aCellPaintsAsATextRectangle_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("align");
+        QTest::addColumn<double>("points");
+        QTest::addColumn<bool>("chosen");
+        const int left = int(Qt::AlignLeft), right = int(Qt::AlignRight);
+        QTest::newRow("fits") << "Norford, Carla300" << left << 8.0 << false;
+        QTest::newRow("chosen") << "Norford, Carla300" << left << 8.0 << true;
+        QTest::newRow("cut") << "Featherstonehaugh, Alexandra Wilhelmina Bartholomew" << left << 8.0 << false;
+        QTest::newRow("just fits") << "Featherstonehaugh, Ale" << left << 8.0 << false;
+        QTest::newRow("trailing space") << "Kelford, Bob " << left << 8.0 << false;
+        QTest::newRow("tab") << "Ab\tCd" << left << 8.0 << false;
+        QTest::newRow("line break") << "First line\nsecond" << left << 8.0 << false;
+        QTest::newRow("line separator") << QString("First line") + QChar(0x2028) + "second" << left << 8.0 << false;
+        QTest::newRow("accents") << "Émile Zoë Ørsted, Łukasz" << left << 8.0 << false;
+        QTest::newRow("other script") << "Δημήτρης Παπαδόπουλος" << left << 8.0 << false;
+        QTest::newRow("right") << "03 9123 4567" << right << 8.0 << false;
+        QTest::newRow("larger") << "Norford, Carla300" << left << 11.5 << false;
+        QTest::newRow("fractional") << "Follow up 96135" << left << 8.25 << false;
+    }
+
+    void aCellPaintsAsATextRectangle() {
+        QFETCH(QString, text);
+        QFETCH(int, align);
+        QFETCH(double, points);
+        QFETCH(bool, chosen);
+        ReportList list;
+        QFont f("Tahoma");
+        f.setPointSizeF(points);
+        list.setFont(f);
+        list.addColumn("Name", 2400, Qt::Alignment(align));
+        list.addColumn("Other", 1200);
+        list.addRow("ID1", {text, "x"});
+        list.addRow("ID2", {"Smith, Noah259", "y"});
+        list.resize(260, 120);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        if (chosen) list.setCurrentItem(list.topLevelItem(0));
+        QApplication::processEvents();
+        const QImage ours = list.viewport()->grab().toImage();
+        list.setItemDelegate(new TextRectangleCells(&list));
+        QApplication::processEvents();
+        const QImage theirs = list.viewport()->grab().toImage();
+        QCOMPARE(ours.size(), theirs.size());
+        QVERIFY(ours == theirs);
     }
 };
 
