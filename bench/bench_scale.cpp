@@ -853,8 +853,8 @@ void partFirsts() {
     sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
     untilReady(clock, 300);  // the main window's own first layout timers
     // Its raw: the same statements as a session's first, on a connection of their own that
-    // has read the schema but no page of the rows (SQLite's cache empty, the OS's warm), as
-    // start-up's raw is timed.
+    // has read the schema but no page of the rows (SQLite's cache empty, the OS's warm). As
+    // start-up's raw, but with the opening and the schema's read left out of the time.
     double raw = 1e18;
     for (int i = 0; i < 3; ++i) {
         sqlite3* h = nullptr;
