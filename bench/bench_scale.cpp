@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include "benchkit.h"
@@ -852,6 +853,9 @@ void partFirsts() {
     cap.on = false;
     sqlite3_trace_v2(g_dbLocal.handle(), 0, nullptr, nullptr);
     untilReady(clock, 300);  // the main window's own first layout timers
+    // Start-up's home page has been shown: the program gives back what it kept for it
+    // (main, a while after), and the openings below come later in its session.
+    largepages::giveBackAfterStartUp();
     // Its raw: the same statements as a session's first, on a connection of their own that
     // has read the schema but no page of the rows (SQLite's cache empty, the OS's warm). As
     // start-up's raw, but with the opening and the schema's read left out of the time.
@@ -2030,9 +2034,13 @@ struct Fig {
 };
 
 int main(int argc, char** argv) {
-    // The allocator as the program has it once started.
+    // The allocator as the program has it once started; a session's first openings begin
+    // with it as start-up has it (partFirsts gives it back as the program does).
     largepages::keepFreedBlocksWhileStarting();
-    largepages::giveBackAfterStartUp();
+    bool firstsPart = false;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (!std::strcmp(argv[i], "--part") && !std::strcmp(argv[i + 1], "firsts")) firstsPart = true;
+    if (!firstsPart) largepages::giveBackAfterStartUp();
     shell::registerAll();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
