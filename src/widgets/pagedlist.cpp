@@ -971,19 +971,15 @@ int PagedList::rowOfBound(const Bound& target, int baseRow, const std::optional<
     const QString& k = m_source.key;
     const int near = qMin((m_count - from) / 2, kNearRows);
     if (!pairIndexed()) {
-        // Ranges of the index both ways, each row compared with nothing: counted from both
-        // ends by turns, further each time, so that the rows read are a few times those on
-        // the nearer side.
-        // From the top the rows before are two ranges, from another row four: twice the
-        // statement to prepare, worth it only where the top is far.
+        // Ranges of the index: the rows before, up to `near`; else the rows after, to the
+        // end, none of them compared with the target (midway down a million rows, 20 ms;
+        // counting both sides by turns with growing caps took 170). From the top the rows
+        // before are two ranges, from another row four: twice the statement to prepare,
+        // worth it only where the top is far.
         const bool fromBase = base && baseRow > kNearRows;
-        const QVector<Range> before = rangesBetween(fromBase ? base : std::nullopt, target);
-        const QVector<Range> after{{s % " = ? AND " % k % " > ?", {target.sort, target.key}}, {s % " > ?", {target.sort}}};
-        for (int cap = qMax(1, near); cap <= m_count + 1; cap = cap > m_count / 2 ? m_count + 2 : cap * 2) {
-            if (const int n = countUpTo(before, cap); n < cap) return (fromBase ? from : 0) + n;
-            if (const int n = countUpTo(after, cap); n < cap) return checkedCount() - 1 - n;
-        }
-        return checkedCount() - 1 - rowsAfter(target);  // more rows than counted: placed anew
+        if (const int n = countUpTo(rangesBetween(fromBase ? base : std::nullopt, target), near); n < near)
+            return (fromBase ? from : 0) + n;
+        return checkedCount() - 1 - rowsAfter(target);
     }
     QString forward = m_sortNotNull % " AND (" % s % ", " % k % ") < (?, ?)";
     QVariantList params{target.sort, target.key};
@@ -999,9 +995,10 @@ int PagedList::rowOfBound(const Bound& target, int baseRow, const std::optional<
 // The rows after a place in list order (its sort value not null), to the end of the list.
 int PagedList::rowsAfter(const Bound& target) const {
     const QString& s = m_source.sort;
-    // A range of the sort column leaves out the rows without one: a list of the rows that
-    // have one needs no further term, which would be tested on every row.
-    const QString where = m_source.where == s % " IS NOT NULL" ? QString() : m_source.where;
+    // A range of the sort (a column, or a column's names' order) leaves out the rows
+    // without one: a list of the rows that have one needs no further term, which would be
+    // tested on every row.
+    const QString where = m_source.where == m_sortNotNull ? QString() : m_source.where;
     const QString w = where.isEmpty() ? QString() : "(" % where % ") AND ";
     dao::Recordset rs = m_db.openRecordset(
         "SELECT (SELECT COUNT(*) FROM " % m_source.from % " WHERE " % w % s % " > ?) + (SELECT COUNT(*) FROM " %

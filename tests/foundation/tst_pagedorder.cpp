@@ -457,6 +457,60 @@ private slots:
         }
     }
 
+    // Far down a long list in the names' order (more rows than a list counts up to from the
+    // top), a key is placed by counting the rows after it, which compares none of them with
+    // the key: fewer steps than twice a count of the list, wherever it stands.
+    void aKeyFarDownALongNamesListIsPlacedByTheRowsAfterIt_data() {
+        QTest::addColumn<double>("at");
+        QTest::addColumn<bool>("namedOnly");
+        QTest::newRow("a third down") << 0.33 << false;
+        QTest::newRow("midway") << 0.5 << false;
+        QTest::newRow("near the end") << 0.97 << false;
+        // The list of the rows with a name, beside rows without: its range leaves them out.
+        QTest::newRow("midway, the named rows") << 0.5 << true;
+    }
+    void aKeyFarDownALongNamesListIsPlacedByTheRowsAfterIt() {
+        QFETCH(double, at);
+        QFETCH(bool, namedOnly);
+        TestEnv env;
+        const int names = 6 * paged::PagedList::kNearRows;
+        g_dbLocal.execute("CREATE TABLE Names (ID INTEGER PRIMARY KEY, Kind INTEGER, Name TEXT COLLATE NOCASE)");
+        g_dbLocal.executeNative("CREATE INDEX NamesOrder ON Names (Kind, " + dao::nameOrderSql("Name") + ", ID)");
+        g_dbLocal.executeNative("CREATE INDEX NamesByOrder ON Names (" + dao::nameOrderSql("Name") + ", ID)");
+        g_dbLocal.executeNative(QString("WITH RECURSIVE q(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM q WHERE i < %1) "
+                                        "INSERT INTO Names (ID, Kind, Name) SELECT 1 + (i * 7919) % %2, 1, "
+                                        "char(65 + i % 26) || 'bcd, Ann' || (i % 997) FROM q")
+                                    .arg(names - 1)
+                                    .arg(names));
+        // Rows without a name, after every named one by key; in the names' list of Kind 1 only
+        // when it is not the list of the named rows.
+        if (namedOnly)
+            g_dbLocal.executeNative(QString("WITH RECURSIVE q(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM q WHERE i < 5000) "
+                                            "INSERT INTO Names (ID, Kind, Name) SELECT %1 + i, 0, NULL FROM q")
+                                        .arg(names));
+        paged::Source source = namesSource();
+        if (namedOnly) {
+            source.where = "Name IS NOT NULL";
+            source.params.clear();
+        }
+        const QVector<qlonglong> expected = namesInOrder();
+        QCOMPARE(expected.size(), names);
+        const int row = int(at * names);
+        qint64 count = 0;
+        const qint64 counting = stepsOf([&] {
+            count = g_dbLocal.openRecordset("SELECT COUNT(*) AS N FROM Names WHERE Kind = 1").toLong("N");
+        });
+        QCOMPARE(count, qint64(names));
+        auto list = std::make_unique<paged::PagedList>(g_dbLocal, source, nullptr, "test");
+        list->newChance();
+        QCOMPARE(list->size(), names);
+        int found = -1;
+        const qint64 placing = stepsOf([&] { found = list->rowOf(expected[row]); });
+        QCOMPARE(found, row);
+        QCOMPARE(list->keyAt(row + 1).value_or(-1), expected[row + 1]);
+        QVERIFY2(placing < 2 * counting, qPrintable(QString("a key placed: %1 steps, a count %2").arg(placing).arg(counting)));
+    }
+
     // A statement that holds the names' order (tens of thousands of characters) costs its
     // prepare once a session, in proportion to its copies of it: each statement writes it
     // a few times at most, tests the column where a row has no name, and a list reads its
