@@ -817,6 +817,7 @@ public:
     // A plain forward read is served straight from the statement; anything else
     // (moving back, counting, editing) first caches the whole result.
     Statement st;
+    QString stSql;  // the text `st` was prepared from
     bool streaming = false;
     // table record sets
     QString indexName, indexColumn;
@@ -831,9 +832,13 @@ public:
         finish();
         dropKept();
     }
+    // A query read to its end, or closed, leaves its statement prepared for the next time
+    // it runs: a list's next slice repeats it, and a long one costs more to prepare than
+    // to read.
     void finish() {
         if (st) {
-            st.reset();
+            if (conn && conn->db) conn->keep(stSql, std::move(st));
+            else st.reset();
             if (conn) conn->streams.remove(this);
         }
     }
@@ -927,7 +932,8 @@ public:
     void start() {
         finish();
         Connection& cn = c();
-        st = cn.prepare(sql);
+        st = cn.takeKept(sql);
+        stSql = sql;
         cn.bind(st, params);
         const int n = sqlite3_column_count(st);
         names.clear();
@@ -956,11 +962,11 @@ public:
     bool step() {
         const int rc = sqlite3_step(st);
         if (rc == SQLITE_ROW) return true;
-        finish();
         if (rc != SQLITE_DONE) {
-            dropCurrent();
+            dropCurrent();  // the statement goes with its error, not kept
             c().fail(rc, sql);
         }
+        finish();
         return false;
     }
 

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <optional>
+#include <utility>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <memory>
@@ -179,10 +181,11 @@ modListExport::LineReader ContactRowsModel::exportLines() const {
         const int least = modListExport::ExportLinesFirstSlice();
         constexpr int kPage = paged::PagedList::kPageRows;
         QVariantList params;
-        // Rows to the end of the page that holds the slice's last row (see below).
+        // Read to the end of the page that holds the slice's last row at most (see below).
+        // The query's limit is the most any slice reads: every slice runs the same
+        // statement, prepared once.
         const int wanted = from + qMax(1, count);
-        const int pageEnd = ((wanted - 1) / kPage + 1) * kPage;
-        const QString sql = listSql(&params, pass->after, pageEnd - from);
+        const QString sql = listSql(&params, pass->after, modListExport::ExportLinesMostSlice() + kPage);
         if (sql.isEmpty()) return readByKeys(from, count, until, lines);
         // A query of its own for each slice, on from the last row read, read for as long as
         // the slice may: nothing is held between slices, so another program can write there,
@@ -199,6 +202,8 @@ modListExport::LineReader ContactRowsModel::exportLines() const {
         QVector<qlonglong> page;  // the keys of the page taken from this read so far
         int pageFirst = -1;
         int stop = wanted;
+        // The last row read, folded into the names' order once the slice ends.
+        std::optional<std::pair<QVariant, QVariant>> last;
         for (; pass->next < stop && !rs.eof(); rs.moveNext()) {
             const int row = pass->next;
             const qlonglong got = rs.toLong(key);
@@ -210,8 +215,7 @@ modListExport::LineReader ContactRowsModel::exportLines() const {
             if (pageFirst >= 0) page << got;
             appendLine(rs, lines);
             ++pass->next;
-            pass->after = {rs.isNull("ShownName") ? QVariant() : QVariant(dao::nameOrderKey(rs.text("ShownName"))),
-                           rs.field(key)};
+            last = {rs.isNull("ShownName") ? QVariant() : QVariant(rs.text("ShownName")), rs.field(key)};
             if (pageFirst >= 0 && (pass->next % kPage == 0 || pass->next == rowCount())) {
                 m_list->takePage(pageFirst, page);  // not taken when it is not one of the list's pages
                 pageFirst = -1;
@@ -219,6 +223,9 @@ modListExport::LineReader ContactRowsModel::exportLines() const {
             if (pageFirst < 0 && pass->next - from >= least && until.hasExpired()) break;
         }
         rs.close();
+        if (last)
+            pass->after = {last->first.isNull() ? QVariant() : QVariant(dao::nameOrderKey(last->first.toString())),
+                           last->second};
         return pass->next - from;
     };
 }

@@ -244,5 +244,6 @@ bool ExportLines(QAbstractItemView* list, const QStringList& headers, int rows, 
 }
 
 int ExportLinesFirstSlice() { return kStreamSlice; }
+int ExportLinesMostSlice() { return kMostStreamRows; }
 
 }  // namespace modListExport

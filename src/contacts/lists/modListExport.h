@@ -64,6 +64,8 @@ using LineReader = std::function<int(int from, int count, const SliceEnd& until,
 bool ExportLines(QAbstractItemView* list, const QStringList& headers, int rowCount, const LineReader& readLines,
                  const QString& errorSource);
 int ExportLinesFirstSlice();
+// The most rows a LineReader is asked for at once.
+int ExportLinesMostSlice();
 
 // Appends to `lines` the line of the record set's current row from the text of
 // the named columns: the bytes of CsvLine, taken from the stored UTF-8 as it is.

@@ -30,6 +30,7 @@
 #include "sqltrace.h"
 #include "otherprogram.h"
 #include "foundation/locks.h"
+#include "foundation/seams.h"
 #include "lockholder.h"
 #include "typeahead.h"
 #include "widgets/focusframe.h"
@@ -1582,6 +1583,33 @@ private slots:
         const QStringList atEnd = statementsOf([&] { QVERIFY(w.lvResult->rows()->list()->keyAt(listed - 1)); });
         QCOMPARE(atEnd.filter("SELECT c.ContID FROM").size(), 0);
         QCOMPARE(w.lvResult->rows()->list()->keysRead(), keysBefore);
+    }
+
+    // The export's query is the same statement from one slice to the next (on from the last
+    // row read, the names' order written out three times): prepared once, not once a slice,
+    // however many slices the time they take makes.
+    void exportPreparesItsQueryOnceForItsSlices() {
+        TestEnv env;
+        fx::FakeMain main;
+        seedLong();
+        frmNames w;
+        w.Form_Load();
+        QTRY_VERIFY(w.lvResult->rows()->countKnown());
+        const int listed = w.lvResult->rowCount();
+        // Each look at the steady clock a millisecond on: every slice runs out of time.
+        qint64 now = 0;
+        seams::setSteadyClock([&now] { return ++now; }, [&now](qint64 ms) { now += ms; });
+        const QString path = env.dir() + "/slices.csv";
+        env.fileAnswers << path;
+        const qint64 before = g_dbLocal.statementsPrepared();
+        const QStringList sql = statementsOf([&] { w.lblSaveAs_Click(); });
+        const qint64 prepared = g_dbLocal.statementsPrepared() - before;
+        seams::setSteadyClock({}, {});
+        QCOMPARE(env.boxTexts(), QStringList{"The File was Sucessfully Created and Saved."});
+        QCOMPARE(fileBytes(path).count('\n'), listed + 1);
+        const int slices = int(sql.filter("SELECT c.ContID AS ContID").size());
+        QVERIFY2(slices > 5, qPrintable(QString::number(slices)));
+        QVERIFY2(prepared <= 4, qPrintable(QString("%1 statements prepared for %2 slices").arg(prepared).arg(slices)));
     }
 
     // Rows changed after the list was filled. Before the export: the export is a chance to
