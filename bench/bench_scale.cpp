@@ -1381,10 +1381,10 @@ void partExport(TestEnv& env, int runs) {
         rawBestMs = std::min(rawBestMs, raw.nsecsElapsed() / 1e6);
     }
     // Its raw reading: the list's rows, every column, in one statement (the first slice's
-    // without its limit), and the same bytes written.
+    // without its limit: the list's own query, read from its top), and the same bytes written.
     QByteArray whole;
     for (const QByteArray& q : cap.sql)
-        if (q.contains("ORDER BY c.ShownName, c.ContID") && q.contains(" LIMIT ")) {
+        if (q.startsWith("SELECT c.ContID AS ContID") && q.contains(", c.ContID LIMIT ")) {
             whole = q.left(q.lastIndexOf(" LIMIT "));
             break;
         }
