@@ -971,14 +971,19 @@ int PagedList::rowOfBound(const Bound& target, int baseRow, const std::optional<
     const QString& k = m_source.key;
     const int near = qMin((m_count - from) / 2, kNearRows);
     if (!pairIndexed()) {
-        // Ranges of the index: the rows before, up to `near`; else the rows after, to the
-        // end, none of them compared with the target (midway down a million rows, 20 ms;
-        // counting both sides by turns with growing caps took 170). From the top the rows
-        // before are two ranges, from another row four: twice the statement to prepare,
-        // worth it only where the top is far.
+        // Ranges of the index: the rows before, counted up to a cap that doubles while it
+        // is a sixteenth of the rows at most; else the rows after, to the end, which SQLite
+        // counts about twice as quickly (none is compared with the target). Counting both
+        // sides by turns read a few times the rows of a key midway down (170 ms at a million
+        // rows, 55 now); the rows after alone read most of a million for a key near the top
+        // (a record's switcher). From the top the rows before are two ranges, from another
+        // row four: twice the statement to prepare, worth it only where the top is far.
         const bool fromBase = base && baseRow > kNearRows;
-        if (const int n = countUpTo(rangesBetween(fromBase ? base : std::nullopt, target), near); n < near)
-            return (fromBase ? from : 0) + n;
+        const QVector<Range> before = rangesBetween(fromBase ? base : std::nullopt, target);
+        for (int cap = qMax(1, near);; cap *= 2) {
+            if (const int n = countUpTo(before, cap); n < cap) return (fromBase ? from : 0) + n;
+            if (16 * qint64(cap) > m_count - from) break;
+        }
         return checkedCount() - 1 - rowsAfter(target);
     }
     QString forward = m_sortNotNull % " AND (" % s % ", " % k % ") < (?, ?)";
