@@ -525,9 +525,10 @@ public:
         sqlite3_bind_text(st, idx, u.constData(), u.size(), SQLITE_TRANSIENT);
     }
 
-    // Writes repeat a few statements (an import's inserts, a transaction's begin and end):
-    // they are kept prepared, reset, for the next time. Preparing a write also builds the
-    // triggers of its table (the owner checks), which costs more than the write itself.
+    // Writes repeat a few statements (an import's inserts, a transaction's begin and end),
+    // and so do queries (a list's pages, an export's slices): they are kept prepared, reset,
+    // for the next time. Preparing a write also builds the triggers of its table (the owner
+    // checks), which costs more than the write itself; a names-ordered query is long.
     struct Kept {
         QString sql;
         Statement st;

@@ -184,7 +184,7 @@ public:
     // connection's own thread: lets a test act (another program taking the file, say) at
     // a given statement of a piece of work. None by default.
     void setStatementHook(std::function<void(const QString& sql)> hook);
-    // How many statements this connection has prepared (for tests: a write run again is not).
+    // How many statements this connection has prepared (for tests: a statement kept and run again is not).
     qint64 statementsPrepared() const;
 
     sqlite3* handle() const;

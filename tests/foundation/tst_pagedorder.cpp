@@ -457,9 +457,10 @@ private slots:
         }
     }
 
-    // Far down a long list in the names' order (more rows than a list counts up to from the
-    // top), a key is placed by counting the rows after it, which compares none of them with
-    // the key: fewer steps than twice a count of the list, wherever it stands.
+    // Far down a long list in the names' order (further than the rows before it are counted
+    // from the top in so long a list), a key is placed by counting the rows after it, which
+    // compares none of them with the key: fewer steps than twice a count of the list,
+    // wherever it stands.
     void aKeyFarDownALongNamesListIsPlacedByTheRowsAfterIt_data() {
         QTest::addColumn<double>("at");
         QTest::addColumn<bool>("namedOnly");
